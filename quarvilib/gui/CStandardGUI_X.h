@@ -41,8 +41,6 @@ public:
     /** Releases the controls and views. */
     virtual void Dispose() {}
 
-    /** Asks for a full redraw at the next drawing pass (nothing to redraw in this form). */
-    virtual void SetNeedToRedrawGUI() {}
     /** A control of that name, or null (this form holds none). */
     virtual ZCBaseControl* GetControlPtrByName(const char* name) const {
         (void)name;
@@ -77,6 +75,7 @@ public:
     virtual Buffer* ChainBuffers(Buffer* first, Buffer* second);
     /** Has the host execute and dispose of the chain; the pointer becomes null. */
     virtual void ExecuteAndDisposeBuffer(Buffer** chain);
+    /** The whole GUI is drawn again at its next refresh (after a preset load, say). */
     virtual void SetNeedToRedrawGUI() { fNeedToRedraw = true; }
     bool NeedToRedrawGUI() const { return fNeedToRedraw; }
     virtual void DeSelectControl(ZCGUIControl* control) { (void)control; }

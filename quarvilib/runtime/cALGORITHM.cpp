@@ -312,21 +312,12 @@ int cALGORITHM::InitInstanceData() {
         if (Preset::CPresetsManager* presets = GetPresetsManager()) {
             if (result == 0) presets->LoadDefaultPreset(CPublicAlg(this));
             if (presets->GetCurrentSetupPresetName() == kMyDefaultPreset) UpdateLoadedInitPreset(true);
-            presets->LoadStartupMidiPreset();
+            presets->LoadStartupMidiPreset(CPublicAlg(this));
         }
     }
     CopySetup();
     DBRescanFactoryPresets();
     return result;
-}
-
-void cALGORITHM::CopySetup() {
-    const int from = fActiveSetup;
-    const int to = 1 - from;
-    for (sCONTROL_PARAM& param : fParams) param.CopySetup(EPluginSetup(from), EPluginSetup(to));
-    fCoefImages[to] = fCoefImages[from];
-    fBypassCoefImages[to] = fBypassCoefImages[from];
-    CopySetupSelf(from, to);
 }
 
 ZCFixedString<63> cALGORITHM::GetFarhostProcessorName() const {

@@ -79,9 +79,13 @@ class ZCGraphicStreamBinaryWriter;
 namespace XML {
 class CXMLElement;
 }
+namespace Utils {
+class ZCStConstMemObj;
+}
 namespace Preset {
 class CPresetsManager;
 class CPresetInfo;
+struct sPresetData;
 struct ZCDynamicFactoryPreset;
 }
 namespace qrMIDI {
@@ -1068,13 +1072,14 @@ private:
     ZCPluginRedisReporter* fRedisReporter = nullptr;
 
 public:
-    // Undo: what the undo commands restore through (bodies in cALGORITHM_Undo.cpp).
+    // Undo: what the undo commands restore through and take their preset snapshot from.
     /** For the active setup only: the host hears every automatable control's lead state,
         between the preset-load marks (78 with 1, then 0), touched and released around it all
         when "NotifyTouchReleaseOnPresetLoad". */
     void UpdateControlsFromParams(int setup);
-    /** The preset an undo snapshot takes its kind and index from; none here. */
-    virtual const Preset::CPresetInfo* GetCurrentPresetForUndo() const { return nullptr; }
+    /** The preset an undo snapshot takes its kind and index from: the presets manager's
+        preset of the active setup; null before the manager exists. */
+    virtual const Preset::CPresetInfo* GetCurrentPresetForUndo() const;
     // Base members, one-line accessors, default hooks, the process-memory request and the
     // developer dumps (bodies in cALGORITHM_Base.cpp and cALGORITHM_Dumps.cpp).
 public:
@@ -1229,6 +1234,80 @@ private:
     int fDisableHostInterrupt = 0;
     ZTAutoCallBack fAutoCallBack = nullptr;
     int64_t fAutoRefCon = 0;
+
+public:
+    // Presets, setups and chunks (bodies in cALGORITHM_Presets.cpp and cALGORITHM_Chunks.cpp).
+    static constexpr int kNoPresetData = -5011;
+    static constexpr int kEmptyPresetChunk = -5023;
+    virtual int PreLoadFromPreset(const Preset::CPresetInfo& info, bool notify);
+    virtual int PostLoadFromPreset(const Preset::CPresetInfo& info, bool notify);
+    virtual int LoadFromPresetSelf(const XML::CXMLElement& element, bool obsolete, int setup);
+    virtual int LoadFromPresetSelf(const Preset::CPresetInfo& info, int setup);
+    virtual bool LoadParamsForPreset(const Preset::CPresetInfo& info);
+    virtual bool SaveParamsForPreset(const Preset::CPresetInfo& info);
+    virtual int LoadFromMidiPresetSelf(const Preset::CPresetInfo& info);
+    virtual int SaveToMidiPresetSelf(Preset::CPresetInfo& info);
+    virtual int SaveRTMidiToPresetSelf(Preset::sPresetData& data, int setup);
+    virtual int SaveToPresetSelf(XML::CXMLElement& element, int setup);
+    virtual int SaveToPresetSelf(Preset::CPresetInfo& info, int setup);
+    virtual bool ShouldClearMidiControlsAttachment(const Preset::CPresetInfo& info);
+    virtual bool ClearMidiControlsAttachmentSelf(const Preset::CPresetInfo& info);
+    virtual int LoadControlsFromPreset(const Preset::CPresetInfo& info, const Preset::sPresetData& data, int setup);
+    /** Type 3 data gets one "unused" mark per parameter at the front of its usage list. */
+    virtual void UpdatePresetDataBeforeLoad(Preset::sPresetData& data);
+    /** -1: undecided (the parameter's own range decides); 1 valid; 0 not. */
+    virtual int ValidateRealWorldSelf(unsigned long index, double realWorld);
+    virtual void LimitLoadedRealWorld(unsigned long index, int setup);
+    virtual bool ShouldUseParamInitalValueInsteadOfResetValue(unsigned long index);
+    /** User presets leave "LoadFromHostOnly" parameters alone; rebuilds the tail usage list. */
+    void IgnoreHostOnlyParams(Preset::CPresetInfo& info);
+    int LoadStatesFromPreset(const Preset::sPresetData& data, int setup);
+    /** Out-of-range values are limited to the scale; values not finite leave the parameter as it is. */
+    int LoadRealWorldFromPreset(const Preset::sPresetData& data, int setup, bool notify);
+    /** -1 unless n is the parameter count. */
+    int SetLoadParamsDynFilter(const bool* flags, unsigned long n);
+    int ResetLoadParamsDynFilter();
+    int SaveSetupName(Preset::sPresetData& data, int setup) const;
+    int SaveRealWorldToPreset(Preset::sPresetData& data, int setup, bool undoSnapshot) const;
+    int LoadFactoryPresetByIndex(long index);
+    int LoadStatesFromBuffer(const int32_t* states, unsigned long n, int setup);
+    int LoadSetupFromBuffer(const int32_t* states, ZCFourCC code, unsigned long n);
+    /** The tail usage list of the last load. */
+    const std::vector<int32_t>& TailUsage() const { return fTailUsage; }
+    virtual unsigned long GetNumChunks() const { return 1; }
+    virtual int GetIndexedChunkID(unsigned long index, ZCFourCC& code) const;
+    virtual int GetChunkSize(ZCFourCC id, bool flag, std::size_t& size);
+    virtual int GetChunk(ZCFourCC id, Utils::ZCStMemObj& memory, bool flag);
+    /** Under the parameter lock. */
+    virtual int SetChunk(ZCFourCC id, const Utils::ZCStConstMemObj& memory);
+    virtual int PreparePresetChunk(Utils::ZCStMemObj& memory, bool flag, bool midiMap);
+    virtual int SetPresetChunk(const Utils::ZCStConstMemObj& memory);
+    /** -1: the other setup. Answers the active setup. */
+    virtual int ToggleActiveSetup(int setup);
+    /** 0 for -1 or the active setup; else toggles, tells every GUI and answers 1. */
+    virtual int ChangeActiveSetup(int setup);
+    void RefreshAllParams();
+    void ClearSetupName(int setup);
+    /** The data folder's "Presets" folder, then the algorithm name. */
+    int GetPresetFolder(FM::ZCStPath& path);
+    static ZCFixedString<15> SetupToSetupString(int setup);
+    static int SetupStringToSetup(const char* text);
+    /** Reads the plug-in's own preset file (the component's path); ePresetFileProblem when invalid. */
+    virtual int InitializeInternalPresets();
+    void ClearInternalPresets();
+    virtual ZCFixedString<255> GetInternalPresetsName(int index);
+    /** Loads the internal preset named by GetInternalPresetsName(0); 0 also when none matches. */
+    virtual int LoadFromInternalPresets();
+    std::size_t GetNumInternalPresets() const { return fInternalPresets.size(); }
+    /** Preset name: (group, path) of each dynamic factory preset of that name, in order. */
+    using PresetsGroupsMap = std::map<ZCFixedString<127>, std::vector<std::pair<ZCFixedString<127>, FM::ZCStPath>>>;
+    void FillPresetsGroupsMap(PresetsGroupsMap& map);
+
+private:
+    void notifyControlValuesToShell();
+    void loadPresetData(const Preset::CPresetInfo& info, Preset::sPresetData& data, bool obsolete, bool notify, int& result);
+    std::vector<int32_t> fTailUsage;
+    std::vector<std::unique_ptr<Preset::CPresetInfo>> fInternalPresets;
 };
 
 } // namespace qrQuarviV12_6_0_140

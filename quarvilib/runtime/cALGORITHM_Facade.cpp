@@ -8,8 +8,6 @@
 #include "quarvilib/foundation/resources/ZCResKey.h"
 #include "quarvilib/foundation/utils/BundleRefs.h"
 #include "quarvilib/foundation/utils/ZCStMemObj.h"
-#include "quarvilib/params/CPresetsManager.h"
-#include "quarvilib/params/presets/CPresetInfo.h"
 #include "quarvilib/runtime/cALGORITHM.h"
 #include "quarvilib/scan/ZCPluginRedisReporter.h"
 
@@ -95,34 +93,5 @@ int cALGORITHM::SetPluginInfo_double_Private(uint32_t, double) { return kGeneric
 int cALGORITHM::SetPluginInfo_int32_t_Private(uint32_t, int32_t) { return kGenericErr; }
 int cALGORITHM::SetPluginInfo_size_t_Private(uint32_t, std::size_t) { return kGenericErr; }
 int cALGORITHM::SetPluginInfo_uint32_t_Private(uint32_t, uint32_t) { return kGenericErr; }
-
-// What the facade reads and calls.
-
-void cALGORITHM::SetSetupName(const char* name, int setup) {
-    const int resolved = resolveSetup(setup);
-    fSetupNames[resolved] = name;
-    fBroadcaster.SetupTitleChanged(EPluginSetup(resolved), fSetupNames[resolved]);
-}
-
-int cALGORITHM::LoadFromPreset(const Preset::CPresetInfo& info, bool notify) {
-    if (notify) fBroadcaster.PresetLoaded(info);
-    return 0;
-}
-
-int cALGORITHM::UpdatePresetManager(const Preset::CPresetInfo&) {
-    return GetPresetsManager() != nullptr ? 0 : kMemNullPointer;
-}
-
-int cALGORITHM::SaveToPreset(Preset::CPresetInfo&, bool, bool, bool, bool, bool) {
-    return kNotImplemented;
-}
-
-int cALGORITHM::GetPluginDynamicFactoryPresetsDirectories(std::vector<Preset::ZCDynamicFactoryPreset>&) {
-    return kNotImplemented;
-}
-
-int cALGORITHM::GetDataFolder(FM::ZCStPath&) { return kNotImplemented; }
-int cALGORITHM::GetDataSubFolder(const char*, FM::ZCStPath&) { return kNotImplemented; }
-int cALGORITHM::GetPathToFileInDataFolder(const char*, FM::ZCStPath&) { return kNotImplemented; }
 
 } // namespace qrQuarviV12_6_0_140

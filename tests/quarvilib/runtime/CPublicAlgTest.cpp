@@ -81,7 +81,7 @@ TEST_F(CPublicAlgTest, ReadersForwardToTheAlgorithm) {
     qr::FM::ZCStPath path;
     qr::Preset::CPresetInfo info;
     EXPECT_EQ(copy.CreateNewFilePathIfNeeded(path, info), 0);
-    EXPECT_EQ(copy.GetDataFolder(path), qr::cALGORITHM::kNotImplemented);
+    EXPECT_EQ(copy.GetDataFolder(path), qr::eFMNoSuchSystemFolder) << "no Data folder near the component";
 
     EXPECT_EQ(&copy.GetAlgName(), &algorithm.GetAlgName());
     copy.OpenSearchAndBrowseHtmlView({3, 4});
@@ -122,6 +122,7 @@ TEST_F(CPublicAlgTest, PresetLoadsTellTheManagerOnlyAfterSuccessAndSavesPassThei
     HookRecordingAlgorithm& algorithm = finished();
     const qr::CPublicAlg facade(&algorithm);
     qr::Preset::CPresetInfo info;
+    info.presetData.push_back(std::make_unique<qr::Preset::sPresetData>());
     algorithm.loadAnswer = -3;
     EXPECT_EQ(facade.LoadFromPreset(info, true, false), -3);
     EXPECT_FALSE(algorithm.HasPresetsManager());

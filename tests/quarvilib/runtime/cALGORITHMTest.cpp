@@ -13,6 +13,8 @@
 #include "quarvilib/foundation/files/ZCStPath.h"
 #include "quarvilib/foundation/resources/RM.h"
 #include "quarvilib/params/CPresetsManager.h"
+#include "quarvilib/params/presets/CPresetAPI.h"
+#include "quarvilib/params/presets/CPresetInfo.h"
 #include "quarvilib/runtime/ComponentTypes.h"
 #include "quarvilib/scan/ZCNativeProcessFunc.h"
 #include "tests/quarvilib/runtime/AlgorithmBundleTest.h"
@@ -150,7 +152,7 @@ TEST_F(cALGORITHMTest, ThePresetsManagerIsMadeOnFirstUseAndFreedByDispose) {
     EXPECT_EQ(qr::Preset::CPresetsManager::Live(), 0);
     qr::Preset::CPresetsManager* manager = algorithm.GetPresetsManager();
     ASSERT_NE(manager, nullptr);
-    EXPECT_EQ(manager->Algorithm().Algorithm(), &algorithm);
+    EXPECT_EQ(manager->GetActiveSetup(), algorithm.GetActiveSetup()) << "the manager starts on the algorithm's setup";
     EXPECT_EQ(algorithm.GetPresetsManager(), manager);
     EXPECT_EQ(qr::Preset::CPresetsManager::Live(), 1);
     EXPECT_EQ(algorithm.Dispose(), 0);
@@ -500,31 +502,41 @@ TEST_F(cALGORITHMTest, InstanceDataLoadsTheDefaultPresetsUnlessToldNotTo) {
     struct Case {
         bool dontLoad;
         int selfResult;
-        const char* presetName;
-        int defaultLoads, midiLoads;
+        const char* presetName; // of the preset in the default preset file
+        bool loaded;
         std::vector<std::string> hooks;
     };
     const Case cases[] = {
-        {false, 0, "", 1, 1, {"InitInstanceDataSelf", "CopySetupSelf", "DBRescanFactoryPresets"}},
-        {false, 0, "My Default Preset", 1, 1,
+        {false, 0, "Other", true, {"InitInstanceDataSelf", "CopySetupSelf", "DBRescanFactoryPresets"}},
+        {false, 0, "My Default Preset", true,
          {"InitInstanceDataSelf", "UpdateLoadedInitPreset", "CopySetupSelf", "DBRescanFactoryPresets"}},
-        {false, 4, "", 0, 1, {"InitInstanceDataSelf", "CopySetupSelf", "DBRescanFactoryPresets"}},
-        {true, 0, "My Default Preset", 0, 0, {"InitInstanceDataSelf", "CopySetupSelf", "DBRescanFactoryPresets"}},
+        {false, 4, "My Default Preset", false, {"InitInstanceDataSelf", "CopySetupSelf", "DBRescanFactoryPresets"}},
+        {true, 0, "My Default Preset", false, {"InitInstanceDataSelf", "CopySetupSelf", "DBRescanFactoryPresets"}},
     };
     for (const Case& c : cases) {
         TestAlgorithm& algorithm = make();
         TestProcessHost host(8, 16);
         ASSERT_EQ(bind(algorithm, host), 0);
+        // The default preset file holds the algorithm's state with Gain at its top.
+        const qr::CPublicAlg facade(&algorithm);
+        qr::cALGORITHM::SetStateAndRealWorld(algorithm.GetParam(0), 0, 1000);
+        qr::Preset::CPresetInfo preset;
+        ASSERT_EQ(algorithm.SaveToPreset(preset, false, false, false, false, false), 0);
+        preset.name = c.presetName;
+        const qr::FM::ZCStPath& file = algorithm.GetPresetsManager()->GetDefaultPresetFile();
+        std::filesystem::remove(file.c_str());
+        ASSERT_EQ(qr::Preset::CPresetAPI::CreatePresetFile(file), 0);
+        ASSERT_EQ(qr::Preset::CPresetAPI::WritePresetInfo_XML(facade, preset, file), 0);
+        qr::cALGORITHM::SetStateAndRealWorld(algorithm.GetParam(0), 0, 0);
+
         algorithm.SetPluginValueBool("DontLoadDefaultPreset", c.dontLoad);
-        algorithm.GetPresetsManager()->SetCurrentSetupPresetName(c.presetName);
         algorithm.instanceDataResult = c.selfResult;
         const float value = 0.5f;
         std::memcpy(algorithm.GetPointerToCoef(0, 0), &value, 4);
         algorithm.hooks.clear();
         EXPECT_EQ(algorithm.InitInstanceData(), c.selfResult);
         EXPECT_EQ(algorithm.hooks, c.hooks);
-        EXPECT_EQ(algorithm.GetPresetsManager()->DefaultLoads(), c.defaultLoads);
-        EXPECT_EQ(algorithm.GetPresetsManager()->StartupMidiLoads(), c.midiLoads);
+        EXPECT_EQ(algorithm.GetParamState(0), c.loaded ? 1000 : 0) << c.presetName;
         EXPECT_EQ(algorithm.CoefImage(1), algorithm.CoefImage(0)) << "the active setup copied into the other";
     }
 }

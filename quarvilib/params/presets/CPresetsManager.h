@@ -1,0 +1,194 @@
+#pragma once
+// The preset manager of one algorithm: its preset lists and their files, the current preset of
+// each setup, loading presets into the algorithm and the host's preset chunks.
+#include <cstdint>
+
+#include "quarvilib/foundation/files/ZCStPath.h"
+#include "quarvilib/params/presets/CPresetInfo.h"
+#include "quarvilib/params/presets/ZCDynamicFactoryPreset.h"
+#include "quarvilib/runtime/CPublicAlg.h"
+
+namespace qrQuarviV12_6_0_140 {
+namespace Utils {
+class ZCStMemObj;
+class ZCStConstMemObj;
+} // namespace Utils
+namespace XML {
+class CXMLElement;
+}
+
+namespace Preset {
+
+/** The list a request aims at. */
+enum CategoryType : int32_t { eCategoryUser = 0, eCategoryExternal = 1, eCategoryFactory = 2, eCategoryOther = 3 };
+
+/** Reaches its algorithm only through the facade each operation takes. Owns the presets of its
+    five lists. */
+class CPresetsManager {
+public:
+    explicit CPresetsManager(CPublicAlg alg);
+    virtual ~CPresetsManager();
+    CPresetsManager(const CPresetsManager&) = delete;
+    CPresetsManager& operator=(const CPresetsManager&) = delete;
+
+    virtual int Init(CPublicAlg alg);
+
+    // Setups.
+    int GetActiveSetup() const { return fActiveSetup; }
+    const CPresetInfo& GetSetupPreset(int setup) const { return fSetupPresets[setup == 1 ? 1 : 0]; }
+    const ZCFixedString<127>& GetCurrentSetupPresetName() const { return GetSetupPreset(fActiveSetup).name; }
+    void SetActiveSetup(CPublicAlg alg, int setup);
+    void CopySetup(int from, int to);
+    int UpdatePluginSetup(CPublicAlg alg, const CPresetInfo& info);
+
+    // Loading into the algorithm.
+    virtual int LoadPresetToPlugin(CPublicAlg alg, CPresetInfo& info, bool updateSetup);
+    int LoadFactoryPresetToPluginByIndex(CPublicAlg alg, long index);
+    int LoadFactoryPresetToPluginByName(CPublicAlg alg, const char* name, bool useStartupList);
+    int LoadUserExternalPresetToPluginByName(CPublicAlg alg, const char* name);
+    int LoadUserMenuPresetToPluginByName(CPublicAlg alg, const char* name);
+    /** The next or previous preset of the current preset's section; one round at most when the
+        filter hides every preset. */
+    virtual int LoadPresetFromCurrentPresetSection(CPublicAlg alg, bool next);
+    virtual void ComputePresetIndex(int64_t& index, bool next, std::size_t count) const;
+    virtual int LoadDefaultPreset(CPublicAlg alg);
+    virtual int LoadStartupMidiPreset(CPublicAlg alg);
+    virtual void InitStartupMIDIPresetsFile(CPublicAlg alg);
+    virtual int CreatePathToStartupMidiMapFile(CPublicAlg alg, FM::ZCStPath& path);
+
+    // External files and folders.
+    virtual void SetUserExternalPresetsFile(CPublicAlg alg, const CPresetsFileInfo& file);
+    virtual int UserExternalPresetFile_LoadPresets(CPublicAlg alg);
+    virtual int UserExternalPresetFile_Open(CPublicAlg alg, const FM::ZCStPath& path);
+    virtual int LoadPresetsFromUserPath(CPublicAlg alg);
+    virtual int LoadMenu_OpenUserExternalPresetsFile(CPublicAlg alg);
+    virtual void SetOpenUserExternalFileLoadsFirstPreset(bool loads) { fOpenLoadsFirstPreset = loads; }
+    virtual int UserExternalPresetFile_Close();
+    static int GetPresetToLoadFromPath(CPresetInfo& info, const FM::ZCStPath& path, CPublicAlg alg);
+
+    // Lists.
+    std::size_t GetNumFactoryPresets() const { return fFactoryList.size(); }
+    int GetFactoryPreset(CPublicAlg alg, CPresetInfo*& info, long index) const;
+    int GetFactoryPresetName(long index, ZCFixedStringBase& name) const;
+    const CPresetsFileInfo& GetFactoryPresetsFile() const { return fFactoryFile; }
+    const CPresetsFileInfo& GetUserMenuPresetsFile() const { return fUserFile; }
+    const CPresetsFileInfo& GetUserExternalPresetsFile() const { return fExternalFile; }
+    const CPresetsFileInfo& GetDefaultPresetFile() const { return fDefaultFile; }
+    const CPresetsFileInfo& GetStartupMidiMapFile() const { return fStartupMidiFile; }
+    const CPresetsFileInfo& GetPresetFileTemplate() const { return fFileTemplate; }
+    const FM::ZCStPath& GetUserMenuPresetsFolder() const { return fUserFolder; }
+    const FM::ZCStPath& GetExternalPresetsPath() const { return fExternalPath; }
+    bool IsNewPresetMechanism() const { return fNewMechanism; }
+    const CPresetInfoPtrVec& FactoryList() const { return fFactoryList; }
+    const CPresetInfoPtrVec& StartupList() const { return fStartupList; }
+    const CPresetInfoPtrVec& UserList() const { return fUserList; }
+    const CPresetInfoPtrVec& ExternalList() const { return fExternalList; }
+    const CPresetInfoPtrVec& DynamicFactoryList() const { return fDynamicList; }
+    const std::vector<ZCDynamicFactoryPreset>& DynamicFolders() const { return fDynamicFolders; }
+    int ReadFactoryPresetFromFile(CPublicAlg alg, const FM::ZCStPath& path, bool clearFirst, bool useStartupList);
+    int UserMenuPresets_LoadPresets(CPublicAlg alg);
+    int UserMenuPresets_LoadPresetsFromFile(CPublicAlg alg);
+    int UserMenuPresets_LoadPresetsFromFolder(CPublicAlg alg);
+    static int MenuPresetsFile_LoadPresets(CPublicAlg alg, CPresetInfoPtrVec& list, const CPresetsFileInfo& file);
+    void ClearUserExternalPresets();
+    int ScanForDynamicFactoryPresets(CPublicAlg alg);
+    void TreatDataFolderPresetsAsFactoryPresets();
+    static int IterateFolderForXPSFiles(CPublicAlg alg, int32_t parseType, const ZCDynamicFactoryPreset& record,
+                                        CPresetInfoPtrVec& list);
+    virtual void GetPresetsVecAndIndexForFactoryAndDynamicFactorySections(int32_t section, CPresetInfoPtrVec& list,
+                                                                          int64_t& index);
+
+    // Host chunks.
+    int GetCurrentSetupPresetChunk(CPublicAlg alg, Utils::ZCStMemObj& memory, bool flag);
+    int PreparePresetChunk(CPublicAlg alg, Utils::ZCStMemObj& memory, bool flag, bool midiMap);
+    int SetPresetChunk(CPublicAlg alg, const Utils::ZCStConstMemObj& chunk);
+    bool IsChangedPresetExists(CPublicAlg alg, const CPresetInfo& info);
+    static bool FindChangedPreset(CPublicAlg alg, const CPresetInfoPtrVec& list, const CPresetInfo& info);
+    void LoadPresetsOnChunkSet(CPublicAlg alg, const CPresetInfo& info);
+
+    // Paths and files.
+    static int CreatePathToPluginSettingsFolder(CPublicAlg alg, FM::ZCStPath& path);
+    int CreatePathToUserMenuPresetFile(CPublicAlg alg, FM::ZCStPath& path) const;
+    int CreatePathToUserMenuPresetsFolder(CPublicAlg alg, FM::ZCStPath& path) const;
+    int CreatePathToDefaultPresetFile(CPublicAlg alg, FM::ZCStPath& path) const;
+    int CreatePathToClipboardPresetFile(CPublicAlg alg, FM::ZCStPath& path, const char* leaf) const;
+    /** Copies the extension-less namesake of a missing ".xps" file, else creates an empty file. */
+    static int OpenOrCreateUserMenuSettingsFile(const FM::ZCStPath& path, void* resourceContainer);
+    void InitializePresetFileTemplate(CPublicAlg alg);
+
+    // Saving.
+    static bool IsPresetNameUnique(const char* name, const CPresetInfoPtrVec& list);
+    /** Trailing digits count up ("A9" gives "A10"); a name without them gains " 1". */
+    static void IncrementNameCounter(ZCFixedStringBase& name);
+    static void CreateNextUniqueName(const char* proposal, const CPresetInfoPtrVec& list, ZCFixedStringBase& name);
+    static void CreateNextUniquePath(const char* leaf, const FM::ZCStPath& folder, FM::ZCStPath& path);
+    /** The MIDI-map suffix appended unless the name already ends with it. */
+    static void AddMidiSuffix(ZCFixedStringBase& name);
+    virtual int GetSaveDirectoryDefaultPath(CPublicAlg alg, FM::ZCStPath& path);
+    /** Asks until the user leaves a unique name or cancels; three failed dialogs end it as a cancel. */
+    virtual int SaveMenu_PreparePresetUniqueName(CPublicAlg alg, CPresetInfo& info, const CPresetInfoPtrVec& list,
+                                                 const char* proposal);
+    virtual int SaveMenu_SaveToNewFile(CPublicAlg alg);
+    virtual int SaveMenu_SaveToFileAs(CPublicAlg alg);
+    virtual int SaveMenu_SaveActiveSetup(CPublicAlg alg);
+    virtual int SaveMenu_SaveAsUserMenuPreset(CPublicAlg alg);
+    virtual int SaveAsDefaultPreset(CPublicAlg alg, const char* categoryWord, const char* presetName);
+    virtual int SaveMenu_SetAsStartupMidiMap(CPublicAlg alg);
+    virtual int SavePresetFromPlugin(CPublicAlg alg, CPresetInfo& info, bool keepSetupNames, bool groupFromCurrent);
+    virtual int SaveMidiMapFromPlugin(CPublicAlg alg, CPresetInfo& info, bool pluginData);
+    static constexpr int kNameDialogAttempts = 3;
+
+    // Misc.
+    static CategoryType GetCategoryEnumFromString(const char* word);
+    CPresetsFileInfo GetMenuPresetsFileAccordingToCategoryType(CategoryType category) const;
+    static int PresetsSanityCheck(const CPresetInfoPtrVec& list, bool skipAll);
+    int WriteAllPresetsToXML(XML::CXMLElement& element) const;
+
+    /** Live managers of the process, for leak checks. */
+    static int Live() { return sLive; }
+
+    static constexpr const char* kSettingsFolderName = "Plug-In Settings";
+    static constexpr const char* kClipboardLeaf = "Preset-Clipboard.yps";
+
+protected:
+    /** The name prompt: 0 with the name left by the user, -2 when cancelled, else a failure. */
+    virtual int askPresetName(CPublicAlg alg, ZCFixedStringBase& name);
+    /** 0 when the user agrees to replace the default preset; -2 otherwise. */
+    virtual int askOverwriteDefaultPreset(CPublicAlg alg);
+    /** Fills and writes a preset into its file; on success it becomes the active setup's preset. */
+    int saveNamedPreset(CPublicAlg alg, CPresetInfo& preset);
+    /** A copy with all load flags, its data read, loaded when it has data. */
+    int loadCopy(CPublicAlg alg, const CPresetInfo& source);
+    static int settingsFile(CPublicAlg alg, FM::ZCStPath& path, const char* suffix);
+    static bool isHiddenByFilter(CPublicAlg alg, CPresetInfo& info);
+    int openWithFolders(CPublicAlg alg, const FM::ZCStPath& path);
+    int openFile(CPublicAlg alg, const FM::ZCStPath& path);
+    void construct(CPublicAlg alg);
+
+    int fActiveSetup = 0;
+    CPresetInfo fSetupPresets[2];
+    CPresetsFileInfo fFactoryFile;
+    CPresetsFileInfo fFileTemplate;
+    CPresetInfoPtrVec fStartupList;
+    CPresetInfoPtrVec fFactoryList;
+    CPresetInfoPtrVec fUserList;
+    CPresetInfoPtrVec fExternalList;
+    bool fDynamicScanned = false;
+    std::vector<ZCDynamicFactoryPreset> fDynamicFolders;
+    CPresetInfoPtrVec fDynamicList;
+    bool fNewMechanism = false;
+    FM::ZCStPath fExternalPath;
+    FM::ZCStPath fUserFolder;
+    CPresetsFileInfo fUserFile;
+    bool fOpenLoadsFirstPreset = true;
+    CPresetsFileInfo fDefaultFile;
+    CPresetsFileInfo fExternalFile;
+    CPresetsFileInfo fStartupMidiFile;
+    bool fMidiMapMenu = false;
+
+private:
+    static inline int sLive = 0;
+};
+
+} // namespace Preset
+} // namespace qrQuarviV12_6_0_140
