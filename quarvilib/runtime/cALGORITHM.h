@@ -1041,6 +1041,12 @@ protected:
         return 0;
     }
 
+public:
+    // Request API: the hooks and wrappers its handlers call.
+    virtual int SetCanControlDAWMixer() { return 0; }
+    virtual int CreateAdditionalGUIs() { return 0; }
+    int CallProcessSideAlloc() { return CallProcessSideAllocSelf(); }
+
 private:
     void keepSubViewLocation(sCONTROL_PARAM& param, bool lead, unsigned long a, unsigned long b, const SubViewPath& path);
     int bindBatchRegistration(const ZCParamRegistrationData& registration, unsigned long a, unsigned long b,
