@@ -2,11 +2,19 @@
 #include <cstdint>
 
 #include "plugins/common/PluginInstance.h"
+#include "quarvilib/controls/gs/ZCGraphicStreamBinaryWriter.h"
 #include "quarvilib/foundation/errors/ErrorCodes.h"
 #include "quarvilib/runtime/cALGORITHM.h"
 #include "quarvilib/runtime/requests/QuarviAPI3Internal.h"
 
 namespace qrQuarviV12_6_0_140::QuarviAPI3Internal {
+
+namespace {
+
+/** Arrays of at least this many bytes are referenced in the stream, smaller ones copied. */
+constexpr uint64_t kGraphicStreamThreshold = 128;
+
+} // namespace
 
 int DoIdleAlgFastFunc(PluginInstance& instance) { return instance.m_algorithm->DoIdle(1); }
 
@@ -105,6 +113,21 @@ int TranslateController(Record& r) {
 
 int CallProcessSideAlloc(Record& r) {
     return report(r, r.Algorithm()->CallProcessSideAlloc(), "CallProcessSideAlloc returned error");
+}
+
+int GetGraphDataAsGraphicStream(Record& r) {
+    if (r.m_call_params.m_mem_obj == nullptr)
+        return report(r, eMemNullPointer, "GetGraphDataAsGraphicStream returned error");
+    qrGS::ZCGraphicStreamBinaryWriter writer(*r.m_call_params.m_mem_obj, kGraphicStreamThreshold);
+    return report(r, r.Algorithm()->GetGraphDataAsGraphicStream(writer), "GetGraphDataAsGraphicStream returned error");
+}
+
+int GetGraphDataAsGraphicStreamForControl(Record& r) {
+    static constexpr const char* kMessage = "GetGraphDataAsGraphicStreamForControl returned error";
+    const int index = r.get_request_param<int>("control_index");
+    if (r.m_call_params.m_mem_obj == nullptr) return report(r, eMemNullPointer, kMessage);
+    qrGS::ZCGraphicStreamBinaryWriter writer(*r.m_call_params.m_mem_obj, kGraphicStreamThreshold);
+    return report(r, r.Algorithm()->GetGraphDataAsGraphicStreamForControl(index, writer), kMessage);
 }
 
 int GetControlState(Record& r) {

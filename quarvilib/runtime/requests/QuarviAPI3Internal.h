@@ -40,6 +40,8 @@ int SetAutomationRefCons(Record& r);
 int SetControllerValue(Record& r);
 int TranslateController(Record& r);
 int CallProcessSideAlloc(Record& r);
+int GetGraphDataAsGraphicStream(Record& r);
+int GetGraphDataAsGraphicStreamForControl(Record& r);
 int GetControlState(Record& r);
 int NotifyAutomation(Record& r);
 int NotifyAutomationAllParams(Record& r);

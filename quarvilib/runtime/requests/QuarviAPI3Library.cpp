@@ -22,6 +22,8 @@ const std::map<std::string, ZTQuarviAPI3Handler>& LibraryHandlers() {
         {"SetControllerValue", &SetControllerValue},
         {"TranslateController", &TranslateController},
         {"CallProcessSideAlloc", &CallProcessSideAlloc},
+        {"GetGraphDataAsGraphicStream", &GetGraphDataAsGraphicStream},
+        {"GetGraphDataAsGraphicStreamForControl", &GetGraphDataAsGraphicStreamForControl},
         {"GetControlState", &GetControlState},
         {"NotifyAutomation", &NotifyAutomation},
         {"NotifyAutomationAllParams", &NotifyAutomationAllParams},

@@ -92,6 +92,14 @@ TEST_F(RequestFamiliesTest, ASingleStateGoesIntoABinaryBufferThatHoldsIt) {
     run({{"GetParamState", R"({"param_index":1})", 0, R"({"state":400.0})"}});
 }
 
+TEST_F(RequestFamiliesTest, GraphDataGoesIntoTheMemoryObjectAsAGraphicStream) {
+    const auto all = handle("GetGraphDataAsGraphicStream", "{}");
+    EXPECT_EQ(all.status, 0);
+    EXPECT_GT(memory.GetPtrSize(), 0u);
+    memory.DisposePtr();
+    EXPECT_EQ(handle("GetGraphDataAsGraphicStreamForControl", R"({"control_index":0})").status, 0);
+}
+
 TEST_F(RequestFamiliesTest, IdleAndMeterReadingHandBackFastFunctions) {
     handle("DoIdleAlg", "{}");
     ASSERT_NE(lastCall.m_fast_func, nullptr);
