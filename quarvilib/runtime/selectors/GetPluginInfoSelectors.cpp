@@ -7,9 +7,13 @@
 #include "quarvilib/controls/ControllerAutomationInfoVer11.h"
 #include "quarvilib/foundation/errors/ErrorCodes.h"
 #include "quarvilib/foundation/files/ZCStPath.h"
+#include "quarvilib/foundation/utils/ZCStMemObj.h"
+#include "quarvilib/foundation/xml/CXMLElement.h"
+#include "quarvilib/foundation/xml/CXMLTreeBuilder.h"
 #include "quarvilib/params/meters/QuarviMeterInfo.h"
 #include "quarvilib/runtime/ZCDelayInfo.h"
 #include "quarvilib/runtime/cALGORITHM.h"
+#include "quarvilib/scan/PlugInCategory_type.h"
 #include "quarvilib/runtime/selectors/PluginInfoSelectors.h"
 
 namespace qrQuarviV12_6_0_140 {
@@ -32,6 +36,31 @@ const char* textAt(long extra) { return reinterpret_cast<const char*>(extra); }
 /** A plug-in value's bytes into `value`; the store's status. */
 template <typename T> int binaryValue(const cALGORITHM& algorithm, const char* key, T& value) {
     return algorithm.GetPluginValueBinary(key, &value, sizeof value);
+}
+
+/** The categories of the instance's sub-component in its "DAEFlags" resource, one value after
+    another; -1 for none, 0 and nothing written for a resource that does not parse. */
+int pluginCategories(const PluginInstance& instance, const cALGORITHM& algorithm, Utils::ZCStMemObj& value) {
+    Utils::ZCStMemObj flags;
+    if (const int loaded = algorithm.GetPluginResource("DAEFlags", 1000, flags); loaded != 0) return loaded;
+    XML::CXMLElement root;
+    if (XML::CXMLTreeBuilder(root).BuildFromZCStMemObj(flags) != 0) return 0;
+    const ZCFixedString<4> subType = instance.m_component.componentSubType.GetString();
+    auto& children = root.GetSubElements();
+    std::erase_if(children, [&](XML::CXMLElement* child) {
+        ZCFixedString<63> owner;
+        if (!child->GetAttrib("SubComp", owner) || owner == subType) return false;
+        delete child;
+        return true;
+    });
+    std::vector<PlugInCategory_type> categories;
+    PlugInCategory_type::ReadCategoriesFromXML(root, categories);
+    if (categories.empty()) return eGenericErr;
+    for (const PlugInCategory_type category : categories) {
+        const uint32_t word = category;
+        if (const int appended = value.Append(&word, sizeof word); appended != 0) return appended;
+    }
+    return 0;
 }
 
 } // namespace
@@ -248,6 +277,7 @@ int GetPluginInfo_ZCStMemObj(PluginInstance& instance, unsigned selector, Utils:
     if (algorithm == nullptr) return eMemNullPointer;
     switch (selector) {
     case kGetPluginInfoType_GetDAEFlags: return algorithm->GetPluginResource("DAEFlags", 1000, value);
+    case kGetPluginInfoType_GetPlugInCategory: return pluginCategories(instance, *algorithm, value);
     case kGetPluginInfoType_GetAlgResource: return algorithm->GetPluginResource("AlgXML", 1001, value);
     case kGetPluginInfoType_GetControlMappingResource:
         return algorithm->GetPluginResource("PageTable", int16_t(1000 + extra), value);

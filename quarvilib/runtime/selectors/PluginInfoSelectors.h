@@ -107,6 +107,7 @@ constexpr uint32_t kGetPluginInfoType_AlgType = MakeFourCC("algT");
 
 // GetPluginInfo_ZCStMemObj.
 constexpr uint32_t kGetPluginInfoType_GetDAEFlags = MakeFourCC("daef");
+constexpr uint32_t kGetPluginInfoType_GetPlugInCategory = MakeFourCC("pcat");
 constexpr uint32_t kGetPluginInfoType_GetAlgResource = MakeFourCC("AlgR");
 constexpr uint32_t kGetPluginInfoType_GetControlMappingResource = MakeFourCC("XPGT");
 

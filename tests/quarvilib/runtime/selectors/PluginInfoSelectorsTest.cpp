@@ -11,6 +11,7 @@
 #include "plugins/common/ZP_PluginInfo.h"
 #include "quarvilib/foundation/utils/ZCStMemObj.h"
 #include "quarvilib/runtime/values/ZCExportItemsContainer.h"
+#include "quarvilib/scan/PlugInCategory_type.h"
 #include "tests/quarvilib/runtime/AlgorithmBundleTest.h"
 
 namespace qr = qrQuarviV12_6_0_140;
@@ -56,13 +57,19 @@ protected:
     void SetUp() override {
         AlgorithmBundleTest::SetUp();
         const auto resources = bundle_ / "TheResources";
-        std::ofstream(resources / "resource_config.yaml", std::ios::app) << "  PageTable: .xml\n";
+        std::ofstream(resources / "resource_config.yaml", std::ios::app) << "  PageTable: .xml\n  DAEFlags: .xml\n";
         std::filesystem::create_directories(resources / "PageTable");
         std::ofstream(resources / "PageTable" / "1002.xml", std::ios::binary) << "<PageTable/>";
+        std::filesystem::create_directories(resources / "DAEFlags");
+        std::ofstream(resources / "DAEFlags" / "1000.xml", std::ios::binary)
+            << "<DAEFlags><SubComponent SubComp=\"TsAl\"><DAECategory>ePlugInCategory_EQ</DAECategory></SubComponent>"
+               "<SubComponent SubComp=\"Othr\"><DAECategory>ePlugInCategory_Reverb</DAECategory></SubComponent>"
+               "<SubComponent><DAECategory>ePlugInCategory_Dynamics</DAECategory></SubComponent></DAEFlags>";
         ASSERT_EQ(qr::RM::OpenResContainer(qr::FM::ZCStPath(bundle_.c_str()), 0, container_, 0), 0);
         algorithm = std::make_unique<SelectorAlgorithm>(container_);
         algorithm->FinishCreate();
         instance.m_algorithm = algorithm.get();
+        instance.m_component = tonaro::testing::TestAlgorithmComponent();
     }
     void TearDown() override {
         algorithm.reset();
@@ -194,6 +201,20 @@ TEST_F(PluginInfoSelectorsTest, CountsNamesAndResources) {
     EXPECT_EQ(qr::ZP_GetPluginInfo_ZCStMemObj(instance, code4("XPGT"), table, 2), 0);
     EXPECT_EQ(std::string(static_cast<const char*>(table.GetPtr()), table.GetPtrSize()), "<PageTable/>");
     EXPECT_NE(qr::ZP_GetPluginInfo_ZCStMemObj(instance, code4("XPGT"), table, 3), 0);
+}
+
+TEST_F(PluginInfoSelectorsTest, CategoriesAreThoseOfTheInstancesSubComponentAndOfEveryOne) {
+    qr::Utils::ZCStMemObj categories;
+    ASSERT_EQ(qr::ZP_GetPluginInfo_ZCStMemObj(instance, code4("pcat"), categories, 0), 0);
+    ASSERT_EQ(categories.GetPtrSize(), 2 * sizeof(uint32_t));
+    const auto* values = static_cast<const uint32_t*>(categories.GetPtr());
+    EXPECT_EQ(values[0], qr::PlugInCategory_type::GetCategoryFromName(qr::ZCFixedString<31>("EQ")));
+    EXPECT_EQ(values[1], qr::PlugInCategory_type::GetCategoryFromName(qr::ZCFixedString<31>("Dynamics")));
+
+    instance.m_component.componentSubType = qr::ZCFourCC("Nobd"); // only the shared entry is left
+    categories.DisposePtr();
+    ASSERT_EQ(qr::ZP_GetPluginInfo_ZCStMemObj(instance, code4("pcat"), categories, 0), 0);
+    EXPECT_EQ(categories.GetPtrSize(), sizeof(uint32_t));
 }
 
 TEST_F(PluginInfoSelectorsTest, OtherSelectorsReachTheHooksWithTheirExtraRules) {
