@@ -1050,6 +1050,32 @@ protected:
         return 0;
     }
 
+public:
+    // Request API: the hooks and wrappers its handlers call.
+    virtual int SetCanControlDAWMixer() { return 0; }
+    virtual int CreateAdditionalGUIs() { return 0; }
+    int CallProcessSideAlloc() { return CallProcessSideAllocSelf(); }
+
+    // Information selectors: the values and hooks they read and set (bodies in cALGORITHM_Selectors.cpp).
+    virtual bool GetHasPreScan() const { return false; }
+    virtual bool HasStemSupport() const { return false; }
+    bool IsShowMode() const { return fShowMode; }
+    virtual int SetShowMode(bool show);
+    virtual float GetMaxOutInRatio() const { return 1.0f; }
+    virtual float GetMinOutInRatio() const { return 1.0f; }
+    virtual int GetActualOutInSize(int inputSize) const { return inputSize; }
+    virtual int SetSideChainNum(unsigned int number);
+    virtual int UpdateAdditionalGuiPosition(const char* guiName, const void* point);
+    /** The resource of the algorithm's container, bytes unchanged; the resource manager's code. */
+    int GetPluginResource(const char* type, int16_t id, Utils::ZCStMemObj& data) const;
+    int PathToNativeProcessDLL(FM::ZCStPath& path) { return GetPathToNativeProcessDLL(path); }
+    bool fUseTouchFriendlyMenu = false;
+    bool fStartingPresetChunkLoad = false;
+    bool fResizeInProgress = false;
+
+private:
+    bool fShowMode = false;
+
 private:
     void keepSubViewLocation(sCONTROL_PARAM& param, bool lead, unsigned long a, unsigned long b, const SubViewPath& path);
     int bindBatchRegistration(const ZCParamRegistrationData& registration, unsigned long a, unsigned long b,

@@ -59,3 +59,6 @@ endfunction()
 
 # The meter extensions read their part of the parameter XML.
 list(APPEND TONARO_FUZZ_COVERED_SOURCES quarvilib/params/meters/*.cpp)
+
+# The request API reads request texts from the diagnostics channel.
+list(APPEND TONARO_FUZZ_COVERED_SOURCES plugins/common/*.cpp quarvilib/runtime/requests/*.cpp)

@@ -264,6 +264,23 @@ void writeQuarviLibMeterXmlSeeds(const stdfs::path& out) {
     writeSeed(out, "empty.xml", "<ExtensionClass Type=\"Meter\"/>");
 }
 
+/** Request texts: answered, refused, not implemented, mistyped, cut short. */
+void writeQuarviLibRequestSeeds(const stdfs::path& out) {
+    stdfs::create_directories(out);
+    const std::pair<const char*, const char*> seeds[] = {
+        {"ping.json", R"({"jsonrpc":"2.0","method":"Ping","id":1,"params":{}})"},
+        {"listing.json", R"({"jsonrpc":"2.0","method":"GetAllQuarviAPI3FunctionNames","id":2,"params":{}})"},
+        {"value.json", R"({"method":"SetPluginValue_c_str","id":3,"params":{"key":"Skin","value":"dark"}})"},
+        {"hack.json", R"({"method":"GetAutomationControlByNameHack","id":4,"params":{"control_name":"Gain"}})"},
+        {"midi.json", R"({"method":"SetMIDIControlID","id":5,"params":{"control_index":-1,"midi_control_id":300}})"},
+        {"transport.json", R"({"method":"TransportChange","id":6,"params":{"playing":1,"recording":false}})"},
+        {"notify.json", R"({"method":"NotifyAutomation","id":7,"params":{"param_index":4294967295}})"},
+        {"unknown.json", R"({"method":"SetBypass","id":8,"params":{"bypass":true}})"},
+        {"cut.json", R"({"method":"Ping","id":)"},
+    };
+    for (const auto& [name, text] : seeds) writeSeed(out, name, text);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -282,5 +299,6 @@ int main(int argc, char** argv) {
     writeQuarviLibPresetSeeds(stdfs::path(argv[1]) / "QuarviLibPreset");
     writeQuarviLibPluginValueSeeds(stdfs::path(argv[1]) / "QuarviLibPluginValue");
     writeQuarviLibMeterXmlSeeds(stdfs::path(argv[1]) / "QuarviLibMeterXml");
+    writeQuarviLibRequestSeeds(stdfs::path(argv[1]) / "QuarviLibRequest");
     return 0;
 }

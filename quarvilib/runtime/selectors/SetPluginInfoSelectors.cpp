@@ -1,0 +1,116 @@
+// The setters of the information selectors.
+#include <vector>
+
+#include "plugins/common/PluginInstance.h"
+#include "quarvilib/foundation/errors/ErrorCodes.h"
+#include "quarvilib/runtime/ZCMusicInfo.h"
+#include "quarvilib/runtime/cALGORITHM.h"
+#include "quarvilib/runtime/selectors/PluginInfoSelectors.h"
+
+namespace qrQuarviV12_6_0_140 {
+
+int SetPluginInfo_bool(PluginInstance& instance, unsigned selector, bool value, long extra) {
+    cALGORITHM* algorithm = instance.m_algorithm;
+    switch (selector) {
+    case kSetPluginInfoType_SetOffloadParam_Private:
+        if (algorithm != nullptr) algorithm->SetPluginInfo_bool_Private(selector, value);
+        (void)extra;
+        return 0;
+    case kSetPluginInfoType_UseTouchFriendlyMenu:
+        if (algorithm != nullptr) algorithm->fUseTouchFriendlyMenu = value;
+        return 0;
+    case kSetPluginInfoType_NotifyOnLinkedParamChange:
+        if (algorithm != nullptr) algorithm->SetNotifyOnLinkedParams(value);
+        return 0;
+    case kSetPluginInfoType_StartingPresetChunkLoad:
+        if (algorithm != nullptr) algorithm->fStartingPresetChunkLoad = value;
+        return 0;
+    default: break;
+    }
+    if (algorithm == nullptr) return eMemNullPointer;
+    switch (selector) {
+    case kSetPluginInfoType_HostUsesFirstPreset: algorithm->SetPluginValue_bool("HostUsesFirstPreset", value); return 0;
+    case kSetPluginInfoType_ShowMode: return algorithm->SetShowMode(value);
+    case KSetPluginInfoType_ResizeInProgress: algorithm->fResizeInProgress = value; return 0;
+    case kPluginInfoType_Private: return algorithm->SetPluginInfo_bool_Private(selector, value);
+    default: return algorithm->SetPluginInfo_bool(selector, value);
+    }
+}
+
+int SetPluginInfo_c_str(PluginInstance& instance, unsigned selector, const char* value, long extra) {
+    cALGORITHM* algorithm = instance.m_algorithm;
+    if (algorithm == nullptr) return eMemNullPointer;
+    switch (selector) {
+    case kSetPluginInfoType_SetDefaultSkin: algorithm->SetDefaultSkin(value != nullptr ? value : ""); return 0;
+    case kSetPluginInfoType_SetAutomatableControlStr:
+        return algorithm->SetAutomatableControlStr(value != nullptr ? value : "", static_cast<unsigned long>(extra));
+    default: return algorithm->SetPluginInfo_c_str(selector, value);
+    }
+}
+
+int SetPluginInfo_double(PluginInstance& instance, unsigned selector, double value, long) {
+    cALGORITHM* algorithm = instance.m_algorithm;
+    if (algorithm == nullptr) return eMemNullPointer;
+    switch (selector) {
+    case kSetPluginInfo_TrimModeRatio: algorithm->SetTrimModeRatio(value); return 0;
+    case kSetPluginInfo_Tempo: {
+        ZCMusicInfo info;
+        info.fFirst = float(ZCMusicInfo::kUnchanged);
+        info.fTempo = value;
+        info.fTimeSigDenominator = float(ZCMusicInfo::kUnchanged);
+        info.fTimeSigNumerator = float(ZCMusicInfo::kUnchanged);
+        algorithm->SetMusicInfo(info);
+        return 0;
+    }
+    default: return algorithm->SetPluginInfo_double(selector, value);
+    }
+}
+
+int SetPluginInfo_int32_t(PluginInstance& instance, unsigned selector, int value, long) {
+    cALGORITHM* algorithm = instance.m_algorithm;
+    if (algorithm == nullptr) return eMemNullPointer;
+    switch (selector) {
+    case kSetPluginInfoType_SetStatesOffset: algorithm->Memory().SetStatesOfs(value); return 0;
+    case kSetPluginInfoType_SetCoefsOffset: algorithm->Memory().SetCoefsOfs(value); return 0;
+    case kSetPluginInfoType_Delay: return algorithm->SetDelay(value);
+    case kPluginInfoType_Private: return algorithm->SetPluginInfo_int32_t_Private(selector, value);
+    default: return algorithm->SetPluginInfo_int32_t(selector, value);
+    }
+}
+
+int SetPluginInfo_size_t(PluginInstance& instance, unsigned selector, std::size_t value, long) {
+    cALGORITHM* algorithm = instance.m_algorithm;
+    if (algorithm == nullptr) return eMemNullPointer;
+    if (selector == kPluginInfoType_Private) return algorithm->SetPluginInfo_size_t_Private(selector, value);
+    return algorithm->SetPluginInfo_size_t(selector, value);
+}
+
+int SetPluginInfo_struct(PluginInstance& instance, unsigned selector, const void* value, long extra) {
+    cALGORITHM* algorithm = instance.m_algorithm;
+    if (algorithm == nullptr) return eMemNullPointer;
+    if (value == nullptr && selector != kPluginInfoType_Private) return eMemNullPointer;
+    switch (selector) {
+    case kSetPluginInfo_ProcessorSpec: return algorithm->SetCurrentProcessor(*static_cast<const SProcessorSpec*>(value));
+    case kSetPluginInfo_TimeCodeData: algorithm->SetTimeCodeData(*static_cast<const sQuarviTimeCodeType*>(value)); return 0;
+    case kSetPluginInfoType_SetMusicInfo: algorithm->SetMusicInfo(*static_cast<const ZCMusicInfo*>(value)); return 0;
+    case KSetPluginInfoType_AdditionalGuiPosition:
+        return algorithm->UpdateAdditionalGuiPosition(extra != 0 ? reinterpret_cast<const char*>(extra) : "", value);
+    case kSetPluginInfoType_TouchFriendlyMenuStyle:
+        algorithm->SetMenuCustomization(*static_cast<const PluginViewManager::ZCMenuCreationOptions*>(value));
+        return 0;
+    case kPluginInfoType_Private: return algorithm->SetPluginInfo_struct_Private(selector, value);
+    default: return algorithm->SetPluginInfo_struct(selector, value);
+    }
+}
+
+int SetPluginInfo_uint32_t(PluginInstance& instance, unsigned selector, unsigned int value, long) {
+    cALGORITHM* algorithm = instance.m_algorithm;
+    if (algorithm == nullptr) return eMemNullPointer;
+    switch (selector) {
+    case kSetPluginInfoType_SideChainNum: return algorithm->SetSideChainNum(value);
+    case kPluginInfoType_Private: return algorithm->SetPluginInfo_uint32_t_Private(selector, value);
+    default: return algorithm->SetPluginInfo_uint32_t(selector, value);
+    }
+}
+
+} // namespace qrQuarviV12_6_0_140

@@ -1,0 +1,325 @@
+// The typed information selectors: own cases, private and hook routing, the extra argument's
+// meanings, and the answers for what an instance lacks.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "plugins/common/PluginInstance.h"
+#include "plugins/common/ZP_PluginInfo.h"
+#include "quarvilib/foundation/utils/ZCStMemObj.h"
+#include "quarvilib/runtime/values/ZCExportItemsContainer.h"
+#include "quarvilib/scan/PlugInCategory_type.h"
+#include "tests/quarvilib/runtime/AlgorithmBundleTest.h"
+
+namespace qr = qrQuarviV12_6_0_140;
+
+namespace {
+
+/** Records which hook each selector reached and with what. */
+class SelectorAlgorithm final : public qr::cALGORITHM {
+public:
+    explicit SelectorAlgorithm(qr::ZTResContainerType*& container) : cALGORITHM(tonaro::testing::TestAlgorithmComponent(), container) {}
+    mutable std::vector<std::string> hooks;
+
+    int GetPluginInfo_int32_t(uint32_t selector, int32_t& value) const override {
+        hooks.push_back("int32 " + std::string(qr::ZCFourCC(selector).GetString().c_str()));
+        value = 77;
+        return 3;
+    }
+    int GetPluginInfo_bool_Private(uint32_t, bool& value) const override {
+        hooks.push_back("bool private");
+        value = true;
+        return 4;
+    }
+    int SetPluginInfo_bool_Private(uint32_t, bool value) override {
+        hooks.push_back(std::string("set bool private ") + (value ? "true" : "false"));
+        return 5;
+    }
+
+protected:
+    Buffer* UpdateParamSelf(unsigned long) override { return nullptr; }
+    Buffer* UpdateAlgSelf() override { return nullptr; }
+    Buffer* InitAlgSelf() override { return nullptr; }
+    int UpdateDisplaySelf(unsigned long) override { return 0; }
+    int GetInitialStatesSelf(char*) override { return 0; }
+};
+
+long addressOf(const void* p) { return reinterpret_cast<long>(p); }
+unsigned code4(const char* text) { return qr::ZCFourCC(text); }
+
+} // namespace
+
+class PluginInfoSelectorsTest : public tonaro::testing::AlgorithmBundleTest {
+protected:
+    void SetUp() override {
+        AlgorithmBundleTest::SetUp();
+        const auto resources = bundle_ / "TheResources";
+        std::ofstream(resources / "resource_config.yaml", std::ios::app) << "  PageTable: .xml\n  DAEFlags: .xml\n";
+        std::filesystem::create_directories(resources / "PageTable");
+        std::ofstream(resources / "PageTable" / "1002.xml", std::ios::binary) << "<PageTable/>";
+        std::filesystem::create_directories(resources / "DAEFlags");
+        std::ofstream(resources / "DAEFlags" / "1000.xml", std::ios::binary)
+            << "<DAEFlags><SubComponent SubComp=\"TsAl\"><DAECategory>ePlugInCategory_EQ</DAECategory></SubComponent>"
+               "<SubComponent SubComp=\"Othr\"><DAECategory>ePlugInCategory_Reverb</DAECategory></SubComponent>"
+               "<SubComponent><DAECategory>ePlugInCategory_Dynamics</DAECategory></SubComponent></DAEFlags>";
+        ASSERT_EQ(qr::RM::OpenResContainer(qr::FM::ZCStPath(bundle_.c_str()), 0, container_, 0), 0);
+        algorithm = std::make_unique<SelectorAlgorithm>(container_);
+        algorithm->FinishCreate();
+        instance.m_algorithm = algorithm.get();
+        instance.m_component = tonaro::testing::TestAlgorithmComponent();
+    }
+    void TearDown() override {
+        algorithm.reset();
+        AlgorithmBundleTest::TearDown();
+    }
+    bool getBool(const char* code, long extra = 0) {
+        bool value = false;
+        EXPECT_EQ(qr::ZP_GetPluginInfo_bool(instance, code4(code), value, extra), 0) << code;
+        return value;
+    }
+
+    std::unique_ptr<SelectorAlgorithm> algorithm;
+    qr::PluginInstance instance;
+    qr::PluginInstance empty;
+};
+
+TEST_F(PluginInfoSelectorsTest, BooleanFlagsReadTheirPluginValues) {
+    const struct {
+        const char* code;
+        const char* key;
+    } flags[] = {{"istl", "IsTempoListener"}, {"ismb", "IsMidiBroadcaster"}, {"isml", "IsMidiListener"},
+                 {"ismr", "IsMidiRealtime"}, {"iStT", "IsStickyTouch"}, {"isti", "IsTrackInfoListener"},
+                 {"isbe", "IsBeatInfoListener"}, {"PVio", "CanProcessVarIO"}, {"deFP", "DoesntExportFactoryPresets"},
+                 {"gpst", "HasGlobalDataInPreset"}, {"dade", "IsDragAndDropEnabled"}, {"isnk", "IsNKSSupport"},
+                 {"issb", "IsSampleBased"}, {"nath", "NeedOwnAutomationThread"}, {"isbp", "IsNotBypassable"},
+                 {"capr", "ConstraintAlwaysProcess"}};
+    for (const auto& f : flags) {
+        algorithm->SetPluginValue_bool(f.key, false);
+        EXPECT_FALSE(getBool(f.code)) << f.code;
+        algorithm->SetPluginValue_bool(f.key, true);
+        EXPECT_TRUE(getBool(f.code)) << f.code;
+    }
+    EXPECT_TRUE(getBool("susp")); // absent: suspend
+    algorithm->SetPluginValue_bool("DontSuspendProcess", true);
+    EXPECT_FALSE(getBool("susp"));
+}
+
+TEST_F(PluginInfoSelectorsTest, BooleanStateOfTheAlgorithm) {
+    EXPECT_FALSE(getBool("byps"));
+    algorithm->SetBypass(true);
+    EXPECT_TRUE(getBool("byps"));
+    algorithm->SetProcessActive(true);
+    EXPECT_TRUE(getBool("pact"));
+    EXPECT_EQ(qr::ZP_SetPluginInfo_bool(instance, code4("stsm"), true, 0), 0);
+    EXPECT_TRUE(getBool("issm"));
+}
+
+TEST_F(PluginInfoSelectorsTest, PointQueriesReadTheKeyOfThePackedPoint) {
+    const uint32_t point = 0x012CFFFB; // x -5, y 300
+    algorithm->SetPluginValue_bool("GUI:get_value:GUI_is_toolbar_under_point:Primary:-5:300", true);
+    EXPECT_TRUE(getBool("tupt", addressOf(&point)));
+    algorithm->SetPluginValue_int32_t("GUI:get_value:GUI_inside_which_control:Primary:-5:300", 6);
+    int value = 0;
+    EXPECT_EQ(qr::ZP_GetPluginInfo_int32_t(instance, code4("upnt"), value, addressOf(&point)), 0);
+    EXPECT_EQ(value, 6);
+    const uint32_t elsewhere = 0x00010001;
+    EXPECT_EQ(qr::ZP_GetPluginInfo_int32_t(instance, code4("upnt"), value, addressOf(&elsewhere)), 0); // absent: 0
+}
+
+TEST_F(PluginInfoSelectorsTest, ExportItemSupportIsAnsweredWithItsStatus) {
+    bool supported = true;
+    EXPECT_EQ(qr::ZP_GetPluginInfo_bool(instance, code4("sgpv"), supported, addressOf("no:such:item")), -25);
+    EXPECT_FALSE(supported);
+}
+
+TEST_F(PluginInfoSelectorsTest, NumbersOfParametersAndTheirConversions) {
+    double value = 0;
+    for (const long index : {0L, 2L, 99L}) {
+        EXPECT_EQ(qr::ZP_GetPluginInfo_double(instance, code4("pnst"), value, index), 0);
+        EXPECT_EQ(value, 1000.0);
+    }
+    value = 12.0;
+    EXPECT_EQ(qr::ZP_GetPluginInfo_double(instance, code4("psfr"), value, 0), 0);
+    EXPECT_DOUBLE_EQ(value, algorithm->RealWorldToState(0, 12.0));
+    value = 250.0;
+    EXPECT_EQ(qr::ZP_GetPluginInfo_double(instance, code4("prfs"), value, 0), 0);
+    EXPECT_DOUBLE_EQ(value, algorithm->StateToRealWorld(0, 250.0));
+    EXPECT_EQ(qr::ZP_GetPluginInfo_double(instance, code4("prwv"), value, 0), 0);
+    EXPECT_DOUBLE_EQ(value, algorithm->GetParamRealWorld(0));
+    for (const char* code : {"prwv", "psfr", "prfs"}) // a parameter index from the host is checked
+        EXPECT_EQ(qr::ZP_GetPluginInfo_double(instance, code4(code), value, 99), qr::cALGORITHM::kOutOfRangeNumber) << code;
+
+    std::size_t size = 0;
+    EXPECT_EQ(qr::ZP_GetPluginInfo_size_t(instance, code4("cais"), size, 0), 0);
+    EXPECT_EQ(size, 312u);
+    const char* name = algorithm->GetParam(1).m_sName.c_str();
+    EXPECT_EQ(qr::ZP_GetPluginInfo_size_t(instance, code4("pifn"), size, addressOf(name)), 0);
+    EXPECT_EQ(size, 1u);
+}
+
+TEST_F(PluginInfoSelectorsTest, IntegerValuesComeFromTheExportItems) {
+    qr::ProcessMemory::SDSPReqRes resources;
+    ASSERT_EQ(algorithm->GetDSPReqRes(resources), 0);
+    int value = -1;
+    EXPECT_EQ(qr::ZP_GetPluginInfo_int32_t(instance, code4("inpu"), value, 0), 0);
+    EXPECT_EQ(value, int(resources.NumInputs));
+    EXPECT_EQ(qr::ZP_GetPluginInfo_int32_t(instance, code4("outp"), value, 0), 0);
+    EXPECT_EQ(value, int(resources.NumOutputs));
+    algorithm->SetPluginValue_int32_t("GUI:get_value:GUI_inside_which_control:Primary:0:0", 4);
+    value = -1;
+    EXPECT_EQ(qr::ZP_GetPluginInfo_int32_t(instance, code4("upnt"), value, 0), 0); // no point: (0, 0)
+    EXPECT_EQ(value, 4);
+}
+
+TEST_F(PluginInfoSelectorsTest, OneCodeMeansWhatItsDispatcherSays) {
+    algorithm->SetBypass(true);
+    unsigned meter = 99;
+    EXPECT_EQ(qr::ZP_GetPluginInfo_uint32_t(instance, code4("byps"), meter, 1), 0);
+    EXPECT_EQ(int(meter), algorithm->MeterManager().GetMeterIndex(1));
+    EXPECT_TRUE(getBool("byps"));
+}
+
+TEST_F(PluginInfoSelectorsTest, CountsNamesAndResources) {
+    unsigned count = 0;
+    EXPECT_EQ(qr::ZP_GetPluginInfo_uint32_t(instance, code4("Orrt"), count, 0), 0);
+    EXPECT_EQ(count, 80u);
+    EXPECT_EQ(qr::ZP_GetPluginInfo_uint32_t(instance, code4("cont"), count, 0), 0);
+    EXPECT_EQ(count, algorithm->GetNumAutomationControllers());
+    EXPECT_EQ(qr::ZP_GetPluginInfo_uint32_t(instance, code4("rgpr"), count, 0), qr::kGUINotInitialised);
+
+    qr::ZCFixedString<3> cut;
+    EXPECT_EQ(qr::ZP_GetPluginInfo_ZCFixedString(instance, code4("algT"), cut, 0), 0);
+    EXPECT_EQ(std::string(cut.c_str()), std::string(algorithm->GetAlgType().GetString().c_str()).substr(0, 3));
+    qr::ZCFixedString<127> name;
+    EXPECT_EQ(qr::ZP_GetPluginInfo_ZCFixedString(instance, code4("sAlN"), name, 0), 0);
+    EXPECT_STREQ(name.c_str(), algorithm->GetAlgName().c_str());
+
+    qr::Utils::ZCStMemObj table;
+    EXPECT_EQ(qr::ZP_GetPluginInfo_ZCStMemObj(instance, code4("XPGT"), table, 2), 0);
+    EXPECT_EQ(std::string(static_cast<const char*>(table.GetPtr()), table.GetPtrSize()), "<PageTable/>");
+    EXPECT_NE(qr::ZP_GetPluginInfo_ZCStMemObj(instance, code4("XPGT"), table, 3), 0);
+}
+
+TEST_F(PluginInfoSelectorsTest, CategoriesAreThoseOfTheInstancesSubComponentAndOfEveryOne) {
+    qr::Utils::ZCStMemObj categories;
+    ASSERT_EQ(qr::ZP_GetPluginInfo_ZCStMemObj(instance, code4("pcat"), categories, 0), 0);
+    ASSERT_EQ(categories.GetPtrSize(), 2 * sizeof(uint32_t));
+    const auto* values = static_cast<const uint32_t*>(categories.GetPtr());
+    EXPECT_EQ(values[0], qr::PlugInCategory_type::GetCategoryFromName(qr::ZCFixedString<31>("EQ")));
+    EXPECT_EQ(values[1], qr::PlugInCategory_type::GetCategoryFromName(qr::ZCFixedString<31>("Dynamics")));
+
+    instance.m_component.componentSubType = qr::ZCFourCC("Nobd"); // only the shared entry is left
+    categories.DisposePtr();
+    ASSERT_EQ(qr::ZP_GetPluginInfo_ZCStMemObj(instance, code4("pcat"), categories, 0), 0);
+    EXPECT_EQ(categories.GetPtrSize(), sizeof(uint32_t));
+}
+
+TEST_F(PluginInfoSelectorsTest, OtherSelectorsReachTheHooksWithTheirExtraRules) {
+    int value = 0;
+    EXPECT_EQ(qr::ZP_GetPluginInfo_int32_t(instance, code4("zzzz"), value, 7), 3);
+    EXPECT_EQ(algorithm->hooks.back(), "int32 zzzz");
+    bool flag = false;
+    EXPECT_EQ(qr::ZP_GetPluginInfo_bool(instance, code4("prvt"), flag, 7), 4);
+    EXPECT_TRUE(flag);
+    EXPECT_EQ(qr::ZP_SetPluginInfo_bool(instance, code4("prvt"), true, 0), 5);
+    EXPECT_EQ(qr::ZP_SetPluginInfo_bool(instance, code4("sofp"), false, 0), 0); // the private status is dropped
+    EXPECT_EQ(algorithm->hooks.back(), "set bool private false");
+
+    // The base hooks: -25 for public ones, -1 for private ones; the double and text setters have no
+    // private case.
+    float f = 0;
+    double d = 0;
+    std::size_t z = 0;
+    unsigned u = 0;
+    char record[8] = {};
+    qr::ZCFixedString<7> text;
+    qr::Utils::ZCStMemObj memory;
+    const unsigned unknown = code4("zzzz");
+    const unsigned priv = code4("prvt");
+    for (const unsigned selector : {unknown, priv}) {
+        const int base = selector == priv ? -1 : -25;
+        EXPECT_EQ(qr::ZP_GetPluginInfo_float(instance, selector, f, 0), base);
+        EXPECT_EQ(qr::ZP_GetPluginInfo_double(instance, selector, d, 0), base);
+        EXPECT_EQ(qr::ZP_GetPluginInfo_size_t(instance, selector, z, 0), base);
+        EXPECT_EQ(qr::ZP_GetPluginInfo_struct(instance, selector, record, 0), base);
+        EXPECT_EQ(qr::ZP_GetPluginInfo_uint32_t(instance, selector, u, 0), base);
+        EXPECT_EQ(qr::ZP_GetPluginInfo_ZCFixedString(instance, selector, text, 0), base);
+        EXPECT_EQ(qr::ZP_GetPluginInfo_ZCStMemObj(instance, selector, memory, 0), base);
+        EXPECT_EQ(qr::ZP_SetPluginInfo_int32_t(instance, selector, 1, 0), base);
+        EXPECT_EQ(qr::ZP_SetPluginInfo_size_t(instance, selector, 1, 0), base);
+        EXPECT_EQ(qr::ZP_SetPluginInfo_struct(instance, selector, record, 0), base);
+        EXPECT_EQ(qr::ZP_SetPluginInfo_uint32_t(instance, selector, 1, 0), base);
+        EXPECT_EQ(qr::ZP_SetPluginInfo_double(instance, selector, 1, 0), -25);
+        EXPECT_EQ(qr::ZP_SetPluginInfo_c_str(instance, selector, "x", 0), -25);
+    }
+}
+
+TEST_F(PluginInfoSelectorsTest, SettersChangeTheAlgorithmAndItsValues) {
+    EXPECT_EQ(qr::ZP_SetPluginInfo_bool(instance, code4("hufp"), true, 0), 0);
+    EXPECT_TRUE(algorithm->GetPluginValue_bool("HostUsesFirstPreset", false));
+    for (const char* code : {"utfm", "spcl", "rsip"}) EXPECT_EQ(qr::ZP_SetPluginInfo_bool(instance, code4(code), true, 0), 0);
+    EXPECT_TRUE(algorithm->fUseTouchFriendlyMenu);
+    EXPECT_TRUE(algorithm->fStartingPresetChunkLoad);
+    EXPECT_TRUE(algorithm->fResizeInProgress);
+
+    const qr::ZCMusicInfo before = algorithm->GetMusicInfo();
+    EXPECT_EQ(qr::ZP_SetPluginInfo_double(instance, code4("temp"), 96.0, 0), 0);
+    EXPECT_EQ(algorithm->GetMusicInfo().fTempo, 96.0);
+    EXPECT_EQ(algorithm->GetMusicInfo().fTimeSigNumerator, before.fTimeSigNumerator);
+    EXPECT_EQ(algorithm->GetMusicInfo().fFirst, before.fFirst);
+
+    EXPECT_EQ(qr::ZP_SetPluginInfo_int32_t(instance, code4("sofs"), 12, 0), 0);
+    EXPECT_EQ(qr::ZP_SetPluginInfo_int32_t(instance, code4("cofs"), 34, 0), 0);
+    EXPECT_EQ(algorithm->Memory().GetStatesOfs(), 12);
+    EXPECT_EQ(algorithm->Memory().GetCoefsOfs(), 34);
+    EXPECT_EQ(qr::ZP_SetPluginInfo_c_str(instance, code4("dskn"), "Night", 0), 0);
+    EXPECT_STREQ(algorithm->GetDefaultSkin().c_str(), "Night");
+    EXPECT_EQ(qr::ZP_SetPluginInfo_uint32_t(instance, code4("side"), 2, 0), 0);
+}
+
+TEST_F(PluginInfoSelectorsTest, AnInstanceWithoutAnAlgorithmIsRefusedButTheFlagSettersDoNothing) {
+    for (const char* code : {"sofp", "utfm", "nlpc", "spcl"})
+        EXPECT_EQ(qr::ZP_SetPluginInfo_bool(empty, code4(code), true, 0), 0) << code;
+    char record[8] = {};
+    EXPECT_EQ(qr::ZP_SetPluginInfo_struct(empty, code4("musp"), record, 0), -4003);
+    bool flag = false;
+    EXPECT_EQ(qr::ZP_GetPluginInfo_bool(empty, code4("byps"), flag, 0), -4003);
+}
+
+TEST(StemConversion, ConvertiblePairsWorkBothWays) {
+    const std::pair<int, int> pairs[] = {{105, 111}, {105, 121}, {111, 121}, {106, 112}, {106, 122}, {106, 123},
+                                         {112, 122}, {112, 123}, {122, 123}, {107, 117}, {108, 118}, {115, 119},
+                                         {110, 116}, {110, 124}, {110, 132}, {116, 120}, {116, 124}, {120, 124}};
+    for (const auto& [a, b] : pairs) {
+        EXPECT_TRUE(qr::QuarviCanConvertStem(a, b)) << a << " " << b;
+        EXPECT_TRUE(qr::QuarviCanConvertStem(b, a)) << a << " " << b;
+    }
+    EXPECT_TRUE(qr::QuarviCanConvertStem(101, 101));
+    EXPECT_FALSE(qr::QuarviCanConvertStem(105, 106));
+    EXPECT_FALSE(qr::QuarviCanConvertStem(110, 111));
+}
+
+TEST(StemConversion, ChannelsMapByTheTablesAndBackAgain) {
+    EXPECT_EQ(qr::ConvertInternalStem(105, 121, 1), 4);
+    EXPECT_EQ(qr::ConvertInternalStem(121, 105, 4), 1);
+    EXPECT_EQ(qr::ConvertInternalStem(107, 107, 5), 5);
+    EXPECT_EQ(qr::ConvertInternalStem(110, 124, 7), 3);
+    EXPECT_EQ(qr::ConvertInternalStem(124, 116, 3), 7);
+    EXPECT_EQ(qr::ConvertInternalStem(116, 120, 0), -1);
+    EXPECT_EQ(qr::ConvertInternalStem(105, 106, 0), -1);
+    EXPECT_EQ(qr::ConvertInternalStem(105, 111, 5), -1); // format 105 has five channels
+    // Each pair with a mapping both ways returns every channel to where it started.
+    const struct {
+        int a, b, channels;
+    } inverse[] = {{105, 111, 5}, {105, 121, 5}, {111, 121, 5}, {106, 112, 6}, {106, 122, 6}, {106, 123, 6},
+                   {112, 122, 6}, {112, 123, 6}, {122, 123, 6}, {107, 117, 6}, {108, 118, 7}, {115, 119, 7},
+                   {110, 116, 8}, {110, 132, 8}};
+    for (const auto& p : inverse)
+        for (int channel = 0; channel < p.channels; ++channel) {
+            const int there = qr::ConvertInternalStem(p.a, p.b, channel);
+            EXPECT_EQ(qr::ConvertInternalStem(p.b, p.a, there), channel) << p.a << " " << p.b << " " << channel;
+        }
+}
