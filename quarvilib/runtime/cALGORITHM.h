@@ -1056,25 +1056,11 @@ public:
     virtual int CreateAdditionalGUIs() { return 0; }
     int CallProcessSideAlloc() { return CallProcessSideAllocSelf(); }
 
-    // Information selectors: the values and hooks they read and set (bodies in cALGORITHM_Selectors.cpp).
-    virtual bool GetHasPreScan() const { return false; }
-    virtual bool HasStemSupport() const { return false; }
-    bool IsShowMode() const { return fShowMode; }
-    virtual int SetShowMode(bool show);
-    virtual float GetMaxOutInRatio() const { return 1.0f; }
-    virtual float GetMinOutInRatio() const { return 1.0f; }
-    virtual int GetActualOutInSize(int inputSize) const { return inputSize; }
-    virtual int SetSideChainNum(unsigned int number);
-    virtual int UpdateAdditionalGuiPosition(const char* guiName, const void* point);
-    /** The resource of the algorithm's container, bytes unchanged; the resource manager's code. */
-    int GetPluginResource(const char* type, int16_t id, Utils::ZCStMemObj& data) const;
+    // Information selectors: the native library's path and the flags they set.
     int PathToNativeProcessDLL(FM::ZCStPath& path) { return GetPathToNativeProcessDLL(path); }
     bool fUseTouchFriendlyMenu = false;
     bool fStartingPresetChunkLoad = false;
     bool fResizeInProgress = false;
-
-private:
-    bool fShowMode = false;
 
 private:
     void keepSubViewLocation(sCONTROL_PARAM& param, bool lead, unsigned long a, unsigned long b, const SubViewPath& path);
@@ -1120,8 +1106,8 @@ public:
 
     /** The component's affiliation is "arti". */
     bool IsChildVariation() const;
-    /** Stores the flag, then SetShowMode_Self. */
-    void SetShowMode(bool show);
+    /** Stores the flag, then SetShowMode_Self, whose answer it gives. */
+    int SetShowMode(bool show);
     bool IsShowMode() const { return fShowMode; }
     void SetUserManualName(const char* name) { fUserManualName = name; }
     void AddPresetCompatibleSubComp(ZCFourCC type) { fPresetCompatibleSubComps.push_back(type); }
@@ -1162,7 +1148,6 @@ public:
 
     virtual int DoParamsMatch(unsigned long first, unsigned long second, int how) const;
     virtual void UpdateSkin() {}
-    virtual int SetCanControlDAWMixer(bool can);
     virtual bool ShouldEnablePresetBrowser() const { return true; }
     virtual void CreateMenuWithAlg(ZSMenu& menu, unsigned long param);
     virtual void HandleWithSelectionMenuToAlg(unsigned long param, int selection, bool flag);
@@ -1172,7 +1157,6 @@ public:
     virtual int SetChainerSideChainOffset(int first, int second);
     virtual int SetSideChainNum(unsigned int count);
     virtual int UpdateAdditionalGuiPosition(const char* name, const ZCPoint2D<short>* position);
-    virtual int CreateAdditionalGUIs() { return 0; }
     virtual void LimitLoadedRealWorld(unsigned long param, EPluginSetup setup);
     virtual bool ShouldUseParamInitalValueInsteadOfResetValue(unsigned long param) const;
     virtual void DumpChainerDiagram() {}

@@ -18,9 +18,9 @@ bool cALGORITHM::IsChildVariation() const {
     return GetCD().componentAffiliation == kChildVariationAffiliation;
 }
 
-void cALGORITHM::SetShowMode(bool show) {
+int cALGORITHM::SetShowMode(bool show) {
     fShowMode = show;
-    SetShowMode_Self();
+    return SetShowMode_Self();
 }
 
 int cALGORITHM::SetAutoCallBack(ZTAutoCallBack callback, int64_t refCon) {
@@ -54,9 +54,6 @@ int cALGORITHM::GetActualOutInSizeSelf(int) const {
     return 0;
 }
 int cALGORITHM::DoParamsMatch(unsigned long, unsigned long, int) const {
-    return 0;
-}
-int cALGORITHM::SetCanControlDAWMixer(bool) {
     return 0;
 }
 void cALGORITHM::CreateMenuWithAlg(ZSMenu&, unsigned long) {}

@@ -7,6 +7,7 @@
 #include "quarvilib/controls/ControllerAutomationInfoVer11.h"
 #include "quarvilib/foundation/errors/ErrorCodes.h"
 #include "quarvilib/foundation/files/ZCStPath.h"
+#include "quarvilib/foundation/resources/ZCResKey.h"
 #include "quarvilib/foundation/utils/ZCStMemObj.h"
 #include "quarvilib/foundation/xml/CXMLElement.h"
 #include "quarvilib/foundation/xml/CXMLTreeBuilder.h"
@@ -42,7 +43,7 @@ template <typename T> int binaryValue(const cALGORITHM& algorithm, const char* k
     another; -1 for none, 0 and nothing written for a resource that does not parse. */
 int pluginCategories(const PluginInstance& instance, const cALGORITHM& algorithm, Utils::ZCStMemObj& value) {
     Utils::ZCStMemObj flags;
-    if (const int loaded = algorithm.GetPluginResource("DAEFlags", 1000, flags); loaded != 0) return loaded;
+    if (const int loaded = algorithm.GetPluginResource(ZCResKey("DAEFlags", 1000), flags); loaded != 0) return loaded;
     XML::CXMLElement root;
     if (XML::CXMLTreeBuilder(root).BuildFromZCStMemObj(flags) != 0) return 0;
     const ZCFixedString<4> subType = instance.m_component.componentSubType.GetString();
@@ -276,11 +277,11 @@ int GetPluginInfo_ZCStMemObj(PluginInstance& instance, unsigned selector, Utils:
     cALGORITHM* algorithm = instance.m_algorithm;
     if (algorithm == nullptr) return eMemNullPointer;
     switch (selector) {
-    case kGetPluginInfoType_GetDAEFlags: return algorithm->GetPluginResource("DAEFlags", 1000, value);
+    case kGetPluginInfoType_GetDAEFlags: return algorithm->GetPluginResource(ZCResKey("DAEFlags", 1000), value);
     case kGetPluginInfoType_GetPlugInCategory: return pluginCategories(instance, *algorithm, value);
-    case kGetPluginInfoType_GetAlgResource: return algorithm->GetPluginResource("AlgXML", 1001, value);
+    case kGetPluginInfoType_GetAlgResource: return algorithm->GetPluginResource(ZCResKey("AlgXML", 1001), value);
     case kGetPluginInfoType_GetControlMappingResource:
-        return algorithm->GetPluginResource("PageTable", int16_t(1000 + extra), value);
+        return algorithm->GetPluginResource(ZCResKey("PageTable", int16_t(1000 + extra)), value);
     case kPluginInfoType_Private: return algorithm->GetPluginInfo_ZCStMemObj_Private(selector, value);
     default: return algorithm->GetPluginInfo_ZCStMemObj(selector, value);
     }

@@ -94,7 +94,8 @@ int SetPluginInfo_struct(PluginInstance& instance, unsigned selector, const void
     case kSetPluginInfo_TimeCodeData: algorithm->SetTimeCodeData(*static_cast<const sQuarviTimeCodeType*>(value)); return 0;
     case kSetPluginInfoType_SetMusicInfo: algorithm->SetMusicInfo(*static_cast<const ZCMusicInfo*>(value)); return 0;
     case KSetPluginInfoType_AdditionalGuiPosition:
-        return algorithm->UpdateAdditionalGuiPosition(extra != 0 ? reinterpret_cast<const char*>(extra) : "", value);
+        return algorithm->UpdateAdditionalGuiPosition(extra != 0 ? reinterpret_cast<const char*>(extra) : "",
+                                                      static_cast<const ZCPoint2D<short>*>(value));
     case kSetPluginInfoType_TouchFriendlyMenuStyle:
         algorithm->SetMenuCustomization(*static_cast<const PluginViewManager::ZCMenuCreationOptions*>(value));
         return 0;
