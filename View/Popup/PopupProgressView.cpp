@@ -101,9 +101,11 @@ void PopupProgressView::updateProgressBarOfGeneration(uint64_t generation) {
         const float p = std::clamp(block(), 0.0f, 1.0f);
         const platform::CGSize full = constants().getSize(kProgressBarEntry);
         // The poll runs on a background queue; the bar's node is changed where the layout
-        // changes it, on the main thread.
-        onMainThread([bar = progressBar_, size = platform::CGSize{full.width * p, full.height}] {
-            bar->setSize(size);
+        // changes it, on the main thread, and only while the popup (which owns it) lives.
+        std::weak_ptr<PopupView> weak = weak_from_this();
+        onMainThread([weak, size = platform::CGSize{full.width * p, full.height}] {
+            if (auto popup = std::static_pointer_cast<PopupProgressView>(weak.lock()))
+                popup->progressBar_->setSize(size);
         });
     }
     if (!visible() || generation != showGeneration_.load()) return;
