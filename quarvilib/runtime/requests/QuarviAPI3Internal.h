@@ -84,6 +84,10 @@ int DisposeAdditionalGUIs(Record& r);
 int GetActiveSetupType(Record& r);
 int GetPresetCompatibleSubComps(Record& r);
 int CopySetup(Record& r);
+int GetNumChunks(Record& r);
+int GetChunkSize(Record& r);
+int GetChunk(Record& r);
+int SetChunk(Record& r);
 
 /** Every handler of the library under its method name. */
 const std::map<std::string, ZTQuarviAPI3Handler>& LibraryHandlers();

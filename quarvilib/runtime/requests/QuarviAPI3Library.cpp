@@ -52,6 +52,10 @@ const std::map<std::string, ZTQuarviAPI3Handler>& LibraryHandlers() {
         {"GetActiveSetupType", &GetActiveSetupType},
         {"GetPresetCompatibleSubComps", &GetPresetCompatibleSubComps},
         {"CopySetup", &CopySetup},
+        {"GetNumChunks", &GetNumChunks},
+        {"GetChunkSize", &GetChunkSize},
+        {"GetChunk", &GetChunk},
+        {"SetChunk", &SetChunk},
     };
     return handlers;
 }

@@ -196,3 +196,22 @@ TEST_F(RequestFamiliesTest, SetupMethods) {
     ASSERT_TRUE(codes.is_array());
     EXPECT_EQ(codes.size(), algorithm->GetPresetCompatibleSubComps().size());
 }
+
+TEST_F(RequestFamiliesTest, ChunksTravelThroughTheMemoryObject) {
+    run({{"GetNumChunks", "{}", 0, R"({"num_chunks":1})"},
+         {"GetChunk", R"({"chunk_type":"zzzz","is_specific_chunk":false})", -1, nullptr, "GetChunk returned error"},
+         {"SetChunk", R"({"chunk_type":"zzzz"})", -1, nullptr, "SetChunk returned error"}});
+
+    const double kept = algorithm->GetParamState(1);
+    const auto size = handle("GetChunkSize", R"({"chunk_type":"XPst","is_specific_chunk":false})");
+    ASSERT_EQ(size.status, 0);
+    memory.DisposePtr();
+    ASSERT_EQ(handle("GetChunk", R"({"chunk_type":"XPst","is_specific_chunk":false})").status, 0);
+    EXPECT_GT(memory.GetPtrSize(), 0u);
+    EXPECT_EQ(size.reply["result"]["chunk_size"], memory.GetPtrSize());
+
+    algorithm->UpdateParamState(1, kept == 0.0 ? 1000.0 : 0.0, false);
+    ASSERT_NE(algorithm->GetParamState(1), kept);
+    EXPECT_EQ(handle("SetChunk", R"({"chunk_type":"XPst"})").status, 0);
+    EXPECT_EQ(algorithm->GetParamState(1), kept) << "the chunk brings the state back";
+}
