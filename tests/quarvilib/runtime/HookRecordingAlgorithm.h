@@ -10,6 +10,7 @@
 
 #include "quarvilib/gui/CStandardGUI_X.h"
 #include "quarvilib/runtime/cALGORITHM.h"
+#include "tests/quarvilib/support/SilentAlgorithm.h"
 #include "tests/quarvilib/support/TestAlgorithm.h"
 
 namespace tonaro::testing {
@@ -47,10 +48,10 @@ private:
     std::vector<std::string>& log_;
 };
 
-class HookRecordingAlgorithm final : public qrQuarviV12_6_0_140::cALGORITHM {
+class HookRecordingAlgorithm final : public tonaro::testing::SilentAlgorithm {
 public:
     explicit HookRecordingAlgorithm(qrQuarviV12_6_0_140::ZTResContainerType*& container)
-        : cALGORITHM(TestAlgorithmComponent(), container) {}
+        : SilentAlgorithm(TestAlgorithmComponent(), container) {}
 
     // What the test sets.
     long eqGraphParam = -1;
@@ -103,11 +104,6 @@ public:
     }
 
 protected:
-    Buffer* UpdateParamSelf(unsigned long) override { return nullptr; }
-    Buffer* UpdateAlgSelf() override { return nullptr; }
-    Buffer* InitAlgSelf() override { return nullptr; }
-    int UpdateDisplaySelf(unsigned long) override { return 0; }
-    int GetInitialStatesSelf(char*) override { return 0; }
     int SetTrackNameSelf(const char*, const char* name) override {
         trackNames.emplace_back(name);
         return 0;

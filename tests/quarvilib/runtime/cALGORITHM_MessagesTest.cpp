@@ -10,6 +10,7 @@
 
 #include "quarvilib/foundation/utils/QuarviMidiEvent.h"
 #include "quarvilib/runtime/cALGORITHM.h"
+#include "tests/quarvilib/support/SilentAlgorithm.h"
 #include "tests/quarvilib/runtime/AlgorithmBundleTest.h"
 
 namespace qr = qrQuarviV12_6_0_140;
@@ -17,10 +18,10 @@ namespace qr = qrQuarviV12_6_0_140;
 namespace {
 
 /** An algorithm that records the context hooks and the messages it receives. */
-class MessageAlgorithm final : public qr::cALGORITHM {
+class MessageAlgorithm final : public tonaro::testing::SilentAlgorithm {
 public:
     MessageAlgorithm(qr::ZTResContainerType*& container, const char* type)
-        : cALGORITHM(tonaro::testing::TestAlgorithmComponent(), container) {
+        : SilentAlgorithm(tonaro::testing::TestAlgorithmComponent(), container) {
         SetAlgType(qr::ZCFourCC(type));
     }
 
@@ -40,11 +41,6 @@ public:
     }
 
 protected:
-    Buffer* UpdateParamSelf(unsigned long) override { return nullptr; }
-    Buffer* UpdateAlgSelf() override { return nullptr; }
-    Buffer* InitAlgSelf() override { return nullptr; }
-    int UpdateDisplaySelf(unsigned long) override { return 0; }
-    int GetInitialStatesSelf(char*) override { return 0; }
     void SetMusicInfoSelf() override { ++musicInfoCalls; }
     void SetTimeCodeDataSelf(const qr::sQuarviTimeCodeType& code) override { hookTimeCode = code; }
     int MidiProcessInputSelf(qr::qrMIDI::QuarviMidiEvent&, bool& passOn) override {

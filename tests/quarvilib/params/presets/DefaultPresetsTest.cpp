@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <map>
 
+#include "tests/quarvilib/support/SilentAlgorithm.h"
 #include "quarvilib/gui/PluginViewManagerPopupMenuItem.h"
 #include "quarvilib/params/presets/CPresetAPI.h"
 #include "quarvilib/params/presets/SPresetGroupDesc.h"
@@ -91,9 +92,9 @@ TEST_F(DefaultPresetsTest, EditPresetSpecificInfoByTheDefaultAnswer) {
 }
 
 /** Answers the block filter from a table, by block tag ID, and renames the blocks it is asked. */
-class FilteringAlgorithm final : public qr::cALGORITHM {
+class FilteringAlgorithm final : public tonaro::testing::SilentAlgorithm {
 public:
-    explicit FilteringAlgorithm(qr::ZTResContainerType*& container) : cALGORITHM({}, container) {}
+    explicit FilteringAlgorithm(qr::ZTResContainerType*& container) : SilentAlgorithm({}, container) {}
     std::map<int32_t, int> answers;
     std::vector<int32_t> asked;
 
@@ -104,11 +105,6 @@ protected:
         text << "!";
         return filter == 0 ? answers[id] : 0;
     }
-    Buffer* UpdateParamSelf(unsigned long) override { return nullptr; }
-    Buffer* UpdateAlgSelf() override { return nullptr; }
-    Buffer* InitAlgSelf() override { return nullptr; }
-    int UpdateDisplaySelf(unsigned long) override { return 0; }
-    int GetInitialStatesSelf(char*) override { return 0; }
 };
 
 TEST_F(DefaultPresetsTest, EditPresetSpecificInfoByEachAnswer) {

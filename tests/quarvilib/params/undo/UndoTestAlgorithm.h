@@ -6,16 +6,17 @@
 
 #include "quarvilib/params/presets/CPresetInfo.h"
 #include "quarvilib/runtime/cALGORITHM.h"
+#include "tests/quarvilib/support/SilentAlgorithm.h"
 #include "tests/quarvilib/support/TestAlgorithm.h"
 
 namespace tonaro::testing {
 
-class UndoTestAlgorithm final : public qrQuarviV12_6_0_140::cALGORITHM {
+class UndoTestAlgorithm final : public tonaro::testing::SilentAlgorithm {
 public:
     using CPresetInfo = qrQuarviV12_6_0_140::Preset::CPresetInfo;
 
     explicit UndoTestAlgorithm(qrQuarviV12_6_0_140::ZTResContainerType*& container)
-        : cALGORITHM(TestAlgorithmComponent(), container) {}
+        : SilentAlgorithm(TestAlgorithmComponent(), container) {}
 
     // What the test sets.
     const CPresetInfo* currentPreset = nullptr; // what the undo snapshot takes kind and index from
@@ -42,12 +43,6 @@ public:
         return 0;
     }
 
-protected:
-    Buffer* UpdateParamSelf(unsigned long) override { return nullptr; }
-    Buffer* UpdateAlgSelf() override { return nullptr; }
-    Buffer* InitAlgSelf() override { return nullptr; }
-    int UpdateDisplaySelf(unsigned long) override { return 0; }
-    int GetInitialStatesSelf(char*) override { return 0; }
 };
 
 } // namespace tonaro::testing

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/quarvilib/support/SilentAlgorithm.h"
 #include "plugins/common/PluginInstance.h"
 #include "plugins/common/ZP_PluginInfo.h"
 #include "quarvilib/foundation/utils/ZCStMemObj.h"
@@ -19,9 +20,9 @@ namespace qr = qrQuarviV12_6_0_140;
 namespace {
 
 /** Records which hook each selector reached and with what. */
-class SelectorAlgorithm final : public qr::cALGORITHM {
+class SelectorAlgorithm final : public tonaro::testing::SilentAlgorithm {
 public:
-    explicit SelectorAlgorithm(qr::ZTResContainerType*& container) : cALGORITHM(tonaro::testing::TestAlgorithmComponent(), container) {}
+    explicit SelectorAlgorithm(qr::ZTResContainerType*& container) : SilentAlgorithm(tonaro::testing::TestAlgorithmComponent(), container) {}
     mutable std::vector<std::string> hooks;
 
     int GetPluginInfo_int32_t(uint32_t selector, int32_t& value) const override {
@@ -39,12 +40,6 @@ public:
         return 5;
     }
 
-protected:
-    Buffer* UpdateParamSelf(unsigned long) override { return nullptr; }
-    Buffer* UpdateAlgSelf() override { return nullptr; }
-    Buffer* InitAlgSelf() override { return nullptr; }
-    int UpdateDisplaySelf(unsigned long) override { return 0; }
-    int GetInitialStatesSelf(char*) override { return 0; }
 };
 
 long addressOf(const void* p) { return reinterpret_cast<long>(p); }
