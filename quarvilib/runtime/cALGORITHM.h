@@ -455,7 +455,10 @@ private:
     void lockGraphData();
     bool isDragFinished(unsigned long index) const;
     void markDragFinished(unsigned long index, bool finished);
-    int resolveSetup(int setup) const { return setup < 0 ? fActiveSetup : setup; }
+    /** Setup A or B as given; any other value (the current setup's -1, or a number from a host
+        or a file past the last setup) is the active one, so no per-setup array is read past
+        its end. */
+    int resolveSetup(int setup) const { return setup == eSetupA || setup == eSetupB ? setup : fActiveSetup; }
     void markAllForDisplay();
     void appendParameter(const XML::CXMLElement& list, const XML::CXMLElement& child, int arraySize, int element,
                          sCONTROL_PARAMXML& reader);

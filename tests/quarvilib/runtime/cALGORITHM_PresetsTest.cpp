@@ -123,6 +123,7 @@ TEST_F(cALGORITHM_PresetsTest, ATwoSetupPresetSavedOnBSwitchesToBBeforeTheFinalN
     EXPECT_DOUBLE_EQ(state(*target, kGain, 0), 250);
     EXPECT_DOUBLE_EQ(state(*target, kGain, 1), 750);
     EXPECT_STREQ(target->GetSetupName(0).c_str(), "first");
+    EXPECT_STREQ(target->GetSetupName(7).c_str(), target->GetSetupName(-1).c_str()) << "past the setups: the active one";
     EXPECT_STREQ(target->GetSetupName(1).c_str(), "second");
     ASSERT_GE(log.events.size(), 3u);
     EXPECT_EQ(log.events[log.events.size() - 3], "setup:1");
