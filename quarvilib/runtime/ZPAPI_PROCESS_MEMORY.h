@@ -1,6 +1,7 @@
 #pragma once
-// The host execution callback and the header of one process-memory buffer: the protocol through
-// which an algorithm reads and writes the memory of its process code.
+// The records that cross between the shell and every plug-in library: the host execution callback
+// and the process-memory buffer through which an algorithm changes the memory of its process code,
+// the externs table and the shell information of the native process function. Layouts are fixed.
 #include <cstddef>
 #include <cstdint>
 
@@ -65,6 +66,77 @@ static_assert(offsetof(BUFFER_HEADER, refCon) == 32);
 static_assert(offsetof(BUFFER_HEADER, extRefCon) == 40);
 static_assert(offsetof(BUFFER_HEADER, address) == 48);
 static_assert(offsetof(BUFFER_HEADER, count) == 52);
+static_assert(sizeof(BUFFER_HEADER) == 56);
+
+/** One entry of the externs table handed to the native process function, per external buffer. */
+struct ExternStruct {
+    void* data = nullptr; // null for a buffer of size 0
+    int32_t sizeInBytes = 0;
+    int32_t reserved1 = 0;
+    int32_t reserved2 = 0;
+};
+
+static_assert(sizeof(ExternStruct) == 24);
+static_assert(offsetof(ExternStruct, sizeInBytes) == 8);
+
+/** The shell information passed as the last argument of the native process function. */
+struct sNativeShellInfo {
+    int32_t lSampleRate = 0;
+    int32_t mixedLoopBuffer = 0;
+    int32_t InitialDelay = 0;
+    int32_t TotalInputSize = 0;
+    int32_t OffsetInStream = -1;
+    int32_t OffsetForDisplay = 0;
+    int32_t OffsetInFile = 0;
+    int32_t NumInpSampUsed = 0;
+    int32_t VarIOtype = 0;
+    int32_t ProcessMode = 0;
+    int32_t numConnectedSideChains = 0;
+    int32_t lMaxOutBufSize = 0;
+    int32_t lLoopStartSamp = -1;
+    int32_t lLoopEndSamp = -1;
+    int32_t lTransportChanged = 0;
+    int32_t lTransportFlags = 0;
+    int32_t bProcessAlive = 1;
+    int32_t unused = 0;
+    int32_t bFirst = 0;
+    float fTempo = 0.0f;
+    float fTimeSig_Numerator = 4.0f;
+    float fTimeSig_Denominator = 4.0f;
+    float fAbsolutePosInQuarterNote = 0.0f;
+    float fCurrentMeasureDownBeat = 0.0f;
+    float fPosInMeasureInQuarterNote = 0.0f;
+    uint32_t ulDeltaSampleOffsetToNextBeat = 0xFFFFFFFFu;
+    uint32_t ulDeltaSampleOffsetToNextBar = 0xFFFFFFFFu;
+    void* bkg_console_proxy_server_link = nullptr;
+    intptr_t structVersion = 3;
+    void* pRTMIDIEvents = nullptr;
+    uint32_t lRTMIDIEventsCount = 0;
+    void* pRTMIDIOutEvents = nullptr;
+    uint32_t lRTMIDIOutEventsMaxCount = 0;
+    uint32_t lRTMIDIOutEventsCount = 0;
+};
+
+static_assert(sizeof(sNativeShellInfo) == 160);
+static_assert(offsetof(sNativeShellInfo, bProcessAlive) == 64);
+static_assert(offsetof(sNativeShellInfo, fTempo) == 76);
+static_assert(offsetof(sNativeShellInfo, ulDeltaSampleOffsetToNextBar) == 104);
+static_assert(offsetof(sNativeShellInfo, bkg_console_proxy_server_link) == 112);
+static_assert(offsetof(sNativeShellInfo, structVersion) == 120);
+static_assert(offsetof(sNativeShellInfo, pRTMIDIEvents) == 128);
+static_assert(offsetof(sNativeShellInfo, lRTMIDIEventsCount) == 136);
+static_assert(offsetof(sNativeShellInfo, pRTMIDIOutEvents) == 144);
+static_assert(offsetof(sNativeShellInfo, lRTMIDIOutEventsMaxCount) == 152);
+static_assert(offsetof(sNativeShellInfo, lRTMIDIOutEventsCount) == 156);
+
+struct QuarviSoundBuf;
+
+/** Every plug-in's native process function: inputs, input count, frames, outputs, output count,
+    the frame count in and out, coefficient, state and externs blocks, shell information. */
+using NativeProcessFunction = void (*)(QuarviSoundBuf* inputs, int32_t inputCount, int32_t frames,
+                                       QuarviSoundBuf* outputs, int32_t outputCount, int32_t* framesDone,
+                                       void* coefficients, void* states, ExternStruct* externs,
+                                       sNativeShellInfo* shellInfo);
 
 } // namespace ZPAPI_PROCESS_MEMORY
 

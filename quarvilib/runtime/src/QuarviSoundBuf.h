@@ -1,14 +1,27 @@
 #pragma once
-// One channel of a process-side sound buffer as the stream converters read it.
+// The audio descriptor of one channel as the native process function receives it; shared by the
+// shell and every plug-in library, so its layout is fixed.
 
+#include <cstddef>
 #include <cstdint>
 
 namespace qrQuarviV12_6_0_140::ZPAPI_PROCESS_MEMORY {
 
-/** Sample i of the channel is samples[i·stride]. */
+/** Sample i of the channel is pData[i·incr]. */
 struct QuarviSoundBuf {
-    const float* samples = nullptr;
-    int32_t stride = 1;
+    static constexpr int32_t kFloat32 = 1;
+
+    float* pData = nullptr;
+    int32_t incr = 1;             // the channel count of an interleaved buffer, 1 for a separate channel
+    int32_t DataType = kFloat32;
+    int64_t shellRefCon = 0;      // the shell leaves it 0
+    int32_t unused[1] = {0};
 };
+
+static_assert(sizeof(QuarviSoundBuf) == 32);
+static_assert(offsetof(QuarviSoundBuf, incr) == 8);
+static_assert(offsetof(QuarviSoundBuf, DataType) == 12);
+static_assert(offsetof(QuarviSoundBuf, shellRefCon) == 16);
+static_assert(offsetof(QuarviSoundBuf, unused) == 24);
 
 } // namespace qrQuarviV12_6_0_140::ZPAPI_PROCESS_MEMORY

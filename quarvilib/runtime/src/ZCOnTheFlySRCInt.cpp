@@ -115,7 +115,7 @@ bool ZCOnTheFlySRCInt::ProcessBufferStreamToInt16(const ZPAPI_PROCESS_MEMORY::Qu
         AdvanceNewest();
         float* slot = m_Ring + m_ReadPosition * m_Channels;
         for (int32_t ch = 0; ch < m_Channels; ++ch) {
-            const float value = buffers[ch].samples[static_cast<int64_t>(i) * buffers[ch].stride];
+            const float value = buffers[ch].pData[static_cast<int64_t>(i) * buffers[ch].incr];
             slot[ch] = value;
             largest = std::max(largest, std::fabs(value));
         }
@@ -133,7 +133,10 @@ bool ZCOnTheFlySRCInt::ProcessBufferStreamFromFloat(const float* input, int32_t 
                                                     uint32_t& writeIndex, uint32_t indexMask, int32_t& produced) {
     if (m_Channels < 1) return false;
     ZPAPI_PROCESS_MEMORY::QuarviSoundBuf buffers[kMaxChannels];
-    for (int32_t ch = 0; ch < m_Channels; ++ch) buffers[ch] = {input + ch, m_Channels};
+    for (int32_t ch = 0; ch < m_Channels; ++ch) {
+        buffers[ch].pData = const_cast<float*>(input + ch);
+        buffers[ch].incr = m_Channels;
+    }
     float peak = 0.0f;
     return ProcessBufferStreamToInt16(buffers, samples / m_Channels, output, writeIndex, indexMask, produced, peak);
 }

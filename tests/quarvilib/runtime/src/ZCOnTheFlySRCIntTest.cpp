@@ -64,7 +64,7 @@ TEST(ZCOnTheFlySRCIntTest, SilenceIsQuietAndAConstantComesOutAtItsValue) {
     EXPECT_NEAR(stream.produced, 1000 * 48000 / 44100, 1);
 
     // -1.5/32768 truncates to -1: unsigned that is above 63.
-    const std::vector<float> tiny(1000, -1.5f / 32768);
+    std::vector<float> tiny(1000, -1.5f / 32768);
     Stream quiet;
     const QuarviSoundBuf buffer{tiny.data(), 1};
     EXPECT_TRUE(src.ProcessBufferStreamToInt16(&buffer, 1000, quiet.output.data(), quiet.writeIndex, kMask,
@@ -72,7 +72,7 @@ TEST(ZCOnTheFlySRCIntTest, SilenceIsQuietAndAConstantComesOutAtItsValue) {
     EXPECT_FLOAT_EQ(quiet.peak, 1.5f / 32768);
     EXPECT_EQ(quiet.output[quiet.writeIndex - 1], -1);
 
-    const std::vector<float> constant(2000, 0.25f);
+    std::vector<float> constant(2000, 0.25f);
     Stream loud;
     const QuarviSoundBuf constantBuffer{constant.data(), 1};
     EXPECT_TRUE(src.ProcessBufferStreamToInt16(&constantBuffer, 2000, loud.output.data(), loud.writeIndex, kMask,
