@@ -184,6 +184,7 @@ int32_t ZCOnTheFlySRC::SetUp(int32_t inputRate, int32_t outputRate, int32_t flag
     CalcWindow(m_Window, m_HalfLength + 1);
     CalcTable(m_Table, m_TableSize, oversampling);
     InitFilter(flags == eSRCShortTable);
+    CalcKernel();
     return m_Status;
 }
 
@@ -241,11 +242,44 @@ void ZCOnTheFlySRC::CalcTable(double* values, int32_t count, int32_t oversamplin
     for (int32_t k = 1; k < count; ++k) values[k] = std::sin(k * a) / (k * a);
 }
 
+double ZCOnTheFlySRC::WindowAt(double distance) const {
+    const int32_t h = m_HalfLength;
+    if (h == 0) return distance == 0.0 ? 1.0 : 0.0;
+    const double position = std::fabs(distance);
+    if (position >= h) return 0.0;
+    const double r = position / h;
+    switch (m_WindowType) {
+    case 0: return Bessel0(kKaiser20Beta * std::sqrt(1.0 - r * r)) / Bessel0(kKaiser20Beta);
+    case 2: {
+        const int32_t k = h / 2;
+        const double i = h - position;
+        if (i >= k) return 1.0;
+        const double s = std::sin((i + 1) * kPi / (2.0 * k));
+        return s * s;
+    }
+    default: return std::fabs(Bessel0(m_KaiserBeta * std::sqrt(1.0 - r * r))) / std::fabs(Bessel0(m_KaiserBeta));
+    }
+}
+
+void ZCOnTheFlySRC::CalcKernel() {
+    const int32_t s = m_TableStep;
+    const int32_t taps = m_HalfLength + 1;
+    m_Kernel.assign(static_cast<size_t>(s + 1) * taps, 0.0);
+    for (int32_t row = 0; row <= s; ++row) {
+        for (int32_t m = 0; m < taps; ++m) {
+            const int32_t j = s * m + row;
+            if (j < m_TableSize) m_Kernel[row * taps + m] = m_Table[j] * WindowAt(static_cast<double>(j) / s);
+        }
+    }
+}
+
 void ZCOnTheFlySRC::InitFilter(bool shortTable) {
     const int32_t oversampling = shortTable ? kShortOversampling : kLongOversampling;
     if (m_OutRate < m_InRate) {
         m_TableStep = static_cast<int32_t>(static_cast<double>(oversampling) * m_OutRate / m_InRate + 0.5);
-        m_Gain = m_Cutoff * m_OutRate / m_InRate;
+        // The gain of the kernel the rounded step reads: with out/in itself a rounded step such as
+        // 919 for 918.75 puts the level off by the rounding (-71 dB of error).
+        m_Gain = m_Cutoff * m_TableStep / oversampling;
     } else {
         m_TableStep = oversampling;
         m_Gain = m_Cutoff;
@@ -301,15 +335,25 @@ template <int Channels> void ZCOnTheFlySRC::MakeFrame(int32_t& consumed, float* 
     const uint32_t first = m_ReadPosition / kSlotsPerFrame;
     const int32_t h = m_HalfLength;
     const int32_t s = m_TableStep;
-    const int32_t p = static_cast<int32_t>(m_Phase * m_TableStepD);
-    // Left taps k = 0..H on frames R + k, right taps k = 0..H-1 on frames R + 2H - k, each
-    // side summed on its own so that the two chains of additions run side by side.
+    // The phase in table entries: whole part p, fraction f; every tap reads between two rows of the
+    // kernel, which run contiguously over the taps.
+    const double scaled = m_Phase * m_TableStepD;
+    const auto p = static_cast<int32_t>(scaled);
+    const double f = scaled - p;
+    const int32_t taps = h + 1;
+    const double* leftLow = m_Kernel.data() + p * taps;
+    const double* leftHigh = leftLow + taps;
+    const double* rightHigh = m_Kernel.data() + (s - p) * taps;
+    const double* rightLow = rightHigh - taps;
+    // Left taps k = 0..H on frames R + k at H - k + phase, right taps k = 0..H-1 on frames
+    // R + 2H - k at H - k - phase, each side summed on its own so that the two chains of
+    // additions run side by side.
     double left[kMaxChannels] = {};
     double right[kMaxChannels] = {};
     for (int32_t k = 0; k < h; ++k) {
-        const double window = m_Window[k];
-        const double cl = m_Table[s * (h - k) + p] * window;
-        const double cr = m_Table[s * (h - k) - p] * window;
+        const int32_t m = h - k;
+        const double cl = leftLow[m] + f * (leftHigh[m] - leftLow[m]);
+        const double cr = rightHigh[m - 1] - f * (rightHigh[m - 1] - rightLow[m - 1]);
         const float* xl = m_Ring + ((first + k) & kRingFrameMask) * kSlotsPerFrame;
         const float* xr = m_Ring + ((first + 2 * h - k) & kRingFrameMask) * kSlotsPerFrame;
         for (int32_t ch = 0; ch < channels; ++ch) {
@@ -317,7 +361,7 @@ template <int Channels> void ZCOnTheFlySRC::MakeFrame(int32_t& consumed, float* 
             right[ch] += cr * xr[ch];
         }
     }
-    const double centre = m_Table[p] * m_Window[h];
+    const double centre = leftLow[0] + f * (leftHigh[0] - leftLow[0]);
     const float* xc = m_Ring + ((first + h) & kRingFrameMask) * kSlotsPerFrame;
     for (int32_t ch = 0; ch < channels; ++ch)
         frame[ch] = static_cast<float>(m_Gain * (left[ch] + centre * xc[ch] + right[ch]));

@@ -1,6 +1,7 @@
 #pragma once
-// A streaming sample-rate converter: a windowed-sinc interpolator over a tabulated sinc that
-// converts one sample frame at a time, for up to 8 channels.
+// A streaming sample-rate converter: a windowed-sinc interpolator that converts one sample frame
+// at a time, for up to 8 channels. Its kernel is the tabulated sinc with the window applied at each
+// table position, laid out by phase and read between two phases by the exact phase.
 
 #include <cstdint>
 #include <vector>
@@ -41,7 +42,7 @@ public:
     int32_t Init(int32_t inputRate, int32_t outputRate, int32_t flags, int32_t channels);
     /** The same set-up into caller buffers: a table of GetTableSize() doubles, a window of H + 1
         doubles, a ring of kRingFloats floats; a null one sets status eMemNullPointer and changes
-        nothing else. Returns the status. */
+        nothing else. The kernel stays in the converter's own storage. Returns the status. */
     int32_t InitPreallocated(int32_t inputRate, int32_t outputRate, int32_t flags, int32_t channels, double* table,
                              double* window, float* ring);
     /** Stores the flags and computes the half length H from the rates; returns 0. */
@@ -54,6 +55,8 @@ public:
     void CalcTable(double* values, int32_t count, int32_t oversampling) const;
     /** Resets the running state: ring cleared, phase 0, table step and gain by the rates. */
     void InitFilter(bool shortTable);
+    /** The window of the type at a distance from the centre, in taps (0 beyond the half length). */
+    double WindowAt(double distance) const;
     /** Back to the unconfigured values; the storage stays allocated for reuse. */
     void Dispose();
     virtual bool IsConverterReady() const { return true; }
@@ -101,6 +104,9 @@ public:
     double GetPhase() const { return m_Phase; }
     const double* GetTable() const { return m_Table; }
     const double* GetWindow() const { return m_Window; }
+    /** Table step + 1 rows of H + 1 entries: entry m of row r is the table's entry s·m + r times
+        the window at m + r/s taps (s the table step), 0 past the table. */
+    const double* GetKernel() const { return m_Kernel.empty() ? nullptr : m_Kernel.data(); }
 
 protected:
     using OutSampleFunc = void (ZCOnTheFlySRC::*)(int32_t& consumed, float* frame);
@@ -124,6 +130,7 @@ protected:
     double* m_Table;
     double* m_Window;
     std::vector<double> m_Storage;
+    std::vector<double> m_Kernel;
     float* m_Ring;
     float m_BuiltInRing[kRingFloats];
     int32_t m_TableStep;
@@ -143,6 +150,8 @@ private:
                   double* window, float* ring);
     static bool IsAcceptedSetUp(int32_t inputRate, int32_t outputRate, int32_t flags, int32_t channels);
     static int32_t Oversampling(int32_t flags);
+    /** The kernel from the table, the window type and the table step. */
+    void CalcKernel();
     /** Channels is the compile-time count, 0 for the run-time one. */
     template <int Channels> void MakeFrame(int32_t& consumed, float* frame);
 

@@ -31,7 +31,7 @@ double DelayInInputSamples(int in, int out) {
 }
 
 /** SNR in dB of the round trip base -> other -> base, over the middle of the signal, with the
-    best sub-sample shift within a hundredth of a sample (the tabulated phase truncates). */
+    best sub-sample shift within a hundredth of a sample. */
 double RoundTripSnr(const Signal& signal, double seconds, int base, int other) {
     const int count = static_cast<int>(seconds * base);
     std::vector<float> input(count);
@@ -62,10 +62,9 @@ Signal Sweep(double f1, double f2, double seconds) {
     return [=](double t) { return 0.5 * std::sin(2 * kPi * f1 * (std::exp(rate * t) - 1.0) / rate); };
 }
 
-// The floors are what the converter's kernel allows: each tap takes the window at its own
-// position while the tabulated sinc moves with the phase, so the kernel's gain varies with the
-// phase (by about 1e-3 between 44.1 and 48 kHz, where the phase takes every value; by about
-// 2e-4 when doubling, where it takes 0 and one half). Below these floors a fault is at work.
+// A kernel that took the window at whole taps while the sinc moved with the phase, or read the
+// phase to a thousandth of a sample, or a gain from out/in where the table step is rounded, stays
+// between 54 and 77 dB here.
 TEST(ConversionQualityTest, RoundTripsKeepTheSignalToNoiseRatioInThePassBand) {
     struct Case {
         int base, other;
@@ -74,14 +73,14 @@ TEST(ConversionQualityTest, RoundTripsKeepTheSignalToNoiseRatioInThePassBand) {
         double seconds, floorDb;
     };
     const Case cases[] = {
-        {48000, 96000, "sweep 30 Hz to 16 kHz", Sweep(30, 16000, 1.0), 1.0, 75.0},
-        {48000, 96000, "100 Hz", Sine(100), 0.3, 75.0},
-        {48000, 96000, "10 kHz", Sine(10000), 0.3, 75.0},
-        {48000, 96000, "18 kHz", Sine(18000), 0.3, 75.0},
-        {44100, 48000, "sweep 30 Hz to 16 kHz", Sweep(30, 16000, 1.0), 1.0, 53.0},
-        {44100, 48000, "100 Hz", Sine(100), 0.3, 53.0},
-        {44100, 48000, "5 kHz", Sine(5000), 0.3, 53.0},
-        {44100, 48000, "16 kHz", Sine(16000), 0.3, 53.0},
+        {48000, 96000, "sweep 30 Hz to 16 kHz", Sweep(30, 16000, 1.0), 1.0, 90.0},
+        {48000, 96000, "100 Hz", Sine(100), 0.3, 90.0},
+        {48000, 96000, "10 kHz", Sine(10000), 0.3, 90.0},
+        {48000, 96000, "18 kHz", Sine(18000), 0.3, 90.0},
+        {44100, 48000, "sweep 30 Hz to 16 kHz", Sweep(30, 16000, 1.0), 1.0, 90.0},
+        {44100, 48000, "100 Hz", Sine(100), 0.3, 90.0},
+        {44100, 48000, "5 kHz", Sine(5000), 0.3, 90.0},
+        {44100, 48000, "16 kHz", Sine(16000), 0.3, 90.0},
     };
     for (const auto& c : cases)
         EXPECT_GT(RoundTripSnr(c.make, c.seconds, c.base, c.other), c.floorDb) << c.base << " <-> " << c.other << ", "

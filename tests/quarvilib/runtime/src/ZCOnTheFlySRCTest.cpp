@@ -26,13 +26,14 @@ TEST(ZCOnTheFlySRCTest, SetUpFollowsTheRatesAndFlags) {
     const double c441 = (22050.0 - 1000) / 22050, c48 = (24000.0 - 2000) / 24000, c96 = (48000.0 - 16000) / 48000;
     const Case cases[] = {
         {44100, 48000, 1, 55, 56000, 1000, c441, c441},
-        {48000, 44100, 1, 109, 110000, 919, c441, c441 * 0.91875},
+        // Going down, the gain is the cut-off times the rounded table step over the oversampling.
+        {48000, 44100, 1, 109, 110000, 919, c441, c441 * 0.919},
         {48000, 96000, 1, 101, 102000, 1000, c48, c48},
         {96000, 48000, 1, 101, 102000, 500, c48, c48 * 0.5},
         {96000, 192000, 1, 33, 34000, 1000, c96, c96},
         {44100, 44100, 2, 16, 17000, 1000, c441, c441},
         {44100, 48000, 3, 17, 9216, 512, 0.85, 0.85},
-        {48000, 44100, 3, 17, 9216, 470, 0.85, 0.85 * 0.91875},
+        {48000, 44100, 3, 17, 9216, 470, 0.85, 0.85 * 470 / 512},
     };
     for (const auto& c : cases) {
         qr::ZCOnTheFlySRC src(c.in, c.out, c.flags, 1);
@@ -61,6 +62,23 @@ TEST(ZCOnTheFlySRCTest, TableIsTheSincAndWindowsPeakAtTheCentre) {
     EXPECT_EQ(window[55], 1.0);
     EXPECT_NEAR(window[0], 1.0 / qr::Bessel0(20.0), 1e-12);
     for (int i = 1; i <= 55; ++i) EXPECT_GE(window[i], window[i - 1]) << i;
+}
+
+// The kernel's gain is the same at every phase: a constant comes out at its value, whatever the
+// phase of each output, up and down.
+TEST(ZCOnTheFlySRCTest, AConstantComesOutAtItsValueAtEveryPhase) {
+    const int rates[][2] = {{44100, 48000}, {48000, 44100}, {96000, 48000}, {22050, 96000}, {88200, 44100}};
+    for (const auto& rate : rates) {
+        qr::ZCOnTheFlySRC src(rate[0], rate[1], qr::eSRCLongFilter, 1);
+        ASSERT_EQ(src.GetStatus(), qr::eNoErr);
+        const std::vector<float> input(4000, 0.5f);
+        std::vector<float> output(src.RateConvertLength(4000));
+        const int32_t produced = src.Convert(input.data(), output.data(), 4000, nullptr);
+        // Away from the two ends, where the filter reaches the silence around the input.
+        double worst = 0.0;
+        for (int32_t j = produced / 4; j < produced / 2; ++j) worst = std::max(worst, std::fabs(output[j] - 0.5));
+        EXPECT_LT(worst, 2e-6) << rate[0] << " -> " << rate[1];
+    }
 }
 
 /** Kaiser windows of the other types, by the Bessel function's own series. */
