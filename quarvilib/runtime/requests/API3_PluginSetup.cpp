@@ -18,13 +18,16 @@ ZCFourCC fourCCParam(const Record& r, const char* name) {
     return ZCFourCC(r.get_request_param<std::string>(name).c_str());
 }
 
-ZCFourCC chunkType(const Record& r) { return fourCCParam(r, "chunk_type"); }
+ZCFourCC chunkType(const Record& r) {
+    return fourCCParam(r, "chunk_type");
+}
 
 /** The record of type T the binary buffer points at, or null (the call failed) when it is too
     short to hold one. */
 template <typename T> T* bufferRecord(Record& r, const char* message) {
     ZCPluginAPICallParams& call = r.m_call_params;
-    if (call.m_binary_buffer != nullptr && call.m_binary_buffer_size >= sizeof(T)) return static_cast<T*>(call.m_binary_buffer);
+    if (call.m_binary_buffer != nullptr && call.m_binary_buffer_size >= sizeof(T))
+        return static_cast<T*>(call.m_binary_buffer);
     r.set_error_and_message(eMemBuffTooShort, message);
     return nullptr;
 }
@@ -41,24 +44,33 @@ Preset::CPresetsManager* presetsManager(Record& r, const char* message) {
 int SetActiveSetupType(Record& r) {
     const ZCFourCC code = fourCCParam(r, "active_setup");
     int setup = -1;
-    if (code == MakeFourCC("setA")) setup = 0;
-    else if (code == MakeFourCC("setB")) setup = 1;
-    else return report(r, kUnknownSetupType, "SetActiveSetupType returned error");
+    if (code == MakeFourCC("setA"))
+        setup = 0;
+    else if (code == MakeFourCC("setB"))
+        setup = 1;
+    else
+        return report(r, kUnknownSetupType, "SetActiveSetupType returned error");
     r.Algorithm()->ChangeActiveSetup(setup);
     return 0;
 }
 
 int GetActiveSetupType(Record& r) {
     switch (r.Algorithm()->GetActiveSetup()) {
-    case 0: r.Result()["active_setup"] = "setA"; return 0;
-    case 1: r.Result()["active_setup"] = "setB"; return 0;
-    default: return -1;
+    case 0:
+        r.Result()["active_setup"] = "setA";
+        return 0;
+    case 1:
+        r.Result()["active_setup"] = "setB";
+        return 0;
+    default:
+        return -1;
     }
 }
 
 int GetPresetCompatibleSubComps(Record& r) {
     nlohmann::json codes = nlohmann::json::array();
-    for (const ZCFourCC code : r.Algorithm()->GetPresetCompatibleSubComps()) codes.push_back(code.GetString().c_str());
+    for (const ZCFourCC code : r.Algorithm()->GetPresetCompatibleSubComps())
+        codes.push_back(code.GetString().c_str());
     r.Result()["sub_comps"] = std::move(codes);
     return 0;
 }
@@ -77,7 +89,8 @@ int GetNumChunks(Record& r) {
 int GetChunkSize(Record& r) {
     BinaryReturnValue<unsigned int> size(r, "chunk_size");
     std::size_t bytes = 0;
-    const int result = r.Algorithm()->GetChunkSize(chunkType(r), r.get_request_param<bool>("is_specific_chunk"), bytes);
+    const int result =
+        r.Algorithm()->GetChunkSize(chunkType(r), r.get_request_param<bool>("is_specific_chunk"), bytes);
     size.Slot() = static_cast<unsigned int>(bytes);
     return report(r, result, "GetChunkSize returned error");
 }
@@ -127,7 +140,8 @@ int PreparePresetChunkHack(Record& r) {
     const bool specific = r.get_request_param<bool>("get_specific_chunk");
     const bool isMidi = r.get_request_param<bool>("is_midi");
     if (r.m_call_params.m_mem_obj == nullptr) return report(r, eMemNullPointer, kMessage);
-    return report(r, r.Algorithm()->PreparePresetChunk(*r.m_call_params.m_mem_obj, specific, isMidi), kMessage);
+    return report(r, r.Algorithm()->PreparePresetChunk(*r.m_call_params.m_mem_obj, specific, isMidi),
+                  kMessage);
 }
 
 int LoadControlsFromPresetHack(Record& r) {

@@ -260,7 +260,8 @@ TEST_F(RequestFamiliesTest, PresetMethodsTakeAndFillTheRecordsTheBinaryBufferPoi
     run({{"LoadControlsFromPresetHack", R"({"setup_num":1})", 0, "{}"}});
     EXPECT_EQ(algorithm->log.back(), "controls from preset '' of 2 values, setup 1");
     algorithm->controlsFromPresetAnswer = -12;
-    run({{"LoadControlsFromPresetHack", R"({"setup_num":0})", -12, nullptr, "LoadControlsFromPresetHack returned error"}});
+    run({{"LoadControlsFromPresetHack", R"({"setup_num":0})", -12, nullptr,
+          "LoadControlsFromPresetHack returned error"}});
 }
 
 TEST_F(RequestFamiliesTest, PresetRecordsAreRefusedFromABufferTooShortToHoldThem) {
@@ -295,8 +296,8 @@ TEST_F(RequestFamiliesTest, PresetRecordMethodsAreRefusedFromTheDiagnosticsChann
     ASSERT_EQ(algorithm->SaveToPreset(preset, false, false, false, false, false), 0);
     EXPECT_EQ(algorithm->UpdateParamState(0, 750, false), nullptr);
     const std::size_t logged = algorithm->log.size();
-    for (const char* method : {"GetCurrentPresetInfoHack", "SetCurrentPresetInfoHack", "PreparePresetChunkHack",
-                               "LoadControlsFromPresetHack"}) {
+    for (const char* method : {"GetCurrentPresetInfoHack", "SetCurrentPresetInfoHack",
+                               "PreparePresetChunkHack", "LoadControlsFromPresetHack"}) {
         SCOPED_TRACE(method);
         memory.DisposePtr();
         qr::Preset::CPresetInfo record(preset);

@@ -29,7 +29,8 @@ namespace {
     do except where a test sets its own answer. */
 class SelectorAlgorithm final : public tonaro::testing::SilentAlgorithm {
 public:
-    explicit SelectorAlgorithm(qr::ZTResContainerType*& container) : SilentAlgorithm(tonaro::testing::TestAlgorithmComponent(), container) {}
+    explicit SelectorAlgorithm(qr::ZTResContainerType*& container)
+        : SilentAlgorithm(tonaro::testing::TestAlgorithmComponent(), container) {}
     mutable std::vector<std::string> hooks;
 
     int GetPluginInfo_int32_t(uint32_t selector, int32_t& value, long extra) const override {
@@ -47,38 +48,93 @@ public:
         return 5;
     }
 
-    int GetPluginInfo_bool(uint32_t s, bool& v, long e) const override { return heard("bool", s, e, cALGORITHM::GetPluginInfo_bool(s, v, e)); }
-    int GetPluginInfo_double(uint32_t s, double& v, long e) const override { return heard("double", s, e, cALGORITHM::GetPluginInfo_double(s, v, e)); }
-    int GetPluginInfo_float(uint32_t s, float& v, long e) const override { return heard("float", s, e, cALGORITHM::GetPluginInfo_float(s, v, e)); }
-    int GetPluginInfo_size_t(uint32_t s, std::size_t& v, long e) const override { return heard("size", s, e, cALGORITHM::GetPluginInfo_size_t(s, v, e)); }
-    int GetPluginInfo_struct(uint32_t s, void* v, long e) const override { return heard("struct", s, e, cALGORITHM::GetPluginInfo_struct(s, v, e)); }
-    int GetPluginInfo_uint32_t(uint32_t s, uint32_t& v, long e) const override { return heard("uint32", s, e, cALGORITHM::GetPluginInfo_uint32_t(s, v, e)); }
-    int GetPluginInfo_ZCFixedString(uint32_t s, qr::ZCFixedStringBase& v, long e) const override { return heard("text", s, e, cALGORITHM::GetPluginInfo_ZCFixedString(s, v, e)); }
-    int GetPluginInfo_ZCStMemObj(uint32_t s, qr::Utils::ZCStMemObj& v, long e) const override { return heard("memory", s, e, cALGORITHM::GetPluginInfo_ZCStMemObj(s, v, e)); }
-    int SetPluginInfo_bool(uint32_t s, bool v, long e) override { return heard("set bool", s, e, cALGORITHM::SetPluginInfo_bool(s, v, e)); }
-    int SetPluginInfo_c_str(uint32_t s, const char* v, long e) override { return heard("set text", s, e, cALGORITHM::SetPluginInfo_c_str(s, v, e)); }
-    int SetPluginInfo_double(uint32_t s, double v, long e) override { return heard("set double", s, e, cALGORITHM::SetPluginInfo_double(s, v, e)); }
-    int SetPluginInfo_int32_t(uint32_t s, int32_t v, long e) override { return heard("set int32", s, e, cALGORITHM::SetPluginInfo_int32_t(s, v, e)); }
-    int SetPluginInfo_size_t(uint32_t s, std::size_t v, long e) override { return heard("set size", s, e, cALGORITHM::SetPluginInfo_size_t(s, v, e)); }
-    int SetPluginInfo_struct(uint32_t s, const void* v, long e) override { return heard("set struct", s, e, cALGORITHM::SetPluginInfo_struct(s, v, e)); }
-    int SetPluginInfo_uint32_t(uint32_t s, uint32_t v, long e) override { return heard("set uint32", s, e, cALGORITHM::SetPluginInfo_uint32_t(s, v, e)); }
-    int GetPluginInfo_double_Private(double& v, long e) const override { return heardPrivate("double private", e, cALGORITHM::GetPluginInfo_double_Private(v, e)); }
-    int GetPluginInfo_float_Private(float& v, long e) const override { return heardPrivate("float private", e, cALGORITHM::GetPluginInfo_float_Private(v, e)); }
-    int GetPluginInfo_int32_t_Private(int32_t& v, long e) const override { return heardPrivate("int32 private", e, cALGORITHM::GetPluginInfo_int32_t_Private(v, e)); }
-    int GetPluginInfo_size_t_Private(std::size_t& v, long e) const override { return heardPrivate("size private", e, cALGORITHM::GetPluginInfo_size_t_Private(v, e)); }
-    int GetPluginInfo_struct_Private(void* v, long e) const override { return heardPrivate("struct private", e, cALGORITHM::GetPluginInfo_struct_Private(v, e)); }
-    int GetPluginInfo_uint32_t_Private(uint32_t& v, long e) const override { return heardPrivate("uint32 private", e, cALGORITHM::GetPluginInfo_uint32_t_Private(v, e)); }
-    int GetPluginInfo_ZCFixedString_Private(qr::ZCFixedStringBase& v, long e) const override { return heardPrivate("text private", e, cALGORITHM::GetPluginInfo_ZCFixedString_Private(v, e)); }
-    int GetPluginInfo_ZCStMemObj_Private(qr::Utils::ZCStMemObj& v, long e) const override { return heardPrivate("memory private", e, cALGORITHM::GetPluginInfo_ZCStMemObj_Private(v, e)); }
-    int SetPluginInfo_struct_Private(const void* v, long e) override { return heardPrivate("set struct private", e, cALGORITHM::SetPluginInfo_struct_Private(v, e)); }
-    int SetPluginInfo_int32_t_Private(int32_t v, long e) override { return heardPrivate("set int32 private", e, cALGORITHM::SetPluginInfo_int32_t_Private(v, e)); }
-    int SetPluginInfo_size_t_Private(std::size_t v, long e) override { return heardPrivate("set size private", e, cALGORITHM::SetPluginInfo_size_t_Private(v, e)); }
-    int SetPluginInfo_uint32_t_Private(uint32_t v, long e) override { return heardPrivate("set uint32 private", e, cALGORITHM::SetPluginInfo_uint32_t_Private(v, e)); }
+    int GetPluginInfo_bool(uint32_t s, bool& v, long e) const override {
+        return heard("bool", s, e, cALGORITHM::GetPluginInfo_bool(s, v, e));
+    }
+    int GetPluginInfo_double(uint32_t s, double& v, long e) const override {
+        return heard("double", s, e, cALGORITHM::GetPluginInfo_double(s, v, e));
+    }
+    int GetPluginInfo_float(uint32_t s, float& v, long e) const override {
+        return heard("float", s, e, cALGORITHM::GetPluginInfo_float(s, v, e));
+    }
+    int GetPluginInfo_size_t(uint32_t s, std::size_t& v, long e) const override {
+        return heard("size", s, e, cALGORITHM::GetPluginInfo_size_t(s, v, e));
+    }
+    int GetPluginInfo_struct(uint32_t s, void* v, long e) const override {
+        return heard("struct", s, e, cALGORITHM::GetPluginInfo_struct(s, v, e));
+    }
+    int GetPluginInfo_uint32_t(uint32_t s, uint32_t& v, long e) const override {
+        return heard("uint32", s, e, cALGORITHM::GetPluginInfo_uint32_t(s, v, e));
+    }
+    int GetPluginInfo_ZCFixedString(uint32_t s, qr::ZCFixedStringBase& v, long e) const override {
+        return heard("text", s, e, cALGORITHM::GetPluginInfo_ZCFixedString(s, v, e));
+    }
+    int GetPluginInfo_ZCStMemObj(uint32_t s, qr::Utils::ZCStMemObj& v, long e) const override {
+        return heard("memory", s, e, cALGORITHM::GetPluginInfo_ZCStMemObj(s, v, e));
+    }
+    int SetPluginInfo_bool(uint32_t s, bool v, long e) override {
+        return heard("set bool", s, e, cALGORITHM::SetPluginInfo_bool(s, v, e));
+    }
+    int SetPluginInfo_c_str(uint32_t s, const char* v, long e) override {
+        return heard("set text", s, e, cALGORITHM::SetPluginInfo_c_str(s, v, e));
+    }
+    int SetPluginInfo_double(uint32_t s, double v, long e) override {
+        return heard("set double", s, e, cALGORITHM::SetPluginInfo_double(s, v, e));
+    }
+    int SetPluginInfo_int32_t(uint32_t s, int32_t v, long e) override {
+        return heard("set int32", s, e, cALGORITHM::SetPluginInfo_int32_t(s, v, e));
+    }
+    int SetPluginInfo_size_t(uint32_t s, std::size_t v, long e) override {
+        return heard("set size", s, e, cALGORITHM::SetPluginInfo_size_t(s, v, e));
+    }
+    int SetPluginInfo_struct(uint32_t s, const void* v, long e) override {
+        return heard("set struct", s, e, cALGORITHM::SetPluginInfo_struct(s, v, e));
+    }
+    int SetPluginInfo_uint32_t(uint32_t s, uint32_t v, long e) override {
+        return heard("set uint32", s, e, cALGORITHM::SetPluginInfo_uint32_t(s, v, e));
+    }
+    int GetPluginInfo_double_Private(double& v, long e) const override {
+        return heardPrivate("double private", e, cALGORITHM::GetPluginInfo_double_Private(v, e));
+    }
+    int GetPluginInfo_float_Private(float& v, long e) const override {
+        return heardPrivate("float private", e, cALGORITHM::GetPluginInfo_float_Private(v, e));
+    }
+    int GetPluginInfo_int32_t_Private(int32_t& v, long e) const override {
+        return heardPrivate("int32 private", e, cALGORITHM::GetPluginInfo_int32_t_Private(v, e));
+    }
+    int GetPluginInfo_size_t_Private(std::size_t& v, long e) const override {
+        return heardPrivate("size private", e, cALGORITHM::GetPluginInfo_size_t_Private(v, e));
+    }
+    int GetPluginInfo_struct_Private(void* v, long e) const override {
+        return heardPrivate("struct private", e, cALGORITHM::GetPluginInfo_struct_Private(v, e));
+    }
+    int GetPluginInfo_uint32_t_Private(uint32_t& v, long e) const override {
+        return heardPrivate("uint32 private", e, cALGORITHM::GetPluginInfo_uint32_t_Private(v, e));
+    }
+    int GetPluginInfo_ZCFixedString_Private(qr::ZCFixedStringBase& v, long e) const override {
+        return heardPrivate("text private", e, cALGORITHM::GetPluginInfo_ZCFixedString_Private(v, e));
+    }
+    int GetPluginInfo_ZCStMemObj_Private(qr::Utils::ZCStMemObj& v, long e) const override {
+        return heardPrivate("memory private", e, cALGORITHM::GetPluginInfo_ZCStMemObj_Private(v, e));
+    }
+    int SetPluginInfo_struct_Private(const void* v, long e) override {
+        return heardPrivate("set struct private", e, cALGORITHM::SetPluginInfo_struct_Private(v, e));
+    }
+    int SetPluginInfo_int32_t_Private(int32_t v, long e) override {
+        return heardPrivate("set int32 private", e, cALGORITHM::SetPluginInfo_int32_t_Private(v, e));
+    }
+    int SetPluginInfo_size_t_Private(std::size_t v, long e) override {
+        return heardPrivate("set size private", e, cALGORITHM::SetPluginInfo_size_t_Private(v, e));
+    }
+    int SetPluginInfo_uint32_t_Private(uint32_t v, long e) override {
+        return heardPrivate("set uint32 private", e, cALGORITHM::SetPluginInfo_uint32_t_Private(v, e));
+    }
 
 private:
     /** "hook code extra" for a public hook; the answer passes through. */
     int heard(const std::string& hook, uint32_t selector, long extra, int answer = 0) const {
-        hooks.push_back(hook + " " + qr::ZCFourCC(selector).GetString().c_str() + " " + std::to_string(extra));
+        hooks.push_back(hook + " " + qr::ZCFourCC(selector).GetString().c_str() + " " +
+                        std::to_string(extra));
         return answer;
     }
     /** "hook extra" for a private hook. */
@@ -88,7 +144,9 @@ private:
     }
 };
 
-long addressOf(const void* p) { return reinterpret_cast<long>(p); }
+long addressOf(const void* p) {
+    return reinterpret_cast<long>(p);
+}
 unsigned code4(const char* text) { return qr::ZCFourCC(text); }
 
 } // namespace
@@ -345,14 +403,20 @@ TEST_F(PluginInfoSelectorsTest, EveryHookHearsTheExtraItsDispatcherPasses) {
         const char* publicHook;            // what an unknown code reaches
         const char* privateHook;           // what "prvt" reaches
     } cases[] = {
-        {[&](unsigned c) { return qr::ZP_GetPluginInfo_bool(instance, c, b, 7); }, "bool zzzz 7", "bool private 7"},
-        {[&](unsigned c) { return qr::ZP_GetPluginInfo_double(instance, c, d, 7); }, "double zzzz 7", "double private 7"},
-        {[&](unsigned c) { return qr::ZP_GetPluginInfo_float(instance, c, f, 7); }, "float zzzz 0", "float private 7"},
-        {[&](unsigned c) { return qr::ZP_GetPluginInfo_int32_t(instance, c, i, 7); }, "int32 zzzz 7", "int32 private 7"},
-        {[&](unsigned c) { return qr::ZP_GetPluginInfo_size_t(instance, c, z, 7); }, "size zzzz 7", "size private 7"},
+        {[&](unsigned c) { return qr::ZP_GetPluginInfo_bool(instance, c, b, 7); }, "bool zzzz 7",
+         "bool private 7"},
+        {[&](unsigned c) { return qr::ZP_GetPluginInfo_double(instance, c, d, 7); }, "double zzzz 7",
+         "double private 7"},
+        {[&](unsigned c) { return qr::ZP_GetPluginInfo_float(instance, c, f, 7); }, "float zzzz 0",
+         "float private 7"},
+        {[&](unsigned c) { return qr::ZP_GetPluginInfo_int32_t(instance, c, i, 7); }, "int32 zzzz 7",
+         "int32 private 7"},
+        {[&](unsigned c) { return qr::ZP_GetPluginInfo_size_t(instance, c, z, 7); }, "size zzzz 7",
+         "size private 7"},
         {[&](unsigned c) { return qr::ZP_GetPluginInfo_struct(instance, c, record, 7); }, "struct zzzz 7",
          "struct private 7"},
-        {[&](unsigned c) { return qr::ZP_GetPluginInfo_uint32_t(instance, c, u, 7); }, "uint32 zzzz 7", "uint32 private 7"},
+        {[&](unsigned c) { return qr::ZP_GetPluginInfo_uint32_t(instance, c, u, 7); }, "uint32 zzzz 7",
+         "uint32 private 7"},
         {[&](unsigned c) { return qr::ZP_GetPluginInfo_ZCFixedString(instance, c, text, 7); }, "text zzzz 7",
          "text private 7"},
         {[&](unsigned c) { return qr::ZP_GetPluginInfo_ZCStMemObj(instance, c, memory, 7); }, "memory zzzz 7",
@@ -393,10 +457,14 @@ TEST_F(PluginInfoSelectorsTest, SelectorsOfTheGUIReachTheHooksWhileTheGUIHasNoSu
     } cases[] = {
         {"PrCh", [&](unsigned c) { return qr::ZP_GetPluginInfo_bool(instance, c, b, 0); }, "bool PrCh 0"},
         {"Ctrl", [&](unsigned c) { return qr::ZP_GetPluginInfo_int32_t(instance, c, i, 0); }, "int32 Ctrl 0"},
-        {"gCon", [&](unsigned c) { return qr::ZP_GetPluginInfo_uint32_t(instance, c, u, 0); }, "uint32 gCon 0"},
-        {"selc", [&](unsigned c) { return qr::ZP_GetPluginInfo_uint32_t(instance, c, u, 0); }, "uint32 selc 0"},
-        {"icnf", [&](unsigned c) { return qr::ZP_GetPluginInfo_ZCFixedString(instance, c, text, 0); }, "text icnf 0"},
-        {"sctr", [&](unsigned c) { return qr::ZP_SetPluginInfo_uint32_t(instance, c, 2, 0); }, "set uint32 sctr 0"},
+        {"gCon", [&](unsigned c) { return qr::ZP_GetPluginInfo_uint32_t(instance, c, u, 0); },
+         "uint32 gCon 0"},
+        {"selc", [&](unsigned c) { return qr::ZP_GetPluginInfo_uint32_t(instance, c, u, 0); },
+         "uint32 selc 0"},
+        {"icnf", [&](unsigned c) { return qr::ZP_GetPluginInfo_ZCFixedString(instance, c, text, 0); },
+         "text icnf 0"},
+        {"sctr", [&](unsigned c) { return qr::ZP_SetPluginInfo_uint32_t(instance, c, 2, 0); },
+         "set uint32 sctr 0"},
     };
     for (const auto& c : cases) {
         algorithm->hooks.clear();
@@ -428,8 +496,9 @@ TEST_F(PluginInfoSelectorsTest, ProcessSideRecordsAndHostInterruptAddresses) {
     ASSERT_GT(xml.GetPtrSize(), 0u);
     EXPECT_EQ(std::string(static_cast<const char*>(xml.GetPtr()), xml.GetPtrSize()),
               std::string(static_cast<const char*>(direct.GetPtr()), direct.GetPtrSize()));
-    EXPECT_NE(std::string(static_cast<const char*>(xml.GetPtr()), xml.GetPtrSize()).find("ProcessCodeManager"),
-              std::string::npos);
+    EXPECT_NE(
+        std::string(static_cast<const char*>(xml.GetPtr()), xml.GetPtrSize()).find("ProcessCodeManager"),
+        std::string::npos);
 
     EXPECT_EQ(qr::ZP_SetPluginInfo_int32_t(instance, code4("ehip"), 0x1200, 0), 0);
     EXPECT_EQ(qr::ZP_SetPluginInfo_int32_t(instance, code4("dhip"), 0x3400, 0), 0);
@@ -471,7 +540,8 @@ protected:
         qr::Preset::CPresetInfo preset;
         ASSERT_EQ(algorithm->SaveToPreset(preset, false, false, false, false, false), 0);
         preset.name = name;
-        ASSERT_EQ(qr::Preset::CPresetAPI::WritePresetInfo_XML(qr::CPublicAlg(algorithm.get()), preset, file_), 0);
+        ASSERT_EQ(qr::Preset::CPresetAPI::WritePresetInfo_XML(qr::CPublicAlg(algorithm.get()), preset, file_),
+                  0);
     }
     void setState(double state) {
         const int setup = algorithm->GetActiveSetup();
@@ -499,12 +569,15 @@ TEST_F(PresetSelectorsTest, FactoryPresetsAreReadCountedNamedAndLoaded) {
     EXPECT_EQ(factoryCount(), 4u) << "without clearing, the file's presets are added";
     ASSERT_EQ(readFactory(true), 0);
     EXPECT_EQ(factoryCount(), 2u);
-    EXPECT_NE(qr::ZP_SetPluginInfo_c_str(instance, code4("rfcp"), (file_.c_str() + std::string(".none")).c_str(), 0), 0);
+    EXPECT_NE(qr::ZP_SetPluginInfo_c_str(instance, code4("rfcp"),
+                                         (file_.c_str() + std::string(".none")).c_str(), 0),
+              0);
 
     qr::ZCFixedString<127> name;
     EXPECT_EQ(qr::ZP_GetPluginInfo_ZCFixedString(instance, code4("FcPN"), name, 1), 0);
     EXPECT_STREQ(name.c_str(), "High");
-    EXPECT_EQ(qr::ZP_GetPluginInfo_ZCFixedString(instance, code4("FcPN"), name, 2), qr::eFactoryPresetNotFound);
+    EXPECT_EQ(qr::ZP_GetPluginInfo_ZCFixedString(instance, code4("FcPN"), name, 2),
+              qr::eFactoryPresetNotFound);
 
     struct Load {
         const char* how;
