@@ -180,7 +180,21 @@ protected:
         return value;
     }
 
+    /** A value of every dispatcher's type. */
+    struct Values {
+        bool b = false;
+        double d = 0;
+        float f = 0;
+        int i = 0;
+        std::size_t z = 0;
+        unsigned u = 0;
+        char record[8] = {};
+        qr::ZCFixedString<7> text;
+        qr::Utils::ZCStMemObj memory;
+    };
+
     std::unique_ptr<SelectorAlgorithm> algorithm;
+    Values values;
     qr::PluginInstance instance;
     qr::PluginInstance empty;
 };
@@ -389,37 +403,29 @@ TEST_F(PluginInfoSelectorsTest, AnInstanceWithoutAnAlgorithmIsRefusedButTheFlagS
 }
 
 TEST_F(PluginInfoSelectorsTest, EveryHookHearsTheExtraItsDispatcherPasses) {
-    bool b = false;
-    double d = 0;
-    float f = 0;
-    int i = 0;
-    std::size_t z = 0;
-    unsigned u = 0;
-    char record[8] = {};
-    qr::ZCFixedString<7> text;
-    qr::Utils::ZCStMemObj memory;
+    Values& v = values;
     const struct {
         std::function<int(unsigned)> call; // with extra 7
         const char* publicHook;            // what an unknown code reaches
         const char* privateHook;           // what "prvt" reaches
     } cases[] = {
-        {[&](unsigned c) { return qr::ZP_GetPluginInfo_bool(instance, c, b, 7); }, "bool zzzz 7",
+        {[&](unsigned c) { return qr::ZP_GetPluginInfo_bool(instance, c, v.b, 7); }, "bool zzzz 7",
          "bool private 7"},
-        {[&](unsigned c) { return qr::ZP_GetPluginInfo_double(instance, c, d, 7); }, "double zzzz 7",
+        {[&](unsigned c) { return qr::ZP_GetPluginInfo_double(instance, c, v.d, 7); }, "double zzzz 7",
          "double private 7"},
-        {[&](unsigned c) { return qr::ZP_GetPluginInfo_float(instance, c, f, 7); }, "float zzzz 0",
+        {[&](unsigned c) { return qr::ZP_GetPluginInfo_float(instance, c, v.f, 7); }, "float zzzz 0",
          "float private 7"},
-        {[&](unsigned c) { return qr::ZP_GetPluginInfo_int32_t(instance, c, i, 7); }, "int32 zzzz 7",
+        {[&](unsigned c) { return qr::ZP_GetPluginInfo_int32_t(instance, c, v.i, 7); }, "int32 zzzz 7",
          "int32 private 7"},
-        {[&](unsigned c) { return qr::ZP_GetPluginInfo_size_t(instance, c, z, 7); }, "size zzzz 7",
+        {[&](unsigned c) { return qr::ZP_GetPluginInfo_size_t(instance, c, v.z, 7); }, "size zzzz 7",
          "size private 7"},
-        {[&](unsigned c) { return qr::ZP_GetPluginInfo_struct(instance, c, record, 7); }, "struct zzzz 7",
+        {[&](unsigned c) { return qr::ZP_GetPluginInfo_struct(instance, c, v.record, 7); }, "struct zzzz 7",
          "struct private 7"},
-        {[&](unsigned c) { return qr::ZP_GetPluginInfo_uint32_t(instance, c, u, 7); }, "uint32 zzzz 7",
+        {[&](unsigned c) { return qr::ZP_GetPluginInfo_uint32_t(instance, c, v.u, 7); }, "uint32 zzzz 7",
          "uint32 private 7"},
-        {[&](unsigned c) { return qr::ZP_GetPluginInfo_ZCFixedString(instance, c, text, 7); }, "text zzzz 7",
+        {[&](unsigned c) { return qr::ZP_GetPluginInfo_ZCFixedString(instance, c, v.text, 7); }, "text zzzz 7",
          "text private 7"},
-        {[&](unsigned c) { return qr::ZP_GetPluginInfo_ZCStMemObj(instance, c, memory, 7); }, "memory zzzz 7",
+        {[&](unsigned c) { return qr::ZP_GetPluginInfo_ZCStMemObj(instance, c, v.memory, 7); }, "memory zzzz 7",
          "memory private 7"},
         {[&](unsigned c) { return qr::ZP_SetPluginInfo_bool(instance, c, true, 7); }, "set bool zzzz 0",
          "set bool private true 7"},
@@ -431,7 +437,7 @@ TEST_F(PluginInfoSelectorsTest, EveryHookHearsTheExtraItsDispatcherPasses) {
          "set int32 private 7"},
         {[&](unsigned c) { return qr::ZP_SetPluginInfo_size_t(instance, c, 1, 7); }, "set size zzzz 0",
          "set size private 7"},
-        {[&](unsigned c) { return qr::ZP_SetPluginInfo_struct(instance, c, record, 7); }, "set struct zzzz 0",
+        {[&](unsigned c) { return qr::ZP_SetPluginInfo_struct(instance, c, v.record, 7); }, "set struct zzzz 0",
          "set struct private 7"},
         {[&](unsigned c) { return qr::ZP_SetPluginInfo_uint32_t(instance, c, 1, 7); }, "set uint32 zzzz 0",
          "set uint32 private 7"},
@@ -446,22 +452,19 @@ TEST_F(PluginInfoSelectorsTest, EveryHookHearsTheExtraItsDispatcherPasses) {
 }
 
 TEST_F(PluginInfoSelectorsTest, SelectorsOfTheGUIReachTheHooksWhileTheGUIHasNoSuchOperations) {
-    bool b = false;
-    int i = 0;
-    unsigned u = 0;
-    qr::ZCFixedString<127> text;
+    Values& v = values;
     const struct {
         const char* code;
         std::function<int(unsigned)> call;
         const char* hook;
     } cases[] = {
-        {"PrCh", [&](unsigned c) { return qr::ZP_GetPluginInfo_bool(instance, c, b, 0); }, "bool PrCh 0"},
-        {"Ctrl", [&](unsigned c) { return qr::ZP_GetPluginInfo_int32_t(instance, c, i, 0); }, "int32 Ctrl 0"},
-        {"gCon", [&](unsigned c) { return qr::ZP_GetPluginInfo_uint32_t(instance, c, u, 0); },
+        {"PrCh", [&](unsigned c) { return qr::ZP_GetPluginInfo_bool(instance, c, v.b, 0); }, "bool PrCh 0"},
+        {"Ctrl", [&](unsigned c) { return qr::ZP_GetPluginInfo_int32_t(instance, c, v.i, 0); }, "int32 Ctrl 0"},
+        {"gCon", [&](unsigned c) { return qr::ZP_GetPluginInfo_uint32_t(instance, c, v.u, 0); },
          "uint32 gCon 0"},
-        {"selc", [&](unsigned c) { return qr::ZP_GetPluginInfo_uint32_t(instance, c, u, 0); },
+        {"selc", [&](unsigned c) { return qr::ZP_GetPluginInfo_uint32_t(instance, c, v.u, 0); },
          "uint32 selc 0"},
-        {"icnf", [&](unsigned c) { return qr::ZP_GetPluginInfo_ZCFixedString(instance, c, text, 0); },
+        {"icnf", [&](unsigned c) { return qr::ZP_GetPluginInfo_ZCFixedString(instance, c, v.text, 0); },
          "text icnf 0"},
         {"sctr", [&](unsigned c) { return qr::ZP_SetPluginInfo_uint32_t(instance, c, 2, 0); },
          "set uint32 sctr 0"},
