@@ -587,20 +587,23 @@ TEST_F(PresetSelectorsTest, FactoryPresetsAreReadCountedNamedAndLoaded) {
         std::function<int()> call;
         int status;
         double state;
+        uint64_t updates; // of the algorithm's process side
     };
     const Load loads[] = {
-        {"by name", [&] { return qr::ZP_SetPluginInfo_c_str(instance, code4("lfps"), "High", 0); }, 0, 1000},
-        {"by index", [&] { return qr::ZP_SetPluginInfo_size_t(instance, code4("lfpi"), 0, 0); }, 0, 0},
+        {"by name", [&] { return qr::ZP_SetPluginInfo_c_str(instance, code4("lfps"), "High", 0); }, 0, 1000, 1},
+        {"by index", [&] { return qr::ZP_SetPluginInfo_size_t(instance, code4("lfpi"), 0, 0); }, 0, 0, 1},
         {"unknown name", [&] { return qr::ZP_SetPluginInfo_c_str(instance, code4("lfps"), "high", 0); },
-         qr::eFactoryPresetNotFound, 0},
+         qr::eFactoryPresetNotFound, 0, 0},
         {"no name", [&] { return qr::ZP_SetPluginInfo_c_str(instance, code4("lfps"), nullptr, 0); },
-         qr::eFactoryPresetNotFound, 0},
+         qr::eFactoryPresetNotFound, 0, 0},
         {"index past the list", [&] { return qr::ZP_SetPluginInfo_size_t(instance, code4("lfpi"), 2, 0); },
-         qr::eFactoryPresetNumOutOfRange, 0},
+         qr::eFactoryPresetNumOutOfRange, 0, 0},
     };
     for (const Load& load : loads) {
+        const uint64_t updates = algorithm->UpdateAlgCalls();
         EXPECT_EQ(load.call(), load.status) << load.how;
         EXPECT_NEAR(state(), load.state, 1e-6) << load.how;
+        EXPECT_EQ(algorithm->UpdateAlgCalls() - updates, load.updates) << load.how;
     }
 }
 
