@@ -575,6 +575,8 @@ TEST_F(PresetSelectorsTest, FactoryPresetsAreReadCountedNamedAndLoaded) {
     EXPECT_NE(qr::ZP_SetPluginInfo_c_str(instance, code4("rfcp"),
                                          (file_.c_str() + std::string(".none")).c_str(), 0),
               0);
+    EXPECT_EQ(qr::ZP_SetPluginInfo_c_str(instance, code4("rfcp"), nullptr, 0), qr::eMemNullPointer);
+    EXPECT_EQ(factoryCount(), 2u) << "a file that cannot be read leaves the list";
 
     qr::ZCFixedString<127> name;
     EXPECT_EQ(qr::ZP_GetPluginInfo_ZCFixedString(instance, code4("FcPN"), name, 1), 0);
