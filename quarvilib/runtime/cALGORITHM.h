@@ -987,37 +987,40 @@ public:
     int DisplayMessage(const char* text) { return DisplayMessageSelf(text); }
     const cALGORITHM* Dummy() const { return this; }
     int GetQuarviLibHandle(ZTNativeDLLRefType*& handle) const;
-    virtual int GetPluginInfo_bool(uint32_t selector, bool& value) const;
-    virtual int GetPluginInfo_double(uint32_t selector, double& value) const;
-    virtual int GetPluginInfo_float(uint32_t selector, float& value) const;
-    virtual int GetPluginInfo_int32_t(uint32_t selector, int32_t& value) const;
-    virtual int GetPluginInfo_size_t(uint32_t selector, std::size_t& value) const;
-    virtual int GetPluginInfo_struct(uint32_t selector, void* value) const;
-    virtual int GetPluginInfo_uint32_t(uint32_t selector, uint32_t& value) const;
-    virtual int GetPluginInfo_ZCFixedString(uint32_t selector, ZCFixedStringBase& value) const;
-    virtual int GetPluginInfo_ZCStMemObj(uint32_t selector, Utils::ZCStMemObj& value) const;
-    virtual int SetPluginInfo_bool(uint32_t selector, bool value);
-    virtual int SetPluginInfo_c_str(uint32_t selector, const char* value);
-    virtual int SetPluginInfo_double(uint32_t selector, double value);
-    virtual int SetPluginInfo_int32_t(uint32_t selector, int32_t value);
-    virtual int SetPluginInfo_size_t(uint32_t selector, std::size_t value);
-    virtual int SetPluginInfo_struct(uint32_t selector, const void* value);
-    virtual int SetPluginInfo_uint32_t(uint32_t selector, uint32_t value);
-    virtual int GetPluginInfo_double_Private(uint32_t selector, double& value) const;
-    virtual int GetPluginInfo_float_Private(uint32_t selector, float& value) const;
-    virtual int GetPluginInfo_int32_t_Private(uint32_t selector, int32_t& value) const;
-    virtual int GetPluginInfo_size_t_Private(uint32_t selector, std::size_t& value) const;
-    virtual int GetPluginInfo_struct_Private(uint32_t selector, void* value) const;
-    virtual int GetPluginInfo_uint32_t_Private(uint32_t selector, uint32_t& value) const;
-    virtual int GetPluginInfo_ZCFixedString_Private(uint32_t selector, ZCFixedStringBase& value) const;
-    virtual int GetPluginInfo_ZCStMemObj_Private(uint32_t selector, Utils::ZCStMemObj& value) const;
-    virtual int GetPluginInfo_bool_Private(uint32_t selector, bool& value) const;
-    virtual int SetPluginInfo_bool_Private(uint32_t selector, bool value);
-    virtual int SetPluginInfo_struct_Private(uint32_t selector, const void* value);
-    virtual int SetPluginInfo_double_Private(uint32_t selector, double value);
-    virtual int SetPluginInfo_int32_t_Private(uint32_t selector, int32_t value);
-    virtual int SetPluginInfo_size_t_Private(uint32_t selector, std::size_t value);
-    virtual int SetPluginInfo_uint32_t_Private(uint32_t selector, uint32_t value);
+    /** The selectors a dispatcher does not answer itself, with the extra its caller gave (0 from
+        the float getter and the setters other than the text one); "prvt" reaches the private
+        hooks below with the caller's extra. */
+    virtual int GetPluginInfo_bool(uint32_t selector, bool& value, long extra) const;
+    virtual int GetPluginInfo_double(uint32_t selector, double& value, long extra) const;
+    virtual int GetPluginInfo_float(uint32_t selector, float& value, long extra) const;
+    virtual int GetPluginInfo_int32_t(uint32_t selector, int32_t& value, long extra) const;
+    virtual int GetPluginInfo_size_t(uint32_t selector, std::size_t& value, long extra) const;
+    virtual int GetPluginInfo_struct(uint32_t selector, void* value, long extra) const;
+    virtual int GetPluginInfo_uint32_t(uint32_t selector, uint32_t& value, long extra) const;
+    virtual int GetPluginInfo_ZCFixedString(uint32_t selector, ZCFixedStringBase& value, long extra) const;
+    virtual int GetPluginInfo_ZCStMemObj(uint32_t selector, Utils::ZCStMemObj& value, long extra) const;
+    virtual int SetPluginInfo_bool(uint32_t selector, bool value, long extra);
+    virtual int SetPluginInfo_c_str(uint32_t selector, const char* value, long extra);
+    virtual int SetPluginInfo_double(uint32_t selector, double value, long extra);
+    virtual int SetPluginInfo_int32_t(uint32_t selector, int32_t value, long extra);
+    virtual int SetPluginInfo_size_t(uint32_t selector, std::size_t value, long extra);
+    virtual int SetPluginInfo_struct(uint32_t selector, const void* value, long extra);
+    virtual int SetPluginInfo_uint32_t(uint32_t selector, uint32_t value, long extra);
+    virtual int GetPluginInfo_double_Private(double& value, long extra) const;
+    virtual int GetPluginInfo_float_Private(float& value, long extra) const;
+    virtual int GetPluginInfo_int32_t_Private(int32_t& value, long extra) const;
+    virtual int GetPluginInfo_size_t_Private(std::size_t& value, long extra) const;
+    virtual int GetPluginInfo_struct_Private(void* value, long extra) const;
+    virtual int GetPluginInfo_uint32_t_Private(uint32_t& value, long extra) const;
+    virtual int GetPluginInfo_ZCFixedString_Private(ZCFixedStringBase& value, long extra) const;
+    virtual int GetPluginInfo_ZCStMemObj_Private(Utils::ZCStMemObj& value, long extra) const;
+    virtual int GetPluginInfo_bool_Private(bool& value, long extra) const;
+    virtual int SetPluginInfo_bool_Private(bool value, long extra);
+    virtual int SetPluginInfo_struct_Private(const void* value, long extra);
+    virtual int SetPluginInfo_double_Private(double value, long extra);
+    virtual int SetPluginInfo_int32_t_Private(int32_t value, long extra);
+    virtual int SetPluginInfo_size_t_Private(std::size_t value, long extra);
+    virtual int SetPluginInfo_uint32_t_Private(uint32_t value, long extra);
 
     // What the facade reads and calls.
     ZCFixedString<63> GetProcessorTypeString() const { return {}; }
@@ -1321,6 +1324,11 @@ private:
     void loadPresetData(const Preset::CPresetInfo& info, Preset::sPresetData& data, bool obsolete, bool notify, int& result);
     std::vector<int32_t> fTailUsage;
     std::vector<std::unique_ptr<Preset::CPresetInfo>> fInternalPresets;
+
+public:
+    // The request API's parameter text (body in cALGORITHM_Requests.cpp).
+    /** The parameter's value string; empty for an index out of range. */
+    void GetParamValueString(unsigned long index, ZCFixedStringBase& text) const;
 };
 
 } // namespace qrQuarviV12_6_0_140

@@ -62,36 +62,36 @@ int cALGORITHM::GetQuarviLibHandle(ZTNativeDLLRefType*& handle) const {
 
 // Information selectors the plug-in does not answer.
 
-int cALGORITHM::GetPluginInfo_bool(uint32_t, bool&) const { return kNotImplemented; }
-int cALGORITHM::GetPluginInfo_double(uint32_t, double&) const { return kNotImplemented; }
-int cALGORITHM::GetPluginInfo_float(uint32_t, float&) const { return kNotImplemented; }
-int cALGORITHM::GetPluginInfo_int32_t(uint32_t, int32_t&) const { return kNotImplemented; }
-int cALGORITHM::GetPluginInfo_size_t(uint32_t, std::size_t&) const { return kNotImplemented; }
-int cALGORITHM::GetPluginInfo_struct(uint32_t, void*) const { return kNotImplemented; }
-int cALGORITHM::GetPluginInfo_uint32_t(uint32_t, uint32_t&) const { return kNotImplemented; }
-int cALGORITHM::GetPluginInfo_ZCFixedString(uint32_t, ZCFixedStringBase&) const { return kNotImplemented; }
-int cALGORITHM::GetPluginInfo_ZCStMemObj(uint32_t, Utils::ZCStMemObj&) const { return kNotImplemented; }
-int cALGORITHM::SetPluginInfo_bool(uint32_t, bool) { return kNotImplemented; }
-int cALGORITHM::SetPluginInfo_c_str(uint32_t, const char*) { return kNotImplemented; }
-int cALGORITHM::SetPluginInfo_double(uint32_t, double) { return kNotImplemented; }
-int cALGORITHM::SetPluginInfo_int32_t(uint32_t, int32_t) { return kNotImplemented; }
-int cALGORITHM::SetPluginInfo_size_t(uint32_t, std::size_t) { return kNotImplemented; }
-int cALGORITHM::SetPluginInfo_struct(uint32_t, const void*) { return kNotImplemented; }
-int cALGORITHM::SetPluginInfo_uint32_t(uint32_t, uint32_t) { return kNotImplemented; }
-int cALGORITHM::GetPluginInfo_double_Private(uint32_t, double&) const { return kGenericErr; }
-int cALGORITHM::GetPluginInfo_float_Private(uint32_t, float&) const { return kGenericErr; }
-int cALGORITHM::GetPluginInfo_int32_t_Private(uint32_t, int32_t&) const { return kGenericErr; }
-int cALGORITHM::GetPluginInfo_size_t_Private(uint32_t, std::size_t&) const { return kGenericErr; }
-int cALGORITHM::GetPluginInfo_struct_Private(uint32_t, void*) const { return kGenericErr; }
-int cALGORITHM::GetPluginInfo_uint32_t_Private(uint32_t, uint32_t&) const { return kGenericErr; }
-int cALGORITHM::GetPluginInfo_ZCFixedString_Private(uint32_t, ZCFixedStringBase&) const { return kGenericErr; }
-int cALGORITHM::GetPluginInfo_ZCStMemObj_Private(uint32_t, Utils::ZCStMemObj&) const { return kGenericErr; }
-int cALGORITHM::GetPluginInfo_bool_Private(uint32_t, bool&) const { return kGenericErr; }
-int cALGORITHM::SetPluginInfo_bool_Private(uint32_t, bool) { return kGenericErr; }
-int cALGORITHM::SetPluginInfo_struct_Private(uint32_t, const void*) { return kGenericErr; }
-int cALGORITHM::SetPluginInfo_double_Private(uint32_t, double) { return kGenericErr; }
-int cALGORITHM::SetPluginInfo_int32_t_Private(uint32_t, int32_t) { return kGenericErr; }
-int cALGORITHM::SetPluginInfo_size_t_Private(uint32_t, std::size_t) { return kGenericErr; }
-int cALGORITHM::SetPluginInfo_uint32_t_Private(uint32_t, uint32_t) { return kGenericErr; }
+int cALGORITHM::GetPluginInfo_bool(uint32_t, bool&, long) const { return kNotImplemented; }
+int cALGORITHM::GetPluginInfo_double(uint32_t, double&, long) const { return kNotImplemented; }
+int cALGORITHM::GetPluginInfo_float(uint32_t, float&, long) const { return kNotImplemented; }
+int cALGORITHM::GetPluginInfo_int32_t(uint32_t, int32_t&, long) const { return kNotImplemented; }
+int cALGORITHM::GetPluginInfo_size_t(uint32_t, std::size_t&, long) const { return kNotImplemented; }
+int cALGORITHM::GetPluginInfo_struct(uint32_t, void*, long) const { return kNotImplemented; }
+int cALGORITHM::GetPluginInfo_uint32_t(uint32_t, uint32_t&, long) const { return kNotImplemented; }
+int cALGORITHM::GetPluginInfo_ZCFixedString(uint32_t, ZCFixedStringBase&, long) const { return kNotImplemented; }
+int cALGORITHM::GetPluginInfo_ZCStMemObj(uint32_t, Utils::ZCStMemObj&, long) const { return kNotImplemented; }
+int cALGORITHM::SetPluginInfo_bool(uint32_t, bool, long) { return kNotImplemented; }
+int cALGORITHM::SetPluginInfo_c_str(uint32_t, const char*, long) { return kNotImplemented; }
+int cALGORITHM::SetPluginInfo_double(uint32_t, double, long) { return kNotImplemented; }
+int cALGORITHM::SetPluginInfo_int32_t(uint32_t, int32_t, long) { return kNotImplemented; }
+int cALGORITHM::SetPluginInfo_size_t(uint32_t, std::size_t, long) { return kNotImplemented; }
+int cALGORITHM::SetPluginInfo_struct(uint32_t, const void*, long) { return kNotImplemented; }
+int cALGORITHM::SetPluginInfo_uint32_t(uint32_t, uint32_t, long) { return kNotImplemented; }
+int cALGORITHM::GetPluginInfo_double_Private(double&, long) const { return kGenericErr; }
+int cALGORITHM::GetPluginInfo_float_Private(float&, long) const { return kGenericErr; }
+int cALGORITHM::GetPluginInfo_int32_t_Private(int32_t&, long) const { return kGenericErr; }
+int cALGORITHM::GetPluginInfo_size_t_Private(std::size_t&, long) const { return kGenericErr; }
+int cALGORITHM::GetPluginInfo_struct_Private(void*, long) const { return kGenericErr; }
+int cALGORITHM::GetPluginInfo_uint32_t_Private(uint32_t&, long) const { return kGenericErr; }
+int cALGORITHM::GetPluginInfo_ZCFixedString_Private(ZCFixedStringBase&, long) const { return kGenericErr; }
+int cALGORITHM::GetPluginInfo_ZCStMemObj_Private(Utils::ZCStMemObj&, long) const { return kGenericErr; }
+int cALGORITHM::GetPluginInfo_bool_Private(bool&, long) const { return kGenericErr; }
+int cALGORITHM::SetPluginInfo_bool_Private(bool, long) { return kGenericErr; }
+int cALGORITHM::SetPluginInfo_struct_Private(const void*, long) { return kGenericErr; }
+int cALGORITHM::SetPluginInfo_double_Private(double, long) { return kGenericErr; }
+int cALGORITHM::SetPluginInfo_int32_t_Private(int32_t, long) { return kGenericErr; }
+int cALGORITHM::SetPluginInfo_size_t_Private(std::size_t, long) { return kGenericErr; }
+int cALGORITHM::SetPluginInfo_uint32_t_Private(uint32_t, long) { return kGenericErr; }
 
 } // namespace qrQuarviV12_6_0_140

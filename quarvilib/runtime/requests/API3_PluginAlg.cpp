@@ -111,6 +111,14 @@ int TranslateController(Record& r) {
     return report(r, result, "TranslateController returned error");
 }
 
+int GetParamValueString(Record& r) {
+    const int index = r.get_request_param<int>("param_index");
+    ZCFixedString<127> text;
+    r.Algorithm()->GetParamValueString(static_cast<unsigned long>(index), text);
+    r.Result()["param_text"] = text.c_str();
+    return 0;
+}
+
 int CallProcessSideAlloc(Record& r) {
     return report(r, r.Algorithm()->CallProcessSideAlloc(), "CallProcessSideAlloc returned error");
 }

@@ -34,6 +34,7 @@ int ResetAudioBuffers(Record& r);
 int InitInstanceData(Record& r);
 int UpdateAlg(Record& r);
 int GetControlNameOfLength(Record& r);
+int GetParamValueString(Record& r);
 int GetAutomationControlIndexByName(Record& r);
 int GetAutomationRefCons(Record& r);
 int SetAutomationRefCons(Record& r);
@@ -81,6 +82,7 @@ int CreateAdditionalGUIs(Record& r);
 int DisposeAdditionalGUIs(Record& r);
 
 // Setup, chunk and preset.
+int SetActiveSetupType(Record& r);
 int GetActiveSetupType(Record& r);
 int GetPresetCompatibleSubComps(Record& r);
 int CopySetup(Record& r);
@@ -88,6 +90,10 @@ int GetNumChunks(Record& r);
 int GetChunkSize(Record& r);
 int GetChunk(Record& r);
 int SetChunk(Record& r);
+int GetCurrentPresetInfoHack(Record& r);
+int SetCurrentPresetInfoHack(Record& r);
+int PreparePresetChunkHack(Record& r);
+int LoadControlsFromPresetHack(Record& r);
 
 /** Every handler of the library under its method name. */
 const std::map<std::string, ZTQuarviAPI3Handler>& LibraryHandlers();

@@ -16,6 +16,7 @@ const std::map<std::string, ZTQuarviAPI3Handler>& LibraryHandlers() {
         {"InitInstanceData", &InitInstanceData},
         {"UpdateAlg", &UpdateAlg},
         {"GetControlNameOfLength", &GetControlNameOfLength},
+        {"GetParamValueString", &GetParamValueString},
         {"GetAutomationControlIndexByName", &GetAutomationControlIndexByName},
         {"GetAutomationRefCons", &GetAutomationRefCons},
         {"SetAutomationRefCons", &SetAutomationRefCons},
@@ -49,6 +50,7 @@ const std::map<std::string, ZTQuarviAPI3Handler>& LibraryHandlers() {
         {"CreateGUI", &CreateGUI},
         {"CreateAdditionalGUIs", &CreateAdditionalGUIs},
         {"DisposeAdditionalGUIs", &DisposeAdditionalGUIs},
+        {"SetActiveSetupType", &SetActiveSetupType},
         {"GetActiveSetupType", &GetActiveSetupType},
         {"GetPresetCompatibleSubComps", &GetPresetCompatibleSubComps},
         {"CopySetup", &CopySetup},
@@ -56,6 +58,10 @@ const std::map<std::string, ZTQuarviAPI3Handler>& LibraryHandlers() {
         {"GetChunkSize", &GetChunkSize},
         {"GetChunk", &GetChunk},
         {"SetChunk", &SetChunk},
+        {"GetCurrentPresetInfoHack", &GetCurrentPresetInfoHack},
+        {"SetCurrentPresetInfoHack", &SetCurrentPresetInfoHack},
+        {"PreparePresetChunkHack", &PreparePresetChunkHack},
+        {"LoadControlsFromPresetHack", &LoadControlsFromPresetHack},
     };
     return handlers;
 }

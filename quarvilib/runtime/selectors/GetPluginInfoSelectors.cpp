@@ -12,8 +12,10 @@
 #include "quarvilib/foundation/xml/CXMLElement.h"
 #include "quarvilib/foundation/xml/CXMLTreeBuilder.h"
 #include "quarvilib/params/meters/QuarviMeterInfo.h"
+#include "quarvilib/params/presets/CPresetsManager.h"
 #include "quarvilib/runtime/ZCDelayInfo.h"
 #include "quarvilib/runtime/cALGORITHM.h"
+#include "quarvilib/scan/ZSProcessMemoryRequest.h"
 #include "quarvilib/scan/PlugInCategory_type.h"
 #include "quarvilib/runtime/selectors/PluginInfoSelectors.h"
 
@@ -90,7 +92,7 @@ int GetPluginInfo_bool(PluginInstance& instance, unsigned selector, bool& value,
     case kGetPluginInfoType_IsToolbarControlUnderPoint:
         algorithm->GetPluginValueBinary(pointKey("GUI_is_toolbar_under_point", extra).c_str(), &value, 1);
         return 0;
-    case kGetPluginInfoType_bool_Private: return algorithm->GetPluginInfo_bool_Private(selector, value);
+    case kGetPluginInfoType_bool_Private: return algorithm->GetPluginInfo_bool_Private(value, extra);
     case kGetPluginInfoType_HasGlobalDataInPreset: return flag("HasGlobalDataInPreset");
     case kGetPluginInfoType_ShouldSuspendProcess: value = !algorithm->GetPluginValue_bool("DontSuspendProcess", false); return 0;
     case kGetPluginInfoType_DragAndDropEnabled: return flag("IsDragAndDropEnabled");
@@ -103,7 +105,7 @@ int GetPluginInfo_bool(PluginInstance& instance, unsigned selector, bool& value,
         return value ? 0 : eNotImplemented;
     case kGetPluginInfoType_ShowMode: value = algorithm->IsShowMode(); return 0;
     case kGetPluginInfoType_ConstraintAlwaysProcess: return flag("ConstraintAlwaysProcess");
-    default: return algorithm->GetPluginInfo_bool(selector, value);
+    default: return algorithm->GetPluginInfo_bool(selector, value, extra);
     }
 }
 
@@ -133,19 +135,19 @@ int GetPluginInfo_double(PluginInstance& instance, unsigned selector, double& va
         return algorithm->ControlStateFromRealWorldValue(index, value, value);
     case kGetPluginInfoType_ControlRealWorldValueFromState:
         return algorithm->ControlRealWorldValueFromState(index, value, value);
-    case kPluginInfoType_Private: return algorithm->GetPluginInfo_double_Private(selector, value);
-    default: return algorithm->GetPluginInfo_double(selector, value);
+    case kPluginInfoType_Private: return algorithm->GetPluginInfo_double_Private(value, extra);
+    default: return algorithm->GetPluginInfo_double(selector, value, extra);
     }
 }
 
-int GetPluginInfo_float(PluginInstance& instance, unsigned selector, float& value, long) {
+int GetPluginInfo_float(PluginInstance& instance, unsigned selector, float& value, long extra) {
     cALGORITHM* algorithm = instance.m_algorithm;
     if (algorithm == nullptr) return eMemNullPointer;
     switch (selector) {
     case kGetPluginInfoType_MaxOutInRatio: value = algorithm->GetMaxOutInRatio(); return 0;
     case kGetPluginInfoType_MinOutInRatio: value = algorithm->GetMinOutInRatio(); return 0;
-    case kPluginInfoType_Private: return algorithm->GetPluginInfo_float_Private(selector, value);
-    default: return algorithm->GetPluginInfo_float(selector, value);
+    case kPluginInfoType_Private: return algorithm->GetPluginInfo_float_Private(value, extra);
+    default: return algorithm->GetPluginInfo_float(selector, value, 0);
     }
 }
 
@@ -188,8 +190,8 @@ int GetPluginInfo_int32_t(PluginInstance& instance, unsigned selector, int& valu
         value = int(state);
         return result;
     }
-    case kPluginInfoType_Private: return algorithm->GetPluginInfo_int32_t_Private(selector, value);
-    default: return algorithm->GetPluginInfo_int32_t(selector, value);
+    case kPluginInfoType_Private: return algorithm->GetPluginInfo_int32_t_Private(value, extra);
+    default: return algorithm->GetPluginInfo_int32_t(selector, value, extra);
     }
 }
 
@@ -200,6 +202,12 @@ int GetPluginInfo_size_t(PluginInstance& instance, unsigned selector, std::size_
     case kGetPluginInfoType_GetParamIDFromName:
         value = std::size_t(algorithm->GetParamIDFromName(extra != 0 ? textAt(extra) : ""));
         return 0;
+    case kGetPluginInfoType_FactoryPresetsCount: {
+        const Preset::CPresetsManager* presets = algorithm->GetPresetsManager();
+        if (presets == nullptr) return ePresetInfoNotFound;
+        value = presets->GetNumFactoryPresets();
+        return 0;
+    }
     case kGetPluginInfoType_ControlAutomationInfoSize: value = kControlAutomationInfoSize; return 0;
     case kGetPluginInfoType_LeadParam_ParamID: {
         long lead = -1;
@@ -207,8 +215,8 @@ int GetPluginInfo_size_t(PluginInstance& instance, unsigned selector, std::size_
         value = std::size_t(lead);
         return result;
     }
-    case kPluginInfoType_Private: return algorithm->GetPluginInfo_size_t_Private(selector, value);
-    default: return algorithm->GetPluginInfo_size_t(selector, value);
+    case kPluginInfoType_Private: return algorithm->GetPluginInfo_size_t_Private(value, extra);
+    default: return algorithm->GetPluginInfo_size_t(selector, value, extra);
     }
 }
 
@@ -224,14 +232,16 @@ int GetPluginInfo_struct(PluginInstance& instance, unsigned selector, void* valu
         return algorithm->GetControlAutomationInfo(static_cast<ControllerAutomationInfoVer11*>(value));
     case kGetPluginInfoType_DelayInfo: return algorithm->GetDelayInfo(*static_cast<ZCDelayInfo*>(value));
     case kGetPluginInfoType_DSPReqRes: return algorithm->GetDSPReqRes(*static_cast<ProcessMemory::SDSPReqRes*>(value));
+    case kGetPluginInfoType_processMemoryRequests:
+        return algorithm->GetProcessMemoryRequest(*static_cast<ProcessMemory::ZSProcessMemoryRequest*>(value));
     case kGetPluginInfoType_ParamGraphData: {
         const auto index = static_cast<unsigned long>(extra);
         void* graph = index < algorithm->GetNumParams() ? algorithm->GetParamGraphData(index) : nullptr;
         std::memcpy(value, &graph, sizeof graph);
         return 0;
     }
-    case kPluginInfoType_Private: return algorithm->GetPluginInfo_struct_Private(selector, value);
-    default: return algorithm->GetPluginInfo_struct(selector, value);
+    case kPluginInfoType_Private: return algorithm->GetPluginInfo_struct_Private(value, extra);
+    default: return algorithm->GetPluginInfo_struct(selector, value, extra);
     }
 }
 
@@ -250,8 +260,8 @@ int GetPluginInfo_uint32_t(PluginInstance& instance, unsigned selector, unsigned
         if (algorithm->GetGUIPtr(cALGORITHM::kPrimaryGUIName) == nullptr) return kGUINotInitialised;
         value = unsigned(algorithm->GetNumRegisteredParamsForControl(static_cast<unsigned long>(extra)));
         return 0;
-    case kPluginInfoType_Private: return algorithm->GetPluginInfo_uint32_t_Private(selector, value);
-    default: return algorithm->GetPluginInfo_uint32_t(selector, value);
+    case kPluginInfoType_Private: return algorithm->GetPluginInfo_uint32_t_Private(value, extra);
+    default: return algorithm->GetPluginInfo_uint32_t(selector, value, extra);
     }
 }
 
@@ -267,9 +277,22 @@ int GetPluginInfo_ZCFixedString(PluginInstance& instance, unsigned selector, ZCF
         if (result == 0) value = path.c_str();
         return result;
     }
+    case kGetPluginInfoType_ProcessFunctionName:
+        value = instance.m_component.compProcCodeDesc.ProcessFunctionName.c_str();
+        return 0;
     case kGetPluginInfoType_AlgType: value = algorithm->GetAlgType().GetString(); return 0;
-    case kPluginInfoType_Private: return algorithm->GetPluginInfo_ZCFixedString_Private(selector, value);
-    default: return algorithm->GetPluginInfo_ZCFixedString(selector, value);
+    case kGetPluginInfoType_chunkOSType: {
+        ZCFourCC code = ZCFourCC::kUnknownCode;
+        const int result = algorithm->GetIndexedChunkID(static_cast<unsigned long>(extra), code);
+        if (result == 0) value = code.GetString();
+        return result;
+    }
+    case kGetPluginInfoType_FactoryPresetName: {
+        const Preset::CPresetsManager* presets = algorithm->GetPresetsManager();
+        return presets != nullptr ? presets->GetFactoryPresetName(extra, value) : ePresetInfoNotFound;
+    }
+    case kPluginInfoType_Private: return algorithm->GetPluginInfo_ZCFixedString_Private(value, extra);
+    default: return algorithm->GetPluginInfo_ZCFixedString(selector, value, extra);
     }
 }
 
@@ -277,13 +300,14 @@ int GetPluginInfo_ZCStMemObj(PluginInstance& instance, unsigned selector, Utils:
     cALGORITHM* algorithm = instance.m_algorithm;
     if (algorithm == nullptr) return eMemNullPointer;
     switch (selector) {
+    case kGetPluginInfoType_ProcessCodeManagerXML: return algorithm->GetProcessCodeManagerMemObj(value);
     case kGetPluginInfoType_GetDAEFlags: return algorithm->GetPluginResource(ZCResKey("DAEFlags", 1000), value);
     case kGetPluginInfoType_GetPlugInCategory: return pluginCategories(instance, *algorithm, value);
     case kGetPluginInfoType_GetAlgResource: return algorithm->GetPluginResource(ZCResKey("AlgXML", 1001), value);
     case kGetPluginInfoType_GetControlMappingResource:
         return algorithm->GetPluginResource(ZCResKey("PageTable", int16_t(1000 + extra)), value);
-    case kPluginInfoType_Private: return algorithm->GetPluginInfo_ZCStMemObj_Private(selector, value);
-    default: return algorithm->GetPluginInfo_ZCStMemObj(selector, value);
+    case kPluginInfoType_Private: return algorithm->GetPluginInfo_ZCStMemObj_Private(value, extra);
+    default: return algorithm->GetPluginInfo_ZCStMemObj(selector, value, extra);
     }
 }
 

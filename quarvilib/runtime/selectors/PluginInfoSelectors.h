@@ -81,6 +81,7 @@ constexpr uint32_t kGetPluginInfoType_NextToggleStateByControlID = MakeFourCC("T
 
 // GetPluginInfo_size_t.
 constexpr uint32_t kGetPluginInfoType_GetParamIDFromName = MakeFourCC("pifn");
+constexpr uint32_t kGetPluginInfoType_FactoryPresetsCount = MakeFourCC("FcPC");
 constexpr uint32_t kGetPluginInfoType_ControlAutomationInfoSize = MakeFourCC("cais");
 constexpr uint32_t kGetPluginInfoType_LeadParam_ParamID = MakeFourCC("LPrm");
 
@@ -89,6 +90,7 @@ constexpr uint32_t kGetPluginInfoType_MeterInfo = MakeFourCC("MInf");
 constexpr uint32_t kGetPluginInfoType_ControlAutomationInfo = MakeFourCC("caui");
 constexpr uint32_t kGetPluginInfoType_DelayInfo = MakeFourCC("deli");
 constexpr uint32_t kGetPluginInfoType_DSPReqRes = MakeFourCC("reqR");
+constexpr uint32_t kGetPluginInfoType_processMemoryRequests = MakeFourCC("PmRq");
 constexpr uint32_t kGetPluginInfoType_ParamGraphData = MakeFourCC("grda");
 
 // GetPluginInfo_uint32_t.
@@ -102,10 +104,14 @@ constexpr uint32_t kGetPluginInfoType_RegisteredParams = MakeFourCC("rgpr");
 // GetPluginInfo_ZCFixedString.
 constexpr uint32_t kGetPluginInfoType_AlgName = MakeFourCC("sAlN");
 constexpr uint32_t kGetPluginInfoType_AlgNameOfLength = MakeFourCC("sAlL");
+constexpr uint32_t kGetPluginInfoType_ProcessFunctionName = MakeFourCC("sPFN");
 constexpr uint32_t kGetPluginInfoType_PathToProcessDLL = MakeFourCC("sPTP");
 constexpr uint32_t kGetPluginInfoType_AlgType = MakeFourCC("algT");
+constexpr uint32_t kGetPluginInfoType_chunkOSType = MakeFourCC("cost");
+constexpr uint32_t kGetPluginInfoType_FactoryPresetName = MakeFourCC("FcPN");
 
 // GetPluginInfo_ZCStMemObj.
+constexpr uint32_t kGetPluginInfoType_ProcessCodeManagerXML = MakeFourCC("pcmX");
 constexpr uint32_t kGetPluginInfoType_GetDAEFlags = MakeFourCC("daef");
 constexpr uint32_t kGetPluginInfoType_GetPlugInCategory = MakeFourCC("pcat");
 constexpr uint32_t kGetPluginInfoType_GetAlgResource = MakeFourCC("AlgR");
@@ -122,6 +128,8 @@ constexpr uint32_t kSetPluginInfoType_ShowMode = MakeFourCC("stsm");
 constexpr uint32_t KSetPluginInfoType_ResizeInProgress = MakeFourCC("rsip");
 
 // SetPluginInfo_c_str.
+constexpr uint32_t kSetPluginInfoType_LoadFactoryPresetByName = MakeFourCC("lfps");
+constexpr uint32_t kSetPluginInfoType_ReadFactoryPresetsFromFile = MakeFourCC("rfcp");
 constexpr uint32_t kSetPluginInfoType_SetDefaultSkin = MakeFourCC("dskn");
 constexpr uint32_t kSetPluginInfoType_SetAutomatableControlStr = MakeFourCC("sacs");
 
@@ -132,7 +140,12 @@ constexpr uint32_t kSetPluginInfo_Tempo = MakeFourCC("temp");
 // SetPluginInfo_int32_t.
 constexpr uint32_t kSetPluginInfoType_SetStatesOffset = MakeFourCC("sofs");
 constexpr uint32_t kSetPluginInfoType_SetCoefsOffset = MakeFourCC("cofs");
+constexpr uint32_t kSetPluginInfoType_EnableHostInterruptPtr = MakeFourCC("ehip");
+constexpr uint32_t kSetPluginInfoType_DisableHostInterruptPtr = MakeFourCC("dhip");
 constexpr uint32_t kSetPluginInfoType_Delay = MakeFourCC("sdly");
+
+// SetPluginInfo_size_t.
+constexpr uint32_t kSetPluginInfoType_LoadFactoryPresetByIndex = MakeFourCC("lfpi");
 
 // SetPluginInfo_struct.
 constexpr uint32_t kSetPluginInfo_ProcessorSpec = MakeFourCC("prss");

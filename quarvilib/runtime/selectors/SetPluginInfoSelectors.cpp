@@ -3,18 +3,43 @@
 
 #include "plugins/common/PluginInstance.h"
 #include "quarvilib/foundation/errors/ErrorCodes.h"
+#include "quarvilib/params/presets/CPresetsManager.h"
+#include "quarvilib/runtime/CPublicAlg.h"
 #include "quarvilib/runtime/ZCMusicInfo.h"
 #include "quarvilib/runtime/cALGORITHM.h"
 #include "quarvilib/runtime/selectors/PluginInfoSelectors.h"
 
 namespace qrQuarviV12_6_0_140 {
 
+namespace {
+
+/** The factory preset of that name loaded, then the algorithm updated; the load's status. */
+int loadFactoryPresetByName(cALGORITHM& algorithm, const char* name) {
+    Preset::CPresetsManager* presets = algorithm.GetPresetsManager();
+    if (presets == nullptr) return ePresetInfoNotFound;
+    const CPublicAlg alg(&algorithm);
+    const int result = presets->LoadFactoryPresetToPluginByName(alg, name != nullptr ? name : "", false);
+    if (result == 0) alg.UpdateAlg();
+    return result;
+}
+
+/** The factory presets read from the file at that path; `extra` is the address of the bool that
+    says whether the list is cleared first (none: kept). */
+int readFactoryPresetsFromFile(cALGORITHM& algorithm, const char* path, long extra) {
+    Preset::CPresetsManager* presets = algorithm.GetPresetsManager();
+    if (presets == nullptr) return ePresetInfoNotFound;
+    if (path == nullptr) return eMemNullPointer;
+    const bool clearFirst = extra != 0 && *reinterpret_cast<const bool*>(extra);
+    return presets->ReadFactoryPresetFromFile(CPublicAlg(&algorithm), FM::ZCStPath(path), clearFirst, false);
+}
+
+} // namespace
+
 int SetPluginInfo_bool(PluginInstance& instance, unsigned selector, bool value, long extra) {
     cALGORITHM* algorithm = instance.m_algorithm;
     switch (selector) {
     case kSetPluginInfoType_SetOffloadParam_Private:
-        if (algorithm != nullptr) algorithm->SetPluginInfo_bool_Private(selector, value);
-        (void)extra;
+        if (algorithm != nullptr) algorithm->SetPluginInfo_bool_Private(value, extra);
         return 0;
     case kSetPluginInfoType_UseTouchFriendlyMenu:
         if (algorithm != nullptr) algorithm->fUseTouchFriendlyMenu = value;
@@ -32,8 +57,8 @@ int SetPluginInfo_bool(PluginInstance& instance, unsigned selector, bool value, 
     case kSetPluginInfoType_HostUsesFirstPreset: algorithm->SetPluginValue_bool("HostUsesFirstPreset", value); return 0;
     case kSetPluginInfoType_ShowMode: return algorithm->SetShowMode(value);
     case KSetPluginInfoType_ResizeInProgress: algorithm->fResizeInProgress = value; return 0;
-    case kPluginInfoType_Private: return algorithm->SetPluginInfo_bool_Private(selector, value);
-    default: return algorithm->SetPluginInfo_bool(selector, value);
+    case kPluginInfoType_Private: return algorithm->SetPluginInfo_bool_Private(value, extra);
+    default: return algorithm->SetPluginInfo_bool(selector, value, 0);
     }
 }
 
@@ -41,10 +66,12 @@ int SetPluginInfo_c_str(PluginInstance& instance, unsigned selector, const char*
     cALGORITHM* algorithm = instance.m_algorithm;
     if (algorithm == nullptr) return eMemNullPointer;
     switch (selector) {
+    case kSetPluginInfoType_LoadFactoryPresetByName: return loadFactoryPresetByName(*algorithm, value);
+    case kSetPluginInfoType_ReadFactoryPresetsFromFile: return readFactoryPresetsFromFile(*algorithm, value, extra);
     case kSetPluginInfoType_SetDefaultSkin: algorithm->SetDefaultSkin(value != nullptr ? value : ""); return 0;
     case kSetPluginInfoType_SetAutomatableControlStr:
         return algorithm->SetAutomatableControlStr(value != nullptr ? value : "", static_cast<unsigned long>(extra));
-    default: return algorithm->SetPluginInfo_c_str(selector, value);
+    default: return algorithm->SetPluginInfo_c_str(selector, value, extra);
     }
 }
 
@@ -62,27 +89,32 @@ int SetPluginInfo_double(PluginInstance& instance, unsigned selector, double val
         algorithm->SetMusicInfo(info);
         return 0;
     }
-    default: return algorithm->SetPluginInfo_double(selector, value);
+    default: return algorithm->SetPluginInfo_double(selector, value, 0);
     }
 }
 
-int SetPluginInfo_int32_t(PluginInstance& instance, unsigned selector, int value, long) {
+int SetPluginInfo_int32_t(PluginInstance& instance, unsigned selector, int value, long extra) {
     cALGORITHM* algorithm = instance.m_algorithm;
     if (algorithm == nullptr) return eMemNullPointer;
     switch (selector) {
     case kSetPluginInfoType_SetStatesOffset: algorithm->Memory().SetStatesOfs(value); return 0;
     case kSetPluginInfoType_SetCoefsOffset: algorithm->Memory().SetCoefsOfs(value); return 0;
+    case kSetPluginInfoType_EnableHostInterruptPtr: algorithm->SetEnableHostInterruptPtr(value); return 0;
+    case kSetPluginInfoType_DisableHostInterruptPtr: algorithm->SetDisableHostInterruptPtr(value); return 0;
     case kSetPluginInfoType_Delay: return algorithm->SetDelay(value);
-    case kPluginInfoType_Private: return algorithm->SetPluginInfo_int32_t_Private(selector, value);
-    default: return algorithm->SetPluginInfo_int32_t(selector, value);
+    case kPluginInfoType_Private: return algorithm->SetPluginInfo_int32_t_Private(value, extra);
+    default: return algorithm->SetPluginInfo_int32_t(selector, value, 0);
     }
 }
 
-int SetPluginInfo_size_t(PluginInstance& instance, unsigned selector, std::size_t value, long) {
+int SetPluginInfo_size_t(PluginInstance& instance, unsigned selector, std::size_t value, long extra) {
     cALGORITHM* algorithm = instance.m_algorithm;
     if (algorithm == nullptr) return eMemNullPointer;
-    if (selector == kPluginInfoType_Private) return algorithm->SetPluginInfo_size_t_Private(selector, value);
-    return algorithm->SetPluginInfo_size_t(selector, value);
+    switch (selector) {
+    case kSetPluginInfoType_LoadFactoryPresetByIndex: return algorithm->LoadFactoryPresetByIndex(long(value));
+    case kPluginInfoType_Private: return algorithm->SetPluginInfo_size_t_Private(value, extra);
+    default: return algorithm->SetPluginInfo_size_t(selector, value, 0);
+    }
 }
 
 int SetPluginInfo_struct(PluginInstance& instance, unsigned selector, const void* value, long extra) {
@@ -99,18 +131,18 @@ int SetPluginInfo_struct(PluginInstance& instance, unsigned selector, const void
     case kSetPluginInfoType_TouchFriendlyMenuStyle:
         algorithm->SetMenuCustomization(*static_cast<const PluginViewManager::ZCMenuCreationOptions*>(value));
         return 0;
-    case kPluginInfoType_Private: return algorithm->SetPluginInfo_struct_Private(selector, value);
-    default: return algorithm->SetPluginInfo_struct(selector, value);
+    case kPluginInfoType_Private: return algorithm->SetPluginInfo_struct_Private(value, extra);
+    default: return algorithm->SetPluginInfo_struct(selector, value, 0);
     }
 }
 
-int SetPluginInfo_uint32_t(PluginInstance& instance, unsigned selector, unsigned int value, long) {
+int SetPluginInfo_uint32_t(PluginInstance& instance, unsigned selector, unsigned int value, long extra) {
     cALGORITHM* algorithm = instance.m_algorithm;
     if (algorithm == nullptr) return eMemNullPointer;
     switch (selector) {
     case kSetPluginInfoType_SideChainNum: return algorithm->SetSideChainNum(value);
-    case kPluginInfoType_Private: return algorithm->SetPluginInfo_uint32_t_Private(selector, value);
-    default: return algorithm->SetPluginInfo_uint32_t(selector, value);
+    case kPluginInfoType_Private: return algorithm->SetPluginInfo_uint32_t_Private(value, extra);
+    default: return algorithm->SetPluginInfo_uint32_t(selector, value, 0);
     }
 }
 

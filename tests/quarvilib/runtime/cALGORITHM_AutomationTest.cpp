@@ -561,24 +561,24 @@ TEST_F(cALGORITHM_AutomationTest, InformationSelectorsAPluginDoesNotAnswerAreRef
     const uint32_t selector = 0x61626364;
     const int notImplemented = qr::cALGORITHM::kNotImplemented;
     for (const int answer :
-         {algorithm.GetPluginInfo_bool(selector, flag), algorithm.GetPluginInfo_double(selector, number),
-          algorithm.GetPluginInfo_float(selector, single), algorithm.GetPluginInfo_int32_t(selector, integer),
-          algorithm.GetPluginInfo_size_t(selector, size), algorithm.GetPluginInfo_struct(selector, &word),
-          algorithm.GetPluginInfo_uint32_t(selector, word), algorithm.GetPluginInfo_ZCFixedString(selector, text),
-          algorithm.GetPluginInfo_ZCStMemObj(selector, memory), algorithm.SetPluginInfo_bool(selector, true),
-          algorithm.SetPluginInfo_c_str(selector, "x"), algorithm.SetPluginInfo_double(selector, 1.0),
-          algorithm.SetPluginInfo_int32_t(selector, 1), algorithm.SetPluginInfo_size_t(selector, 1),
-          algorithm.SetPluginInfo_struct(selector, &word), algorithm.SetPluginInfo_uint32_t(selector, 1)})
+         {algorithm.GetPluginInfo_bool(selector, flag, 7), algorithm.GetPluginInfo_double(selector, number, 7),
+          algorithm.GetPluginInfo_float(selector, single, 7), algorithm.GetPluginInfo_int32_t(selector, integer, 7),
+          algorithm.GetPluginInfo_size_t(selector, size, 7), algorithm.GetPluginInfo_struct(selector, &word, 7),
+          algorithm.GetPluginInfo_uint32_t(selector, word, 7), algorithm.GetPluginInfo_ZCFixedString(selector, text, 7),
+          algorithm.GetPluginInfo_ZCStMemObj(selector, memory, 7), algorithm.SetPluginInfo_bool(selector, true, 7),
+          algorithm.SetPluginInfo_c_str(selector, "x", 7), algorithm.SetPluginInfo_double(selector, 1.0, 7),
+          algorithm.SetPluginInfo_int32_t(selector, 1, 7), algorithm.SetPluginInfo_size_t(selector, 1, 7),
+          algorithm.SetPluginInfo_struct(selector, &word, 7), algorithm.SetPluginInfo_uint32_t(selector, 1, 7)})
         EXPECT_EQ(answer, notImplemented);
     for (const int answer :
-         {algorithm.GetPluginInfo_double_Private(selector, number), algorithm.GetPluginInfo_float_Private(selector, single),
-          algorithm.GetPluginInfo_int32_t_Private(selector, integer), algorithm.GetPluginInfo_size_t_Private(selector, size),
-          algorithm.GetPluginInfo_struct_Private(selector, &word), algorithm.GetPluginInfo_uint32_t_Private(selector, word),
-          algorithm.GetPluginInfo_ZCFixedString_Private(selector, text),
-          algorithm.GetPluginInfo_ZCStMemObj_Private(selector, memory), algorithm.GetPluginInfo_bool_Private(selector, flag),
-          algorithm.SetPluginInfo_bool_Private(selector, true), algorithm.SetPluginInfo_struct_Private(selector, &word),
-          algorithm.SetPluginInfo_double_Private(selector, 1.0), algorithm.SetPluginInfo_int32_t_Private(selector, 1),
-          algorithm.SetPluginInfo_size_t_Private(selector, 1), algorithm.SetPluginInfo_uint32_t_Private(selector, 1)})
+         {algorithm.GetPluginInfo_double_Private(number, 7), algorithm.GetPluginInfo_float_Private(single, 7),
+          algorithm.GetPluginInfo_int32_t_Private(integer, 7), algorithm.GetPluginInfo_size_t_Private(size, 7),
+          algorithm.GetPluginInfo_struct_Private(&word, 7), algorithm.GetPluginInfo_uint32_t_Private(word, 7),
+          algorithm.GetPluginInfo_ZCFixedString_Private(text, 7),
+          algorithm.GetPluginInfo_ZCStMemObj_Private(memory, 7), algorithm.GetPluginInfo_bool_Private(flag, 7),
+          algorithm.SetPluginInfo_bool_Private(true, 7), algorithm.SetPluginInfo_struct_Private(&word, 7),
+          algorithm.SetPluginInfo_double_Private(1.0, 7), algorithm.SetPluginInfo_int32_t_Private(1, 7),
+          algorithm.SetPluginInfo_size_t_Private(1, 7), algorithm.SetPluginInfo_uint32_t_Private(1, 7)})
         EXPECT_EQ(answer, -1);
     EXPECT_EQ(algorithm.DisplayMessage("hello"), 5);
     EXPECT_EQ(algorithm.log.back(), "message hello");

@@ -14,6 +14,7 @@
 #include "quarvilib/runtime/requests/QuarviAPI3Internal.h"
 #include "quarvilib/controls/ZCAutomationControl.h"
 #include "quarvilib/foundation/utils/ZCStMemObj.h"
+#include "quarvilib/params/presets/CPresetInfo.h"
 #include "tests/quarvilib/runtime/AlgorithmBundleTest.h"
 #include "tests/quarvilib/runtime/HookRecordingAlgorithm.h"
 #include "tests/quarvilib/support/TestProcessHost.h"
@@ -31,6 +32,7 @@ public:
     std::vector<unsigned> midiControls;
     double midiValue = 0;
     int sampleRateAnswer = 0;
+    int controlsFromPresetAnswer = 0;
 
     // What the test reads.
     std::vector<std::string> log;
@@ -51,6 +53,12 @@ public:
     int GetControlAutomationInfo(qrQuarviV12_6_0_140::ControllerAutomationInfoVer11* info) const override {
         info->numSteps = int32_t(info->controlIndex) + 10;
         return 0;
+    }
+    int LoadControlsFromPreset(const qrQuarviV12_6_0_140::Preset::CPresetInfo& info,
+                               const qrQuarviV12_6_0_140::Preset::sPresetData& data, int setup) override {
+        log.push_back("controls from preset '" + std::string(info.name.c_str()) + "' of " +
+                      std::to_string(data.GetNumParametersData()) + " values, setup " + std::to_string(setup));
+        return controlsFromPresetAnswer;
     }
     qrQuarviV12_6_0_140::CStandardGUI_X* CreateGUI(qrQuarviV12_6_0_140::ZTResContainerType*& container,
                                                    const char* name) override {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "quarvilib/foundation/utils/QuarviMidiEvent.h"
+#include "quarvilib/params/presets/CPresetInfo.h"
 #include "tests/quarvilib/runtime/requests/RequestAlgorithm.h"
 
 namespace qr = qrQuarviV12_6_0_140;
@@ -77,6 +78,13 @@ TEST_F(RequestFamiliesTest, AlgorithmMethods) {
          {"MetersReadFromDSP", "{}", 0, "{}"}});
     const auto name = handle("GetControlNameOfLength", R"({"control_index":0,"name_length":2})");
     EXPECT_TRUE(name.reply["result"]["name"].is_string());
+}
+
+TEST_F(RequestFamiliesTest, ParameterTextsAreTheirValueStrings) {
+    algorithm->GetParam(1).SetValueString("4.0 dB");
+    run({{"GetParamValueString", R"({"param_index":1})", 0, R"({"param_text":"4.0 dB"})"},
+         {"GetParamValueString", R"({"param_index":99})", 0, R"({"param_text":""})"},
+         {"GetParamValueString", R"({"param_index":-1})", 0, R"({"param_text":""})"}});
 }
 
 TEST_F(RequestFamiliesTest, ASingleStateGoesIntoABinaryBufferThatHoldsIt) {
@@ -191,7 +199,16 @@ TEST_F(RequestFamiliesTest, ProcessMethods) {
 TEST_F(RequestFamiliesTest, SetupMethods) {
     run({{"GetActiveSetupType", "{}", 0, R"({"active_setup":"setA"})"},
          {"GetPresetCompatibleSubComps", "{}", 0, nullptr},
-         {"CopySetup", "{}", 0, "{}"}});
+         {"CopySetup", "{}", 0, "{}"},
+         {"SetActiveSetupType", R"({"active_setup":"setB"})", 0, "{}"},
+         {"GetActiveSetupType", "{}", 0, R"({"active_setup":"setB"})"},
+         {"SetActiveSetupType", R"({"active_setup":"setB"})", 0, "{}"},
+         {"SetActiveSetupType", R"({"active_setup":"setC"})", -7975, nullptr, "SetActiveSetupType returned error"},
+         {"SetActiveSetupType", R"({"active_setup":"setAB"})", -7975, nullptr, "SetActiveSetupType returned error"},
+         {"SetActiveSetupType", R"({"active_setup":"set"})", -7975, nullptr, "SetActiveSetupType returned error"},
+         {"GetActiveSetupType", "{}", 0, R"({"active_setup":"setB"})"},
+         {"SetActiveSetupType", R"({"active_setup":"setA"})", 0, "{}"},
+         {"GetActiveSetupType", "{}", 0, R"({"active_setup":"setA"})"}});
     const auto codes = handle("GetPresetCompatibleSubComps", "{}").reply["result"]["sub_comps"];
     ASSERT_TRUE(codes.is_array());
     EXPECT_EQ(codes.size(), algorithm->GetPresetCompatibleSubComps().size());
@@ -200,7 +217,9 @@ TEST_F(RequestFamiliesTest, SetupMethods) {
 TEST_F(RequestFamiliesTest, ChunksTravelThroughTheMemoryObject) {
     run({{"GetNumChunks", "{}", 0, R"({"num_chunks":1})"},
          {"GetChunk", R"({"chunk_type":"zzzz","is_specific_chunk":false})", -1, nullptr, "GetChunk returned error"},
-         {"SetChunk", R"({"chunk_type":"zzzz"})", -1, nullptr, "SetChunk returned error"}});
+         {"SetChunk", R"({"chunk_type":"zzzz"})", -1, nullptr, "SetChunk returned error"},
+         {"GetChunk", R"({"chunk_type":"XPstX","is_specific_chunk":false})", -1, nullptr, "GetChunk returned error"},
+         {"SetChunk", R"({"chunk_type":"XPs"})", -1, nullptr, "SetChunk returned error"}});
 
     const double kept = algorithm->GetParamState(1);
     const auto size = handle("GetChunkSize", R"({"chunk_type":"XPst","is_specific_chunk":false})");
@@ -214,4 +233,87 @@ TEST_F(RequestFamiliesTest, ChunksTravelThroughTheMemoryObject) {
     ASSERT_NE(algorithm->GetParamState(1), kept);
     EXPECT_EQ(handle("SetChunk", R"({"chunk_type":"XPst"})").status, 0);
     EXPECT_EQ(algorithm->GetParamState(1), kept) << "the chunk brings the state back";
+}
+
+TEST_F(RequestFamiliesTest, PresetMethodsTakeAndFillTheRecordsTheBinaryBufferPointsAt) {
+    EXPECT_EQ(algorithm->UpdateParamState(0, 250, false), nullptr);
+    qr::Preset::CPresetInfo bright;
+    ASSERT_EQ(algorithm->SaveToPreset(bright, false, false, false, false, false), 0);
+    bright.name = "Bright";
+    bright.SetAllLoadFlags(true);
+    EXPECT_EQ(algorithm->UpdateParamState(0, 750, false), nullptr);
+    binary = &bright;
+    binarySize = sizeof bright;
+    run({{"SetCurrentPresetInfoHack", "{}", 0, "{}"}});
+    EXPECT_NEAR(algorithm->GetParamState(0), 250.0, 1e-9) << "the preset is loaded";
+
+    qr::Preset::CPresetInfo current;
+    binary = &current;
+    binarySize = sizeof current;
+    run({{"GetCurrentPresetInfoHack", "{}", 0, "{}"}});
+    EXPECT_STREQ(current.name.c_str(), "Bright");
+
+    qr::Preset::sPresetData data;
+    data.numParameters = 2;
+    binary = &data;
+    binarySize = sizeof data;
+    run({{"LoadControlsFromPresetHack", R"({"setup_num":1})", 0, "{}"}});
+    EXPECT_EQ(algorithm->log.back(), "controls from preset '' of 2 values, setup 1");
+    algorithm->controlsFromPresetAnswer = -12;
+    run({{"LoadControlsFromPresetHack", R"({"setup_num":0})", -12, nullptr,
+          "LoadControlsFromPresetHack returned error"}});
+}
+
+TEST_F(RequestFamiliesTest, PresetRecordsAreRefusedFromABufferTooShortToHoldThem) {
+    alignas(16) unsigned char bytes[sizeof(qr::Preset::CPresetInfo)] = {};
+    const std::size_t sizes[] = {0, sizeof(qr::Preset::sPresetData) - 1, sizeof(qr::Preset::CPresetInfo) - 1};
+    for (const std::size_t size : sizes) {
+        binary = size == 0 ? nullptr : bytes;
+        binarySize = size;
+        run({{"GetCurrentPresetInfoHack", "{}", -4005, nullptr, "GetCurrentPresetInfoHack returned error"},
+             {"SetCurrentPresetInfoHack", "{}", -4005, nullptr, "SetCurrentPresetInfoHack returned error"}});
+        if (size < sizeof(qr::Preset::sPresetData))
+            run({{"LoadControlsFromPresetHack", R"({"setup_num":0})", -4005, nullptr,
+                  "LoadControlsFromPresetHack returned error"}});
+    }
+    EXPECT_EQ(std::count_if(algorithm->log.begin(), algorithm->log.end(),
+                            [](const std::string& line) { return line.starts_with("controls from preset"); }),
+              0);
+}
+
+TEST_F(RequestFamiliesTest, ThePresetChunkGoesIntoTheMemoryObject) {
+    qr::Utils::ZCStMemObj direct;
+    ASSERT_EQ(algorithm->PreparePresetChunk(direct, false, false), 0);
+    run({{"PreparePresetChunkHack", R"({"get_specific_chunk":false,"is_midi":false})", 0, "{}"}});
+    ASSERT_GT(memory.GetPtrSize(), 0u);
+    EXPECT_EQ(std::string(static_cast<const char*>(memory.GetPtr()), memory.GetPtrSize()),
+              std::string(static_cast<const char*>(direct.GetPtr()), direct.GetPtrSize()));
+}
+
+TEST_F(RequestFamiliesTest, PresetRecordMethodsAreRefusedFromTheDiagnosticsChannel) {
+    EXPECT_EQ(algorithm->UpdateParamState(0, 250, false), nullptr);
+    qr::Preset::CPresetInfo preset;
+    ASSERT_EQ(algorithm->SaveToPreset(preset, false, false, false, false, false), 0);
+    EXPECT_EQ(algorithm->UpdateParamState(0, 750, false), nullptr);
+    const std::size_t logged = algorithm->log.size();
+    for (const char* method : {"GetCurrentPresetInfoHack", "SetCurrentPresetInfoHack",
+                               "PreparePresetChunkHack", "LoadControlsFromPresetHack"}) {
+        SCOPED_TRACE(method);
+        memory.DisposePtr();
+        qr::Preset::CPresetInfo record(preset);
+        record.SetAllLoadFlags(true);
+        record.name = "untouched";
+        binary = &record;
+        binarySize = sizeof record;
+        auto call = callFor(R"({"jsonrpc":"2.0","id":3,"method":")" + std::string(method) +
+                            R"(","params":{"get_specific_chunk":false,"is_midi":false,"setup_num":0}})");
+        call.m_from_diagnostics_channel = true;
+        EXPECT_EQ(qr::ZP_PluginAPI3(call), qr::kQuarviAPI3MethodRefused);
+        EXPECT_EQ(replyOf(call)["error"]["message"],
+                  "method " + std::string(method) + " is not allowed from the diagnostics channel");
+        EXPECT_STREQ(record.name.c_str(), "untouched");
+        EXPECT_EQ(memory.GetPtrSize(), 0u) << "nothing reaches the memory object";
+    }
+    EXPECT_NEAR(algorithm->GetParamState(0), 750.0, 1e-9) << "no preset was loaded";
+    EXPECT_EQ(algorithm->log.size(), logged);
 }
