@@ -300,3 +300,25 @@ TEST_F(CPresetsManagerTest, OpeningAnExternalFileListsItAndLoadsItsFirstPresetWh
     EXPECT_EQ(manager_->UserExternalPresetFile_Close(), 0);
     EXPECT_FALSE(manager_->GetUserExternalPresetsFile().IsUsable());
 }
+
+TEST_F(CPresetsManagerTest, OnlyAPlugInThatIsNoChildVariationScansItsDataFolderPresets) {
+    const fs::path bundle = home_.path() / "Bundle";
+    const fs::path presets = bundle / "Data" / "Presets" / algorithm_->GetAlgName().c_str();
+    writePreset(qr::FM::ZCStPath((presets / "Warm.xps").c_str()), "Warm", 3);
+    const struct {
+        const char* affiliation;
+        std::size_t folders;
+    } cases[] = {{"abcd", 1}, {"arti", 0}};
+    for (const auto& c : cases) {
+        qr::QuarviComponentInfo component = tonaro::testing::TestAlgorithmComponent();
+        component.pluginFilePath = qr::FM::ZCStPath((bundle / "Own.xps").c_str());
+        component.componentAffiliation = qr::ZCFourCC(c.affiliation);
+        tonaro::testing::TestAlgorithm algorithm(container_, component);
+        algorithm.SetAlgType(qr::ZCFourCC("Tst1"));
+        algorithm.SetPluginValueBool("ReadPresetsFromExternalDirectory", true);
+        algorithm.FinishCreate();
+        const CPresetsManager manager{qr::CPublicAlg(&algorithm)};
+        EXPECT_EQ(manager.DynamicFolders().size(), c.folders) << c.affiliation;
+        EXPECT_EQ(manager.DynamicFactoryList().size(), c.folders) << c.affiliation;
+    }
+}
