@@ -161,7 +161,7 @@ public:
     /** The preset browser's save request: "saveLocation", "presetName", "categoryType". */
     virtual int SavePresetFromHTML(CPublicAlg alg, const nlohmann::json& request);
     /** The preset browser's save into "fileLocation"/"fileName".xps; a file name that is not a
-        plain leaf or a location that is not a folder is refused. */
+        plain leaf or a location that is not an absolute folder path is refused. */
     virtual int SaveToNewFileHTML(CPublicAlg alg, const nlohmann::json& request);
 
     // Misc.

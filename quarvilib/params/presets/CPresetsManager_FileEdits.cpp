@@ -123,6 +123,7 @@ int CPresetsManager::SaveToNewFileHTML(CPublicAlg alg, const nlohmann::json& req
     if (!StringOf(request, "fileLocation", location) || !StringOf(request, "fileName", leaf) ||
         !StringOf(request, "presetName", name))
         return 0;
+    if (location.empty() || location.front() != '/') return eFMFileNotFound;
     const FM::ZCStPath folder(location.c_str());
     if (!IsPlainLeaf(leaf) || !folder.IsUsable() || !folder.IsFolder()) return eFMFileNotFound;
     FM::ZCStPath path(folder, (leaf + ".xps").c_str());

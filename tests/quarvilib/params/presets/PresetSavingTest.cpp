@@ -238,6 +238,15 @@ TEST_F(PresetSavingTest, PresetsAreAddedRenamedAndRemovedInTheirFile) {
     EXPECT_EQ(ReadTextFile(notes), "<PresetXMLTree><Preset Name=\"Lead 1\"/></PresetXMLTree>") << "not a preset file";
     ASSERT_EQ(manager.RemovePresetFromFile(*alg_, "Lead 1", {}, eCategoryUser), 0);
     EXPECT_EQ(namesIn(user), std::vector<std::string>{"Lead 2"});
+
+    setGain(1);
+    ASSERT_EQ(manager.AddPresetToFile(*alg_, "Quiet", eCategoryUser, false, nullptr, false), 0);
+    EXPECT_STREQ(manager.GetCurrentSetupPresetName().c_str(), "Lead 2") << "the setup's preset kept";
+    manager.ClearUserExternalPresets();
+    ASSERT_EQ(manager.UserMenuPresets_LoadPresets(*alg_), 0);
+    setGain(-24);
+    ASSERT_EQ(manager.LoadUserMenuPresetToPluginByName(*alg_, "Quiet"), 0);
+    EXPECT_DOUBLE_EQ(gain(), 1) << "added without asking: the current state, never an empty preset";
 }
 
 TEST_F(PresetSavingTest, TheBrowsersSaveRequestsCheckTheirKeysAndPaths) {
@@ -258,6 +267,7 @@ TEST_F(PresetSavingTest, TheBrowsersSaveRequestsCheckTheirKeysAndPaths) {
          qr::eFMFileNotFound},
         {{{"saveLocation", "file"}, {"presetName", "X"}, {"fileLocation", home + "/missing"}, {"fileName", "a"}},
          qr::eFMFileNotFound},
+        {{{"saveLocation", "file"}, {"presetName", "X"}, {"fileLocation", "."}, {"fileName", "a"}}, qr::eFMFileNotFound},
     };
     for (const auto& c : refused) EXPECT_EQ(manager.SavePresetFromHTML(*alg_, c.request), c.result) << c.request.dump();
     EXPECT_FALSE(fs::exists(home_.path().parent_path() / "escape.xps"));
