@@ -1,5 +1,6 @@
 // The preset manager's saves: unique names and paths, saving to a new, the open or the user
-// presets file, in place, as the default preset and as the start-up MIDI map.
+// presets file, in place, as the default preset, to the clipboard file, and MIDI maps to new
+// files and as the start-up map.
 #include <cstring>
 #include <string>
 
