@@ -1329,6 +1329,19 @@ public:
     // The request API's parameter text (body in cALGORITHM_Requests.cpp).
     /** The parameter's value string; empty for an index out of range. */
     void GetParamValueString(unsigned long index, ZCFixedStringBase& text) const;
+
+    // Internal preset values read into a parameter vector.
+    /** The internal preset `name`'s values (block 0, active setup) into `params`; `states` holds
+        size / 4 parameter indexes (-2 first: all, -1 first: none). ePresetInfoNotFound without it. */
+    int LoadInternalPresetParams(std::vector<sCONTROL_PARAM>& params, const char* name, const int* states,
+                                 std::size_t size);
+    /** Clears the controls' MIDI attachments when ClearMidiControlsAttachmentSelf agrees. */
+    void ClearMidiControlsAttachment(const Preset::CPresetInfo& info);
+
+private:
+    /** A copy of the internal preset `name` with every load flag, named and numbered after the
+        active setup's preset; false when there is none or it holds no data. */
+    bool internalPresetCopy(const char* name, Preset::CPresetInfo& copy);
 };
 
 } // namespace qrQuarviV12_6_0_140

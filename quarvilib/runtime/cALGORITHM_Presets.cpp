@@ -11,6 +11,7 @@
 #include "quarvilib/params/CPresetsManager.h"
 #include "quarvilib/params/presets/CPresetAPI.h"
 #include "quarvilib/params/presets/CPresetInfo.h"
+#include "quarvilib/params/presets/PresetParamValues.h"
 #include "quarvilib/params/presets/ZCDynamicFactoryPreset.h"
 #include "quarvilib/runtime/cALGORITHM.h"
 
@@ -82,6 +83,11 @@ int cALGORITHM::SaveToPresetSelf(XML::CXMLElement&, int) { return 0; }
 int cALGORITHM::SaveToPresetSelf(Preset::CPresetInfo&, int) { return 0; }
 bool cALGORITHM::ShouldClearMidiControlsAttachment(const Preset::CPresetInfo& info) { return info.IsLoadedFromHost(); }
 bool cALGORITHM::ClearMidiControlsAttachmentSelf(const Preset::CPresetInfo&) { return true; }
+
+void cALGORITHM::ClearMidiControlsAttachment(const Preset::CPresetInfo& info) {
+    // The automation manager does not keep MIDI attachments yet: the plug-in's hook decides alone.
+    ClearMidiControlsAttachmentSelf(info);
+}
 int cALGORITHM::LoadControlsFromPreset(const Preset::CPresetInfo&, const sPresetData&, int) { return 0; }
 int cALGORITHM::ValidateRealWorldSelf(unsigned long, double) { return -1; }
 void cALGORITHM::LimitLoadedRealWorld(unsigned long, int) {}
@@ -104,6 +110,7 @@ int cALGORITHM::LoadFromPreset(const Preset::CPresetInfo& presetIn, bool notify)
     if (info.presetData.empty()) {
         result = kNoPresetData;
     } else {
+        if (ShouldClearMidiControlsAttachment(info)) ClearMidiControlsAttachment(info);
         fChanged = true;
         IgnoreHostOnlyParams(info);
         if (info.IsMIDI()) {
@@ -447,21 +454,35 @@ void cALGORITHM::ClearInternalPresets() { fInternalPresets.clear(); }
 
 ZCFixedString<255> cALGORITHM::GetInternalPresetsName(int) { return {}; }
 
+bool cALGORITHM::internalPresetCopy(const char* name, Preset::CPresetInfo& copy) {
+    for (const std::unique_ptr<Preset::CPresetInfo>& preset : fInternalPresets) {
+        if (name == nullptr || std::strcmp(preset->name.c_str(), name) != 0) continue;
+        copy = *preset;
+        copy.SetAllLoadFlags(true);
+        if (copy.presetData.empty()) return false;
+        copy.name = GetSetupName(-1).c_str();
+        if (Preset::CPresetsManager* manager = GetPresetsManager())
+            copy.indexInList = manager->GetSetupPreset(manager->GetActiveSetup()).indexInList;
+        return true;
+    }
+    return false;
+}
+
 int cALGORITHM::LoadFromInternalPresets() {
     if (fInternalPresets.empty()) return 0;
     const ZCFixedString<255> name = GetInternalPresetsName(0);
-    for (const std::unique_ptr<Preset::CPresetInfo>& preset : fInternalPresets) {
-        if (std::strcmp(preset->name.c_str(), name.c_str()) != 0) continue;
-        Preset::CPresetInfo copy(*preset);
-        copy.SetAllLoadFlags(true);
-        Preset::CPresetsManager* manager = GetPresetsManager();
-        if (copy.presetData.empty() || manager == nullptr) return 0;
-        copy.name = GetSetupName(-1).c_str();
-        copy.indexInList = manager->GetSetupPreset(manager->GetActiveSetup()).indexInList;
-        manager->LoadPresetToPlugin(CPublicAlg(this), copy, false);
-        return 0;
-    }
+    Preset::CPresetInfo copy;
+    Preset::CPresetsManager* manager = GetPresetsManager();
+    if (manager == nullptr || !internalPresetCopy(name.c_str(), copy)) return 0;
+    manager->LoadPresetToPlugin(CPublicAlg(this), copy, false);
     return 0;
+}
+
+int cALGORITHM::LoadInternalPresetParams(std::vector<sCONTROL_PARAM>& params, const char* name, const int* states,
+                                         std::size_t size) {
+    Preset::CPresetInfo copy;
+    if (!internalPresetCopy(name, copy)) return ePresetInfoNotFound;
+    return Preset::LoadParamsFromPreset(&copy, params, size / 4, 0, states, EPluginSetup(fActiveSetup));
 }
 
 void cALGORITHM::FillPresetsGroupsMap(PresetsGroupsMap& map) {

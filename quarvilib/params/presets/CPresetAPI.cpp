@@ -1,5 +1,6 @@
 #include "quarvilib/params/presets/CPresetAPI.h"
 
+#include <cstring>
 #include <sstream>
 
 #include "quarvilib/foundation/errors/ErrorCodes.h"
@@ -40,6 +41,20 @@ XML::CXMLElement* findCompatiblePreset(const CPublicAlg& alg, XML::CXMLElement& 
         if (CPresetAPI::IsPresetCompatible(alg, type, true, types, subTypes)) return child;
     }
     return nullptr;
+}
+
+/** The file's one compatible preset; null when it holds none or several. */
+XML::CXMLElement* onlyCompatiblePreset(const CPublicAlg& alg, XML::CXMLElement& root, ZCFourCC type) {
+    XML::CXMLElement* found = nullptr;
+    for (XML::CXMLElement* child : root.GetSubElements()) {
+        if (!(child->GetName() == "Preset")) continue;
+        ZCFourCCVec types, subTypes;
+        CPresetAPI::GetTypeAndSubCompVectors(*child, types, subTypes);
+        if (!CPresetAPI::IsPresetCompatible(alg, type, true, types, subTypes)) continue;
+        if (found != nullptr) return nullptr;
+        found = child;
+    }
+    return found;
 }
 
 void readWholePreset(const XML::CXMLElement& element, CPresetInfo& preset) {
@@ -192,8 +207,11 @@ int CPresetAPI::ReadPresetInfo_XML(const CPublicAlg& alg, CPresetInfo& preset, Z
     const int16_t id = preset.resourceID == -1 ? kXMLPlugInPresetResID : preset.resourceID;
     if (document.Load(alg, preset, preset.resourceType.c_str(), id) != eNoErr) return ePresetFileProblem;
     if (uint32_t(type) == ZCFourCC::kUnknownCode) type = algorithmOf(alg).GetAlgType();
-    if (XML::CXMLElement* element = findCompatiblePreset(alg, document.Root(), type, preset.name.c_str()))
-        ReadDataFromXML_CPresetInfo(*element, preset);
+    XML::CXMLElement* element = findCompatiblePreset(alg, document.Root(), type, preset.name.c_str());
+    // Folder listings name a file's single preset after the file.
+    if (element == nullptr && std::strcmp(preset.name.c_str(), preset.GetBase().c_str()) == 0)
+        element = onlyCompatiblePreset(alg, document.Root(), type);
+    if (element != nullptr) ReadDataFromXML_CPresetInfo(*element, preset);
     return eNoErr;
 }
 

@@ -74,6 +74,13 @@ public:
 
     // Dialogs (main thread).
     static int CreateNewPresetsFile(const CPublicAlg& alg, CPresetsFileInfo& file, const FM::ZCStPath& folder);
+    /** The save prompt for a new preset file proposing `proposal`'s leaf; eUserCanceled unless
+        confirmed. */
+    static int AskNewPresetsFilePath(const CPublicAlg& alg, const FM::ZCStPath& proposal, const FM::ZCStPath& folder,
+                                     FM::ZCStPath& chosen);
+    /** An empty preset file at `chosen`, or at the next free name beside it when that exists;
+        `file` takes its path. */
+    static int CreateNewPresetsFileAt(CPresetsFileInfo& file, const FM::ZCStPath& chosen);
     static bool GetPresetsFile(const CPublicAlg& alg, FM::ZCStPath& path, const char* title);
     static int GetPresetNameFromUser(const CPublicAlg& alg, ZCFixedStringBase& name);
 

@@ -4,6 +4,7 @@
 #include "quarvilib/gui/PluginViewManagerTextEntry.h"
 #include "quarvilib/gui/toolbar/PresetFileTypes.h"
 #include "quarvilib/params/presets/CPresetAPI.h"
+#include "quarvilib/params/presets/CPresetsManager.h"
 #include "quarvilib/runtime/cALGORITHM.h"
 #include "quarvilib/scan/ZCFeatureFlagsScanner.h"
 
@@ -34,10 +35,11 @@ bool CPresetAPI::GetPresetsFile(const CPublicAlg& alg, FM::ZCStPath& path, const
     return true;
 }
 
-int CPresetAPI::CreateNewPresetsFile(const CPublicAlg& alg, CPresetsFileInfo& file, const FM::ZCStPath& folder) {
+int CPresetAPI::AskNewPresetsFilePath(const CPublicAlg& alg, const FM::ZCStPath& proposal, const FM::ZCStPath& folder,
+                                      FM::ZCStPath& chosen) {
     FM::ZCDialogCreationOptions options;
     options.fFileTypes.push_back(kXPSFileTypeMap);
-    options.fDefaultName = file.GetLeaf().c_str();
+    options.fDefaultName = proposal.GetLeaf().c_str();
     options.fPrompt = "Create New Preset file As:";
     options.fTitle = "Save File";
     options.fFolder = folder;
@@ -47,8 +49,24 @@ int CPresetAPI::CreateNewPresetsFile(const CPublicAlg& alg, CPresetsFileInfo& fi
     const int result = FM::SaveAsDialog(options, reply);
     if (result != eNoErr && result != eUserCanceled) return result;
     if (result != eNoErr || !reply.fConfirmed) return eUserCanceled;
-    file.SetPath(reply.fPath);
-    return CreatePresetFile(file);
+    chosen = reply.fPath;
+    return eNoErr;
+}
+
+int CPresetAPI::CreateNewPresetsFileAt(CPresetsFileInfo& file, const FM::ZCStPath& chosen) {
+    // The prompt does not ask before replacing: an existing file keeps its presets.
+    FM::ZCStPath path;
+    CPresetsManager::CreateNextUniquePath(chosen.GetLeaf().c_str(), chosen.GetParent(), path);
+    const int result = CreatePresetFile(path);
+    // A path made before its file existed keeps reporting it missing.
+    if (result == eNoErr) file.SetPath(FM::ZCStPath(path.c_str()));
+    return result;
+}
+
+int CPresetAPI::CreateNewPresetsFile(const CPublicAlg& alg, CPresetsFileInfo& file, const FM::ZCStPath& folder) {
+    FM::ZCStPath chosen;
+    const int asked = AskNewPresetsFilePath(alg, file, folder, chosen);
+    return asked != eNoErr ? asked : CreateNewPresetsFileAt(file, chosen);
 }
 
 int CPresetAPI::GetPresetNameFromUser(const CPublicAlg& alg, ZCFixedStringBase& name) {

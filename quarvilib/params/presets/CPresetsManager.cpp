@@ -9,6 +9,7 @@
 #include "quarvilib/params/presets/CDynamicPresetsScanner.h"
 #include "quarvilib/params/presets/CPresetAPI.h"
 #include "quarvilib/params/presets/CPresetInfoXML.h"
+#include "quarvilib/params/presets/PresetListScope.h"
 #include "quarvilib/runtime/cALGORITHM.h"
 #include "quarvilib/scan/ZCFeatureFlagsScanner.h"
 
@@ -16,19 +17,11 @@ namespace qrQuarviV12_6_0_140::Preset {
 
 namespace {
 
-constexpr ZCFourCC kAnyType{ZCFourCC::kUnknownCode};
-
 void SetOrigin(CPresetsFileInfo& file, int32_t section, int32_t format) {
     file.section = section;
     file.menuSection = section;
     file.format = format;
 }
-
-/** Owns the presets of a list read for one operation. */
-struct ScopedList {
-    CPresetInfoPtrVec presets;
-    ~ScopedList() { ClearPresetInfoPtrVec(presets); }
-};
 
 /** The folder, once a link is resolved; eFMIsNotAFolder for something else; created when missing. */
 int EnsureFolder(FM::ZCStPath& path) {
@@ -87,7 +80,7 @@ void CPresetsManager::construct(CPublicAlg alg) {
                                   alg.GetPresetResourceNumber(), false);
     }
     InitializePresetFileTemplate(alg);
-    ScanForDynamicFactoryPresets(alg);
+    if (!alg.Algorithm()->IsChildVariation()) ScanForDynamicFactoryPresets(alg);
     if (alg.GetAlgFlag("TreatDynamicPresetsAsFactoryPresets")) TreatDataFolderPresetsAsFactoryPresets();
     InitStartupMIDIPresetsFile(alg);
 }
@@ -120,7 +113,7 @@ int CPresetsManager::LoadPresetToPlugin(CPublicAlg alg, CPresetInfo& info, bool 
 int CPresetsManager::loadCopy(CPublicAlg alg, const CPresetInfo& source) {
     CPresetInfo copy(source);
     copy.SetAllLoadFlags(true);
-    const int read = CPresetAPI::ReadPresetInfo(alg, copy, kAnyType);
+    const int read = CPresetAPI::ReadPresetInfo(alg, copy, kAnyPresetType);
     if (read != 0) return read;
     if (copy.presetData.empty()) return 0;
     return LoadPresetToPlugin(alg, copy, true);
@@ -132,29 +125,18 @@ int CPresetsManager::LoadFactoryPresetToPluginByIndex(CPublicAlg alg, long index
     return loadCopy(alg, *fFactoryList[std::size_t(index)]);
 }
 
-namespace {
-
-const CPresetInfo* FindByName(const CPresetInfoPtrVec& list, const char* name) {
-    if (name == nullptr) return nullptr;
-    for (const CPresetInfo* preset : list)
-        if (std::strcmp(preset->name.c_str(), name) == 0) return preset;
-    return nullptr;
-}
-
-} // namespace
-
 int CPresetsManager::LoadFactoryPresetToPluginByName(CPublicAlg alg, const char* name, bool useStartupList) {
-    const CPresetInfo* found = FindByName(useStartupList ? fStartupList : fFactoryList, name);
+    const CPresetInfo* found = FindPresetByName(useStartupList ? fStartupList : fFactoryList, name);
     return found != nullptr ? loadCopy(alg, *found) : eFactoryPresetNotFound;
 }
 
 int CPresetsManager::LoadUserExternalPresetToPluginByName(CPublicAlg alg, const char* name) {
-    const CPresetInfo* found = FindByName(fExternalList, name);
+    const CPresetInfo* found = FindPresetByName(fExternalList, name);
     return found != nullptr ? loadCopy(alg, *found) : ePresetInfoNotFound;
 }
 
 int CPresetsManager::LoadUserMenuPresetToPluginByName(CPublicAlg alg, const char* name) {
-    const CPresetInfo* found = FindByName(fUserList, name);
+    const CPresetInfo* found = FindPresetByName(fUserList, name);
     return found != nullptr ? loadCopy(alg, *found) : ePresetInfoNotFound;
 }
 
@@ -193,7 +175,7 @@ int CPresetsManager::LoadPresetFromCurrentPresetSection(CPublicAlg alg, bool nex
     int32_t section = current.section == eHostPresetChunkSection ? current.menuSection : current.section;
     if (section == eNoSection || section == eStartupSection) section = eFactorySection;
     CPresetInfoPtrVec list;
-    ScopedList fromFile;
+    ScopedPresetList fromFile;
     int listResult = 0;
     if (section == eFactorySection || section == eDynamicFactorySection) {
         GetPresetsVecAndIndexForFactoryAndDynamicFactorySections(section, list, index);
@@ -215,7 +197,7 @@ int CPresetsManager::LoadPresetFromCurrentPresetSection(CPublicAlg alg, bool nex
 
 int CPresetsManager::LoadDefaultPreset(CPublicAlg alg) {
     if (!fDefaultFile.IsExist()) return eFMFileNotFound;
-    ScopedList list;
+    ScopedPresetList list;
     const int result =
         CPresetAPI::GetPresetList(alg, fDefaultFile, list.presets, alg.GetAlgType(), alg.GetAlgSubType(), -1, true);
     if (result != 0 || list.presets.empty()) return result;
@@ -235,7 +217,7 @@ void CPresetsManager::InitStartupMIDIPresetsFile(CPublicAlg alg) {
 
 int CPresetsManager::LoadStartupMidiPreset(CPublicAlg alg) {
     if (!fStartupMidiFile.IsExist()) return 0;
-    ScopedList list;
+    ScopedPresetList list;
     if (CPresetAPI::GetPresetList(alg, fStartupMidiFile, list.presets, alg.GetAlgType(), alg.GetAlgSubType(), -1,
                                   true) == 0 &&
         !list.presets.empty())
@@ -369,7 +351,7 @@ int CPresetsManager::UserExternalPresetFile_Close() {
 
 int CPresetsManager::GetPresetToLoadFromPath(CPresetInfo& info, const FM::ZCStPath& path, CPublicAlg alg) {
     if (!path.IsExist()) return eFMFileNotFound;
-    ScopedList list;
+    ScopedPresetList list;
     if (path.IsFolder()) {
         ScanPresetsFolder(alg, path, eExternalFileSection, list.presets);
     } else {
@@ -389,7 +371,7 @@ int CPresetsManager::openWithFolders(CPublicAlg alg, const FM::ZCStPath& path) {
     if (result != 0 || !fOpenLoadsFirstPreset) return result;
     info.auxValue = 5;
     info.SetAllLoadFlags(true);
-    result = CPresetAPI::ReadPresetInfo(alg, info, kAnyType);
+    result = CPresetAPI::ReadPresetInfo(alg, info, kAnyPresetType);
     if (result != 0 || info.presetData.empty()) return result;
     result = LoadPresetToPlugin(alg, info, true);
     fExternalPath = path;
@@ -402,7 +384,7 @@ int CPresetsManager::openFile(CPublicAlg alg, const FM::ZCStPath& path) {
     SetOrigin(file, eExternalFileSection, eInvalidFormat);
     file.format = CPresetAPI::GetPresetFileFormat(alg, file);
     if (!CPresetsFileInfo::IsValidFormat(file.format)) return eInvalidFileFormatProblem;
-    ScopedList list;
+    ScopedPresetList list;
     if (MenuPresetsFile_LoadPresets(alg, list.presets, file) != 0 || list.presets.empty()) return 0;
     SetUserExternalPresetsFile(alg, file);
     if (!fOpenLoadsFirstPreset) return 0;

@@ -2,6 +2,9 @@
 // The preset manager of one algorithm: its preset lists and their files, the current preset of
 // each setup, loading presets into the algorithm and the host's preset chunks.
 #include <cstdint>
+#include <string>
+
+#include <nlohmann/json_fwd.hpp>
 
 #include "quarvilib/foundation/files/ZCStPath.h"
 #include "quarvilib/params/presets/CPresetInfo.h"
@@ -137,6 +140,29 @@ public:
     virtual int SavePresetFromPlugin(CPublicAlg alg, CPresetInfo& info, bool keepSetupNames, bool groupFromCurrent);
     virtual int SaveMidiMapFromPlugin(CPublicAlg alg, CPresetInfo& info, bool pluginData);
     static constexpr int kNameDialogAttempts = 3;
+    /** Writes the current state as the one preset of the clipboard file. */
+    virtual int SaveMenu_CopyPreset(CPublicAlg alg);
+    /** Asks for a new file (its name ends with the MIDI-map suffix) and creates it empty; the
+        manager is not changed. */
+    virtual int CreateNewMidiPresetsFile(CPublicAlg alg, CPresetsFileInfo& file, const FM::ZCStPath& folder);
+    virtual int SaveMenu_SaveMidiMapToNewFile(CPublicAlg alg);
+    /** Adds a preset to the category's file: the current state, or a copy of the file's preset
+        `sourceName` renamed to `name`. */
+    virtual int AddPresetToFile(CPublicAlg alg, const char* name, CategoryType category, bool askName,
+                                const char* sourceName, bool updateSetup);
+    virtual int RemovePresetFromFile(CPublicAlg alg, const char* name, const FM::ZCStPath& path, CategoryType category);
+    /** Writes the renamed copy first; the old entry goes only once that worked. */
+    virtual int RenamePresetInFile(CPublicAlg alg, const char* oldName, const FM::ZCStPath& path, CategoryType category,
+                                   const char* newName, bool updateSetup);
+    /** Makes `newName` unique in the category's file (asking the user), then renames; `newName`
+        receives the name used. */
+    virtual int RenamePreset(CPublicAlg alg, CategoryType category, const char* oldName, std::string& newName,
+                             const FM::ZCStPath& filePath, bool updateSetup);
+    /** The preset browser's save request: "saveLocation", "presetName", "categoryType". */
+    virtual int SavePresetFromHTML(CPublicAlg alg, const nlohmann::json& request);
+    /** The preset browser's save into "fileLocation"/"fileName".xps; a file name that is not a
+        plain leaf or a location that is not an absolute folder path is refused. */
+    virtual int SaveToNewFileHTML(CPublicAlg alg, const nlohmann::json& request);
 
     // Misc.
     static CategoryType GetCategoryEnumFromString(const char* word);
@@ -157,6 +183,13 @@ protected:
     virtual int askOverwriteDefaultPreset(CPublicAlg alg);
     /** Fills and writes a preset into its file; on success it becomes the active setup's preset. */
     int saveNamedPreset(CPublicAlg alg, CPresetInfo& preset);
+    /** A written preset becomes the active setup's preset (and the external presets file when
+        asked) and names the algorithm's setup. */
+    void adoptSavedPreset(CPublicAlg alg, const CPresetInfo& preset, bool asExternalFile);
+    /** The control assignments, every parameter left unused. */
+    void fillMidiMap(CPublicAlg alg, CPresetInfo& preset);
+    /** Sets the preset file template up when construction stopped before doing so. */
+    void ensureFileTemplate(CPublicAlg alg);
     /** A copy with all load flags, its data read, loaded when it has data. */
     int loadCopy(CPublicAlg alg, const CPresetInfo& source);
     static int settingsFile(CPublicAlg alg, FM::ZCStPath& path, const char* suffix);

@@ -1,5 +1,6 @@
 // The preset manager's saves: unique names and paths, saving to a new, the open or the user
-// presets file, in place, as the default preset and as the start-up MIDI map.
+// presets file, in place, as the default preset, to the clipboard file, and MIDI maps to new
+// files and as the start-up map.
 #include <cstring>
 #include <string>
 
@@ -7,36 +8,21 @@
 #include "quarvilib/foundation/errors/ErrorCodes.h"
 #include "quarvilib/params/presets/CPresetAPI.h"
 #include "quarvilib/params/presets/CPresetsManager.h"
+#include "quarvilib/params/presets/PresetListScope.h"
 #include "quarvilib/runtime/cALGORITHM.h"
 
 namespace qrQuarviV12_6_0_140::Preset {
 
 namespace {
 
-constexpr const char* kUntitledPreset = "Untitled Preset";
-constexpr const char* kMidiSuffix = " [MIDI]";
 constexpr const char* kDefaultPresetName = "My Default Preset";
-
-/** The preset list of a file, owned for one save. */
-struct FileList {
-    CPresetInfoPtrVec presets;
-    ~FileList() { ClearPresetInfoPtrVec(presets); }
-};
-
-CPresetInfo PresetOn(const CPresetsFileInfo& file, const char* name) {
-    CPresetInfo preset(file);
-    preset.name = name;
-    return preset;
-}
 
 } // namespace
 
 // Names and paths.
 
 bool CPresetsManager::IsPresetNameUnique(const char* name, const CPresetInfoPtrVec& list) {
-    for (const CPresetInfo* preset : list)
-        if (std::strcmp(preset->name.c_str(), name) == 0) return false;
-    return true;
+    return FindPresetByName(list, name) == nullptr;
 }
 
 void CPresetsManager::IncrementNameCounter(ZCFixedStringBase& name) {
@@ -53,7 +39,7 @@ void CPresetsManager::IncrementNameCounter(ZCFixedStringBase& name) {
 }
 
 void CPresetsManager::CreateNextUniqueName(const char* proposal, const CPresetInfoPtrVec& list, ZCFixedStringBase& name) {
-    name = proposal != nullptr && *proposal != '\0' ? proposal : kUntitledPreset;
+    name = proposal != nullptr && *proposal != '\0' ? proposal : kUntitledPresetName;
     while (!IsPresetNameUnique(name.c_str(), list)) IncrementNameCounter(name);
 }
 
@@ -69,7 +55,7 @@ void CPresetsManager::CreateNextUniquePath(const char* leaf, const FM::ZCStPath&
 }
 
 void CPresetsManager::AddMidiSuffix(ZCFixedStringBase& name) {
-    if (!std::string(name.c_str()).ends_with(kMidiSuffix)) name << kMidiSuffix;
+    if (!std::string(name.c_str()).ends_with(kMidiMapSuffix)) name << kMidiMapSuffix;
 }
 
 int CPresetsManager::askPresetName(CPublicAlg alg, ZCFixedStringBase& name) {
@@ -125,15 +111,30 @@ int CPresetsManager::saveNamedPreset(CPublicAlg alg, CPresetInfo& preset) {
     const int filled = SavePresetFromPlugin(alg, preset, false, false);
     if (filled != 0) return filled;
     const int written = CPresetAPI::WritePresetInfo(alg, preset);
-    if (written != 0) return written;
+    if (written == 0) adoptSavedPreset(alg, preset, false);
+    return written;
+}
+
+void CPresetsManager::adoptSavedPreset(CPublicAlg alg, const CPresetInfo& preset, bool asExternalFile) {
     UpdatePluginSetup(alg, preset);
+    if (asExternalFile) SetUserExternalPresetsFile(alg, preset);
     alg.SetSetupName(preset.name.c_str());
-    return 0;
+}
+
+void CPresetsManager::fillMidiMap(CPublicAlg alg, CPresetInfo& preset) {
+    SaveMidiMapFromPlugin(alg, preset, false);
+    if (!preset.presetData.empty())
+        for (auto& usage : preset.presetData.front()->usage) usage = sPresetData::eParamUnused;
+}
+
+void CPresetsManager::ensureFileTemplate(CPublicAlg alg) {
+    if (!CPresetsFileInfo::IsValidFormat(fFileTemplate.format)) InitializePresetFileTemplate(alg);
 }
 
 // Saves.
 
 int CPresetsManager::SaveMenu_SaveToNewFile(CPublicAlg alg) {
+    ensureFileTemplate(alg);
     FM::ZCStPath folder;
     GetSaveDirectoryDefaultPath(alg, folder);
     int result = 0;
@@ -178,7 +179,7 @@ int CPresetsManager::SaveMenu_SaveToFileAs(CPublicAlg alg) {
     }
     if (!fExternalFile.IsValidPresetFile() || fExternalFile.IsLocked()) return 0;
     CPresetInfo preset = PresetOn(fExternalFile, fSetupPresets[fActiveSetup].name.c_str());
-    FileList list;
+    ScopedPresetList list;
     MenuPresetsFile_LoadPresets(alg, list.presets, fExternalFile);
     const int named = SaveMenu_PreparePresetUniqueName(alg, preset, list.presets, preset.name.c_str());
     return named != 0 ? named : saveNamedPreset(alg, preset);
@@ -197,7 +198,7 @@ int CPresetsManager::SaveMenu_SaveAsUserMenuPreset(CPublicAlg alg) {
     const int made = OpenOrCreateUserMenuSettingsFile(fUserFile, alg.ResourceContainer());
     if (made != 0) return made;
     CPresetInfo preset = PresetOn(fUserFile, fSetupPresets[fActiveSetup].name.c_str());
-    FileList list;
+    ScopedPresetList list;
     MenuPresetsFile_LoadPresets(alg, list.presets, fUserFile);
     const int named = SaveMenu_PreparePresetUniqueName(alg, preset, list.presets, preset.name.c_str());
     if (named != 0) return named;
@@ -236,12 +237,65 @@ int CPresetsManager::SaveMenu_SetAsStartupMidiMap(CPublicAlg alg) {
     preset.section = preset.menuSection = eExternalFileSection;
     const int made = OpenOrCreateUserMenuSettingsFile(fStartupMidiFile, alg.ResourceContainer());
     if (made != 0) return made;
-    SaveMidiMapFromPlugin(alg, preset, false);
-    if (!preset.presetData.empty())
-        for (auto& usage : preset.presetData.front()->usage) usage = sPresetData::eParamUnused;
+    fillMidiMap(alg, preset);
     const int created = CPresetAPI::CreatePresetFile(fStartupMidiFile);
     if (created != 0) return created;
     return CPresetAPI::WritePresetInfo(alg, preset);
+}
+
+// The clipboard and MIDI maps in files of their own.
+
+int CPresetsManager::SaveMenu_CopyPreset(CPublicAlg alg) {
+    CPresetInfo preset;
+    preset.name = fSetupPresets[fActiveSetup].name;
+    const int filled = SavePresetFromPlugin(alg, preset, true, true);
+    if (filled != 0) return filled;
+    FM::ZCStPath path;
+    const int located = CreatePathToClipboardPresetFile(alg, path, kClipboardLeaf);
+    if (located != 0) return located;
+    ScopedPresetList clipboard;
+    clipboard.presets.push_back(new CPresetInfo(preset));
+    CPresetInfo& copy = *clipboard.presets.front();
+    static_cast<CPresetsFileInfo&>(copy) = CPresetsFileInfo(path);
+    copy.section = copy.menuSection = eExternalFileSection;
+    copy.format = CPresetAPI::GetPresetFileFormat(alg, copy);
+    copy.indexInList = 0;
+    return CPresetAPI::WritePresetsDataToFile(alg, clipboard.presets, path);
+}
+
+int CPresetsManager::CreateNewMidiPresetsFile(CPublicAlg alg, CPresetsFileInfo& file, const FM::ZCStPath& folder) {
+    FM::ZCStPath chosen;
+    const int asked = CPresetAPI::AskNewPresetsFilePath(alg, file, folder, chosen);
+    if (asked != 0) return asked;
+    ZCFixedString<255> base(chosen.GetBase().c_str());
+    AddMidiSuffix(base);
+    base << ".xps";
+    return CPresetAPI::CreateNewPresetsFileAt(file, FM::ZCStPath(chosen.GetParent(), base.c_str()));
+}
+
+int CPresetsManager::SaveMenu_SaveMidiMapToNewFile(CPublicAlg alg) {
+    ensureFileTemplate(alg);
+    FM::ZCStPath folder;
+    GetSaveDirectoryDefaultPath(alg, folder);
+    if (CreateNewMidiPresetsFile(alg, fFileTemplate, folder) != 0) {
+        InitializePresetFileTemplate(alg);
+        return eUserCanceled;
+    }
+    CPresetInfo preset(fFileTemplate);
+    preset.section = preset.menuSection = eExternalFileSection;
+    const CPresetInfo& current = fSetupPresets[fActiveSetup];
+    ZCFixedString<255> name;
+    CreateNextUniqueName(current.section != eNoSection ? current.name.c_str() : "", {}, name);
+    int result = askPresetName(alg, name);
+    if (result == 0) {
+        AddMidiSuffix(name);
+        preset.name = name.c_str();
+        fillMidiMap(alg, preset);
+        result = CPresetAPI::WritePresetInfo(alg, preset);
+        if (result == 0) adoptSavedPreset(alg, preset, true);
+    }
+    InitializePresetFileTemplate(alg);
+    return result;
 }
 
 } // namespace qrQuarviV12_6_0_140::Preset

@@ -435,6 +435,60 @@ TEST_F(cALGORITHM_PresetsTest, WithoutItsOwnPresetFileThePlugInHasNoInternalPres
     EXPECT_TRUE(groups.empty());
 }
 
+TEST_F(cALGORITHM_PresetsTest, InternalPresetValuesAreReadIntoAParameterVectorByName) {
+    TestAlgorithm& writer = finished();
+    CPresetInfo preset;
+    ASSERT_EQ(writer.SaveToPreset(preset, false, false, false, false, false), 0);
+    preset.name = "Inside";
+    preset.pluginVersion = "12.0.0"; // current number texts: "nan" and "inf" stay what they are
+    ASSERT_EQ(preset.AddPluginSpecifcData(nullptr, 0, "Internal Params", 0, qr::Preset::eNoData, -1,
+                                          qr::Preset::eEndianityNone),
+              0);
+    const std::pair<const char*, const char*> stored[] = {
+        {"Gain", "12.5"}, {"Freq", "1e300"}, {"Mode", "nan"}, {"Shape", "inf"}, {"Range", "2.5"}};
+    for (const auto& [name, text] : stored) ASSERT_EQ(preset.AddPluginSpecifcDescriptor_Tag(0, name, text, -1), 0);
+    const std::filesystem::path file = home_.path() / "Own Presets.xps";
+    const qr::FM::ZCStPath path(file.c_str());
+    ASSERT_EQ(qr::Preset::CPresetAPI::CreatePresetFile(path), 0);
+    const qr::CPublicAlg facade(&writer);
+    ASSERT_EQ(qr::Preset::CPresetAPI::WritePresetInfo_XML(facade, preset, path), 0);
+
+    qr::QuarviComponentInfo component = tonaro::testing::TestAlgorithmComponent();
+    component.pluginFilePath = path;
+    TestAlgorithm algorithm(container_, component);
+    algorithm.FinishCreate();
+    ASSERT_EQ(algorithm.InitializeInternalPresets(), 0);
+    ASSERT_EQ(algorithm.GetNumInternalPresets(), 1u);
+
+    const int all[] = {-2};
+    const int none[] = {-1};
+    const int some[] = {kRange, 99, kGain};
+    const struct {
+        const char* name;
+        const int* indexes;
+        std::size_t size;
+        int result;
+        std::vector<double> values; // Gain, Freq, Mode, Shape, Range afterwards
+    } cases[] = {
+        {"Missing", all, 4, qr::ePresetInfoNotFound, {0, 20, 2, -1.5, 0}},
+        {"Inside", none, 4, 0, {0, 20, 2, -1.5, 0}},
+        {"Inside", all, 4 * kCount, 0, {12.5, 20000, 2, -1.5, 2.5}},
+        {"Inside", some, sizeof some, 0, {12.5, 20, 2, -1.5, 2.5}},
+        {"Inside", some, 4, 0, {0, 20, 2, -1.5, 2.5}},
+    };
+    const double start[] = {0, 20, 2, -1.5, 0};
+    for (const auto& c : cases) {
+        std::vector<qr::sCONTROL_PARAM>& params = algorithm.Params();
+        for (const unsigned long i : {kGain, kFreq, kMode, kShape, kRange}) setRealWorld(algorithm, i, 0, start[i]);
+        EXPECT_EQ(algorithm.LoadInternalPresetParams(params, c.name, c.indexes, c.size), c.result) << c.name;
+        for (const unsigned long i : {kGain, kFreq, kMode, kShape, kRange}) {
+            EXPECT_DOUBLE_EQ(realWorld(algorithm, i, 0), c.values[i]) << c.name << " " << c.size << " param " << i;
+            EXPECT_TRUE(std::isfinite(state(algorithm, i, 0)));
+        }
+    }
+    EXPECT_DOUBLE_EQ(state(algorithm, kRange, 0), algorithm.RealWorldToState(kRange, 2.5)) << "the state follows";
+}
+
 // Data folders.
 
 TEST_F(cALGORITHM_PresetsTest, TheDataFolderIsFoundTheNearestLevelFirst) {

@@ -10,51 +10,17 @@
 #include "quarvilib/params/presets/CPresetAPI.h"
 #include "quarvilib/params/presets/CPresetsManager.h"
 #include "platform/ScriptedDialogs.h"
-#include "tests/quarvilib/params/presets/PresetTestSupport.h"
+#include "tests/quarvilib/params/presets/PresetsManagerFixture.h"
 
 namespace qr = qrQuarviV12_6_0_140;
 using qr::Preset::CPresetInfo;
 using qr::Preset::CPresetsManager;
 namespace fs = std::filesystem;
+using tonaro::testing::CPresetsManagerTest;
+using tonaro::testing::Named;
+using tonaro::testing::ScriptedNamesManager;
 
 namespace {
-
-class CPresetsManagerTest : public tonaro::testing::PresetAlgorithmTest {
-protected:
-    void SetUp() override {
-        PresetAlgorithmTest::SetUp();
-        algorithm_->FinishCreate();
-        manager_ = algorithm_->GetPresetsManager();
-        ASSERT_NE(manager_, nullptr);
-    }
-    /** Gain's value (-24..24 dB) in the active setup. */
-    double gain() const { return algorithm_->GetParam(0).dRealWorld[algorithm_->GetActiveSetup()]; }
-    void setGain(double value) {
-        algorithm_->GetParam(0).dRealWorld[algorithm_->GetActiveSetup()] = value;
-        algorithm_->GetParam(0).dState[algorithm_->GetActiveSetup()] = algorithm_->RealWorldToState(0, value);
-    }
-    /** The algorithm's state with Gain at `value`, under `name`, appended to the file. */
-    void writePreset(const qr::FM::ZCStPath& file, const char* name, double value) {
-        if (!file.IsExist()) ASSERT_EQ(qr::Preset::CPresetAPI::CreatePresetFile(file), 0);
-        setGain(value);
-        CPresetInfo preset;
-        ASSERT_EQ(algorithm_->SaveToPreset(preset, false, false, false, false, false), 0);
-        preset.name = name;
-        ASSERT_EQ(qr::Preset::CPresetAPI::WritePresetInfo_XML(*alg_, preset, file), 0);
-    }
-    /** Three factory presets: One (-12), Two (0), Three (12); Gain then at -24. */
-    void readFactory() {
-        const qr::FM::ZCStPath file((home_.path() / "Factory.xps").c_str());
-        writePreset(file, "One", -12);
-        writePreset(file, "Two", 0);
-        writePreset(file, "Three", 12);
-        setGain(-24);
-        ASSERT_EQ(manager_->ReadFactoryPresetFromFile(*alg_, file, true, false), 0);
-        ASSERT_EQ(manager_->GetNumFactoryPresets(), 3u);
-    }
-
-    CPresetsManager* manager_ = nullptr;
-};
 
 TEST_F(CPresetsManagerTest, TheSettingsFilesLiveInThePlugInSettingsFolder) {
     const fs::path folder = fs::path(qr::FM::ZCStPath(qr::FM::eLocalDomain, qr::FM::eQuarviSharedUserDataFolder).c_str()) /
@@ -195,40 +161,6 @@ TEST_F(CPresetsManagerTest, SetupPresetsFollowTheActiveSetupAndCopies) {
 
 // Saving.
 
-namespace {
-
-/** Answers the name prompt from a script: a code, and the name left when it is 0. */
-class ScriptedNamesManager final : public CPresetsManager {
-public:
-    using CPresetsManager::CPresetsManager;
-    struct Answer {
-        int code;
-        std::string name; // empty: the offered name as it is
-    };
-    std::vector<Answer> answers;
-    std::vector<std::string> offered;
-
-protected:
-    int askPresetName(qr::CPublicAlg, qr::ZCFixedStringBase& name) override {
-        offered.emplace_back(name.c_str());
-        if (offered.size() > answers.size()) return -2;
-        const Answer& answer = answers[offered.size() - 1];
-        if (answer.code == 0 && !answer.name.empty()) name = answer.name.c_str();
-        return answer.code;
-    }
-};
-
-qr::Preset::CPresetInfoPtrVec Named(std::initializer_list<const char*> names) {
-    qr::Preset::CPresetInfoPtrVec list;
-    for (const char* name : names) {
-        list.push_back(new CPresetInfo);
-        list.back()->name = name;
-    }
-    return list;
-}
-
-} // namespace
-
 TEST(CPresetsManagerNames, CountersAndUniqueNames) {
     const struct {
         const char* name;
@@ -367,4 +299,26 @@ TEST_F(CPresetsManagerTest, OpeningAnExternalFileListsItAndLoadsItsFirstPresetWh
     EXPECT_DOUBLE_EQ(gain(), 12);
     EXPECT_EQ(manager_->UserExternalPresetFile_Close(), 0);
     EXPECT_FALSE(manager_->GetUserExternalPresetsFile().IsUsable());
+}
+
+TEST_F(CPresetsManagerTest, OnlyAPlugInThatIsNoChildVariationScansItsDataFolderPresets) {
+    const fs::path bundle = home_.path() / "Bundle";
+    const fs::path presets = bundle / "Data" / "Presets" / algorithm_->GetAlgName().c_str();
+    writePreset(qr::FM::ZCStPath((presets / "Warm.xps").c_str()), "Warm", 3);
+    const struct {
+        const char* affiliation;
+        std::size_t folders;
+    } cases[] = {{"abcd", 1}, {"arti", 0}};
+    for (const auto& c : cases) {
+        qr::QuarviComponentInfo component = tonaro::testing::TestAlgorithmComponent();
+        component.pluginFilePath = qr::FM::ZCStPath((bundle / "Own.xps").c_str());
+        component.componentAffiliation = qr::ZCFourCC(c.affiliation);
+        tonaro::testing::TestAlgorithm algorithm(container_, component);
+        algorithm.SetAlgType(qr::ZCFourCC("Tst1"));
+        algorithm.SetPluginValueBool("ReadPresetsFromExternalDirectory", true);
+        algorithm.FinishCreate();
+        const CPresetsManager manager{qr::CPublicAlg(&algorithm)};
+        EXPECT_EQ(manager.DynamicFolders().size(), c.folders) << c.affiliation;
+        EXPECT_EQ(manager.DynamicFactoryList().size(), c.folders) << c.affiliation;
+    }
 }
