@@ -1321,6 +1321,9 @@ private:
     void loadPresetData(const Preset::CPresetInfo& info, Preset::sPresetData& data, bool obsolete, bool notify, int& result);
     std::vector<int32_t> fTailUsage;
     std::vector<std::unique_ptr<Preset::CPresetInfo>> fInternalPresets;
+
+    // Standard GUI: its life calls the algorithm's GUI hooks.
+    friend class CStandardGUI_X;
 };
 
 } // namespace qrQuarviV12_6_0_140
