@@ -16,12 +16,12 @@ namespace guitest {
 
 namespace qr = qrQuarviV12_6_0_140;
 
-/** A control that records its drawing as a remark and can be asked to draw on top. */
+/** A control that records its drawing as metadata and can be asked to draw on top. */
 class MarkControl : public qr::ZCGUIControl {
 public:
     using ZCGUIControl::ZCGUIControl;
     int GetDrawInstructions(qr::qrGS::ZCGraphicStreamBinaryWriter& writer) override {
-        writer.Remark(("draw " + std::string(GetName().c_str())).c_str());
+        writer.MetaData(("draw " + std::string(GetName().c_str())).c_str());
         return 0;
     }
     bool ShouldDrawTopmost() const override { return topmost; }

@@ -163,7 +163,7 @@ TEST_F(StandardGUIXMLTest, WritingGivesVersionFourAndLeavesOutWhatIsNotWritten) 
     EXPECT_EQ(guitest::ChildNames(*order), "Control Dummy Control Control");
     EXPECT_EQ(written.SubElement("Control_List")->GetSubElements().size(), 3u) << "no placeholder";
 
-    MarkGUI empty(container, "Second");
+    guitest::MarkGUI empty(container, "Second");
     XML::CXMLElement bare("GUITree", "");
     empty.WriteToXML(&bare);
     EXPECT_EQ(guitest::ChildNames(bare), "ref ViewRect_List") << "empty lists are left out";
@@ -175,7 +175,7 @@ TEST_F(StandardGUIXMLTest, WrittenDescriptionReadsBackIntoTheSameGUI) {
     first.WriteToXML(&written);
     const std::vector<std::string> names = Names(first.Controls());
     const ZURect<short> view = first.GetDrawableRect();
-    MarkGUI second(container, "Second");
+    guitest::MarkGUI second(container, "Second");
     second.InitGuiFromXML(&algorithm, &written);
     EXPECT_EQ(Names(second.Controls()), names);
     EXPECT_EQ(second.GetDrawableRect(), view);
