@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <mutex>
 #include <sstream>
 
@@ -47,9 +49,13 @@ void GuiSizes::readUnlocked(XML::CXMLElement& root) const {
         root.SetName(kRoot);
         return;
     }
+    std::ifstream file(fFile, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     XML::CXMLElement read;
     XML::CXMLTreeBuilder builder(read);
-    if (builder.BuildFromFile(FM::ZCStPath(fFile.c_str())) == 0) root = std::move(read);
+    bool finished = false;
+    // A document cut short (its root never closed) does not parse either.
+    if (!bytes.empty() && builder.BuildFromBuffer(bytes.data(), bytes.size(), finished) == 0 && finished) root = std::move(read);
 }
 
 void GuiSizes::ReadGuiSizeXMLPrefs(XML::CXMLElement& root) const {
