@@ -103,6 +103,12 @@ XML::CXMLElement* CToggle_X::WriteToXMLWithAlgSelf(XML::CXMLElement* element, cA
     return element;
 }
 
+void CToggle_X::SetPushed(bool pushed) {
+    if (pushed == fPushed) return;
+    fPushed = pushed;
+    SetNeedToRedrawControl();
+}
+
 CToggle_X::Buffer* CToggle_X::TouchDown(Event& event, ZURect<double>& valueRange, bool& track) {
     SetIgnoreNextMouseDown(false);
     Buffer* chain = MouseDown(event, valueRange, track);
@@ -130,7 +136,7 @@ CToggle_X::Buffer* CToggle_X::StepAll(const Event& event) {
 CToggle_X::Buffer* CToggle_X::MouseDownSelf(Event& event, ZURect<double>& valueRange, bool& track) {
     (void)valueRange;
     (void)track;
-    if (CanBePushed()) fPushed = true;
+    if (CanBePushed()) SetPushed(true);
     bool popupOnRight = false;
     for (const ZCParamRegistrationData& registration : GetRegistrations())
         popupOnRight = popupOnRight || registration.GetRegisterFlag(T::PopUpRightButton);
@@ -151,7 +157,7 @@ CToggle_X::Buffer* CToggle_X::MouseDragSelf(Event& event, ZURect<double>& valueR
     (void)dx;
     (void)dy;
     if (!event.GetMouseButtonPressed()[PluginViewManager::ePrimaryButton]) return nullptr;
-    if (CanBePushed()) fPushed = Contains(GetDrawableRect(), event.GetMouseLocation());
+    if (CanBePushed()) SetPushed(Contains(GetDrawableRect(), event.GetMouseLocation()));
     if (!GetControlFlag(Momentary)) return nullptr;
     return SetAll(fPushed ? 1 : 0, event.GetKeyModifiers());
 }
@@ -159,7 +165,7 @@ CToggle_X::Buffer* CToggle_X::MouseDragSelf(Event& event, ZURect<double>& valueR
 CToggle_X::Buffer* CToggle_X::MouseUpSelf(Event& event) {
     (void)event;
     if (!CanBePushed()) return nullptr;
-    fPushed = false;
+    SetPushed(false);
     return GetControlFlag(Momentary) ? SetAll(0, nullptr) : nullptr;
 }
 

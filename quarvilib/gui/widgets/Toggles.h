@@ -62,7 +62,8 @@ protected:
     Buffer* SetAll(double state, const bool* modifiers);
     /** Steps every registration that is not to be reset by +1 ("MouseDown"). */
     Buffer* StepAll(const Event& event);
-    void SetPushed(bool pushed) { fPushed = pushed; }
+    /** A change of the pushed state redraws the control: its image changes. */
+    void SetPushed(bool pushed);
 
 private:
     ZCBaseImageVector fPushedImages;
