@@ -80,6 +80,7 @@ int CStandardGUI_X::initGui(cALGORITHM* algorithm, const XML::CXMLElement* descr
     PrepareControlOrder();
     fGUIResourceLoaded = description != nullptr;
     if (fAlgorithm != nullptr) fAlgorithm->InitDefaultGUISelf(this);
+    AutomaticTestingDump();
     return 0;
 }
 

@@ -141,6 +141,10 @@ public:
     static bool IsXMLElementValidButUnhandled(const char* name);
     ZCGUIControl* ReadXML_Control(const XML::CXMLElement* element, bool asController);
     void ClearBasePicts();
+    /** With the component's diagnostics folder "dump_xmls": its presets resource and the GUI's
+        own description written there ("<sub-type>_<maker>_Presets.xml", "..._GUI.xml"). Each
+        file is replaced whole or left as it was. */
+    void AutomaticTestingDump() const;
 
     // Lists and lookups.
     const ControlList& Controls() const { return *fControlList; }

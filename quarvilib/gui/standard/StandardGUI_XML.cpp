@@ -3,9 +3,16 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <sstream>
 #include <string>
 
+#include "platform/FileSystem.h"
 #include "quarvilib/controls/ZCGUIControl.h"
+#include "quarvilib/foundation/files/ZCStPath.h"
+#include "quarvilib/foundation/resources/RM.h"
+#include "quarvilib/foundation/resources/ZCResKey.h"
+#include "quarvilib/foundation/utils/DiagnosticsFolders.h"
+#include "quarvilib/foundation/utils/ZCStMemObj.h"
 #include "quarvilib/foundation/xml/CXMLElement.h"
 #include "quarvilib/foundation/xml/XMLGeometryConversions.h"
 #include "quarvilib/gui/CStandardGUI_X.h"
@@ -360,6 +367,28 @@ void CStandardGUI_X::writeControlsList(XML::CXMLElement& root) const {
     for (ZCGUIControl* control : *fControlList)
         if (!(control->GetName() == "Dummy")) control->WriteToXMLWithAlg(Append(*list, "cCONTROLLER"), fAlgorithm);
     if (!list->GetSubElements().empty()) root.push_back(list.release());
+}
+
+// The developer dump.
+
+void CStandardGUI_X::AutomaticTestingDump() const {
+    FM::ZCStPath component;
+    FM::ZCStPath folder;
+    if (fContainer == nullptr || RM::GetContainerPath(fContainer, component) != 0 ||
+        !ObtainSpecificDiagnosticsFolder(component, "dump_xmls", folder))
+        return;
+    const std::string stem = std::string(folder.c_str()) + "/" +
+                             fComponent.componentSubType.GetString().c_str() +
+                             "_" + fComponent.componentAffiliation.GetString().c_str();
+    Utils::ZCStMemObj presets;
+    if (RM::GetRawResourceData(fContainer, ZCResKey("Presets", int16_t(1000)), presets) == 0 && presets.GetPtrSize() > 0)
+        platform::fs::writeFileAtomically(stem + "_Presets.xml",
+                                          std::string(static_cast<const char*>(presets.GetPtr()), presets.GetPtrSize()));
+    XML::CXMLElement tree("GUITree", "");
+    WriteToXML(&tree);
+    std::ostringstream text;
+    XML::CXMLElement::WriteXMLToStream(text, tree, false, true, 0);
+    platform::fs::writeFileAtomically(stem + "_GUI.xml", text.str());
 }
 
 } // namespace qrQuarviV12_6_0_140

@@ -101,6 +101,16 @@ TEST_F(StandardGUIDrawingTest, ARedrawRequestGivesTwoFullRedrawsThenOnlyChanges)
     EXPECT_EQ(Count(frame(), "draw "), 0);
 }
 
+TEST_F(StandardGUIDrawingTest, SwitchingTheFullScreenStateGivesTwoFullRedraws) {
+    partial(Mark("A", 0, 0, 10, 10));
+    for (bool fullScreen : {true, false}) {
+        gui->fullScreen = fullScreen;
+        EXPECT_EQ(Count(frame(), "draw A"), 1) << fullScreen;
+        EXPECT_EQ(Count(frame(), "draw A"), 1) << fullScreen;
+        EXPECT_EQ(Count(frame(), "draw A"), 0) << fullScreen;
+    }
+}
+
 TEST_F(StandardGUIDrawingTest, WithoutNoAlwaysDrawEveryFrameIsFull) {
     build(Description("", Mark("A", 0, 0, 10, 10)));
     for (int i = 0; i < 4; ++i) EXPECT_EQ(Count(frame(), "draw A"), 1) << i;
@@ -212,11 +222,10 @@ TEST_F(StandardGUIDrawingTest, StreamDumpsReplaceTheirFileWholeOrNotAtAll) {
 
     const std::string before = read((prefix + "_dump.yaml").c_str());
     ::chmod(folder.c_str(), 0555);
-    if (::access((folder / "probe").c_str(), F_OK) != 0 && std::ofstream(folder / "probe").fail()) {
-        qrGS::ZCGraphicStreamBinaryWriter other(0);
-        EXPECT_NE(gui->WriteGraphicStreamToFile(other, "yaml", "_dump"), 0) << "a read-only folder fails";
-        EXPECT_EQ(read((prefix + "_dump.yaml").c_str()), before) << "the old file stays whole";
-    }
+    qrGS::ZCGraphicStreamBinaryWriter other(0);
+    EXPECT_EQ(guitest::AsUnprivileged([&] { return gui->WriteGraphicStreamToFile(other, "yaml", "_dump"); }), 1)
+        << "a read-only folder fails";
+    EXPECT_EQ(read((prefix + "_dump.yaml").c_str()), before) << "the old file stays whole";
     ::chmod(folder.c_str(), 0755);
     std::filesystem::remove_all(folder);
 }

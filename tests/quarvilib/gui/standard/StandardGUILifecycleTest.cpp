@@ -69,6 +69,24 @@ TEST_F(StandardGUILifecycleTest, BuildingPublishesTheGUIsValuesAndDisposingWithd
     gui.reset();
 }
 
+TEST_F(StandardGUILifecycleTest, TheScalingFactorIsPublishedOnlyWhenResizingIsSupported) {
+    struct Case {
+        bool resizable;
+        const char* flags;
+        double factor;
+    };
+    for (const Case& c : {Case{false, "", 1.0}, Case{false, "<UseHalfGuiScaleAsDefault/>", 0.5},
+                          Case{true, "<UseHalfGuiScaleAsDefault/>", 0.5}, Case{true, "", 1.0}}) {
+        algorithm.SetPluginValue_bool("GUI_resize_supported", c.resizable);
+        build(std::string("<GUI version=\"4\"><Flag_List>") + c.flags + "</Flag_List></GUI>");
+        EXPECT_EQ(gui->GetScalingFactor(), c.factor) << c.resizable << c.flags << ": no sizes file gives 1 x the default";
+        EXPECT_EQ(algorithm.GetPluginValue_double("Primary:GUI_scaling_factor", -1), c.resizable ? c.factor : -1)
+            << c.resizable << c.flags;
+        gui->Dispose();
+        gui.reset();
+    }
+}
+
 TEST_F(StandardGUILifecycleTest, AGUIWithoutDescriptionHasNoControlsButWorks) {
     gui = std::make_unique<guitest::MarkGUI>(container, "Primary");
     EXPECT_EQ(gui->InitGui(&algorithm, 1000), 0) << "a missing resource is tolerated";
@@ -158,9 +176,9 @@ TEST(GuiSizesTest, AFailedWriteLeavesTheOldFileWhole) {
     const GuiSizes sizes((folder.path / "SizesPreferences").string());
     ASSERT_EQ(sizes.WriteGuiSizeToPrefs("TsAl", 0.5, true), 0);
     ::chmod(folder.path.c_str(), 0555);
-    if (::access(folder.path.c_str(), W_OK) == 0) GTEST_SKIP() << "the folder stays writable for this user";
-    EXPECT_NE(sizes.WriteGuiSizeToPrefs("TsAl", 2.0, false), 0);
+    EXPECT_EQ(guitest::AsUnprivileged([&] { return sizes.WriteGuiSizeToPrefs("TsAl", 2.0, false); }), 1);
     EXPECT_EQ(sizes.ReadGuiSizeFromPrefs("TsAl"), 0.5);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path), {}), 1) << "no temporary file is left";
 }
 
 TEST(ControlFactoryTest, EveryControlNameOfTheTableAndOnlyThoseInTheirLetterCase) {

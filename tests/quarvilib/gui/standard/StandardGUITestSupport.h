@@ -1,7 +1,11 @@
 #pragma once
 // A standard GUI over the test algorithm, built from GUI-XML text, with its stream as YAML.
+#include <functional>
 #include <memory>
 #include <string>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -40,7 +44,9 @@ public:
         pluginSpecific = element != nullptr ? element->GetAttribString("Id").c_str() : "";
         return 0;
     }
+    bool IsViewInFullScreen() const override { return fullScreen; }
     std::string pluginSpecific;
+    bool fullScreen = false;
 };
 
 class StandardGUIFixture {
@@ -76,6 +82,20 @@ public:
     qr::XML::CXMLElement description;
     std::unique_ptr<MarkGUI> gui;
 };
+
+/** 0 when f succeeded (answered 0), run by an unprivileged user when the tests run as root, so
+    that a read-only folder stays read-only for it. */
+inline int AsUnprivileged(const std::function<int()>& f) {
+    if (::geteuid() != 0) return f();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
+        ::_exit(f() == 0 ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 3;
+}
 
 /** Occurrences of the text in the string. */
 inline int Count(const std::string& text, const std::string& what) {
