@@ -18,6 +18,7 @@
 #include "quarvilib/gui/ZSPluginView.h"
 #include "quarvilib/gui/events/CDrawable.h"
 #include "quarvilib/gui/standard/ControlGroups.h"
+#include "quarvilib/gui/toolbar/ZCSystemBarBroadcaster.h"
 #include "quarvilib/params/undo/UndoAPI.h"
 #include "quarvilib/runtime/ZCAlgorithmBroadcaster.h"
 #include "quarvilib/runtime/ZPAPI_PROCESS_MEMORY.h"
@@ -45,7 +46,11 @@ class ZCGraphicStreamBinaryWriter;
 /** One window of an algorithm. Life: construction, InitGui, FinishCreate, any number of
     ActivateWindow / DeactivateWindow cycles, Dispose, destruction. The GUI owns its controls
     (owned, template and toolbar lists) and base pictures; Dispose releases them. Main thread. */
-class CStandardGUI_X : public ZCAlgorithmListener, public CSelectableHome, public CDrawable, public ZCPluginValueGUI {
+class CStandardGUI_X : public ZCAlgorithmListener,
+                       public ZCSystemBarListener,
+                       public CSelectableHome,
+                       public CDrawable,
+                       public ZCPluginValueGUI {
 public:
     using Buffer = ZPAPI_PROCESS_MEMORY::BUFFER_HEADER;
     using ControlList = std::vector<ZCGUIControl*>;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "quarvilib/gui/CStandardGUI_X.h"
+#include "quarvilib/gui/widgets/CToolReset_X.h"
 #include "quarvilib/gui/widgets/Toggles.h"
 #include "quarvilib/scan/ZCFeatureFlagsScanner.h"
 
@@ -122,10 +123,11 @@ std::unique_ptr<ZCGUIControl> CreateDefaultControls(const ZCFixedStringBase& cla
 }
 
 std::unique_ptr<ZCGUIControl> CreateDefaultToolbarButtons(const ZCFixedStringBase& kind, CStandardGUI_X* gui) {
-    (void)gui;
     ZCFeatureFlagsScanner flags;
     const char* className = DefaultToolbarButtonClassName(kind.c_str(), flags.IsFeatureFlagEnabled("UseNewPresetMechanism", false));
-    if (className != nullptr) LogNotBuilt(kind.c_str(), className); // no toolbar button class is built yet
+    if (className == nullptr) return nullptr;
+    if (std::strcmp(className, "CToolReset_X") == 0) return std::make_unique<CToolReset_X>(gui);
+    LogNotBuilt(kind.c_str(), className);
     return nullptr;
 }
 

@@ -21,14 +21,14 @@ ZTResContainerType* gNoContainer = nullptr;
 
 ZTResContainerType*& ContainerOf(CStandardGUI_X* owner) { return owner != nullptr ? owner->ResourceContainerRef() : gNoContainer; }
 
-/** Left and top inclusive, right and bottom exclusive. */
-bool Contains(const ZURect<short>& rect, ZCPoint2D<short> point) {
-    return point.h >= rect.left && point.h < rect.right && point.v >= rect.top && point.v < rect.bottom;
-}
-
 constexpr const char* kPushedTypes[] = {"Released", "Pushed"};
 
 } // namespace
+
+bool IsPointInDrawableRect(const ZCGUIControl& control, ZCPoint2D<short> point) {
+    const ZURect<short>& rect = control.GetDrawableRect();
+    return point.h >= rect.left && point.h < rect.right && point.v >= rect.top && point.v < rect.bottom;
+}
 
 // The text knob.
 
@@ -157,7 +157,7 @@ CToggle_X::Buffer* CToggle_X::MouseDragSelf(Event& event, ZURect<double>& valueR
     (void)dx;
     (void)dy;
     if (!event.GetMouseButtonPressed()[PluginViewManager::ePrimaryButton]) return nullptr;
-    if (CanBePushed()) SetPushed(Contains(GetDrawableRect(), event.GetMouseLocation()));
+    if (CanBePushed()) SetPushed(IsPointInDrawableRect(*this, event.GetMouseLocation()));
     if (!GetControlFlag(Momentary)) return nullptr;
     return SetAll(fPushed ? 1 : 0, event.GetKeyModifiers());
 }

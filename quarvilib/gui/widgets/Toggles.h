@@ -9,6 +9,9 @@ namespace qrQuarviV12_6_0_140 {
 
 class ZCMeterManager;
 
+/** The point lies in the control's rectangle: left and top inclusive, right and bottom exclusive. */
+bool IsPointInDrawableRect(const ZCGUIControl& control, ZCPoint2D<short> point);
+
 /** "TextKnob": dragged vertically over 200 pixels; with "SupportMouseDown" a click steps the
     registrations to their next state (wrapping). */
 class CButton_X : public ZCGUIControl {

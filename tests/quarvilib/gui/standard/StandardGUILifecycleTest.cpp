@@ -10,6 +10,7 @@
 #include "quarvilib/foundation/xml/CXMLElement.h"
 #include "quarvilib/gui/standard/ControlFactory.h"
 #include "quarvilib/gui/standard/GuiSizes.h"
+#include "quarvilib/gui/widgets/CToolReset_X.h"
 #include "quarvilib/gui/widgets/Toggles.h"
 #include "tests/quarvilib/gui/standard/StandardGUITestSupport.h"
 
@@ -215,6 +216,10 @@ TEST(ControlFactoryTest, TheBuiltClassesAreMadeAndTheOthersGiveNull) {
     auto second = make("Toggle");
     EXPECT_NE(first.get(), second.get());
     EXPECT_EQ(first->GetOwnerGUI(), &gui);
+    auto button = [&](const char* kind) { return CreateDefaultToolbarButtons(ZCFixedString<63>(kind), &gui); };
+    EXPECT_NE(dynamic_cast<CToolReset_X*>(button("Reset").get()), nullptr);
+    EXPECT_EQ(button("Undo"), nullptr) << "a class of a later part";
+    EXPECT_EQ(button("reset"), nullptr);
 }
 
 TEST(ControlFactoryTest, ToolbarKindsAndTheNewPresetMechanismSwap) {

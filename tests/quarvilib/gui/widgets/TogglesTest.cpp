@@ -1,5 +1,6 @@
 // Toggles, text knobs, the fixed-state toggle and the auto-trim button.
 #include "quarvilib/gui/widgets/Toggles.h"
+#include "quarvilib/gui/widgets/CToolReset_X.h"
 
 #include <gtest/gtest.h>
 
@@ -235,4 +236,29 @@ TEST_F(TogglesTest, AnAutoTrimButtonShowsTheTrimAmount) {
     at(5, 5);
     press(button);
     EXPECT_EQ(state(kMode), 2);
+}
+
+TEST_F(TogglesTest, TheResetButtonResetsAndBroadcastsOnlyWhenReleasedInside) {
+    struct Recorder : ZCSystemBarListener {
+        void System_ExecuteReset() override { ++resets; }
+        int resets = 0;
+    } recorder;
+    CToolReset_X& reset = make<CToolReset_X>({registration(kGain, {})});
+    reset.AddListener(&recorder);
+    EXPECT_EQ(reset.GetListeners().front(), static_cast<ZCSystemBarListener*>(&gui)) << "its GUI listens first";
+    struct Case {
+        const char* what;
+        short x, y;
+        bool resets;
+    };
+    for (const Case& c : {Case{"outside", 45, 5, false}, Case{"on the right edge", 40, 5, false}, Case{"inside", 39, 19, true}}) {
+        algorithm.Params()[kGain].dState[0] = 800;
+        recorder.resets = 0;
+        at(5, 5);
+        press(reset);
+        at(c.x, c.y);
+        release(reset);
+        EXPECT_EQ(state(kGain) != 800, c.resets) << c.what;
+        EXPECT_EQ(recorder.resets, c.resets ? 1 : 0) << c.what;
+    }
 }
