@@ -278,6 +278,12 @@ private:
     std::vector<Rect> fColorRects;
     std::vector<std::pair<ZCAnimation*, ZCParamRegistrationData*>> fAnimations; // not owned
     std::vector<ZCFixedString<63>> fGroups;
+
+public:
+    // Standard GUI: the drag direction a control class starts with, and drawing on top.
+    void SetDirection(int32_t direction) { fDirection = direction; }
+    /** Drawn once more above every other control in a full redraw. */
+    virtual bool ShouldDrawTopmost() const { return false; }
 };
 
 } // namespace qrQuarviV12_6_0_140

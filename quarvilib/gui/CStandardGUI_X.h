@@ -1,83 +1,268 @@
 #pragma once
-// The standard plug-in GUI, in the smallest form the algorithm's GUI map and facade need: it is
-// made, initialised, finished, disposed and deleted by its owner, and hears of the algorithm.
+// The standard plug-in GUI: built from the plug-in's GUI-XML description, it owns the controls,
+// settles their order, tab order and groups, and writes its picture into a graphics stream.
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "quarvilib/foundation/files/ZCStPath.h"
 #include "quarvilib/foundation/strings/ZCFixedString.h"
+#include "quarvilib/gui/CSelectableHome.h"
 #include "quarvilib/gui/ZCHtmlManager.h"
+#include "quarvilib/gui/ZCPoint2D.h"
+#include "quarvilib/gui/ZCRGBAColor.h"
 #include "quarvilib/gui/ZSPluginView.h"
+#include "quarvilib/gui/events/CDrawable.h"
+#include "quarvilib/gui/standard/ControlGroups.h"
+#include "quarvilib/gui/toolbar/ZCSystemBarBroadcaster.h"
+#include "quarvilib/params/undo/UndoAPI.h"
 #include "quarvilib/runtime/ZCAlgorithmBroadcaster.h"
 #include "quarvilib/runtime/ZPAPI_PROCESS_MEMORY.h"
+#include "quarvilib/runtime/values/ZCPluginValueGUI.h"
+#include "quarvilib/scan/QuarviComponentInfo.h"
 
 namespace qrQuarviV12_6_0_140 {
 
 class cALGORITHM;
 class ZCBaseControl;
+class ZCBaseImageVector;
 class ZCGUIControl;
+class ZCParamRegistrationData;
 struct ZTResContainerType;
 namespace PluginViewManager {
 class ZCEventData;
 }
+namespace XML {
+class CXMLElement;
+}
+namespace qrGS {
+class ZCGraphicStreamBinaryWriter;
+}
 
-class CStandardGUI_X : public ZCAlgorithmListener {
+/** One window of an algorithm. Life: construction, InitGui, FinishCreate, any number of
+    ActivateWindow / DeactivateWindow cycles, Dispose, destruction. The GUI owns its controls
+    (owned, template and toolbar lists) and base pictures; Dispose releases them. Main thread. */
+class CStandardGUI_X : public ZCAlgorithmListener,
+                       public ZCSystemBarListener,
+                       public CSelectableHome,
+                       public CDrawable,
+                       public ZCPluginValueGUI {
 public:
-    CStandardGUI_X(ZTResContainerType*& container, const char* name) : fContainer(container), fName(name) {}
-    ~CStandardGUI_X() override = default;
+    using Buffer = ZPAPI_PROCESS_MEMORY::BUFFER_HEADER;
+    using ControlList = std::vector<ZCGUIControl*>;
+    using Rect = ZURect<short>;
+    using OrderName = ZCFixedString<63>;
+
+    // GUI flags ("Flag_List").
+    static constexpr uint32_t kNoSelectRect = 0x2;
+    static constexpr uint32_t kNoAlwaysDraw = 0x4;
+    static constexpr uint32_t kDropBaseImage = 0x8;
+    static constexpr uint32_t kNoImages = 0x10;
+    static constexpr uint32_t kNoAutomatableImages = 0x20;
+    static constexpr uint32_t kNoClipping = 0x40;
+    static constexpr uint32_t kFollowChainerScaling = 0x80;
+    // Order flags.
+    static constexpr uint64_t kIgnoreControlOrder = 0x1;
+    static constexpr uint64_t kNonIdenticalTabOrderSizes = 0x2;
+    static constexpr uint64_t kHasAutomationControlOrder = 0x4;
+
+    /** One "Control" of "TabHORIZ" or "TabVERT" with its resolved control and neighbours. */
+    struct TabEntry {
+        OrderName name;
+        ZCGUIControl* control = nullptr;
+        ZCGUIControl* previousHorizontal = nullptr;
+        ZCGUIControl* previousVertical = nullptr;
+        ZCGUIControl* nextHorizontal = nullptr;
+        ZCGUIControl* nextVertical = nullptr;
+    };
+    /** A control redrawn at the last partial redraw and its clip rectangles. */
+    struct control_rects_type {
+        ZCGUIControl* control = nullptr;
+        std::vector<Rect> clips;
+    };
+
+    CStandardGUI_X(ZTResContainerType*& container, const char* name);
+    ~CStandardGUI_X() override;
     CStandardGUI_X(const CStandardGUI_X&) = delete;
     CStandardGUI_X& operator=(const CStandardGUI_X&) = delete;
 
-    /** Builds the GUI of its XML resource key for the algorithm (not owned); 0. */
-    virtual int InitGui(cALGORITHM* algorithm, int16_t key) {
-        fAlgorithm = algorithm;
-        fKey = key;
-        return 0;
-    }
-    virtual int FinishCreate() { return 0; }
-    /** Releases the controls and views. */
-    virtual void Dispose() {}
-
-    /** A control of that name, or null (this form holds none). */
-    virtual ZCBaseControl* GetControlPtrByName(const char* name) const {
-        (void)name;
-        return nullptr;
-    }
-    virtual int SetControlHighlightInfo(const char* controlName, int a, int b) {
-        (void)controlName;
-        (void)a;
-        (void)b;
-        return 0;
-    }
+    // Life.
+    /** Reads the "GUIXML" resource of that id for the algorithm (not owned) and builds the
+        controls; a missing resource leaves the GUI empty. 0. */
+    virtual int InitGui(cALGORITHM* algorithm, int16_t key);
+    int InitGuiWithoutImages(cALGORITHM* algorithm, int16_t key);
+    /** Builds the GUI from an already parsed description (null: none). */
+    int InitGuiFromXML(cALGORITHM* algorithm, const XML::CXMLElement* description);
+    virtual int FinishCreate();
+    virtual int ActivateWindow(PluginViewManager::ZSPluginView* view);
+    virtual int DeactivateWindow();
+    /** Releases the controls, pictures and undo manager; the GUI can be deleted then. */
+    virtual void Dispose();
     PluginViewManager::ZSPluginView* GetPluginView() const { return fPluginView; }
     void SetPluginView(PluginViewManager::ZSPluginView* view) { fPluginView = view; }
-    /** May be absent. */
-    ZCHtmlManager* GetHtmlManager() const { return fHtmlManager.get(); }
-    void SetHtmlManager(std::unique_ptr<ZCHtmlManager> manager) { fHtmlManager = std::move(manager); }
+    int ResetPluginView() {
+        fPluginView = nullptr;
+        return 0;
+    }
+    bool IsWindowActivated() const { return fPluginView != nullptr; }
+    /** False without a plug-in view; the view manager tells no full-screen state yet. */
+    virtual bool IsViewInFullScreen() const { return false; }
+    virtual void SetViewRect(const Rect* rect);
+    virtual void GetViewRect(Rect* rect) const;
+    Rect GetRectToLimitDrawWithScissors() const { return GetDrawableRect(); }
+    virtual void CreateUndoManager();
+    virtual int RecordUndo(Undo::EInsertToStackType stackType, Undo::EUndoType undoType);
+    std::size_t GetUndoStackSize() const { return Undo::API::GetUndoStackSize(fUndoManager); }
+    Undo::ZTUndoManagerType* GetUndoManager() const { return fUndoManager; }
+    const QuarviComponentInfo& GetCD() const { return fComponent; }
+    virtual void SetIsDirectText(bool on) { fDirectText = on; }
+    bool IsDirectText() const { return fDirectText; }
+    bool IsGUIResourceLoaded() const { return fGUIResourceLoaded; }
+    double GetScalingFactor() const { return fScalingFactor; }
+    double GetDefaultScalingFactor() const { return fDefaultScalingFactor; }
+    bool UsesNewPresetMechanism() const { return fNewPresetMechanism; }
 
+    // Hooks (empty here).
+    virtual int ReadXML_PluginSpecific(const XML::CXMLElement* element) {
+        (void)element;
+        return 0;
+    }
+    virtual ZCGUIControl* CreateSpecificControls(const ZCFixedStringBase& className);
+    virtual ZCGUIControl* CreateCustomToolbarControls(const ZCFixedStringBase& kind);
+    virtual int GetDrawInstructionsSelf(qrGS::ZCGraphicStreamBinaryWriter& writer);
+
+    // The description.
+    int ReadFromXML(const XML::CXMLElement* root) override;
+    /** The GUI's own description: version 4, the view rectangle, pictures, toolbar, order and
+        controls. */
+    virtual XML::CXMLElement* WriteToXML(XML::CXMLElement* element) const override;
+    /** 0 for "IgnoreControlOrder", 1 for "NonIdenticalTabOrderSizes", else -1. */
+    static int String2ControlOrderTabOrderFlag(const char* name);
+    int SetControlOrderTabOrderFlag(const char* name, bool on);
+    static bool IsXMLElementValidButUnhandled(const char* name);
+    ZCGUIControl* ReadXML_Control(const XML::CXMLElement* element, bool asController);
+    void ClearBasePicts();
+    /** With the component's diagnostics folder "dump_xmls": its presets resource and the GUI's
+        own description written there ("<sub-type>_<maker>_Presets.xml", "..._GUI.xml"). Each
+        file is replaced whole or left as it was. */
+    void AutomaticTestingDump() const;
+
+    // Lists and lookups.
+    const ControlList& Controls() const { return *fControlList; }
+    const ControlList& OwnedControls() const { return fOwnedControls; }
+    const ControlList& TemplateControls() const { return fTemplateControls; }
+    const ControlList& ToolbarControls() const { return fToolbarControls; }
+    const std::vector<OrderName>& ControlOrderNames() const { return fControlOrder; }
+    const std::vector<OrderName>& AutomationControlOrderNames() const { return fAutomationControlOrder; }
+    const std::vector<TabEntry>& HorizontalTabOrder() const { return fTabHorizontal; }
+    const std::vector<TabEntry>& VerticalTabOrder() const { return fTabVertical; }
+    uint64_t GetOrderFlags() const { return fOrderFlags; }
+    /** A control of that name in the control list, or null. */
+    virtual ZCBaseControl* GetControlPtrByName(const char* name) const;
+    ZCGUIControl* GetGUIControlPtrByName(const char* name) const;
+    virtual ZCGUIControl* GetControlPtrByIndex(unsigned long index) const;
+    int GetControlIndexByName(const char* name) const;
+    virtual ZCGUIControl* GetTemplateControlPtrByName(const char* name) const;
+    ZCGUIControl* GetToolBarControl(const char* name) const;
+    virtual unsigned long GetNumGUIControllers() const { return fControlList->size(); }
+    unsigned long GetNumGUIOwnControllers() const { return fControlList->size(); }
+    /** The index of the topmost shown control under the point, -1 for none. */
+    virtual int InsideWhichControl(ZCPoint2D<short> point) const;
+    /** Appends a control to the list and the owned controls (the GUI takes it). */
+    void AddNewControl(ZCGUIControl* control);
+    virtual int SetControlHighlightInfo(const char* controlName, int select, int highlight);
+    virtual ControlList CheckGetOrderedControlList(bool automation);
+    void PrepareControlOrder();
+    int PrepareTabOrder();
+    void InitSelectableList();
+    void BuildTabGroups();
+    /** The tab group a "Tab" control names (the tab class answers it; empty here). */
+    virtual OrderName TabGroupOf(const ZCGUIControl& tab) const {
+        (void)tab;
+        return OrderName();
+    }
+    void BuildDragDrop_DroppableMap();
+    const std::map<OrderName, ControlList>& TabGroups() const { return fTabGroups; }
+    const std::map<int, ControlList>& DroppableMap() const { return fDroppable; }
+
+    // Iteration.
+    void DoOnAllControls(const std::function<void(ZCGUIControl*)>& f) const;
+    void DoOnSomeControls(const std::function<void(ZCGUIControl*)>& f, const std::function<bool(ZCGUIControl*)>& pred) const;
+    void DoOnSomeControlsByLeadParam(const std::function<void(ZCGUIControl*)>& f, const std::function<bool(long)>& pred) const;
+    void DoOnControlRegistrationsByParam(const std::function<void(ZCGUIControl*, ZCParamRegistrationData&)>& f,
+                                         const std::function<bool(long)>& pred) const;
+    void DoOnControlRegistrationsByControlName(const std::function<void(ZCGUIControl*, ZCParamRegistrationData&)>& f,
+                                               const std::function<bool(const char*)>& pred) const;
+
+    // Groups.
+    ControlGroup* GroupAdd(const char* name);
+    ControlGroup* GetGroup(const char* name) const { return fGroups.Get(name); }
+    bool GroupExists(const char* name) const { return fGroups.Get(name) != nullptr; }
+    void GroupShowHide(const char* name, bool show);
+    void GroupShow(const char* name) { GroupShowHide(name, true); }
+    void GroupHide(const char* name) { GroupShowHide(name, false); }
+    void GroupAddControl(const char* name, ZCGUIControl* control);
+    void GroupRemoveControl(const char* name, ZCGUIControl* control);
+    void OffsetControls(const char* name, short dx, short dy);
+    void OffsetControls(const char* name, const XML::CXMLElement* element);
+
+    // Drawing.
+    /** The whole frame: nothing with "NoImages", else the stream header, "RURL", the picture. */
+    int GetDrawInstructions(qrGS::ZCGraphicStreamBinaryWriter& writer) override;
+    virtual int GetDrawIntructionsControl(qrGS::ZCGraphicStreamBinaryWriter& writer, ZCGUIControl* control);
+    int GetDrawInstructionsForControl(unsigned long index, qrGS::ZCGraphicStreamBinaryWriter& writer);
+    int GetDrawInstructionsBasePict(qrGS::ZCGraphicStreamBinaryWriter& writer, const Rect& rect);
+    int GetDrawInstructionsMultipleClipsBasePict(qrGS::ZCGraphicStreamBinaryWriter& writer, const std::vector<Rect>& rects);
+    virtual int GetDrawInstructionsSelectedRect(qrGS::ZCGraphicStreamBinaryWriter& writer);
+    int GetMinimumDrawInstructions(qrGS::ZCGraphicStreamBinaryWriter& writer);
+    /** True without "NoAlwaysDraw" or while a full redraw is pending. */
+    bool NeedToRedrawGUI() const { return !HasGUIFlag(kNoAlwaysDraw) || fRedrawCounter != 0; }
+    /** Two full redraws follow. */
+    virtual void SetNeedToRedrawGUI() { fRedrawCounter = 2; }
+    uint32_t GetRedrawCounter() const { return fRedrawCounter; }
+    void ClearMinimumDrawInstructionsCache();
+    const std::vector<Rect>& LastDirtyRects() const { return fLastDirtyRects; }
+    const std::vector<Rect>& BaseClipRects() const { return fBaseClipRects; }
+    const std::vector<control_rects_type>& ControlRects() const { return fControlRects; }
+    void SetCurrentBasePictVec(unsigned n);
+    int GetCurrentBasePictVec() const { return fCurrentBasePict; }
+    const std::vector<std::unique_ptr<ZCBaseImageVector>>& BasePictSets() const { return fBasePicts; }
+    void SwitchPages(int page);
+    void SetSelectionRect(const Rect& rect) { fSelectionRect = rect; }
+    const Rect& GetLastDrawnSelectionRect() const { return fLastDrawnSelectionRect; }
+    /** Developer dump of a stream into the user's system folder: "gs", "yaml", "graph_data" or
+        "svg"; another format writes nothing. The old file stays when the write fails. */
+    int WriteGraphicStreamToFile(qrGS::ZCGraphicStreamBinaryWriter& writer, const char* format, const char* suffix) const;
+    /** The folder dumps go to (the user's system folder unless set). */
+    void SetDumpFolder(const FM::ZCStPath& folder) { fDumpFolder = folder; }
+
+    // Fields.
     const ZCFixedString<1023>& GetName() const { return fName; }
     cALGORITHM* GetAlgorithm() const { return fAlgorithm; }
     int16_t GetKey() const { return fKey; }
     ZTResContainerType* ResourceContainer() const { return fContainer; }
     ZTResContainerType*& ResourceContainerRef() { return fContainer; }
-
-    // What the GUI controls ask of their GUI.
-    using Buffer = ZPAPI_PROCESS_MEMORY::BUFFER_HEADER;
-    static constexpr uint32_t kNoAlwaysDraw = 0x4;
-    static constexpr uint32_t kNoImages = 0x10;
+    ZCHtmlManager* GetHtmlManager() const { return fHtmlManager.get(); }
+    void SetHtmlManager(std::unique_ptr<ZCHtmlManager> manager) { fHtmlManager = std::move(manager); }
     bool HasGUIFlag(uint32_t flag) const { return (fGUIFlags & flag) != 0; }
     void SetGUIFlags(uint32_t flags) { fGUIFlags = flags; }
+    uint32_t GetGUIFlags() const { return fGUIFlags; }
+    uint64_t GetDataPtrThreshold() const { return fDataPtrThreshold; }
+    bool HasBackgroundColor() const { return fHasBackgroundColor; }
+    const ZCRGBAColor& GetBackgroundColor() const { return fBackgroundColor; }
+    int16_t GetIconResID() const { return fIconResID; }
+    int16_t GetAboutResID() const { return fAboutResID; }
+
+    // What the controls ask of their GUI.
     /** Both chains joined in order by the host; a null one gives the other; null when the host
         refuses. */
     virtual Buffer* ChainBuffers(Buffer* first, Buffer* second);
     /** Has the host execute and dispose of the chain; the pointer becomes null. */
     virtual void ExecuteAndDisposeBuffer(Buffer** chain);
-    /** The whole GUI is drawn again at its next refresh (after a preset load, say). */
-    virtual void SetNeedToRedrawGUI() { fNeedToRedraw = true; }
-    bool NeedToRedrawGUI() const { return fNeedToRedraw; }
     virtual void DeSelectControl(ZCGUIControl* control) { (void)control; }
     virtual void DragDropStart(PluginViewManager::ZCEventData& event) { (void)event; }
     virtual Buffer* DragDropMove(PluginViewManager::ZCEventData& event) {
@@ -88,32 +273,101 @@ public:
         (void)event;
         return nullptr;
     }
-    /** Whether that diagnostics folder exists under the GUI's component (none in this form). */
-    virtual bool IsDiagnosticsFolderPresent(const char* name) const {
-        (void)name;
-        return false;
-    }
-    bool GroupExists(const char* name) const { return fGroups.count(name) != 0; }
-    void GroupAdd(const char* name) { fGroups[name]; }
-    void GroupAddControl(const char* name, ZCGUIControl* control) { fGroups[name].push_back(control); }
-    void GroupRemoveControl(const char* name, ZCGUIControl* control) {
-        auto group = fGroups.find(name);
-        if (group == fGroups.end()) return;
-        std::erase(group->second, control);
-    }
-    const std::vector<ZCGUIControl*>* GetGroup(const char* name) const {
-        auto group = fGroups.find(name);
-        return group == fGroups.end() ? nullptr : &group->second;
-    }
+    /** Whether that diagnostics folder exists under the GUI's component. */
+    virtual bool IsDiagnosticsFolderPresent(const char* name) const;
+
+    // The values the algorithm publishes for this GUI.
+    const char* GetGUIName() const override { return fName.c_str(); }
+    uint32_t* GetRedrawRequestPtr() override { return &fRedrawCounter; }
+    double* GetScalingFactorPtr() override { return &fScalingFactor; }
+    bool GetLimitRect(int index, ZURect<double>& rect) const override;
+    bool IsToolbarControlUnderPoint(int16_t x, int16_t y) const override;
+    void GetControlNameByLocation(int16_t x, int16_t y, ZCFixedStringBase& name) const override;
+    bool IsControlSelected(const char* name) const override;
+    void System_ExecuteCopy() override {}
+    void System_ExecuteSwitch() override {}
+
+protected:
+    void BuildSelectableListSelf() override;
+    /** Tells the reporter (when usable) a runtime detail. */
+    void ReportDetail(const char* key, const char* value) const;
 
 private:
+    int initGui(cALGORITHM* algorithm, const XML::CXMLElement* description);
+    // Reading.
+    void readPictList(const XML::CXMLElement& element);
+    void readViewRectList(const XML::CXMLElement& element);
+    void readControlOrderList(const XML::CXMLElement& element, bool automation);
+    void readOrderFlags(const XML::CXMLElement& element);
+    void readToolBarControlList(const XML::CXMLElement& element);
+    void readTabOrderList(const XML::CXMLElement& element);
+    void readControlsList(const XML::CXMLElement& element, ControlList& target, bool asController);
+    void readFlagList(const XML::CXMLElement& element);
+    void readControlGroups(const XML::CXMLElement& element, ControlGroup* parent);
+    std::unique_ptr<ZCBaseImageVector> readBaseImages(const XML::CXMLElement& element);
+    // Writing.
+    void writeViewRectList(XML::CXMLElement& root) const;
+    void writePictList(XML::CXMLElement& root) const;
+    void writeToolbarList(XML::CXMLElement& root) const;
+    void writeControlOrderList(XML::CXMLElement& root) const;
+    void writeControlsList(XML::CXMLElement& root) const;
+    // Drawing.
+    void writeControlRemark(qrGS::ZCGraphicStreamBinaryWriter& writer, const ZCGUIControl& control, const char* tail) const;
+    void drawToolbar(qrGS::ZCGraphicStreamBinaryWriter& writer);
+    void drawAllControls(qrGS::ZCGraphicStreamBinaryWriter& writer);
+    void refreshHovered();
+    void deleteAll(ControlList& list);
+
     ZTResContainerType* fContainer;
-    uint32_t fGUIFlags = 0;
-    bool fNeedToRedraw = false;
-    std::map<std::string, std::vector<ZCGUIControl*>> fGroups; // controls not owned
     ZCFixedString<1023> fName;
     cALGORITHM* fAlgorithm = nullptr;
     int16_t fKey = 0;
+    QuarviComponentInfo fComponent;
+    bool fValuesBound = false;
+    bool fListening = false;
+
+    std::unique_ptr<ControlList> fControlList = std::make_unique<ControlList>();
+    ControlList fOwnedControls;
+    ControlList fTemplateControls;
+    ControlList fToolbarControls;
+    std::map<OrderName, ControlList> fTabGroups;
+    std::map<int, ControlList> fDroppable;
+    std::vector<OrderName> fControlOrder;
+    std::vector<OrderName> fAutomationControlOrder;
+    std::vector<TabEntry> fTabHorizontal;
+    std::vector<TabEntry> fTabVertical;
+    ControlGroups fGroups;
+
+    int16_t fIconResID = -1;
+    int16_t fAboutResID = -1;
+    uint32_t fGUIFlags = 0;
+    uint64_t fOrderFlags = 0;
+    uint64_t fDataPtrThreshold = 128;
+    bool fGUIResourceLoaded = false;
+    bool fWithoutImages = false;
+    bool fHasBackgroundColor = false;
+    bool fDirectText = false;
+    bool fTextBoxOpen = false;
+    bool fNewPresetMechanism = false;
+    ZCRGBAColor fBackgroundColor{0, 0, 0, 255};
+    double fScalingFactor = 1.0;
+    double fDefaultScalingFactor = 1.0;
+    int fPresetModified = 0;
+
+    // Drawing.
+    uint32_t fRedrawCounter = 0;
+    ZCGUIControl* fTopmost = nullptr;
+    int fCurrentBasePict = 0;
+    std::vector<std::unique_ptr<ZCBaseImageVector>> fBasePicts;
+    Rect fSelectionRect{};
+    Rect fLastDrawnSelectionRect{};
+    std::vector<Rect> fLastDirtyRects;
+    std::vector<Rect> fBaseClipRects;
+    std::vector<control_rects_type> fControlRects;
+    bool fViewWasFullScreen = false;
+    FM::ZCStPath fDumpFolder;
+
+    Undo::ZTUndoManagerType* fUndoManager = nullptr;
     PluginViewManager::ZSPluginView* fPluginView = nullptr; // not owned
     std::unique_ptr<ZCHtmlManager> fHtmlManager;
 };

@@ -1342,6 +1342,9 @@ private:
     /** A copy of the internal preset `name` with every load flag, named and numbered after the
         active setup's preset; false when there is none or it holds no data. */
     bool internalPresetCopy(const char* name, Preset::CPresetInfo& copy);
+
+    // Standard GUI: its life calls the algorithm's GUI hooks.
+    friend class CStandardGUI_X;
 };
 
 } // namespace qrQuarviV12_6_0_140
