@@ -278,6 +278,11 @@ private:
     std::vector<Rect> fColorRects;
     std::vector<std::pair<ZCAnimation*, ZCParamRegistrationData*>> fAnimations; // not owned
     std::vector<ZCFixedString<63>> fGroups;
+
+    // Batch clones: dependents inside one instance refer to each other's clones.
+public:
+    /** Appends the postfix to every dependent name not resolved yet. */
+    void AppendToDependentNames(const char* postfix);
 };
 
 } // namespace qrQuarviV12_6_0_140

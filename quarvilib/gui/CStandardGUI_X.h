@@ -23,6 +23,9 @@ struct ZTResContainerType;
 namespace PluginViewManager {
 class ZCEventData;
 }
+namespace GUIXML {
+class ZCReader;
+}
 
 class CStandardGUI_X : public ZCAlgorithmListener {
 public:
@@ -116,6 +119,56 @@ private:
     int16_t fKey = 0;
     PluginViewManager::ZSPluginView* fPluginView = nullptr; // not owned
     std::unique_ptr<ZCHtmlManager> fHtmlManager;
+
+    // Control and template lists, the selection rebuild and the sub-view hooks.
+public:
+    using ControlVector = std::vector<ZCGUIControl*>;
+    using SubViewPath = std::vector<unsigned long>;
+    /** The active controls in drawing order: the GUI's own, then those of the sub-views shown. */
+    ControlVector& GetControlList() { return fControlList; }
+    const ControlVector& GetControlList() const { return fControlList; }
+    /** The template controls that control batches clone. */
+    ControlVector& GetTemplateList() { return fTemplateList; }
+    const ControlVector& GetTemplateList() const { return fTemplateList; }
+    virtual unsigned long GetNumGUIOwnControllers() const { return fControlList.size(); }
+    virtual unsigned long GetNumGUIControllers() const { return fControlList.size(); }
+    /** Appends the control to the control list; with rebuild, the selection is rebuilt; 0. */
+    virtual int AddNewControl(ZCGUIControl* control, bool rebuild);
+    /** Destroys a control of the control list and takes it out; -1 when it is not there. */
+    virtual int DeleteControl(ZCGUIControl* control, bool rebuild);
+    /** Rebuilds the keyboard and tab selection from the control list (nothing in this form). */
+    virtual void BuildSelectableList() {}
+    /** The active control after collecting the selected ones (none in this form). */
+    ZCGUIControl* PrepareCurrSelectedList() { return nullptr; }
+    // Sub-views: none in the plain GUI.
+    virtual void InitializeSubViews(const GUIXML::ZCReader& reader) { (void)reader; }
+    virtual void PrepareControlsBatches() {}
+    virtual void CreateSubViewsControls(GUIXML::ZCReader& reader) { (void)reader; }
+    virtual void RemoveSubViews() {}
+    virtual void RemoveControlsBatches() {}
+    virtual int AddSubViewControls(const SubViewPath& path) {
+        (void)path;
+        return 0;
+    }
+    virtual int RemoveSubViewControls(const SubViewPath& path) {
+        (void)path;
+        return 0;
+    }
+    virtual int ReplaceSubView(const SubViewPath& oldPath, const SubViewPath& newPath) {
+        (void)oldPath;
+        (void)newPath;
+        return 0;
+    }
+    virtual ZCGUIControl* GetSubViewControlPtr(uint64_t instance, uint64_t control, const SubViewPath& path) const {
+        (void)instance;
+        (void)control;
+        (void)path;
+        return nullptr;
+    }
+
+private:
+    ControlVector fControlList;  // not owned here
+    ControlVector fTemplateList; // not owned here
 };
 
 } // namespace qrQuarviV12_6_0_140
