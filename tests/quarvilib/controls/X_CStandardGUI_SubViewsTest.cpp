@@ -344,3 +344,53 @@ TEST_F(SubViewGUITest, BatchIndexOfAPointInsideTheArea) {
         EXPECT_EQ(row, c.row) << c.x << "," << c.y;
     }
 }
+
+TEST_F(SubViewGUITest, ABatchThatDoesNotFitShiftsEveryCloneByItsBoundingRectangle) {
+    gui.Build("<GUI><Control_Template_List><Control Name=\"Knob\"><ControlRect left=\"3\" top=\"4\" width=\"40\" "
+              "height=\"40\"/></Control></Control_Template_List><Control_Template_Batch_List><Control_Template_Batch "
+              "Name=\"B\" width=\"20\" height=\"20\"><Control_Template_Data Name=\"Knob\" HorizontalMove=\"2\"/>"
+              "</Control_Template_Batch></Control_Template_Batch_List><SubViewRect_List>" +
+              std::string("<SubViewRect Name=\"V\"><Rect left=\"100\" top=\"50\" width=\"300\" height=\"300\"/>"
+                          "<Alignment horizontal=\"left\" vertical=\"top\"/>"
+                          "<Control_Template_Batch_Data Name=\"B\" Num=\"2\"/></SubViewRect>") +
+              "</SubViewRect_List></GUI>");
+    EXPECT_EQ(gui.GetControlsBatches().at(0)->GetRect(), (ZURect<short>{4, 5, 44, 45}));
+    // x = move 2 + bounds 3 + sub-view 100 + batch left 5 + 40 i; y = 4 + 50 + 4 + 40 i.
+    EXPECT_EQ(at(0, 0, {0}), (ZCGUIControl::Point{110, 58}));
+    EXPECT_EQ(at(1, 0, {0}), (ZCGUIControl::Point{150, 98}));
+}
+
+TEST_F(SubViewGUITest, OwnControlCountFollowsCreationAdditionsAndDeletions) {
+    auto* own = new ZCGUIControl(&gui);
+    own->SetName("Added");
+    EXPECT_EQ(gui.GetNumOwnControls(), ~0ul); // before creation the whole list is the GUI's own
+    gui.GetControlList().push_back(own);
+    EXPECT_EQ(gui.GetControlPtrByName("Added"), own);
+    gui.GetControlList().clear();
+    build(View("Bands", "1", "horizontal=\"left\""));
+    EXPECT_EQ(gui.GetNumOwnControls(), 2u);
+    EXPECT_EQ(gui.AddNewControl(own, true), 0);
+    EXPECT_EQ(gui.GetNumOwnControls(), 3u);
+    EXPECT_EQ(gui.selectionRebuilds, 1);
+    EXPECT_EQ(gui.GetControlPtrControlIndex(2), own);
+    EXPECT_EQ(gui.DeleteControl(own, false), 0);
+    EXPECT_EQ(gui.GetNumOwnControls(), 2u);
+    ZCGUIControl stranger;
+    EXPECT_EQ(gui.DeleteControl(&stranger, false), -1);
+}
+
+TEST_F(SubViewGUITest, DisposingHidesTheSubViewsBeforeDeletingThem) {
+    build(View("Bands", "2", "horizontal=\"left\"") + View("Pages", nullptr, nullptr, View("PageA", "1", nullptr)));
+    gui.FinishCreate();
+    gui.AddSubViewControls({});
+    ASSERT_EQ(listed().size(), 2u + 6u);
+    const unsigned long first = algorithm.GetParamArrays().at(ZTRegistryName("Gain")).m_nFirstIndex;
+    ASSERT_TRUE(algorithm.ControllerExists(first, 0, clone(0, 0, {0})));
+    gui.Dispose();
+    EXPECT_EQ(listed(), (std::vector<std::string>{"Own0", "Own1"}));
+    EXPECT_TRUE(gui.GetSubViews().empty());
+    EXPECT_TRUE(gui.GetControlsBatches().empty());
+    EXPECT_EQ(gui.GetNumGUIControllers(), 2u);
+    for (unsigned long element = 0; element < 3; ++element) // the clones left the parameters
+        EXPECT_TRUE(algorithm.GetParam(first + element).GetControllers().empty()) << element;
+}
