@@ -138,11 +138,12 @@ void ZSSubView::CreateControls(const ZTSubViewPath& path, ZSCreateControlsContex
         childPath.push_back(k);
         m_SubViews[k].CreateControls(childPath, context, depth + 1);
     }
+    if (m_pBatch == nullptr) return;
     if (m_BatchNum > kMaxInstances)
         std::fprintf(stderr, "sub-view \"%s\": %lld instances refused (at most %lld)\n", m_Name.c_str(),
                      static_cast<long long>(m_BatchNum), static_cast<long long>(kMaxInstances));
     const uint64_t instances = InstanceCount();
-    if (m_pBatch == nullptr || instances == 0) return;
+    if (instances == 0) return;
     context.m_pCallbacks->OnFixWindowPos(*this, context.m_pData);
     for (uint64_t instance = 0; instance < instances; ++instance) {
         cALGORITHM::ControlsByName bound;

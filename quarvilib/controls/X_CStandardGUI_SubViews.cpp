@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "quarvilib/controls/DeleteLastFirst.h"
 #include "quarvilib/controls/ZCControlsBatch.h"
 #include "quarvilib/controls/ZCGUIControl.h"
 #include "quarvilib/controls/ZCSubView.h"
@@ -55,17 +56,11 @@ void X_CStandardGUI_SubViews::Dispose() {
 }
 
 void X_CStandardGUI_SubViews::RemoveSubViews() {
-    while (!m_SubViews.empty()) {
-        delete m_SubViews.back();
-        m_SubViews.pop_back();
-    }
+    DeleteLastFirst(m_SubViews);
 }
 
 void X_CStandardGUI_SubViews::RemoveControlsBatches() {
-    while (!m_ControlsBatches.empty()) {
-        delete m_ControlsBatches.back();
-        m_ControlsBatches.pop_back();
-    }
+    DeleteLastFirst(m_ControlsBatches);
 }
 
 // Showing and hiding.

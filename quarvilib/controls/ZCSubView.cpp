@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "quarvilib/controls/DeleteLastFirst.h"
 #include "quarvilib/controls/GUIXMLReader.h"
 #include "quarvilib/controls/ZCControlsBatch.h"
 #include "quarvilib/controls/ZCGUIControl.h"
@@ -46,10 +47,7 @@ ZCSubView::~ZCSubView() {
 }
 
 void ZCSubView::DeleteSubViews() {
-    while (!m_SubViews.empty()) {
-        delete m_SubViews.back();
-        m_SubViews.pop_back();
-    }
+    DeleteLastFirst(m_SubViews);
 }
 
 void ZCSubView::DeleteBatchesControls() {

@@ -319,8 +319,10 @@ TEST_F(CreationPassTest, CountsOutsideZeroToTheCapGiveNoInstances) {
     struct Case {
         const char* num;
         std::size_t clones;
+        bool logged; // a count above the cap is refused with a log line
     };
-    const Case cases[] = {{nullptr, 0}, {"-1", 0}, {"-7", 0}, {"0", 0}, {"1025", 0}, {"2147483647", 0}, {"1024", 1024}, {"3", 3}};
+    const Case cases[] = {{nullptr, 0, false}, {"-1", 0, false},   {"-7", 0, false},        {"0", 0, false},
+                          {"1025", 0, true},   {"2147483647", 0, true}, {"1024", 1024, false}, {"3", 3, false}};
     for (const Case& c : cases) {
         GUIXML::ZCReader local(nullptr);
         const XML::CXMLElement views = guitest::ParseXML("<SubViewRect_List>" + SubView("V", "Band", c.num) + "</SubViewRect_List>");
@@ -331,7 +333,10 @@ TEST_F(CreationPassTest, CountsOutsideZeroToTheCapGiveNoInstances) {
         local.LinkSubViewsWithControlsBatches();
         local.LinkControlsWithTheirTemplates("Knob", &knob);
         RecordingCallbacks recording;
+        ::testing::internal::CaptureStderr();
         local.CreateControls(&recording, &recording);
+        const std::string log = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(log.find("refused") != std::string::npos, c.logged) << log;
         EXPECT_EQ(recording.made.size(), c.clones) << (c.num != nullptr ? c.num : "no count");
         EXPECT_EQ(recording.calls.empty() ? "" : recording.calls.front(), c.clones == 0 ? "" : "fix V");
     }
