@@ -107,7 +107,7 @@ int X_CStandardGUI_SubViews::AddSubViewControlsBatches(const ZCSubView* subView)
 }
 
 int X_CStandardGUI_SubViews::RemoveSubViewControlsBatches(const ZCSubView* subView) {
-    return subView != nullptr ? subView->RemoveSubViewControlsBatches(GetControlList()) : eGenericErr;
+    return subView != nullptr ? subView->RemoveSubViewControlsBatches(GetControlList()) : int(eGenericErr);
 }
 
 // Lookups.
@@ -197,7 +197,7 @@ int X_CStandardGUI_SubViews::CreateMapTemplateControlNameToData(const std::vecto
 // The creation pass.
 
 int64_t X_CStandardGUI_SubViews::OnFixWindowPos(const GUIXML::ZSSubView& subView, void* data) {
-    return subView.m_pSubView != nullptr ? subView.m_pSubView->OnFixWindowPos(subView, data) : eGenericErr;
+    return subView.m_pSubView != nullptr ? subView.m_pSubView->OnFixWindowPos(subView, data) : int64_t(eGenericErr);
 }
 
 ZCBaseControl* X_CStandardGUI_SubViews::OnCreateControl(const GUIXML::ZSSubView& subView, const char* postfix,
@@ -210,7 +210,7 @@ ZCBaseControl* X_CStandardGUI_SubViews::OnCreateControl(const GUIXML::ZSSubView&
 int64_t X_CStandardGUI_SubViews::MoveControl(const GUIXML::ZSSubView& subView, uint64_t instance, uint64_t control,
                                              ZCBaseControl* created) {
     return subView.m_pSubView != nullptr ? subView.m_pSubView->MoveControl(subView, instance, control, created)
-                                         : eGenericErr;
+                                         : int64_t(eGenericErr);
 }
 
 } // namespace qrQuarviV12_6_0_140
