@@ -284,6 +284,10 @@ public:
     void SetDirection(int32_t direction) { fDirection = direction; }
     /** Drawn once more above every other control in a full redraw. */
     virtual bool ShouldDrawTopmost() const { return false; }
+
+    // Batch clones: dependents inside one instance refer to each other's clones.
+    /** Appends the postfix to every dependent name not resolved yet. */
+    void AppendToDependentNames(const char* postfix);
 };
 
 } // namespace qrQuarviV12_6_0_140

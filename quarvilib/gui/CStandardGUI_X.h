@@ -42,6 +42,9 @@ class CXMLElement;
 namespace qrGS {
 class ZCGraphicStreamBinaryWriter;
 }
+namespace GUIXML {
+class ZCReader;
+}
 
 /** One window of an algorithm. Life: construction, InitGui, FinishCreate, any number of
     ActivateWindow / DeactivateWindow cycles, Dispose, destruction. The GUI owns its controls
@@ -169,7 +172,7 @@ public:
     virtual ZCGUIControl* GetTemplateControlPtrByName(const char* name) const;
     ZCGUIControl* GetToolBarControl(const char* name) const;
     virtual unsigned long GetNumGUIControllers() const { return fControlList->size(); }
-    unsigned long GetNumGUIOwnControllers() const { return fControlList->size(); }
+    virtual unsigned long GetNumGUIOwnControllers() const { return fControlList->size(); }
     /** The index of the topmost shown control under the point, -1 for none. */
     virtual int InsideWhichControl(ZCPoint2D<short> point) const;
     /** Appends a control to the list and the owned controls (the GUI takes it). */
@@ -370,6 +373,51 @@ private:
     Undo::ZTUndoManagerType* fUndoManager = nullptr;
     PluginViewManager::ZSPluginView* fPluginView = nullptr; // not owned
     std::unique_ptr<ZCHtmlManager> fHtmlManager;
+
+    // Control and template lists, the selection rebuild and the sub-view hooks.
+public:
+    using ControlVector = std::vector<ZCGUIControl*>;
+    using SubViewPath = std::vector<unsigned long>;
+    /** The active controls in drawing order: the GUI's own, then those of the sub-views shown. */
+    ControlVector& GetControlList() { return *fControlList; }
+    const ControlVector& GetControlList() const { return *fControlList; }
+    /** The template controls that control batches clone (the GUI owns them). */
+    ControlVector& GetTemplateList() { return fTemplateControls; }
+    const ControlVector& GetTemplateList() const { return fTemplateControls; }
+    /** AddNewControl(control); with rebuild, the selection is rebuilt; 0. */
+    virtual int AddNewControl(ZCGUIControl* control, bool rebuild);
+    /** Takes a control out of the control list and the owned controls and destroys it; -1 when
+        it is not in the control list. */
+    virtual int DeleteControl(ZCGUIControl* control, bool rebuild);
+    /** Rebuilds the keyboard and tab selection from the control list (nothing in this form). */
+    virtual void BuildSelectableList() {}
+    /** The active control after collecting the selected ones (none in this form). */
+    ZCGUIControl* PrepareCurrSelectedList() { return nullptr; }
+    // Sub-views: none in the plain GUI.
+    virtual void InitializeSubViews(const GUIXML::ZCReader& reader) { (void)reader; }
+    virtual void PrepareControlsBatches() {}
+    virtual void CreateSubViewsControls(GUIXML::ZCReader& reader) { (void)reader; }
+    virtual void RemoveSubViews() {}
+    virtual void RemoveControlsBatches() {}
+    virtual int AddSubViewControls(const SubViewPath& path) {
+        (void)path;
+        return 0;
+    }
+    virtual int RemoveSubViewControls(const SubViewPath& path) {
+        (void)path;
+        return 0;
+    }
+    virtual int ReplaceSubView(const SubViewPath& oldPath, const SubViewPath& newPath) {
+        (void)oldPath;
+        (void)newPath;
+        return 0;
+    }
+    virtual ZCGUIControl* GetSubViewControlPtr(uint64_t instance, uint64_t control, const SubViewPath& path) const {
+        (void)instance;
+        (void)control;
+        (void)path;
+        return nullptr;
+    }
 };
 
 } // namespace qrQuarviV12_6_0_140

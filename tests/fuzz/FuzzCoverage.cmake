@@ -42,7 +42,9 @@ set(TONARO_FUZZ_COVERED_SOURCES
     sonvar/voice/EventRecorder.cpp sonvar/voice/ModulationMatrixLiveData.cpp
     sonvar/documents/ParameterProxyImp.cpp Libraries/Synthelle/Synthelle.cpp
     quarvilib/params/presets/*.cpp
-    quarvilib/runtime/values/*.cpp)
+    quarvilib/runtime/values/*.cpp
+    quarvilib/controls/GUIXML*.cpp quarvilib/controls/ZCSubView.cpp quarvilib/controls/ZCControlsBatch.cpp
+    quarvilib/controls/X_CStandardGUI_SubViews.cpp)
 
 # Gives the readers' sources coverage in the targets of this folder; called before the unity
 # units are made, which leave sources with options of their own out.

@@ -281,6 +281,35 @@ void writeQuarviLibRequestSeeds(const stdfs::path& out) {
     for (const auto& [name, text] : seeds) writeSeed(out, name, text);
 }
 
+/** GUI descriptions with templates, batches (one a place-holder) and nested sub-views: laid out
+    in each alignment, without one, with a count of none, a negative one and one past the cap. */
+void writeQuarviLibSubViewXMLSeeds(const stdfs::path& out) {
+    stdfs::create_directories(out);
+    const std::string templates =
+        "<Control_Template_List><Control Name=\"Knob\"><ControlRect left=\"0\" top=\"0\" width=\"40\" height=\"30\"/>"
+        "<DependentsList><Dependent>Label</Dependent></DependentsList></Control><Control Name=\"Label\">"
+        "<ControlRect left=\"0\" top=\"30\" width=\"40\" height=\"10\"/></Control></Control_Template_List>"
+        "<Control_Template_Batch_List><Control_Template_Batch Name=\"Band\" width=\"40\" height=\"40\">"
+        "<Control_Template_Data Name=\"Knob\" HorizontalMove=\"2\"/><Control_Template_Data Type=\"PlaceHolder\"/>"
+        "<Control_Template_Data Name=\"Label\" VerticalMove=\"-3\"/></Control_Template_Batch>"
+        "<Control_Template_Batch Name=\"Gap\" Type=\"PlaceHolder\"/></Control_Template_Batch_List>";
+    const auto view = [](const char* alignment, const char* num, const std::string& children) {
+        return std::string("<SubViewRect Name=\"V\"><Rect left=\"10\" top=\"100\" width=\"200\" height=\"50\"/>"
+                           "<Alignment ") + alignment + "/><Control_Template_Batch_Data Name=\"Band\" Num=\"" + num +
+               "\"/>" + (children.empty() ? "" : "<SubViewRect_List>" + children + "</SubViewRect_List>") +
+               "</SubViewRect>";
+    };
+    const std::pair<const char*, std::string> seeds[] = {
+        {"aligned.xml", view("horizontal=\"left\" vertical=\"top\"", "3", view("horizontal=\"spread\"", "2", ""))},
+        {"centred.xml", view("horizontal=\"center\" vertical=\"bottom\"", "4", "") +
+                            view("horizontal=\"right\" vertical=\"spread\"", "1", "")},
+        {"unaligned.xml", view("", "2", view("", "0", "") + view("", "-1", ""))},
+        {"past-cap.xml", view("horizontal=\"left\"", "1025", "")},
+    };
+    for (const auto& [name, views] : seeds)
+        writeSeed(out, name, "<GUI>" + templates + "<SubViewRect_List>" + views + "</SubViewRect_List></GUI>");
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -300,5 +329,6 @@ int main(int argc, char** argv) {
     writeQuarviLibPluginValueSeeds(stdfs::path(argv[1]) / "QuarviLibPluginValue");
     writeQuarviLibMeterXmlSeeds(stdfs::path(argv[1]) / "QuarviLibMeterXml");
     writeQuarviLibRequestSeeds(stdfs::path(argv[1]) / "QuarviLibRequest");
+    writeQuarviLibSubViewXMLSeeds(stdfs::path(argv[1]) / "QuarviLibSubViewXML");
     return 0;
 }

@@ -19,7 +19,7 @@
 #include "quarvilib/gui/ios/ZCBaseImage.h"
 #include "quarvilib/gui/ios/ZCBaseImageVector.h"
 #include "quarvilib/gui/standard/ControlFactory.h"
-#include "quarvilib/gui/standard/ControlNames.h"
+#include "quarvilib/controls/GUIXMLIdenticalControls.h"
 #include "quarvilib/gui/widgets/CDummyControl.h"
 #include "quarvilib/runtime/cALGORITHM.h"
 
@@ -199,7 +199,7 @@ void CStandardGUI_X::readControlOrderList(const XML::CXMLElement& element, bool 
                 if (count > 1 && child->GetAttrib("InitIndex", first)) {
                     for (int i = 0; i < count; ++i) {
                         OrderName indexed;
-                        ChangeNameAccordingToIndex(name.c_str(), first + i, indexed);
+                        GUIXML::ChangeNameAccordingToIndex(ZCFixedString<63>(name.c_str()), first + i, indexed);
                         names.push_back(indexed);
                     }
                 } else {
