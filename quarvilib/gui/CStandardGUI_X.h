@@ -386,13 +386,16 @@ public:
     const ControlVector& GetTemplateList() const { return fTemplateControls; }
     /** AddNewControl(control); with rebuild, the selection is rebuilt; 0. */
     virtual int AddNewControl(ZCGUIControl* control, bool rebuild);
-    /** Takes a control out of the control list and the owned controls and destroys it; -1 when
-        it is not in the control list. */
+    /** Takes a control out of every list of the GUI (controls, owned, selection, tab orders and
+        groups, drop targets, redraw clips, topmost) and destroys it; -1 when it is not in the
+        control list. */
     virtual int DeleteControl(ZCGUIControl* control, bool rebuild);
-    /** Rebuilds the keyboard and tab selection from the control list (nothing in this form). */
-    virtual void BuildSelectableList() {}
     /** The active control after collecting the selected ones (none in this form). */
     ZCGUIControl* PrepareCurrSelectedList() { return nullptr; }
+private:
+    void ForgetControl(const ZCGUIControl* control);
+
+public:
     // Sub-views: none in the plain GUI.
     virtual void InitializeSubViews(const GUIXML::ZCReader& reader) { (void)reader; }
     virtual void PrepareControlsBatches() {}

@@ -16,16 +16,30 @@ int CStandardGUI_X::AddNewControl(ZCGUIControl* control, bool rebuild) {
 }
 
 int CStandardGUI_X::DeleteControl(ZCGUIControl* control, bool rebuild) {
-    const auto found = std::find(fControlList->begin(), fControlList->end(), control);
-    if (found == fControlList->end()) return -1;
-    fControlList->erase(found);
-    std::erase(fOwnedControls, control);
+    if (std::find(fControlList->begin(), fControlList->end(), control) == fControlList->end()) return -1;
+    ForgetControl(control);
     delete control;
     if (rebuild) {
         BuildSelectableList();
         PrepareCurrSelectedList();
     }
     return 0;
+}
+
+void CStandardGUI_X::ForgetControl(const ZCGUIControl* control) {
+    const auto same = [control](const ZCGUIControl* other) { return other == control; };
+    std::erase_if(*fControlList, same);
+    std::erase_if(fOwnedControls, same);
+    std::erase_if(children_, [control](const CSelectable* other) { return other == control; });
+    for (auto* tabs : {&fTabHorizontal, &fTabVertical})
+        for (TabEntry& entry : *tabs)
+            for (ZCGUIControl** link :
+                 {&entry.control, &entry.previousHorizontal, &entry.previousVertical, &entry.nextHorizontal, &entry.nextVertical})
+                if (*link == control) *link = nullptr;
+    for (auto& [name, members] : fTabGroups) std::erase_if(members, same);
+    for (auto& [type, members] : fDroppable) std::erase_if(members, same);
+    std::erase_if(fControlRects, [control](const control_rects_type& rects) { return rects.control == control; });
+    if (fTopmost == control) fTopmost = nullptr;
 }
 
 } // namespace qrQuarviV12_6_0_140

@@ -18,7 +18,12 @@ namespace qr = qrQuarviV12_6_0_140;
 class SubViewTestGUI final : public qr::X_CStandardGUI_SubViews {
 public:
     explicit SubViewTestGUI(qr::ZTResContainerType*& container) : X_CStandardGUI_SubViews(container, "SubViewTestGUI") {}
-    void BuildSelectableList() override { ++selectionRebuilds; }
+    /** The GUI owns its controls and templates until it is disposed. */
+    ~SubViewTestGUI() override { Dispose(); }
+    void BuildSelectableListSelf() override {
+        ++selectionRebuilds;
+        X_CStandardGUI_SubViews::BuildSelectableListSelf();
+    }
 
     /** Reads the description and runs every building step up to FinishCreate (not included). */
     void Build(const std::string& description, qr::cALGORITHM* algorithm = nullptr) {
@@ -52,7 +57,7 @@ private:
         for (const qr::XML::CXMLElement* element : list.GetSubElements()) GetTemplateList().push_back(read(*element, algorithm));
     }
     void readOwnControl(const qr::XML::CXMLElement& element, qr::cALGORITHM* algorithm) {
-        AddNewControl(read(element, algorithm));
+        CStandardGUI_X::AddNewControl(read(element, algorithm));
     }
 };
 

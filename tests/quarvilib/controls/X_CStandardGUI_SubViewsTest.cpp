@@ -250,13 +250,14 @@ TEST_F(SubViewGUITest, TemplateNamesAreEnteredOnce) {
 TEST_F(SubViewGUITest, ShowingTwiceAddsOnceAndHidingWhatIsNotShownChangesNothing) {
     build(View("Bands", "2", "horizontal=\"left\"") + View("Pages", nullptr, nullptr, View("PageA", "1", nullptr)));
     gui.FinishCreate();
+    const int rebuildsAtCreation = gui.selectionRebuilds;
     const std::vector<std::string> own = {"Own0", "Own1"};
     EXPECT_EQ(gui.RemoveSubViewControls({0}), 0);
     EXPECT_EQ(listed(), own);
     EXPECT_EQ(gui.AddSubViewControls({0}), 0);
     EXPECT_EQ(gui.AddSubViewControls({0}), 0);
     EXPECT_EQ(listed(), (std::vector<std::string>{"Own0", "Own1", "Knob 1", "Label 1", "Knob 2", "Label 2"}));
-    EXPECT_EQ(gui.selectionRebuilds, 2);
+    EXPECT_EQ(gui.selectionRebuilds, rebuildsAtCreation + 2);
     EXPECT_EQ(gui.AddSubViewControls({1, 0}), 0);
     EXPECT_EQ(listed().back(), "Label 3");
     EXPECT_EQ(gui.RemoveSubViewControls({0}), 0);
@@ -386,11 +387,11 @@ TEST_F(SubViewGUITest, DisposingHidesTheSubViewsBeforeDeletingThem) {
     ASSERT_EQ(listed().size(), 2u + 6u);
     const unsigned long first = algorithm.GetParamArrays().at(ZTRegistryName("Gain")).m_nFirstIndex;
     ASSERT_TRUE(algorithm.ControllerExists(first, 0, clone(0, 0, {0})));
-    gui.Dispose();
-    EXPECT_EQ(listed(), (std::vector<std::string>{"Own0", "Own1"}));
+    gui.Dispose(); // the own controls go with the GUI's
+    EXPECT_TRUE(listed().empty());
     EXPECT_TRUE(gui.GetSubViews().empty());
     EXPECT_TRUE(gui.GetControlsBatches().empty());
-    EXPECT_EQ(gui.GetNumGUIControllers(), 2u);
+    EXPECT_EQ(gui.GetNumGUIControllers(), 0u);
     for (unsigned long element = 0; element < 3; ++element) // the clones left the parameters
         EXPECT_TRUE(algorithm.GetParam(first + element).GetControllers().empty()) << element;
 }
