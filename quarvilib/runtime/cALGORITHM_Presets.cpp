@@ -82,7 +82,9 @@ int cALGORITHM::SaveToPresetSelf(XML::CXMLElement&, int) { return 0; }
 int cALGORITHM::SaveToPresetSelf(Preset::CPresetInfo&, int) { return 0; }
 bool cALGORITHM::ShouldClearMidiControlsAttachment(const Preset::CPresetInfo& info) { return info.IsLoadedFromHost(); }
 bool cALGORITHM::ClearMidiControlsAttachmentSelf(const Preset::CPresetInfo&) { return true; }
-int cALGORITHM::LoadControlsFromPreset(const Preset::CPresetInfo&, const sPresetData&, int) { return 0; }
+int cALGORITHM::LoadControlsFromPreset(const Preset::CPresetInfo&, const sPresetData& data, int setup) {
+    return fAutomationManager.LoadControlsFromPreset(&data, setup, setup);
+}
 int cALGORITHM::ValidateRealWorldSelf(unsigned long, double) { return -1; }
 void cALGORITHM::LimitLoadedRealWorld(unsigned long, int) {}
 bool cALGORITHM::ShouldUseParamInitalValueInsteadOfResetValue(unsigned long) { return false; }
@@ -332,6 +334,7 @@ int cALGORITHM::SaveToPreset(Preset::CPresetInfo& info, bool keepSetupNames, boo
             stored.numParameters = unsigned(fParams.size());
         }
         stored.SetSetup(setup);
+        fAutomationManager.SaveControlsToPreset(stored, setup, setup);
         result = SaveRTMidiToPresetSelf(stored, setup);
         info.presetData.push_back(std::move(data));
         if (pluginData) {
