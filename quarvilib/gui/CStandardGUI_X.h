@@ -10,6 +10,7 @@
 
 #include "quarvilib/foundation/strings/ZCFixedString.h"
 #include "quarvilib/gui/ZCHtmlManager.h"
+#include "quarvilib/gui/ZURect.h"
 #include "quarvilib/gui/ZSPluginView.h"
 #include "quarvilib/runtime/ZCAlgorithmBroadcaster.h"
 #include "quarvilib/runtime/ZPAPI_PROCESS_MEMORY.h"
@@ -22,6 +23,9 @@ class ZCGUIControl;
 struct ZTResContainerType;
 namespace PluginViewManager {
 class ZCEventData;
+}
+namespace qrGS {
+class ZCGraphicStreamBinaryWriter;
 }
 
 class CStandardGUI_X : public ZCAlgorithmListener {
@@ -116,6 +120,15 @@ private:
     int16_t fKey = 0;
     PluginViewManager::ZSPluginView* fPluginView = nullptr; // not owned
     std::unique_ptr<ZCHtmlManager> fHtmlManager;
+
+    // The base picture under a rectangle, for controls that erase themselves.
+public:
+    /** Writes the GUI's base picture clipped to the rectangle; 0 (this form draws nothing). */
+    virtual int GetDrawInstructionsBasePict(qrGS::ZCGraphicStreamBinaryWriter& writer, const ZURect<short>& rect) {
+        (void)writer;
+        (void)rect;
+        return 0;
+    }
 };
 
 } // namespace qrQuarviV12_6_0_140
