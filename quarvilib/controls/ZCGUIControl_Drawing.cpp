@@ -21,6 +21,12 @@ const ZCRGBAColor kOutline{0, 0, 0, 255};
 
 bool IsEmpty(const ZURect<short>& rect) { return rect.left >= rect.right || rect.top >= rect.bottom; }
 
+/** A window tied to the hover is drawn only while `hoverAllows`, to be drawn and not hidden. */
+bool ShownWithHover(ZCStaticText* window, bool tiedToHover, bool hoverAllows) {
+    if (window == nullptr) return false;
+    return !tiedToHover || (hoverAllows && window->ToDraw() && !window->IsHidden(true));
+}
+
 } // namespace
 
 ZCGUIControl::Rect ZCGUIControl::relative(const Rect& rect) const {
@@ -79,26 +85,23 @@ int ZCGUIControl::drawTextWindow(Writer& writer, ZCStaticText* window, const cha
 
 int ZCGUIControl::GetDrawInstructionsParamValueWindow(Writer& writer, ZCParamRegistrationData& registration) {
     ZCStaticText* window = registration.GetValueWin();
-    const bool shown = window != nullptr &&
-                       (!window->GetShowOnHover() || (GetHoverVisibility() && window->ToDraw() && !window->IsHidden(true)));
-    drawTextWindow(writer, window, "ValueWin", shown);
+    drawTextWindow(writer, window, "ValueWin",
+                   ShownWithHover(window, window != nullptr && window->GetShowOnHover(), GetHoverVisibility()));
     return 0;
 }
 
 int ZCGUIControl::GetDrawInstructionsParamUnitsWindow(Writer& writer, ZCParamRegistrationData& registration) {
     ZCStaticText* window = registration.GetUnitsWin();
-    if (window != nullptr && window->GetShowOnHover()) GetDrawInstructionsForStaticTextBackground(writer, *window);
-    const bool shown = window != nullptr &&
-                       (!window->GetShowOnHover() || (GetHoverVisibility() && window->ToDraw() && !window->IsHidden(true)));
-    drawTextWindow(writer, window, "UnitsWin", shown);
+    const bool onHover = window != nullptr && window->GetShowOnHover();
+    if (onHover) GetDrawInstructionsForStaticTextBackground(writer, *window);
+    drawTextWindow(writer, window, "UnitsWin", ShownWithHover(window, onHover, GetHoverVisibility()));
     return 0;
 }
 
 int ZCGUIControl::GetDrawInstructionsParamLabelWindow(Writer& writer, ZCParamRegistrationData& registration) {
     ZCStaticText* window = registration.GetLabelWin();
-    const bool shown = window != nullptr && (!window->GetDontShowOnHover() ||
-                                             (!GetHoverVisibility() && window->ToDraw() && !window->IsHidden(true)));
-    drawTextWindow(writer, window, "LabelWin", shown);
+    drawTextWindow(writer, window, "LabelWin",
+                   ShownWithHover(window, window != nullptr && window->GetDontShowOnHover(), !GetHoverVisibility()));
     return 0;
 }
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <regex>
 #include <sstream>
@@ -21,6 +22,16 @@ using namespace qrQuarviV12_6_0_140;
 using tonaro::testing::ControlFixture;
 
 namespace {
+
+/** Paints its base picture as one grey rectangle. */
+class BasePictureGUI final : public CStandardGUI_X {
+public:
+    explicit BasePictureGUI(ZTResContainerType*& container) : CStandardGUI_X(container, "Painted") {}
+    int GetDrawInstructionsBasePict(qrGS::ZCGraphicStreamBinaryWriter& writer, const ZURect<short>& rect) override {
+        writer.DrawSolidRect(ZCRGBAColor{50, 50, 50, 255}, rect);
+        return 0;
+    }
+};
 
 class ZCGUIControlDrawingTest : public ::testing::Test, protected ControlFixture {
 protected:
@@ -179,9 +190,37 @@ TEST_F(ZCGUIControlDrawingTest, EachStepWritesWhatItsStateAsksFor) {
         {"the selection image above the parameter windows", "<Flags><DrawSelectionAboveControl/></Flags>"
          "<ImageList><Selection><Image Type=\"Idle\" ResID=\"100\"/></Selection></ImageList>",
          [this](ZCGUIControl& c) { c.Register(modeWithWindows()); }, "DrawPNG ResID: 700 | DrawPNG ResID: 100"},
+        {"hover-only windows while the hover is hidden: only the units background", "<BasePicture/>",
+         [this](ZCGUIControl& c) {
+             ZCParamRegistrationData gain = registration(kGain, {});
+             const XML::CXMLElement onHover =
+                 guitest::ParseXML("<StaticText><ShowOnHover/><PositionRect left='12' top='22' width='10' height='5'/></StaticText>");
+             for (const bool units : {false, true}) {
+                 auto* window = new ZCStaticText(container);
+                 window->ReadFromXML(&onHover);
+                 window->SetText("dB");
+                 if (units) gain.SetUnitsWin(window);
+                 else gain.SetValueWin(window);
+             }
+             c.Register(gain);
+         },
+         "frame the_data: [12, 22, 22, 22, 22, 27, 12, 27] draw_color: {red: 50, green: 50, blue: 50, alpha: 255}"},
+        {"no background while the whole GUI is redrawn", "<BasePicture/><FullRedraw/>",
+         [this](ZCGUIControl& c) {
+             ZCParamRegistrationData gain = registration(kGain, {});
+             const XML::CXMLElement onHover = guitest::ParseXML("<StaticText><ShowOnHover/></StaticText>");
+             auto* window = new ZCStaticText(container);
+             window->ReadFromXML(&onHover);
+             gain.SetUnitsWin(window);
+             c.Register(gain);
+         },
+         ""},
     };
     for (const Case& c : cases) {
-        ZCGUIControl control(&gui);
+        BasePictureGUI painted(container);
+        const bool ownPicture = std::strstr(c.xml, "<BasePicture/>") != nullptr;
+        if (std::strstr(c.xml, "<FullRedraw/>") != nullptr) painted.SetNeedToRedrawGUI();
+        ZCGUIControl control(ownPicture ? static_cast<CStandardGUI_X*>(&painted) : &gui);
         read(control, std::string(rect) + c.xml);
         c.setUp(control);
         EXPECT_EQ(Summary(yamlOf(control)), c.summary) << c.what;
