@@ -7,6 +7,7 @@
 #include <atomic>
 #include <thread>
 
+#include "quarvilib/params/presets/CPresetInfo.h"
 #include "quarvilib/params/presets/sPresetData.h"
 #include "tests/quarvilib/controls/AutomationTestSupport.h"
 
@@ -207,6 +208,20 @@ TEST_F(ZCAutomationManagerMidiTest, AttachmentsGoIntoPresetsOnlyWhenSavedAndCome
     EXPECT_EQ(saved.GetMIDIChannel(), 3);
     EXPECT_EQ(unsaved.GetMIDIControlID(), 9) << "a control without a record keeps its attachment";
     EXPECT_EQ(detached.GetMIDIControlID(), -1);
+}
+
+TEST_F(ZCAutomationManagerMidiTest, TheAlgorithmsPresetsCarryTheSavedAttachments) {
+    ZCAutomationControl& saved = attached("Saved", kGain, kCC, 7);
+    saved.ControlFlags().set(ZCBaseControl::SaveMIDIAttachment);
+    attached("Unsaved", kMode, kCC, 8);
+    Preset::CPresetInfo preset;
+    algorithm.SaveToPreset(preset, false, false, false, false, false);
+    ASSERT_EQ(preset.presetData.size(), 1u);
+    ASSERT_EQ(preset.presetData[0]->controls.size(), 1u);
+    EXPECT_STREQ(preset.presetData[0]->controls[0].name.c_str(), "Saved");
+    manager().ClearMidiControlsAttachment();
+    algorithm.LoadFromPreset(preset, false);
+    EXPECT_EQ(saved.GetMIDIControlID(), 7) << "back on load";
 }
 
 TEST_F(ZCAutomationManagerMidiTest, ProcessingThreadEventsWaitInABoundedQueue) {
