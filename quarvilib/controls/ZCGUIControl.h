@@ -21,6 +21,8 @@ namespace qrQuarviV12_6_0_140 {
 
 class CStandardGUI_X;
 class ZCAnimation;
+class ZCPopupMenu;
+class MidiParamController;
 namespace PluginViewManager {
 class ZCEventData;
 }
@@ -288,6 +290,73 @@ public:
     // Batch clones: dependents inside one instance refer to each other's clones.
     /** Appends the postfix to every dependent name not resolved yet. */
     void AppendToDependentNames(const char* postfix);
+
+    // Drop targets and their hover timer, the MIDI popup menus, and drawing
+    // (ZCGUIControl_DragDrop.cpp, ZCGUIControl_Drawing.cpp).
+public:
+    using Writer = qrGS::ZCGraphicStreamBinaryWriter;
+    static constexpr int16_t kMIDIMenuID = 14;
+    static constexpr int16_t kIdleFromFileResID = -100;
+    /** The drag values of the first "Drag" registration; the defaults without one. */
+    sDragDropValues GetDragDrop_DragValues() const;
+    void SetDragDrop_DragValues(unsigned long paramIndex, int32_t dragID, int32_t group);
+    void SetDragDrop_DropValues(unsigned long paramIndex, int32_t group, int16_t highlightImage, int16_t hoverImage);
+    virtual void DragDropStart(Event& event);
+    /** Switches the drop image and arms the hover timer while inside; a delay of 0 sets the
+        value on every move. */
+    virtual Buffer* DragDropMove(Event& event);
+    /** Drops the drag identifier into the target slot; the drop state is reset in any case. */
+    virtual Buffer* DragDropStop(Event& event);
+    /** The hover timer's tick: the drop registration's value is set (refCon: the control). */
+    static void SetOnHoverCallback(int64_t refCon);
+    int16_t GetDropImage() const { return fDropImage; }
+    bool IsHoverTimerRunning() const { return fHoverTimerRunning; }
+    ZCParamRegistrationData* GetDropRegistration() const { return fDropRegistration; }
+    /** The MIDI learn menu (or, with "CanAttachToRTMIDI", the real-time MIDI menu); 0. */
+    virtual int DoControlPopupMenuSelf(Event& event);
+    virtual int DoRTMidiControlPopupMenu(Event& event);
+    int SetRTMidiPopupMenu(ZCPopupMenu& menu, MidiParamController& controller, bool assigned);
+    /** The text of the lead parameter's first controller; empty without one. */
+    ZCFixedString<255> GetMidiControlID(MidiParamController& controller) const;
+
+    int GetDrawInstructions(Writer& writer) override;
+    virtual int GetDrawInstructionsBkgColor(Writer& writer);
+    virtual int GetDrawInstructionsParamsData(Writer& writer);
+    virtual int GetDrawInstructionsParamBitmapWindow(Writer& writer, ZCParamRegistrationData& registration);
+    virtual int GetDrawInstructionsParamValueWindow(Writer& writer, ZCParamRegistrationData& registration);
+    virtual int GetDrawInstructionsParamUnitsWindow(Writer& writer, ZCParamRegistrationData& registration);
+    virtual int GetDrawInstructionsParamLabelWindow(Writer& writer, ZCParamRegistrationData& registration);
+    virtual int GetDrawInstructionsParamGraphWindow(Writer& writer, ZCParamRegistrationData& registration);
+    virtual int GetDrawInstructionsSelectionBitmap(Writer& writer);
+    virtual int GetDrawInstructionsDefaultSelectionLevel(Writer& writer, const Rect& rect);
+    virtual int GetDrawInstructionsDragDropImage(Writer& writer);
+    virtual int GetDrawInstructionsControlBackground(Writer& writer);
+    virtual int GetDrawInstructionsForStaticTextBackground(Writer& writer, ZCStaticText& window);
+    /** The control rectangle. */
+    virtual Rect GetSelectionBitmapRect() const { return GetDrawableRect(); }
+
+private:
+    /** Stops its timer when destroyed; a copy has none. */
+    struct HoverTimer {
+        HoverTimer() = default;
+        HoverTimer(const HoverTimer&) {}
+        HoverTimer& operator=(const HoverTimer&) { return *this; }
+        ~HoverTimer();
+        int64_t handle = 0;
+    };
+    void resetDropState();
+    void stopHoverTimer();
+    Rect relative(const Rect& rect) const;
+    int drawTextWindow(Writer& writer, ZCStaticText* window, const char* remark, bool shown);
+
+    ZCParamRegistrationData* fDropRegistration = nullptr; // one of the registrations
+    int16_t fDropImage = -1;
+    int16_t fDropHighlightImage = -1;
+    int16_t fDropHoverImage = -1;
+    bool fSetOnHover = false;
+    int32_t fHoverDelay = sDragDropValues::kDefaultHoverDelay;
+    bool fHoverTimerRunning = false;
+    HoverTimer fHoverTimer;
 };
 
 } // namespace qrQuarviV12_6_0_140

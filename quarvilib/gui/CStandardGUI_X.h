@@ -15,6 +15,7 @@
 #include "quarvilib/gui/ZCHtmlManager.h"
 #include "quarvilib/gui/ZCPoint2D.h"
 #include "quarvilib/gui/ZCRGBAColor.h"
+#include "quarvilib/gui/ZURect.h"
 #include "quarvilib/gui/ZSPluginView.h"
 #include "quarvilib/gui/events/CDrawable.h"
 #include "quarvilib/gui/standard/ControlGroups.h"
@@ -420,6 +421,15 @@ public:
         (void)control;
         (void)path;
         return nullptr;
+    }
+
+    // The base picture under a rectangle, for controls that erase themselves.
+public:
+    /** Writes the GUI's base picture clipped to the rectangle; 0 (this form draws nothing). */
+    virtual int GetDrawInstructionsBasePict(qrGS::ZCGraphicStreamBinaryWriter& writer, const ZURect<short>& rect) {
+        (void)writer;
+        (void)rect;
+        return 0;
     }
 };
 

@@ -70,6 +70,7 @@ class sCONTROL_PARAMXML;
 class CStandardGUI_X;
 class ZCHtmlManager;
 class ZCAutomationControl;
+class MidiParamController;
 class ZCBaseControl;
 class ZCGraphDataBase;
 class ZCPluginRedisReporter;
@@ -879,7 +880,7 @@ public:
     virtual int GetMIDIEventControls(const void* event, std::vector<unsigned>& controls, double& value, bool& apply) const;
     virtual int WriteDefaultPageTablesToXML(XML::CXMLElement* element) const;
     virtual int WriteDefaultPageTablesDiscCtrlsToXML(XML::CXMLElement* element) const;
-    virtual void* GetMidiParamController() const { return nullptr; }
+    virtual MidiParamController* GetMidiParamController() const { return nullptr; }
     /** kOutOfRangeNumber past the controls; else param = the lead parameter (-1: none), 0. */
     virtual int ControlLeadParamID(unsigned long index, long& param) const;
     /** The lead's state of the value clamped to 0..1000 (untouched without a lead); 0. */

@@ -85,10 +85,11 @@ bool cALGORITHM::ShouldClearMidiControlsAttachment(const Preset::CPresetInfo& in
 bool cALGORITHM::ClearMidiControlsAttachmentSelf(const Preset::CPresetInfo&) { return true; }
 
 void cALGORITHM::ClearMidiControlsAttachment(const Preset::CPresetInfo& info) {
-    // The automation manager does not keep MIDI attachments yet: the plug-in's hook decides alone.
-    ClearMidiControlsAttachmentSelf(info);
+    if (ClearMidiControlsAttachmentSelf(info)) fAutomationManager.ClearMidiControlsAttachment();
 }
-int cALGORITHM::LoadControlsFromPreset(const Preset::CPresetInfo&, const sPresetData&, int) { return 0; }
+int cALGORITHM::LoadControlsFromPreset(const Preset::CPresetInfo&, const sPresetData& data, int setup) {
+    return fAutomationManager.LoadControlsFromPreset(&data, setup, setup);
+}
 int cALGORITHM::ValidateRealWorldSelf(unsigned long, double) { return -1; }
 void cALGORITHM::LimitLoadedRealWorld(unsigned long, int) {}
 bool cALGORITHM::ShouldUseParamInitalValueInsteadOfResetValue(unsigned long) { return false; }
@@ -339,6 +340,7 @@ int cALGORITHM::SaveToPreset(Preset::CPresetInfo& info, bool keepSetupNames, boo
             stored.numParameters = unsigned(fParams.size());
         }
         stored.SetSetup(setup);
+        fAutomationManager.SaveControlsToPreset(stored, setup, setup);
         result = SaveRTMidiToPresetSelf(stored, setup);
         info.presetData.push_back(std::move(data));
         if (pluginData) {

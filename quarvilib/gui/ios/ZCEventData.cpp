@@ -54,7 +54,7 @@ void ZCEventData::Reset() {
     wheelAxis_ = kDefaultWheelAxis;
     fScale = 1.0;
     modifiers_.fill(false);
-    fNoAdjust = fConsumed = fComingFromOtherWindow = false;
+    fNoAdjust = fConsumed = fComingFromOtherWindow = fPopupShown = false;
     buttons_.fill(false);
 }
 

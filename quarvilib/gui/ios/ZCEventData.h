@@ -107,6 +107,8 @@ public:
     bool fComingFromOtherWindow = false;
     int32_t fDragSource[2] = {-1, -1};
     Point fDragStartLocation{-1, -1};
+    /** Set by a control that showed a popup menu for the event. */
+    bool fPopupShown = false;
 
 private:
     Point mouseDownLocation_;

@@ -87,7 +87,9 @@ TEST_F(cALGORITHMTest, FinishCreateBuildsParametersLinkGroupsMetersAndListenersI
               (std::vector<std::string>{"InstantiateSpecificLinkGroupSelf", "AddSpecificLinkFuncs", "FinishCreateSelf"}));
     EXPECT_EQ(algorithm.GetNumParams(), 3u);
     ASSERT_NE(algorithm.GetLinkGroups(), nullptr);
-    EXPECT_TRUE(algorithm.GetLinkGroups()->IsFinished());
+    ASSERT_EQ(algorithm.GetLinkGroups()->GetGroups().count(1), 1u) << "Gain's group is built";
+    EXPECT_EQ(algorithm.GetLinkGroups()->GetGroups().at(1).params, std::vector<unsigned long>{0});
+    EXPECT_NE(algorithm.GetLinkGroups()->GetFunction("Absolute"), nullptr);
     EXPECT_EQ(algorithm.GetLinkGroups()->GetListener(), &algorithm);
     ASSERT_EQ(algorithm.MeterManager().GetMeters().size(), 1u);
     EXPECT_EQ(algorithm.MeterManager().GetMeters()[0].paramIndex, 1u);
@@ -102,7 +104,7 @@ TEST_F(cALGORITHMTest, FinishCreateBuildsParametersLinkGroupsMetersAndListenersI
             << "graph data are guarded by the algorithm's parameter lock";
     }
     algorithm.AdjustLinkGroupsToCurrentGuiControls();
-    EXPECT_EQ(algorithm.GetLinkGroups()->Adjustments(), 1);
+    EXPECT_TRUE(algorithm.GetLinkGroups()->GetGroups().at(1).alwaysActive) << "Gain has no GUI control";
 }
 
 TEST_F(cALGORITHMTest, LinkGroupsOnlyWhenAParameterHasGroupsAndTheHookGivesThem) {

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "quarvilib/controls/ZCAutomationControl.h"
 #include "quarvilib/foundation/utils/QuarviMidiEvent.h"
 #include "quarvilib/runtime/cALGORITHM.h"
 #include "tests/quarvilib/support/SilentAlgorithm.h"
@@ -122,12 +123,16 @@ TEST_F(cALGORITHM_MessagesTest, MidiInputGoesToMidiLearnUnlessThePluginTookIt) {
         MessageAlgorithm& algorithm = add();
         algorithm.midiAnswer = c.answer;
         algorithm.midiPassOn = c.passOn;
+        auto learning = std::make_unique<qr::ZCAutomationControl>(&algorithm, "Learning");
+        learning->SetMIDILearn(true);
+        qr::ZCAutomationControl& control = *learning;
+        algorithm.AutomationManager().AddNewAutomationControl(std::move(learning));
         const uint8_t bytes[4] = {0xB0, 7, 100, 0};
         qr::qrMIDI::QuarviMidiEvent event(1, 0, 4, 1, bytes, nullptr);
         EXPECT_EQ(algorithm.MidiProcessInput(event), c.expected);
         EXPECT_EQ(algorithm.midiHookCalls, 1);
-        ASSERT_EQ(algorithm.AutomationManager().MidiEvents().size(), c.learned) << c.answer << c.passOn;
-        if (c.learned) EXPECT_EQ(algorithm.AutomationManager().MidiEvents()[0].GetEventData()[1], 7);
+        EXPECT_EQ(control.GetMIDIControlID(), c.learned ? 7 : -1) << c.answer << c.passOn;
+        EXPECT_EQ(control.GetMIDILearn(), c.learned == 0);
     }
 }
 

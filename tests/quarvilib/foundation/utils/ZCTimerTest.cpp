@@ -10,6 +10,7 @@
 #include "platform/HostTime.h"
 #include "platform/RunLoop.h"
 #include "quarvilib/foundation/utils/Timers.h"
+#include "tests/quarvilib/support/LibraryTimerTime.h"
 
 using namespace qrQuarviV12_6_0_140::Utils;
 
@@ -18,36 +19,8 @@ namespace {
 constexpr double kInterval = 0.25;
 constexpr uint64_t kIntervalNanos = 250'000'000;
 
-/** A function of the platform layer as the library calls it: the library carries its own copy
-    of the layer, whose run loops and clock may differ from the program's. */
-template <typename Function> Function* libraryCopy(const char* symbol) {
-    void* library = dlopen("libquarvilib.so", RTLD_NOW | RTLD_NOLOAD);
-    void* found = library == nullptr ? nullptr : dlsym(library, symbol);
-    if (library != nullptr) dlclose(library);
-    return reinterpret_cast<Function*>(found);
-}
-
-/** Installs one manual clock in the program's and the library's copies of the layer. */
-class ManualTime {
-public:
-    ManualTime() { install(&clock); }
-    ~ManualTime() { install(nullptr); }
-    void advance(uint64_t nanos) { clock.advanceNanos(nanos); }
-    platform::ManualClock clock;
-
-private:
-    static void install(platform::Clock* c) {
-        platform::setClockForTesting(c);
-        if (auto* set = libraryCopy<void(platform::Clock*)>("_ZN8platform18setClockForTestingEPNS_5ClockE"))
-            set(c);
-    }
-};
-
-/** The calling thread's loop as the library's timers see it. */
-platform::RunLoop& timerLoop() {
-    auto* current = libraryCopy<platform::RunLoop&()>("_ZN8platform7RunLoop7currentEv");
-    return current != nullptr ? current() : platform::RunLoop::current();
-}
+using tonaro::testing::ManualTime;
+using tonaro::testing::timerLoop;
 
 class CountingTimer final : public ZCTimer {
 public:
