@@ -219,7 +219,7 @@ public:
     int GetDrawInstructions(qrGS::ZCGraphicStreamBinaryWriter& writer) override;
     virtual int GetDrawIntructionsControl(qrGS::ZCGraphicStreamBinaryWriter& writer, ZCGUIControl* control);
     int GetDrawInstructionsForControl(unsigned long index, qrGS::ZCGraphicStreamBinaryWriter& writer);
-    int GetDrawInstructionsBasePict(qrGS::ZCGraphicStreamBinaryWriter& writer, const Rect& rect);
+    virtual int GetDrawInstructionsBasePict(qrGS::ZCGraphicStreamBinaryWriter& writer, const Rect& rect);
     int GetDrawInstructionsMultipleClipsBasePict(qrGS::ZCGraphicStreamBinaryWriter& writer, const std::vector<Rect>& rects);
     virtual int GetDrawInstructionsSelectedRect(qrGS::ZCGraphicStreamBinaryWriter& writer);
     int GetMinimumDrawInstructions(qrGS::ZCGraphicStreamBinaryWriter& writer);
@@ -423,14 +423,6 @@ public:
         return nullptr;
     }
 
-    // The base picture under a rectangle, for controls that erase themselves.
-public:
-    /** Writes the GUI's base picture clipped to the rectangle; 0 (this form draws nothing). */
-    virtual int GetDrawInstructionsBasePict(qrGS::ZCGraphicStreamBinaryWriter& writer, const ZURect<short>& rect) {
-        (void)writer;
-        (void)rect;
-        return 0;
-    }
 };
 
 } // namespace qrQuarviV12_6_0_140

@@ -23,10 +23,13 @@ using tonaro::testing::ControlFixture;
 
 namespace {
 
-/** Paints its base picture as one grey rectangle. */
+/** Paints its base picture as one grey rectangle; draws only what changed, so that controls
+    erase their own background. */
 class BasePictureGUI final : public CStandardGUI_X {
 public:
-    explicit BasePictureGUI(ZTResContainerType*& container) : CStandardGUI_X(container, "Painted") {}
+    explicit BasePictureGUI(ZTResContainerType*& container) : CStandardGUI_X(container, "Painted") {
+        SetGUIFlags(kNoAlwaysDraw);
+    }
     int GetDrawInstructionsBasePict(qrGS::ZCGraphicStreamBinaryWriter& writer, const ZURect<short>& rect) override {
         writer.DrawSolidRect(ZCRGBAColor{50, 50, 50, 255}, rect);
         return 0;
