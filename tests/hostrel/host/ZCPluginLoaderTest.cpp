@@ -11,6 +11,7 @@
 #include "hostrel/host/ZCPluginLoader.h"
 #include "plugins/common/ZCPluginAPICallParams.h"
 #include "quarvilib/foundation/errors/ErrorCodes.h"
+#include "quarvilib/foundation/resources/RM.h"
 #include "tests/support/TempHome.h"
 
 namespace qr = qrQuarviV12_6_0_140;
@@ -151,6 +152,66 @@ TEST(PluginLoader, LibraryPathsStayInsideTheFrameworksFolder) {
     for (const Case& c : cases) EXPECT_EQ(qr::ZCPluginLoader::CheckedLibraryPath(c.path), c.expected) << c.path;
     qr::ZCPluginLoader::SetFrameworksFolder({});
     EXPECT_EQ(qr::ZCPluginLoader::CheckedLibraryPath(frameworks / "Eqwell.framework"), fs::path());
+}
+
+/** A plug-in resource bundle in a frameworks folder whose info record names a library. */
+class LibraryPathFromResources : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(qr::RM::Init(0, "Tests"), 0);
+        frameworks = home.path() / "Frameworks";
+        fs::create_directories(frameworks / "Eqwell.framework");
+        qr::ZCPluginLoader::SetFrameworksFolder(frameworks);
+    }
+    void TearDown() override {
+        qr::RM::CloseResContainer(container);
+        qr::RM::Dispose();
+        qr::ZCPluginLoader::SetFrameworksFolder({});
+    }
+    /** The bundle Shell<n>.bundle of the frameworks folder, its record naming `library` `levels` up. */
+    fs::path Bundle(const std::string& library, int levels) {
+        const fs::path bundle = frameworks / ("Shell" + std::to_string(++serial) + ".bundle");
+        fs::create_directories(bundle / "TheResources" / "InfoXML");
+        std::ofstream(bundle / "Info.plist") << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+                                             << "<key>CFBundleIdentifier</key><string>com.tonaro.tests.Shell</string>"
+                                             << "</dict></plist>";
+        std::ofstream(bundle / "TheResources" / "resource_config.yaml") << "Extensions:\n  InfoXML: .xml\n";
+        std::ofstream(bundle / "TheResources" / "InfoXML" / "1000.xml")
+            << "<Info><Versions><APIVersion>2</APIVersion><InternalVersion>1</InternalVersion></Versions>"
+            << "<DynamicPluginLibName>" << library << "</DynamicPluginLibName>"
+            << "<DynamicPluginLibRelativeLevel>" << levels << "</DynamicPluginLibRelativeLevel>"
+            << "<CompanyInfo><string>A</string><string>B</string><string>C</string><string>D</string></CompanyInfo>"
+            << "</Info>";
+        return bundle;
+    }
+
+    tonaro::testing::TempHome home;
+    fs::path frameworks;
+    qr::ZTResContainerType* container = nullptr;
+    int serial = 0;
+};
+
+TEST_F(LibraryPathFromResources, RelativeLevelsResolvedAndKeptInsideTheFrameworksFolder) {
+    struct Case {
+        std::string library;
+        int levels;
+        int32_t result;
+        fs::path expected;
+    } const cases[] = {
+        {"Eqwell.framework", 1, 0, fs::canonical(frameworks) / "Eqwell.framework"},
+        {"Frameworks/Eqwell.framework", 2, 0, fs::canonical(frameworks) / "Eqwell.framework"},
+        {"../../etc/Evil.framework", 1, -1012, {}},
+        {"Other.framework", 3, -1012, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.library);
+        const fs::path bundle = Bundle(c.library, c.levels);
+        ASSERT_EQ(qr::RM::OpenResContainer(qr::FM::ZCStPath(bundle.c_str()), 0, container, 0), 0);
+        qr::FM::ZCStPath library("/untouched");
+        EXPECT_EQ(qr::ZCPluginLoader::ExtractLibPath(container, library), c.result);
+        EXPECT_EQ(fs::path(library.c_str()), c.result == 0 ? c.expected : fs::path("/untouched"));
+        qr::RM::CloseResContainer(container);
+    }
 }
 
 } // namespace
