@@ -6,6 +6,7 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/FileSystem.h"
@@ -102,6 +103,81 @@ TEST_F(MappedFileTest, OtherBusErrorsStillStopTheProcess) {
         raise(SIGBUS);
     };
     EXPECT_DEATH(mapAndRaise(), "");
+}
+
+std::string UniqueObjectName(const char* what) {
+    static int serial = 0;
+    return std::string("platformTest_") + what + "_" + std::to_string(::getpid()) + "_" + std::to_string(++serial);
+}
+
+TEST(SharedMemoryObjectTest, CreatedExclusivelyWithExactPermissionsAndZeroFilled) {
+    const std::string name = UniqueObjectName("create");
+    int error = -1;
+    const mode_t previous = ::umask(0077);
+    auto created = SharedMemoryObject::open(name, SharedMemoryObject::Mode::CreateExclusive, 100, 0640, error);
+    ::umask(previous);
+    ASSERT_TRUE(created) << error;
+    EXPECT_EQ(created->size(), 100u);
+    EXPECT_EQ(created->permissions(), 0640u); // the umask does not change them
+    const auto* bytes = static_cast<const unsigned char*>(created->address());
+    for (int i = 0; i < 100; ++i) EXPECT_EQ(bytes[i], 0) << i;
+    EXPECT_FALSE(SharedMemoryObject::open(name, SharedMemoryObject::Mode::CreateExclusive, 100, 0600, error));
+    EXPECT_EQ(error, EEXIST);
+    EXPECT_TRUE(SharedMemoryObject::remove(name));
+    EXPECT_FALSE(SharedMemoryObject::remove(name));
+}
+
+TEST(SharedMemoryObjectTest, OpenedWithoutResizingAndSharedBetweenMappings) {
+    const std::string name = UniqueObjectName("open");
+    int error = -1;
+    auto created = SharedMemoryObject::open(name, SharedMemoryObject::Mode::CreateExclusive, 64, 0600, error);
+    ASSERT_TRUE(created);
+    std::memcpy(created->address(), "shared", 6);
+    auto whole = SharedMemoryObject::open(name, SharedMemoryObject::Mode::OpenExisting, 0, 0600, error);
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(whole->size(), 64u);
+    EXPECT_EQ(std::memcmp(whole->address(), "shared", 6), 0);
+    auto part = SharedMemoryObject::open(name, SharedMemoryObject::Mode::OpenExisting, 16, 0600, error);
+    ASSERT_TRUE(part);
+    EXPECT_EQ(part->size(), 16u);
+    EXPECT_FALSE(SharedMemoryObject::open(name, SharedMemoryObject::Mode::OpenExisting, 65, 0600, error));
+    EXPECT_EQ(error, EINVAL);
+    EXPECT_EQ(whole->size(), 64u);
+    SharedMemoryObject::remove(name);
+}
+
+TEST(SharedMemoryObjectTest, BadNamesAndMissingObjectsRefused) {
+    int error = 0;
+    struct Case {
+        std::string name;
+        SharedMemoryObject::Mode mode;
+        std::size_t size;
+        int expected;
+    } const cases[] = {
+        {"", SharedMemoryObject::Mode::CreateExclusive, 8, EINVAL},
+        {"a/b", SharedMemoryObject::Mode::CreateExclusive, 8, EINVAL},
+        {UniqueObjectName("empty"), SharedMemoryObject::Mode::CreateExclusive, 0, EINVAL},
+        {UniqueObjectName("missing"), SharedMemoryObject::Mode::OpenExisting, 8, ENOENT},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(SharedMemoryObject::open(c.name, c.mode, c.size, 0600, error)) << c.name;
+        EXPECT_EQ(error, c.expected) << c.name;
+    }
+}
+
+TEST(NamedSemaphoreTest, OpenedOrCreatedWaitedAndPosted) {
+    const std::string name = UniqueObjectName("semaphore");
+    int error = -1;
+    auto first = NamedSemaphore::openOrCreate(name, 1, 0600, error);
+    ASSERT_TRUE(first) << error;
+    auto second = NamedSemaphore::openOrCreate(name, 5, 0600, error); // the existing count stays
+    ASSERT_TRUE(second);
+    EXPECT_EQ(first->wait(), 0);
+    second->post();
+    EXPECT_EQ(second->wait(), 0);
+    first->post();
+    EXPECT_TRUE(NamedSemaphore::remove(name));
+    EXPECT_FALSE(NamedSemaphore::openOrCreate("bad/name", 1, 0600, error));
 }
 
 } // namespace
