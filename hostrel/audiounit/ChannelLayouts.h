@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "hostrel/host/HostrelExport.h"
+
 namespace qrQuarviV12_6_0_140 {
 
 enum CZSChannelType : int32_t {
@@ -67,31 +69,31 @@ constexpr AudioChannelLayoutTag kShellTwelve = MakeChannelLayoutTag(25, 12);
 } // namespace ChannelLayoutTags
 
 /** The short name ("L", "LFE", ...); empty above 10. */
-std::string ChannelName(CZSChannelType type);
+HOSTREL_API std::string ChannelName(CZSChannelType type);
 
 /** count = the tag's low 16 bits; 0. */
-int32_t NumChannelsForAudioChannelLayout(AudioChannelLayoutTag tag, uint32_t& count);
+HOSTREL_API int32_t NumChannelsForAudioChannelLayout(AudioChannelLayoutTag tag, uint32_t& count);
 /** 0, or -1 with count 0 for codes outside 100 to 129. */
-int32_t NumChannelsForStemFormat(uint32_t code, uint32_t& count);
+HOSTREL_API int32_t NumChannelsForStemFormat(uint32_t code, uint32_t& count);
 /** The host layouts offered for a channel count into tags[0..3]; -1 with count 0 outside 1 to 8. */
-int32_t SupportedAUChannelLayouts(uint32_t channels, uint32_t& count, AudioChannelLayoutTag* tags);
+HOSTREL_API int32_t SupportedAUChannelLayouts(uint32_t channels, uint32_t& count, AudioChannelLayoutTag* tags);
 /** 0, or -1 with the tag untouched for counts other than 1 to 8 and 12. */
-int32_t DefaultChannelLayoutForNumChannels(uint32_t channels, AudioChannelLayoutTag& tag);
+HOSTREL_API int32_t DefaultChannelLayoutForNumChannels(uint32_t channels, AudioChannelLayoutTag& tag);
 /** Sets the code for 1 to 8 channels: 0 for 1 and 2, -1 (a suggestion only) for 3 to 8; other
     counts -1 with nothing set. */
-int32_t DefaultStemFormatForNumChannels(uint32_t channels, uint32_t& code);
+HOSTREL_API int32_t DefaultStemFormatForNumChannels(uint32_t channels, uint32_t& code);
 
 /** The order resized to the tag's channel count, then the tag's order; -9 for an unknown tag. */
-int32_t GetAUChannelOrder(ChannelOrder& order, AudioChannelLayoutTag tag);
+HOSTREL_API int32_t GetAUChannelOrder(ChannelOrder& order, AudioChannelLayoutTag tag);
 /** The order resized to the code's channel count (all L), then the code's order; -9 for a code
     without an order. */
-int32_t GetStemChannelOrder(ChannelOrder& order, uint32_t code);
+HOSTREL_API int32_t GetStemChannelOrder(ChannelOrder& order, uint32_t code);
 /** map[i] = the first position of host[i] in the stem order, or -1; -1 with the map untouched
     when the orders differ in length. */
-int32_t CombineChannelOrders(const ChannelOrder& host, const ChannelOrder& stem, ChannelMap& map);
+HOSTREL_API int32_t CombineChannelOrders(const ChannelOrder& host, const ChannelOrder& stem, ChannelMap& map);
 
 /** The map of a bus: the default layout of its channel count against its stem format's order.
     The steps' codes are not examined. */
-ChannelMap ChannelMapForBus(uint32_t channels, uint32_t stemFormat);
+HOSTREL_API ChannelMap ChannelMapForBus(uint32_t channels, uint32_t stemFormat);
 
 } // namespace qrQuarviV12_6_0_140

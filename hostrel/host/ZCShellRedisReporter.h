@@ -2,12 +2,13 @@
 // The diagnostics reporter of one running shell instance: registered in "active_shells" with the
 // path of the shell bundle. Without a diagnostics configuration it does nothing.
 
+#include "hostrel/host/HostrelExport.h"
 #include "quarvilib/foundation/files/ZCStPath.h"
 #include "quarvilib/scan/ZCQuarviRedisReporter.h"
 
 namespace qrQuarviV12_6_0_140 {
 
-class ZCShellRedisReporter : public Redis::ZCQuarviRedisReporter {
+class HOSTREL_API ZCShellRedisReporter : public Redis::ZCQuarviRedisReporter {
 public:
     static constexpr const char* kCollection = "active_shells";
 
