@@ -17,12 +17,15 @@ namespace {
 
 using Record = ZCQuarviAPI3_PluginSide_RequestAndResponse;
 
-int Ping(Record&) { return 0; }
+int Ping(Record& r) {
+    r.Result()["ping"] = "pong";
+    return 0;
+}
 
 int GetAllQuarviAPI3FunctionNames(Record& r) {
     nlohmann::json names = nlohmann::json::array();
     for (const auto& [name, handler] : PluginAPI3Handlers()) names.push_back(name);
-    r.Result()["function_names"] = std::move(names);
+    r.Result()["func-names"] = std::move(names);
     return 0;
 }
 

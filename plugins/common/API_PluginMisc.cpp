@@ -1,0 +1,52 @@
+// The plug-in value, text-command, graph-data, GUI and request exports of the plug-in C API.
+// This form builds no GUI: the GUI exports answer kNoPrimaryGUI, window changes do nothing.
+#include "plugins/common/API_Plugin.h"
+#include "plugins/common/ZP_PluginAPI3.h"
+#include "quarvilib/runtime/cALGORITHM.h"
+
+using qrQuarviV12_6_0_140::cALGORITHM;
+
+ZP_EXPORT int ZP_SetPluginValueBinary(zp::Instance* instance, const char* key, const void* data, std::size_t size) {
+    return instance->m_algorithm->SetPluginValueBinary(key, data, size);
+}
+
+ZP_EXPORT int ZP_GetPluginValueBinary(zp::Instance* instance, const char* key, void* data, std::size_t size) {
+    return instance->m_algorithm->GetPluginValueBinary(key, data, size);
+}
+
+ZP_EXPORT int ZP_SetPluginValueStr(zp::Instance* instance, const char* key, const char* text) {
+    return instance->m_algorithm->SetPluginValueStr(key, text);
+}
+
+ZP_EXPORT int ZP_GetPluginValueStr(zp::Instance* instance, const char* key, zp::Text* text) {
+    return instance->m_algorithm->GetPluginValueStr(key, *text);
+}
+
+ZP_EXPORT int ZP_TextCommand(zp::Instance* instance, const char* command) {
+    return instance != nullptr && instance->m_algorithm != nullptr ? instance->m_algorithm->TextCommand(command, nullptr) : 0;
+}
+
+ZP_EXPORT int ZP_TextCommandWithReply(zp::Instance* instance, const char* command, zp::MemObj* reply) {
+    return instance != nullptr && instance->m_algorithm != nullptr ? instance->m_algorithm->TextCommand(command, reply) : 0;
+}
+
+ZP_EXPORT int ZP_GetEqCurveData(zp::Instance* instance, const float* frequencies, unsigned count, float* values) {
+    return instance->m_algorithm->GetEqCurveData(frequencies, count, values);
+}
+
+ZP_EXPORT int ZP_CreateGUI(zp::Instance*) { return cALGORITHM::kNoPrimaryGUI; }
+ZP_EXPORT int ZP_InitGUI(zp::Instance*, bool) { return cALGORITHM::kNoPrimaryGUI; }
+ZP_EXPORT int ZP_DisposeGUI(zp::Instance*) { return 0; }
+ZP_EXPORT int ZP_GetDrawInstructions(zp::Instance*, zp::MemObj*) { return cALGORITHM::kNoPrimaryGUI; }
+ZP_EXPORT int ZP_GetDrawInstructionsForGui(zp::Instance*, const char*, zp::MemObj*) { return cALGORITHM::kNoPrimaryGUI; }
+ZP_EXPORT int ZP_DoTouchForGui(zp::Instance*, const char*, zp::MemObj*, bool* handled) {
+    if (handled != nullptr) *handled = false;
+    return cALGORITHM::kNoPrimaryGUI;
+}
+ZP_EXPORT int ZP_ActivateWindow(zp::Instance*, void*) { return 0; }
+ZP_EXPORT int ZP_DeactivateWindow(zp::Instance*) { return 0; }
+ZP_EXPORT int ZP_DoKeyUp(zp::Instance*, void*) { return 0; }
+
+ZP_EXPORT int ZP_PluginAPI3_C(qrQuarviV12_6_0_140::ZCPluginAPICallParams* call) {
+    return qrQuarviV12_6_0_140::ZP_PluginAPI3(*call);
+}
