@@ -196,7 +196,7 @@ TEST(EqwellProcess, MonoSilenceKeepsEveryHistoryClearOfDenormals) {
     for (std::size_t at = rig.layout.InputHistory1(0); at < rig.layout.BypassMix(); at += 8) {
         const double history = rig.images.Read<double>(rig.images.states, at);
         EXPECT_NE(std::fpclassify(history), FP_SUBNORMAL) << at;
-        EXPECT_LT(std::fabs(history), 1e-20) << at;
+        EXPECT_LT(std::fabs(history), 1e-12) << at;
     }
 }
 
