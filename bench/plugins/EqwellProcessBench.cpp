@@ -55,11 +55,11 @@ void Run(benchmark::State& state, const char* name, int channels, bool silence) 
         return;
     }
     Memory memory(channels);
-    std::vector<std::vector<float>> signal(std::size_t(channels), std::vector<float>(kFrames));
+    auto signal = std::vector<std::vector<float>>(std::size_t(channels), std::vector<float>(kFrames));
     for (auto& channel : signal)
         for (int n = 0; n < kFrames; ++n) channel[std::size_t(n)] = float(0.5 * std::sin(0.05 * n));
     std::vector<std::vector<float>> quiet(std::size_t(channels), std::vector<float>(kFrames, 0.0f));
-    std::vector<std::vector<float>> out(std::size_t(channels), std::vector<float>(kFrames));
+    auto out = std::vector<std::vector<float>>(std::size_t(channels), std::vector<float>(kFrames));
     pm::QuarviSoundBuf inputs[2], outputs[2];
     pm::sNativeShellInfo shell;
     int processed = 0;
