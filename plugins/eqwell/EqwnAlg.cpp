@@ -346,7 +346,9 @@ void EqwnAlg::Meters_ExecuteTrim(double trimDb) {
 int EqwnAlg::LoadFromPresetSelf(const Preset::CPresetInfo& info, int) {
     if (info.presetData.empty() || kSelectedBand >= GetNumParams()) return 0;
     Preset::sPresetData& data = *info.presetData.front();
-    const double states = GetParamNumStates(kSelectedBand) > 0 ? GetParamNumStates(kSelectedBand) : fBands;
+    // One selectable state per band of this variant, whatever the shared scale offers.
+    const int toggles = GetParamNumStates(kSelectedBand);
+    const double states = toggles > 0 && toggles < fBands ? toggles : fBands;
     if (data.dataType == Preset::sPresetData::eRealWorld && data.realWorldValues.size() >= kBandRequest &&
         data.realWorldValues[kSelectedBand] >= states)
         data.realWorldValues[kSelectedBand] = 0;
