@@ -38,6 +38,14 @@ protected:
         const unsigned long index = P::Band(ch, band, role);
         eq.SetState(index, eq.StateFor(index, value));
     }
+    /** A +9 dB bell of Q 4 at the frequency on both channels' band. */
+    static void BoostBothChannels(EqwellInstance& eq, int band, double frequency) {
+        for (int ch = 0; ch < 2; ++ch) {
+            SetBand(eq, ch, band, P::kFrequency, frequency);
+            SetBand(eq, ch, band, P::kQ, 4.0);
+            SetBand(eq, ch, band, P::kGain, 9.0);
+        }
+    }
     ResourceManagerScope resources_;
 };
 
@@ -45,11 +53,7 @@ TEST_F(EqwellSoundTest, ABellBoostsItsBandAndNothingFarFromItAtEveryRate) {
     for (const int rate : {44100, 48000, 96000}) {
         EqwellInstance eq(Variant("EQAS"), rate);
         ASSERT_EQ(eq.Bound(), 0);
-        for (int ch = 0; ch < 2; ++ch) {
-            SetBand(eq, ch, 4, P::kFrequency, 1000.0);
-            SetBand(eq, ch, 4, P::kQ, 4.0);
-            SetBand(eq, ch, 4, P::kGain, 9.0);
-        }
+        BoostBothChannels(eq, 4, 1000.0);
         struct Probe {
             double frequency;
             double gain;
@@ -216,11 +220,7 @@ TEST_F(EqwellSoundTest, TenBandStereoSweepRendersOfflineWithTheBoostOnlyAtItsBan
     constexpr int kRate = 48000;
     EqwellInstance eq(Variant("EQAS"), kRate);
     ASSERT_EQ(eq.Bound(), 0);
-    for (int ch = 0; ch < 2; ++ch) {
-        SetBand(eq, ch, 6, P::kFrequency, 2000.0);
-        SetBand(eq, ch, 6, P::kQ, 4.0);
-        SetBand(eq, ch, 6, P::kGain, 9.0);
-    }
+    BoostBothChannels(eq, 6, 2000.0);
     // A logarithmic sweep from 20 Hz to 20 kHz over 4 seconds.
     std::vector<std::vector<float>> sweep(2, std::vector<float>(std::size_t(4 * kRate)));
     const double k = std::log(1000.0) / 4.0;
