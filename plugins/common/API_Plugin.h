@@ -104,16 +104,41 @@ ZP_EXPORT int ZP_TextCommand(zp::Instance* instance, const char* command);
 ZP_EXPORT int ZP_TextCommandWithReply(zp::Instance* instance, const char* command, zp::MemObj* reply);
 ZP_EXPORT int ZP_GetEqCurveData(zp::Instance* instance, const float* frequencies, unsigned count, float* values);
 
-// GUI: this form builds no GUI; each export that needs one answers kNoPrimaryGUI.
+// GUI and events. This form builds no GUI: the exports whose result the C API fixes at 0 answer
+// 0 and do nothing, the others answer kNoPrimaryGUI; disposal releases what the algorithm holds.
 ZP_EXPORT int ZP_CreateGUI(zp::Instance* instance);
 ZP_EXPORT int ZP_InitGUI(zp::Instance* instance, bool withoutImages);
 ZP_EXPORT int ZP_DisposeGUI(zp::Instance* instance);
+ZP_EXPORT int ZP_CreateAdditionalGUIs(zp::Instance* instance);
+ZP_EXPORT int ZP_DisposeAdditionalGUIs(zp::Instance* instance);
+ZP_EXPORT int ZP_ActivateWindow(zp::Instance* instance, void* view);
+ZP_EXPORT int ZP_ActivateWindowForGui(zp::Instance* instance, const char* gui, void* view);
+ZP_EXPORT int ZP_DeactivateWindow(zp::Instance* instance);
+ZP_EXPORT int ZP_DeactivateWindowForGui(zp::Instance* instance, const char* gui);
+ZP_EXPORT int ZP_GetViewRect(zp::Instance* instance, void* rect);
+ZP_EXPORT int ZP_GetViewRectForGui(zp::Instance* instance, const char* gui, void* rect);
 ZP_EXPORT int ZP_GetDrawInstructions(zp::Instance* instance, zp::MemObj* stream);
 ZP_EXPORT int ZP_GetDrawInstructionsForGui(zp::Instance* instance, const char* gui, zp::MemObj* stream);
-ZP_EXPORT int ZP_DoTouchForGui(zp::Instance* instance, const char* gui, zp::MemObj* touches, bool* handled);
-ZP_EXPORT int ZP_ActivateWindow(zp::Instance* instance, void* view);
-ZP_EXPORT int ZP_DeactivateWindow(zp::Instance* instance);
+ZP_EXPORT int ZP_GetDrawInstructionsForControl(zp::Instance* instance, unsigned long control, zp::MemObj* stream);
+ZP_EXPORT int ZP_ClearTouchEventsMap(zp::Instance* instance);
+ZP_EXPORT int ZP_ClearTouchEventsMapForGui(zp::Instance* instance, const char* gui);
+ZP_EXPORT int ZP_DoMouseDown(zp::Instance* instance, void* event);
+ZP_EXPORT int ZP_DoMouseDownForGui(zp::Instance* instance, const char* gui, void* event);
+ZP_EXPORT int ZP_DoMouseMove(zp::Instance* instance, void* event);
+ZP_EXPORT int ZP_DoMouseMoveForGui(zp::Instance* instance, const char* gui, void* event);
+ZP_EXPORT int ZP_DoMouseUp(zp::Instance* instance, void* event);
+ZP_EXPORT int ZP_DoMouseUpForGui(zp::Instance* instance, const char* gui, void* event);
+ZP_EXPORT int ZP_DoMouseWheel(zp::Instance* instance, void* event);
+ZP_EXPORT int ZP_DoMouseWheelForGui(zp::Instance* instance, const char* gui, void* event);
+ZP_EXPORT int ZP_DragDropStart(zp::Instance* instance, void* event);
+ZP_EXPORT int ZP_DragDropMove(zp::Instance* instance, void* event);
+ZP_EXPORT int ZP_DragDropStop(zp::Instance* instance, void* event);
+ZP_EXPORT int ZP_DoKeyDown(zp::Instance* instance, void* event, bool* handled);
+ZP_EXPORT int ZP_DoKeyDownForGui(zp::Instance* instance, const char* gui, void* event, bool* handled);
 ZP_EXPORT int ZP_DoKeyUp(zp::Instance* instance, void* event);
+ZP_EXPORT int ZP_DoTouch(zp::Instance* instance, zp::MemObj* touches, bool* handled);
+ZP_EXPORT int ZP_DoTouchForGui(zp::Instance* instance, const char* gui, zp::MemObj* touches, bool* handled);
+ZP_EXPORT int ZP_SetControllerValueFromText(zp::Instance* instance, int control, const char* text, bool* accepted);
 
 // Request API (no instance record: the call names it).
 namespace qrQuarviV12_6_0_140 {

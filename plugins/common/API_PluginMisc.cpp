@@ -1,5 +1,4 @@
-// The plug-in value, text-command, graph-data, GUI and request exports of the plug-in C API.
-// This form builds no GUI: the GUI exports answer kNoPrimaryGUI, window changes do nothing.
+// The plug-in value, text-command, graph-data and request exports of the plug-in C API.
 #include "plugins/common/API_Plugin.h"
 #include "plugins/common/ZP_PluginAPI3.h"
 #include "quarvilib/runtime/cALGORITHM.h"
@@ -33,19 +32,6 @@ ZP_EXPORT int ZP_TextCommandWithReply(zp::Instance* instance, const char* comman
 ZP_EXPORT int ZP_GetEqCurveData(zp::Instance* instance, const float* frequencies, unsigned count, float* values) {
     return instance->m_algorithm->GetEqCurveData(frequencies, count, values);
 }
-
-ZP_EXPORT int ZP_CreateGUI(zp::Instance*) { return cALGORITHM::kNoPrimaryGUI; }
-ZP_EXPORT int ZP_InitGUI(zp::Instance*, bool) { return cALGORITHM::kNoPrimaryGUI; }
-ZP_EXPORT int ZP_DisposeGUI(zp::Instance*) { return 0; }
-ZP_EXPORT int ZP_GetDrawInstructions(zp::Instance*, zp::MemObj*) { return cALGORITHM::kNoPrimaryGUI; }
-ZP_EXPORT int ZP_GetDrawInstructionsForGui(zp::Instance*, const char*, zp::MemObj*) { return cALGORITHM::kNoPrimaryGUI; }
-ZP_EXPORT int ZP_DoTouchForGui(zp::Instance*, const char*, zp::MemObj*, bool* handled) {
-    if (handled != nullptr) *handled = false;
-    return cALGORITHM::kNoPrimaryGUI;
-}
-ZP_EXPORT int ZP_ActivateWindow(zp::Instance*, void*) { return 0; }
-ZP_EXPORT int ZP_DeactivateWindow(zp::Instance*) { return 0; }
-ZP_EXPORT int ZP_DoKeyUp(zp::Instance*, void*) { return 0; }
 
 ZP_EXPORT int ZP_PluginAPI3_C(qrQuarviV12_6_0_140::ZCPluginAPICallParams* call) {
     return qrQuarviV12_6_0_140::ZP_PluginAPI3(*call);

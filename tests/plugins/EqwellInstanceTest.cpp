@@ -131,8 +131,36 @@ TEST_F(EqwellInstanceTest, SetupAndChunkCodes) {
 TEST_F(EqwellInstanceTest, TheGUIExportsAnswerThatThereIsNoGUIAndTheBaseHooksAnswerAsTheBase) {
     EqwellInstance eq(EqwellVariants()[0], 48000);
     ASSERT_EQ(eq.Created(), 0);
-    EXPECT_EQ(EqwellApi::Get().CreateGUI(&eq.Record()), qr::cALGORITHM::kNoPrimaryGUI);
-    EXPECT_EQ(EqwellApi::Get().CallProcessSideAlloc(&eq.Record()), -25);
+    auto* record = &eq.Record();
+    const auto& module = tonaro::testing::EqwellModule::Get();
+    using Plain = int(qr::PluginInstance*);
+    using Flagged = int(qr::PluginInstance*, void*, bool*);
+    struct Case {
+        const char* name;
+        int expected;
+    };
+    for (const Case c : {Case{"ZP_CreateGUI", qr::cALGORITHM::kNoPrimaryGUI}, Case{"ZP_DeactivateWindow", 0},
+                         Case{"ZP_ClearTouchEventsMap", qr::cALGORITHM::kNoPrimaryGUI}, Case{"ZP_DisposeGUI", 0},
+                         Case{"ZP_CreateAdditionalGUIs", 0}, Case{"ZP_DisposeAdditionalGUIs", 0}}) {
+        auto* function = module.Function_<Plain>(c.name);
+        ASSERT_NE(function, nullptr) << c.name;
+        EXPECT_EQ(function(record), c.expected) << c.name;
+    }
+    bool handled = true;
+    EXPECT_EQ(module.Function_<Flagged>("ZP_DoKeyDown")(record, nullptr, &handled), 0);
+    EXPECT_FALSE(handled);
+    handled = true;
+    qr::Utils::ZCStMemObj touches;
+    using Touch = int(qr::PluginInstance*, qr::Utils::ZCStMemObj*, bool*);
+    EXPECT_EQ(module.Function_<Touch>("ZP_DoTouch")(record, &touches, &handled), 0);
+    EXPECT_FALSE(handled);
+    bool accepted = true;
+    using FromText = int(qr::PluginInstance*, int, const char*, bool*);
+    EXPECT_EQ(module.Function_<FromText>("ZP_SetControllerValueFromText")(record, 0, nullptr, &accepted),
+              qr::cALGORITHM::kNoPrimaryGUI);
+    EXPECT_FALSE(accepted);
+    EXPECT_EQ(eq.Algorithm().GetGUIPtr(qr::cALGORITHM::kPrimaryGUIName), nullptr);
+    EXPECT_EQ(EqwellApi::Get().CallProcessSideAlloc(record), -25);
 }
 
 } // namespace
