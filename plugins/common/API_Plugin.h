@@ -103,6 +103,9 @@ ZP_EXPORT int ZP_GetPluginValueStr(zp::Instance* instance, const char* key, zp::
 ZP_EXPORT int ZP_TextCommand(zp::Instance* instance, const char* command);
 ZP_EXPORT int ZP_TextCommandWithReply(zp::Instance* instance, const char* command, zp::MemObj* reply);
 ZP_EXPORT int ZP_GetEqCurveData(zp::Instance* instance, const float* frequencies, unsigned count, float* values);
+/** The graph data of every automation controller (or of one) as a graphics stream in the caller's buffer. */
+ZP_EXPORT int ZP_GetGraphDataAsGraphicStream(zp::Instance* instance, zp::MemObj* stream);
+ZP_EXPORT int ZP_GetGraphDataAsGraphicStreamForControl(zp::Instance* instance, unsigned long control, zp::MemObj* stream);
 
 // GUI and events. This form builds no GUI: the exports whose result the C API fixes at 0 answer
 // 0 and do nothing, the others answer kNoPrimaryGUI; disposal releases what the algorithm holds.

@@ -1,6 +1,7 @@
 // The plug-in value, text-command, graph-data and request exports of the plug-in C API.
 #include "plugins/common/API_Plugin.h"
 #include "plugins/common/ZP_PluginAPI3.h"
+#include "quarvilib/controls/gs/ZCGraphicStreamBinaryWriter.h"
 #include "quarvilib/runtime/cALGORITHM.h"
 
 using qrQuarviV12_6_0_140::cALGORITHM;
@@ -31,6 +32,21 @@ ZP_EXPORT int ZP_TextCommandWithReply(zp::Instance* instance, const char* comman
 
 ZP_EXPORT int ZP_GetEqCurveData(zp::Instance* instance, const float* frequencies, unsigned count, float* values) {
     return instance->m_algorithm->GetEqCurveData(frequencies, count, values);
+}
+
+namespace {
+/** Blocks larger than this are referenced by pointer instead of copied into the stream. */
+constexpr std::uint64_t kStreamDataPointerThreshold = 128;
+} // namespace
+
+ZP_EXPORT int ZP_GetGraphDataAsGraphicStream(zp::Instance* instance, zp::MemObj* stream) {
+    qrQuarviV12_6_0_140::qrGS::ZCGraphicStreamBinaryWriter writer(*stream, kStreamDataPointerThreshold);
+    return instance->m_algorithm->GetGraphDataAsGraphicStream(writer);
+}
+
+ZP_EXPORT int ZP_GetGraphDataAsGraphicStreamForControl(zp::Instance* instance, unsigned long control, zp::MemObj* stream) {
+    qrQuarviV12_6_0_140::qrGS::ZCGraphicStreamBinaryWriter writer(*stream, kStreamDataPointerThreshold);
+    return instance->m_algorithm->GetGraphDataAsGraphicStreamForControl(control, writer);
 }
 
 ZP_EXPORT int ZP_PluginAPI3_C(qrQuarviV12_6_0_140::ZCPluginAPICallParams* call) {

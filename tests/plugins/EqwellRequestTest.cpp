@@ -127,4 +127,15 @@ TEST_F(EqwellRequestTest, AControlsTextIsCutToTheDestinationAndStaysTerminated) 
     EXPECT_EQ(std::string(cut), std::string(full).substr(0, 3));
 }
 
+TEST_F(EqwellRequestTest, TheGraphDataStreamLandsInTheCallersBuffer) {
+    addControl(P::Band(0, 0, P::kGain));
+    using Stream = int(qr::PluginInstance*, qr::Utils::ZCStMemObj*);
+    using ControlStream = int(qr::PluginInstance*, unsigned long, qr::Utils::ZCStMemObj*);
+    qr::Utils::ZCStMemObj all;
+    EXPECT_EQ(EqwellModule::Get().Function_<Stream>("ZP_GetGraphDataAsGraphicStream")(&eq_.Record(), &all), 0);
+    EXPECT_GT(all.GetPtrSize(), 0u);
+    qr::Utils::ZCStMemObj one;
+    EXPECT_EQ(EqwellModule::Get().Function_<ControlStream>("ZP_GetGraphDataAsGraphicStreamForControl")(&eq_.Record(), 0, &one), 0);
+}
+
 } // namespace
