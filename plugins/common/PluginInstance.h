@@ -1,20 +1,24 @@
 #pragma once
-// One plug-in instance as the C API holds it: what request handlers and information selectors
-// reach through it. Smallest form: the fields those callers read.
+// One plug-in instance as the host and the plug-in library both address it: the host allocates,
+// zeroes and keeps it; the plug-in side sets and clears the algorithm, its containers and its
+// reporter through it and never frees the record.
 #include "quarvilib/scan/QuarviComponentInfo.h"
 
 namespace qrQuarviV12_6_0_140 {
 
 class cALGORITHM;
+class ZCPluginRedisReporter;
 struct ZTResContainerType;
 struct ZTNativeDLLRefType;
 
 struct PluginInstance {
     QuarviComponentInfo m_component;                 // with its sub-type and process-code description
+    void* m_loader = nullptr;                        // the host's plug-in loader; not used here
     ZTNativeDLLRefType* m_plugin_file = nullptr;     // not owned
-    cALGORITHM* m_algorithm = nullptr;               // not owned; null before creation
-    ZTResContainerType* m_alg_resources = nullptr;   // not owned
-    ZTResContainerType* m_gui_resources = nullptr;   // not owned; null while no GUI is attached
+    cALGORITHM* m_algorithm = nullptr;               // owned; null before creation and after deletion
+    ZTResContainerType* m_alg_resources = nullptr;   // attached by creation, detached by deletion
+    ZTResContainerType* m_gui_resources = nullptr;   // null while no GUI is attached
+    ZCPluginRedisReporter* m_reporter = nullptr;     // owned; the algorithm only uses it
 };
 
 } // namespace qrQuarviV12_6_0_140

@@ -17,24 +17,31 @@ namespace {
 
 using Record = ZCQuarviAPI3_PluginSide_RequestAndResponse;
 
-int Ping(Record&) { return 0; }
+int Ping(Record& r) {
+    r.Result()["ping"] = "pong";
+    return 0;
+}
 
 int GetAllQuarviAPI3FunctionNames(Record& r) {
     nlohmann::json names = nlohmann::json::array();
     for (const auto& [name, handler] : PluginAPI3Handlers()) names.push_back(name);
-    r.Result()["function_names"] = std::move(names);
+    r.Result()["func-names"] = std::move(names);
     return 0;
 }
 
+/** "control_index" (default -1) and "text" (default empty) of "params"; the state (-1 when none
+    is given) goes into the call's binary buffer when it holds a double, else into "result". */
 int TranslateTextToControlState(Record& r) {
-    const int index = r.get_request_param<int>("control_index");
-    const std::string text = r.get_request_param<std::string>("text");
-    double state = 0;
-    const int result = QuarviAPI3Internal::report(
-        r, r.Algorithm()->TranslateTextToControlState(index, text.c_str(), state, 0),
+    const nlohmann::json& params = r.m_request.contains("params") ? r.m_request["params"] : nlohmann::json::object();
+    const bool hasIndex = params.is_object() && params.contains("control_index");
+    const bool hasText = params.is_object() && params.contains("text");
+    const int index = hasIndex ? r.get_request_param<int>("control_index") : -1;
+    const std::string text = hasText ? r.get_request_param<std::string>("text") : std::string();
+    BinaryReturnValue<double> state(r, "state");
+    state.Slot() = -1.0;
+    return QuarviAPI3Internal::report(
+        r, r.Algorithm()->TranslateTextToControlState(static_cast<unsigned long>(index), text.c_str(), state.Slot(), 0),
         "TranslateTextToControlState returned error");
-    if (result == 0) r.Result()["state"] = state;
-    return result;
 }
 
 // The library's methods every plug-in registers (those built so far).

@@ -78,6 +78,8 @@ public:
     int16_t GetResBase() const { return resBase_; }
     void SetResBase(int16_t resBase) { resBase_ = resBase; }
     const Descriptions& GetDescriptions() const { return descriptions_; }
+    /** For the algorithm's adjustment of the memory sizes before process memory is sized. */
+    Descriptions& GetDescriptions() { return descriptions_; }
     const QuarviComponentInfo& GetComponent() const { return component_; }
 
 private:

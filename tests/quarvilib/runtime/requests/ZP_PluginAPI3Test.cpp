@@ -13,8 +13,8 @@ using tonaro::testing::RequestAPITest;
 TEST_F(RequestAPITest, AMethodAnswersWithItsMethodIdAndResult) {
     const auto answer = send(R"({"jsonrpc":"2.0","method":"Ping","id":42,"params":{}})");
     EXPECT_EQ(answer.status, 0);
-    EXPECT_EQ(answer.reply, nlohmann::json::parse(R"({"id":42,"method":"Ping","result":{}})"));
-    EXPECT_STREQ(replyText, R"({"id":42,"method":"Ping","result":{}})"); // compact, keys in order
+    EXPECT_EQ(answer.reply, nlohmann::json::parse(R"({"id":42,"method":"Ping","result":{"ping":"pong"}})"));
+    EXPECT_STREQ(replyText, R"({"id":42,"method":"Ping","result":{"ping":"pong"}})"); // compact, keys in order
 }
 
 TEST_F(RequestAPITest, FailuresAnswerTheirCodeAndMessageWithoutAResult) {
@@ -66,7 +66,7 @@ TEST_F(RequestAPITest, AReplyTooLongForTheTextGoesIntoAnEmptyMemoryObjectOrFails
 
 TEST_F(RequestAPITest, TheListingNamesEveryMethodThatHasAHandler) {
     const auto answer = send(R"({"method":"GetAllQuarviAPI3FunctionNames","id":1,"params":{}})");
-    const auto names = answer.reply["result"]["function_names"].get<std::set<std::string>>();
+    const auto names = answer.reply["result"]["func-names"].get<std::set<std::string>>();
     const std::set<std::string> expected{
         "GetAllQuarviAPI3FunctionNames", "GetAutomationControlByNameHack", "GetAutomationControlIndexByName",
         "GetAutomationControlResetState", "GetAutomationRefCons", "GetGuiControlPtrByNameHack", "GetMIDIControlID",

@@ -1,0 +1,166 @@
+// The equaliser through its C API: creation and deletion, the variants' memory sizes, rates.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "quarvilib/foundation/utils/ZCStConstMemObj.h"
+#include "quarvilib/foundation/utils/ZCStMemObj.h"
+#include "quarvilib/scan/ZSProcessMemoryRequest.h"
+#include "tests/plugins/EqwellInstance.h"
+
+namespace qr = qrQuarviV12_6_0_140;
+using tonaro::testing::EqwellApi;
+using tonaro::testing::EqwellInstance;
+using tonaro::testing::EqwellVariants;
+using tonaro::testing::ResourceManagerScope;
+
+namespace {
+
+class EqwellInstanceTest : public ::testing::Test {
+protected:
+    ResourceManagerScope resources_;
+};
+
+TEST_F(EqwellInstanceTest, EverySubTypeBuildsItsBandsChannelsAndMemorySizes) {
+    for (const auto& variant : EqwellVariants()) {
+        EqwellInstance eq(variant, 48000);
+        ASSERT_EQ(eq.Created(), 0) << variant.subType;
+        ASSERT_EQ(eq.Bound(), 0) << variant.subType;
+        qr::ProcessMemory::ZSProcessMemoryRequest request;
+        ASSERT_EQ(eq.Algorithm().GetProcessMemoryRequest(request), 0);
+        const int n = variant.bands;
+        const int c = variant.channels;
+        EXPECT_EQ(request.numCoefs, uint64_t(10 * c * n + 4 * c + 2)) << variant.subType;
+        EXPECT_EQ(request.numStates, uint64_t(c == 2 ? 36 * n + 9 : 18 * n + 5)) << variant.subType;
+        EXPECT_EQ(eq.Algorithm().GetNumInputs(), c) << variant.subType;
+        EXPECT_EQ(eq.Algorithm().GetNumOutputs(), c) << variant.subType;
+        EXPECT_EQ(eq.Algorithm().GetEqGraphParam(), 108) << variant.subType;
+        EXPECT_EQ(eq.Algorithm().GetNumParams(), 121u) << variant.subType;
+        EXPECT_EQ(eq.Host().liveBuffers, 0) << variant.subType;
+    }
+}
+
+TEST_F(EqwellInstanceTest, FailedCreationsLeaveTheRecordEmpty) {
+    struct Case {
+        const char* name;
+        const char* subType;
+        bool withLibrary;
+        int expected;
+    };
+    const Case cases[] = {{"unknown sub-type", "EQ5M", true, qr::ePluginSubComponentNotFound},
+                          {"no resource container", "EQ2S", false, 0}};
+    for (const Case& c : cases) {
+        qr::PluginInstance record;
+        record.m_component.componentType = qr::ZCFourCC("aufx");
+        record.m_component.componentSubType = qr::ZCFourCC(c.subType);
+        record.m_plugin_file = c.withLibrary ? tonaro::testing::EqwellModule::Get().Handle() : nullptr;
+        const int result = EqwellApi::Get().CreateInstance(&record);
+        if (c.expected != 0) EXPECT_EQ(result, c.expected) << c.name;
+        else EXPECT_NE(result, 0) << c.name;
+        EXPECT_EQ(record.m_algorithm, nullptr) << c.name;
+        EXPECT_EQ(record.m_reporter, nullptr) << c.name;
+        EXPECT_EQ(record.m_alg_resources, nullptr) << c.name;
+    }
+}
+
+TEST_F(EqwellInstanceTest, DeletingTwiceIsHarmless) {
+    EqwellInstance eq(EqwellVariants()[3], 48000);
+    ASSERT_EQ(eq.Created(), 0);
+    EXPECT_EQ(EqwellApi::Get().DeleteInstance(&eq.Record()), 0);
+    EXPECT_EQ(eq.Record().m_algorithm, nullptr);
+    EXPECT_EQ(eq.Record().m_reporter, nullptr);
+    EXPECT_EQ(eq.Record().m_alg_resources, nullptr);
+    EXPECT_EQ(EqwellApi::Get().DeleteInstance(&eq.Record()), 0);
+    EXPECT_EQ(eq.Record().m_algorithm, nullptr);
+}
+
+TEST_F(EqwellInstanceTest, RateChangesAtTheSameRateOrAboveTheMaximumChangeNothing) {
+    EqwellInstance eq(EqwellVariants()[13], 48000);
+    ASSERT_EQ(eq.Created(), 0);
+    EXPECT_EQ(EqwellApi::Get().ChangeSampleRate(&eq.Record(), 48000), 0);
+    EXPECT_EQ(EqwellApi::Get().ChangeSampleRate(&eq.Record(), 384000), qr::cALGORITHM::kSampleRateTooHigh);
+    EXPECT_EQ(eq.Algorithm().GetSampleRate(), 48000);
+    EXPECT_EQ(EqwellApi::Get().ChangeSampleRate(&eq.Record(), 96000), 0);
+    EXPECT_EQ(eq.Algorithm().GetSampleRate(), 96000);
+}
+
+TEST_F(EqwellInstanceTest, TheProcessLockIsRecursiveAndExcludesOtherThreads) {
+    EqwellInstance eq(EqwellVariants()[13], 48000);
+    ASSERT_EQ(eq.Created(), 0);
+    auto* record = &eq.Record();
+    EXPECT_EQ(EqwellApi::Get().ProcessFunctionLock(record, 1), 0);
+    EXPECT_EQ(EqwellApi::Get().ProcessFunctionLock(record, 1), 0);
+    bool freeElsewhere = true;
+    std::thread([&] { freeElsewhere = eq.Algorithm().GetProcessSemaphoreIDPtr()->tryobtain(); }).join();
+    EXPECT_FALSE(freeElsewhere);
+    EXPECT_EQ(EqwellApi::Get().ProcessFunctionLock(record, 0), 0);
+    EXPECT_EQ(EqwellApi::Get().ProcessFunctionLock(record, 0), 0);
+    std::thread([&] {
+        freeElsewhere = eq.Algorithm().GetProcessSemaphoreIDPtr()->tryobtain();
+        if (freeElsewhere) eq.Algorithm().GetProcessSemaphoreIDPtr()->release();
+    }).join();
+    EXPECT_TRUE(freeElsewhere);
+}
+
+TEST_F(EqwellInstanceTest, SetupAndChunkCodes) {
+    EqwellInstance eq(EqwellVariants()[13], 48000);
+    ASSERT_EQ(eq.Created(), 0);
+    const EqwellApi& api = EqwellApi::Get();
+    auto* record = &eq.Record();
+    const auto code = [](const char* text) { return unsigned(uint32_t(qr::ZCFourCC(text))); };
+    unsigned active = 0;
+    EXPECT_EQ(api.SetActiveSetupType(record, code("setB")), 0);
+    EXPECT_EQ(api.GetActiveSetupType(record, &active), 0);
+    EXPECT_EQ(active, code("setB"));
+    EXPECT_EQ(api.SetActiveSetupType(record, code("xxxx")), 0);
+    EXPECT_EQ(api.GetActiveSetupType(record, &active), 0);
+    EXPECT_EQ(active, code("setB"));
+    EXPECT_EQ(api.SetActiveSetupType(record, code("setA")), 0);
+    EXPECT_EQ(api.GetActiveSetupType(record, &active), 0);
+    EXPECT_EQ(active, code("setA"));
+
+    qr::Utils::ZCStMemObj data;
+    EXPECT_EQ(api.GetChunk(record, code("pref"), &data, false), 0);
+    EXPECT_EQ(data.GetPtrSize(), 0u);
+    EXPECT_EQ(api.GetChunk(record, code("abcd"), &data, false), -1);
+    qr::Utils::ZCStConstMemObj none;
+    EXPECT_EQ(api.SetChunk(record, code("pref"), &none), 0);
+    EXPECT_EQ(api.SetChunk(record, code("abcd"), &none), -1);
+}
+
+TEST_F(EqwellInstanceTest, TheGUIExportsAnswerThatThereIsNoGUIAndTheBaseHooksAnswerAsTheBase) {
+    EqwellInstance eq(EqwellVariants()[0], 48000);
+    ASSERT_EQ(eq.Created(), 0);
+    auto* record = &eq.Record();
+    const auto& module = tonaro::testing::EqwellModule::Get();
+    using Plain = int(qr::PluginInstance*);
+    using Flagged = int(qr::PluginInstance*, void*, bool*);
+    struct Case {
+        const char* name;
+        int expected;
+    };
+    for (const Case c : {Case{"ZP_CreateGUI", qr::cALGORITHM::kNoPrimaryGUI}, Case{"ZP_DeactivateWindow", 0},
+                         Case{"ZP_ClearTouchEventsMap", qr::cALGORITHM::kNoPrimaryGUI}, Case{"ZP_DisposeGUI", 0},
+                         Case{"ZP_CreateAdditionalGUIs", 0}, Case{"ZP_DisposeAdditionalGUIs", 0}}) {
+        auto* function = module.Function_<Plain>(c.name);
+        ASSERT_NE(function, nullptr) << c.name;
+        EXPECT_EQ(function(record), c.expected) << c.name;
+    }
+    bool handled = true;
+    EXPECT_EQ(module.Function_<Flagged>("ZP_DoKeyDown")(record, nullptr, &handled), 0);
+    EXPECT_FALSE(handled);
+    handled = true;
+    qr::Utils::ZCStMemObj touches;
+    using Touch = int(qr::PluginInstance*, qr::Utils::ZCStMemObj*, bool*);
+    EXPECT_EQ(module.Function_<Touch>("ZP_DoTouch")(record, &touches, &handled), 0);
+    EXPECT_FALSE(handled);
+    bool accepted = true;
+    using FromText = int(qr::PluginInstance*, int, const char*, bool*);
+    EXPECT_EQ(module.Function_<FromText>("ZP_SetControllerValueFromText")(record, 0, nullptr, &accepted),
+              qr::cALGORITHM::kNoPrimaryGUI);
+    EXPECT_FALSE(accepted);
+    EXPECT_EQ(eq.Algorithm().GetGUIPtr(qr::cALGORITHM::kPrimaryGUIName), nullptr);
+    EXPECT_EQ(EqwellApi::Get().CallProcessSideAlloc(record), -25);
+}
+
+} // namespace
