@@ -92,7 +92,7 @@ int32_t ZCQuarviAPI3InstanceProxy::SendCached(const char* method, ZTPluginFastFu
 int32_t ZCQuarviAPI3InstanceProxy::GetAllQuarviAPI3FunctionNames() {
     Request request("GetAllQuarviAPI3FunctionNames");
     return Send(request, [this](const Json& reply) {
-        const Json& names = reply.at("function_names");
+        const Json& names = reply.at("func-names");
         fMethods.clear();
         fMethods.reserve(names.is_array() || names.is_object() ? names.size() : names.is_null() ? 0 : 1);
         for (const Json& name : names) fMethods.emplace_back(name.get<std::string>().c_str());

@@ -47,9 +47,10 @@ int TranslateTextToControlState(Record& r) {
 // The library's methods every plug-in registers (those built so far).
 constexpr std::array kRegisteredLibraryMethods{
     "GetAutomationControlByNameHack", "GetAutomationControlIndexByName", "GetAutomationControlResetState",
-    "GetAutomationRefCons", "GetGuiControlPtrByNameHack", "GetMIDIControlID", "GetMIDIEventControls",
-    "GetPluginValue_c_str", "GetPresetCompatibleSubComps", "NotifyAutomation", "NotifyAutomationAllParams",
-    "SetCanControlDAWMixer", "SetMIDIControlID", "SetPluginValue_bool", "SetPluginValue_c_str",
+    "GetAutomationRefCons", "GetCurrentPresetInfoHack", "GetGuiControlPtrByNameHack", "GetMIDIControlID",
+    "GetMIDIEventControls", "GetPluginValue_c_str", "GetPresetCompatibleSubComps", "LoadControlsFromPresetHack",
+    "NotifyAutomation", "NotifyAutomationAllParams", "PreparePresetChunkHack", "SetCanControlDAWMixer",
+    "SetCurrentPresetInfoHack", "SetMIDIControlID", "SetPluginValue_bool", "SetPluginValue_c_str",
     "SetPluginValue_double", "TransportChange", "UpdateHostTrackState"};
 
 bool passesRawPointers(std::string_view method) { return method.ends_with("Hack"); }

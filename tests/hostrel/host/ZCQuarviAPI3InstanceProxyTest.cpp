@@ -316,7 +316,7 @@ TEST(RequestOutputs, BulkBytesTravelInTheCallsMemoryObject) {
 TEST(MethodList, SortedAndSearchedByTheFirst63Characters) {
     DoubleProxy proxy;
     const std::string longName = std::string(63, 'L') + "1234567";
-    proxy.Answer({{"function_names", {"SetBypass", "DropFile", "Ping", longName}}});
+    proxy.Answer({{"func-names", {"SetBypass", "DropFile", "Ping", longName}}});
     EXPECT_EQ(proxy.GetAllQuarviAPI3FunctionNames(), 0);
     ASSERT_EQ(proxy.GetMethodList().size(), 4u);
     EXPECT_EQ(std::string(proxy.GetMethodList()[0].c_str()), "DropFile");
@@ -329,7 +329,7 @@ TEST(MethodList, SortedAndSearchedByTheFirst63Characters) {
     proxy.Answer({}, -32601); // not ok: the list stays
     EXPECT_EQ(proxy.GetAllQuarviAPI3FunctionNames(), -32601);
     EXPECT_EQ(proxy.GetMethodList().size(), 4u);
-    proxy.Answer({{"function_names", {"B", 5}}});
+    proxy.Answer({{"func-names", {"B", 5}}});
     testing::internal::CaptureStdout();
     EXPECT_EQ(proxy.GetAllQuarviAPI3FunctionNames(), qr::kQuarviAPI3InternalError);
     EXPECT_NE(testing::internal::GetCapturedStdout().find("json::exception "), std::string::npos);
