@@ -269,9 +269,11 @@ public:
                              const FM::ZCStPath& filePath, bool updateSetup);
     virtual int SavePresetFromHTML(CPublicAlg alg, const nlohmann::json& request);
 
+    /** Shows the tree at point of the plug-in view: 0 with the chosen item, eUserCanceled. */
+    int ShowPopupMenu(CPublicAlg alg, const PluginViewManager::ZCPopupMenuData& data, int16_t firstID,
+                      ZCPoint2D<short> point, const MenuItem*& chosen);
+
 private:
-    int showMenu(CPublicAlg alg, const PluginViewManager::ZCPopupMenuData& data, int16_t firstID, ZCPoint2D<short> point,
-                 const MenuItem*& chosen);
     int executeLoadItem(CPublicAlg alg, const MenuItem& item, bool deleteMode, ZCPoint2D<short> point,
                         int32_t* itemTypeOut);
     void addPresetSection(CPresetMenu& menu, MenuItem& parent, const char* title, CPresetInfoPtrVec& list);

@@ -61,7 +61,7 @@ std::string quoted(const char* text) { return std::string("\"") + text + "\""; }
 
 } // namespace
 
-int CPresetsManager::showMenu(CPublicAlg alg, const PluginViewManager::ZCPopupMenuData& data, int16_t firstID,
+int CPresetsManager::ShowPopupMenu(CPublicAlg alg, const PluginViewManager::ZCPopupMenuData& data, int16_t firstID,
                               ZCPoint2D<short> point, const MenuItem*& chosen) {
     chosen = nullptr;
     int tag = firstID;
@@ -91,7 +91,7 @@ int CPresetsManager::LoadPresetMenu(CPublicAlg alg, ZCPoint2D<short> point, cons
     PluginViewManager::ZCPopupMenuData data;
     int result = LoadMenu_PrepareMenu(menu, data);
     const MenuItem* chosen = nullptr;
-    if (result == eNoErr) result = showMenu(alg, data, kFirstLoadMenuItemID, point, chosen);
+    if (result == eNoErr) result = ShowPopupMenu(alg, data, kFirstLoadMenuItemID, point, chosen);
     if (result == eNoErr) result = executeLoadItem(alg, *chosen, deleteMode, point, itemTypeOut);
     ClearPresetInfoPtrVec(fUserList);
     ClearUserExternalPresets();
@@ -102,7 +102,7 @@ int CPresetsManager::SavePresetMenu(CPublicAlg alg, ZCPoint2D<short> point, cons
     PluginViewManager::ZCPopupMenuData data;
     int result = SaveMenu_PrepareMenu(alg, data, options);
     const MenuItem* chosen = nullptr;
-    if (result == eNoErr) result = showMenu(alg, data, kFirstSaveMenuItemID, point, chosen);
+    if (result == eNoErr) result = ShowPopupMenu(alg, data, kFirstSaveMenuItemID, point, chosen);
     return result == eNoErr ? SaveMenu_ExecuteSelectedPopupMenuItem(alg, chosen) : result;
 }
 
@@ -113,7 +113,7 @@ int CPresetsManager::ExecutePresetMenu(CPublicAlg alg, ZCPoint2D<short> point, c
     PluginViewManager::ZCPopupMenuData data;
     int result = PresetMenu_PrepareMenu(menu, data, options);
     const MenuItem* chosen = nullptr;
-    if (result == eNoErr) result = showMenu(alg, data, kFirstLoadMenuItemID, point, chosen);
+    if (result == eNoErr) result = ShowPopupMenu(alg, data, kFirstLoadMenuItemID, point, chosen);
     if (result == eNoErr) {
         if (chosen->itemType > kLastLoadMenuItemType) {
             if (itemTypeOut != nullptr) *itemTypeOut = chosen->itemType;
