@@ -8,6 +8,7 @@
 #include "quarvilib/gui/CStandardGUI_X.h"
 #include "quarvilib/params/presets/CPresetMenu.h"
 #include "quarvilib/gui/ZCHtmlManager.h"
+#include "quarvilib/params/presets/CPresetAPI.h"
 #include "quarvilib/runtime/cALGORITHM.h"
 #include "quarvilib/scan/ZCSwivexClient.h"
 
@@ -16,6 +17,7 @@ namespace {
 
 constexpr std::string_view kResults = "results";
 constexpr const char* kForwardedFamily = "olp.";
+constexpr const char* kCloudSaveLeaf = "Test.yps";
 
 std::string fourCC(ZCFourCC code) { return code.GetString().c_str(); }
 
@@ -149,6 +151,15 @@ std::map<std::string, ZCPresetBrowser::Handler> ZCPresetBrowser::searchHandlers(
         const std::string name = preset.value("presetName", std::string());
         manager()->SaveAsDefaultPreset(fAlg, preset.contains("categoryType") ? category.c_str() : nullptr,
                                        preset.contains("presetName") ? name.c_str() : nullptr);
+        return 0;
+    });
+    table["savePresetFromCloudToFile"] = simple([](json& request, json&) {
+        // A YAML text under the YAML extension, never over an earlier file.
+        const std::string text = request.at("preset").get<std::string>();
+        FM::ZCStPath path;
+        Preset::CPresetsManager::CreateNextUniquePath(kCloudSaveLeaf, FM::ZCStPath(FM::eUserDomain, FM::eDesktopFolder),
+                                                      path);
+        Preset::CPresetAPI::WriteYAMLPresetFile(path, text);
         return 0;
     });
     table["selectedPreset"] = simple([this](json&, json& result) {

@@ -21,6 +21,9 @@ class ZCHtmlManager;
 namespace Swivex {
 class ZCSwivexClient;
 }
+namespace Undo {
+class ZCUndoManagerAbs;
+}
 
 namespace Browser {
 
@@ -85,6 +88,9 @@ public:
     /** Names a request may give: acceptable characters, no separators, not "." or "..". */
     static bool IsAcceptedPresetName(const std::string& name);
 
+    /** The undo history a browser load records its step in (not owned; null: none). It stands
+        for the primary GUI's own history. */
+    void SetUndoManager(Undo::ZCUndoManagerAbs* manager) { fUndoManager = manager; }
     Swivex::ZCSwivexClient& Client();
     const std::map<int32_t, EntriesByKey>& Cache() const { return fCache; }
     static constexpr const char* kLoadedText = "was loaded successfully.";
@@ -103,6 +109,7 @@ private:
     std::map<int32_t, EntriesByKey> fCache;
     std::unique_ptr<Swivex::ZCSwivexClient> fClient;
     std::map<std::string, Handler> fHandlers;
+    Undo::ZCUndoManagerAbs* fUndoManager = nullptr;
 };
 
 } // namespace Browser

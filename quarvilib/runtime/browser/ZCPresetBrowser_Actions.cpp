@@ -12,6 +12,8 @@
 #include "quarvilib/gui/ZCHtmlManager.h"
 #include "quarvilib/params/presets/CPresetAPI.h"
 #include "quarvilib/params/presets/CPresetMenu.h"
+#include "quarvilib/params/undo/UndoAPI.h"
+#include "quarvilib/params/undo/ZCUndoCommandPreset.h"
 #include "quarvilib/runtime/browser/ZCPresetBrowser.h"
 #include "quarvilib/runtime/cALGORITHM.h"
 
@@ -19,6 +21,7 @@ namespace qrQuarviV12_6_0_140::Browser {
 namespace {
 
 constexpr const char* kCloudFile = "Cloud";
+constexpr Undo::EUndoType kPresetLoadUndoType = 5;
 
 bool isInside(const std::filesystem::path& path, const std::filesystem::path& location) {
     if (location.empty()) return false;
@@ -175,7 +178,13 @@ int ZCPresetBrowser::HandleLoadFactoryOrUserDefaultPreset() {
 }
 
 void ZCPresetBrowser::UpdateUndoRedoEventsFromPresetBrowser() {
-    // The primary GUI keeps no undo history yet; a browser load records no undo step.
+    if (fUndoManager == nullptr) return;
+    ZCFixedString<63> event(Undo::kUndoCommandName_LoadPreset.c_str());
+    event << fAlgorithm.GetSetupName(-1).c_str();
+    Undo::API::AddUndoEvent(fUndoManager, event);
+    Preset::CPresetsManager* presets = manager();
+    auto* command = new Undo::ZCUndoCommandPreset(fAlg, kPresetLoadUndoType, &presets->GetSetupPreset(presets->GetActiveSetup()));
+    if (Undo::API::InsertCommand(fUndoManager, command, Undo::eInsertNew) != eNoErr) delete command;
 }
 
 void ZCPresetBrowser::GetPresetsLocationPerCategory(json& result) {

@@ -14,6 +14,7 @@
 #include "quarvilib/gui/CStandardGUI_X.h"
 #include "quarvilib/params/presets/CPresetAPI.h"
 #include "quarvilib/params/presets/CPresetsManager.h"
+#include "quarvilib/params/undo/UndoAPI.h"
 #include "quarvilib/runtime/browser/ZCPresetBrowser.h"
 #include "tests/quarvilib/params/presets/PresetTestSupport.h"
 #include "tests/quarvilib/scan/SwivexService.h"
@@ -348,6 +349,36 @@ TEST_F(ZCPresetBrowserActionsTest, LoadsReadOnlyPresetFilesInThePluginsLocations
     EXPECT_EQ(search("{\"action\":\"loadSelectedPreset\",\"preset\":\"Mine\"}").response, "") << "categoryType is required";
 }
 
+TEST_F(ZCPresetBrowserActionsTest, ABrowserLoadIsOneUndoStepNamedAfterTheSetup) {
+    qr::Undo::ZTUndoManagerType* undo = nullptr;
+    ASSERT_EQ(qr::Undo::API::CreateDefaultUndoManager(undo), 0);
+    qr::Undo::API::SetUndoLevel(undo, 10);
+    browser().SetUndoManager(undo);
+    const qr::FM::ZCStPath user(userFile().c_str());
+    const std::string longName(100, 'L');
+    writePreset(user, "Mine", "", 4);
+    writePreset(user, longName.c_str(), "", 6);
+    struct Case {
+        std::string preset;
+        std::string step;
+    };
+    const Case cases[] = {
+        {"Mine", "Load Preset: Mine "},
+        {longName, "Load Preset: " + std::string(63 - 13, 'L') + " "},
+    };
+    for (const Case& c : cases) {
+        load({{"file", userFile()}, {"preset", c.preset}, {"categoryType", "User"}});
+        qr::ZCFixedString<255> name;
+        ASSERT_EQ(qr::Undo::API::GetLastUndoCommandName(undo, name), 0);
+        EXPECT_EQ(std::string(name.c_str()), c.step);
+    }
+    EXPECT_EQ(qr::Undo::API::GetUndoStackSize(undo), 1u);
+    ASSERT_EQ(qr::Undo::API::ExecuteUndo(undo), 0);
+    EXPECT_DOUBLE_EQ(gain(), 4) << "undo restores the earlier load";
+    browser().SetUndoManager(nullptr);
+    qr::Undo::API::DisposeUndoManager(undo);
+}
+
 TEST_F(ZCPresetBrowserActionsTest, ACloudPresetLoadsFromMemoryWithoutWritingAFile) {
     const qr::FM::ZCStPath scratch((home_.path() / "Cloud.xps").c_str());
     writePreset(scratch, "Sky", "", 9);
@@ -434,6 +465,15 @@ TEST_F(ZCPresetBrowserActionsTest, ThePreferencesMenuAnswersTheChosenTitle) {
     EXPECT_EQ(answer["results"][0]["selectedAction"], "");
     EXPECT_EQ(search(R"({"action":"createPreferencesMenu","is_browser_default":["NO"]})").response, "")
         << "is_clipboard_exist must be present";
+}
+
+TEST_F(ZCPresetBrowserActionsTest, CloudPresetsAreSavedAsYAMLUnderUniqueNames) {
+    const fs::path desktop = qr::FM::ZCStPath(qr::FM::eUserDomain, qr::FM::eDesktopFolder).c_str();
+    for (const char* text : {"first: 1\n", "second: 2\n"})
+        EXPECT_EQ(search(json{{"action", "savePresetFromCloudToFile"}, {"preset", text}}.dump()).result, 0);
+    EXPECT_EQ(tonaro::testing::ReadTextFile(desktop / "Test.yps"), "first: 1\n");
+    EXPECT_EQ(tonaro::testing::ReadTextFile(desktop / "Test 1.yps"), "second: 2\n");
+    EXPECT_FALSE(fs::exists(desktop / "Test.xps"));
 }
 
 TEST_F(ZCPresetBrowserActionsTest, PresetLocationsListTheValidFilesAndEchoTheArguments) {
