@@ -243,10 +243,17 @@ void CPresetsManager::MakeMenu_OneDynamicFactoryPreset(CPresetMenu& menu, MenuIt
     for (CPresetInfo* preset : fDynamicList)
         if (std::string(preset->c_str()).starts_with(folder)) presets.push_back(preset);
     if (presets.empty()) return;
-    parent.AddItem(Item::kSeparator, "");
+    if (record.separatorBefore) parent.AddItem(Item::kSeparator, "");
+    if (!record.sectionTitle.empty()) parent.AddItem(Item::kDisabledText, record.sectionTitle.c_str());
     CPresetInfoPtrVec shown = presets;
     for (CPresetInfo*& preset : shown) preset = new CPresetInfo(*preset);
-    menu.CreateMenuItems_PresetInfoVec(parent, shown);
+    if (record.inSubmenu) {
+        auto submenu = std::make_unique<Item>(Item::kMergingSubMenu, record.menuTitle.c_str());
+        menu.CreateMenuItems_PresetInfoVec(*submenu, shown);
+        if (!submenu->children.empty()) parent.InsertItem(std::move(submenu));
+    } else {
+        menu.CreateMenuItems_PresetInfoVec(parent, shown);
+    }
     // The items point at the copies, kept until the next menu is built.
     for (CPresetInfo* copy : shown) fMenuCopies.emplace_back(copy);
 }

@@ -188,6 +188,7 @@ std::map<std::string, ZCPresetBrowser::Handler> ZCPresetBrowser::searchHandlers(
         forward(text, result, response);
         if (response.empty()) return 0;
         fAlgorithm.CreatePresetsMenuForSpecialPlugins(response);
+        AddTitlesAndSeparators(response);
         InsertToAllPresetsMap(request, response);
         AddPresetIndexPerCategory(response);
         return 0;

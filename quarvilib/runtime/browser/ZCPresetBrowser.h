@@ -13,6 +13,7 @@
 
 #include "quarvilib/foundation/strings/ZCFixedString.h"
 #include "quarvilib/params/presets/CPresetsManager.h"
+#include "quarvilib/params/presets/ZCDynamicFactoryPreset.h"
 #include "quarvilib/runtime/CPublicAlg.h"
 
 namespace qrQuarviV12_6_0_140 {
@@ -56,6 +57,14 @@ public:
     void BuildPresetBrowserTitle(const char* text, ZCFixedStringBase& title) const;
 
     // Lists and search.
+    /** Titles and separators before the first entry of each dynamic factory folder. */
+    int AddTitlesAndSeparators(std::string& text);
+    static int AddTitlesAndSeparators(std::string& text, std::vector<Preset::ZCDynamicFactoryPreset> records);
+    /** The path text of a begins with that of b. */
+    static bool IsContainedInPath(const FM::ZCStPath& a, const FM::ZCStPath& b);
+    /** An 11-element title or separator entry taking type, plug-in and category from source. */
+    static json CreateNewJsonItem(const json& source, int itemType, const char* title);
+    enum ItemType { ePresetItem = 0, eSeparatorItem = 1, eTitleItem = 2, eActionItem = 3 };
     int InsertToAllPresetsMap(const json& request, const std::string& text);
     static int BuildJsonEntriesPerPresetMap(const std::string& text, EntriesByKey& map);
     static int GetCategoryTypeFromJson(int32_t& category, const json& request);

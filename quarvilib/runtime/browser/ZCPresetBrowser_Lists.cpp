@@ -1,7 +1,9 @@
 // The preset lists the local service answers, reworked for the browser: the per-category
 // cache, each entry's index in the plug-in's own list, search hits expanded to entries and
 // the panel's size.
+#include <algorithm>
 #include <set>
+#include <string_view>
 
 #include "quarvilib/foundation/errors/ErrorCodes.h"
 #include "quarvilib/gui/CStandardGUI_X.h"
@@ -33,6 +35,51 @@ ZCFixedString<2047> ZCPresetBrowser::EntryKey(const json& entry, bool trimDots) 
 
 std::string ZCPresetBrowser::IndexKey(const std::string& name, const std::string& group) {
     return name + kIndexKeySeparator + group;
+}
+
+bool ZCPresetBrowser::IsContainedInPath(const FM::ZCStPath& a, const FM::ZCStPath& b) {
+    return std::string_view(a.c_str()).starts_with(b.c_str());
+}
+
+int ZCPresetBrowser::AddTitlesAndSeparators(std::string& text) {
+    std::vector<Preset::ZCDynamicFactoryPreset> records;
+    const int result = fAlgorithm.GetPluginDynamicFactoryPresetsDirectories(records);
+    if (result != eNoErr) return result;
+    return AddTitlesAndSeparators(text, std::move(records));
+}
+
+int ZCPresetBrowser::AddTitlesAndSeparators(std::string& text, std::vector<Preset::ZCDynamicFactoryPreset> records) {
+    if (records.empty()) return eNoErr;
+    const json list = readList(text);
+    if (list.is_null() || list["results"].empty()) return eNoErr;
+    try {
+        json entries = json::array();
+        std::string previous;
+        for (const json& source : list["results"]) {
+            const FM::ZCStPath folder = FM::ZCStPath(source.at(ePath).get<std::string>().c_str()).GetParent();
+            if (previous != folder.c_str()) {
+                const auto record = std::find_if(records.begin(), records.end(), [&folder](const auto& r) {
+                    return IsContainedInPath(folder, r.folder);
+                });
+                if (record != records.end()) {
+                    if (record->separatorBefore) entries.push_back(CreateNewJsonItem(source, eSeparatorItem, ""));
+                    if (!record->sectionTitle.empty())
+                        entries.push_back(CreateNewJsonItem(source, eTitleItem, record->sectionTitle.c_str()));
+                    records.erase(record);
+                }
+                previous = folder.c_str();
+            }
+            entries.push_back(source);
+        }
+        RewriteFromResults(text, json{{"results", entries}});
+    } catch (const json::exception&) {
+    }
+    return eNoErr;
+}
+
+json ZCPresetBrowser::CreateNewJsonItem(const json& source, int itemType, const char* title) {
+    return json::array({source.at(eType), source.at(ePlugin), title, "", source.at(eCategory), source.at(5), "", "", "", 0,
+                        itemType});
 }
 
 int ZCPresetBrowser::GetCategoryTypeFromJson(int32_t& category, const json& request) {

@@ -250,6 +250,31 @@ TEST_F(ZCPresetBrowserTest, SearchHitsExpandFromThePerCategoryCacheFactoryThenUs
     EXPECT_TRUE(lists.Cache().at(qr::Preset::eCategoryFactory).empty()) << "an empty list replaces too";
 }
 
+TEST_F(ZCPresetBrowserTest, DynamicFoldersGetTheirTitleAndSeparatorBeforeTheirFirstEntryOnly) {
+    auto record = [](const char* folder, bool separator, const char* title) {
+        qr::Preset::ZCDynamicFactoryPreset r;
+        r.folder = qr::FM::ZCStPath(folder);
+        r.separatorBefore = separator;
+        r.sectionTitle = title;
+        return r;
+    };
+    const json entries = json::array({entry("A1", "/d/a/1.xps", "Factory"), entry("B1", "/d/b/1.xps", "Factory"),
+                                      entry("A2", "/d/a/2.xps", "Factory"), entry("C1", "/d/c/1.xps", "Factory")});
+    std::string text = "{\"request_id\":\"3\",\"results\":" + entries.dump() + "}";
+    ASSERT_EQ(ZCPresetBrowser::AddTitlesAndSeparators(
+                  text, {record("/d/a", true, "Alpha"), record("/d/b", false, "Beta"), record("/d/c", true, "")}),
+              0);
+    const json answer = json::parse(text);
+    EXPECT_EQ(answer["request_id"], "3");
+    std::vector<std::string> rows;
+    for (const json& e : answer["results"]) rows.push_back(std::to_string(e[10].get<int>()) + ":" + e[2].get<std::string>());
+    EXPECT_EQ(rows, (std::vector<std::string>{"1:", "2:Alpha", "0:A1", "2:Beta", "0:B1", "0:A2", "1:", "0:C1"}));
+    EXPECT_EQ(answer["results"][1], json::array({"Tst1", "Test", "Alpha", "", "Factory", 0, "", "", "", 0, 2}));
+    std::string unchanged = text;
+    EXPECT_EQ(ZCPresetBrowser::AddTitlesAndSeparators(unchanged, {}), 0);
+    EXPECT_EQ(unchanged, text);
+}
+
 TEST_F(ZCPresetBrowserTest, EachEntryGetsItsIndexInThePluginsListUnderASeparatedKey) {
     const qr::FM::ZCStPath user(userFile().c_str());
     writePreset(user, "AB", "C", 1);
