@@ -277,6 +277,8 @@ private:
     int executeLoadItem(CPublicAlg alg, const MenuItem& item, bool deleteMode, ZCPoint2D<short> point,
                         int32_t* itemTypeOut);
     void addPresetSection(CPresetMenu& menu, MenuItem& parent, const char* title, CPresetInfoPtrVec& list);
+    /** The external, factory, dynamic and user sections and the folder item; the message cleared. */
+    void addListSections(CPresetMenu& menu, MenuItem& data);
     /** Copies of dynamic presets the last menu's items point at. */
     std::vector<std::unique_ptr<CPresetInfo>> fMenuCopies;
 };

@@ -136,13 +136,17 @@ int CPresetsManager::LoadMenu_PrepareMenu(CPresetMenu& menu, PluginViewManager::
     MakeMenu_PresetBrowser(menu, data);
     MakeMenu_OpenPresetFile(menu, data);
     MakeMenu_PastePreset(menu, data);
+    addListSections(menu, data);
+    return eNoErr;
+}
+
+void CPresetsManager::addListSections(CPresetMenu& menu, MenuItem& data) {
     MakeMenu_UserExternalPresetFile(menu, data);
     MakeMenu_FactoryPresets(menu, data);
     MakeMenu_DynamicPresets(menu, data);
     MakeMenu_UserMenuPresetFile(menu, data);
     MakeMenu_UserMenuPresetFolderOpen(menu, data);
-    alg.DisplayMessage("");
-    return eNoErr;
+    menu.Alg().DisplayMessage("");
 }
 
 int CPresetsManager::SaveMenu_PrepareMenu(CPublicAlg alg, PluginViewManager::ZCPopupMenuData& data,
@@ -174,12 +178,7 @@ int CPresetsManager::PresetMenu_PrepareMenu(CPresetMenu& menu, PluginViewManager
     data.AddItem(Item::kSeparator, "");
     MakeMenu_MidiMap(data);
     MakeMenu_OpenPresetFile(menu, data);
-    MakeMenu_UserExternalPresetFile(menu, data);
-    MakeMenu_FactoryPresets(menu, data);
-    MakeMenu_DynamicPresets(menu, data);
-    MakeMenu_UserMenuPresetFile(menu, data);
-    MakeMenu_UserMenuPresetFolderOpen(menu, data);
-    alg.DisplayMessage("");
+    addListSections(menu, data);
     return eNoErr;
 }
 

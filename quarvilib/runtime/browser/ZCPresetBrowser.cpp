@@ -119,6 +119,10 @@ std::map<std::string, ZCPresetBrowser::Handler> ZCPresetBrowser::searchHandlers(
         return 0;
     });
     table["pastePreset"] = simple([this](json&, json&) { return manager()->LoadMenu_PastePreset(fAlg); });
+    table["openBrowseWindow"] = simple([this](json&, json& result) {
+        result["results"] = GetPathFromUser().c_str();
+        return 0;
+    });
     table["deletePreset"] = simple([this](json& request, json&) {
         const int result = HandleDeletPresetFromBrowser(request);
         if (ZCHtmlManager* panels = html()) panels->SendActionToJS(0, "showHtml");

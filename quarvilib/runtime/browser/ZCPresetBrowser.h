@@ -25,6 +25,9 @@ class ZCSwivexClient;
 namespace Undo {
 class ZCUndoManagerAbs;
 }
+namespace PluginViewManager {
+struct ZCPopupMenuItemData;
+}
 
 namespace Browser {
 
@@ -81,6 +84,19 @@ public:
         that names cannot hold. */
     static std::string IndexKey(const std::string& name, const std::string& group);
 
+    // Lists in the shape of a plug-in's own preset menu.
+    using GroupsMap = std::map<ZCFixedString<127>, std::vector<std::pair<ZCFixedString<127>, FM::ZCStPath>>>;
+    using MenuItem = PluginViewManager::ZCPopupMenuItemData;
+    /** One new record per entry (the caller owns them), with the data of their files. */
+    int ParseJsonToPresetInfoVec(const std::string& text, Preset::CPresetInfoPtrVec& presets);
+    int ParseMenuDataToJson(const MenuItem& root, std::string& text, const GroupsMap& groups);
+    int ParseInnerMenuDataToJson(const std::vector<std::unique_ptr<MenuItem>>& items, const json& sources, json& result,
+                                 const std::string& groupName, const std::string& sectionName, std::size_t& p,
+                                 std::size_t& q, bool grouped, const GroupsMap& groups);
+    static void GetPresetGroupFromMap(std::string& group, const GroupsMap& groups, const std::string& name,
+                                      const std::string& path);
+    static void FillJsonResultsGeneralTabs(json& result, std::size_t p, const json& source, int itemType);
+
     // Actions.
     void HandleLoadPresetFromBrowser(json& request, json& result);
     void HandleSelectedPresetFromBrowser(json& result);
@@ -88,6 +104,8 @@ public:
     int HandleLoadFactoryOrUserDefaultPreset();
     void UpdateUndoRedoEventsFromPresetBrowser();
     void GetPresetsLocationPerCategory(json& result);
+    /** The chosen path's text, or "Canceled". */
+    ZCFixedString<1023> GetPathFromUser();
     void CreatePreferencesPopupMenu(int panel, const json& request, json& result);
     int ShouldHTMLGetKeyEvents(int panel, const json& request);
 

@@ -6,6 +6,7 @@
 
 #include "platform/Dialogs.h"
 #include "quarvilib/foundation/errors/ErrorCodes.h"
+#include "quarvilib/foundation/files/FileDialogs.h"
 #include "quarvilib/foundation/strings/CStringUtilities.h"
 #include "quarvilib/foundation/utils/ZCStConstMemObj.h"
 #include "quarvilib/gui/CStandardGUI_X.h"
@@ -190,6 +191,15 @@ void ZCPresetBrowser::UpdateUndoRedoEventsFromPresetBrowser() {
 void ZCPresetBrowser::GetPresetsLocationPerCategory(json& result) {
     if (fAlgorithm.HasPresetsManager()) manager()->PrepareJsonLoadMenu(result, fAlg);
     fAlgorithm.GetPresetsLocationPerCategorySelf(result);
+}
+
+ZCFixedString<1023> ZCPresetBrowser::GetPathFromUser() {
+    FM::ZCDialogCreationOptions options;
+    options.fFlags = (options.fFlags | 0x02 | 0x04 | 0x20) & ~0x10;
+    options.fView = static_cast<const platform::View*>(fAlg.GetNativePluginView());
+    FM::ZCDialogReply reply;
+    FM::SelectFileSystemObjectDialogTree(options, reply);
+    return ZCFixedString<1023>(reply.fConfirmed ? reply.fPath.GetNativePathString().c_str() : "Canceled");
 }
 
 void ZCPresetBrowser::CreatePreferencesPopupMenu(int panel, const json& request, json& result) {

@@ -10,9 +10,12 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/ScriptedDialogs.h"
+#include "platform/View.h"
+#include "quarvilib/gui/ZSPluginView.h"
 #include "quarvilib/foundation/errors/ErrorCodes.h"
 #include "quarvilib/gui/CStandardGUI_X.h"
 #include "quarvilib/params/presets/CPresetAPI.h"
+#include "quarvilib/params/presets/CPresetMenu.h"
 #include "quarvilib/params/presets/CPresetsManager.h"
 #include "quarvilib/params/undo/UndoAPI.h"
 #include "quarvilib/runtime/browser/ZCPresetBrowser.h"
@@ -289,6 +292,52 @@ TEST_F(ZCPresetBrowserTest, EachEntryGetsItsIndexInThePluginsListUnderASeparated
     EXPECT_EQ(indexes, (std::vector<int64_t>{1, 0, 2, -1})) << "joined keys stay apart; unknown entries are -1";
 }
 
+TEST_F(ZCPresetBrowserTest, APresetMenuTurnsBackIntoEntriesOneSourcePerPresetOrChunkSubMenu) {
+    using Item = qr::PluginViewManager::ZCPopupMenuItemData;
+    qr::PluginViewManager::ZCPopupMenuData root;
+    root.AddItem(Item::kNormal, "A");
+    auto chunks = std::make_unique<Item>(Item::kSubMenu, "B..");
+    chunks->AddItem(Item::kNormal, "Full Preset", qr::Preset::eMenuFullPreset);
+    chunks->AddItem(Item::kNormal, "Parameters Only", qr::Preset::eMenuParametersOnly);
+    root.InsertItem(std::move(chunks));
+    auto group = std::make_unique<Item>(Item::kMergingSubMenu, "G");
+    group->AddItem(Item::kNormal, "C");
+    root.InsertItem(std::move(group));
+    const ZCPresetBrowser::GroupsMap groups = {{"A", {{"Mapped", qr::FM::ZCStPath("/a")}, {"", qr::FM::ZCStPath("/a")}}}};
+    std::string text = "{\"id\":1,\"results\":" +
+                       json::array({entry("A", "/a", "User"), entry("B", "/b", "User"), entry("C", "/c", "User")}).dump() + "}";
+    ASSERT_EQ(browser().ParseMenuDataToJson(root, text, groups), 0);
+    const json answer = json::parse(text);
+    EXPECT_EQ(answer["id"], 1);
+    const json expected = json::array({
+        json::array({"Tst1", "Test", "A", "/a", "User", 0, "Mapped", 0, "", 0, 0}),
+        json::array({"Tst1", "Test", "B..", "/b", "User", 0, "", 0, "Full Preset", 5, 0}),
+        json::array({"Tst1", "Test", "B..", "/b", "User", 0, "", 0, "Parameters Only", 6, 0}),
+        json::array({"Tst1", "Test", "C", "/c", "User", 0, "G", 0, "", 0, 0}),
+    });
+    EXPECT_EQ(answer["results"], expected);
+}
+
+TEST_F(ZCPresetBrowserTest, EntriesReadIntoPresetRecordsWithTheirFilesData) {
+    const qr::FM::ZCStPath user(userFile().c_str());
+    writePreset(user, "Mine", "", 3);
+    qr::Preset::CPresetInfoPtrVec presets;
+    ASSERT_EQ(browser().ParseJsonToPresetInfoVec(
+                  listText(json::array({entry("Mine", userFile(), "User", "Grp"), entry("Gone", userFile(), "Factory")})),
+                  presets),
+              0);
+    ASSERT_EQ(presets.size(), 2u);
+    EXPECT_EQ(presets[0]->section, qr::Preset::eUserSection);
+    EXPECT_STREQ(presets[0]->group.c_str(), "Grp");
+    EXPECT_FALSE(presets[0]->presetData.empty()) << "read from its file";
+    EXPECT_EQ(presets[1]->section, qr::Preset::eFactorySection);
+    EXPECT_EQ(presets[1]->indexInList, 1);
+    EXPECT_TRUE(presets[1]->presetData.empty()) << "no such preset in the file";
+    qr::Preset::ClearPresetInfoPtrVec(presets);
+    EXPECT_EQ(browser().ParseJsonToPresetInfoVec("oops", presets), 0);
+    EXPECT_TRUE(presets.empty());
+}
+
 TEST_F(ZCPresetBrowserTest, ThePanelIsSizedAfterItsRows) {
     struct Case {
         int ungrouped;
@@ -499,6 +548,22 @@ TEST_F(ZCPresetBrowserActionsTest, CloudPresetsAreSavedAsYAMLUnderUniqueNames) {
     EXPECT_EQ(tonaro::testing::ReadTextFile(desktop / "Test.yps"), "first: 1\n");
     EXPECT_EQ(tonaro::testing::ReadTextFile(desktop / "Test 1.yps"), "second: 2\n");
     EXPECT_FALSE(fs::exists(desktop / "Test.xps"));
+}
+
+TEST_F(ZCPresetBrowserActionsTest, TheBrowseWindowAnswersTheChosenPathOrCanceled) {
+    EXPECT_EQ(json::parse(search("{\"action\":\"openBrowseWindow\"}").response)["results"], "Canceled")
+        << "without a view nothing is asked";
+    platform::View view;
+    qr::PluginViewManager::ZSPluginView pluginView;
+    pluginView.nativeView = &view;
+    gui_->SetPluginView(&pluginView);
+    platform::ScriptedDialogs dialogs;
+    dialogs.cancelPrompt();
+    EXPECT_EQ(json::parse(search("{\"action\":\"openBrowseWindow\"}").response)["results"], "Canceled");
+    dialogs.confirmPrompt("Chosen");
+    const std::string chosen = json::parse(search("{\"action\":\"openBrowseWindow\"}").response)["results"];
+    EXPECT_EQ(fs::path(chosen).filename(), "Chosen");
+    gui_->SetPluginView(nullptr);
 }
 
 TEST_F(ZCPresetBrowserActionsTest, PresetLocationsListTheValidFilesAndEchoTheArguments) {
