@@ -99,7 +99,13 @@ std::map<std::string, ZCPresetBrowser::Handler> ZCPresetBrowser::searchHandlers(
         if (ZCHtmlManager* panels = html()) panels->SetHTMLPinMode(0, request.at("mode").get<bool>());
         return 0;
     });
-    table["savePreset"] = simple([this](json& request, json&) { return manager()->SavePresetFromHTML(fAlg, request); });
+    table["savePreset"] = simple([this](json& request, json&) {
+        for (const char* key : {"saveLocation", "fileLocation"})
+            if (request.contains(key) && !IsAcceptedPresetPath(request.at(key).get<std::string>())) return int(eFMIllegalPathRef);
+        for (const char* key : {"presetName", "fileName"})
+            if (request.contains(key) && !IsAcceptedPresetName(request.at(key).get<std::string>())) return int(eFMIllegalPathRef);
+        return manager()->SavePresetFromHTML(fAlg, request);
+    });
     table["copyPreset"] = simple([this](json&, json&) { return manager()->SaveMenu_CopyPreset(fAlg); });
     table["openPresetFile"] = simple([this](json&, json&) {
         const int result = manager()->LoadMenu_OpenUserExternalPresetsFile(fAlg);

@@ -25,7 +25,7 @@ constexpr const char* kCloudFile = "Cloud";
 constexpr Undo::EUndoType kPresetLoadUndoType = 5;
 
 bool isInside(const std::filesystem::path& path, const std::filesystem::path& location) {
-    if (location.empty()) return false;
+    if (location.empty() || location == location.root_path()) return false;
     auto [end, unused] = std::mismatch(location.begin(), location.end(), path.begin(), path.end());
     (void)unused;
     return end == location.end();
@@ -49,6 +49,8 @@ bool ZCPresetBrowser::IsAcceptedPresetPath(const std::string& text) const {
         presets->GetUserMenuPresetsFile().c_str(), presets->GetUserExternalPresetsFile().c_str(),
         presets->GetFactoryPresetsFile().c_str(), presets->GetUserMenuPresetsFolder().c_str(),
         presets->GetExternalPresetsPath().c_str(), presets->GetDefaultPresetFile().c_str()};
+    // The folders holding the user and external files are where the browser saves.
+    for (const std::size_t file : {0u, 1u}) locations.push_back(locations[file].parent_path());
     for (const Preset::ZCDynamicFactoryPreset& record : presets->DynamicFolders()) locations.emplace_back(record.folder.c_str());
     return std::any_of(locations.begin(), locations.end(), [&path](const std::filesystem::path& location) {
         return isInside(path, location.lexically_normal());

@@ -506,6 +506,37 @@ TEST_F(ZCPresetBrowserActionsTest, DeletingAsksFirstAndRefusesPathsAndNamesOutsi
     EXPECT_EQ(search("{\"action\":\"deletePreset\",\"preset\":{\"presetName\":\"x\"}}").response, "");
 }
 
+TEST_F(ZCPresetBrowserActionsTest, RenamingAndSavingRefusePathsAndNamesOutsideThePresets) {
+    const std::string folder = fs::path(userFile()).parent_path().string();
+    auto rename = [](const std::string& name, const std::string& path, const std::string& newName) {
+        return json{{"action", "renamePreset"},
+                    {"preset", {{"presetName", name}, {"filePath", path}, {"categoryType", "User"}}},
+                    {"newPresetName", newName},
+                    {"shouldUpdateSetup", false}}
+            .dump();
+    };
+    struct Case {
+        std::string request;
+        bool refused;
+    };
+    const Case cases[] = {
+        {rename("Mine", "/etc/passwd", "New"), true},
+        {rename("Mine", userFile(), "../New"), true},
+        {rename("Mine", userFile(), "a\\b"), true},
+        {rename("Mine", userFile(), "New"), false},
+        {json{{"action", "savePreset"}, {"saveLocation", "/tmp"}, {"presetName", "P"}}.dump(), true},
+        {json{{"action", "savePreset"}, {"fileLocation", folder}, {"fileName", "../../x"}}.dump(), true},
+        {json{{"action", "savePreset"}, {"saveLocation", folder}, {"presetName", "P"}}.dump(), false},
+    };
+    for (const Case& c : cases) {
+        const Answer answer = search(c.request);
+        EXPECT_EQ(answer.result == qr::eFMIllegalPathRef, c.refused) << c.request;
+    }
+    const json renamed = json::parse(search(rename("Mine", "/etc/passwd", "New")).response);
+    EXPECT_EQ(renamed["errorCode"], 1);
+    EXPECT_EQ(renamed["oldPresetName"], "Mine");
+}
+
 TEST_F(ZCPresetBrowserActionsTest, TheDefaultPresetIsTheStartPresetOrEveryParameterReset) {
     struct Case {
         const char* firstFactoryName;
