@@ -160,6 +160,44 @@ TEST_F(CPresetMenuTest, TheFilterHidesPresetsAndATitleRightAfterAHiddenPreset) {
     qr::Preset::ClearPresetInfoPtrVec(list);
 }
 
+TEST_F(CPresetMenuTest, APresetWithChunksOpensASubMenuOfTheWaysToLoadItAndChecksTheLoadedChunk) {
+    auto rich = std::make_unique<CPresetInfo>();
+    rich->name = "Rich";
+    rich->presetData.push_back(std::make_unique<qr::Preset::sPresetData>());
+    for (const auto& [tag, id] : {std::pair{"Chunk A", 1}, std::pair{"Chunk B", 2}}) {
+        ASSERT_EQ(rich->AddPluginSpecifcData("x", 1, tag, id, qr::Preset::eBufferString, qr::eSetupA,
+                                             qr::Preset::eEndianityNone),
+                  0);
+        rich->SetPluginSpecificMenuItemString_Index(id - 1, tag, qr::eSetupA);
+    }
+    CPresetInfo current(*rich);
+    current.SetPluginSpecificMenuItemString_Index(0, "Chunk B", qr::eSetupA);
+    struct Case {
+        int parametersOnlyAnswer;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {0, "> Rich.. (c)\n  Full Preset {5}\n  Parameters Only {6}\n  Chunk B {7} (c)\n  Chunk A {7}\n"},
+        {9, "> Rich.. (c)\n  Full Preset {5}\n  Chunk B {7} (c)\n  Chunk A {7}\n"},
+    };
+    for (const Case& c : cases) {
+        algorithm_->presetFilter = [&c](int query, const char*) { return query == 0 ? 1 : query == 1 ? c.parametersOnlyAnswer : 0; };
+        qr::Preset::CPresetInfoPtrVec list{new CPresetInfo(*rich)};
+        CPresetMenu menu(alg_.get(), &current, false);
+        ZCPopupMenuData data;
+        ASSERT_EQ(menu.CreateMenuItems_PresetInfoVec(data, list), 0);
+        EXPECT_EQ(tree(data), c.expected);
+        qr::Preset::ClearPresetInfoPtrVec(list);
+    }
+    algorithm_->presetFilter = [](int query, const char*) { return query == 0 ? 1 : 0; };
+    qr::Preset::CPresetInfoPtrVec list{new CPresetInfo(*rich)};
+    CPresetMenu deleting(alg_.get(), nullptr, true);
+    ZCPopupMenuData data;
+    ASSERT_EQ(deleting.CreateMenuItems_PresetInfoVec(data, list), 0);
+    EXPECT_EQ(tree(data), "delete Rich {1}\n") << "no chunk items while deleting";
+    qr::Preset::ClearPresetInfoPtrVec(list);
+}
+
 TEST_F(CPresetMenuTest, GroupTextsNestOneSubMenuPerPartKeepingEmptyParts) {
     struct Case {
         const char* group;
