@@ -301,6 +301,38 @@ TEST_F(CPresetMenuTest, ChosenItemsLoadDeleteAfterConfirmationOrDoNothingWhenDis
     }
 }
 
+TEST_F(CPresetMenuTest, ItemTypesWithoutAPresetRunTheirOwnActions) {
+    const qr::FM::ZCStPath external((home_.path() / "Bank.xps").c_str());
+    writePresets(external, {{"Far", ""}});
+    qr::Preset::CPresetsFileInfo file(external);
+    file.section = qr::Preset::eExternalFileSection;
+    file.format = qr::Preset::eXMLFileFormat;
+    struct Case {
+        int32_t type;
+        bool deleteMode;
+        int result;
+        bool fileStaysOpen;
+    };
+    const Case cases[] = {
+        {qr::Preset::eMenuCloseFile, false, 0, true},  {qr::Preset::eMenuCloseFile, true, 0, false},
+        {qr::Preset::eMenuSearchAndBrowse, false, 0, true}, {qr::Preset::eMenuShowUserFolder, false, -1, true},
+        {10, false, 0, true},                              {qr::Preset::eMenuLoadPreset, false, 0, true},
+    };
+    for (const Case& c : cases) {
+        manager_->SetUserExternalPresetsFile(*alg_, file);
+        EXPECT_EQ(manager_->LoadMenu_HandlePresetPerItemType(*alg_, c.type, nullptr, "", c.deleteMode, {}), c.result)
+            << c.type;
+        EXPECT_EQ(manager_->GetUserExternalPresetsFile().IsValidPresetFile(), c.fileStaysOpen) << c.type;
+    }
+    ZCPopupMenuItemData copy(0, "Copy Preset");
+    copy.itemType = qr::Preset::eMenuCopyPreset;
+    EXPECT_EQ(manager_->SaveMenu_ExecuteSelectedPopupMenuItem(*alg_, &copy), qr::eNotImplemented)
+        << "the save operation's result is the menu's";
+    EXPECT_EQ(manager_->SaveMenu_ExecuteSelectedPopupMenuItem(*alg_, nullptr), 0);
+    copy.itemType = qr::Preset::eMenuNoSaveAction;
+    EXPECT_EQ(manager_->SaveMenu_ExecuteSelectedPopupMenuItem(*alg_, &copy), 0);
+}
+
 TEST_F(CPresetMenuTest, ListingsGroupFactoryPresetsAsYAMLAndNameTheLocationsAsJSON) {
     YAML::Emitter empty;
     EXPECT_EQ(manager_->MakeYaml_FactoryPresets(empty), 0);
