@@ -301,6 +301,23 @@ TEST_F(CPresetMenuTest, ChosenItemsLoadDeleteAfterConfirmationOrDoNothingWhenDis
     }
 }
 
+TEST_F(CPresetMenuTest, PasteLoadsTheClipboardFilesFirstPresetOnceTheFileExists) {
+    qr::FM::ZCStPath clipboard;
+    ASSERT_EQ(manager_->CreatePathToClipboardPresetFile(*alg_, clipboard, CPresetsManager::kClipboardLeaf), 0);
+    EXPECT_EQ(manager_->LoadMenu_PastePreset(*alg_), 0) << "nothing to paste";
+    setGain(11);
+    qr::Preset::CPresetInfoPtrVec list{new CPresetInfo};
+    ASSERT_EQ(algorithm_->SaveToPreset(*list[0], false, false, false, false, false), 0);
+    list[0]->name = "Copied";
+    ASSERT_EQ(qr::Preset::CPresetAPI::WritePresetsDataToFile(*alg_, list, clipboard), 0);
+    qr::Preset::ClearPresetInfoPtrVec(list);
+    EXPECT_EQ(loadMenu(false).find("Paste Preset {8} (d)"), std::string::npos) << "enabled now";
+    setGain(-11);
+    EXPECT_EQ(manager_->LoadMenu_HandlePresetPerItemType(*alg_, qr::Preset::eMenuPastePreset, nullptr, "", false, {}), 0);
+    EXPECT_DOUBLE_EQ(gain(), 11);
+    EXPECT_STREQ(manager_->GetCurrentSetupPresetName().c_str(), "Copied");
+}
+
 TEST_F(CPresetMenuTest, ItemTypesWithoutAPresetRunTheirOwnActions) {
     const qr::FM::ZCStPath external((home_.path() / "Bank.xps").c_str());
     writePresets(external, {{"Far", ""}});
