@@ -16,7 +16,7 @@
 #include "quarvilib/params/presets/CPresetAPI.h"
 #include "quarvilib/params/presets/CPresetMenu.h"
 #include "quarvilib/params/presets/CPresetsManager.h"
-#include "tests/quarvilib/params/presets/PresetTestSupport.h"
+#include "tests/quarvilib/params/presets/GainPresetTest.h"
 
 namespace qr = qrQuarviV12_6_0_140;
 using qr::PluginViewManager::ZCPopupMenuData;
@@ -53,32 +53,12 @@ std::string tree(const ZCPopupMenuItemData& root) {
     return out.str();
 }
 
-class CPresetMenuTest : public tonaro::testing::PresetAlgorithmTest {
+class CPresetMenuTest : public tonaro::testing::GainPresetTest {
 protected:
-    void SetUp() override {
-        PresetAlgorithmTest::SetUp();
-        algorithm_->FinishCreate();
-        manager_ = algorithm_->GetPresetsManager();
-        ASSERT_NE(manager_, nullptr);
-    }
-    void setGain(double value) {
-        const int setup = algorithm_->GetActiveSetup();
-        algorithm_->GetParam(0).dRealWorld[setup] = value;
-        algorithm_->GetParam(0).dState[setup] = algorithm_->RealWorldToState(0, value);
-    }
-    double gain() const { return algorithm_->GetParam(0).dRealWorld[algorithm_->GetActiveSetup()]; }
     /** Presets (name, group) with Gain at 1, 2, 3 ... appended to the file. */
     void writePresets(const qr::FM::ZCStPath& file, const std::vector<std::pair<std::string, std::string>>& presets) {
-        if (!file.IsExist()) ASSERT_EQ(qr::Preset::CPresetAPI::CreatePresetFile(file), 0);
         double value = 1;
-        for (const auto& [name, group] : presets) {
-            setGain(value++);
-            CPresetInfo preset;
-            ASSERT_EQ(algorithm_->SaveToPreset(preset, false, false, false, false, false), 0);
-            preset.name = name.c_str();
-            preset.group = group.c_str();
-            ASSERT_EQ(qr::Preset::CPresetAPI::WritePresetInfo_XML(*alg_, preset, file), 0);
-        }
+        for (const auto& [name, group] : presets) writePreset(file, name.c_str(), group.c_str(), value++);
     }
     /** Factory One, Two (Keys/Soft), Three (Keys/Hard), Four (Keys); user preset Mine; Two loaded. */
     void standardPresets() {
@@ -94,8 +74,6 @@ protected:
         EXPECT_EQ(manager_->LoadMenu_PrepareMenu(menu, data), 0);
         return tree(data);
     }
-
-    CPresetsManager* manager_ = nullptr;
 };
 
 TEST_F(CPresetMenuTest, TheLoadMenuListsSectionsWithMergedGroupSubMenusAndChecksTheCurrentPreset) {

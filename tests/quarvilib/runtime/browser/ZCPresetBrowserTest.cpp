@@ -19,7 +19,7 @@
 #include "quarvilib/params/presets/CPresetsManager.h"
 #include "quarvilib/params/undo/UndoAPI.h"
 #include "quarvilib/runtime/browser/ZCPresetBrowser.h"
-#include "tests/quarvilib/params/presets/PresetTestSupport.h"
+#include "tests/quarvilib/params/presets/GainPresetTest.h"
 #include "tests/quarvilib/scan/SwivexService.h"
 
 namespace qr = qrQuarviV12_6_0_140;
@@ -32,19 +32,17 @@ namespace {
 
 constexpr int kNoAnswer = -999;
 
-class ZCPresetBrowserTest : public tonaro::testing::PresetAlgorithmTest {
+class ZCPresetBrowserTest : public tonaro::testing::GainPresetTest {
 protected:
     void SetUp() override {
-        PresetAlgorithmTest::SetUp();
-        algorithm_->FinishCreate();
-        manager_ = algorithm_->GetPresetsManager();
+        GainPresetTest::SetUp();
         gui_ = std::make_unique<qr::CStandardGUI_X>(container_, "Primary");
         gui_->SetHtmlManager(std::make_unique<qr::ZCHtmlManager>());
         algorithm_->SetGUIPointer("Primary", gui_.get());
     }
     void TearDown() override {
         algorithm_->SetGUIPointer("Primary", nullptr);
-        PresetAlgorithmTest::TearDown();
+        GainPresetTest::TearDown();
     }
     qr::ZCHtmlManager& html() { return *gui_->GetHtmlManager(); }
     struct Answer {
@@ -62,25 +60,9 @@ protected:
         answer.result = algorithm_->browser_save_local_entry_impl(request.c_str(), answer.response, answer.action);
         return answer;
     }
-    void setGain(double value) {
-        const int setup = algorithm_->GetActiveSetup();
-        algorithm_->GetParam(0).dRealWorld[setup] = value;
-        algorithm_->GetParam(0).dState[setup] = algorithm_->RealWorldToState(0, value);
-    }
-    double gain() const { return algorithm_->GetParam(0).dRealWorld[algorithm_->GetActiveSetup()]; }
-    void writePreset(const qr::FM::ZCStPath& file, const char* name, const char* group, double value) {
-        if (!file.IsExist()) ASSERT_EQ(qr::Preset::CPresetAPI::CreatePresetFile(file), 0);
-        setGain(value);
-        CPresetInfo preset;
-        ASSERT_EQ(algorithm_->SaveToPreset(preset, false, false, false, false, false), 0);
-        preset.name = name;
-        preset.group = group;
-        ASSERT_EQ(qr::Preset::CPresetAPI::WritePresetInfo_XML(*alg_, preset, file), 0);
-    }
     std::string userFile() const { return manager_->GetUserMenuPresetsFile().c_str(); }
     ZCPresetBrowser& browser() { return algorithm_->PresetBrowser(); }
 
-    qr::Preset::CPresetsManager* manager_ = nullptr;
     std::unique_ptr<qr::CStandardGUI_X> gui_;
 };
 
