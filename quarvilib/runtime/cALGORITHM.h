@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+
+#include <nlohmann/json_fwd.hpp>
 #include "quarvilib/controls/ZCAutomationManager.h"
 #include "quarvilib/controls/ZCLinkGroups.h"
 #include "quarvilib/foundation/files/ZCStPath.h"
@@ -69,6 +71,9 @@ class ZCNativeProcessFunc;
 class sCONTROL_PARAMXML;
 class CStandardGUI_X;
 class ZCHtmlManager;
+namespace Browser {
+class ZCPresetBrowser;
+}
 class ZCAutomationControl;
 class MidiParamController;
 class ZCBaseControl;
@@ -1346,6 +1351,27 @@ private:
 
     // Standard GUI: its life calls the algorithm's GUI hooks.
     friend class CStandardGUI_X;
+
+    // Preset browser: the HTML pages' request entries and the hooks a plug-in overrides
+    // (bodies in cALGORITHM_Browser.cpp and quarvilib/runtime/browser/).
+public:
+    int browser_base_search_entry_impl(const char* request, std::string& response, std::string& action);
+    int browser_save_local_entry_impl(const char* request, std::string& response, std::string& action);
+    static int browser_local_search_entry(long, const std::string&, std::string&) { return 0; }
+    static int browser_local_save_entry(long, const std::string&, std::string&) { return 0; }
+    /** Made on first use; lives as long as the algorithm. */
+    Browser::ZCPresetBrowser& PresetBrowser();
+    virtual void UploadPresetListToCloud(nlohmann::json& request) { (void)request; }
+    virtual int CreatePresetsMenuForSpecialPlugins(std::string& response) { (void)response; return 0; }
+    virtual void HandlePresetsInputFromBrowserSelf(nlohmann::json& request) { (void)request; }
+    virtual void HandleLoadPresetFromBrowserSelf(nlohmann::json& request, nlohmann::json& result) {
+        (void)request, (void)result;
+    }
+    virtual void GetPresetsLocationPerCategorySelf(nlohmann::json& result) { (void)result; }
+    virtual bool IsActionPresetItem(const char* name) { (void)name; return false; }
+
+private:
+    std::shared_ptr<Browser::ZCPresetBrowser> fPresetBrowser;
 };
 
 } // namespace qrQuarviV12_6_0_140

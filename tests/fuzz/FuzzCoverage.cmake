@@ -64,3 +64,5 @@ list(APPEND TONARO_FUZZ_COVERED_SOURCES quarvilib/params/meters/*.cpp)
 
 # The request API reads request texts from the diagnostics channel.
 list(APPEND TONARO_FUZZ_COVERED_SOURCES plugins/common/*.cpp quarvilib/runtime/requests/*.cpp)
+# The preset browser reads the pages' request texts.
+list(APPEND TONARO_FUZZ_COVERED_SOURCES quarvilib/runtime/browser/*.cpp)

@@ -310,6 +310,26 @@ void writeQuarviLibSubViewXMLSeeds(const stdfs::path& out) {
         writeSeed(out, name, "<GUI>" + templates + "<SubViewRect_List>" + views + "</SubViewRect_List></GUI>");
 }
 
+/** Preset-browser requests (first byte: 0 search page, 1 save page). */
+void writeQuarviLibBrowserRequestSeeds(const stdfs::path& out) {
+    stdfs::create_directories(out);
+    const std::pair<const char*, const char*> seeds[] = {
+        {"type.json", "\x00{\"action\":\"getGenericType\"}"},
+        {"load.json", "\x00{\"action\":\"loadSelectedPreset\",\"file\":\"/tmp/../etc/x.xps\",\"preset\":\"P\","
+                      "\"categoryType\":\"User\"}"},
+        {"cloud.json", "\x00{\"action\":\"loadSelectedPreset\",\"file\":\"Cloud\",\"presetChunk\":\"<PresetXMLTree/>\","
+                       "\"preset\":\"P\",\"categoryType\":\"User\"}"},
+        {"search.json", "\x00{\"action\":\"olp.search\",\"results\":[[\"a\",\"b\",\"c\",\"d\"]]}"},
+        {"delete.json", "\x00{\"action\":\"deletePreset\",\"preset\":[{\"presetName\":\"..\",\"filePath\":\"/\","
+                        "\"categoryType\":\"User\"}]}"},
+        {"rename.json", "\x00{\"action\":\"renamePreset\",\"preset\":{\"presetName\":1}}"},
+        {"groups.json", "\x00{\"action\":\"updatePluginWithExpandedCollapsedGroups\",\"groupIdsToExpandOrCollapse\":[1]}"},
+        {"save.json", "\x01{\"action\":\"updateSelectedPreset\"}"},
+        {"array.json", "\x01[]"},
+    };
+    for (const auto& [name, text] : seeds) writeSeed(out, name, std::string(text, std::char_traits<char>::length(text + 1) + 1));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -330,5 +350,6 @@ int main(int argc, char** argv) {
     writeQuarviLibMeterXmlSeeds(stdfs::path(argv[1]) / "QuarviLibMeterXml");
     writeQuarviLibRequestSeeds(stdfs::path(argv[1]) / "QuarviLibRequest");
     writeQuarviLibSubViewXMLSeeds(stdfs::path(argv[1]) / "QuarviLibSubViewXML");
+    writeQuarviLibBrowserRequestSeeds(stdfs::path(argv[1]) / "QuarviLibBrowserRequest");
     return 0;
 }

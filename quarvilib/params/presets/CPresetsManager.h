@@ -2,7 +2,10 @@
 // The preset manager of one algorithm: its preset lists and their files, the current preset of
 // each setup, loading presets into the algorithm and the host's preset chunks.
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -10,6 +13,10 @@
 #include "quarvilib/params/presets/CPresetInfo.h"
 #include "quarvilib/params/presets/ZCDynamicFactoryPreset.h"
 #include "quarvilib/runtime/CPublicAlg.h"
+
+namespace YAML {
+class Emitter;
+}
 
 namespace qrQuarviV12_6_0_140 {
 namespace Utils {
@@ -19,8 +26,15 @@ class ZCStConstMemObj;
 namespace XML {
 class CXMLElement;
 }
+namespace PluginViewManager {
+struct ZCPopupMenuItemData;
+struct ZCPopupMenuData;
+struct ZCMenuCreationOptions;
+} // namespace PluginViewManager
 
 namespace Preset {
+
+class CPresetMenu;
 
 /** The list a request aims at. */
 enum CategoryType : int32_t { eCategoryUser = 0, eCategoryExternal = 1, eCategoryFactory = 2, eCategoryOther = 3 };
@@ -221,6 +235,74 @@ protected:
 
 private:
     static inline int sLive = 0;
+
+    // Preset menus: the load, save and combined popup menus, their items' actions and the
+    // YAML and JSON listings of the presets (bodies in CPresetsManager_Menus*.cpp).
+public:
+    using MenuItem = PluginViewManager::ZCPopupMenuItemData;
+    using MenuOptions = PluginViewManager::ZCMenuCreationOptions;
+    /** Presets by group; presets without a group under "ExternalFile". */
+    using PresetGroups = std::map<ZCFixedString<127>, std::vector<const CPresetInfo*>>;
+    static constexpr int16_t kFirstLoadMenuItemID = 3500;
+    static constexpr int16_t kFirstSaveMenuItemID = 3501;
+    static constexpr int16_t kLastMenuItemID = 3650;
+    virtual int LoadPresetMenu(CPublicAlg alg, ZCPoint2D<short> point, const MenuOptions& options, int32_t* itemTypeOut);
+    virtual int SavePresetMenu(CPublicAlg alg, ZCPoint2D<short> point, const MenuOptions& options);
+    virtual int ExecutePresetMenu(CPublicAlg alg, ZCPoint2D<short> point, const MenuOptions& options,
+                                  int32_t* itemTypeOut);
+    virtual int LoadMenu_PrepareMenu(CPresetMenu& menu, PluginViewManager::ZCPopupMenuData& data);
+    virtual int SaveMenu_PrepareMenu(CPublicAlg alg, PluginViewManager::ZCPopupMenuData& data, const MenuOptions& options);
+    virtual int PresetMenu_PrepareMenu(CPresetMenu& menu, PluginViewManager::ZCPopupMenuData& data,
+                                       const MenuOptions& options);
+    void MakeMenu_PresetBrowser(CPresetMenu& menu, MenuItem& parent) { (void)menu, (void)parent; }
+    void MakeMenu_OpenPresetFile(CPresetMenu& menu, MenuItem& parent);
+    void MakeMenu_PastePreset(CPresetMenu& menu, MenuItem& parent);
+    void MakeMenu_UserExternalPresetFile(CPresetMenu& menu, MenuItem& parent);
+    void MakeMenu_FactoryPresets(CPresetMenu& menu, MenuItem& parent);
+    void MakeMenu_DynamicPresets(CPresetMenu& menu, MenuItem& parent);
+    void MakeMenu_OneDynamicFactoryPreset(CPresetMenu& menu, MenuItem& parent, const ZCDynamicFactoryPreset& record);
+    void MakeMenu_UserMenuPresetFile(CPresetMenu& menu, MenuItem& parent);
+    void MakeMenu_UserMenuPresetFolderOpen(CPresetMenu& menu, MenuItem& parent);
+    void MakeMenu_CopyPreset(MenuItem& parent);
+    void MakeMenu_SaveAs(MenuItem& parent);
+    void MakeMenu_SetDefaultPreset(MenuItem& parent);
+    void MakeMenu_MidiMap(MenuItem& parent);
+    void MakeMenu_DefaultSavePopupItem(MenuItem& parent, const MenuOptions& options);
+    void MakeMenu_SaveToFileAsPopupItem(CPublicAlg alg, MenuItem& parent);
+    void SetMidiMapMenu(bool on) { fMidiMapMenu = on; }
+    virtual int LoadMenu_ExecuteSelectedPopupMenuItem(CPublicAlg alg, const MenuItem* item, const char* text,
+                                                      bool deleteMode, ZCPoint2D<short> point, int32_t* itemTypeOut);
+    virtual int LoadMenu_HandlePresetPerItemType(CPublicAlg alg, int32_t type, CPresetInfo* info, const char* text,
+                                                 bool deleteMode, ZCPoint2D<short> point);
+    virtual int SaveMenu_ExecuteSelectedPopupMenuItem(CPublicAlg alg, const MenuItem* item);
+    virtual int LoadMenu_LoadPreset(CPublicAlg alg, const CPresetInfo& info, const char* text);
+    virtual int LoadMenu_DeletePreset(CPublicAlg alg, const CPresetInfo& info);
+    virtual int LoadMenu_LoadPluginSpecificPreset(CPublicAlg alg, int32_t type, const CPresetInfo& info, const char* text);
+    virtual int LoadMenu_PastePreset(CPublicAlg alg);
+    virtual int LoadMenu_SearchAndBrowse(CPublicAlg alg, ZCPoint2D<short> point);
+    /** 0 when the user confirmed the deletion. */
+    virtual int ConfirmDeletePreset(CPublicAlg alg, const char* name);
+    virtual void UpdateLocalSearchWindow(CPublicAlg alg);
+    static PresetGroups GroupPresets(const CPresetInfoPtrVec& list);
+    static int MakeYaml_FromPresetsTree(YAML::Emitter& emitter, const PresetGroups& groups);
+    int MakeYaml_FactoryPresets(YAML::Emitter& emitter);
+    int MakeYaml_UserMenuPresetFile(YAML::Emitter& emitter, CPublicAlg alg);
+    int MakeYaml_UserExternalPresetFile(YAML::Emitter& emitter);
+    int MakeYaml_DynamicPresets(YAML::Emitter& emitter, CPublicAlg alg) { (void)emitter, (void)alg; return 0; }
+    int PrepareJsonLoadMenu(nlohmann::json& json, CPublicAlg alg);
+
+    /** Shows the tree at point of the plug-in view: 0 with the chosen item, eUserCanceled. */
+    int ShowPopupMenu(CPublicAlg alg, const PluginViewManager::ZCPopupMenuData& data, int16_t firstID,
+                      ZCPoint2D<short> point, const MenuItem*& chosen);
+
+private:
+    int executeLoadItem(CPublicAlg alg, const MenuItem& item, bool deleteMode, ZCPoint2D<short> point,
+                        int32_t* itemTypeOut);
+    void addPresetSection(CPresetMenu& menu, MenuItem& parent, const char* title, CPresetInfoPtrVec& list);
+    /** The external, factory, dynamic and user sections and the folder item; the message cleared. */
+    void addListSections(CPresetMenu& menu, MenuItem& data);
+    /** Copies of dynamic presets the last menu's items point at. */
+    std::vector<std::unique_ptr<CPresetInfo>> fMenuCopies;
 };
 
 } // namespace Preset

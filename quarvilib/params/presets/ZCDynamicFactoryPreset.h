@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "quarvilib/foundation/files/ZCStPath.h"
+#include "quarvilib/foundation/strings/ZCFixedString.h"
 #include "quarvilib/gui/ZCFourCC.h"
 #include "quarvilib/params/presets/CPresetsFileInfo.h"
 
@@ -19,6 +20,11 @@ struct ZCDynamicFactoryPreset {
     bool nameSinglePresetAfterFile = false;
     bool readAll = false;
     int32_t category = eDynamicFactorySection;
+    // How menus and the browser's lists show the folder's presets.
+    bool separatorBefore = false;
+    ZCFixedString<127> sectionTitle;
+    bool inSubmenu = false;
+    ZCFixedString<127> menuTitle;
 };
 
 } // namespace qrQuarviV12_6_0_140::Preset
