@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "quarvilib/controls/ZCLinkGroups.h"
 #include "quarvilib/foundation/errors/ErrorCodes.h"
 #include "quarvilib/foundation/utils/BundleRefs.h"
 #include "quarvilib/foundation/utils/ZCStSetLocale.h"
@@ -409,6 +410,7 @@ void cALGORITHM::CopySetup() {
     fBypassCoefImages[to] = fBypassCoefImages[from];
     fSetupNames[to] = fSetupNames[from];
     CopySetupSelf(from, to);
+    if (fLinkGroups) fLinkGroups->CopyLastValuesToOtherSetup(from, to);
     if (fPresetsManager) fPresetsManager->CopySetup(from, to);
     fBroadcaster.PresetModified(EPluginSetup(to));
 }

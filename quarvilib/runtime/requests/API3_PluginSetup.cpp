@@ -2,6 +2,7 @@
 #include <string>
 
 #include "quarvilib/foundation/errors/ErrorCodes.h"
+#include "quarvilib/foundation/utils/ZCStConstMemObj.h"
 #include "quarvilib/params/presets/CPresetsManager.h"
 #include "quarvilib/runtime/CPublicAlg.h"
 #include "quarvilib/runtime/cALGORITHM.h"

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "quarvilib/controls/ZCLinkGroups.h"
 #include "quarvilib/foundation/utils/ZCStMemObj.h"
 #include "quarvilib/params/presets/CPresetAPI.h"
 #include "quarvilib/params/presets/CPresetInfo.h"
@@ -36,7 +37,7 @@ public:
 // One parameter of each scale kind, then the flags presets and undo test.
 constexpr const char* kParameters = R"(<?xml version="1.0" encoding="UTF-8"?><ParamXML>
 <Parameter Name="Gain"><Scale><Minimum>-24</Minimum><Maximum>24</Maximum><ScaleType>linear</ScaleType></Scale>
-  <ResetValue Type="RealWorld">0</ResetValue></Parameter>
+  <ResetValue Type="RealWorld">0</ResetValue><LinkGroups>1</LinkGroups></Parameter>
 <Parameter Name="Freq"><Scale><Minimum>20</Minimum><Maximum>20000</Maximum><ScaleType>logarithmic</ScaleType></Scale></Parameter>
 <Parameter Name="Mode"><Scale><Resolution>4</Resolution><ScaleType>toggle</ScaleType></Scale></Parameter>
 <Parameter Name="Shape"><Scale><Minimum>-1.5</Minimum><Maximum>3</Maximum><Resolution>1</Resolution>
@@ -314,12 +315,18 @@ TEST_F(cALGORITHM_PresetsTest, TheShellHearsControlValuesOfTheActiveSetupOnlyBra
 TEST_F(cALGORITHM_PresetsTest, CopySetupCopiesValuesNameAndTellsListeners) {
     TestAlgorithm& algorithm = finished();
     setState(algorithm, kGain, 0, 640);
+    ASSERT_NE(algorithm.GetLinkGroups(), nullptr);
+    algorithm.GetLinkGroups()->UpdateLastValues(kGain, 0);
     algorithm.SetSetupName("Lead", 0);
     EventLog log;
     algorithm.Broadcaster().AddListener(&log);
     algorithm.hooks.clear();
+    double realWorld = 0.0, linkedA = 0.0, linkedB = 0.0;
+    algorithm.GetLinkGroups()->GetLastValues(kGain, realWorld, linkedA, 0);
     algorithm.CopySetup();
-    EXPECT_DOUBLE_EQ(state(algorithm, kGain, 1), 640);
+    EXPECT_DOUBLE_EQ(state(algorithm, kGain, 1), state(algorithm, kGain, 0));
+    algorithm.GetLinkGroups()->GetLastValues(kGain, realWorld, linkedB, 1);
+    EXPECT_DOUBLE_EQ(linkedB, linkedA) << "the link groups' last values follow the copy";
     EXPECT_STREQ(algorithm.GetSetupName(1).c_str(), "Lead");
     EXPECT_EQ(algorithm.hooks, std::vector<std::string>{"CopySetupSelf"});
     EXPECT_EQ(log.events, std::vector<std::string>{"modified:1"});

@@ -321,8 +321,7 @@ TEST_F(CPresetMenuTest, ItemTypesWithoutAPresetRunTheirOwnActions) {
     }
     ZCPopupMenuItemData copy(0, "Copy Preset");
     copy.itemType = qr::Preset::eMenuCopyPreset;
-    EXPECT_EQ(manager_->SaveMenu_ExecuteSelectedPopupMenuItem(*alg_, &copy), qr::eNotImplemented)
-        << "the save operation's result is the menu's";
+    EXPECT_EQ(manager_->SaveMenu_ExecuteSelectedPopupMenuItem(*alg_, &copy), 0) << "the copy's result is the menu's";
     EXPECT_EQ(manager_->SaveMenu_ExecuteSelectedPopupMenuItem(*alg_, nullptr), 0);
     copy.itemType = qr::Preset::eMenuNoSaveAction;
     EXPECT_EQ(manager_->SaveMenu_ExecuteSelectedPopupMenuItem(*alg_, &copy), 0);

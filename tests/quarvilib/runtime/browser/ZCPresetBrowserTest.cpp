@@ -89,7 +89,7 @@ TEST_F(ZCPresetBrowserTest, TheSearchEntryAnswersCompactKeySortedJSONOrNothing) 
         {"{\"action\":\"Save As\"}", qr::eNotImplemented, "{\"action\":\"Save As\"}"},
         {"{\"action\":\"shell.run\",\"cmd\":\"rm\"}", qr::eNotImplemented, "{\"action\":\"shell.run\"}"},
         {"{\"action\":\"olp.search\"}", 0, "{\"action\":\"olp.search\",\"errorCode\":2}"},
-        {"{\"action\":\"copyPreset\"}", qr::eNotImplemented, "{\"action\":\"copyPreset\"}"},
+        {"{\"action\":\"copyPreset\"}", 0, "{\"action\":\"copyPreset\"}"},
     };
     for (const Case& c : cases) {
         const Answer answer = search(c.request);

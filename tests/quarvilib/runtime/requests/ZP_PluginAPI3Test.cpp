@@ -69,11 +69,12 @@ TEST_F(RequestAPITest, TheListingNamesEveryMethodThatHasAHandler) {
     const auto names = answer.reply["result"]["func-names"].get<std::set<std::string>>();
     const std::set<std::string> expected{
         "GetAllQuarviAPI3FunctionNames", "GetAutomationControlByNameHack", "GetAutomationControlIndexByName",
-        "GetAutomationControlResetState", "GetAutomationRefCons", "GetGuiControlPtrByNameHack", "GetMIDIControlID",
-        "GetMIDIEventControls", "GetPluginValue_c_str", "GetPresetCompatibleSubComps", "NotifyAutomation",
-        "NotifyAutomationAllParams", "Ping", "SetCanControlDAWMixer", "SetMIDIControlID", "SetPluginValue_bool",
-        "SetPluginValue_c_str", "SetPluginValue_double", "TransportChange", "TranslateTextToControlState",
-        "UpdateHostTrackState"};
+        "GetAutomationControlResetState", "GetAutomationRefCons", "GetCurrentPresetInfoHack",
+        "GetGuiControlPtrByNameHack", "GetMIDIControlID", "GetMIDIEventControls", "GetPluginValue_c_str",
+        "GetPresetCompatibleSubComps", "LoadControlsFromPresetHack", "NotifyAutomation", "NotifyAutomationAllParams",
+        "Ping", "PreparePresetChunkHack", "SetCanControlDAWMixer", "SetCurrentPresetInfoHack", "SetMIDIControlID",
+        "SetPluginValue_bool", "SetPluginValue_c_str", "SetPluginValue_double", "TransportChange",
+        "TranslateTextToControlState", "UpdateHostTrackState"};
     EXPECT_EQ(names, expected);
     for (const std::string& name : names) EXPECT_EQ(qr::PluginAPI3Handlers().count(name), 1u) << name;
 }
