@@ -395,6 +395,8 @@ public:
     ZCGUIControl* PrepareCurrSelectedList() { return nullptr; }
 private:
     void ForgetControl(const ZCGUIControl* control);
+    /** The sub-view and batch sections read: linked, made and their clones created. */
+    void buildSubViews(GUIXML::ZCReader& reader);
 
 public:
     // Sub-views: none in the plain GUI.

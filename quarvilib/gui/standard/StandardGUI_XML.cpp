@@ -20,6 +20,7 @@
 #include "quarvilib/gui/ios/ZCBaseImageVector.h"
 #include "quarvilib/gui/standard/ControlFactory.h"
 #include "quarvilib/controls/GUIXMLIdenticalControls.h"
+#include "quarvilib/controls/GUIXMLReader.h"
 #include "quarvilib/gui/widgets/CDummyControl.h"
 #include "quarvilib/runtime/cALGORITHM.h"
 
@@ -75,6 +76,7 @@ int CStandardGUI_X::ReadFromXML(const XML::CXMLElement* root) {
     const std::string version = Attribute(*root, "version");
     if (version != "4" && version != "5") return 0;
     const XML::CXMLElement* pluginSpecific = nullptr;
+    GUIXML::ZCReader subViews(fAlgorithm);
     for (const XML::CXMLElement* child : root->GetSubElements()) {
         const auto& tag = child->GetName();
         if (tag == "Background_Color") {
@@ -101,14 +103,27 @@ int CStandardGUI_X::ReadFromXML(const XML::CXMLElement* root) {
             readControlGroups(*child, nullptr);
         } else if (tag == "Control_Template_List") {
             readControlsList(*child, fTemplateControls, false);
+        } else if (tag == "SubViewRect_List") {
+            subViews.Read_SubViewRectList(child);
+        } else if (tag == "Control_Template_Batch_List") {
+            subViews.Read_ControlsBatchList(child);
         } else if (tag == "PluginSpecificData") {
             pluginSpecific = child;
         } else if (tag == "Flag_List") {
             readFlagList(*child);
         }
     }
+    buildSubViews(subViews);
     if (pluginSpecific != nullptr) ReadXML_PluginSpecific(pluginSpecific);
     return 0;
+}
+
+void CStandardGUI_X::buildSubViews(GUIXML::ZCReader& reader) {
+    reader.LinkSubViewsWithControlsBatches();
+    for (ZCGUIControl* control : fTemplateControls) reader.LinkControlsWithTheirTemplates(control->GetName().c_str(), control);
+    InitializeSubViews(reader);
+    PrepareControlsBatches();
+    CreateSubViewsControls(reader);
 }
 
 ZCGUIControl* CStandardGUI_X::ReadXML_Control(const XML::CXMLElement* element, bool asController) {

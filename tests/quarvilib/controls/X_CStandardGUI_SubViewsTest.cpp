@@ -395,3 +395,24 @@ TEST_F(SubViewGUITest, DisposingHidesTheSubViewsBeforeDeletingThem) {
     for (unsigned long element = 0; element < 3; ++element) // the clones left the parameters
         EXPECT_TRUE(algorithm.GetParam(first + element).GetControllers().empty()) << element;
 }
+
+// The standard GUI's own reading of its description builds the sub-views and their clones.
+TEST(SubViewsOfTheGUIDescription, ReadingTheDescriptionMakesTheSubViewsAndTheirClones) {
+    ZTResContainerType* container = nullptr;
+    X_CStandardGUI_SubViews gui(container, "Described");
+    const XML::CXMLElement root = guitest::ParseXML(
+        "<GUI version=\"4\"><Control_Template_List><cCONTROLLER Name=\"Knob\"><Class Type=\"Toggle\"/>"
+        "<ControlRect left=\"0\" top=\"0\" width=\"40\" height=\"30\"/></cCONTROLLER></Control_Template_List>"
+        "<Control_Template_Batch_List><Control_Template_Batch Name=\"Band\" width=\"40\" height=\"40\">"
+        "<Control_Template_Data Name=\"Knob\"/></Control_Template_Batch></Control_Template_Batch_List>"
+        "<SubViewRect_List>" +
+        View("Bands", "2", "horizontal=\"left\"") + "</SubViewRect_List></GUI>");
+    EXPECT_EQ(gui.ReadFromXML(&root), 0);
+    ASSERT_EQ(gui.GetSubViews().size(), 1u);
+    ASSERT_EQ(gui.GetControlsBatches().size(), 1u);
+    EXPECT_EQ(gui.AddSubViewControls({}), 0);
+    std::vector<std::string> names;
+    for (const ZCGUIControl* control : gui.GetControlList()) names.emplace_back(control->GetName().c_str());
+    EXPECT_EQ(names, (std::vector<std::string>{"Knob 1", "Knob 2"}));
+    gui.Dispose();
+}
