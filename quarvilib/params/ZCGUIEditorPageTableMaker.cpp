@@ -1,0 +1,180 @@
+#include "quarvilib/params/ZCGUIEditorPageTableMaker.h"
+
+#include <algorithm>
+#include <string>
+
+#include "quarvilib/controls/ZCGUIControl.h"
+#include "quarvilib/foundation/files/ZCStPath.h"
+#include "quarvilib/foundation/xml/CXMLElement.h"
+#include "quarvilib/foundation/xml/CXMLTreeBuilder.h"
+#include "quarvilib/gui/CQuarviEditModes_X.h"
+#include "quarvilib/gui/CStandardGUI_X.h"
+#include "quarvilib/gui/events/ZCStaticText.h"
+#include "quarvilib/gui/ios/ZCEventData.h"
+#include "quarvilib/runtime/cALGORITHM.h"
+
+namespace qrQuarviV12_6_0_140 {
+namespace {
+
+constexpr short kPageTableLabelHeight = 20;
+constexpr short kPageTableLabelWidth = 230;
+constexpr short kPageTableLabelBottomMargin = 30;
+constexpr short kPageTableLabelRightMargin = 250;
+constexpr short kPageTableLabelWithoutControl = 100;
+
+bool PageTableClickHits(const ZURect<short>& rect, ZCPoint2D<short> point) {
+    return point.h >= rect.left && point.h < rect.right && point.v >= rect.top && point.v < rect.bottom;
+}
+
+PluginViewManager::ZCMenuItemInfo PageTableMenuItem(const char* text, int64_t userData, uint32_t flags = 0) {
+    PluginViewManager::ZCMenuItemInfo item;
+    item.text = text;
+    item.userData = userData;
+    item.flags = flags;
+    return item;
+}
+
+} // namespace
+
+ZCGUIEditorPageTableMaker::ZCGUIEditorPageTableMaker(CQuarviEditModes_X* editModes, CStandardGUI_X* gui,
+                                                     cALGORITHM* algorithm, int editMode)
+    : ZCGUIEditor(editModes, gui, algorithm), fControlsPerPage(editMode == kOneControlPerPageMode ? 1 : 8) {}
+
+ZCGUIEditorPageTableMaker::~ZCGUIEditorPageTableMaker() {
+    PluginViewManager::DisposeMenu(fMenu);
+}
+
+void ZCGUIEditorPageTableMaker::MouseDown(Event* event) {
+    if (event == nullptr) return;
+    const bool* modifiers = event->GetKeyModifiers();
+    using PluginViewManager::ZEModifier;
+    if (modifiers[ZEModifier::eShiftKey] && modifiers[ZEModifier::eSecondaryKey] &&
+        !modifiers[ZEModifier::eAltKey]) {
+        PluginViewManager::DisposeMenu(fMenu);
+        fMenu = new ZSMenu;
+        PopupMenu_Prepare();
+        PopupMenu_Activate(event);
+        PluginViewManager::DisposeMenu(fMenu);
+        return;
+    }
+    if (event->GetMouseButtonPressed()[PluginViewManager::eSecondaryButton]) {
+        fLabelVisible = false;
+        return;
+    }
+    ZCGUIControl* clicked = nullptr;
+    if (fGUI != nullptr) {
+        const auto& controls = fGUI->Controls();
+        const auto found =
+            std::find_if(controls.begin(), controls.end(), [event](const ZCGUIControl* control) {
+                return control->GetMaxSelection() >= 1 &&
+                       PageTableClickHits(control->GetDrawableRect(), event->GetMouseLocation());
+            });
+        if (found != controls.end()) clicked = *found;
+    }
+    push(clicked);
+    fLabelVisible = true;
+}
+
+void ZCGUIEditorPageTableMaker::PopupMenu_Prepare() {
+    if (fMenu == nullptr) return;
+    using Info = PluginViewManager::ZCMenuItemInfo;
+    fMenu->items = {PageTableMenuItem("PageTableMaker:", 0, Info::kDisabled),
+                    PageTableMenuItem("Output Page Table to XML", kOutputPageTableItem),
+                    PageTableMenuItem("Separator", 0, Info::kSeparator), PageTableMenuItem("Exit", 0)};
+}
+
+int ZCGUIEditorPageTableMaker::ActivatePopup(const PluginViewManager::ZCPopupActivateInfo& where,
+                                             const ZSMenu& menu, PluginViewManager::ZCMenuItemInfo& chosen) {
+    return PluginViewManager::ActivatePopup(where, menu, chosen);
+}
+
+void ZCGUIEditorPageTableMaker::PopupMenu_Activate(Event* event) {
+    if (fMenu == nullptr || event == nullptr) return;
+    PluginViewManager::ZCPopupActivateInfo where;
+    where.view = event->fParentView;
+    where.location = event->GetMouseLocation();
+    PluginViewManager::ZCMenuItemInfo chosen;
+    const int result = ActivatePopup(where, *fMenu, chosen);
+    if (result != 0 && result != PluginViewManager::kNoItemChosen) return;
+    event->fConsumed = true;
+    if (result == 0 && chosen.userData == kOutputPageTableItem) {
+        FillXMLElementTree();
+        OutputToXML_PageTable();
+    } else {
+        Exit();
+    }
+}
+
+void ZCGUIEditorPageTableMaker::push(ZCGUIControl* control) {
+    if (control != nullptr &&
+        std::any_of(fEntries.begin(), fEntries.end(),
+                    [control](const CntrlInfo& entry) { return entry.control == control; })) {
+        PrepareTextBox(control, "Control is already in Page Table");
+        return;
+    }
+    CntrlInfo entry;
+    entry.control = control;
+    entry.name = control != nullptr ? control->GetName().c_str() : " ";
+    if (control != nullptr && fGUI != nullptr) {
+        const auto& controls = fGUI->Controls();
+        entry.index = uint64_t(std::find(controls.begin(), controls.end(), control) - controls.begin());
+    }
+    ZTResContainerType* none = nullptr;
+    entry.label = std::make_shared<ZCStaticText>(fGUI != nullptr ? fGUI->ResourceContainerRef() : none);
+    const int32_t before = fEntryCount;
+    fEntries.push_back(std::move(entry));
+    fEntryCount = int32_t(fEntries.size());
+    const std::string text = "Group number " + std::to_string(before / fControlsPerPage + 1) +
+                             " |  Control number " + std::to_string((fEntryCount - 1) % fControlsPerPage + 1);
+    PrepareTextBox(control, text.c_str());
+}
+
+void ZCGUIEditorPageTableMaker::PrepareTextBox(const ZCGUIControl* control, const char* text) {
+    if (fEntries.empty()) return;
+    short top = kPageTableLabelWithoutControl;
+    short left = kPageTableLabelWithoutControl;
+    if (control != nullptr) {
+        const ZURect<short> gui = fGUI != nullptr ? fGUI->GetDrawableRect() : ZURect<short>{};
+        const ZURect<short>& at = control->GetDrawableRect();
+        top = std::max<short>(0, std::min<short>(at.top, short(gui.bottom - kPageTableLabelBottomMargin)));
+        left = std::max<short>(0, std::min<short>(at.left, short(gui.right - kPageTableLabelRightMargin)));
+    }
+    ZCStaticText& label = *fEntries.back().label;
+    label.SetDrawableRect(
+        ZURect<short>{top, left, short(top + kPageTableLabelHeight), short(left + kPageTableLabelWidth)});
+    label.SetText(text);
+}
+
+std::shared_ptr<ZCStaticText> ZCGUIEditorPageTableMaker::GetDrawableText() const {
+    return fEntries.empty() ? nullptr : fEntries.back().label;
+}
+
+void ZCGUIEditorPageTableMaker::FillXMLElementTree() {
+    fDocument = std::make_unique<XML::CXMLElement>("PageTable_List", "");
+    XML::CXMLElement* page = nullptr;
+    for (std::size_t i = 0; i < fEntries.size(); ++i) {
+        if (i % std::size_t(fControlsPerPage) == 0) {
+            page = new XML::CXMLElement("Page", "");
+            page->AddAttrib("num", int(i / std::size_t(fControlsPerPage) + 1));
+            fDocument->push_back(page);
+        }
+        page->push_back(new XML::CXMLElement("ID", fEntries[i].name.c_str()));
+    }
+    fEntries.clear();
+    fEntryCount = 0;
+}
+
+void ZCGUIEditorPageTableMaker::OutputToXML_PageTable() {
+    if (fDocument != nullptr && fEditModes != nullptr) {
+        ZCFixedString<63> proposal(fAlgorithm != nullptr ? fAlgorithm->GetAlgSubType().GetString().c_str()
+                                                         : "");
+        proposal << " OutputPageTable.xml";
+        FM::ZCStPath path;
+        if (fEditModes->GetFileFromUser(path, proposal) == 0)
+            XML::CXMLTreeBuilder(*fDocument).WriteToDataFork(path);
+        fDocument->Clear();
+    }
+    Exit();
+}
+
+} // namespace qrQuarviV12_6_0_140
