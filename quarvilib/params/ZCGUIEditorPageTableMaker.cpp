@@ -4,14 +4,10 @@
 #include <string>
 
 #include "quarvilib/controls/ZCGUIControl.h"
-#include "quarvilib/foundation/files/ZCStPath.h"
 #include "quarvilib/foundation/xml/CXMLElement.h"
-#include "quarvilib/foundation/xml/CXMLTreeBuilder.h"
-#include "quarvilib/gui/CQuarviEditModes_X.h"
 #include "quarvilib/gui/CStandardGUI_X.h"
 #include "quarvilib/gui/events/ZCStaticText.h"
 #include "quarvilib/gui/ios/ZCEventData.h"
-#include "quarvilib/runtime/cALGORITHM.h"
 
 namespace qrQuarviV12_6_0_140 {
 namespace {
@@ -21,18 +17,6 @@ constexpr short kPageTableLabelWidth = 230;
 constexpr short kPageTableLabelBottomMargin = 30;
 constexpr short kPageTableLabelRightMargin = 250;
 constexpr short kPageTableLabelWithoutControl = 100;
-
-bool PageTableClickHits(const ZURect<short>& rect, ZCPoint2D<short> point) {
-    return point.h >= rect.left && point.h < rect.right && point.v >= rect.top && point.v < rect.bottom;
-}
-
-PluginViewManager::ZCMenuItemInfo PageTableMenuItem(const char* text, int64_t userData, uint32_t flags = 0) {
-    PluginViewManager::ZCMenuItemInfo item;
-    item.text = text;
-    item.userData = userData;
-    item.flags = flags;
-    return item;
-}
 
 } // namespace
 
@@ -46,10 +30,7 @@ ZCGUIEditorPageTableMaker::~ZCGUIEditorPageTableMaker() {
 
 void ZCGUIEditorPageTableMaker::MouseDown(Event* event) {
     if (event == nullptr) return;
-    const bool* modifiers = event->GetKeyModifiers();
-    using PluginViewManager::ZEModifier;
-    if (modifiers[ZEModifier::eShiftKey] && modifiers[ZEModifier::eSecondaryKey] &&
-        !modifiers[ZEModifier::eAltKey]) {
+    if (IsMenuClick(*event)) {
         PluginViewManager::DisposeMenu(fMenu);
         fMenu = new ZSMenu;
         PopupMenu_Prepare();
@@ -61,42 +42,23 @@ void ZCGUIEditorPageTableMaker::MouseDown(Event* event) {
         fLabelVisible = false;
         return;
     }
-    ZCGUIControl* clicked = nullptr;
-    if (fGUI != nullptr) {
-        const auto& controls = fGUI->Controls();
-        const auto found =
-            std::find_if(controls.begin(), controls.end(), [event](const ZCGUIControl* control) {
-                return control->GetMaxSelection() >= 1 &&
-                       PageTableClickHits(control->GetDrawableRect(), event->GetMouseLocation());
-            });
-        if (found != controls.end()) clicked = *found;
-    }
-    push(clicked);
+    push(FirstSelectableControlAt(*event));
     fLabelVisible = true;
 }
 
 void ZCGUIEditorPageTableMaker::PopupMenu_Prepare() {
     if (fMenu == nullptr) return;
     using Info = PluginViewManager::ZCMenuItemInfo;
-    fMenu->items = {PageTableMenuItem("PageTableMaker:", 0, Info::kDisabled),
-                    PageTableMenuItem("Output Page Table to XML", kOutputPageTableItem),
-                    PageTableMenuItem("Separator", 0, Info::kSeparator), PageTableMenuItem("Exit", 0)};
-}
-
-int ZCGUIEditorPageTableMaker::ActivatePopup(const PluginViewManager::ZCPopupActivateInfo& where,
-                                             const ZSMenu& menu, PluginViewManager::ZCMenuItemInfo& chosen) {
-    return PluginViewManager::ActivatePopup(where, menu, chosen);
+    fMenu->items = {MenuItem("PageTableMaker:", 0, Info::kDisabled),
+                    MenuItem("Output Page Table to XML", kOutputPageTableItem),
+                    MenuItem("Separator", 0, Info::kSeparator), MenuItem("Exit", 0)};
 }
 
 void ZCGUIEditorPageTableMaker::PopupMenu_Activate(Event* event) {
     if (fMenu == nullptr || event == nullptr) return;
-    PluginViewManager::ZCPopupActivateInfo where;
-    where.view = event->fParentView;
-    where.location = event->GetMouseLocation();
     PluginViewManager::ZCMenuItemInfo chosen;
-    const int result = ActivatePopup(where, *fMenu, chosen);
+    const int result = ShowPopup(*fMenu, *event, chosen);
     if (result != 0 && result != PluginViewManager::kNoItemChosen) return;
-    event->fConsumed = true;
     if (result == 0 && chosen.userData == kOutputPageTableItem) {
         FillXMLElementTree();
         OutputToXML_PageTable();
@@ -131,17 +93,14 @@ void ZCGUIEditorPageTableMaker::push(ZCGUIControl* control) {
 
 void ZCGUIEditorPageTableMaker::PrepareTextBox(const ZCGUIControl* control, const char* text) {
     if (fEntries.empty()) return;
-    short top = kPageTableLabelWithoutControl;
-    short left = kPageTableLabelWithoutControl;
-    if (control != nullptr) {
-        const ZURect<short> gui = fGUI != nullptr ? fGUI->GetDrawableRect() : ZURect<short>{};
-        const ZURect<short>& at = control->GetDrawableRect();
-        top = std::max<short>(0, std::min<short>(at.top, short(gui.bottom - kPageTableLabelBottomMargin)));
-        left = std::max<short>(0, std::min<short>(at.left, short(gui.right - kPageTableLabelRightMargin)));
-    }
+    constexpr short at = kPageTableLabelWithoutControl;
+    const ZURect<short> rect =
+        control != nullptr
+            ? LabelRectAt(*control, kPageTableLabelWidth, kPageTableLabelHeight, kPageTableLabelBottomMargin,
+                          kPageTableLabelRightMargin)
+            : ZURect<short>{at, at, short(at + kPageTableLabelHeight), short(at + kPageTableLabelWidth)};
     ZCStaticText& label = *fEntries.back().label;
-    label.SetDrawableRect(
-        ZURect<short>{top, left, short(top + kPageTableLabelHeight), short(left + kPageTableLabelWidth)});
+    label.SetDrawableRect(rect);
     label.SetText(text);
 }
 
@@ -165,13 +124,8 @@ void ZCGUIEditorPageTableMaker::FillXMLElementTree() {
 }
 
 void ZCGUIEditorPageTableMaker::OutputToXML_PageTable() {
-    if (fDocument != nullptr && fEditModes != nullptr) {
-        ZCFixedString<63> proposal(fAlgorithm != nullptr ? fAlgorithm->GetAlgSubType().GetString().c_str()
-                                                         : "");
-        proposal << " OutputPageTable.xml";
-        FM::ZCStPath path;
-        if (fEditModes->GetFileFromUser(path, proposal) == 0)
-            XML::CXMLTreeBuilder(*fDocument).WriteToDataFork(path);
+    if (fDocument != nullptr) {
+        WriteToUserFile(*fDocument, " OutputPageTable.xml");
         fDocument->Clear();
     }
     Exit();

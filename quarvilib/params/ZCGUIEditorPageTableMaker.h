@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "quarvilib/foundation/strings/ZCFixedString.h"
-#include "quarvilib/gui/PluginViewMenus.h"
 #include "quarvilib/gui/ZCGUIEditor.h"
 
 namespace qrQuarviV12_6_0_140 {
@@ -60,11 +59,6 @@ public:
     const std::vector<CntrlInfo>& Entries() const { return fEntries; }
     const XML::CXMLElement* Document() const { return fDocument.get(); }
     const ZSMenu* Menu() const { return fMenu; }
-
-protected:
-    /** The view manager's popup; a seam for tests. */
-    virtual int ActivatePopup(const PluginViewManager::ZCPopupActivateInfo& where, const ZSMenu& menu,
-                              PluginViewManager::ZCMenuItemInfo& chosen);
 
 private:
     ZSMenu* fMenu = nullptr;

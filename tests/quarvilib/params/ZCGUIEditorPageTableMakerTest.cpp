@@ -2,22 +2,12 @@
 // the written "PageTable_List" file read back.
 #include "quarvilib/params/ZCGUIEditorPageTableMaker.h"
 
-#include <deque>
 #include <filesystem>
 #include <string>
-#include <vector>
 
 #include <gtest/gtest.h>
 
-#include "platform/Paths.h"
-#include "platform/ScriptedDialogs.h"
-#include "platform/View.h"
-#include "quarvilib/foundation/xml/CXMLTreeBuilder.h"
-#include "quarvilib/gui/CQuarviEditModes_X.h"
-#include "quarvilib/gui/events/ZCStaticText.h"
-#include "quarvilib/gui/ios/ZCEventData.h"
-#include "tests/quarvilib/gui/standard/StandardGUITestSupport.h"
-#include "tests/support/TempHome.h"
+#include "tests/quarvilib/params/GUIEditorTestSupport.h"
 
 using namespace qrQuarviV12_6_0_140;
 using Maker = ZCGUIEditorPageTableMaker;
@@ -26,35 +16,8 @@ using PluginViewManager::ZCMenuItemInfo;
 
 namespace {
 
-/** Answers its popups from a queue: an item title to choose, or a bare result. */
-class ScriptedMaker : public Maker {
-public:
-    using Maker::Maker;
-    struct Answer {
-        int result;
-        const char* title;
-    };
-    std::deque<Answer> answers;
-    std::vector<ZCMenuItemInfo> shownItems;
-
-protected:
-    int ActivatePopup(const PluginViewManager::ZCPopupActivateInfo&, const ZSMenu& menu,
-                      ZCMenuItemInfo& chosen) override {
-        shownItems = menu.items;
-        const Answer answer = answers.front();
-        answers.pop_front();
-        for (const ZCMenuItemInfo& item : menu.items)
-            if (answer.title != nullptr && item.text == answer.title) chosen = item;
-        return answer.result;
-    }
-};
-
-std::string LabelText(const std::shared_ptr<ZCStaticText>& label) {
-    if (label == nullptr) return "<none>";
-    ZCFixedString<255> text;
-    label->GetText(text);
-    return text.c_str();
-}
+using ScriptedMaker = editortest::Scripted<Maker>;
+using editortest::LabelText;
 
 /** "num:ID ID|num:ID" for a "PageTable_List". */
 std::string Pages(const XML::CXMLElement& root) {
@@ -70,43 +33,13 @@ std::string Pages(const XML::CXMLElement& root) {
     return out;
 }
 
-class PageTableMakerTest : public ::testing::Test, protected guitest::StandardGUIFixture {
+class PageTableMakerTest : public ::testing::Test, protected editortest::EditorFixture {
 protected:
-    /** Nine selectable controls A..I 20 apart on one row, and Z without selections. */
-    PageTableMakerTest() {
-        std::string xml = "<GUI version=\"4\"><Control_List>";
-        for (int i = 0; i < 9; ++i)
-            xml += guitest::Mark(std::string(1, char('A' + i)), 20 * i, 40, 20 * i + 10, 50,
-                                 "<MaxSelection>1</MaxSelection>");
-        xml += guitest::Mark("Z", 500, 40, 510, 50) + "</Control_List></GUI>";
-        build(xml);
-        const ZURect<short> bounds{0, 0, 300, 600};
-        gui->SetViewRect(&bounds);
-    }
     ScriptedMaker make(int mode) { return ScriptedMaker(&editModes, gui.get(), &algorithm, mode); }
-    ZCEventData& at(short x, short y) {
-        event = ZCEventData();
-        event.SetMouseLocation({x, y});
-        return event;
+    std::string readPages(const std::string& name) {
+        const auto root = readBack(name);
+        return root != nullptr ? Pages(*root) : "<unreadable>";
     }
-    ZCEventData& menuClick() {
-        ZCEventData& e = at(1, 1);
-        e.SetKeyModifier(PluginViewManager::eShiftKey, true);
-        e.SetKeyModifier(PluginViewManager::eSecondaryKey, true);
-        return e;
-    }
-    void clickControl(Maker& maker, int i) { maker.MouseDown(&at(short(20 * i + 5), 45)); }
-    std::string readBack(const std::string& name) {
-        XML::CXMLElement root;
-        const FM::ZCStPath path((platform::libraryFolder() / name).string().c_str());
-        if (XML::CXMLTreeBuilder(root).BuildFromFile(path) != 0) return "<unreadable>";
-        return Pages(root);
-    }
-
-    tonaro::testing::TempHome home;
-    platform::View view;
-    CQuarviEditModes_X editModes{nullptr, &view};
-    ZCEventData event;
 };
 
 } // namespace
@@ -238,7 +171,7 @@ TEST_F(PageTableMakerTest, TheMenuWritesTheTableOrExits) {
         EXPECT_EQ(dialogs.pendingAnswers(), 0u) << c.what;
         if (c.typedName != nullptr && *c.typedName != '\0' &&
             std::string(c.typedName).find('/') == std::string::npos)
-            EXPECT_EQ(readBack(c.typedName), "PageTable_List=Page1:ID[A],ID[B]") << c.what;
+            EXPECT_EQ(readPages(c.typedName), "PageTable_List=Page1:ID[A],ID[B]") << c.what;
         if (!dialogs.prompts().empty())
             EXPECT_EQ(dialogs.prompts()[0].defaultText, "TsAl OutputPageTable.xml") << c.what;
     }
