@@ -21,6 +21,16 @@ bool ZCGUIEditor::IsMenuClick(const Event& event) {
            !modifiers[PluginViewManager::eAltKey];
 }
 
+bool ZCGUIEditor::HandleMenuClick(const Event& event, ZSMenu*& menu,
+                                  const std::function<void()>& prepareAndActivate) {
+    if (!IsMenuClick(event)) return false;
+    PluginViewManager::DisposeMenu(menu);
+    menu = new ZSMenu;
+    prepareAndActivate();
+    PluginViewManager::DisposeMenu(menu);
+    return true;
+}
+
 PluginViewManager::ZCMenuItemInfo ZCGUIEditor::MenuItem(const char* text, int64_t userData, uint32_t flags) {
     PluginViewManager::ZCMenuItemInfo item;
     item.text = text;
@@ -55,13 +65,15 @@ int ZCGUIEditor::ActivatePopup(const PluginViewManager::ZCPopupActivateInfo& whe
     return PluginViewManager::ActivatePopup(where, menu, chosen);
 }
 
-int ZCGUIEditor::ShowPopup(const ZSMenu& menu, Event& event, PluginViewManager::ZCMenuItemInfo& chosen) {
+bool ZCGUIEditor::ShowPopup(const ZSMenu* menu, Event* event, PluginViewManager::ZCMenuItemInfo& chosen) {
+    if (menu == nullptr || event == nullptr) return false;
     PluginViewManager::ZCPopupActivateInfo where;
-    where.view = event.fParentView;
-    where.location = event.GetMouseLocation();
-    const int result = ActivatePopup(where, menu, chosen);
-    if (result == 0 || result == PluginViewManager::kNoItemChosen) event.fConsumed = true;
-    return result;
+    where.view = event->fParentView;
+    where.location = event->GetMouseLocation();
+    const int result = ActivatePopup(where, *menu, chosen);
+    if (result != 0 && result != PluginViewManager::kNoItemChosen) return false;
+    event->fConsumed = true;
+    return true;
 }
 
 int ZCGUIEditor::WriteToUserFile(XML::CXMLElement& tree, const char* nameSuffix) const {

@@ -4,6 +4,10 @@
 // menu click, the control under the mouse, label placement, the popup and the file output.
 
 #include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "quarvilib/foundation/strings/ZCFixedString.h"
 
 #include "quarvilib/gui/PluginViewMenus.h"
 #include "quarvilib/gui/ZURect.h"
@@ -14,6 +18,7 @@ class CQuarviEditModes_X;
 class CStandardGUI_X;
 class cALGORITHM;
 class ZCGUIControl;
+class ZCStaticText;
 namespace PluginViewManager {
 class ZCEventData;
 }
@@ -25,6 +30,13 @@ class CXMLElement;
 class ZCGUIEditor {
 public:
     using Event = PluginViewManager::ZCEventData;
+    /** One control a tool recorded, with the label it shows over it. */
+    struct ClickedControl {
+        ZCFixedString<31> name;
+        uint64_t index = 0;
+        ZCGUIControl* control = nullptr; // not owned
+        std::shared_ptr<ZCStaticText> label;
+    };
 
     ZCGUIEditor(CQuarviEditModes_X* editModes, CStandardGUI_X* gui, cALGORITHM* algorithm)
         : fEditModes(editModes), fGUI(gui), fAlgorithm(algorithm) {}
@@ -42,6 +54,10 @@ public:
 protected:
     /** Shift and Secondary held, Alt not: the click opens the tool's menu. */
     static bool IsMenuClick(const Event& event);
+    /** On a menu click: a fresh menu for the tool to fill, show and act on, released afterwards;
+        true. Any other click: false. */
+    static bool HandleMenuClick(const Event& event, ZSMenu*& menu,
+                                const std::function<void()>& prepareAndActivate);
     static PluginViewManager::ZCMenuItemInfo MenuItem(const char* text, int64_t userData, uint32_t flags = 0);
     /** The first control of the GUI's list under the mouse with "MaxSelection" at least 1. */
     ZCGUIControl* FirstSelectableControlAt(const Event& event) const;
@@ -49,9 +65,10 @@ protected:
         [0, GUI bottom - bottomMargin] and its left in [0, GUI right - rightMargin]. */
     ZURect<short> LabelRectAt(const ZCGUIControl& control, short width, short height, short bottomMargin,
                               short rightMargin) const;
-    /** Shows the menu at the mouse; 0 chosen, kNoItemChosen dismissed (both mark the event as
-        handled), another code when it could not be shown. */
-    int ShowPopup(const ZSMenu& menu, Event& event, PluginViewManager::ZCMenuItemInfo& chosen);
+    /** Shows the menu at the mouse. True when an item was chosen (in `chosen`) or the menu was
+        dismissed (`chosen` left as it was); both mark the event as handled. False when it could
+        not be shown, or there is no menu or event. */
+    bool ShowPopup(const ZSMenu* menu, Event* event, PluginViewManager::ZCMenuItemInfo& chosen);
     /** Asks for a file proposing the algorithm's sub-type code followed by the suffix (characters
         other than letters, digits, " ._-" become "_"), and writes the tree there; 0, -2 when
         declined, or the failure's code. */

@@ -30,14 +30,11 @@ ZCGUIEditorPageTableMaker::~ZCGUIEditorPageTableMaker() {
 
 void ZCGUIEditorPageTableMaker::MouseDown(Event* event) {
     if (event == nullptr) return;
-    if (IsMenuClick(*event)) {
-        PluginViewManager::DisposeMenu(fMenu);
-        fMenu = new ZSMenu;
-        PopupMenu_Prepare();
-        PopupMenu_Activate(event);
-        PluginViewManager::DisposeMenu(fMenu);
+    if (HandleMenuClick(*event, fMenu, [this, event] {
+            PopupMenu_Prepare();
+            PopupMenu_Activate(event);
+        }))
         return;
-    }
     if (event->GetMouseButtonPressed()[PluginViewManager::eSecondaryButton]) {
         fLabelVisible = false;
         return;
@@ -55,11 +52,9 @@ void ZCGUIEditorPageTableMaker::PopupMenu_Prepare() {
 }
 
 void ZCGUIEditorPageTableMaker::PopupMenu_Activate(Event* event) {
-    if (fMenu == nullptr || event == nullptr) return;
     PluginViewManager::ZCMenuItemInfo chosen;
-    const int result = ShowPopup(*fMenu, *event, chosen);
-    if (result != 0 && result != PluginViewManager::kNoItemChosen) return;
-    if (result == 0 && chosen.userData == kOutputPageTableItem) {
+    if (!ShowPopup(fMenu, event, chosen)) return;
+    if (chosen.userData == kOutputPageTableItem) {
         FillXMLElementTree();
         OutputToXML_PageTable();
     } else {

@@ -26,12 +26,7 @@ public:
     static constexpr int64_t kOutputPageTableItem = 1000;
 
     /** One clicked control; a blank entry (no control) has the name " " and index 0. */
-    struct CntrlInfo {
-        ZCFixedString<31> name;
-        uint64_t index = 0;
-        ZCGUIControl* control = nullptr; // not owned
-        std::shared_ptr<ZCStaticText> label;
-    };
+    using CntrlInfo = ClickedControl;
 
     ZCGUIEditorPageTableMaker(CQuarviEditModes_X* editModes, CStandardGUI_X* gui, cALGORITHM* algorithm,
                               int editMode);

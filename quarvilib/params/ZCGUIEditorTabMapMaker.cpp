@@ -21,14 +21,11 @@ ZCGUIEditorTabMapMaker::~ZCGUIEditorTabMapMaker() {
 
 void ZCGUIEditorTabMapMaker::MouseDown(Event* event) {
     if (event == nullptr) return;
-    if (IsMenuClick(*event)) {
-        PluginViewManager::DisposeMenu(fMenu);
-        fMenu = new ZSMenu;
-        PopupMenu_Prepare();
-        PopupMenu_Activate(event);
-        PluginViewManager::DisposeMenu(fMenu);
+    if (HandleMenuClick(*event, fMenu, [this, event] {
+            PopupMenu_Prepare();
+            PopupMenu_Activate(event);
+        }))
         return;
-    }
     push(FirstSelectableControlAt(*event));
 }
 
@@ -59,11 +56,9 @@ void ZCGUIEditorTabMapMaker::PopupMenu_Prepare() {
 }
 
 void ZCGUIEditorTabMapMaker::PopupMenu_Activate(Event* event) {
-    if (fMenu == nullptr || event == nullptr) return;
     PluginViewManager::ZCMenuItemInfo chosen;
-    const int result = ShowPopup(*fMenu, *event, chosen);
-    if (result != 0 && result != PluginViewManager::kNoItemChosen) return;
-    if (result == 0 && (chosen.userData == kHorizontalTabMapItem || chosen.userData == kVerticalTabMapItem))
+    if (!ShowPopup(fMenu, event, chosen)) return;
+    if (chosen.userData == kHorizontalTabMapItem || chosen.userData == kVerticalTabMapItem)
         OutputToXML_TabMap(int(chosen.userData));
     else
         Exit();

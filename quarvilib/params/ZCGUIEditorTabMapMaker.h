@@ -20,12 +20,7 @@ public:
     static constexpr int kVerticalTabMapItem = 2000;
 
     /** One clicked control; its index counts the GUI's control list from 1. */
-    struct CntrlArry {
-        ZCFixedString<31> name;
-        uint64_t index = 0;
-        ZCGUIControl* control = nullptr; // not owned
-        std::shared_ptr<ZCStaticText> label;
-    };
+    using CntrlArry = ClickedControl;
 
     ZCGUIEditorTabMapMaker(CQuarviEditModes_X* editModes, CStandardGUI_X* gui, cALGORITHM* algorithm);
     ~ZCGUIEditorTabMapMaker() override;
