@@ -172,25 +172,19 @@ void CStandardGUI_X::GroupShowHide(const char* name, bool show) {
 }
 
 void CStandardGUI_X::GroupAddControl(const char* name, ZCGUIControl* control) {
-    if (ControlGroup* group = fGroups.Get(name)) group->Add(control);
+    if (ControlGroup* group = fGroups.Get(name)) group->AddControl(control);
 }
 
 void CStandardGUI_X::GroupRemoveControl(const char* name, ZCGUIControl* control) {
-    if (ControlGroup* group = fGroups.Get(name)) group->Remove(control);
+    if (ControlGroup* group = fGroups.Get(name)) group->RemoveControl(control);
 }
 
 void CStandardGUI_X::OffsetControls(const char* name, short dx, short dy) {
-    ControlGroup* group = fGroups.Get(name);
-    if (group == nullptr) return;
-    for (ZCGUIControl* control : group->Controls()) {
-        const Rect& rect = control->GetDrawableRect();
-        control->Move(short(rect.left + dx), short(rect.top + dy));
-    }
+    if (ControlGroup* group = fGroups.Get(name)) group->OffsetControls(dx, dy);
 }
 
 void CStandardGUI_X::OffsetControls(const char* name, const XML::CXMLElement* element) {
-    if (element == nullptr) return;
-    OffsetControls(name, short(element->GetAttribInt("MoveX")), short(element->GetAttribInt("MoveY")));
+    if (ControlGroup* group = fGroups.Get(name)) group->OffsetControls(element);
 }
 
 // Iteration.
