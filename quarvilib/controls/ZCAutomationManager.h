@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "quarvilib/controls/GUIXMLReader.h"
 #include "quarvilib/controls/ZCAutomationControl.h"
 #include "quarvilib/controls/ZCMidiEventQueue.h"
 #include "quarvilib/foundation/strings/ZCFixedString.h"
@@ -23,8 +24,9 @@ struct sPresetData;
     Host calls arrive on host threads and MIDI on the MIDI thread: every operation runs under the
     algorithm's parameter lock (recursive). MIDI from the processing thread goes through
     QueueMidiFromProcessing, which neither blocks nor allocates; ApplyQueuedMidi applies it on a
-    non-real-time thread. */
-class ZCAutomationManager {
+    non-real-time thread. It also receives the GUI XML reader's creation pass: the controls of
+    sub-views and control batches are clones of its templates, appended to the list. */
+class ZCAutomationManager : public GUIXML::ZISubViewCallbacks {
 public:
     static constexpr int kBadControlIndex = -5016;
     static constexpr int kControlOutOfRange = -3515;
@@ -35,7 +37,7 @@ public:
     using Controls = std::vector<std::unique_ptr<ZCAutomationControl>>;
 
     ZCAutomationManager() = default;
-    ~ZCAutomationManager();
+    ~ZCAutomationManager() override;
     ZCAutomationManager(const ZCAutomationManager&) = delete;
     ZCAutomationManager& operator=(const ZCAutomationManager&) = delete;
 
@@ -43,8 +45,8 @@ public:
     /** Binds the manager to its algorithm (not owned) and reads the GUI description ("GUIXML"
         1000) when there is one; a second call does nothing. */
     void Init(cALGORITHM* algorithm);
-    /** The order lists, "Control_List", "cCONTROLLER" and "Control_Template_List" of a GUI
-        description's root. */
+    /** The order lists, "Control_List", "cCONTROLLER", "Control_Template_List" and the sub-view
+        and batch sections of a GUI description's root; then the sub-views' controls. */
     void ReadFromXML(const XML::CXMLElement& root);
     /** FinishCreate of every control in index order, then the control-order dump. */
     void FinishCreate();
@@ -127,6 +129,13 @@ public:
     int WriteDefaultPageTablesToXML(XML::CXMLElement* element) const;
     int WriteDefaultPageTablesDiscCtrlsToXML(XML::CXMLElement* element) const;
 
+    // The creation pass of sub-views and batches.
+    int64_t OnFixWindowPos(const GUIXML::ZSSubView&, void*) override { return 0; }
+    /** Null for a place-holder slot or no template; else the template's clone, appended. */
+    ZCBaseControl* OnCreateControl(const GUIXML::ZSSubView& subView, const char* postfix, uint64_t instance,
+                                   uint64_t control, ZCBaseControl* templateControl, void* data) override;
+    int64_t MoveControl(const GUIXML::ZSSubView&, uint64_t, uint64_t, ZCBaseControl*) override { return 0; }
+
 private:
     template <typename Apply> void forEachLeadOf(unsigned long param, Apply apply) const;
     int processMidi(const qrMIDI::QuarviMidiEvent& event);
@@ -137,6 +146,7 @@ private:
     void readOrderList(const XML::CXMLElement& list);
     void readControlsList(const XML::CXMLElement& list, Controls& target, bool asController);
     void readControl(const XML::CXMLElement& element, Controls& target, bool asController);
+    void createSubViewControls(GUIXML::ZCReader& reader);
     /** The GUI description's controls, read afresh; the fetch's result. */
     int readControlsForPageTable(Controls& controls) const;
     int fetchDescription(XML::CXMLElement*& root) const;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "quarvilib/controls/ControlXML.h"
+#include "quarvilib/controls/GUIXMLIdenticalControls.h"
 #include "quarvilib/controls/ZCAutomationManager.h"
 #include "quarvilib/controls/ZCParamLockScope.h"
 #include "quarvilib/foundation/files/ZCStPath.h"
@@ -24,22 +25,15 @@ constexpr const char* kDummy = "Dummy";
 constexpr const char* kMasterBypass = "Master Bypass";
 
 /** The names of one "Control" of an order list: "Name", or with "Num" above 1 and "InitIndex"
-    the name numbered from that index (at the "ReplaceByIndex" marker, else appended). */
-std::vector<std::string> IdenticalControlNames(const XML::CXMLElement& element) {
+    the names numbered from that index. */
+std::vector<ZCFixedString<127>> IdenticalControlNames(const XML::CXMLElement& element) {
     ZCFixedString<63> name;
-    element.GetAttrib("Name", name);
     int count = 1;
-    int first = -1;
-    if (!element.GetAttrib("Num", count) || count <= 1 || !element.GetAttrib("InitIndex", first)) return {name.c_str()};
-    std::vector<std::string> names;
-    const std::string text = name.c_str();
-    const std::size_t marker = text.find("ReplaceByIndex");
-    for (int i = 0; i < count; ++i) {
-        const std::string number = std::to_string(first + i);
-        names.push_back(marker == std::string::npos
-                            ? text + number
-                            : text.substr(0, marker) + number + text.substr(marker + std::strlen("ReplaceByIndex")));
-    }
+    unsigned first = ~0u;
+    GUIXML::ReadXML_IdenticalControlAttr(&element, name, count, first);
+    if (first == ~0u) return {ZCFixedString<127>(name)};
+    std::vector<ZCFixedString<127>> names(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) GUIXML::ChangeNameAccordingToIndex(name, int(first) + i, names[std::size_t(i)]);
     return names;
 }
 
@@ -75,7 +69,7 @@ void ZCAutomationManager::readOrderList(const XML::CXMLElement& list) {
         if (order->GetName() != "ControlOrder") continue;
         for (const XML::CXMLElement* entry : order->GetSubElements()) {
             if (entry->GetName() == "Control") {
-                for (const std::string& name : IdenticalControlNames(*entry)) {
+                for (const ZCFixedString<127>& name : IdenticalControlNames(*entry)) {
                     fControls.push_back(newControl(name.c_str()));
                     fRequestedOrder.emplace_back(name.c_str());
                 }
@@ -127,13 +121,38 @@ void ZCAutomationManager::readControl(const XML::CXMLElement& element, Controls&
 void ZCAutomationManager::ReadFromXML(const XML::CXMLElement& root) {
     ZCParamLockScope lock(fAlgorithm);
     const bool ordered = readOrderListFromAutomationList(root);
+    GUIXML::ZCReader reader(fAlgorithm);
     for (const XML::CXMLElement* child : root.GetSubElements()) {
         const auto& name = child->GetName();
         if (name == "ControlOrder_List" && !ordered) readOrderList(*child);
         else if (name == "Control_List") readControlsList(*child, fControls, true);
         else if (name == "cCONTROLLER") readControl(*child, fControls, true);
         else if (name == "Control_Template_List") readControlsList(*child, fTemplates, false);
+        else if (name == "SubViewRect_List") reader.Read_SubViewRectList(child);
+        else if (name == "Control_Template_Batch_List") reader.Read_ControlsBatchList(child);
     }
+    createSubViewControls(reader);
+}
+
+void ZCAutomationManager::createSubViewControls(GUIXML::ZCReader& reader) {
+    reader.LinkSubViewsWithControlsBatches();
+    for (const auto& templateControl : fTemplates)
+        reader.LinkControlsWithTheirTemplates(templateControl->GetName().c_str(), templateControl.get());
+    reader.CreateControls(this, nullptr);
+}
+
+ZCBaseControl* ZCAutomationManager::OnCreateControl(const GUIXML::ZSSubView& subView, const char*, uint64_t,
+                                                    uint64_t control, ZCBaseControl* templateControl, void*) {
+    if (templateControl == nullptr || subView.m_pBatch == nullptr || control >= subView.m_pBatch->m_Controls.size() ||
+        subView.m_pBatch->m_Controls[control].m_IsPlaceHolder)
+        return nullptr;
+    std::unique_ptr<ZCBaseControl> clone(templateControl->Clone());
+    auto* automation = dynamic_cast<ZCAutomationControl*>(clone.get());
+    if (automation == nullptr) return nullptr; // only automation controls belong in the list
+    clone.release();
+    if (automation->GetAlgorithm() == nullptr) automation->SetAlgorithm(fAlgorithm);
+    fControls.emplace_back(automation);
+    return automation;
 }
 
 // Page tables.
