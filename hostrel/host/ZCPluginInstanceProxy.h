@@ -1,29 +1,197 @@
 #pragma once
-// The host's handle of one plug-in instance. Smallest form: the plug-in information calls the
-// process memory makes and the plug-in's short name; the instance's life cycle comes with the
-// full proxy.
+// The host's handle of one plug-in instance: its description, its loader and instance record, the
+// life-cycle flags that gate each step, and every host operation as one call of the plug-in's C
+// function or, when the plug-in serves a method of that name, as a request.
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "hostrel/host/HostrelExport.h"
+#include "hostrel/host/ZCPluginLoader.h"
+#include "hostrel/host/ZCQuarviAPI3InstanceProxy.h"
+#include "plugins/common/PluginInstance.h"
+#include "quarvilib/controls/ControllerAutomationInfoVer11.h"
 #include "quarvilib/foundation/errors/ErrorCodes.h"
 #include "quarvilib/foundation/strings/ZCFixedString.h"
+#include "quarvilib/runtime/ZPAPI_PROCESS_MEMORY.h"
+#include "quarvilib/scan/QuarviComponentInfo.h"
+#include "quarvilib/scan/ZCPluginInstanceProxyForReporter.h"
 
 namespace qrQuarviV12_6_0_140 {
 
-class HOSTREL_API ZCPluginInstanceProxy {
+class HOSTREL_API ZCPluginInstanceProxy : public ZCQuarviAPI3InstanceProxy {
 public:
-    ZCPluginInstanceProxy() = default;
-    virtual ~ZCPluginInstanceProxy() = default;
+    // State flag bits.
+    static constexpr uint32_t kLibraryLoaded = 1u << 0;
+    static constexpr uint32_t kAlgCreated = 1u << 1;
+    static constexpr uint32_t kGUICreated = 1u << 2;
+    static constexpr uint32_t kInitComplete = 1u << 3;
+
+    static constexpr int32_t kErrLibraryNotLoaded = -8013;
+    static constexpr int32_t kErrUnknownControlName = -7971;
+    // The state container.
+    static constexpr int32_t kContainerHeaderBytes = 28;
+    static constexpr int32_t kContainerVersion = 4;
+
+    ZCPluginInstanceProxy();
+    explicit ZCPluginInstanceProxy(const QuarviComponentInfo& info);
+    /** Borrows an already loaded loader. */
+    explicit ZCPluginInstanceProxy(ZCPluginLoader& loader);
+    ~ZCPluginInstanceProxy() override;
     ZCPluginInstanceProxy(const ZCPluginInstanceProxy&) = delete;
     ZCPluginInstanceProxy& operator=(const ZCPluginInstanceProxy&) = delete;
 
-    /** The plug-in's `ZP_GetPluginInfo_struct` / `ZP_SetPluginInfo_struct` for a selector. */
-    virtual int32_t GetPluginInfo_struct(uint32_t /*selector*/, void* /*value*/) { return eGenericErr; }
-    virtual int32_t SetPluginInfo_struct(uint32_t /*selector*/, const void* /*value*/) { return eGenericErr; }
-    virtual const ZCFixedString<63>& GetShortName() const { return fShortName; }
+    PluginInstance* GetQuarviAPI3Context() override { return fRecord; }
+    int32_t CallPluginAPI3(ZCPluginAPICallParams& call) override;
+    using ZCQuarviAPI3InstanceProxy::CallPluginAPI3;
+
+    // Identity and state.
+    int32_t SetComponentInfo(const QuarviComponentInfo& info);
+    const QuarviComponentInfo& GetQuarviComponentInfo() const { return fInfo; }
+    ZCFourCC ComponentType() const { return fInfo.componentType; }
+    ZCFourCC SubComponentType() const { return fInfo.componentSubType; }
+    virtual const ZCFixedString<63>& GetShortName() const { return fInfo.shortName; }
+    const ZCFixedString<63>& GetVendorName() const { return fInfo.vendorName; }
+    bool IsPluginDLLLoaded() const { return Is(kLibraryLoaded); }
+    bool IsAlgCreated() const { return Is(kAlgCreated); }
+    bool IsGUICreated() const { return Is(kGUICreated); }
+    bool IsInitComplete() const { return Is(kInitComplete); }
+    int32_t GetLastError() const { return GetErrorCode(); }
+    uint32_t GetStateFlags() const { return fFlags; }
+    ZCPluginLoader* GetLoader() const { return fLoader; }
+    PluginInstance* GetPluginInstance() const { return fRecord; }
+    int32_t GethostAutomationVersion() const { return fHostAutomationVersion; }
+    int32_t GethostEventDataVersion() const { return fHostEventDataVersion; }
+
+    // Life cycle; a refused step answers the last error and calls nothing.
+    int32_t LoadPluginDLL();
+    int32_t UnloadPluginDLL();
+    int32_t CreateAlg();
+    int32_t DisposeAlg();
+    int32_t InitComplete();
+    int32_t CreateGUI() override;
+    int32_t InitGUI(bool noImages) override;
+    int32_t DisposeGUI() override;
+    int32_t InitAlgToHardware(ZTExecCallBack callback, long refCon, int sampleRate);
+
+    // Forwarded operations: a request when the plug-in serves the method, else its C function.
+    int32_t CreateAdditionalGUIs() override;
+    int32_t DisposeAdditionalGUIs() override;
+    int32_t InitInstanceData() override;
+    int32_t InitAlg() override;
+    int32_t UpdateAlg() override;
+    int32_t CopySetup() override;
+    int32_t CallProcessSideAlloc() override;
+    int32_t ChangeSampleRate(int sampleRate) override;
+    int32_t SetProcessActive(bool active) override;
+    int32_t SetBypass(bool bypass) override;
+    int32_t SetMute(bool mute) override;
+    int32_t DoIdleAlg() override;
+    int32_t GetActiveSetupType(unsigned& setup) override;
+    int32_t SetActiveSetupType(unsigned setup) override;
+    int32_t GetNumChunks(int& count) override;
+    int32_t GetChunkSize(std::size_t& size, bool specific, unsigned type) override;
+    int32_t GetChunk(unsigned type, Utils::ZCStMemObj& data, bool specific) override;
+    int32_t SetChunk(unsigned type, Utils::ZCStMemObj& data) override;
+    int32_t GetParamState(int parameter, double* state) override;
+    int32_t GetControlState(int control, double& state) override;
+    int32_t SetControllerValue(int control, double value) override;
+    /** By the control's name: -7971 when the plug-in knows no control of that name. */
+    int32_t SetControllerValue(const ZCFixedStringBase& name, double value);
+    int32_t UpdateAlgBuf(ZPAPI_PROCESS_MEMORY::BUFFER_HEADER*& chain);
+    int32_t UpdatePar(unsigned parameter, int state, ZPAPI_PROCESS_MEMORY::BUFFER_HEADER** chain);
+
+    // Render-thread operations: always the C function (no allocation, nothing thrown); the process
+    // lock and the meter reads do nothing before the instance is complete.
+    int32_t ProcessFunctionLock(bool lock) override;
+    int32_t TransportChange(bool playing, bool recording, bool cycleActive, int loopStart, int loopEnd) override;
+    int32_t MetersReadFromDSP() override;
+    int32_t ReadMetersReceive() override;
+
+    // Plug-in information by selector.
+    /** The untyped-record selectors, extra argument 0. */
+    virtual int32_t GetPluginInfo_struct(uint32_t selector, void* value);
+    virtual int32_t SetPluginInfo_struct(uint32_t selector, const void* value);
+    int32_t GetPluginInfo(uint32_t selector, bool& value, long extra = 0);
+    int32_t GetPluginInfo(uint32_t selector, int& value, long extra = 0);
+    int32_t GetPluginInfo(uint32_t selector, unsigned int& value, long extra = 0);
+    int32_t GetPluginInfo(uint32_t selector, double& value, long extra = 0);
+    int32_t GetPluginInfo(uint32_t selector, ZCFixedStringBase& value, long extra = 0);
+    int32_t SetPluginInfo(uint32_t selector, int value, long extra = 0);
+    int32_t SetPluginInfo(uint32_t selector, double value, long extra = 0);
+
+    /** Appends the automatable controls' records in control order; -1 before the library is loaded. */
+    int32_t GetAutomatableControlsList(std::vector<ControllerAutomationInfoVer11>& list);
+
+    // Typed plug-in values, each of its own width.
+    int32_t SetPluginValueBinary(const char* key, const void* data, std::size_t size);
+    int32_t GetPluginValueBinary(const char* key, void* data, std::size_t size);
+    int32_t SetPluginValue_bool(const char* key, bool value) override;
+    int32_t SetPluginValue_double(const char* key, double value) override;
+    int32_t SetPluginValue_int32_t(const char* key, int32_t value);
+    int32_t SetPluginValue_uint32_t(const char* key, uint32_t value);
+    int32_t SetPluginValue_int64_t(const char* key, int64_t value);
+    int32_t SetPluginValue_uint64_t(const char* key, uint64_t value);
+    int32_t SetPluginValue_float(const char* key, float value);
+    bool GetPluginValue_bool(const char* key, bool fallback);
+    int32_t GetPluginValue_int32_t(const char* key, int32_t fallback);
+    uint32_t GetPluginValue_uint32_t(const char* key, uint32_t fallback);
+    int64_t GetPluginValue_int64_t(const char* key, int64_t fallback);
+    uint64_t GetPluginValue_uint64_t(const char* key, uint64_t fallback);
+    float GetPluginValue_float(const char* key, float fallback);
+    double GetPluginValue_double(const char* key, double fallback);
+
+    /** Runs a text command; its reply appended to `reply` (cut at its capacity). */
+    int32_t TextCommand(const char* command, ZCFixedStringBase& reply);
+
+    // The state container: a 28-byte big-endian header and one chunk.
+    /** The total size a container of the preset chunk would have; 0 when it cannot be formed. */
+    int32_t GetQuarviChunkSize(bool specific);
+    /** A new container of the chunk type (release with delete[] of char); its total size, or 0
+        and `block` untouched. */
+    int32_t GetQuarviChunk(void** block, bool specific, unsigned chunkType);
+    /** Applies a container of `length` bytes; its total size, or 0 when it is refused or the
+        plug-in refuses it. The header is converted to host byte order in place. */
+    int32_t SetQuarviChunk(void* block, unsigned chunkType, std::size_t length);
+
+    /** The face the diagnostics reporter and the shell utilities talk to. */
+    ZCPluginInstanceProxyForReporter& ReporterFace() { return fReporterFace; }
+
+private:
+    class ReporterFaceOfProxy final : public ZCPluginInstanceProxyForReporter {
+    public:
+        explicit ReporterFaceOfProxy(ZCPluginInstanceProxy& proxy) : fProxy(proxy) {}
+        int TextCommand(const char* command, ZCFixedStringBase* output) override;
+        void SetPluginValue_c_str(const char* key, const char* text) override;
+
+    private:
+        ZCPluginInstanceProxy& fProxy;
+    };
+
+    bool Is(uint32_t flag) const { return (fFlags & flag) != 0 && IsUsable(); }
+    bool Has(uint32_t flag) const { return (fFlags & flag) != 0; }
+    int32_t Record(int32_t result) {
+        SetErrorCode(result);
+        return result;
+    }
+    void CopyInfoToRecord() { fRecord->m_component = fInfo; }
+    /** The function of a table slot as the type its caller uses; null when the slot is empty. */
+    template <typename Function> Function Slot(std::size_t slot) const;
+    template <typename Function, typename... Args> int32_t Call(std::size_t slot, Args&&... args);
+
+    QuarviComponentInfo fInfo;
+    ZCPluginLoader* fLoader;
+    PluginInstance* fRecord;
+    int32_t fHostAutomationVersion = -1;
+    int32_t fHostEventDataVersion = -1;
+    uint32_t fFlags = 0;
+    PluginInstance fOwnRecord;
+    ZCPluginLoader fOwnLoader;
+    ReporterFaceOfProxy fReporterFace{*this};
 
 protected:
-    ZCFixedString<63> fShortName;
+    /** The description's short name, for doubles that name their plug-in. */
+    ZCFixedString<63>& fShortName{fInfo.shortName};
 };
 
 } // namespace qrQuarviV12_6_0_140

@@ -210,7 +210,7 @@ bool ZCQuarviRedisReporter::handle_message_from_redis_subscription(const char* c
 
 bool ZCQuarviRedisReporter::handle_message_from_redis_subscription_self(const char*, const char*) { return true; }
 
-void ZCQuarviRedisReporter::add_child(ZCPluginInstanceProxy* child, ZCFixedStringBase& child_name) {
+void ZCQuarviRedisReporter::add_child(ZCPluginInstanceProxyForReporter* child, ZCFixedStringBase& child_name) {
     if (!child) return;
     child_name.clear();
     child->TextCommand("{command: get-redis-instance-name}", &child_name);
@@ -254,7 +254,7 @@ void ZCQuarviRedisReporter::remove_slot(const char* slot_text) {
     client_.del_hash_item_now(hash.c_str(), slot_text);
 }
 
-ZCPluginInstanceProxy* ZCQuarviRedisReporter::get_child(const char* child_name) {
+ZCPluginInstanceProxyForReporter* ZCQuarviRedisReporter::get_child(const char* child_name) {
     std::shared_lock lock(children_lock_);
     auto found = children_.find(ZCFixedString<255>(child_name));
     return found == children_.end() ? nullptr : found->second;

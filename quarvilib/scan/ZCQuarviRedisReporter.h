@@ -61,11 +61,11 @@ public:
     virtual bool handle_message_from_redis_subscription(const char* channel, const char* message);
     virtual bool handle_message_from_redis_subscription_self(const char* channel, const char* message);
 
-    virtual void add_child(ZCPluginInstanceProxy* child, ZCFixedStringBase& child_name);
+    virtual void add_child(ZCPluginInstanceProxyForReporter* child, ZCFixedStringBase& child_name);
     virtual void remove_child(const char* child_name);
     virtual void add_slot(const char* name, ZCFixedStringBase& slot_text, unsigned slot);
     virtual void remove_slot(const char* slot_text);
-    virtual ZCPluginInstanceProxy* get_child(const char* child_name);
+    virtual ZCPluginInstanceProxyForReporter* get_child(const char* child_name);
 
     int write_data(const char* data, unsigned long length, const YAML::Node& destinations);
     int write_data(const std::string& data, const YAML::Node& destinations);
@@ -85,7 +85,7 @@ private:
 
     ZCFixedString<255> parent_;
     std::shared_mutex children_lock_;
-    std::map<ZCFixedString<255>, ZCPluginInstanceProxy*> children_;
+    std::map<ZCFixedString<255>, ZCPluginInstanceProxyForReporter*> children_;
     std::recursive_mutex store_lock_;
     ZCRedisClient client_;
     RedisReporterRing ring_;

@@ -66,3 +66,5 @@ list(APPEND TONARO_FUZZ_COVERED_SOURCES quarvilib/params/meters/*.cpp)
 list(APPEND TONARO_FUZZ_COVERED_SOURCES plugins/common/*.cpp quarvilib/runtime/requests/*.cpp)
 # The preset browser reads the pages' request texts.
 list(APPEND TONARO_FUZZ_COVERED_SOURCES quarvilib/runtime/browser/*.cpp)
+# The instance proxy reads stored plug-in state containers.
+list(APPEND TONARO_FUZZ_COVERED_SOURCES hostrel/host/ZCPluginInstanceProxy_StateContainer.cpp)

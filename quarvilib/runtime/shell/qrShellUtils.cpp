@@ -59,7 +59,7 @@ int IsShellUsesOffload(const ZSC::ZCPluginDiskScannerResults& results, bool& out
     return 0;
 }
 
-void SetPluginAboutBoxParam(ZCPluginInstanceProxy& proxy, const FM::ZCStPath& shellPath) {
+void SetPluginAboutBoxParam(ZCPluginInstanceProxyForReporter& proxy, const FM::ZCStPath& shellPath) {
     proxy.SetPluginValue_c_str("shell_file_name", shellPath.GetLeaf().c_str());
     ZCFixedString<511> version;
     Utils::GetVersionString(shellPath, version, false);

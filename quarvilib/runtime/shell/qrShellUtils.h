@@ -12,7 +12,7 @@ class ZCStPath;
 namespace ZSC {
 class ZCPluginDiskScannerResults;
 }
-class ZCPluginInstanceProxy;
+class ZCPluginInstanceProxyForReporter;
 
 namespace qrShellUtils {
 
@@ -32,7 +32,7 @@ int IsShellUsesOffload(const ZSC::ZCPluginDiskScannerResults& results, bool& out
 
 /** Sets "shell_file_name" to the shell file's leaf name and "shell_build_number" to its version
     text, broken after "Compiled by". */
-void SetPluginAboutBoxParam(ZCPluginInstanceProxy& proxy, const FM::ZCStPath& shellPath);
+void SetPluginAboutBoxParam(ZCPluginInstanceProxyForReporter& proxy, const FM::ZCStPath& shellPath);
 
 } // namespace qrShellUtils
 } // namespace qrQuarviV12_6_0_140

@@ -17,7 +17,7 @@ namespace {
 
 using qrQuarviV12_6_0_140::ZCFixedString;
 using qrQuarviV12_6_0_140::ZCFixedStringBase;
-using qrQuarviV12_6_0_140::ZCPluginInstanceProxy;
+using qrQuarviV12_6_0_140::ZCPluginInstanceProxyForReporter;
 using qrQuarviV12_6_0_140::Redis::ZCQuarviRedisReporter;
 using qrQuarviV12_6_0_140::Redis::ZCRedisConnection;
 using Clock = std::chrono::steady_clock;
@@ -32,7 +32,7 @@ template <typename Predicate> bool waitFor(Predicate predicate) {
 }
 
 /** A hosted instance that answers with its name and records the commands it got. */
-class ChildProxy final : public ZCPluginInstanceProxy {
+class ChildProxy final : public ZCPluginInstanceProxyForReporter {
 public:
     explicit ChildProxy(const char* name) : name_(name) {}
     int TextCommand(const char* command, ZCFixedStringBase* output) override {

@@ -91,7 +91,7 @@ TEST(qrShellUtilsNoManagerTest, AFailedAttachIsTheStatus) {
     EXPECT_FALSE(out);
 }
 
-class RecordingProxy final : public ZCPluginInstanceProxy {
+class RecordingProxy final : public ZCPluginInstanceProxyForReporter {
 public:
     int TextCommand(const char*, ZCFixedStringBase*) override { return 0; }
     void SetPluginValue_c_str(const char* key, const char* text) override { values[key] = text; }
