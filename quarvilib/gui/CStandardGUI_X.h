@@ -46,6 +46,10 @@ class ZCGraphicStreamBinaryWriter;
 namespace GUIXML {
 class ZCReader;
 }
+namespace Preset {
+class CPresetInfo;
+class CPresetsManager;
+}
 
 /** One window of an algorithm. Life: construction, InitGui, FinishCreate, any number of
     ActivateWindow / DeactivateWindow cycles, Dispose, destruction. The GUI owns its controls
@@ -425,6 +429,22 @@ public:
         return nullptr;
     }
 
+    // Preset-modified marks (bit n: setup n holds a modified preset) and the follow-up of a load.
+public:
+    /** Sets the mark only when setup is the active one; the setup's title is told either way. */
+    void PresetModified(EPluginSetup setup) override;
+    /** Clears the mark of setup (-1: the active one) and tells its title when it was set. */
+    virtual void PresetModifiedReset(EPluginSetup setup);
+    bool IsPresetModified(EPluginSetup setup) const;
+    /** DSP coefficients updated, then RecordPresetLoad. */
+    void PostLoadMenu(const Preset::CPresetInfo& preset);
+    /** PostLoadMenu with the manager's preset of its active setup (null: nothing). */
+    void PostLoadMenu(Preset::CPresetsManager* manager);
+    /** The undo step "Load Preset: " + the active setup's name holding preset, then the active
+        setup's mark cleared. */
+    void RecordPresetLoad(const Preset::CPresetInfo& preset);
+private:
+    int resolvedSetup(EPluginSetup setup) const;
 };
 
 } // namespace qrQuarviV12_6_0_140

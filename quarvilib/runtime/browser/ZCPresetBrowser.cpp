@@ -43,8 +43,10 @@ Swivex::ZCSwivexClient& ZCPresetBrowser::Client() {
     return *fClient;
 }
 
+CStandardGUI_X* ZCPresetBrowser::primaryGUI() const { return fAlgorithm.GetGUIPtr(cALGORITHM::kPrimaryGUIName); }
+
 ZCHtmlManager* ZCPresetBrowser::html() const {
-    CStandardGUI_X* gui = fAlgorithm.GetGUIPtr(cALGORITHM::kPrimaryGUIName);
+    CStandardGUI_X* gui = primaryGUI();
     return gui != nullptr ? gui->GetHtmlManager() : nullptr;
 }
 
@@ -107,15 +109,24 @@ std::map<std::string, ZCPresetBrowser::Handler> ZCPresetBrowser::searchHandlers(
         return manager()->SavePresetFromHTML(fAlg, request);
     });
     table["copyPreset"] = simple([this](json&, json&) { return manager()->SaveMenu_CopyPreset(fAlg); });
-    table["openPresetFile"] = simple([this](json&, json&) {
-        const int result = manager()->LoadMenu_OpenUserExternalPresetsFile(fAlg);
+    // A load that failed or was cancelled leaves the undo history and the modified mark alone.
+    auto postLoad = [this](int result) {
+        if (CStandardGUI_X* gui = primaryGUI(); gui != nullptr && result == eNoErr) gui->PostLoadMenu(manager());
+        return result;
+    };
+    table["openPresetFile"] = simple([this, postLoad](json&, json&) {
+        const int result = postLoad(manager()->LoadMenu_OpenUserExternalPresetsFile(fAlg));
         if (ZCHtmlManager* panels = html()) panels->SendActionToJS(0, "showHtml");
         return result;
     });
     table["showUserPresetFolder"] = simple([this](json&, json&) {
         return Utils::OpenURL(ZCFixedString<2047>(manager()->GetUserMenuPresetsFolder().c_str()));
     });
-    table["save"] = simple([this](json&, json&) { return manager()->SaveMenu_SaveActiveSetup(fAlg); });
+    table["save"] = simple([this](json&, json&) {
+        const int result = manager()->SaveMenu_SaveActiveSetup(fAlg);
+        if (CStandardGUI_X* gui = primaryGUI(); gui != nullptr && result == eNoErr) gui->PresetModifiedReset(eCurrentSetup);
+        return result;
+    });
     table["save as"] = simple([this](json&, json&) { return manager()->SaveMenu_SaveToNewFile(fAlg); });
     table["isClipboardExist"] = simple([this](json&, json& result) {
         FM::ZCStPath path;
@@ -124,7 +135,7 @@ std::map<std::string, ZCPresetBrowser::Handler> ZCPresetBrowser::searchHandlers(
                             path.IsFile();
         return 0;
     });
-    table["pastePreset"] = simple([this](json&, json&) { return manager()->LoadMenu_PastePreset(fAlg); });
+    table["pastePreset"] = simple([postLoad, this](json&, json&) { return postLoad(manager()->LoadMenu_PastePreset(fAlg)); });
     table["openBrowseWindow"] = simple([this](json&, json& result) {
         result["results"] = GetPathFromUser().c_str();
         return 0;
@@ -299,6 +310,7 @@ int ZCPresetBrowser::SaveEntry(const char* request, std::string& response, std::
         }
     }
     manager()->SaveMenu_ExecuteSelectedPopupMenuItem(fAlg, &item);
+    if (CStandardGUI_X* gui = primaryGUI()) gui->PresetModifiedReset(eCurrentSetup);
     result["results"][0]["presetName"] = manager()->GetCurrentSetupPresetName().c_str();
     result["results"][0]["fileName"] =
         ZCFixedString<127>(manager()->GetUserExternalPresetsFile().GetLeaf().c_str()).c_str();

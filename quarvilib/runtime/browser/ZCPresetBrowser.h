@@ -19,11 +19,9 @@
 namespace qrQuarviV12_6_0_140 {
 class cALGORITHM;
 class ZCHtmlManager;
+class CStandardGUI_X;
 namespace Swivex {
 class ZCSwivexClient;
-}
-namespace Undo {
-class ZCUndoManagerAbs;
 }
 namespace PluginViewManager {
 struct ZCPopupMenuItemData;
@@ -115,9 +113,6 @@ public:
     /** Names a request may give: acceptable characters, no separators, not "." or "..". */
     static bool IsAcceptedPresetName(const std::string& name);
 
-    /** The undo history a browser load records its step in (not owned; null: none). It stands
-        for the primary GUI's own history. */
-    void SetUndoManager(Undo::ZCUndoManagerAbs* manager) { fUndoManager = manager; }
     Swivex::ZCSwivexClient& Client();
     const std::map<int32_t, EntriesByKey>& Cache() const { return fCache; }
     static constexpr const char* kLoadedText = "was loaded successfully.";
@@ -129,6 +124,8 @@ private:
     std::map<std::string, Handler> searchHandlers();
     int forward(const char* text, json& result, std::string& response);
     ZCHtmlManager* html() const;
+    /** The algorithm's "Primary" GUI, or null. */
+    CStandardGUI_X* primaryGUI() const;
     Preset::CPresetsManager* manager() const;
 
     cALGORITHM& fAlgorithm;
@@ -136,7 +133,6 @@ private:
     std::map<int32_t, EntriesByKey> fCache;
     std::unique_ptr<Swivex::ZCSwivexClient> fClient;
     std::map<std::string, Handler> fHandlers;
-    Undo::ZCUndoManagerAbs* fUndoManager = nullptr;
 };
 
 } // namespace Browser

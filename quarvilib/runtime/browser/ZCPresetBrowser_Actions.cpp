@@ -13,8 +13,6 @@
 #include "quarvilib/gui/ZCHtmlManager.h"
 #include "quarvilib/params/presets/CPresetAPI.h"
 #include "quarvilib/params/presets/CPresetMenu.h"
-#include "quarvilib/params/undo/UndoAPI.h"
-#include "quarvilib/params/undo/ZCUndoCommandPreset.h"
 #include "quarvilib/runtime/browser/ZCPresetBrowser.h"
 #include "quarvilib/runtime/cALGORITHM.h"
 
@@ -22,7 +20,6 @@ namespace qrQuarviV12_6_0_140::Browser {
 namespace {
 
 constexpr const char* kCloudFile = "Cloud";
-constexpr Undo::EUndoType kPresetLoadUndoType = 5;
 
 bool isInside(const std::filesystem::path& path, const std::filesystem::path& location) {
     if (location.empty() || location == location.root_path()) return false;
@@ -181,13 +178,9 @@ int ZCPresetBrowser::HandleLoadFactoryOrUserDefaultPreset() {
 }
 
 void ZCPresetBrowser::UpdateUndoRedoEventsFromPresetBrowser() {
-    if (fUndoManager == nullptr) return;
-    ZCFixedString<63> event(Undo::kUndoCommandName_LoadPreset.c_str());
-    event << fAlgorithm.GetSetupName(-1).c_str();
-    Undo::API::AddUndoEvent(fUndoManager, event);
+    CStandardGUI_X* gui = primaryGUI();
     Preset::CPresetsManager* presets = manager();
-    auto* command = new Undo::ZCUndoCommandPreset(fAlg, kPresetLoadUndoType, &presets->GetSetupPreset(presets->GetActiveSetup()));
-    if (Undo::API::InsertCommand(fUndoManager, command, Undo::eInsertNew) != eNoErr) delete command;
+    if (gui != nullptr && presets != nullptr) gui->RecordPresetLoad(presets->GetSetupPreset(presets->GetActiveSetup()));
 }
 
 void ZCPresetBrowser::GetPresetsLocationPerCategory(json& result) {

@@ -42,6 +42,8 @@ public:
     int loadSelfResult = 0;           // LoadFromPresetSelf's answer (the preset form)
     int postLoads = 0;                // PostLoadFromPreset calls
     std::function<int(int, const char*)> presetFilter; // QueryPresetFilterSelf (query, preset name)
+    /** GetPluginDynamicFactoryPresetsDirectories's folder records when set. */
+    std::function<int(std::vector<qrQuarviV12_6_0_140::Preset::ZCDynamicFactoryPreset>&)> dynamicFolders;
 
     // What the test reads.
     int updateParamCalls = 0;
@@ -53,6 +55,9 @@ public:
     int QueryPresetFilterSelf(int filter, qrQuarviV12_6_0_140::ZCFixedStringBase& text,
                               qrQuarviV12_6_0_140::Preset::CPresetInfo* info, long index) override {
         return presetFilter ? presetFilter(filter, text.c_str()) : cALGORITHM::QueryPresetFilterSelf(filter, text, info, index);
+    }
+    int GetPluginDynamicFactoryPresetsDirectories(std::vector<qrQuarviV12_6_0_140::Preset::ZCDynamicFactoryPreset>& list) override {
+        return dynamicFolders ? dynamicFolders(list) : cALGORITHM::GetPluginDynamicFactoryPresetsDirectories(list);
     }
     int PostLoadFromPreset(const qrQuarviV12_6_0_140::Preset::CPresetInfo&, bool) override {
         ++postLoads;

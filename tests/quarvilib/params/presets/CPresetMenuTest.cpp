@@ -16,6 +16,7 @@
 #include "quarvilib/params/presets/CPresetAPI.h"
 #include "quarvilib/params/presets/CPresetMenu.h"
 #include "quarvilib/params/presets/CPresetsManager.h"
+#include "quarvilib/params/presets/ZCPresetFileHandler.h"
 #include "tests/quarvilib/params/presets/GainPresetTest.h"
 
 namespace qr = qrQuarviV12_6_0_140;
@@ -348,6 +349,107 @@ TEST_F(CPresetMenuTest, ListingsGroupFactoryPresetsAsYAMLAndNameTheLocationsAsJS
     ASSERT_EQ(json["results"].size(), 1u);
     EXPECT_EQ(json["results"][0]["User"], nlohmann::json::array({manager_->GetUserMenuPresetsFile().c_str()}));
     EXPECT_FALSE(json["results"][0].contains("ExternalFile")) << "no external file is open";
+}
+
+TEST_F(CPresetMenuTest, DynamicFoldersGetTheirOwnSectionsWithSeparatorTitleOrSubMenu) {
+    const fs::path root = home_.path() / "Dynamic";
+    writePresets(qr::FM::ZCStPath((root / "Pads" / "Pads.xps").c_str()), {{"Warm", ""}, {"Glass", ""}});
+    writePresets(qr::FM::ZCStPath((root / "Leads" / "Leads.xps").c_str()), {{"Saw", ""}});
+    writePresets(qr::FM::ZCStPath((root / "Plain" / "Plain.xps").c_str()), {{"Bare", ""}});
+    fs::create_directories(root / "Empty");
+    auto folder = [&root](const char* leaf, bool separator, const char* title, bool submenu) {
+        qr::Preset::ZCDynamicFactoryPreset record;
+        record.folder = qr::FM::ZCStPath((root / leaf).c_str());
+        record.separatorBefore = separator;
+        record.sectionTitle = title;
+        record.inSubmenu = submenu;
+        record.menuTitle = submenu ? leaf : "";
+        return record;
+    };
+    algorithm_->SetPluginValueBool("ReadPresetsFromExternalDirectory", true);
+    algorithm_->dynamicFolders = [&folder](std::vector<qr::Preset::ZCDynamicFactoryPreset>& list) {
+        list = {folder("Pads", true, "Pad Presets:", false), folder("Empty", true, "Nothing:", false),
+                folder("Leads", false, "", true), folder("Plain", false, "", false)};
+        return 0;
+    };
+    CPresetsManager manager{*alg_};
+    CPresetMenu menu(alg_.get(), nullptr, false);
+    ZCPopupMenuData data;
+    ASSERT_EQ(manager.LoadMenu_PrepareMenu(menu, data), 0);
+    ASSERT_EQ(manager.DynamicFolders().size(), 4u) << "scanned for the first menu";
+    const std::string text = tree(data);
+    EXPECT_NE(text.find("---\n"
+                        "Pad Presets: (d)\n"
+                        "Warm {0}\n"
+                        "Glass {0}\n"
+                        "> Leads\n"
+                        "  Saw {0}\n"
+                        "Bare {0}\n"),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("Nothing:"), std::string::npos) << "a folder without presets shows nothing";
+
+    platform::ScriptedDialogs dialogs;
+    dialogs.chooseMenuItem({"Leads", "Saw"});
+    setGain(-30);
+    int32_t type = -1;
+    EXPECT_EQ(manager.LoadPresetMenu(*alg_, {}, qr::PluginViewManager::ZCMenuCreationOptions(), &type), 0);
+    EXPECT_EQ(type, qr::Preset::eMenuLoadPreset);
+    EXPECT_DOUBLE_EQ(gain(), 1) << "the dynamic preset is loaded";
+    EXPECT_STREQ(manager.GetCurrentSetupPresetName().c_str(), "Saw");
+}
+
+TEST_F(CPresetMenuTest, AChunkItemLoadsThePresetWithThatChunkOnly) {
+    setGain(8);
+    qr::Preset::CPresetInfoPtrVec written{new CPresetInfo};
+    ASSERT_EQ(algorithm_->SaveToPreset(*written[0], false, false, false, false, false), 0);
+    written[0]->name = "Rich";
+    for (const auto& [tag, id] : {std::pair{"Chunk A", 1}, std::pair{"Chunk B", 2}})
+        ASSERT_EQ(written[0]->AddPluginSpecifcData(tag, 7, tag, id, qr::Preset::eBufferString, qr::eSetupA,
+                                                   qr::Preset::eEndianityNone),
+                  0);
+    for (std::size_t i = 0; i < written[0]->presetData[0]->pluginSpecifics.size(); ++i)
+        written[0]->presetData[0]->pluginSpecifics[i]->SetMenuItemString(i == 0 ? "Chunk A" : "Chunk B");
+    ASSERT_EQ(qr::Preset::CPresetAPI::WritePresetsDataToFile(*alg_, written, manager_->GetUserMenuPresetsFile()), 0);
+    qr::Preset::ClearPresetInfoPtrVec(written);
+    qr::Preset::ZCPresetFileHandler handler;
+    handler.ReadFromDisk(*alg_, manager_->GetUserMenuPresetsFile(), alg_->GetAlgType(),
+                         qr::Preset::ZCPresetFileHandler::kReadFullInfo);
+    ASSERT_NE(handler.GetFirstPreset(), nullptr);
+    const CPresetInfo listed(*handler.GetFirstPreset());
+    ASSERT_EQ(listed.presetData.size(), 1u);
+    struct Case {
+        const char* chunk;
+        int filterAnswer;
+        std::vector<std::string> kept;
+        bool specificXML;
+    };
+    const Case cases[] = {
+        {"Chunk B", 0, {"Chunk B"}, true},
+        {"Chunk A", 0, {"Chunk A"}, true},
+        {"Chunk A", 5, {"Chunk A"}, false},
+    };
+    for (const Case& c : cases) {
+        algorithm_->presetFilter = [&c](int query, const char*) { return query == 7 ? c.filterAnswer : 0; };
+        CPresetInfo chosen(listed);
+        setGain(-1);
+        ASSERT_EQ(manager_->LoadMenu_HandlePresetPerItemType(*alg_, qr::Preset::eMenuSpecificChunk, &chosen, c.chunk,
+                                                             false, {}),
+                  0)
+            << c.chunk;
+        EXPECT_DOUBLE_EQ(gain(), 8) << "the preset comes with the chunk";
+        const CPresetInfo& loaded = manager_->GetSetupPreset(manager_->GetActiveSetup());
+        EXPECT_EQ(loaded.auxValue, qr::Preset::eMenuSpecificChunk);
+        ASSERT_EQ(loaded.presetData.size(), 1u);
+        std::vector<std::string> kept;
+        for (const auto& block : loaded.presetData[0]->pluginSpecifics) {
+            kept.emplace_back(block->GetMenuItemString().c_str());
+            EXPECT_TRUE(block->loadData) << c.chunk;
+        }
+        EXPECT_EQ(kept, c.kept);
+        EXPECT_EQ(loaded.presetData[0]->GetLoadSpecificXMLPreset(), c.specificXML) << c.filterAnswer;
+        EXPECT_EQ(listed.presetData[0]->pluginSpecifics.size(), 2u) << "the listed preset keeps both chunks";
+    }
 }
 
 } // namespace

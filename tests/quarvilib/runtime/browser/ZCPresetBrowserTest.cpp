@@ -365,6 +365,16 @@ TEST_F(ZCPresetBrowserTest, OnlyTheServicesOwnFamilyIsRelayedAndItsListsAreRewor
 
 class ZCPresetBrowserActionsTest : public ZCPresetBrowserTest {
 protected:
+    /** The primary GUI bound to the algorithm, with its own undo history. */
+    qr::Undo::ZTUndoManagerType* primaryUndo() {
+        gui_->InitGuiFromXML(algorithm_.get(), nullptr);
+        gui_->CreateUndoManager();
+        return gui_->GetUndoManager();
+    }
+    void TearDown() override {
+        gui_->Dispose();
+        ZCPresetBrowserTest::TearDown();
+    }
     json load(json request) {
         request["action"] = "loadSelectedPreset";
         const Answer answer = search(request.dump());
@@ -405,11 +415,9 @@ TEST_F(ZCPresetBrowserActionsTest, LoadsReadOnlyPresetFilesInThePluginsLocations
     EXPECT_EQ(search("{\"action\":\"loadSelectedPreset\",\"preset\":\"Mine\"}").response, "") << "categoryType is required";
 }
 
-TEST_F(ZCPresetBrowserActionsTest, ABrowserLoadIsOneUndoStepNamedAfterTheSetup) {
-    qr::Undo::ZTUndoManagerType* undo = nullptr;
-    ASSERT_EQ(qr::Undo::API::CreateDefaultUndoManager(undo), 0);
-    qr::Undo::API::SetUndoLevel(undo, 10);
-    browser().SetUndoManager(undo);
+TEST_F(ZCPresetBrowserActionsTest, ABrowserLoadIsOneUndoStepOfThePrimaryGUINamedAfterTheSetup) {
+    qr::Undo::ZTUndoManagerType* undo = primaryUndo();
+    ASSERT_NE(undo, nullptr);
     const qr::FM::ZCStPath user(userFile().c_str());
     const std::string longName(100, 'L');
     writePreset(user, "Mine", "", 4);
@@ -422,17 +430,55 @@ TEST_F(ZCPresetBrowserActionsTest, ABrowserLoadIsOneUndoStepNamedAfterTheSetup) 
         {"Mine", "Load Preset: Mine "},
         {longName, "Load Preset: " + std::string(63 - 13, 'L') + " "},
     };
+    std::vector<std::size_t> sizes;
     for (const Case& c : cases) {
+        gui_->PresetModified(qr::eCurrentSetup);
+        ASSERT_TRUE(gui_->IsPresetModified(qr::eCurrentSetup));
         load({{"file", userFile()}, {"preset", c.preset}, {"categoryType", "User"}});
         qr::ZCFixedString<255> name;
         ASSERT_EQ(qr::Undo::API::GetLastUndoCommandName(undo, name), 0);
         EXPECT_EQ(std::string(name.c_str()), c.step);
+        EXPECT_FALSE(gui_->IsPresetModified(qr::eCurrentSetup)) << "a load clears the mark of " << c.preset;
+        sizes.push_back(qr::Undo::API::GetUndoStackSize(undo));
     }
-    EXPECT_EQ(qr::Undo::API::GetUndoStackSize(undo), 1u);
+    EXPECT_EQ(sizes[1], sizes[0] + 1) << "one step per load";
     ASSERT_EQ(qr::Undo::API::ExecuteUndo(undo), 0);
     EXPECT_DOUBLE_EQ(gain(), 4) << "undo restores the earlier load";
-    browser().SetUndoManager(nullptr);
-    qr::Undo::API::DisposeUndoManager(undo);
+}
+
+TEST_F(ZCPresetBrowserActionsTest, AFailedBrowserLoadRecordsNoStepAndKeepsTheMark) {
+    qr::Undo::ZTUndoManagerType* undo = primaryUndo();
+    const std::size_t before = qr::Undo::API::GetUndoStackSize(undo);
+    gui_->PresetModified(qr::eCurrentSetup);
+    load({{"file", userFile()}, {"preset", "Missing"}, {"categoryType", "User"}});
+    EXPECT_EQ(qr::Undo::API::GetUndoStackSize(undo), before);
+    EXPECT_TRUE(gui_->IsPresetModified(qr::eCurrentSetup));
+}
+
+TEST_F(ZCPresetBrowserActionsTest, SavingClearsTheMarkAndPastingIsAPostLoadStep) {
+    qr::Undo::ZTUndoManagerType* undo = primaryUndo();
+    const qr::FM::ZCStPath user(userFile().c_str());
+    writePreset(user, "Mine", "", 3);
+    load({{"file", userFile()}, {"preset", "Mine"}, {"categoryType", "User"}});
+    qr::FM::ZCStPath clipboard;
+    ASSERT_EQ(manager_->CreatePathToClipboardPresetFile(qr::CPublicAlg(algorithm_.get()), clipboard,
+                                                        qr::Preset::CPresetsManager::kClipboardLeaf),
+              0);
+    setGain(-5);
+    ASSERT_EQ(manager_->SaveMenu_CopyPreset(qr::CPublicAlg(algorithm_.get())), 0);
+    ASSERT_TRUE(clipboard.IsFile());
+    setGain(9);
+
+    gui_->PresetModified(qr::eCurrentSetup);
+    const std::size_t beforePaste = qr::Undo::API::GetUndoStackSize(undo);
+    EXPECT_EQ(search("{\"action\":\"pastePreset\"}").result, 0);
+    EXPECT_DOUBLE_EQ(gain(), -5) << "the clipboard preset is loaded";
+    EXPECT_EQ(qr::Undo::API::GetUndoStackSize(undo), beforePaste + 1) << "pasting is one undo step";
+    EXPECT_FALSE(gui_->IsPresetModified(qr::eCurrentSetup));
+
+    gui_->PresetModified(qr::eCurrentSetup);
+    EXPECT_EQ(search("{\"action\":\"save\"}").result, 0);
+    EXPECT_FALSE(gui_->IsPresetModified(qr::eCurrentSetup)) << "saving the active setup clears its mark";
 }
 
 TEST_F(ZCPresetBrowserActionsTest, ACloudPresetLoadsFromMemoryWithoutWritingAFile) {
