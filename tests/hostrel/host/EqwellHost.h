@@ -16,6 +16,7 @@
 #include "quarvilib/foundation/resources/RM.h"
 #include "quarvilib/foundation/utils/DynamicLibraries.h"
 #include "quarvilib/gui/ZCFourCC.h"
+#include "tests/plugins/EqwellInstance.h"
 
 namespace tonaro::testing {
 
@@ -43,22 +44,8 @@ inline qrQuarviV12_6_0_140::ZCPluginLoader& EqwellLoader() {
     } while (false)
 
 /** A variant's sub-type, its band and channel counts and its process function. */
-struct EqwellHostVariant {
-    const char* subType;
-    int bands;
-    int channels;
-    const char* process;
-};
-
-inline const std::vector<EqwellHostVariant>& EqwellHostVariants() {
-    static const std::vector<EqwellHostVariant> variants = {
-        {"EQ1M", 1, 1, "Eqw1Mproc"}, {"EQ1S", 1, 2, "Eqw1Sproc"}, {"EQ2M", 2, 1, "Eqw2Mproc"},
-        {"EQ2S", 2, 2, "Eqw2Sproc"}, {"EQ3M", 3, 1, "Eqw3Mproc"}, {"EQ3S", 3, 2, "Eqw3Sproc"},
-        {"EQ4M", 4, 1, "Eqw4Mproc"}, {"EQ4S", 4, 2, "Eqw4Sproc"}, {"EQ6M", 6, 1, "Eqw6Mproc"},
-        {"EQ6S", 6, 2, "Eqw6Sproc"}, {"EQ8M", 8, 1, "Eqw8Mproc"}, {"EQ8S", 8, 2, "Eqw8Sproc"},
-        {"EQAM", 10, 1, "EqwnMproc"}, {"EQAS", 10, 2, "EqwnSproc"}};
-    return variants;
-}
+using EqwellHostVariant = EqwellVariant;
+inline const std::vector<EqwellHostVariant>& EqwellHostVariants() { return EqwellVariants(); }
 
 /** One equaliser instance: the plug-in information calls go through the loader's table. */
 class EqwellHostInstance : public qrQuarviV12_6_0_140::ZCPluginInstanceProxy {
