@@ -75,6 +75,10 @@ BUFFER_HEADER* ZCProcessMemoryNative::CreateNewBuffer(const BUFFER_HEADER& reque
     header->refCon = reinterpret_cast<int64_t>(static_cast<ZCProcessMemoryBackEnd*>(this));
     header->next = nullptr;
     header->data = GetTarget(*header);
+    if (header->data == nullptr) { // outside its block or no memory: the plug-in gets no buffer to write through
+        DisposeBufferSingle(header);
+        return nullptr;
+    }
     if (NeedsSeparateData(*header)) fSeparateData[std::size_t(SlotIndexOf(header))] = static_cast<int32_t*>(header->data);
     return header;
 }

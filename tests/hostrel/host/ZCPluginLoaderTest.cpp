@@ -3,6 +3,7 @@
 // frameworks folder.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -12,6 +13,7 @@
 #include "plugins/common/ZCPluginAPICallParams.h"
 #include "quarvilib/foundation/errors/ErrorCodes.h"
 #include "quarvilib/foundation/resources/RM.h"
+#include "quarvilib/foundation/utils/DynamicLibraries.h"
 #include "tests/support/TempHome.h"
 
 namespace qr = qrQuarviV12_6_0_140;
@@ -27,22 +29,37 @@ qr::FM::ZCStPath Bundle(const char* name) {
 }
 
 TEST(PluginLoader, BindsEverySlotByName) {
-    qr::ZCPluginLoader loader;
-    EXPECT_EQ(loader.GetLoadStatus(), qr::ZCPluginLoader::kNotLoaded);
-    ASSERT_EQ(loader.LoadPlugin(Bundle("TestPass")), 0);
-    EXPECT_TRUE(loader.IsLoaded());
-    EXPECT_NE(loader.GetNativeDLLRef(), nullptr);
-    const ZCQuarviAPIFuncPtrs& table = loader.GetFunctionTable();
-    for (std::size_t slot = 0; slot < ZCQuarviAPIFuncPtrs::kSlotCount; ++slot) {
-        if (slot < ZCQuarviAPIFuncPtrs::kRequiredSlotCount)
-            EXPECT_NE(table.GetSlot(slot), nullptr) << ZCQuarviAPIFuncPtrs::SlotName(slot);
-        else
-            EXPECT_EQ(table.GetSlot(slot), nullptr) << ZCQuarviAPIFuncPtrs::SlotName(slot);
+    // The test plug-in answers calls without an instance; the equaliser is only bound here.
+    struct Case {
+        qr::FM::ZCStPath bundle;
+        bool equaliser;
+    } const cases[] = {{Bundle("TestPass"), false}, {qr::FM::ZCStPath(TONARO_EQWELL_FRAMEWORK), true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bundle.c_str());
+        qr::ZCPluginLoader loader;
+        EXPECT_EQ(loader.GetLoadStatus(), qr::ZCPluginLoader::kNotLoaded);
+        const int32_t loaded = loader.LoadPlugin(c.bundle);
+        if (loaded == qr::eFuncPointerNotFound && c.equaliser) {
+            std::printf("not checked: the equaliser lacks %s\n", loader.GetMissingFunction().c_str());
+            continue;
+        }
+        ASSERT_EQ(loaded, 0);
+        EXPECT_TRUE(loader.IsLoaded());
+        ASSERT_NE(loader.GetNativeDLLRef(), nullptr);
+        const ZCQuarviAPIFuncPtrs& table = loader.GetFunctionTable();
+        for (std::size_t slot = 0; slot < ZCQuarviAPIFuncPtrs::kSlotCount; ++slot) {
+            const char* name = ZCQuarviAPIFuncPtrs::SlotName(slot);
+            EXPECT_EQ(reinterpret_cast<void*>(table.GetSlot(slot)),
+                      qr::Utils::GetSymbolIfExist(loader.GetNativeDLLRef(), name))
+                << name;
+            if (slot < ZCQuarviAPIFuncPtrs::kRequiredSlotCount) EXPECT_NE(table.GetSlot(slot), nullptr) << name;
+        }
+        if (c.equaliser) continue;
+        auto create = table.Get<qr::ZPAPI::CreateInstance>(qr::ZPAPI::kCreateInstance);
+        auto remove = table.Get<qr::ZPAPI::DeleteInstance>(qr::ZPAPI::kDeleteInstance);
+        EXPECT_EQ(create(nullptr), 1);
+        EXPECT_EQ(remove(nullptr), 0);
     }
-    auto create = table.Get<qr::ZPAPI::CreateInstance>(qr::ZPAPI::kCreateInstance);
-    auto remove = table.Get<qr::ZPAPI::DeleteInstance>(qr::ZPAPI::kDeleteInstance);
-    EXPECT_EQ(create(nullptr), 1);
-    EXPECT_EQ(remove(nullptr), 0);
 }
 
 TEST(PluginLoader, SlotNamesAndTheirOrder) {

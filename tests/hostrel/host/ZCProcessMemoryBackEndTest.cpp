@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "hostrel/host/ZCProcessMemoryBackEnd.h"
+#include "tests/hostrel/host/EqwellHost.h"
 #include "tests/hostrel/host/ProcessMemoryTestSupport.h"
 
 namespace qr = qrQuarviV12_6_0_140;
@@ -24,19 +25,24 @@ uintptr_t At(const void* address) {
     return reinterpret_cast<uintptr_t>(address);
 }
 
-struct Variant {
-    int bands;
-    int channels;
-};
-
-class ProcessMemoryLayout : public ::testing::TestWithParam<Variant> {};
+class ProcessMemoryLayout : public ::testing::TestWithParam<EqwellHostVariant> {};
 
 TEST_P(ProcessMemoryLayout, SizesAndAlignedBlocksOfEachEqualiserVariant) {
-    const Variant variant = GetParam();
+    const EqwellHostVariant variant = GetParam();
     const uint64_t coefs = EqualiserCoefWords(variant.bands, variant.channels);
     const uint64_t states = EqualiserStateWords(variant.bands, variant.channels);
+    pm::ZSProcessMemoryRequest request = MakeRequest(coefs, states);
+    if (EqwellLoader().IsLoaded()) { // the sizes the equaliser's algorithm asks for itself
+        EqwellHostInstance plugin(variant);
+        ASSERT_EQ(plugin.Start(), 0);
+        ASSERT_EQ(plugin.GetPluginInfo_struct(pm::ZCProcessMemoryNative::kRequestSelector, &request), 0);
+        EXPECT_EQ(request.numCoefs, coefs);
+        EXPECT_EQ(request.numStates, states);
+        EXPECT_TRUE(request.extBuffs.empty());
+    }
+    request.execRefCon = 77;
     pm::ZCProcessMemoryBackEnd memory;
-    memory.SetProcessMemoryRequest(MakeRequest(coefs, states, {}, 77));
+    memory.SetProcessMemoryRequest(request);
     ASSERT_EQ(memory.AllocateProcessMemory(), 0);
     const pm::ZSProcessMemoryAllocationResult& result = memory.GetProcessMemoryAllocationResult();
 
@@ -61,11 +67,8 @@ TEST_P(ProcessMemoryLayout, SizesAndAlignedBlocksOfEachEqualiserVariant) {
     EXPECT_EQ(memory.GetPassiveCoefsPtr(), result.coefs[1]);
 }
 
-INSTANTIATE_TEST_SUITE_P(EqualiserVariants, ProcessMemoryLayout,
-                         ::testing::Values(Variant{1, 1}, Variant{2, 1}, Variant{3, 1}, Variant{4, 1}, Variant{6, 1},
-                                           Variant{8, 1}, Variant{10, 1}, Variant{1, 2}, Variant{2, 2},
-                                           Variant{3, 2}, Variant{4, 2}, Variant{6, 2}, Variant{8, 2},
-                                           Variant{10, 2}));
+INSTANTIATE_TEST_SUITE_P(EqualiserVariants, ProcessMemoryLayout, ::testing::ValuesIn(EqwellHostVariants()),
+                         [](const auto& info) { return std::string(info.param.subType); });
 
 TEST(ProcessMemoryExternals, TableAndDataAreaOfEachKind) {
     pm::ZCProcessMemoryBackEnd memory;

@@ -50,6 +50,24 @@ TEST_F(ProcessMemoryPool, PastCapacityRefusedAndTheLowestFreeSlotReused) {
     EXPECT_EQ(memory.GetUsedSlotCount(), pm::ZCProcessMemoryNative::kPoolSlots);
 }
 
+TEST_F(ProcessMemoryPool, BuffersOutsideTheirBlockAreRefusedAndTheirSlotsKept) {
+    struct Case {
+        int32_t space;
+        int32_t operation;
+        int32_t length;
+        int32_t offset;
+    } const cases[] = {{kStates, 0, 1, 64}, {kStates, 0, 65, 0}, {kStates, 1, 2, 63}, {kCoefs, 1, 1, 64}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.offset);
+        EXPECT_EQ(memory.CreateNewBuffer(Template(c.space, c.operation, c.length, c.offset)), nullptr);
+        EXPECT_EQ(memory.GetUsedSlotCount(), 0u);
+    }
+    pm::BUFFER_HEADER* last = memory.CreateNewBuffer(Template(kStates, 0, 1, 63));
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(memory.SlotIndexOf(last), 0);
+    memory.DisposeBufferSingle(last);
+}
+
 TEST_F(ProcessMemoryPool, WhereEachKindOfBufferKeepsItsData) {
     struct Case {
         const char* what;

@@ -3,6 +3,7 @@
 // and the cached direct functions; against plug-in doubles and the test plug-in's own request API.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -367,13 +368,10 @@ TEST(CachedFunctions, TheHandedBackFunctionReplacesLaterRequests) {
     EXPECT_EQ(without.requests.size(), 2u); // nothing handed back: requests each time
 }
 
-/** The test plug-in's request API, bound by the loader. Also meant to run on the equaliser. */
+/** A plug-in library's request API, bound by the loader. */
 class LibraryProxy : public qr::ZCQuarviAPI3InstanceProxy {
 public:
-    LibraryProxy() {
-        const std::string bundle = std::string(TONARO_TEST_FRAMEWORKS) + "/TestPass.framework";
-        loaded = loader.LoadPlugin(qr::FM::ZCStPath(bundle.c_str()));
-    }
+    explicit LibraryProxy(const std::string& bundle) { loaded = loader.LoadPlugin(qr::FM::ZCStPath(bundle.c_str())); }
     qr::PluginInstance* GetQuarviAPI3Context() override { return &instance; }
     int32_t CallPluginAPI3(qr::ZCPluginAPICallParams& call) override {
         return loader.GetFunctionTable().Get<qr::ZPAPI::PluginAPI3>(qr::ZPAPI::kPluginAPI3)(&call);
@@ -386,27 +384,35 @@ public:
 };
 
 TEST(LibraryRequests, PingUnknownMethodAndMethodListThroughThePlugin) {
-    LibraryProxy proxy;
-    ASSERT_EQ(proxy.loaded, 0);
-    EXPECT_EQ(proxy.CallPluginAPI3_NoParams("Ping"), 0);
+    for (const std::string& bundle : {std::string(TONARO_TEST_FRAMEWORKS) + "/TestPass.framework",
+                                     std::string(TONARO_EQWELL_FRAMEWORK)}) {
+        SCOPED_TRACE(bundle);
+        LibraryProxy proxy(bundle);
+        if (proxy.loaded == qr::eFuncPointerNotFound && bundle == TONARO_EQWELL_FRAMEWORK) {
+            std::printf("not checked: the equaliser lacks %s\n", proxy.loader.GetMissingFunction().c_str());
+            continue;
+        }
+        ASSERT_EQ(proxy.loaded, 0);
+        EXPECT_EQ(proxy.CallPluginAPI3_NoParams("Ping"), 0);
 
-    qr::ZCQuarviAPI3_CallingSide_RequestAndResponse unknown("NoSuchMethod");
-    EXPECT_EQ(proxy.CallPluginAPI3(unknown), qr::kQuarviAPI3MethodNotFound);
-    EXPECT_EQ(std::string(unknown.GetErrorMessage().c_str()), "method NoSuchMethod is not implemented");
+        qr::ZCQuarviAPI3_CallingSide_RequestAndResponse unknown("NoSuchMethod");
+        EXPECT_EQ(proxy.CallPluginAPI3(unknown), qr::kQuarviAPI3MethodNotFound);
+        EXPECT_EQ(std::string(unknown.GetErrorMessage().c_str()), "method NoSuchMethod is not implemented");
 
-    qr::ZCQuarviAPI3_CallingSide_RequestAndResponse tooLong("SetPluginValue_c_str");
-    tooLong.add_request_param("value", std::string(1100, 'v').c_str()); // cut at 1023: not JSON
-    testing::internal::CaptureStdout();
-    EXPECT_EQ(proxy.CallPluginAPI3(tooLong), qr::kQuarviAPI3ParseError);
-    testing::internal::GetCapturedStdout();
-    EXPECT_EQ(std::string(tooLong.GetErrorMessage().c_str()), "failed to parse request json");
+        qr::ZCQuarviAPI3_CallingSide_RequestAndResponse tooLong("SetPluginValue_c_str");
+        tooLong.add_request_param("value", std::string(1100, 'v').c_str()); // cut at 1023: not JSON
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(proxy.CallPluginAPI3(tooLong), qr::kQuarviAPI3ParseError);
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(std::string(tooLong.GetErrorMessage().c_str()), "failed to parse request json");
 
-    ASSERT_EQ(proxy.GetAllQuarviAPI3FunctionNames(), 0);
-    const auto& methods = proxy.GetMethodList();
-    EXPECT_TRUE(std::is_sorted(methods.begin(), methods.end()));
-    EXPECT_TRUE(proxy.IsQuarviAPI3FuncSupported("Ping"));
-    EXPECT_TRUE(proxy.IsQuarviAPI3FuncSupported("GetAllQuarviAPI3FunctionNames"));
-    EXPECT_FALSE(proxy.IsQuarviAPI3FuncSupported("NoSuchMethod"));
+        ASSERT_EQ(proxy.GetAllQuarviAPI3FunctionNames(), 0);
+        const auto& methods = proxy.GetMethodList();
+        EXPECT_TRUE(std::is_sorted(methods.begin(), methods.end()));
+        EXPECT_TRUE(proxy.IsQuarviAPI3FuncSupported("Ping"));
+        EXPECT_TRUE(proxy.IsQuarviAPI3FuncSupported("GetAllQuarviAPI3FunctionNames"));
+        EXPECT_FALSE(proxy.IsQuarviAPI3FuncSupported("NoSuchMethod"));
+    }
 }
 
 } // namespace
