@@ -47,6 +47,10 @@ ZP_EXPORT int ZP_InitInstanceData(zp::Instance* instance);
 ZP_EXPORT int ZP_InitAlg(zp::Instance* instance);
 ZP_EXPORT int ZP_ChangeSampleRate(zp::Instance* instance, int sampleRate);
 ZP_EXPORT int ZP_CallProcessSideAlloc(zp::Instance* instance);
+/** Copies the process code for the processor and system into `destination`. */
+ZP_EXPORT int ZP_RetrieveNSProcessCode(zp::Instance* instance, int processorType, int osType, char* destination);
+/** Stores the code's byte size (0 when there is none) and answers -1 for size 0, else 0. */
+ZP_EXPORT int ZP_GetNSProcessSize(zp::Instance* instance, int processorType, int osType, std::size_t* size);
 ZP_EXPORT int ZP_SetChainerOutputsOffset(zp::Instance* instance, int first, int second);
 ZP_EXPORT int ZP_SetChainerInputsOffset(zp::Instance* instance, int first, int second);
 ZP_EXPORT int ZP_SetChainerSideChainOffset(zp::Instance* instance, int first, int second);

@@ -76,6 +76,15 @@ ZP_EXPORT int ZP_ChangeSampleRate(zp::Instance* instance, int sampleRate) {
 
 ZP_EXPORT int ZP_CallProcessSideAlloc(zp::Instance* instance) { return instance->m_algorithm->CallProcessSideAlloc(); }
 
+ZP_EXPORT int ZP_RetrieveNSProcessCode(zp::Instance* instance, int processorType, int osType, char* destination) {
+    return instance->m_algorithm->RetrieveNSProcessCode(processorType, osType, destination);
+}
+
+ZP_EXPORT int ZP_GetNSProcessSize(zp::Instance* instance, int processorType, int osType, std::size_t* size) {
+    *size = instance->m_algorithm->GetNSProcessSize(processorType, osType);
+    return *size == 0 ? -1 : 0;
+}
+
 ZP_EXPORT int ZP_SetChainerOutputsOffset(zp::Instance* instance, int first, int second) {
     return instance->m_algorithm->SetChainerOutputsOffset(first, second);
 }

@@ -1372,6 +1372,19 @@ public:
 
 private:
     std::shared_ptr<Browser::ZCPresetBrowser> fPresetBrowser;
+
+    // Native-shell process code: the bundle's Linux 64-bit file named for the processor and
+    // system (bodies in cALGORITHM_NSProcess.cpp).
+public:
+    /** Byte size of that process code; 0 when there is none. */
+    std::size_t GetNSProcessSize(int processorType, int osType) const;
+    /** Copies that process code into `destination` (GetNSProcessSize bytes): 0; -1 when there is
+        none, kWrongFHRequest without a destination, or the file system's code. */
+    int RetrieveNSProcessCode(int processorType, int osType, char* destination) const;
+
+private:
+    /** The process-code file for the processor and system; false when it has no name or no file. */
+    bool NSProcessCodeFile(int processorType, int osType, FM::ZCStPath& file) const;
 };
 
 } // namespace qrQuarviV12_6_0_140

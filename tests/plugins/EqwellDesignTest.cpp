@@ -126,6 +126,38 @@ TEST_F(EqwellDesignTest, TheSkinFlagsNameTheSkinAndTheBandRequestSelectsTheBand)
     EXPECT_EQ(eq.Value(P::kSelectedBand), 7.0);
 }
 
+TEST_F(EqwellDesignTest, TheBandRequestLinksItsValueIntoTheActiveSetupsSelectedBandAndSendsNothing) {
+    EqwellInstance eq(EqwellVariants()[13], 48000);
+    ASSERT_EQ(eq.Bound(), 0);
+    const EqwellApi& api = EqwellApi::Get();
+    qr::cALGORITHM& algorithm = eq.Algorithm();
+    struct Case {
+        const char* setup;
+        double requested;
+    };
+    const Case cases[] = {{"setA", 3.0}, {"setB", 9.0}, {"setA", 0.0}, {"setB", 1.0}};
+    double selected[2] = {algorithm.GetParam(P::kSelectedBand).dRealWorld[0],
+                          algorithm.GetParam(P::kSelectedBand).dRealWorld[1]};
+    for (const Case& c : cases) {
+        api.SetActiveSetupType(&eq.Record(), unsigned(uint32_t(qr::ZCFourCC(c.setup))));
+        const int active = algorithm.GetActiveSetup();
+        for (const unsigned long index : {P::kSelectedBand, P::kEqGraph, P::kEqGraph + 1})
+            algorithm.SetParamToUpdateFlag(index, 0);
+        qr::ZPAPI_PROCESS_MEMORY::BUFFER_HEADER* chain = nullptr;
+        api.UpdatePar(&eq.Record(), unsigned(P::kBandRequest), int(std::lround(eq.StateFor(P::kBandRequest, c.requested))),
+                      &chain);
+        EXPECT_EQ(chain, nullptr) << c.setup << c.requested;
+        eq.ExecuteAndReturn(chain);
+        selected[active] = c.requested;
+        const qr::sCONTROL_PARAM& band = algorithm.GetParam(P::kSelectedBand);
+        EXPECT_EQ(band.dRealWorld[active], c.requested) << c.setup;
+        EXPECT_EQ(band.dState[active], eq.StateFor(P::kSelectedBand, c.requested)) << c.setup;
+        EXPECT_EQ(band.dRealWorld[1 - active], selected[1 - active]) << "the other setup keeps its band";
+        for (const unsigned long index : {P::kSelectedBand, P::kEqGraph, P::kEqGraph + 1})
+            EXPECT_EQ(algorithm.GetParam(index).ToUpdate, qr::cALGORITHM::kDisplayRefreshLevel) << index;
+    }
+}
+
 TEST_F(EqwellDesignTest, APresetSelectingABandBeyondTheVariantSelectsBandZero) {
     EqwellInstance eq(EqwellVariants()[7], 48000); // EQ4S
     ASSERT_EQ(eq.Bound(), 0);

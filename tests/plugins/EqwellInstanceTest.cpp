@@ -1,8 +1,15 @@
 // The equaliser through its C API: creation and deletion, the variants' memory sizes, rates.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <thread>
+#include <vector>
 
+#include "quarvilib/foundation/files/ZCStPath.h"
+#include "quarvilib/foundation/resources/RM.h"
 #include "quarvilib/foundation/utils/ZCStConstMemObj.h"
 #include "quarvilib/foundation/utils/ZCStMemObj.h"
 #include "quarvilib/scan/ZSProcessMemoryRequest.h"
@@ -161,6 +168,99 @@ TEST_F(EqwellInstanceTest, TheGUIExportsAnswerThatThereIsNoGUIAndTheBaseHooksAns
     EXPECT_FALSE(accepted);
     EXPECT_EQ(eq.Algorithm().GetGUIPtr(qr::cALGORITHM::kPrimaryGUIName), nullptr);
     EXPECT_EQ(EqwellApi::Get().CallProcessSideAlloc(record), -25);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EqwellInstanceTest, ProcessActiveAndBypassActOnlyWhenTheyChange) {
+    EqwellInstance eq(EqwellVariants()[13], 48000); // constructed active, not bypassed
+    ASSERT_EQ(eq.Bound(), 0);
+    const EqwellApi& api = EqwellApi::Get();
+    qr::ZCParamExtensionMeter* meter = eq.Algorithm().MeterManager().GetExtensionMeter(0);
+    ASSERT_NE(meter, nullptr);
+    meter->ResetValue();
+    const double origin = meter->GetStateValue();
+    struct Case {
+        bool flag;
+        bool acts; // a real change: the process-active change resets the meters
+    };
+    for (const Case c : {Case{true, false}, Case{false, true}, Case{false, false}, Case{true, true}}) {
+        meter->SetValue(origin + 0.5);
+        EXPECT_EQ(api.SetProcessActive(&eq.Record(), c.flag), 0);
+        EXPECT_EQ(eq.Algorithm().GetProcessActive(), c.flag);
+        EXPECT_EQ(meter->GetStateValue(), c.acts ? origin : origin + 0.5) << c.flag << c.acts;
+    }
+    const auto flagSent = [&] {
+        int32_t flag;
+        std::memcpy(&flag, eq.Host().fCoefs[eq.Host().activeCoefImage].data() + eq.Layout().BypassFlag(), sizeof flag);
+        return flag;
+    };
+    for (const bool bypass : {false, true, true, false, false, true}) {
+        EXPECT_EQ(api.SetBypass(&eq.Record(), bypass), 0);
+        EXPECT_EQ(eq.Algorithm().GetBypass(), bypass);
+        api.UpdateAlg(&eq.Record());
+        EXPECT_EQ(flagSent(), bypass ? 1 : 0) << "a repeated setting never toggles";
+    }
+}
+
+/** A process-code file in the module's bundle for the test's length; removed afterwards. */
+class BundleProcessCode {
+public:
+    BundleProcessCode(qr::PluginInstance& record, const char* name, const std::string& code) {
+        qr::FM::ZCStPath bundle;
+        EXPECT_EQ(qr::RM::GetContainerPath(record.m_alg_resources, bundle), 0);
+        const std::filesystem::path contents = std::filesystem::path(bundle.c_str()) / "Contents";
+        folder_ = contents / "Linux64";
+        for (const auto& made : {contents, folder_})
+            if (created_.empty() && !std::filesystem::exists(made)) created_ = made;
+        std::filesystem::create_directories(folder_);
+        file_ = folder_ / name;
+        std::ofstream(file_, std::ios::binary) << code;
+    }
+    ~BundleProcessCode() {
+        std::filesystem::remove(file_);
+        if (!created_.empty()) std::filesystem::remove_all(created_);
+    }
+    BundleProcessCode(const BundleProcessCode&) = delete;
+    BundleProcessCode& operator=(const BundleProcessCode&) = delete;
+
+private:
+    std::filesystem::path folder_, file_;
+    std::filesystem::path created_; // the first folder this file needed made, empty when none
+};
+
+TEST_F(EqwellInstanceTest, TheProcessCodeIsTheBundlesFileForTheProcessorAndSystem) {
+    EqwellInstance eq(EqwellVariants()[0], 48000);
+    ASSERT_EQ(eq.Created(), 0);
+    const auto& module = tonaro::testing::EqwellModule::Get();
+    auto* getSize = module.Function_<int(qr::PluginInstance*, int, int, std::size_t*)>("ZP_GetNSProcessSize");
+    auto* retrieve = module.Function_<int(qr::PluginInstance*, int, int, char*)>("ZP_RetrieveNSProcessCode");
+    ASSERT_NE(getSize, nullptr);
+    ASSERT_NE(retrieve, nullptr);
+    const std::string code = "avx process code";
+    const BundleProcessCode file(eq.Record(), "AVXProcessor", code);
+    struct Case {
+        int processor, os;
+        int sizeResult;
+        std::size_t size;
+        int retrieveResult;
+    };
+    const Case cases[] = {{11, 1, 0, code.size(), 0}, {11, 3, 0, code.size(), 0},
+                          {10, 1, -1, 0, -1} /* no "GenericMultiCoreProcessor" file */,
+                          {11, 2, -1, 0, -1} /* a system without process-code names */,
+                          {11, 4, -1, 0, -1} /* "XLAV" is absent */};
+    for (const Case& c : cases) {
+        std::size_t size = 99;
+        EXPECT_EQ(getSize(&eq.Record(), c.processor, c.os, &size), c.sizeResult) << c.processor << "/" << c.os;
+        EXPECT_EQ(size, c.size) << c.processor << "/" << c.os;
+        std::vector<char> destination(code.size(), '\0');
+        EXPECT_EQ(retrieve(&eq.Record(), c.processor, c.os, destination.data()), c.retrieveResult)
+            << c.processor << "/" << c.os;
+        if (c.retrieveResult == 0) EXPECT_EQ(std::string(destination.begin(), destination.end()), code);
+    }
+    EXPECT_EQ(retrieve(&eq.Record(), 11, 1, nullptr), qr::cALGORITHM::kWrongFHRequest);
 }
 
 } // namespace

@@ -83,6 +83,29 @@ TEST_F(EqwellRequestTest, TheMapAnswersItsMethodsAndItsErrors) {
     EXPECT_EQ(ping.reply["id"], "p");
 }
 
+TEST_F(EqwellRequestTest, TheReplyCopiesMethodAndIdAndHoldsNullForThoseTheRequestLacks) {
+    struct Case {
+        const char* request;
+        const char* method; // the reply's "method" as JSON
+        const char* id;     // the reply's "id" as JSON
+    };
+    const Case cases[] = {{R"({"id":7,"params":{}})", "null", "7"},
+                          {R"({"params":{}})", "null", "null"},
+                          {R"({})", "null", "null"},
+                          {R"({"method":"unknown"})", R"("unknown")", "null"},
+                          {R"({"method":"Ping","id":"p"})", R"("Ping")", R"("p")"}};
+    for (const Case& c : cases) {
+        const Answer answer = send(c.request);
+        ASSERT_TRUE(answer.reply.contains("method")) << c.request;
+        ASSERT_TRUE(answer.reply.contains("id")) << c.request;
+        EXPECT_EQ(answer.reply["method"], nlohmann::json::parse(c.method)) << c.request;
+        EXPECT_EQ(answer.reply["id"], nlohmann::json::parse(c.id)) << c.request;
+    }
+    const Answer unnamed = send(R"({"id":7})");
+    EXPECT_EQ(unnamed.status, -32601);
+    EXPECT_EQ(unnamed.reply["error"]["message"], "method unknown is not implemented");
+}
+
 TEST_F(EqwellRequestTest, TheNameListHoldsEveryHandledMethodAndNeverUnknown) {
     const Answer answer = send(R"({"method":"GetAllQuarviAPI3FunctionNames","id":1})");
     ASSERT_EQ(answer.status, 0);

@@ -33,7 +33,7 @@ ZCQuarviAPI3_PluginSide_RequestAndResponse::ZCQuarviAPI3_PluginSide_RequestAndRe
       m_request(nlohmann::json::parse(callParams.m_request_c_str != nullptr ? callParams.m_request_c_str : "")) {
     const auto method = m_request.is_object() ? m_request.find("method") : m_request.end();
     m_method = method != m_request.end() && method->is_string() ? method->get_ref<const std::string&>().c_str() : "unknown";
-    m_reply["method"] = m_method.c_str();
+    m_reply["method"] = method != m_request.end() ? *method : nlohmann::json();
     const auto id = m_request.is_object() ? m_request.find("id") : m_request.end();
     m_reply["id"] = id != m_request.end() ? *id : nlohmann::json();
     m_reply["result"] = nlohmann::json::object();

@@ -67,7 +67,8 @@ TEST(RequestRecord, TheMethodDefaultsToUnknownAndTheReplyStartsEmpty) {
     call.m_request_c_str = R"({"id":9})";
     const Record r(call);
     EXPECT_STREQ(r.m_method.c_str(), "unknown");
-    EXPECT_EQ(r.m_reply, nlohmann::json::parse(R"({"id":9,"method":"unknown","result":{}})"));
+    // The reply copies what the request holds: no "method" there gives null, not the default name.
+    EXPECT_EQ(r.m_reply, nlohmann::json::parse(R"({"id":9,"method":null,"result":{}})"));
 }
 
 TEST(RequestRecord, AnErrorReplacesTheEarlierOneAndCodeZeroChangesNothing) {
