@@ -46,7 +46,7 @@ void BM_RenderThreadPath(benchmark::State& state) {
         qr::QuarviComponentInfo info;
         info.componentType = qr::ZCFourCC("aufx");
         info.componentSubType = qr::ZCFourCC("EQ2S");
-        info.pluginFilePath = qr::FM::ZCStPath(TONARO_EQWELL_BUNDLE);
+        info.pluginFilePath = qr::FM::ZCStPath(TONARO_EQWELL_FRAMEWORK);
         qr::ZCPluginInstanceProxy proxy(info);
         if (proxy.LoadPluginDLL() != 0 || proxy.CreateAlg() != 0) {
             state.SkipWithError("the equaliser did not start");

@@ -16,6 +16,7 @@
 #include "quarvilib/foundation/resources/RM.h"
 #include "quarvilib/foundation/utils/DynamicLibraries.h"
 #include "quarvilib/gui/ZCFourCC.h"
+#include "tests/hostrel/host/ZCPluginInstanceProxyTestSupport.h"
 #include "tests/plugins/EqwellInstance.h"
 
 namespace tonaro::testing {
@@ -26,22 +27,6 @@ namespace pm = qr::ProcessMemory;
 namespace api = qr::ZPAPI;
 namespace zp = qr::ZPAPI_PROCESS_MEMORY;
 } // namespace eqhost
-
-/** The equaliser's bundle, loaded once for the test program. */
-inline qrQuarviV12_6_0_140::ZCPluginLoader& EqwellLoader() {
-    static qrQuarviV12_6_0_140::ZCPluginLoader loader;
-    if (!loader.IsLoaded()) loader.LoadPlugin(qrQuarviV12_6_0_140::FM::ZCStPath(TONARO_EQWELL_FRAMEWORK));
-    return loader;
-}
-
-/** Skips the calling test while the loader refuses the equaliser, naming the function it lacks. */
-#define TONARO_REQUIRE_EQWELL()                                                                         \
-    do {                                                                                                \
-        if (!::tonaro::testing::EqwellLoader().IsLoaded())                                              \
-            GTEST_SKIP() << "the equaliser library is refused: status "                                 \
-                         << ::tonaro::testing::EqwellLoader().GetLoadStatus() << ", lacking "          \
-                         << ::tonaro::testing::EqwellLoader().GetMissingFunction().c_str();            \
-    } while (false)
 
 /** A variant's sub-type, its band and channel counts and its process function. */
 using EqwellHostVariant = EqwellVariant;

@@ -230,7 +230,7 @@ std::vector<double> ParamStates(ZCPluginInstanceProxy& proxy) {
 }
 
 TEST(StateContainerTest, TheEqualisersStateMovesIntoAFreshInstance) {
-    if (!tonaro::testing::EqwellBundleComplete()) GTEST_SKIP() << "the equaliser bundle lacks a required export";
+    TONARO_REQUIRE_EQWELL();
     ASSERT_EQ(qr::RM::Init(0, "Tests"), 0);
     {
         ZCPluginInstanceProxy source(EqwellInfo("EQ2S"));

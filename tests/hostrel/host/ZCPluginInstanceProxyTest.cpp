@@ -40,7 +40,7 @@ protected:
 class EqwellProxyTest : public ProxyTest {
 protected:
     void SetUp() override {
-        if (!tonaro::testing::EqwellBundleComplete()) GTEST_SKIP() << "the equaliser bundle lacks a required export";
+        TONARO_REQUIRE_EQWELL();
         ProxyTest::SetUp();
     }
 };
@@ -133,7 +133,7 @@ TEST_F(EqwellProxyTest, TheLifeCycleSetsAndClearsItsFlags) {
 
 TEST_F(EqwellProxyTest, ABorrowedLoaderIsNeverUnloaded) {
     qr::ZCPluginLoader loader;
-    ASSERT_EQ(loader.LoadPlugin(qr::FM::ZCStPath(TONARO_EQWELL_BUNDLE)), 0);
+    ASSERT_EQ(loader.LoadPlugin(qr::FM::ZCStPath(TONARO_EQWELL_FRAMEWORK)), 0);
     {
         ZCPluginInstanceProxy proxy(loader);
         EXPECT_TRUE(proxy.IsPluginDLLLoaded());

@@ -1,5 +1,7 @@
 #pragma once
-// The description of the real equaliser bundle the instance proxy's tests drive.
+// The real equaliser bundle the shell's tests drive: its description, and its library loaded once.
+#include <gtest/gtest.h>
+
 #include "hostrel/host/ZCPluginLoader.h"
 #include "quarvilib/foundation/errors/ErrorCodes.h"
 #include "quarvilib/scan/QuarviComponentInfo.h"
@@ -12,19 +14,24 @@ inline qrQuarviV12_6_0_140::QuarviComponentInfo EqwellInfo(const char* subType) 
     info.componentType = qr::ZCFourCC("aufx");
     info.componentSubType = qr::ZCFourCC(subType);
     info.shortName = "Eqwell";
-    info.pluginFilePath = qr::FM::ZCStPath(TONARO_EQWELL_BUNDLE);
+    info.pluginFilePath = qr::FM::ZCStPath(TONARO_EQWELL_FRAMEWORK);
     return info;
 }
 
-/** False while the bundle lacks one of the functions the loader requires (the tests that drive
-    it then skip); any other load result lets them run and report it. */
-inline bool EqwellBundleComplete() {
-    static const bool complete = [] {
-        qrQuarviV12_6_0_140::ZCPluginLoader loader;
-        return loader.LoadPlugin(qrQuarviV12_6_0_140::FM::ZCStPath(TONARO_EQWELL_BUNDLE)) !=
-               qrQuarviV12_6_0_140::eFuncPointerNotFound;
-    }();
-    return complete;
+/** The equaliser's bundle, loaded once for the test program. */
+inline qrQuarviV12_6_0_140::ZCPluginLoader& EqwellLoader() {
+    static qrQuarviV12_6_0_140::ZCPluginLoader loader;
+    if (!loader.IsLoaded()) loader.LoadPlugin(qrQuarviV12_6_0_140::FM::ZCStPath(TONARO_EQWELL_FRAMEWORK));
+    return loader;
 }
+
+/** Skips the calling test while the loader refuses the equaliser, naming the function it lacks. */
+#define TONARO_REQUIRE_EQWELL()                                                                         \
+    do {                                                                                                \
+        if (!::tonaro::testing::EqwellLoader().IsLoaded())                                              \
+            GTEST_SKIP() << "the equaliser library is refused: status "                                 \
+                         << ::tonaro::testing::EqwellLoader().GetLoadStatus() << ", lacking "          \
+                         << ::tonaro::testing::EqwellLoader().GetMissingFunction().c_str();            \
+    } while (false)
 
 } // namespace tonaro::testing
