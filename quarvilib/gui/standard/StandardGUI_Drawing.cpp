@@ -119,6 +119,7 @@ int CStandardGUI_X::GetDrawIntructionsControl(Writer& writer, ZCGUIControl* cont
     if (IsDrawnControl(*control)) {
         writeControlRemark(writer, *control, "");
         qrGS::ZCStGSFrameStructWriter frame(writer, IntRect(control->GetDrawableRect()), long(reinterpret_cast<intptr_t>(control)));
+        control->GetDrawInstructionsControlBackground(writer);
         control->GetDrawInstructions(writer);
         control->UpdateRedrawControl();
     }

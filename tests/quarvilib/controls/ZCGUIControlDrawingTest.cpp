@@ -40,11 +40,14 @@ class ZCGUIControlDrawingTest : public ::testing::Test, protected ControlFixture
 protected:
     /** The control's drawing as the YAML of a stream holding only it. */
     std::string yamlOf(ZCGUIControl& control) {
+        return yamlOf([&control](qrGS::ZCGraphicStreamBinaryWriter& writer) { control.GetDrawInstructions(writer); });
+    }
+    std::string yamlOf(const std::function<void(qrGS::ZCGraphicStreamBinaryWriter&)>& draw) {
         qrGS::ZCGraphicStreamBinaryWriter writer(0);
         writer.m_WriteMetaData = false;
         {
             qrGS::ZCStGSStreamStructWriter stream(writer, qrGS::MakeStreamHeader({0, 0, 100, 100}, "Control"));
-            control.GetDrawInstructions(writer);
+            draw(writer);
         }
         const auto& buffer = writer.GetStreamMemObj();
         qrGS::ZCGraphicStreamToYAML yaml;
@@ -227,6 +230,21 @@ TEST_F(ZCGUIControlDrawingTest, EachStepWritesWhatItsStateAsksFor) {
         read(control, std::string(rect) + c.xml);
         c.setUp(control);
         EXPECT_EQ(Summary(yamlOf(control)), c.summary) << c.what;
+    }
+}
+
+// The GUI erases a control with its base picture before the control draws, unless it redraws whole.
+TEST_F(ZCGUIControlDrawingTest, TheGUIErasesAControlWithItsBasePictureOnlyWhenNotRedrawingWhole) {
+    for (const bool whole : {false, true}) {
+        BasePictureGUI painted(container);
+        if (whole) painted.SetNeedToRedrawGUI();
+        ZCGUIControl control(&painted);
+        read(control, "<ControlRect left=\"10\" top=\"20\" width=\"40\" height=\"30\"/>");
+        const std::string drawn = Summary(yamlOf([&](qrGS::ZCGraphicStreamBinaryWriter& writer) {
+            painted.GetDrawIntructionsControl(writer, &control);
+        }));
+        EXPECT_EQ(drawn.find("draw_color: {red: 50, green: 50, blue: 50, alpha: 255}") != std::string::npos, !whole)
+            << drawn;
     }
 }
 
