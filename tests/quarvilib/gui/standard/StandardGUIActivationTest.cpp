@@ -59,6 +59,7 @@ TEST_F(StandardGUIActivationTest, AFactorFitsUnlessItOutgrowsTheScreenHoldingThe
         {"exactly as wide", false, {small}, {10, 10}, 2.5, true},
         {"too wide", false, {small}, {10, 10}, 2.6, false},
         {"too tall", false, {{0, 0, 500, 2000}}, {10, 10}, 2.0, false},
+        {"scaled beyond 16 bits", false, {{0, 0, 32767, 32767}}, {10, 10}, 200.0, false},
         {"oversize supported", true, {small}, {10, 10}, 4.0, true},
         {"no screens", false, {}, {10, 10}, 4.0, true},
         {"no screen holds the origin", false, {small}, {-5, 10}, 4.0, true},

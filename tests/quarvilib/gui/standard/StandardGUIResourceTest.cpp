@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "quarvilib/controls/ZCAutomationManager.h"
+#include "quarvilib/foundation/resources/RM.h"
+#include "quarvilib/foundation/resources/ZCResKey.h"
 #include "tests/quarvilib/gui/standard/StandardGUITestSupport.h"
 #include "tests/quarvilib/runtime/AlgorithmBundleTest.h"
 
@@ -39,6 +41,27 @@ TEST_F(StandardGUIResourceTest, TemplatedControlsReachTheGUIAndTheAutomationMana
     ASSERT_EQ(manager.GetNumControls(), 3u);
     EXPECT_EQ(std::string(manager.GetAutomationControl(0)->GetName().c_str()), "Knob1");
     gui.Dispose();
+}
+
+TEST_F(StandardGUIResourceTest, ADescriptionWrittenOverTheLoadedOneIsReadBackAndReleasedOnce) {
+    writeGUIXML("<GUITree version=\"4\"><cCONTROLLER Name=\"K\"><Class Type=\"Mark\"/>"
+                "<ControlRect left=\"0\" top=\"0\" right=\"5\" bottom=\"5\"/></cCONTROLLER></GUITree>");
+    auto& algorithm = make();
+    const ZCResKey key("GUIXML", int16_t(1000));
+    {
+        guitest::MarkGUI gui(container_, "Primary");
+        ASSERT_EQ(gui.InitGui(&algorithm, 1000), 0);
+        gui.Controls()[0]->Move(40, 50);
+        ASSERT_EQ(gui.WriteGUIXMLResource(), 0);
+        guitest::MarkGUI again(container_, "Second");
+        ASSERT_EQ(again.InitGui(&algorithm, 1000), 0);
+        ASSERT_EQ(again.GetNumGUIControllers(), 1u);
+        EXPECT_EQ(again.Controls()[0]->GetDrawableRect(), (ZURect<short>{50, 40, 55, 45}));
+        again.Dispose();
+        gui.Dispose();
+    }
+    ZTResourceType* loaded = nullptr;
+    EXPECT_FALSE(RM::IsResourceLoaded(container_, key, loaded)) << "every reference was given back";
 }
 
 } // namespace
