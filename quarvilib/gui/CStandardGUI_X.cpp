@@ -2,6 +2,7 @@
 // what its controls ask of it.
 #include "quarvilib/gui/CStandardGUI_X.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "quarvilib/controls/ZCGUIControl.h"
@@ -138,10 +139,12 @@ bool CStandardGUI_X::IsScalingFactorFitsCurrentScreen(double factor) const {
         return screen.left <= origin.h && origin.h < screen.right && screen.top <= origin.v && origin.v < screen.bottom;
     });
     if (holder == screens.end()) return true;
+    // Scaled as the rectangle's edges truncate, in doubles so that no factor overflows them.
     const Rect& view = GetDrawableRect();
-    ZURect<int> scaled{view.top, view.left, view.bottom, view.right};
-    scaled.Scale(factor);
-    return scaled.Width() <= holder->Width() && scaled.Height() <= holder->Height();
+    const auto edge = [factor](short value) { return std::trunc(double(value) * factor); };
+    const double width = edge(view.right) - edge(view.left);
+    const double height = edge(view.bottom) - edge(view.top);
+    return width <= double(holder->Width()) && height <= double(holder->Height());
 }
 
 std::vector<ZURect<int>> CStandardGUI_X::GetScreensRectsInPixels() const {

@@ -1,5 +1,6 @@
 // Activation of the standard GUI: the scaling factor checked against the screen that holds the
 // view, and the HTML panels of the description handed the plug-in view.
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,8 @@ TEST_F(StandardGUIActivationTest, AFactorFitsUnlessItOutgrowsTheScreenHoldingThe
         {"too wide", false, {small}, {10, 10}, 2.6, false},
         {"too tall", false, {{0, 0, 500, 2000}}, {10, 10}, 2.0, false},
         {"scaled beyond 16 bits", false, {{0, 0, 32767, 32767}}, {10, 10}, 200.0, false},
+        {"scaled beyond 32 bits", false, {{0, 0, 32767, 32767}}, {10, 10}, 1e12, false},
+        {"not a number", false, {small}, {10, 10}, std::nan(""), false},
         {"oversize supported", true, {small}, {10, 10}, 4.0, true},
         {"no screens", false, {}, {10, 10}, 4.0, true},
         {"no screen holds the origin", false, {small}, {-5, 10}, 4.0, true},
