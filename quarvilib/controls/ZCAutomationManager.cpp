@@ -4,7 +4,7 @@
 #include <string>
 
 #include "quarvilib/controls/ZCParamLockScope.h"
-#include "quarvilib/foundation/resources/XMLResources.h"
+#include "quarvilib/foundation/resources/ComponentXMLResources.h"
 #include "quarvilib/foundation/resources/ZCResKey.h"
 #include "quarvilib/params/ERegisterType.h"
 #include "quarvilib/params/presets/sPresetData.h"
@@ -29,7 +29,8 @@ std::unique_ptr<ZCAutomationControl> ZCAutomationManager::newControl(const char*
 int ZCAutomationManager::fetchDescription(XML::CXMLElement*& root) const {
     root = nullptr;
     if (fAlgorithm == nullptr || fAlgorithm->ResourceContainer() == nullptr) return -1;
-    return GetXMLResource(*fAlgorithm, ZCResKey("GUIXML", kGUIXMLResID), root);
+    return GetAndFilterXMLResourceByComponentInfoAfterResolvingTemplates(*fAlgorithm, ZCResKey("GUIXML", kGUIXMLResID),
+                                                                         fAlgorithm->GetCD(), root, 0);
 }
 
 void ZCAutomationManager::Init(cALGORITHM* algorithm) {

@@ -2,12 +2,14 @@
 // what its controls ask of it.
 #include "quarvilib/gui/CStandardGUI_X.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "quarvilib/controls/ZCGUIControl.h"
+#include "quarvilib/foundation/resources/ComponentXMLResources.h"
 #include "quarvilib/foundation/resources/RM.h"
-#include "quarvilib/foundation/resources/XMLResources.h"
 #include "quarvilib/foundation/resources/ZCResKey.h"
+#include "quarvilib/foundation/utils/DesktopServices.h"
 #include "quarvilib/foundation/utils/DiagnosticsFolders.h"
 #include "quarvilib/foundation/xml/CXMLElement.h"
 #include "quarvilib/gui/ios/ZCBaseImageVector.h"
@@ -47,7 +49,9 @@ CStandardGUI_X::~CStandardGUI_X() {
 int CStandardGUI_X::InitGui(cALGORITHM* algorithm, int16_t key) {
     fKey = key;
     XML::CXMLElement* description = nullptr;
-    const int found = GetXMLResource(*this, ZCResKey("GUIXML", key), description);
+    const QuarviComponentInfo component = algorithm != nullptr ? algorithm->GetCD() : QuarviComponentInfo();
+    const int found = GetAndFilterXMLResourceByComponentInfoAfterResolvingTemplates(*this, ZCResKey("GUIXML", key),
+                                                                                    component, description, 0);
     return initGui(algorithm, found == 0 ? description : nullptr);
 }
 
@@ -108,8 +112,10 @@ int CStandardGUI_X::FinishCreate() {
 
 int CStandardGUI_X::ActivateWindow(PluginViewManager::ZSPluginView* view) {
     fPluginView = view;
+    if (!IsScalingFactorFitsCurrentScreen(fScalingFactor)) fScalingFactor = fDefaultScalingFactor;
     CreateUndoManager();
     SetNeedToRedrawGUI();
+    if (fHtmlManager) fHtmlManager->SetAllHTMLsPluginViewRef(view);
     char address[16];
     std::snprintf(address, sizeof address, "%llu", static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(view)));
     ReportDetail("active window", address);
@@ -123,6 +129,28 @@ int CStandardGUI_X::DeactivateWindow() {
     GoHome(false);
     ReportDetail("active window", "deactivated");
     return 0;
+}
+
+bool CStandardGUI_X::IsScalingFactorFitsCurrentScreen(double factor) const {
+    if (fAlgorithm != nullptr && fAlgorithm->GetPluginValue_bool("GUI_screen_oversize_supported", false)) return true;
+    const std::vector<ZURect<int>> screens = GetScreensRectsInPixels();
+    const ZCPoint2D<int> origin = GetViewOriginInPixels();
+    const auto holder = std::find_if(screens.begin(), screens.end(), [origin](const ZURect<int>& screen) {
+        return screen.left <= origin.h && origin.h < screen.right && screen.top <= origin.v && origin.v < screen.bottom;
+    });
+    if (holder == screens.end()) return true;
+    // Scaled as the rectangle's edges truncate, in doubles so that no factor overflows them.
+    const Rect& view = GetDrawableRect();
+    const auto edge = [factor](short value) { return std::trunc(double(value) * factor); };
+    const double width = edge(view.right) - edge(view.left);
+    const double height = edge(view.bottom) - edge(view.top);
+    return width <= double(holder->Width()) && height <= double(holder->Height());
+}
+
+std::vector<ZURect<int>> CStandardGUI_X::GetScreensRectsInPixels() const {
+    std::vector<ZURect<int>> screens;
+    Utils::GetAllScreensRectsInPixels(screens);
+    return screens;
 }
 
 void CStandardGUI_X::SetViewRect(const Rect* rect) {
@@ -174,6 +202,7 @@ void CStandardGUI_X::Dispose() {
     deleteAll(fTemplateControls);
     deleteAll(fOwnedControls);
     deleteAll(fToolbarControls);
+    fToolbarKinds.clear();
     fGroups.Clear();
     ClearBasePicts();
     fGUIResourceLoaded = false;

@@ -445,6 +445,40 @@ public:
     void RecordPresetLoad(const Preset::CPresetInfo& preset);
 private:
     int resolvedSetup(EPluginSetup setup) const;
+
+    // Screen fit, HTML panels, the toolbar's skin update, the clicked list and the written
+    // description.
+public:
+    static constexpr int16_t kGUIXMLResID = 1000;
+    /** True with "GUI_screen_oversize_supported", when no screen holds the view's origin, or
+        when the view scaled by the factor fits the screen that holds it. */
+    bool IsScalingFactorFitsCurrentScreen(double factor) const;
+    /** Each "HTMLView" becomes a panel of the HTML manager. */
+    void ReadXML_HTMLViewList(const XML::CXMLElement* element);
+    /** The toolbar buttons named by the skin's "ToolButton" kinds read their elements again;
+        the others stay as they are. */
+    void UpdateXML_ToolBarControls_List(const XML::CXMLElement* element);
+    /** The kind a toolbar button was made for ("type"); empty for another control. */
+    OrderName GetToolbarButtonKind(const ZCGUIControl* button) const;
+    /** Appends every control of the list that holds the point, in list order. */
+    void CreateClickedList(std::vector<CSelectable*>& clicked, ZCPoint2D<short> point,
+                           const PluginViewManager::ZCEventData* event) const;
+    /** Replaces the "GUIXML" resource 1000 of the GUI's container with the GUI's own
+        description ("GUITree", version 4) and writes it to storage; the resource stays loaded
+        until Dispose. 0 or the failure's code. */
+    int WriteGUIXMLResource();
+
+protected:
+    /** The screens in pixels (the platform reports none). */
+    virtual std::vector<ZURect<int>> GetScreensRectsInPixels() const;
+    /** The view's local point (0, 0) in global pixels (the view manager places views at 0). */
+    virtual ZCPoint2D<int> GetViewOriginInPixels() const { return {}; }
+
+private:
+    std::unique_ptr<ZCGUIControl> readToolbarButton(const XML::CXMLElement& element, const OrderName& kind);
+    ZCGUIControl* findSkinnedToolbarButton(const XML::CXMLElement& element, const OrderName& kind);
+
+    std::map<const ZCGUIControl*, OrderName> fToolbarKinds;
 };
 
 } // namespace qrQuarviV12_6_0_140

@@ -1,18 +1,43 @@
 #pragma once
 // The HTML panels of a GUI, in the smallest form the algorithm shows and hides them with.
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "quarvilib/foundation/strings/ZCFixedString.h"
 #include "quarvilib/gui/ZCPoint2D.h"
 
 namespace qrQuarviV12_6_0_140 {
 
-/** The state an HTML page keeps for the preset browser. */
+class CStandardGUI_X;
+namespace PluginViewManager {
+struct ZSPluginView;
+}
+
+/** An HTML panel of a GUI: where and how its window shows, and the state its page keeps for
+    the preset browser. */
 struct ZCHTMLBase {
+    enum EWindowStyle { kEmbedded = 0, kFloating = 1, kFloatingNoBorder = 2 };
+
     std::vector<std::string> groupIdsToExpandOrCollapse;
     bool areGroupsExpanded = false;
+
+    CStandardGUI_X* gui = nullptr; // not owned
+    PluginViewManager::ZSPluginView* pluginView = nullptr; // not owned
+    ZCPoint2D<short> windowLocation;
+    ZCPoint2D<short> windowSize;
+    ZCPoint2D<short> minSize;
+    ZCPoint2D<short> maxSize;
+    ZCFixedString<255> resourcePath;
+    ZCFixedString<127> windowTitle;
+    int windowStyle = kFloating;
+    bool pinned = false;
+    bool deactivateWhenHidden = false;
+    bool resizable = false;
+    bool saveWindowPosition = false;
+    double opacity = 1.0;
 };
 
 /** Holds no pages yet: showing and hiding only count. */
@@ -72,6 +97,21 @@ private:
     std::vector<std::pair<int, std::string>> fHideOn;
     std::string fWSAddress;
     std::vector<std::string> fSent;
+
+    // The panels of the GUI description, by their place in it.
+public:
+    /** Appends the panel and takes it. */
+    void AddHTMLWindow(ZCHTMLBase* panel) { fPanels.emplace_back(panel); }
+    std::size_t GetNumHTMLWindows() const { return fPanels.size(); }
+    ZCHTMLBase* GetHTMLPageByIndex(std::size_t index) const {
+        return index < fPanels.size() ? fPanels[index].get() : nullptr;
+    }
+    void SetAllHTMLsPluginViewRef(PluginViewManager::ZSPluginView* view) {
+        for (const auto& panel : fPanels) panel->pluginView = view;
+    }
+
+private:
+    std::vector<std::unique_ptr<ZCHTMLBase>> fPanels;
 };
 
 } // namespace qrQuarviV12_6_0_140

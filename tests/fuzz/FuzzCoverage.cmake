@@ -44,7 +44,8 @@ set(TONARO_FUZZ_COVERED_SOURCES
     quarvilib/params/presets/*.cpp
     quarvilib/runtime/values/*.cpp
     quarvilib/controls/GUIXML*.cpp quarvilib/controls/ZCSubView.cpp quarvilib/controls/ZCControlsBatch.cpp
-    quarvilib/controls/X_CStandardGUI_SubViews.cpp)
+    quarvilib/controls/X_CStandardGUI_SubViews.cpp
+    quarvilib/foundation/resources/ComponentXMLResources.cpp)
 
 # Gives the readers' sources coverage in the targets of this folder; called before the unity
 # units are made, which leave sources with options of their own out.

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "quarvilib/foundation/resources/ComponentXMLResources.h"
 #include "quarvilib/foundation/resources/XMLResources.h"
 #include "quarvilib/foundation/resources/ZCResConvertObj.h"
 #include "quarvilib/foundation/resources/ZCResData.h"
@@ -39,5 +40,6 @@ void convert(const RM::ZCResConvertObj& converter, const uint8_t* bytes, size_t 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     convert(*xml_res_converter(), data, size);
     convert(*pugi_xml_res_converter(), data, size);
+    convert(*templated_xml_res_converter(), data, size);
     return 0;
 }

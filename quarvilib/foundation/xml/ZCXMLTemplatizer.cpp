@@ -69,6 +69,8 @@ int ZCXMLTemplatizer::resolve_doc_to_stream(std::ostream& out) {
         return eNoErr;
     });
     fInstanceDepth = 0;
+    fExpansionSteps = 0;
+    fExpandedBytes = 0;
     if (code != eNoErr) {
         fVariables.resize(kept + 2);
         return code;
@@ -171,8 +173,13 @@ pugi::xml_node ZCXMLTemplatizer::FindTemplate(const Variables& attributes) const
     return found == fTemplates.end() ? pugi::xml_node() : found->second;
 }
 
+void ZCXMLTemplatizer::CountStep() {
+    if (++fExpansionSteps > kMaxExpansionSteps) throw static_cast<int>(eXMLNestingTooDeep);
+}
+
 void ZCXMLTemplatizer::ExpandInstance(const pugi::xml_node& instance, std::ostream& out) {
     InstanceLevel level(fInstanceDepth);
+    CountStep();
     fVariables.push_back(AttributeMap(instance));
     pugi::xml_node found = FindTemplate(fVariables.back());
     for (pugi::xml_node child : found.children()) {
@@ -197,6 +204,7 @@ void ZCXMLTemplatizer::ExpandInstanceArray(const pugi::xml_node& array, std::ost
     pugi::xml_node found = FindTemplate(fVariables.back());
     for (pugi::xml_node child : found.children()) {
         for (int i = 0; i < count; ++i) {
+            CountStep();
             Text index;
             index << static_cast<int>(static_cast<uint32_t>(start) + static_cast<uint32_t>(i));
             fVariables.back()[indexName] = index;
@@ -218,6 +226,8 @@ void ZCXMLTemplatizer::WriteSubstituted(const pugi::xml_node& node, std::ostream
     node.print(writer, kIndent, pugi::format_indent, pugi::encoding_auto, 0);
     fResolved.clear();
     Substitute(fScratch, fResolved);
+    fExpandedBytes += fResolved.size();
+    if (fExpandedBytes > kMaxExpandedBytes) throw static_cast<int>(eXMLNestingTooDeep);
     out << fResolved;
 }
 

@@ -18,14 +18,17 @@ namespace qrQuarviV12_6_0_140::PugiXML {
     "ConfigVar" declare variables, "Template" names a block, "Instance" and "InstanceArray"
     expand it with $(name) and $(name=default) replaced; every other element is copied as it
     is. Templates and variables stay for the templatizer's life. Instances nested deeper than
-    kMaxInstanceDepth end the expansion with eXMLNestingTooDeep and no output. Used by one
-    thread at a time. */
+    kMaxInstanceDepth, more than kMaxExpansionSteps instance expansions and array elements, or
+    more than kMaxExpandedBytes of expanded text end the expansion with eXMLNestingTooDeep and
+    no output. Used by one thread at a time. */
 class ZCXMLTemplatizer final {
 public:
     using Text = ZCFixedString<127>;
     using Variables = std::map<Text, Text>;
     static constexpr int kMaxInstanceDepth = 64;
     static constexpr int kMaxWrapperDepth = 100;
+    static constexpr std::size_t kMaxExpansionSteps = 250000;
+    static constexpr std::size_t kMaxExpandedBytes = std::size_t(16) << 20;
 
     ZCXMLTemplatizer();
     /** Works on the caller's document, which must outlive the templatizer. */
@@ -58,6 +61,8 @@ private:
     void ExpandInstanceArray(const pugi::xml_node& array, std::ostream& out);
     void WriteSubstituted(const pugi::xml_node& node, std::ostream& out);
     void Substitute(const std::string& text, std::string& resolved) const;
+    /** Counts one expansion step, throwing eXMLNestingTooDeep past the budget. */
+    void CountStep();
     Text Resolve(const Text& name, const Text& defaultValue) const;
     pugi::xml_node FindTemplate(const Variables& attributes) const;
     static Variables AttributeMap(const pugi::xml_node& node);
@@ -74,6 +79,8 @@ private:
     std::string fResolved;
     int fDepth = 0;
     int fInstanceDepth = 0;
+    std::size_t fExpansionSteps = 0;
+    std::size_t fExpandedBytes = 0;
     std::regex fVariablePattern;
 };
 

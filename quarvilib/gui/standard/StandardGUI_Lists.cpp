@@ -219,4 +219,10 @@ void CStandardGUI_X::DoOnControlRegistrationsByControlName(
             for (ZCParamRegistrationData& registration : control->GetRegistrations()) f(control, registration);
 }
 
+void CStandardGUI_X::CreateClickedList(std::vector<CSelectable*>& clicked, ZCPoint2D<short> point,
+                                       const PluginViewManager::ZCEventData* event) const {
+    for (ZCGUIControl* control : *fControlList)
+        if (control->IsPointInside(point, event)) clicked.push_back(control);
+}
+
 } // namespace qrQuarviV12_6_0_140

@@ -9,6 +9,7 @@
 #include "platform/FileSystem.h"
 #include "quarvilib/controls/ZCGUIControl.h"
 #include "quarvilib/foundation/files/ZCStPath.h"
+#include "quarvilib/foundation/resources/ComponentXMLResources.h"
 #include "quarvilib/foundation/resources/RM.h"
 #include "quarvilib/foundation/resources/ZCResKey.h"
 #include "quarvilib/foundation/utils/DiagnosticsFolders.h"
@@ -93,6 +94,8 @@ int CStandardGUI_X::ReadFromXML(const XML::CXMLElement* root) {
             readControlOrderList(*child, true);
         } else if (tag == "ToolBarControl_List") {
             readToolBarControlList(*child);
+        } else if (tag == "HTMLView_List") {
+            ReadXML_HTMLViewList(child);
         } else if (tag == "TabOrder_List") {
             readTabOrderList(*child);
         } else if (tag == "Control_List") {
@@ -260,19 +263,110 @@ void CStandardGUI_X::readTabOrderList(const XML::CXMLElement& element) {
     }
 }
 
+std::unique_ptr<ZCGUIControl> CStandardGUI_X::readToolbarButton(const XML::CXMLElement& element, const OrderName& kind) {
+    std::unique_ptr<ZCGUIControl> button;
+    Guarded("a toolbar button's kind", [&] {
+        button.reset(CreateCustomToolbarControls(kind));
+        if (!button) button = CreateDefaultToolbarButtons(kind, this);
+    });
+    if (button) Guarded(kind.c_str(), [&] { button->ReadFromXMLWithAlg(&element, fAlgorithm, true); });
+    return button;
+}
+
 void CStandardGUI_X::readToolBarControlList(const XML::CXMLElement& element) {
     for (const XML::CXMLElement* child : element.GetSubElements()) {
-        ZCFixedString<63> kind;
+        OrderName kind;
         if (child->GetName() != "ToolButton" || !child->GetAttrib("type", kind)) continue;
-        ZCGUIControl* button = nullptr;
-        Guarded("a toolbar button's kind", [&] {
-            button = CreateCustomToolbarControls(kind);
-            if (button == nullptr) button = CreateDefaultToolbarButtons(kind, this).release();
-        });
-        if (button == nullptr) continue;
-        Guarded(kind.c_str(), [&] { button->ReadFromXMLWithAlg(child, fAlgorithm, true); });
-        fToolbarControls.push_back(button);
+        std::unique_ptr<ZCGUIControl> button = readToolbarButton(*child, kind);
+        if (!button) continue;
+        fToolbarKinds[button.get()] = kind;
+        fToolbarControls.push_back(button.release());
     }
+}
+
+CStandardGUI_X::OrderName CStandardGUI_X::GetToolbarButtonKind(const ZCGUIControl* button) const {
+    const auto found = fToolbarKinds.find(button);
+    return found != fToolbarKinds.end() ? found->second : OrderName();
+}
+
+ZCGUIControl* CStandardGUI_X::findSkinnedToolbarButton(const XML::CXMLElement& element, const OrderName& kind) {
+    std::unique_ptr<ZCGUIControl> probe;
+    if (kind == "PluginSpecific") {
+        probe = readToolbarButton(element, kind);
+        if (!probe) return nullptr;
+    }
+    for (ZCGUIControl* button : fToolbarControls)
+        if (GetToolbarButtonKind(button) == kind && (!probe || button->GetName() == probe->GetName())) return button;
+    return nullptr;
+}
+
+void CStandardGUI_X::UpdateXML_ToolBarControls_List(const XML::CXMLElement* element) {
+    if (element == nullptr) return;
+    for (const XML::CXMLElement* child : element->GetSubElements()) {
+        OrderName kind;
+        if (child->GetName() != "ToolButton" || !child->GetAttrib("type", kind) || kind.empty()) continue;
+        if (ZCGUIControl* button = findSkinnedToolbarButton(*child, kind))
+            Guarded(kind.c_str(), [&] { button->ReadFromXMLWithAlg(child, fAlgorithm, true); });
+    }
+}
+
+namespace {
+
+ZCPoint2D<short> SizeOf(const ZURect<short>& rect) { return {rect.Width(), rect.Height()}; }
+
+void ReadHTMLViewFlags(const XML::CXMLElement& flags, ZCHTMLBase& panel) {
+    struct Flag {
+        const char* name;
+        bool ZCHTMLBase::*member;
+    };
+    static constexpr Flag kFlags[] = {{"DeactivateWindowWhenHide", &ZCHTMLBase::deactivateWhenHidden},
+                                      {"Resizable", &ZCHTMLBase::resizable},
+                                      {"Pined", &ZCHTMLBase::pinned},
+                                      {"SaveWindowPosition", &ZCHTMLBase::saveWindowPosition}};
+    static constexpr std::pair<const char*, int> kStyles[] = {{"Embedded", ZCHTMLBase::kEmbedded},
+                                                              {"Floating", ZCHTMLBase::kFloating},
+                                                              {"FloatingNoBorder", ZCHTMLBase::kFloatingNoBorder}};
+    for (const XML::CXMLElement* child : flags.GetSubElements()) {
+        const auto& name = child->GetName();
+        for (const Flag& flag : kFlags)
+            if (name == flag.name) panel.*flag.member = true;
+        for (const auto& [style, value] : kStyles)
+            if (name == style) panel.windowStyle = value;
+    }
+}
+
+std::unique_ptr<ZCHTMLBase> ReadHTMLView(const XML::CXMLElement& view, CStandardGUI_X* gui) {
+    auto panel = std::make_unique<ZCHTMLBase>();
+    panel->gui = gui;
+    view.GetAttrib("Name", panel->windowTitle);
+    view.GetAttrib("Path", panel->resourcePath);
+    for (const XML::CXMLElement* child : view.GetSubElements()) {
+        const auto& tag = child->GetName();
+        ZURect<short> rect{};
+        if (tag == "Rect" || tag == "MinRect" || tag == "MaxRect") XML::ReadFromXML_ZURect(child, rect);
+        if (tag == "Rect") {
+            panel->windowLocation = {rect.left, rect.top};
+            panel->windowSize = SizeOf(rect);
+        } else if (tag == "MinRect") {
+            panel->minSize = SizeOf(rect);
+        } else if (tag == "MaxRect") {
+            panel->maxSize = SizeOf(rect);
+        } else if (tag == "Opacity") {
+            panel->opacity = std::strtod(child->GetText().c_str(), nullptr);
+        } else if (tag == "Flags") {
+            ReadHTMLViewFlags(*child, *panel);
+        }
+    }
+    return panel;
+}
+
+} // namespace
+
+void CStandardGUI_X::ReadXML_HTMLViewList(const XML::CXMLElement* element) {
+    if (element == nullptr) return;
+    if (!fHtmlManager) fHtmlManager = std::make_unique<ZCHtmlManager>();
+    for (const XML::CXMLElement* child : element->GetSubElements())
+        if (child->GetName() == "HTMLView") fHtmlManager->AddHTMLWindow(ReadHTMLView(*child, this).release());
 }
 
 void CStandardGUI_X::readFlagList(const XML::CXMLElement& element) {
@@ -382,6 +476,21 @@ void CStandardGUI_X::writeControlsList(XML::CXMLElement& root) const {
     for (ZCGUIControl* control : *fControlList)
         if (!(control->GetName() == "Dummy")) control->WriteToXMLWithAlg(Append(*list, "cCONTROLLER"), fAlgorithm);
     if (!list->GetSubElements().empty()) root.push_back(list.release());
+}
+
+int CStandardGUI_X::WriteGUIXMLResource() {
+    auto tree = std::make_unique<XML::CXMLElement>("GUITree", "");
+    WriteToXML(tree.get());
+    ZCResKey key("GUIXML", kGUIXMLResID);
+    key.fConverter = templated_xml_res_converter();
+    ZTResourceType* loaded = nullptr;
+    const bool wasLoaded = RM::IsResourceLoaded(fContainer, key, loaded);
+    ZTResourceType* resource = nullptr;
+    const int replaced = RM::AddOrReplaceResource(fContainer, key, tree.get(), 1, resource, 0);
+    if (replaced != 0) return replaced;
+    tree.release();
+    if (!wasLoaded) RememberLoadedResource(resource);
+    return RM::WriteResource(resource);
 }
 
 // The developer dump.

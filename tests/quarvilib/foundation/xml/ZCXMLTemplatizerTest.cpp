@@ -90,3 +90,34 @@ TEST(ZCXMLTemplatizer, VariablesAndTemplatesOutliveADocument) {
     EXPECT_EQ(second, "<S>\n<A n=\"2\" />\n</S>\n");
     EXPECT_NE(templatizer.read_from_str("<unclosed>"), 0);
 }
+
+TEST(ZCXMLTemplatizer, ExpansionsBeyondTheBudgetEndWithoutOutput) {
+    const std::string kilobyte(1024, 'x');
+    struct Case {
+        const char* what;
+        std::string document;
+    };
+    const Case cases[] = {
+        {"too many array elements",
+         R"X(<R><Template Name="T"><A/></Template><InstanceArray Template="T" ArraySize="250001"/></R>)X"},
+        {"arrays of arrays",
+         R"X(<R><Template Name="E"><B/></Template><Template Name="T"><InstanceArray Template="E" ArraySize="100000"/></Template>)X"
+         R"X(<InstanceArray Template="T" ArraySize="100000"/></R>)X"},
+        {"too much text",
+         R"X(<R><Template Name="T"><A t=")X" + kilobyte + R"X("/></Template><InstanceArray Template="T" ArraySize="17000"/></R>)X"},
+    };
+    for (const Case& c : cases) {
+        ZCXMLTemplatizer templatizer;
+        ASSERT_EQ(templatizer.read_from_str(c.document), 0) << c.what;
+        std::string out = "unchanged";
+        EXPECT_EQ(templatizer.write_to_str(out), eXMLNestingTooDeep) << c.what;
+        EXPECT_EQ(out, "unchanged") << c.what;
+    }
+    ZCXMLTemplatizer within;
+    ASSERT_EQ(within.read_from_str(R"X(<R><Template Name="T"><A/></Template><InstanceArray Template="T" ArraySize="1000"/></R>)X"), 0);
+    std::string out;
+    EXPECT_EQ(within.write_to_str(out), eNoErr);
+    std::size_t elements = 0;
+    for (std::size_t at = out.find("<A />"); at != std::string::npos; at = out.find("<A />", at + 1)) ++elements;
+    EXPECT_EQ(elements, 1000u);
+}
