@@ -215,19 +215,13 @@ TEST_F(EqwellOperationsTest, MetersAreDescribedAndReadAndTheDSPReadWaitsForTheCo
     EXPECT_EQ(chain, nullptr);
 }
 
-TEST_F(EqwellOperationsTest, ControlTextsAreCutAtTheReceiversCapacity) {
-    std::vector<qr::ControllerAutomationInfoVer11> controls;
-    ASSERT_EQ(proxy->GetAutomatableControlsList(controls), 0);
-    ASSERT_FALSE(controls.empty());
-    const int control = int(controls.front().controlIndex);
-    qr::ZCFixedString<255> full;
-    ASSERT_EQ(proxy->TranslateController(control, 0.5, full), 0);
-    ASSERT_GT(full.size(), 2u);
-    qr::ZCFixedString<2> cut;
-    EXPECT_EQ(proxy->TranslateController(control, 0.5, cut), 0);
-    EXPECT_EQ(std::string(cut.c_str()), std::string(full.c_str()).substr(0, 2));
-
-    EXPECT_EQ(proxy->SetControlHighlightInfo(control, true, false), 0);
+TEST_F(EqwellOperationsTest, ControlOperationsWithoutAGUIsControlsHandBackThePluginsError) {
+    // The automated controls come with the GUI; without one every control index is unknown.
+    constexpr int32_t kBadControl = -5016;
+    qr::ZCFixedString<255> text("stale");
+    EXPECT_EQ(proxy->TranslateController(0, 0.5, text), kBadControl);
+    EXPECT_TRUE(text.empty()); // the plug-in's empty text, not what was there
+    EXPECT_EQ(proxy->SetControlHighlightInfo(0, true, false), kBadControl);
 }
 
 TEST_F(EqwellOperationsTest, MidiRunsOnTheRenderThreadWithoutAllocating) {
