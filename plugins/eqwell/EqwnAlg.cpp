@@ -212,7 +212,13 @@ EqwnAlg::Buffer* EqwnAlg::InitAlgSelf() {
     loadQCache();
     Buffer* buffer = Memory().NewBuffer(ZPAPI_PROCESS_MEMORY::kStatesSpace, Memory().WriteOperation(), 0,
                                         GetStatesOfs() + fStateUnits[0], fLayout.StateUnits(), 0);
-    if (buffer != nullptr) GetInitialStatesSelf(static_cast<char*>(buffer->data));
+    if (buffer == nullptr) return nullptr;
+    // The host may grant a buffer without data or with fewer words than asked: nothing is written.
+    if (buffer->data == nullptr || buffer->count < fLayout.StateUnits()) {
+        Memory().FreeBuffers(buffer);
+        return nullptr;
+    }
+    GetInitialStatesSelf(static_cast<char*>(buffer->data));
     return buffer;
 }
 
