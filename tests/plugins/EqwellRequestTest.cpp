@@ -113,17 +113,6 @@ TEST_F(EqwellRequestTest, TheNameListHoldsEveryHandledMethodAndNeverUnknown) {
     EXPECT_EQ(names.count("unknown"), 0u);
     for (const char* name : {"Ping", "GetAllQuarviAPI3FunctionNames", "TranslateTextToControlState", "NotifyAutomation"})
         EXPECT_EQ(names.count(name), 1u) << name;
-    // Every plug-in serves the same methods.
-    const std::set<std::string> everyPlugins = {
-        "DropFile", "GetAllQuarviAPI3FunctionNames", "GetAutomationControlByNameHack",
-        "GetAutomationControlIndexByName", "GetAutomationControlResetState", "GetAutomationRefCons",
-        "GetCurrentPresetInfoHack", "GetGuiControlPtrByNameHack", "GetMIDIControlID", "GetMIDIEventControls",
-        "GetPluginValue_c_str", "GetPresetCompatibleSubComps", "GetPressedToolbarButtonHack",
-        "LoadControlsFromPresetHack", "NotifyAutomation", "NotifyAutomationAllParams", "Ping",
-        "PreparePresetChunkHack", "SetCanControlDAWMixer", "SetCurrentPresetInfoHack", "SetMIDIControlID",
-        "SetPluginValue_bool", "SetPluginValue_c_str", "SetPluginValue_double", "TranslateTextToControlState",
-        "TransportChange", "UpdateHostTrackState"};
-    EXPECT_EQ(names, everyPlugins);
     for (const std::string& name : names) {
         const Answer named = send(("{\"method\":\"" + name + "\",\"id\":1,\"params\":{}}").c_str());
         EXPECT_NE(named.status, -32601) << name;

@@ -256,12 +256,10 @@ TEST(StateContainerTest, TheEqualisersStateMovesIntoAFreshInstance) {
         ASSERT_GT(block.size, ZCPluginInstanceProxy::kContainerHeaderBytes);
         EXPECT_EQ(block.Field(4), int32_t(kSetupB));
         EXPECT_EQ(fresh.SetQuarviChunk(block.bytes.get(), kPreset, std::size_t(block.size)), block.size);
-        // The chunk carries real-world values, so states come back up to rounding. Parameter 0 is
-        // left out: the equaliser reports it as 1 in the source after its setup change and as 1000
-        // in the fresh instance (a matter of the plug-in, not of the container).
+        // The chunk carries real-world values, so states come back up to rounding.
         const std::vector<double> restored = ParamStates(fresh);
         ASSERT_EQ(restored.size(), changed.size());
-        for (std::size_t i = 1; i < restored.size(); ++i) EXPECT_NEAR(restored[i], changed[i], 1e-4) << i;
+        for (std::size_t i = 0; i < restored.size(); ++i) EXPECT_NEAR(restored[i], changed[i], 1e-4) << i;
         unsigned setup = 0;
         EXPECT_EQ(fresh.GetActiveSetupType(setup), 0);
         EXPECT_EQ(setup, kSetupB);
