@@ -3,8 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 #include "hostrel/host/ZCCallBackNative.h"
 #include "hostrel/host/ZCPluginInstanceProxy.h"
@@ -79,6 +84,38 @@ TEST_F(EqwellOperationsTest, AResourceTheLibraryLacksAnswersAnErrorAndNoBytes) {
     EXPECT_NE(proxy->GetResourceFromPlugin(qr::ZCFourCC("None"), 1, out), 0);
     EXPECT_NE(proxy->GetPageTableResource(out), 0); // the equaliser has no page table
     EXPECT_TRUE(out.Empty());
+}
+
+TEST_F(ProxyOperationsTest, ResourcesAreReadStraightOutOfTheLibrarysBundle) {
+    TONARO_REQUIRE_EQWELL();
+    // A copy of the equaliser's bundle with a resource of a four-character type and a page table.
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / ("proxy-resources-" + std::to_string(::getpid()));
+    const fs::path bundle = folder / "Eqwell.framework";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    fs::copy(TONARO_EQWELL_FRAMEWORK, bundle, fs::copy_options::recursive);
+    const auto write = [&](const fs::path& file, const std::string& text, std::ios::openmode mode = std::ios::trunc) {
+        fs::create_directories(file.parent_path());
+        std::ofstream(file, std::ios::out | mode) << text;
+    };
+    write(bundle / "TheResources" / "resource_config.yaml", "  TEXT: .txt\n  PageTable: .xml\n", std::ios::app);
+    write(bundle / "TheResources" / "TEXT" / "7.txt", "seven");
+    write(bundle / "TheResources" / "PageTable" / "3950.xml", "<PageTable/>");
+
+    qr::QuarviComponentInfo info = EqwellInfo("EQ2S");
+    info.pluginFilePath = qr::FM::ZCStPath(bundle.c_str());
+    {
+        ZCPluginInstanceProxy proxy(info);
+        ASSERT_EQ(proxy.LoadPluginDLL(), 0);
+        qr::Utils::ZCStMemObj text, table;
+        ASSERT_EQ(proxy.GetResourceFromPlugin(qr::ZCFourCC("TEXT"), 7, text), 0);
+        EXPECT_EQ(std::string(static_cast<const char*>(text.GetPtr()), std::size_t(text.GetPtrSize())), "seven");
+        ASSERT_EQ(proxy.GetPageTableResource(table), 0);
+        EXPECT_EQ(std::string(static_cast<const char*>(table.GetPtr()), std::size_t(table.GetPtrSize())), "<PageTable/>");
+        EXPECT_NE(proxy.GetResourceFromPlugin(qr::ZCFourCC("TEXT"), 8, text), 0);
+    }
+    fs::remove_all(folder);
 }
 
 TEST_F(EqwellOperationsTest, HardwareBindingAsksTheHostBothVersionsEvenWhenTheCallFails) {
