@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "hostrel/host/ZCPluginAPIFunctionTypes.h"
+#include "hostrel/host/ZCPluginInstanceProxyCalls.h"
 #include "plugins/common/ZCPluginAPICallParams.h"
 #include "quarvilib/foundation/utils/ZCStMemObj.h"
 #include "quarvilib/runtime/selectors/PluginInfoSelectors.h"
@@ -15,11 +16,6 @@ namespace qrQuarviV12_6_0_140 {
 namespace {
 
 using namespace ZPAPI;
-
-/** The slot of a function the slot enumeration does not name; looked up once. */
-std::size_t SlotNamed(const char* name) {
-    return std::size_t(ZCQuarviAPIFuncPtrs::SlotOf(name));
-}
 
 const std::size_t kCreateAdditionalGUIsSlot = SlotNamed("ZP_CreateAdditionalGUIs");
 const std::size_t kDisposeAdditionalGUIsSlot = SlotNamed("ZP_DisposeAdditionalGUIs");
@@ -47,15 +43,6 @@ constexpr int kAskHostAutomationVersion = 100;
 constexpr int kAskHostEventDataVersion = 103;
 
 } // namespace
-
-template <typename Function> Function ZCPluginInstanceProxy::Slot(std::size_t slot) const {
-    return fLoader->GetFunctionTable().Get<Function>(slot);
-}
-
-template <typename Function, typename... Args> int32_t ZCPluginInstanceProxy::Call(std::size_t slot, Args&&... args) {
-    const Function function = Slot<Function>(slot);
-    return function != nullptr ? function(fRecord, std::forward<Args>(args)...) : int32_t(eGenericErr);
-}
 
 // Construction.
 

@@ -16,8 +16,20 @@
 #include "quarvilib/runtime/ZPAPI_PROCESS_MEMORY.h"
 #include "quarvilib/scan/QuarviComponentInfo.h"
 #include "quarvilib/scan/ZCPluginInstanceProxyForReporter.h"
+#include "quarvilib/runtime/ComponentTypes.h"
+#include "hostrel/host/ZCPluginViewParentWin.h"
 
 namespace qrQuarviV12_6_0_140 {
+
+class CProcessCodeManager;
+class ZCNativeProcessFunc;
+struct QuarviMeterInfo;
+namespace ProcessMemory {
+struct SDSPReqRes;
+}
+namespace PluginViewManager {
+struct ZSPluginView;
+}
 
 class HOSTREL_API ZCPluginInstanceProxy : public ZCQuarviAPI3InstanceProxy {
 public:
@@ -156,6 +168,108 @@ public:
 
     /** The face the diagnostics reporter and the shell utilities talk to. */
     ZCPluginInstanceProxyForReporter& ReporterFace() { return fReporterFace; }
+
+    // Identity, GUI life-cycle callbacks.
+    /** The plug-in is the network shell. */
+    bool IsFarhost() const { return ComponentType() == kFarhostCompType4CC; }
+    /** Steps the sub-type's four characters `count` times (see OffsetOSTypeAlphanumerically). */
+    int32_t OffsetSubComponentTypeAlphanumerically(int count);
+    int32_t CreateGUICallback(long unused);
+    int32_t InitGUICallback(long unused);
+    int32_t DisposeGUICallback(long unused);
+
+    // Windows and views ("Primary" is the GUI without a name).
+    int32_t ActivateWindow(PluginViewManager::ZSPluginView* view);
+    /** The result becomes the last error. */
+    int32_t ActivateWindowForGui(const char* gui, PluginViewManager::ZSPluginView* view);
+    int32_t ActivateWithParentWindow(const ZCPluginViewParentWin& parent);
+    int32_t DeactivateWindow();
+    /** Refused unless the GUI exists; the result becomes the last error. */
+    int32_t DeactivateWindowForGui(const char* gui);
+    int32_t GetViewRect(ZURect<short>* rectangle, const char* gui) override;
+    int32_t GetViewRectForGui(const char* gui, ZURect<short>* rectangle);
+    int32_t GetDrawInstructions(Utils::ZCStMemObj& stream, const char* gui) override;
+    int32_t GetDrawInstructionsForGui(const char* gui, Utils::ZCStMemObj& stream);
+    int32_t GetDrawInstructionsForControl(std::size_t control, Utils::ZCStMemObj& stream, const char* gui) override;
+    int32_t GetGraphDataAsGraphicStream(Utils::ZCStMemObj& stream) override;
+    int32_t GetGraphDataAsGraphicStreamForControl(std::size_t control, Utils::ZCStMemObj& stream) override;
+
+    // Events.
+    int32_t ClearTouchEventsMap();
+    int32_t ClearTouchEventsMapForGui(const char* gui);
+    int32_t DoMouseDown(PluginViewManager::ZCEventData* event);
+    int32_t DoMouseMove(PluginViewManager::ZCEventData* event);
+    int32_t DoMouseUp(PluginViewManager::ZCEventData* event);
+    int32_t DoMouseWheel(PluginViewManager::ZCEventData* event);
+    int32_t DragDropStart(PluginViewManager::ZCEventData* event);
+    int32_t DragDropMove(PluginViewManager::ZCEventData* event);
+    int32_t DragDropStop(PluginViewManager::ZCEventData* event);
+    int32_t DoMouseDownForGui(const char* gui, PluginViewManager::ZCEventData* event);
+    int32_t DoMouseMoveForGui(const char* gui, PluginViewManager::ZCEventData* event);
+    int32_t DoMouseUpForGui(const char* gui, PluginViewManager::ZCEventData* event);
+    int32_t DoMouseWheelForGui(const char* gui, PluginViewManager::ZCEventData* event);
+    int32_t DoKeyDown(PluginViewManager::ZCEventData* event, bool& handled);
+    /** The plug-in's key-up takes no handled flag: `handled` is left as it is. */
+    int32_t DoKeyUp(PluginViewManager::ZCEventData* event, bool& handled);
+    int32_t DoKeyDownForGui(const char* gui, PluginViewManager::ZCEventData* event, bool& handled);
+    int32_t DoTouch(Utils::ZCStMemObj& touches, bool& handled);
+    int32_t DoTouchForGui(const char* gui, Utils::ZCStMemObj& touches, bool& handled);
+
+    // Controls and parameters.
+    int32_t GetControlNameOfLength(int control, int length, char** buffer) override;
+    int32_t GetParamValueString(int parameter, ZCFixedStringBase& text) override;
+    int32_t SetAutomationRefCons(int control, long refCon1, long refCon2) override;
+    int32_t SetControlHighlightInfo(int control, bool hasPort, bool showAutoColors) override;
+    /** The plug-in's text (up to 254 characters), cut at `text`'s capacity. */
+    int32_t TranslateController(int control, double state, ZCFixedStringBase& text) override;
+    /** The text (cut at 254 characters) typed into a control; `ret` gets the plug-in's answer byte. */
+    int32_t SetControllerValueFromText(int control, const ZCFixedStringBase& text, int& ret);
+    int32_t GetEqCurveData(const float* frequencies, unsigned count, float* values);
+    /** Render thread: always the C function. */
+    int32_t ProcessMidi(qrMIDI::QuarviMidiEvent& event) override;
+    int32_t ResetAudioBuffers();
+
+    // Meters; reading the DSP's values does nothing before the instance is complete.
+    int32_t MetersGetInfo(unsigned meter, QuarviMeterInfo& info);
+    int32_t MetersGetValue(unsigned meter, double* value, int* clip);
+    int32_t MetersResetClip(unsigned meter) override;
+    int32_t ReadMetersSend(ZPAPI_PROCESS_MEMORY::BUFFER_HEADER** chain);
+
+    // Chaining, location, pre-scan and native process code.
+    int32_t SetChainerOutputsOffset(int first, int second);
+    int32_t SetChainerInputsOffset(int first, int second);
+    int32_t SetChainerSideChainOffset(int first, int second);
+    int32_t LocateDSP(char* info, int* first, int* second);
+    int32_t PreScan(ZPAPI_PROCESS_MEMORY::QuarviSoundBuf* sound, int frames, int channels, char* first, char* second,
+                    ZPAPI_PROCESS_MEMORY::ExternStruct* externs, ZPAPI_PROCESS_MEMORY::sNativeShellInfo* shell);
+    int32_t RetrieveNSProcessCode(int processorType, int osType, char* destination);
+    int32_t GetNSProcessSize(int processorType, int osType, std::size_t* size);
+    /** Resolves the plug-in's process function and its companions: 0, or the first failure. */
+    int32_t InitNativeProcessFunc(ZCNativeProcessFunc& function);
+    /** Reads the plug-in's process-code descriptions into `manager`; the XML reading's result. */
+    int32_t GetProcessCodeManagerXML(CProcessCodeManager& manager);
+    /** Fills `record` from the plug-in; always 0 (the caller judges the record). */
+    int32_t GetReqRes(ProcessMemory::SDSPReqRes& record);
+
+    // Resources out of the plug-in library; -8013 before it is loaded.
+    int32_t GetResourceFromPlugin(ZCFourCC type, short id, Utils::ZCStMemObj& out);
+    int32_t GetPageTableResource(Utils::ZCStMemObj& out);
+
+    // Text commands and values.
+    int32_t TextCommand(const char* command, Utils::ZCStMemObj* reply);
+    int32_t SetPluginValueStr(const char* key, const char* text);
+    int32_t GetPluginValueStr(const char* key, ZCFixedStringBase& text);
+
+    // The remaining typed information selectors.
+    int32_t GetPluginInfo(uint32_t selector, float& value, long extra = 0);
+    int32_t GetPluginInfo(uint32_t selector, std::size_t& value, long extra = 0);
+    int32_t GetPluginInfo(uint32_t selector, Utils::ZCStMemObj& value, long extra = 0);
+    int32_t GetPluginInfo(uint32_t selector, void* value, long extra);
+    int32_t SetPluginInfo(uint32_t selector, bool value, long extra = 0);
+    int32_t SetPluginInfo(uint32_t selector, const char* value, long extra = 0);
+    int32_t SetPluginInfo(uint32_t selector, std::size_t value, long extra = 0);
+    int32_t SetPluginInfo(uint32_t selector, unsigned int value, long extra = 0);
+    int32_t SetPluginInfo(uint32_t selector, const void* value, long extra);
 
 private:
     class ReporterFaceOfProxy final : public ZCPluginInstanceProxyForReporter {

@@ -43,6 +43,19 @@ bool FitsHeader(int64_t total) {
     return total <= std::numeric_limits<int32_t>::max();
 }
 
+/** The payload where it lies in the caller's block, handed to the plug-in's C function without a
+    copy: that function takes the chunk as a fixed block it only reads. */
+class BorrowedPayload final : public Utils::ZCStMemObj {
+public:
+    BorrowedPayload(void* bytes, size_type size) {
+        ptr_ = bytes;
+        size_ = size;
+    }
+    ~BorrowedPayload() { Forget(); }
+    BorrowedPayload(const BorrowedPayload&) = delete;
+    BorrowedPayload& operator=(const BorrowedPayload&) = delete;
+};
+
 } // namespace
 
 int32_t ZCPluginInstanceProxy::GetQuarviChunkSize(bool specific) {
@@ -100,8 +113,16 @@ int32_t ZCPluginInstanceProxy::SetQuarviChunk(void* block, unsigned chunkType, s
 
     const uint32_t type = uint32_t(header[kChunkType]);
     if (type != kPresetChunk && type != kPreferencesChunk) return header[kTotal];
-    Utils::ZCStMemObj data(static_cast<const char*>(block) + kContainerHeaderBytes, std::size_t(payload));
-    int32_t outcome = SetChunk(chunkType, data);
+    char* const bytes = static_cast<char*>(block) + kContainerHeaderBytes;
+    int32_t outcome = 0;
+    if (IsQuarviAPI3FuncSupported("SetChunk")) {
+        // A request hands the plug-in a memory object it may resize: it gets a copy of its own.
+        Utils::ZCStMemObj data(bytes, std::size_t(payload));
+        outcome = SetChunk(chunkType, data);
+    } else {
+        BorrowedPayload data(bytes, std::size_t(payload));
+        outcome = SetChunk(chunkType, data);
+    }
     if (type == kPresetChunk) outcome = SetActiveSetupType(unsigned(header[kSetup]));
     return outcome == 0 ? header[kTotal] : 0;
 }

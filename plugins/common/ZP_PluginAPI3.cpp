@@ -44,11 +44,11 @@ int TranslateTextToControlState(Record& r) {
         "TranslateTextToControlState returned error");
 }
 
-// The library's methods every plug-in registers (those built so far).
+// The library's methods every plug-in registers.
 constexpr std::array kRegisteredLibraryMethods{
-    "GetAutomationControlByNameHack", "GetAutomationControlIndexByName", "GetAutomationControlResetState",
+    "DropFile", "GetAutomationControlByNameHack", "GetAutomationControlIndexByName", "GetAutomationControlResetState",
     "GetAutomationRefCons", "GetCurrentPresetInfoHack", "GetGuiControlPtrByNameHack", "GetMIDIControlID",
-    "GetMIDIEventControls", "GetPluginValue_c_str", "GetPresetCompatibleSubComps", "LoadControlsFromPresetHack",
+    "GetMIDIEventControls", "GetPluginValue_c_str", "GetPresetCompatibleSubComps", "GetPressedToolbarButtonHack", "LoadControlsFromPresetHack",
     "NotifyAutomation", "NotifyAutomationAllParams", "PreparePresetChunkHack", "SetCanControlDAWMixer",
     "SetCurrentPresetInfoHack", "SetMIDIControlID", "SetPluginValue_bool", "SetPluginValue_c_str",
     "SetPluginValue_double", "TransportChange", "UpdateHostTrackState"};

@@ -63,10 +63,6 @@ EqwnAlg::Buffer* EqwnAlg::message(std::size_t firstByte, int units, bool send) {
     return PrepareCoefBuffer(unit, units, GetPointerToCoef(GetActiveSetup(), unit), true);
 }
 
-double EqwnAlg::ProportionalQforGain(double gainDb) {
-    return 1.2861 + 0.0081993 * std::fabs(gainDb) + 0.042214 * gainDb * gainDb;
-}
-
 EqwnAlg::Buffer* EqwnAlg::SetSect(unsigned long firstParam, BIQUAD& section, int channel, double q, int band,
                                   short send) {
     const int fs = GetSampleRate();
@@ -82,10 +78,10 @@ EqwnAlg::Buffer* EqwnAlg::SetSect(unsigned long firstParam, BIQUAD& section, int
         setValueAndState(frequencyParam, frequency);
         position = int32_t(GetParam(frequencyParam).dState[setup]);
     }
-    for (const unsigned long role : {kOn, kType}) {
-        sCONTROL_PARAM& param = GetParam(firstParam + role);
-        param.dState[setup] = std::trunc(param.dRealWorld[setup]);
-    }
+    // Only the integer parts of on and type count: both keep the integer value, and the state
+    // of that value on their scale.
+    for (const unsigned long role : {kOn, kType})
+        setValueAndState(firstParam + role, std::trunc(GetParam(firstParam + role).dRealWorld[setup]));
     switch (type) {
         case eBell:
         case ePQBell:
@@ -212,7 +208,13 @@ EqwnAlg::Buffer* EqwnAlg::InitAlgSelf() {
     loadQCache();
     Buffer* buffer = Memory().NewBuffer(ZPAPI_PROCESS_MEMORY::kStatesSpace, Memory().WriteOperation(), 0,
                                         GetStatesOfs() + fStateUnits[0], fLayout.StateUnits(), 0);
-    if (buffer != nullptr) GetInitialStatesSelf(static_cast<char*>(buffer->data));
+    if (buffer == nullptr) return nullptr;
+    // The host may grant a buffer without data or with fewer words than asked: nothing is written.
+    if (buffer->data == nullptr || buffer->count < fLayout.StateUnits()) {
+        Memory().FreeBuffers(buffer);
+        return nullptr;
+    }
+    GetInitialStatesSelf(static_cast<char*>(buffer->data));
     return buffer;
 }
 

@@ -2,6 +2,7 @@
 // The equaliser algorithm of every variant: 1 to 10 bands in mono or stereo. It keeps the band,
 // gain, polarity and precision parameters, designs one biquad section per band and channel and
 // writes the coefficient image that the process code glides towards.
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -70,7 +71,10 @@ public:
     Buffer* SetOutGain(int channel, short send);
     Buffer* SetPrecision(bool send);
     Buffer* SetTc(bool send);
-    static double ProportionalQforGain(double gainDb);
+    /** The factor a proportional-Q bell multiplies its Q by: it narrows as the gain grows. */
+    static double ProportionalQforGain(double gainDb) {
+        return 1.2861 + 0.0081993 * std::fabs(gainDb) + 0.042214 * gainDb * gainDb;
+    }
 
     void Meters_ExecuteTrim(double trimDb) override;
     long GetEqGraphParam() const override { return long(EqwnParams::kEqGraph); }

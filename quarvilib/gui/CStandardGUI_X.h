@@ -33,6 +33,7 @@ class ZCBaseControl;
 class ZCBaseImageVector;
 class ZCGUIControl;
 class ZCParamRegistrationData;
+class X_CToolbarButton;
 struct ZTResContainerType;
 namespace PluginViewManager {
 class ZCEventData;
@@ -479,6 +480,16 @@ private:
     ZCGUIControl* findSkinnedToolbarButton(const XML::CXMLElement& element, const OrderName& kind);
 
     std::map<const ZCGUIControl*, OrderName> fToolbarKinds;
+    // The pressed toolbar button and dropped files, as the request API reads them.
+public:
+    /** The toolbar button being pressed, or none. */
+    X_CToolbarButton* GetPressedToolbarButton() const { return fPressedToolbarButton; }
+    void SetPressedToolbarButton(X_CToolbarButton* button) { fPressedToolbarButton = button; }
+    /** Handles a file dropped on the view: the plain GUI takes no files (0). */
+    virtual int DoDropFile(PluginViewManager::ZCEventData& event);
+
+private:
+    X_CToolbarButton* fPressedToolbarButton = nullptr;
 };
 
 } // namespace qrQuarviV12_6_0_140

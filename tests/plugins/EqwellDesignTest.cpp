@@ -86,6 +86,32 @@ TEST_F(EqwellDesignTest, AProportionalQBellIsFlatAtZeroAndNarrowerThanABellWhenB
     EXPECT_LT(away[1], away[0] - 3.0);
 }
 
+TEST_F(EqwellDesignTest, TheProportionalQFactorGrowsWithTheGainsSizeWhateverItsSign) {
+    // 1.2861 + 0.0081993 |g| + 0.042214 g², worked by hand.
+    struct Case {
+        double gainDb, factor;
+    } const cases[] = {{0.0, 1.2861}, {6.0, 2.8549998}, {-6.0, 2.8549998}, {12.0, 7.4633076}, {-18.0, 15.1110234}};
+    for (const Case& c : cases) EXPECT_NEAR(qr::EqwnAlg::ProportionalQforGain(c.gainDb), c.factor, 1e-9) << c.gainDb;
+}
+
+TEST_F(EqwellDesignTest, OnAndTypeKeepTheirIntegerValuesWithTheStatesOfThoseValues) {
+    EqwellInstance eq(EqwellVariants()[13], 48000); // EQAS
+    ASSERT_EQ(eq.Bound(), 0);
+    struct Case {
+        unsigned long index;
+        double set, kept;
+    } const cases[] = {{P::Band(0, 0, P::kOn), 1.0, 1.0},
+                       {P::Band(0, 1, P::kType), 2.6, 2.0},
+                       {P::Band(1, 3, P::kType), 5.0, 5.0},
+                       {P::Band(1, 2, P::kOn), 0.4, 0.0}};
+    for (const Case& c : cases) {
+        eq.Algorithm().GetParam(c.index).dRealWorld[eq.Algorithm().GetActiveSetup()] = c.set;
+        EqwellApi::Get().UpdateAlg(&eq.Record());
+        EXPECT_EQ(eq.Value(c.index), c.kept) << c.index;
+        EXPECT_EQ(eq.Algorithm().GetParamState(c.index), eq.StateFor(c.index, c.kept)) << c.index;
+    }
+}
+
 TEST_F(EqwellDesignTest, ShelvesAndPassFiltersShapeTheirEnds) {
     constexpr int kRate = 48000;
     struct Case {

@@ -109,6 +109,22 @@ TEST_F(EqwellInstanceTest, TheProcessLockIsRecursiveAndExcludesOtherThreads) {
     EXPECT_TRUE(freeElsewhere);
 }
 
+TEST_F(EqwellInstanceTest, InitialisingWritesNoStatesIntoABufferTooSmallOrWithoutData) {
+    struct Case {
+        const char* name;
+        int grantedWords;
+    } const cases[] = {{"no data", 0}, {"four words", 4}};
+    for (const Case& c : cases) {
+        EqwellInstance eq(EqwellVariants()[13], 48000);
+        ASSERT_EQ(eq.Created(), 0) << c.name;
+        const std::vector<uint8_t> before = eq.Host().fStates;
+        eq.Host().grantedWords = c.grantedWords;
+        EXPECT_EQ(EqwellApi::Get().InitAlg(&eq.Record()), 0) << c.name;
+        EXPECT_EQ(eq.Host().liveBuffers, 0) << c.name; // the granted buffer went back
+        EXPECT_EQ(eq.Host().fStates, before) << c.name;
+    }
+}
+
 TEST_F(EqwellInstanceTest, SetupAndChunkCodes) {
     EqwellInstance eq(EqwellVariants()[13], 48000);
     ASSERT_EQ(eq.Created(), 0);

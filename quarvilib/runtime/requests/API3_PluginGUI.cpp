@@ -1,6 +1,7 @@
 // The GUI methods: the GUI named by "gui_name" (the primary one by default or when none has it).
 #include "quarvilib/controls/ZCAutomationControl.h"
 #include "quarvilib/gui/CStandardGUI_X.h"
+#include "quarvilib/gui/ios/ZCEventData.h"
 #include "quarvilib/runtime/cALGORITHM.h"
 #include "quarvilib/runtime/requests/QuarviAPI3Internal.h"
 
@@ -48,6 +49,23 @@ int GetAutomationControlByNameHack(Record& r) {
     r.get_request_param_str("control_name", name);
     return handBack(r, r.Algorithm()->GetAutomationControlByName(name.c_str()),
                     "GetAutomationControlByNameHack returned error");
+}
+
+int GetPressedToolbarButtonHack(Record& r) {
+    static constexpr const char* kMessage = "GetPressedToolbarButtonHack returned error";
+    CStandardGUI_X* gui = GetGuiPtrFromGuiNameParam(r);
+    if (gui == nullptr) return report(r, cALGORITHM::kNoPrimaryGUI, kMessage);
+    return handBack(r, gui->GetPressedToolbarButton(), kMessage);
+}
+
+int DropFile(Record& r) {
+    static constexpr const char* kMessage = "DropFile returned error";
+    CStandardGUI_X* gui = GetGuiPtrFromGuiNameParam(r);
+    if (gui == nullptr) return report(r, cALGORITHM::kNoPrimaryGUI, kMessage);
+    ZCPluginAPICallParams& call = r.m_call_params;
+    if (call.m_binary_buffer == nullptr || call.m_binary_buffer_size < sizeof(PluginViewManager::ZCEventData))
+        return report(r, eMemBuffTooShort, "the binary buffer holds no drop event");
+    return report(r, gui->DoDropFile(*static_cast<PluginViewManager::ZCEventData*>(call.m_binary_buffer)), kMessage);
 }
 
 } // namespace qrQuarviV12_6_0_140::QuarviAPI3Internal

@@ -65,6 +65,8 @@ int SetMIDIControlID(Record& r);
 int InitGUI(Record& r);
 int GetGuiControlPtrByNameHack(Record& r);
 int GetAutomationControlByNameHack(Record& r);
+int GetPressedToolbarButtonHack(Record& r);
+int DropFile(Record& r);
 
 // Process.
 int ProcessFunctionLock(Record& r);

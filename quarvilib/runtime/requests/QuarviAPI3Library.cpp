@@ -39,6 +39,8 @@ const std::map<std::string, ZTQuarviAPI3Handler>& LibraryHandlers() {
         {"InitGUI", &InitGUI},
         {"GetGuiControlPtrByNameHack", &GetGuiControlPtrByNameHack},
         {"GetAutomationControlByNameHack", &GetAutomationControlByNameHack},
+        {"GetPressedToolbarButtonHack", &GetPressedToolbarButtonHack},
+        {"DropFile", &DropFile},
         {"ProcessFunctionLock", &ProcessFunctionLock},
         {"SetProcessActive", &SetProcessActive},
         {"ChangeSampleRate", &ChangeSampleRate},

@@ -2,12 +2,17 @@
 // doubles, and the round trip of the real equaliser's state into a fresh instance.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <memory>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "hostrel/host/ZCPluginInstanceProxy.h"
+#include "plugins/common/WriteAPI3Reply.h"
+#include "plugins/common/ZCPluginAPICallParams.h"
 #include "quarvilib/foundation/resources/RM.h"
 #include "quarvilib/foundation/utils/ZCStMemObj.h"
 #include "tests/hostrel/host/ZCPluginInstanceProxyTestSupport.h"
@@ -217,6 +222,43 @@ TEST(StateContainerTest, TotalsBeyondThe32BitHeaderAreRefused) {
     EXPECT_EQ(proxy.GetQuarviChunkSize(false), 0);
 }
 
+/** A plug-in that serves "SetChunk" by request and, as a request's receiver may, grows the memory
+    object it is handed. */
+class ResizingRequestPlugin final : public ZCPluginInstanceProxy {
+public:
+    int32_t CallPluginAPI3(qr::ZCPluginAPICallParams& call) override {
+        const auto request = nlohmann::json::parse(call.m_request_c_str);
+        nlohmann::json result = nlohmann::json::object();
+        if (request["method"] == "GetAllQuarviAPI3FunctionNames") result["func-names"] = {"SetChunk"};
+        if (request["method"] == "SetChunk" && call.m_mem_obj != nullptr) {
+            const auto* bytes = static_cast<const char*>(call.m_mem_obj->GetPtr());
+            handed.assign(bytes, bytes + call.m_mem_obj->GetPtrSize());
+            call.m_mem_obj->ResizePtr(1 << 20);
+            call.m_mem_obj->Memset(0xEE);
+        }
+        qr::WriteAPI3Reply(call, nlohmann::json{{"id", 1}, {"method", request["method"]}, {"result", result}}.dump());
+        return 0;
+    }
+    using ZCPluginInstanceProxy::CallPluginAPI3;
+    int32_t SetActiveSetupType(unsigned) override { return 0; }
+    std::vector<char> handed;
+};
+
+TEST(StateContainerTest, APluginServingSetChunkByRequestGetsAPayloadOfItsOwn) {
+    ChunkDouble source(1, 100);
+    Block block = Build(source);
+    ASSERT_EQ(block.size, 132);
+    const std::vector<char> before(block.bytes.get(), block.bytes.get() + block.size);
+
+    ResizingRequestPlugin plugin;
+    plugin.GetAllQuarviAPI3FunctionNames();
+    ASSERT_TRUE(plugin.IsQuarviAPI3FuncSupported("SetChunk"));
+    EXPECT_EQ(plugin.SetQuarviChunk(block.bytes.get(), kPreset, std::size_t(block.size)), 132);
+    EXPECT_EQ(plugin.handed, source.chunk);
+    // Past the header (now in host order) the caller's block is as it was.
+    EXPECT_TRUE(std::equal(before.begin() + 28, before.end(), block.bytes.get() + 28));
+}
+
 // The real equaliser: its state carried by a container into a fresh instance.
 
 std::vector<double> ParamStates(ZCPluginInstanceProxy& proxy) {
@@ -256,12 +298,10 @@ TEST(StateContainerTest, TheEqualisersStateMovesIntoAFreshInstance) {
         ASSERT_GT(block.size, ZCPluginInstanceProxy::kContainerHeaderBytes);
         EXPECT_EQ(block.Field(4), int32_t(kSetupB));
         EXPECT_EQ(fresh.SetQuarviChunk(block.bytes.get(), kPreset, std::size_t(block.size)), block.size);
-        // The chunk carries real-world values, so states come back up to rounding. Parameter 0 is
-        // left out: the equaliser reports it as 1 in the source after its setup change and as 1000
-        // in the fresh instance (a matter of the plug-in, not of the container).
+        // The chunk carries real-world values, so states come back up to rounding.
         const std::vector<double> restored = ParamStates(fresh);
         ASSERT_EQ(restored.size(), changed.size());
-        for (std::size_t i = 1; i < restored.size(); ++i) EXPECT_NEAR(restored[i], changed[i], 1e-4) << i;
+        for (std::size_t i = 0; i < restored.size(); ++i) EXPECT_NEAR(restored[i], changed[i], 1e-4) << i;
         unsigned setup = 0;
         EXPECT_EQ(fresh.GetActiveSetupType(setup), 0);
         EXPECT_EQ(setup, kSetupB);

@@ -42,6 +42,7 @@ public:
     int farhostProcessor = -1;    // -1: 64 and 65 not answered
     int farhostKind = 2;
     bool recordChains = true;     // false: executions are not copied into executedChains
+    int grantedWords = -1;        // >= 0: every new buffer holds this many words (0: no data block)
 
     // What the test reads.
     std::vector<int> operations;
@@ -129,7 +130,8 @@ private:
 
     int allocate(const Buffer& request, Buffer** out) {
         auto* buffer = new Buffer(request);
-        buffer->data = new uint8_t[std::size_t(std::max(request.count, 0)) * 4 + 1]();
+        buffer->count = grantedWords >= 0 ? grantedWords : std::max(request.count, 0);
+        buffer->data = buffer->count > 0 ? new uint8_t[std::size_t(buffer->count) * 4 + 1]() : nullptr;
         buffer->next = nullptr;
         ++liveBuffers;
         *out = buffer;

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "quarvilib/foundation/utils/QuarviMidiEvent.h"
+#include "quarvilib/gui/ios/ZCEventData.h"
+#include "quarvilib/gui/toolbar/X_CToolbarButton.h"
 #include "quarvilib/params/presets/CPresetInfo.h"
 #include "tests/quarvilib/runtime/requests/RequestAlgorithm.h"
 
@@ -173,6 +175,28 @@ TEST_F(RequestFamiliesTest, GuiMethodsFindTheNamedOrPrimaryGUIAndItsControls) {
     EXPECT_EQ(algorithm->GetGUIPtr("Primary"), nullptr);
     run({{"CreateAdditionalGUIs", "{}", 0, "{}"}});
     EXPECT_EQ(algorithm->log.back(), "additional GUIs");
+}
+
+TEST_F(RequestFamiliesTest, ThePressedToolbarButtonAndADroppedFileGoToTheGUI) {
+    qr::PluginViewManager::ZCEventData drop;
+    binary = &drop;
+    binarySize = sizeof drop;
+    run({{"GetPressedToolbarButtonHack", "{}", -3521, nullptr, "GetPressedToolbarButtonHack returned error"},
+         {"DropFile", "{}", -3521, nullptr, "DropFile returned error"}});
+    run({{"CreateGUI", "{}", 0, "{}"}});
+    auto* gui = static_cast<tonaro::testing::RecordingGUI*>(algorithm->GetGUIPtr("Primary"));
+    ASSERT_NE(gui, nullptr);
+    run({{"GetPressedToolbarButtonHack", R"({"gui_name":"Other"})", -3522, nullptr,
+          "GetPressedToolbarButtonHack returned error"},
+         {"DropFile", R"({"gui_name":"Primary"})", 0, "{}"}});
+    qr::X_CToolbarButton button(gui);
+    gui->SetPressedToolbarButton(&button);
+    run({{"GetPressedToolbarButtonHack", "{}", 0, "{}"}});
+    EXPECT_EQ(lastCall.m_binary_buffer, &button);
+    gui->SetPressedToolbarButton(nullptr);
+    // A buffer too short for a drop event is refused before the GUI sees it.
+    binarySize = sizeof drop - 1;
+    run({{"DropFile", "{}", qr::eMemBuffTooShort, nullptr, "the binary buffer holds no drop event"}});
 }
 
 TEST_F(RequestFamiliesTest, ProcessMethods) {

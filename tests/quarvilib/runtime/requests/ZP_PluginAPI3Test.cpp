@@ -68,10 +68,10 @@ TEST_F(RequestAPITest, TheListingNamesEveryMethodThatHasAHandler) {
     const auto answer = send(R"({"method":"GetAllQuarviAPI3FunctionNames","id":1,"params":{}})");
     const auto names = answer.reply["result"]["func-names"].get<std::set<std::string>>();
     const std::set<std::string> expected{
-        "GetAllQuarviAPI3FunctionNames", "GetAutomationControlByNameHack", "GetAutomationControlIndexByName",
+        "DropFile", "GetAllQuarviAPI3FunctionNames", "GetAutomationControlByNameHack", "GetAutomationControlIndexByName",
         "GetAutomationControlResetState", "GetAutomationRefCons", "GetCurrentPresetInfoHack",
         "GetGuiControlPtrByNameHack", "GetMIDIControlID", "GetMIDIEventControls", "GetPluginValue_c_str",
-        "GetPresetCompatibleSubComps", "LoadControlsFromPresetHack", "NotifyAutomation", "NotifyAutomationAllParams",
+        "GetPresetCompatibleSubComps", "GetPressedToolbarButtonHack", "LoadControlsFromPresetHack", "NotifyAutomation", "NotifyAutomationAllParams",
         "Ping", "PreparePresetChunkHack", "SetCanControlDAWMixer", "SetCurrentPresetInfoHack", "SetMIDIControlID",
         "SetPluginValue_bool", "SetPluginValue_c_str", "SetPluginValue_double", "TransportChange",
         "TranslateTextToControlState", "UpdateHostTrackState"};
