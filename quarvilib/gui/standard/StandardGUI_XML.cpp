@@ -19,6 +19,7 @@
 #include "quarvilib/gui/ios/ZCBaseImage.h"
 #include "quarvilib/gui/ios/ZCBaseImageVector.h"
 #include "quarvilib/gui/standard/ControlFactory.h"
+#include "quarvilib/gui/toolbar/X_CToolbarButton.h"
 #include "quarvilib/controls/GUIXMLIdenticalControls.h"
 #include "quarvilib/controls/GUIXMLReader.h"
 #include "quarvilib/gui/widgets/CDummyControl.h"
@@ -270,7 +271,13 @@ void CStandardGUI_X::readToolBarControlList(const XML::CXMLElement& element) {
             if (button == nullptr) button = CreateDefaultToolbarButtons(kind, this).release();
         });
         if (button == nullptr) continue;
-        Guarded(kind.c_str(), [&] { button->ReadFromXMLWithAlg(child, fAlgorithm, true); });
+        Guarded(kind.c_str(), [&] {
+            button->ReadFromXMLWithAlg(child, fAlgorithm, true);
+            if (auto* toolbarButton = dynamic_cast<X_CToolbarButton*>(button)) {
+                toolbarButton->UpdateTextDrawableRect();
+                toolbarButton->UpdateTextFromIndex(0);
+            }
+        });
         fToolbarControls.push_back(button);
     }
 }
