@@ -5,6 +5,7 @@
 
 #include "quarvilib/gui/CStandardGUI_X.h"
 #include "quarvilib/gui/toolbar/PresetUndoButtons.h"
+#include "quarvilib/gui/widgets/AutomationOnlyControls.h"
 #include "quarvilib/gui/widgets/CToolReset_X.h"
 #include "quarvilib/gui/widgets/Toggles.h"
 #include "quarvilib/scan/ZCFeatureFlagsScanner.h"
@@ -48,10 +49,10 @@ constexpr Entry kControls[] = {
     {"LRB", "CLRB_X", nullptr},
     {"ZoomVerticesGraph", "ZCZoomVerticesGraph", nullptr},
     {"MultiThumbSlider", "ZCMultiThumbSlider", nullptr},
-    {"ControlForAutomation", "CControlForAutomation_X", nullptr},
+    {"ControlForAutomation", "CControlForAutomation_X", &Make<CControlForAutomation_X>},
     {"AutoTrim", "ZCAutoTrimButton", &Make<ZCAutoTrimButton>},
     {"FixedStateToggleWithOff", "CFixedStateToggleWithOff", &Make<CFixedStateToggleWithOff>},
-    {"NoGUI", "CNoGUI", nullptr},
+    {"NoGUI", "CNoGUI", &Make<CNoGUI>},
     {"Arc", "CArc_X", nullptr},
     {"ArcMarker", "CArcMarker_X", nullptr},
     {"Bar", "CBar_X", nullptr},
