@@ -188,11 +188,8 @@ public:
     int PrepareTabOrder();
     void InitSelectableList();
     void BuildTabGroups();
-    /** The tab group a "Tab" control names (the tab class answers it; empty here). */
-    virtual OrderName TabGroupOf(const ZCGUIControl& tab) const {
-        (void)tab;
-        return OrderName();
-    }
+    /** The tab group a "Tab" control names; empty for a control of another class. */
+    virtual OrderName TabGroupOf(const ZCGUIControl& tab) const;
     void BuildDragDrop_DroppableMap();
     const std::map<OrderName, ControlList>& TabGroups() const { return fTabGroups; }
     const std::map<int, ControlList>& DroppableMap() const { return fDroppable; }

@@ -6,6 +6,7 @@
 #include "quarvilib/gui/CStandardGUI_X.h"
 #include "quarvilib/gui/toolbar/PresetUndoButtons.h"
 #include "quarvilib/gui/widgets/AutomationOnlyControls.h"
+#include "quarvilib/gui/widgets/DragHandleAndTab.h"
 #include "quarvilib/gui/widgets/CToolReset_X.h"
 #include "quarvilib/gui/widgets/Toggles.h"
 #include "quarvilib/scan/ZCFeatureFlagsScanner.h"
@@ -59,8 +60,8 @@ constexpr Entry kControls[] = {
     {"BarMarker", "CBarMarker_X", nullptr},
     {"TextEntry", "CTextEntry_X", nullptr},
     {"QuantizedSlider", "CQuantizedSlider", nullptr},
-    {"DragHandle", "CDragHandle", nullptr},
-    {"Tab", "ZCTab", nullptr},
+    {"DragHandle", "CDragHandle", &Make<CDragHandle>},
+    {"Tab", "ZCTab", &Make<ZCTab>},
     {"MultipartVU", "CMultipartVuMeter", nullptr},
 };
 
