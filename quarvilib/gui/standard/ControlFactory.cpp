@@ -6,6 +6,7 @@
 #include "quarvilib/gui/CStandardGUI_X.h"
 #include "quarvilib/gui/toolbar/PresetUndoButtons.h"
 #include "quarvilib/gui/widgets/AutomationOnlyControls.h"
+#include "quarvilib/gui/widgets/CLRB_X.h"
 #include "quarvilib/gui/widgets/DragHandleAndTab.h"
 #include "quarvilib/gui/widgets/CToolReset_X.h"
 #include "quarvilib/gui/widgets/Toggles.h"
@@ -47,7 +48,7 @@ constexpr Entry kControls[] = {
     {"IncDec", "CIncDec", nullptr},
     {"ScrollerButton", "CScrollerButton", nullptr},
     {"Scrollbar", "CScroller", nullptr},
-    {"LRB", "CLRB_X", nullptr},
+    {"LRB", "CLRB_X", &Make<CLRB_X>},
     {"ZoomVerticesGraph", "ZCZoomVerticesGraph", nullptr},
     {"MultiThumbSlider", "ZCMultiThumbSlider", nullptr},
     {"ControlForAutomation", "CControlForAutomation_X", &Make<CControlForAutomation_X>},
