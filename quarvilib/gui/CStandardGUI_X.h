@@ -32,6 +32,7 @@ class cALGORITHM;
 class ZCBaseControl;
 class ZCBaseImageVector;
 class ZCGUIControl;
+class X_CToolbarButton;
 class ZCParamRegistrationData;
 struct ZTResContainerType;
 namespace PluginViewManager {
@@ -289,8 +290,6 @@ public:
     bool IsToolbarControlUnderPoint(int16_t x, int16_t y) const override;
     void GetControlNameByLocation(int16_t x, int16_t y, ZCFixedStringBase& name) const override;
     bool IsControlSelected(const char* name) const override;
-    void System_ExecuteCopy() override {}
-    void System_ExecuteSwitch() override {}
 
 protected:
     void BuildSelectableListSelf() override;
@@ -442,6 +441,38 @@ public:
     void RecordPresetLoad(const Preset::CPresetInfo& preset);
 private:
     int resolvedSetup(EPluginSetup setup) const;
+
+    // Toolbar commands and the toolbar texts the algorithm's notifications keep current
+    // (StandardGUI_Toolbar.cpp).
+public:
+    /** The first toolbar button of that type shows its text string of the active setup. */
+    virtual void NotifyToolbar_updateIndex(const char* type);
+    virtual void NotifyToolbar_update(const char* type, const char* text);
+    void ActiveSetupChanged(EPluginSetup setup) override;
+    void ActiveSideChainChanged(bool active) override;
+    void SetupTitleChanged(EPluginSetup setup) override;
+    /** For the active setup only: "Setup A" or "A: " + name, "*" when modified, on "Switch". */
+    void SetupTitleChangedWithString(EPluginSetup setup, const ZCFixedStringBase& name) override;
+    void System_ExecuteSwitch() override;
+    void System_ExecuteCopy() override;
+    /** n steps; with an undo level of 1 and nothing to undo, one redo instead. */
+    void System_ExecuteUndo(unsigned short steps) override;
+    void System_ExecuteRedo(unsigned short steps) override;
+    void System_ExecuteReset() override;
+    void System_ExecuteLoadPreset(MenuPoint where) override { System_ExecuteOldLoadPresetMenu(where); }
+    void System_ExecutePresetMenu(MenuPoint where) override { System_ExecuteDefaultPresetMenu(where); }
+    void System_ExecuteSavePreset(MenuPoint where) override;
+    void System_ExecuteNextPrevPreset(bool next) override;
+    void System_ExecutePluginSpecific(const ZCFixedStringBase& command) override;
+    void System_ExecuteSideChainActive(bool active) override;
+    virtual void System_ExecuteOldLoadPresetMenu(MenuPoint where);
+    virtual void System_ExecuteOldSavePresetMenu(MenuPoint where);
+    void System_ExecuteDefaultPresetMenu(MenuPoint where);
+    /** A copy with " - \n" after the first "Compiled by". */
+    static std::string GetModifiedVersion(const ZCFixedString<511>& version);
+    ZCFixedString<255> GetShellNameForAboutBox() const;
+private:
+    X_CToolbarButton* toolbarButtonOfType(const char* type) const;
 };
 
 } // namespace qrQuarviV12_6_0_140
