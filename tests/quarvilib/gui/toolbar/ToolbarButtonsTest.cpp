@@ -485,17 +485,18 @@ TEST_F(HistoryButtonsTest, TheHistoryMenuListsNewestFirstAndAChoiceSendsItsDepth
     }
     X_CUndoButton& undo = make<X_CUndoButton>("<ToolButton type=\"Undo\"><HistoryMenu/></ToolButton>");
     ASSERT_TRUE(undo.ShouldDisplayHistoryMenu());
-    answerMenusWith(2);
+    answerMenusWith(-1);
     click(undo);
     ASSERT_EQ(shownMenus.size(), 1u);
     EXPECT_EQ(shownMenus[0], newestFirst);
-    EXPECT_EQ(commands.take(), Log{"undo 3"}) << "and nothing more at the release";
-    EXPECT_TRUE(event.fConsumed);
-
-    answerMenusWith(-1);
-    click(undo);
     EXPECT_TRUE(commands.take().empty()) << "a menu closed without a choice sends nothing";
     EXPECT_EQ(undo.GetBMPMode(), X_CToolbarButton::eBmpIdle);
+
+    answerMenusWith(2);
+    click(undo);
+    EXPECT_EQ(commands.take(), Log{"undo 3"}) << "and nothing more at the release";
+    EXPECT_TRUE(event.fConsumed);
+    EXPECT_EQ(Undo::API::GetUndoStackSize(gui.GetUndoManager()), 0u) << "the GUI ran the three steps";
 }
 
 TEST_F(HistoryButtonsTest, APressWhoseMenuCannotBeShownSendsOneStepAtTheRelease) {
