@@ -1,6 +1,7 @@
 // The standard GUI's life: construction, building, finishing, activation, disposal, undo, and
 // what its controls ask of it.
 #include "quarvilib/gui/CStandardGUI_X.h"
+#include "quarvilib/gui/standard/ZCSkinsData.h"
 
 #include <cstdio>
 
@@ -48,7 +49,9 @@ int CStandardGUI_X::InitGui(cALGORITHM* algorithm, int16_t key) {
     fKey = key;
     XML::CXMLElement* description = nullptr;
     const int found = GetXMLResource(*this, ZCResKey("GUIXML", key), description);
-    return initGui(algorithm, found == 0 ? description : nullptr);
+    const int result = initGui(algorithm, found == 0 ? description : nullptr);
+    InitSkins();
+    return result;
 }
 
 int CStandardGUI_X::InitGuiWithoutImages(cALGORITHM* algorithm, int16_t key) {
@@ -99,6 +102,7 @@ int CStandardGUI_X::FinishCreate() {
         SetupTitleChanged(EPluginSetup(fAlgorithm->GetActiveSetup()));
         fAlgorithm->AdjustLinkGroupsToCurrentGuiControls();
     }
+    if (fAlgorithm != nullptr) UpdateSkin(fAlgorithm->GetDefaultSkin().c_str());
     SetNeedToRedrawGUI();
     ReportDetail("gui state", "initialized");
     return 0;
@@ -161,6 +165,8 @@ void CStandardGUI_X::deleteAll(ControlList& list) {
 
 void CStandardGUI_X::Dispose() {
     DeactivateWindow();
+    fControlList = fBuiltControlList.get();
+    fSkins.reset();
     if (fAlgorithm != nullptr) {
         fAlgorithm->Broadcaster().RemoveListener(this);
         fListening = false;

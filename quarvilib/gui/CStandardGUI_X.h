@@ -33,6 +33,7 @@ class ZCBaseControl;
 class ZCBaseImageVector;
 class ZCGUIControl;
 class X_CToolbarButton;
+class ZCSkinsData;
 class ZCParamRegistrationData;
 struct ZTResContainerType;
 namespace PluginViewManager {
@@ -330,7 +331,8 @@ private:
     bool fValuesBound = false;
     bool fListening = false;
 
-    std::unique_ptr<ControlList> fControlList = std::make_unique<ControlList>();
+    std::unique_ptr<ControlList> fBuiltControlList = std::make_unique<ControlList>();
+    ControlList* fControlList = fBuiltControlList.get(); // the list of the skin in use
     ControlList fOwnedControls;
     ControlList fTemplateControls;
     ControlList fToolbarControls;
@@ -473,6 +475,28 @@ public:
     ZCFixedString<255> GetShellNameForAboutBox() const;
 private:
     X_CToolbarButton* toolbarButtonOfType(const char* type) const;
+
+    // Skins (StandardGUI_Skins.cpp).
+public:
+    /** Reads the "Skin" resources of the GUI's container. */
+    int InitSkins();
+    ZCSkinsData& Skins();
+    bool HasSkins() const;
+    /** Applies that skin unless it is the applied one, names no skin or the GUI has no images;
+        highlight states are kept, parameters refreshed, selection and tab order rebuilt. */
+    virtual int UpdateSkin(const char* name);
+    /** The requested skin's list and its chain of descriptions, oldest ancestor first. */
+    virtual int SetSkin();
+    virtual int UpdateFromSkinXML(const XML::CXMLElement* element, bool hide);
+    virtual int Update_Controls_List_SkinXML(const XML::CXMLElement* element, bool hide);
+    virtual int Update_Control_SkinXML(const XML::CXMLElement* element, bool hide);
+    void UpdateXMLGroupActions(const XML::CXMLElement* element);
+    void System_ExecuteSkinChange(const char* skin) override { UpdateSkin(skin); }
+protected:
+    /** The list the GUI was built with: the default skin's. */
+    ControlList& BuiltControlList() { return *fBuiltControlList; }
+private:
+    std::unique_ptr<ZCSkinsData> fSkins;
 };
 
 } // namespace qrQuarviV12_6_0_140

@@ -5,6 +5,7 @@
 
 #include "quarvilib/gui/CStandardGUI_X.h"
 #include "quarvilib/gui/toolbar/PresetUndoButtons.h"
+#include "quarvilib/gui/toolbar/ZCSkinsLoaderButton.h"
 #include "quarvilib/gui/widgets/AutomationOnlyControls.h"
 #include "quarvilib/gui/widgets/CLRB_X.h"
 #include "quarvilib/gui/widgets/DragHandleAndTab.h"
@@ -113,6 +114,7 @@ constexpr ToolbarClass kToolbarClasses[] = {
     {"X_CNextPresetButton", &Make<X_CNextPresetButton>},
     {"X_CSideChainButton", &Make<X_CSideChainButton>},
     {"X_CPresetLoader", &Make<X_CPresetLoader>},
+    {"ZCSkinsLoaderButton", &Make<ZCSkinsLoaderButton>},
 };
 
 const Entry* FindControl(const char* name) {

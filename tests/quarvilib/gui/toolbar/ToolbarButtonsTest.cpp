@@ -1,6 +1,7 @@
 // Toolbar buttons: their commands, menu points, images, texts and "ToolButton" descriptions,
 // and the undo and redo buttons with their history menus.
 #include "quarvilib/gui/toolbar/PresetUndoButtons.h"
+#include "quarvilib/gui/toolbar/ZCSkinsLoaderButton.h"
 
 #include <gtest/gtest.h>
 
@@ -426,6 +427,7 @@ TEST_F(ToolbarButtonsTest, TheFactoryMakesEveryToolbarClass) {
         {"NextPreset", [](ZCGUIControl* c) { return dynamic_cast<X_CNextPresetButton*>(c) != nullptr; }},
         {"SideChain", [](ZCGUIControl* c) { return dynamic_cast<X_CSideChainButton*>(c) != nullptr; }},
         {"PresetLoader", [](ZCGUIControl* c) { return dynamic_cast<X_CPresetLoader*>(c) != nullptr; }},
+        {"Skins", [](ZCGUIControl* c) { return dynamic_cast<ZCSkinsLoaderButton*>(c) != nullptr; }},
     };
     for (const Case& c : cases) {
         std::unique_ptr<ZCGUIControl> button = CreateDefaultToolbarButtons(ZCFixedString<63>(c.kind), &gui);
