@@ -357,6 +357,10 @@ private:
     int32_t fHoverDelay = sDragDropValues::kDefaultHoverDelay;
     bool fHoverTimerRunning = false;
     HoverTimer fHoverTimer;
+
+    // Skins keep the highlight state across a switch.
+public:
+    bool IsHighlighted() const { return fHighlightLevel != 0; }
 };
 
 } // namespace qrQuarviV12_6_0_140

@@ -1,6 +1,7 @@
 // The standard GUI's life: construction, building, finishing, activation, disposal, undo, and
 // what its controls ask of it.
 #include "quarvilib/gui/CStandardGUI_X.h"
+#include "quarvilib/gui/standard/ZCSkinsData.h"
 
 #include <cmath>
 #include <cstdio>
@@ -52,7 +53,9 @@ int CStandardGUI_X::InitGui(cALGORITHM* algorithm, int16_t key) {
     const QuarviComponentInfo component = algorithm != nullptr ? algorithm->GetCD() : QuarviComponentInfo();
     const int found = GetAndFilterXMLResourceByComponentInfoAfterResolvingTemplates(*this, ZCResKey("GUIXML", key),
                                                                                     component, description, 0);
-    return initGui(algorithm, found == 0 ? description : nullptr);
+    const int result = initGui(algorithm, found == 0 ? description : nullptr);
+    InitSkins();
+    return result;
 }
 
 int CStandardGUI_X::InitGuiWithoutImages(cALGORITHM* algorithm, int16_t key) {
@@ -103,6 +106,7 @@ int CStandardGUI_X::FinishCreate() {
         SetupTitleChanged(EPluginSetup(fAlgorithm->GetActiveSetup()));
         fAlgorithm->AdjustLinkGroupsToCurrentGuiControls();
     }
+    if (fAlgorithm != nullptr) UpdateSkin(fAlgorithm->GetDefaultSkin().c_str());
     SetNeedToRedrawGUI();
     ReportDetail("gui state", "initialized");
     return 0;
@@ -189,6 +193,8 @@ void CStandardGUI_X::deleteAll(ControlList& list) {
 
 void CStandardGUI_X::Dispose() {
     DeactivateWindow();
+    fControlList = fBuiltControlList.get();
+    fSkins.reset();
     if (fAlgorithm != nullptr) {
         fAlgorithm->Broadcaster().RemoveListener(this);
         fListening = false;

@@ -32,6 +32,8 @@ class cALGORITHM;
 class ZCBaseControl;
 class ZCBaseImageVector;
 class ZCGUIControl;
+class X_CToolbarButton;
+class ZCSkinsData;
 class ZCParamRegistrationData;
 class X_CToolbarButton;
 struct ZTResContainerType;
@@ -189,11 +191,8 @@ public:
     int PrepareTabOrder();
     void InitSelectableList();
     void BuildTabGroups();
-    /** The tab group a "Tab" control names (the tab class answers it; empty here). */
-    virtual OrderName TabGroupOf(const ZCGUIControl& tab) const {
-        (void)tab;
-        return OrderName();
-    }
+    /** The tab group a "Tab" control names; empty for a control of another class. */
+    virtual OrderName TabGroupOf(const ZCGUIControl& tab) const;
     void BuildDragDrop_DroppableMap();
     const std::map<OrderName, ControlList>& TabGroups() const { return fTabGroups; }
     const std::map<int, ControlList>& DroppableMap() const { return fDroppable; }
@@ -293,8 +292,6 @@ public:
     bool IsToolbarControlUnderPoint(int16_t x, int16_t y) const override;
     void GetControlNameByLocation(int16_t x, int16_t y, ZCFixedStringBase& name) const override;
     bool IsControlSelected(const char* name) const override;
-    void System_ExecuteCopy() override {}
-    void System_ExecuteSwitch() override {}
 
 protected:
     void BuildSelectableListSelf() override;
@@ -335,7 +332,8 @@ private:
     bool fValuesBound = false;
     bool fListening = false;
 
-    std::unique_ptr<ControlList> fControlList = std::make_unique<ControlList>();
+    std::unique_ptr<ControlList> fBuiltControlList = std::make_unique<ControlList>();
+    ControlList* fControlList = fBuiltControlList.get(); // the list of the skin in use
     ControlList fOwnedControls;
     ControlList fTemplateControls;
     ControlList fToolbarControls;
@@ -490,6 +488,59 @@ public:
 
 private:
     X_CToolbarButton* fPressedToolbarButton = nullptr;
+    // Toolbar commands and the toolbar texts the algorithm's notifications keep current
+    // (StandardGUI_Toolbar.cpp).
+public:
+    /** The first toolbar button of that type shows its text string of the active setup. */
+    virtual void NotifyToolbar_updateIndex(const char* type);
+    virtual void NotifyToolbar_update(const char* type, const char* text);
+    void ActiveSetupChanged(EPluginSetup setup) override;
+    void ActiveSideChainChanged(bool active) override;
+    void SetupTitleChanged(EPluginSetup setup) override;
+    /** For the active setup only: "Setup A" or "A: " + name, "*" when modified, on "Switch". */
+    void SetupTitleChangedWithString(EPluginSetup setup, const ZCFixedStringBase& name) override;
+    void System_ExecuteSwitch() override;
+    void System_ExecuteCopy() override;
+    /** n steps; with an undo level of 1 and nothing to undo, one redo instead. */
+    void System_ExecuteUndo(unsigned short steps) override;
+    void System_ExecuteRedo(unsigned short steps) override;
+    void System_ExecuteReset() override;
+    void System_ExecuteLoadPreset(MenuPoint where) override { System_ExecuteOldLoadPresetMenu(where); }
+    void System_ExecutePresetMenu(MenuPoint where) override { System_ExecuteDefaultPresetMenu(where); }
+    void System_ExecuteSavePreset(MenuPoint where) override;
+    void System_ExecuteNextPrevPreset(bool next) override;
+    void System_ExecutePluginSpecific(const ZCFixedStringBase& command) override;
+    void System_ExecuteSideChainActive(bool active) override;
+    virtual void System_ExecuteOldLoadPresetMenu(MenuPoint where);
+    virtual void System_ExecuteOldSavePresetMenu(MenuPoint where);
+    void System_ExecuteDefaultPresetMenu(MenuPoint where);
+    /** A copy with " - \n" after the first "Compiled by". */
+    static std::string GetModifiedVersion(const ZCFixedString<511>& version);
+    ZCFixedString<255> GetShellNameForAboutBox() const;
+private:
+    X_CToolbarButton* toolbarButtonOfType(const char* type) const;
+
+    // Skins (StandardGUI_Skins.cpp).
+public:
+    /** Reads the "Skin" resources of the GUI's container. */
+    int InitSkins();
+    ZCSkinsData& Skins();
+    bool HasSkins() const;
+    /** Applies that skin unless it is the applied one, names no skin or the GUI has no images;
+        highlight states are kept, parameters refreshed, selection and tab order rebuilt. */
+    virtual int UpdateSkin(const char* name);
+    /** The requested skin's list and its chain of descriptions, oldest ancestor first. */
+    virtual int SetSkin();
+    virtual int UpdateFromSkinXML(const XML::CXMLElement* element, bool hide);
+    virtual int Update_Controls_List_SkinXML(const XML::CXMLElement* element, bool hide);
+    virtual int Update_Control_SkinXML(const XML::CXMLElement* element, bool hide);
+    void UpdateXMLGroupActions(const XML::CXMLElement* element);
+    void System_ExecuteSkinChange(const char* skin) override { UpdateSkin(skin); }
+protected:
+    /** The list the GUI was built with: the default skin's. */
+    ControlList& BuiltControlList() { return *fBuiltControlList; }
+private:
+    std::unique_ptr<ZCSkinsData> fSkins;
 };
 
 } // namespace qrQuarviV12_6_0_140

@@ -4,6 +4,11 @@
 #include <cstring>
 
 #include "quarvilib/gui/CStandardGUI_X.h"
+#include "quarvilib/gui/toolbar/PresetUndoButtons.h"
+#include "quarvilib/gui/toolbar/ZCSkinsLoaderButton.h"
+#include "quarvilib/gui/widgets/AutomationOnlyControls.h"
+#include "quarvilib/gui/widgets/CLRB_X.h"
+#include "quarvilib/gui/widgets/DragHandleAndTab.h"
 #include "quarvilib/gui/widgets/CToolReset_X.h"
 #include "quarvilib/gui/widgets/Toggles.h"
 #include "quarvilib/scan/ZCFeatureFlagsScanner.h"
@@ -44,21 +49,21 @@ constexpr Entry kControls[] = {
     {"IncDec", "CIncDec", nullptr},
     {"ScrollerButton", "CScrollerButton", nullptr},
     {"Scrollbar", "CScroller", nullptr},
-    {"LRB", "CLRB_X", nullptr},
+    {"LRB", "CLRB_X", &Make<CLRB_X>},
     {"ZoomVerticesGraph", "ZCZoomVerticesGraph", nullptr},
     {"MultiThumbSlider", "ZCMultiThumbSlider", nullptr},
-    {"ControlForAutomation", "CControlForAutomation_X", nullptr},
+    {"ControlForAutomation", "CControlForAutomation_X", &Make<CControlForAutomation_X>},
     {"AutoTrim", "ZCAutoTrimButton", &Make<ZCAutoTrimButton>},
     {"FixedStateToggleWithOff", "CFixedStateToggleWithOff", &Make<CFixedStateToggleWithOff>},
-    {"NoGUI", "CNoGUI", nullptr},
+    {"NoGUI", "CNoGUI", &Make<CNoGUI>},
     {"Arc", "CArc_X", nullptr},
     {"ArcMarker", "CArcMarker_X", nullptr},
     {"Bar", "CBar_X", nullptr},
     {"BarMarker", "CBarMarker_X", nullptr},
     {"TextEntry", "CTextEntry_X", nullptr},
     {"QuantizedSlider", "CQuantizedSlider", nullptr},
-    {"DragHandle", "CDragHandle", nullptr},
-    {"Tab", "ZCTab", nullptr},
+    {"DragHandle", "CDragHandle", &Make<CDragHandle>},
+    {"Tab", "ZCTab", &Make<ZCTab>},
     {"MultipartVU", "CMultipartVuMeter", nullptr},
 };
 
@@ -85,6 +90,31 @@ constexpr ToolbarEntry kToolbar[] = {
     {"SideChain", "X_CSideChainButton", "X_CSideChainButton"},
     {"PresetLoader", "X_CPresetLoader", "X_CPresetLoader"},
     {"Skins", "ZCSkinsLoaderButton", "ZCSkinsLoaderButton"},
+};
+
+/** The toolbar classes the library makes. */
+struct ToolbarClass {
+    const char* className;
+    Creator create;
+};
+
+constexpr ToolbarClass kToolbarClasses[] = {
+    {"X_CSwitchButton", &Make<X_CSwitchButton>},
+    {"X_CPresetMenuButton", &Make<X_CPresetMenuButton>},
+    {"X_CCopyButton", &Make<X_CCopyButton>},
+    {"X_CSaveButton", &Make<X_CSaveButton>},
+    {"X_CLoadButton", &Make<X_CLoadButton>},
+    {"X_CAboutButton", &Make<X_CAboutButton>},
+    {"X_CUndoButton", &Make<X_CUndoButton>},
+    {"X_CRedoButton", &Make<X_CRedoButton>},
+    {"X_CHelpButton", &Make<X_CHelpButton>},
+    {"X_CPluginSpecificButton", &Make<X_CPluginSpecificButton>},
+    {"CToolReset_X", &Make<CToolReset_X>},
+    {"X_CPrevPresetButton", &Make<X_CPrevPresetButton>},
+    {"X_CNextPresetButton", &Make<X_CNextPresetButton>},
+    {"X_CSideChainButton", &Make<X_CSideChainButton>},
+    {"X_CPresetLoader", &Make<X_CPresetLoader>},
+    {"ZCSkinsLoaderButton", &Make<ZCSkinsLoaderButton>},
 };
 
 const Entry* FindControl(const char* name) {
@@ -126,7 +156,8 @@ std::unique_ptr<ZCGUIControl> CreateDefaultToolbarButtons(const ZCFixedStringBas
     ZCFeatureFlagsScanner flags;
     const char* className = DefaultToolbarButtonClassName(kind.c_str(), flags.IsFeatureFlagEnabled("UseNewPresetMechanism", false));
     if (className == nullptr) return nullptr;
-    if (std::strcmp(className, "CToolReset_X") == 0) return std::make_unique<CToolReset_X>(gui);
+    for (const ToolbarClass& entry : kToolbarClasses)
+        if (std::strcmp(entry.className, className) == 0) return entry.create(gui);
     LogNotBuilt(kind.c_str(), className);
     return nullptr;
 }

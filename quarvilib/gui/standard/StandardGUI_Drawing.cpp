@@ -29,7 +29,7 @@ using Rect = ZURect<short>;
 ZURect<int> IntRect(const Rect& rect) { return {rect.top, rect.left, rect.bottom, rect.right}; }
 
 bool IsDrawnControl(const ZCGUIControl& control) {
-    return !control.IsHidden(true) && !control.GetControlFlag(ZCBaseControl::ChildControl);
+    return control.IsDrawable() && !control.IsHidden(true) && !control.GetControlFlag(ZCBaseControl::ChildControl);
 }
 
 /** The value, view and image rectangles together. */

@@ -6,6 +6,7 @@
 #include "quarvilib/foundation/xml/CXMLElement.h"
 #include "quarvilib/gui/CStandardGUI_X.h"
 #include "quarvilib/gui/widgets/CDummyControl.h"
+#include "quarvilib/gui/widgets/DragHandleAndTab.h"
 
 namespace qrQuarviV12_6_0_140 {
 
@@ -142,6 +143,11 @@ void CStandardGUI_X::InitSelectableList() {
 
 void CStandardGUI_X::BuildSelectableListSelf() {
     for (ZCGUIControl* control : *fControlList) children_.push_back(control);
+}
+
+CStandardGUI_X::OrderName CStandardGUI_X::TabGroupOf(const ZCGUIControl& tab) const {
+    const auto* known = dynamic_cast<const ZCTab*>(&tab);
+    return known != nullptr ? OrderName(known->TabGroup().c_str()) : OrderName();
 }
 
 void CStandardGUI_X::BuildTabGroups() {

@@ -20,6 +20,7 @@
 #include "quarvilib/gui/ios/ZCBaseImage.h"
 #include "quarvilib/gui/ios/ZCBaseImageVector.h"
 #include "quarvilib/gui/standard/ControlFactory.h"
+#include "quarvilib/gui/toolbar/X_CToolbarButton.h"
 #include "quarvilib/controls/GUIXMLIdenticalControls.h"
 #include "quarvilib/controls/GUIXMLReader.h"
 #include "quarvilib/gui/widgets/CDummyControl.h"
@@ -269,7 +270,14 @@ std::unique_ptr<ZCGUIControl> CStandardGUI_X::readToolbarButton(const XML::CXMLE
         button.reset(CreateCustomToolbarControls(kind));
         if (!button) button = CreateDefaultToolbarButtons(kind, this);
     });
-    if (button) Guarded(kind.c_str(), [&] { button->ReadFromXMLWithAlg(&element, fAlgorithm, true); });
+    if (!button) return button;
+    Guarded(kind.c_str(), [&] {
+        button->ReadFromXMLWithAlg(&element, fAlgorithm, true);
+        if (auto* toolbarButton = dynamic_cast<X_CToolbarButton*>(button.get())) {
+            toolbarButton->UpdateTextDrawableRect();
+            toolbarButton->UpdateTextFromIndex(0);
+        }
+    });
     return button;
 }
 

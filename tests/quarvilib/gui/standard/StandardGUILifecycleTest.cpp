@@ -218,7 +218,6 @@ TEST(ControlFactoryTest, TheBuiltClassesAreMadeAndTheOthersGiveNull) {
     EXPECT_EQ(first->GetOwnerGUI(), &gui);
     auto button = [&](const char* kind) { return CreateDefaultToolbarButtons(ZCFixedString<63>(kind), &gui); };
     EXPECT_NE(dynamic_cast<CToolReset_X*>(button("Reset").get()), nullptr);
-    EXPECT_EQ(button("Undo"), nullptr) << "a class of a later part";
     EXPECT_EQ(button("reset"), nullptr);
 }
 

@@ -67,7 +67,8 @@ TEST_F(StandardGUIXMLTest, AFullDescriptionFillsEveryPartOfTheGUI) {
     EXPECT_EQ(g.GetGroup("Inner")->GetParents()[0], g.GetGroup("Outer"));
     ASSERT_NE(g.GetTemplateControlPtrByName("T"), nullptr);
     EXPECT_EQ(g.GetControlPtrByName("T"), nullptr) << "templates are not controls";
-    EXPECT_TRUE(g.ToolbarControls().empty()) << "no toolbar button class is built yet";
+    ASSERT_EQ(g.ToolbarControls().size(), 1u);
+    EXPECT_EQ(g.ToolbarControls()[0]->GetClassType(), "Undo");
     EXPECT_EQ(g.GetGUIFlags(), CStandardGUI_X::kNoAlwaysDraw | CStandardGUI_X::kNoClipping);
     EXPECT_EQ(g.GetDataPtrThreshold(), 512u);
     EXPECT_EQ(g.GetDefaultScalingFactor(), 0.5);
@@ -155,7 +156,7 @@ TEST_F(StandardGUIXMLTest, WritingGivesVersionFourAndLeavesOutWhatIsNotWritten) 
     XML::CXMLElement written("GUITree", "");
     g.WriteToXML(&written);
     EXPECT_EQ(written.GetAttribString("version"), "4");
-    EXPECT_EQ(guitest::ChildNames(written), "ref ViewRect_List Pict_List ControlOrder_List Control_List");
+    EXPECT_EQ(guitest::ChildNames(written), "ref ViewRect_List Pict_List ToolBarControl_List ControlOrder_List Control_List");
     EXPECT_EQ(written.SubElement("ref")->GetAttribString("name"), "Default_Plugin");
     EXPECT_EQ(guitest::ChildNames(*written.SubElement("Pict_List")), "Image Image Image AdditionalImageList");
     const XML::CXMLElement* order = written.SubElement("ControlOrder_List")->SubElement("ControlOrder");

@@ -1,0 +1,100 @@
+// The standard GUI running its toolbar's commands and keeping the toolbar texts current.
+#include <gtest/gtest.h>
+
+#include "quarvilib/gui/toolbar/X_CToolbarButton.h"
+#include "quarvilib/params/undo/UndoAPI.h"
+#include "quarvilib/runtime/cALGORITHM.h"
+#include "tests/quarvilib/gui/standard/StandardGUITestSupport.h"
+#include "tests/quarvilib/params/undo/FakeCommand.h"
+
+using namespace qrQuarviV12_6_0_140;
+
+namespace {
+
+const char* const kToolbarGUI =
+    "<GUI version=\"4\"><ToolBarControl_List>"
+    "<ToolButton type=\"Switch\"><ControlRect left=\"0\" top=\"0\" right=\"80\" bottom=\"20\"/><TextWin/></ToolButton>"
+    "<ToolButton type=\"Copy\"><ControlRect left=\"80\" top=\"0\" right=\"160\" bottom=\"20\"/><TextWin/>"
+    "<TextString>A to B</TextString><TextString>B to A</TextString></ToolButton>"
+    "<ToolButton type=\"SideChain\"/>"
+    "</ToolBarControl_List></GUI>";
+
+class StandardGUIToolbarTest : public ::testing::Test, protected guitest::StandardGUIFixture {
+protected:
+    X_CToolbarButton& button(const char* type) {
+        for (ZCGUIControl* control : gui->ToolbarControls())
+            if (control->GetClassType() == type) return *dynamic_cast<X_CToolbarButton*>(control);
+        throw std::runtime_error(type);
+    }
+    std::string text(const char* type) { return button(type).GetCurrentText().c_str(); }
+    void record(int value) {
+        Undo::API::InsertCommand(gui->GetUndoManager(), new tonaro::testing::FakeCommand(value, 2, &executed),
+                                 Undo::eInsertNew);
+    }
+    std::vector<int> executed;
+};
+
+} // namespace
+
+TEST_F(StandardGUIToolbarTest, TheSwitchButtonShowsTheActiveSetupsTitleAndMark) {
+    build(kToolbarGUI);
+    algorithm.SetSetupName("Vocal", eSetupA);
+    gui->SetupTitleChanged(eSetupA);
+    EXPECT_EQ(text("Switch"), "A: Vocal");
+    gui->PresetModified(eSetupA);
+    EXPECT_EQ(text("Switch"), "A: Vocal*");
+    gui->System_ExecuteSwitch();
+    EXPECT_EQ(algorithm.GetActiveSetup(), eSetupB);
+    EXPECT_EQ(text("Switch"), "Setup B");
+    EXPECT_EQ(text("Copy"), "B to A") << "the copy button follows the active setup";
+    algorithm.SetSetupName("Other", eSetupA);
+    gui->SetupTitleChanged(eSetupA);
+    EXPECT_EQ(text("Switch"), "Setup B") << "the passive setup's title shows nowhere";
+    gui->PresetModifiedReset(eSetupA);
+    gui->System_ExecuteCopy();
+    EXPECT_FALSE(gui->IsPresetModified(eSetupA)) << "a copy leaves the passive setup unmarked";
+    EXPECT_EQ(text("Switch"), "Setup B");
+}
+
+TEST_F(StandardGUIToolbarTest, TheSideChainButtonFollowsTheAlgorithmsAnswer) {
+    build(kToolbarGUI);
+    gui->ActiveSideChainChanged(true);
+    EXPECT_EQ(button("SideChain").GetBMPMode(), X_CToolbarButton::eBmpPressed);
+    gui->ActiveSideChainChanged(false);
+    EXPECT_EQ(button("SideChain").GetBMPMode(), X_CToolbarButton::eBmpIdle);
+}
+
+TEST_F(StandardGUIToolbarTest, UndoStepsAsFarAsThereIsHistoryAndAlternatesAtLevelOne) {
+    build(kToolbarGUI);
+    gui->CreateUndoManager();
+    Undo::API::SetUndoLevel(gui->GetUndoManager(), 8);
+    for (int value : {1, 2, 3}) record(value);
+    gui->System_ExecuteUndo(3);
+    EXPECT_EQ(executed, (std::vector<int>{2, 1})) << "two steps were there";
+    executed.clear();
+    gui->System_ExecuteRedo(1);
+    EXPECT_EQ(executed.size(), 1u) << "one step";
+
+    algorithm.ReadFromXML(guitest::ParseXML("<Root><cALGORITHM><UndoLevel>1</UndoLevel></cALGORITHM></Root>"));
+    ASSERT_EQ(algorithm.GetUndoLevel(), 1);
+    Undo::API::SetUndoLevel(gui->GetUndoManager(), 1);
+    Undo::API::ClearUndoManager(gui->GetUndoManager());
+    record(10);
+    record(11);
+    executed.clear();
+    gui->System_ExecuteUndo(1);
+    gui->System_ExecuteUndo(1);
+    gui->System_ExecuteUndo(1);
+    EXPECT_EQ(executed, (std::vector<int>{10, 11, 10})) << "undo, then a redo, then undo again";
+}
+
+TEST(StandardGUIAboutTextTest, TheVersionBreaksAfterCompiledBy) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"1.2 Compiled by X", "1.2 Compiled by - \n X"},
+        {"1.2", "1.2"},
+        {"Compiled byCompiled by", "Compiled by - \nCompiled by"},
+        {"", ""},
+    };
+    for (const auto& [version, expected] : cases)
+        EXPECT_EQ(CStandardGUI_X::GetModifiedVersion(ZCFixedString<511>(version)), expected) << version;
+}
