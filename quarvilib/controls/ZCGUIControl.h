@@ -357,6 +357,10 @@ private:
     int32_t fHoverDelay = sDragDropValues::kDefaultHoverDelay;
     bool fHoverTimerRunning = false;
     HoverTimer fHoverTimer;
+
+    // Graphs: the controls drawn over a graph have it as their father.
+public:
+    void SetFatherControl(ZCGUIControl* father) { fFatherControl = father; }
 };
 
 } // namespace qrQuarviV12_6_0_140

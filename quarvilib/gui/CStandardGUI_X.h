@@ -445,6 +445,13 @@ public:
     void RecordPresetLoad(const Preset::CPresetInfo& preset);
 private:
     int resolvedSetup(EPluginSetup setup) const;
+
+    // Markers and graphs: the coming mouse-up goes to the control that was pressed.
+public:
+    void SetCaptureMouseUpEvent(bool capture) { fCaptureMouseUpEvent = capture; }
+    bool GetCaptureMouseUpEvent() const { return fCaptureMouseUpEvent; }
+private:
+    bool fCaptureMouseUpEvent = false;
 };
 
 } // namespace qrQuarviV12_6_0_140

@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "quarvilib/gui/CStandardGUI_X.h"
+#include "quarvilib/controls/graph/ZCZoomVerticesGraph.h"
+#include "quarvilib/gui/widgets/CMarker_X.h"
 #include "quarvilib/gui/widgets/CToolReset_X.h"
 #include "quarvilib/gui/widgets/Toggles.h"
 #include "quarvilib/scan/ZCFeatureFlagsScanner.h"
@@ -32,8 +34,8 @@ constexpr Entry kControls[] = {
     {"DynamicPopup", "ZCDynamicPopup", nullptr},
     {"DynamicPopupModSource", "ZCDynamicPopupModSource", nullptr},
     {"DynamicPopupWithAlg", "ZCDynamicPopupWithAlg", nullptr},
-    {"Marker", "CMarker_X", nullptr},
-    {"Graph", "ZCGraph", nullptr},
+    {"Marker", "CMarker_X", &Make<CMarker_X>},
+    {"Graph", "ZCGraph", &Make<ZCGraph>},
     {"VU", "CVuMeter_X", nullptr},
     {"PolygonVU", "ZCPolygonMeter", nullptr},
     {"RotationKnob", "CRotationKnob", nullptr},
@@ -45,7 +47,7 @@ constexpr Entry kControls[] = {
     {"ScrollerButton", "CScrollerButton", nullptr},
     {"Scrollbar", "CScroller", nullptr},
     {"LRB", "CLRB_X", nullptr},
-    {"ZoomVerticesGraph", "ZCZoomVerticesGraph", nullptr},
+    {"ZoomVerticesGraph", "ZCZoomVerticesGraph", &Make<ZCZoomVerticesGraph>},
     {"MultiThumbSlider", "ZCMultiThumbSlider", nullptr},
     {"ControlForAutomation", "CControlForAutomation_X", nullptr},
     {"AutoTrim", "ZCAutoTrimButton", &Make<ZCAutoTrimButton>},
