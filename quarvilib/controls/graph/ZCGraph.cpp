@@ -10,6 +10,7 @@
 #include "quarvilib/foundation/xml/XMLGeometryConversions.h"
 #include "quarvilib/gui/CStandardGUI_X.h"
 #include "quarvilib/gui/widgets/CMarker_X.h"
+#include "quarvilib/runtime/cALGORITHM.h"
 #include "quarvilib/gui/ios/ZCEventData.h"
 
 namespace qrQuarviV12_6_0_140 {
@@ -147,7 +148,8 @@ int ZCGraph::GetDrawInstructions(Writer& writer) {
         writer.ClipRect({0, 0, short(m_ClippingArea.bottom - m_ClippingArea.top), short(m_ClippingArea.right - m_ClippingArea.left)});
         const ZURect<int> plot = RelativeTo(m_DrawArea, TopLeft(m_ClippingArea));
         for (ZCParamRegistrationData& registration : GetRegistrations()) {
-            ZCGraphDataBase* data = registration.GetGraphDataFromParam();
+            cALGORITHM* algorithm = registration.GetAlgorithm();
+            ZCGraphDataBase* data = algorithm ? algorithm->GetParamGraphData(registration.GetParamIndex()) : nullptr;
             if (data == nullptr || data->IsHidden(true)) continue;
             char meta[32];
             std::snprintf(meta, sizeof meta, "ParamID: %lu", registration.GetParamIndex());

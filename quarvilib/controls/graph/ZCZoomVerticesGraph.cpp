@@ -69,6 +69,14 @@ void ZCZoomVerticesGraph::UpdateDisplayCoordinateSystem(double zoomX, double zoo
     m_DisplayCoords.Set(zoomX, zoomY, offsetX, offsetY, GetDrawArea());
 }
 
+ZCZoomVerticesGraph::~ZCZoomVerticesGraph() {
+    ZCParamRegistrationData* vertices = m_HasVertices ? role(eVertices) : nullptr;
+    cALGORITHM* algorithm = vertices ? vertices->GetAlgorithm() : nullptr;
+    if (!algorithm || vertices->GetParamIndex() >= algorithm->GetNumParams()) return;
+    auto* data = dynamic_cast<ZCParamExtensionDynamicMarkers*>(algorithm->GetParam(vertices->GetParamIndex()).GetParamExtension());
+    if (data && data->GetRefcon() == vertices) data->SetRefcon(nullptr);
+}
+
 // Roles of the registrations.
 
 ZCParamRegistrationData* ZCZoomVerticesGraph::role(ERole which) {

@@ -34,6 +34,9 @@ public:
     static constexpr const char* kUndoName = "Vertex changes";
 
     explicit ZCZoomVerticesGraph(CStandardGUI_X* owner) : ZCGraph(owner) {}
+    ZCZoomVerticesGraph(const ZCZoomVerticesGraph&) = default;
+    /** The extension no longer reports to this graph's registration. */
+    ~ZCZoomVerticesGraph() override;
     ZCBaseControl* Clone() const override { return new ZCZoomVerticesGraph(*this); }
     int FinishCreateSelf() override;
     int ReadFromXMLWithAlgSelf(const XML::CXMLElement* element, cALGORITHM* algorithm) override;

@@ -132,7 +132,7 @@ CMarker_X::Rect CMarker_X::GetMovementRect() const { return GetSelection() == 3 
 void CMarker_X::UpdatePointerSelf(int64_t key) {
     if (key < 0 || std::size_t(key) >= GetRegistrations().size()) return;
     const ZCParamRegistrationData& registration = GetRegistrations()[std::size_t(key)];
-    const double s = registration.GetCurrentState();
+    const double s = registration.GetValue();
     const auto atX = [&](double state) { return short(std::trunc(state * m_HorizontalScale + m_MovementRect.left)); };
     const auto atY = [&](double state) { return short(std::trunc(state * m_VerticalScale + m_MovementRect.bottom)); };
     if (registration.GetRegisterFlag(T::OnOff)) {
@@ -181,6 +181,12 @@ void CMarker_X::CalcMarkerSize() {
     UpdateControlRect();
 }
 
+void CMarker_X::SetMarkerSize(short width, short height) {
+    m_MarkerWidth = width;
+    m_MarkerHeight = height;
+    UpdateControlRect();
+}
+
 void CMarker_X::SetPosition(Point position) {
     m_Position = position;
     UpdateControlRect();
@@ -200,7 +206,7 @@ CMarker_X::Buffer* CMarker_X::ToggleOnOffParam(const Event* event, ZEOnOff mode)
         if (!registration.IsRegisteredToType(T::OnOff, modifiers)) continue;
         double value = 0.0;
         if (mode == eMarkerOn) value = 1.0;
-        if (mode == eMarkerToggle) value = std::round(registration.GetCurrentState()) < 1 ? 1.0 : 0.0;
+        if (mode == eMarkerToggle) value = std::round(registration.GetValue()) < 1 ? 1.0 : 0.0;
         chain = Join(chain, registration.SetParamValue(value, T::OnOff, modifiers));
     }
     return chain;

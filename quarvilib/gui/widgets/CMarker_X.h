@@ -49,6 +49,8 @@ public:
 
     void SetOnOff(ZEOnOff on) { m_On = on == eMarkerOn; }
     void SetPosition(Point position);
+    /** The marker rectangle's size around the position. */
+    void SetMarkerSize(short width, short height);
     /** Every "OnOff" registration: 1 (on), 0 (off) or, for toggle, the other of its state. */
     Buffer* ToggleOnOffParam(const Event* event, ZEOnOff mode);
 

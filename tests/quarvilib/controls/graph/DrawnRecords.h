@@ -28,6 +28,11 @@ inline std::vector<std::string> Drawn(const gs::ZCGraphicStreamBinaryWriter& wri
     for (const RecordSpan& record : RecordsOf(buffer)) {
         if (record.tag == gs::Tag::kDataHere || record.tag == gs::Tag::kDataPtr) {
             const auto data = RecordAt<gs::SGSData>(buffer, record.offset);
+            if (data.purpose == gs::Tag::kRemark || data.purpose == gs::Tag::kMetaData) {
+                const auto chars = InlineValues<char>(buffer, record.offset);
+                lines.push_back(TagText(data.purpose) + " " + std::string(chars.begin(), chars.end()));
+                continue;
+            }
             std::snprintf(text, sizeof text, "%s/%s %d", TagText(data.type).c_str(), TagText(data.purpose).c_str(),
                           data.num_elements);
         } else if (record.tag == gs::Tag::kDrawVertices || record.tag == gs::Tag::kClipVertices) {

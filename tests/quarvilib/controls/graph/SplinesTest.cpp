@@ -178,8 +178,7 @@ TEST(SplinesTest, TheFreeFunctionsMatchTheirFormulas) {
     CalcDerivativePoints(&a, &b, &derived, 40);
     EXPECT_EQ(derived, (P{40, 20}));
     CalcDerivativePoints(&a, &b, &derived, 1000);
-    EXPECT_EQ(derived.h, 200) << "at the limit x continues past P2";
-    EXPECT_EQ(derived.v, kLimit);
+    EXPECT_EQ(derived, (P{200, 100})) << "at the limit x continues past P2";
 
     const P window[4] = {{0, 10}, {100, 80}, {250, 20}, {300, 60}};
     for (float x : {100.0f, 160.0f, 250.0f}) EXPECT_NEAR(NonUniformXDistSpline_PAZ(window, x), NaturalCubic(window, x), 1e-2) << x;
