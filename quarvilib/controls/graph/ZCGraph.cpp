@@ -10,6 +10,7 @@
 #include "quarvilib/foundation/xml/XMLGeometryConversions.h"
 #include "quarvilib/gui/CStandardGUI_X.h"
 #include "quarvilib/gui/widgets/CMarker_X.h"
+#include "quarvilib/gui/widgets/MarkerGeometry.h"
 #include "quarvilib/runtime/cALGORITHM.h"
 #include "quarvilib/gui/ios/ZCEventData.h"
 
@@ -30,10 +31,7 @@ constexpr const char* kOutside = "DrawDependentsOutsideClippingRect";
 constexpr const char* kFixedMarkersZOrder = "FixedMarkersZOrder";
 constexpr std::size_t kRemarkCapacity = 63;
 
-bool IsEmpty(const ZURect<short>& r) { return r.left >= r.right || r.top >= r.bottom; }
-ZURect<short> Shifted(const ZURect<short>& r, short dx, short dy) {
-    return {short(r.top + dy), short(r.left + dx), short(r.bottom + dy), short(r.right + dx)};
-}
+using MarkerGeometry::Shifted;
 ZURect<int> RelativeTo(const ZURect<short>& r, ZCPoint2D<short> origin) {
     return {r.top - origin.v, r.left - origin.h, r.bottom - origin.v, r.right - origin.h};
 }
@@ -45,8 +43,8 @@ ZCGraph::ZCGraph(CStandardGUI_X* owner) : ZCGUIControl(owner), m_GlossImages(Con
 ZCGraph::ZCGraph(const ZCGraph& other) = default;
 
 int ZCGraph::FinishCreateSelf() {
-    if (IsEmpty(m_DrawArea)) m_DrawArea = GetDrawableRect();
-    if (IsEmpty(m_ClippingArea)) m_ClippingArea = m_DrawArea;
+    if (m_DrawArea.IsEmpty()) m_DrawArea = GetDrawableRect();
+    if (m_ClippingArea.IsEmpty()) m_ClippingArea = m_DrawArea;
     SetDefaultMarkerRect(m_DrawArea);
     ClearMarkers();
     for (ZCGUIControl* dependent : GetDependents()) {

@@ -8,6 +8,7 @@
 #include "quarvilib/foundation/xml/CXMLElement.h"
 #include "quarvilib/gui/CStandardGUI_X.h"
 #include "quarvilib/gui/widgets/CMarker_X.h"
+#include "quarvilib/gui/widgets/MarkerGeometry.h"
 #include "quarvilib/params/undo/UndoAPI.h"
 #include "quarvilib/runtime/cALGORITHM.h"
 
@@ -30,7 +31,6 @@ double UsableZoom(double zoom) {
     using D = ZCZoomVerticesGraph::DisplayCoordinateSystem;
     return zoom >= D::kMinZoom ? zoom : D::kMinZoom;
 }
-bool InDrawArea(const ZURect<short>& r, ZCPoint2D<short> p) { return p.h >= r.left && p.h < r.right && p.v >= r.top && p.v < r.bottom; }
 } // namespace
 
 // Design plane and pixels.
@@ -344,7 +344,7 @@ ZCZoomVerticesGraph::Buffer* ZCZoomVerticesGraph::MouseDownSelf(Event& event, ZU
         DoSingleClick(event);
         return nullptr;
     }
-    if (m_HasVertices && InDrawArea(GetDrawArea(), event.GetMouseLocation())) return AddOrRemoveVertices(event);
+    if (m_HasVertices && MarkerGeometry::Contains(GetDrawArea(), event.GetMouseLocation())) return AddOrRemoveVertices(event);
     return nullptr;
 }
 

@@ -9,6 +9,7 @@
 #include "quarvilib/foundation/xml/XMLGeometryConversions.h"
 #include "quarvilib/gui/CStandardGUI_X.h"
 #include "quarvilib/gui/events/ZCStaticText.h"
+#include "quarvilib/gui/widgets/MarkerGeometry.h"
 #include "quarvilib/gui/widgets/ZCMarkerHome.h"
 #include "quarvilib/runtime/cALGORITHM.h"
 
@@ -29,13 +30,12 @@ constexpr const char* kClippingRect = "ClippingRect";
 constexpr const char* kNoHideMouse = "NoHideMouse";
 constexpr const char* kTextValueOffset = "TextValueOffset";
 
-bool IsEmpty(const ZURect<short>& r) { return r.left >= r.right || r.top >= r.bottom; }
-bool Contains(const ZURect<short>& r, ZCPoint2D<short> p) { return p.h >= r.left && p.h < r.right && p.v >= r.top && p.v < r.bottom; }
+using MarkerGeometry::Contains;
+using MarkerGeometry::Shifted;
+
 bool Overlap(const ZURect<short>& a, const ZURect<short>& b) {
-    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
-}
-ZURect<short> Shifted(const ZURect<short>& r, short dx, short dy) {
-    return {short(r.top + dy), short(r.left + dx), short(r.bottom + dy), short(r.right + dx)};
+    ZURect<short> overlap;
+    return a.GetIntersection(b, overlap);
 }
 } // namespace
 
@@ -46,10 +46,10 @@ CMarker_X::CMarker_X(CStandardGUI_X* owner) : ZCGUIControl(owner), m_OnOffImages
 CMarker_X::CMarker_X(const CMarker_X& other) = default;
 
 int CMarker_X::FinishCreateSelf() {
-    if (IsEmpty(GetDrawableRect()) && GetFatherControl() != nullptr) SetDrawableRect(GetFatherControl()->GetDrawableRect());
+    if (GetDrawableRect().IsEmpty() && GetFatherControl() != nullptr) SetDrawableRect(GetFatherControl()->GetDrawableRect());
     const Rect& r = GetDrawableRect();
     m_MovementRect = m_MarkerRect = r;
-    if (IsEmpty(m_ClippingRect)) m_ClippingRect = r;
+    if (m_ClippingRect.IsEmpty()) m_ClippingRect = r;
     m_HorizontalScale = (r.right - r.left) * 0.001;
     m_VerticalScale = (r.top - r.bottom) * 0.001;
     m_On = true;
@@ -104,7 +104,7 @@ XML::CXMLElement* CMarker_X::WriteToXMLWithAlgSelf(XML::CXMLElement* element, cA
     }
     const std::pair<const char*, const Rect*> rects[] = {{kMovementBorder, &m_MovementBorder}, {kClippingRect, &m_ClippingRect}};
     for (const auto& [name, rect] : rects) {
-        if (IsEmpty(*rect)) continue;
+        if (rect->IsEmpty()) continue;
         auto* child = new XML::CXMLElement(name, "");
         XML::WriteToXML_ZURect(*rect, child);
         element->push_back(child);
@@ -119,7 +119,7 @@ void CMarker_X::Move(short h, short v) {
     m_ClippingRect = Shifted(m_ClippingRect, dx, dy);
     SetDrawableRect(Shifted(GetDrawableRect(), dx, dy));
     for (ZCParamRegistrationData& registration : GetRegistrations()) {
-        if (!IsEmpty(registration.GetBitmapWin())) registration.SetBitmapWin(Shifted(registration.GetBitmapWin(), dx, dy));
+        if (!registration.GetBitmapWin().IsEmpty()) registration.SetBitmapWin(Shifted(registration.GetBitmapWin(), dx, dy));
         for (ZCStaticText* window : {registration.GetLabelWin(), registration.GetUnitsWin(), registration.GetValueWin()})
             if (window) window->SetDrawableRect(Shifted(window->GetDrawableRect(), dx, dy));
         if (ZCGraphDataBase* graph = registration.GetGraphDataFromParam())

@@ -6,10 +6,6 @@
 
 namespace qrQuarviV12_6_0_140 {
 
-namespace {
-bool IsEmpty(const ZURect<short>& r) { return r.left >= r.right || r.top >= r.bottom; }
-} // namespace
-
 void ZCMarkerHome::UpdateMarkersRelease(CMarker_X* marker, bool moved) {
     (void)moved;
     if (marker && marker->GetIndex() == GetMasterMarker() && m_ClearMasterOnRelease) SetMasterMarker(-1);
@@ -40,7 +36,7 @@ void ZCMarkerHome::AddMarker(CMarker_X* marker) {
     m_Markers.push_back(marker);
     m_ZOrder.push_back(marker);
     marker->SetHome(this);
-    if (IsEmpty(marker->GetDrawableRect())) marker->SetDrawableRect(m_DefaultMarkerRect);
+    if (marker->GetDrawableRect().IsEmpty()) marker->SetDrawableRect(m_DefaultMarkerRect);
     UpdateMarkersIndex();
 }
 

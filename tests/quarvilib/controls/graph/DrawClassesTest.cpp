@@ -125,6 +125,8 @@ TEST_F(DrawClassesTest, ATemplatedStripDrawsItsOuterLineFirstAndSubStrips) {
         EXPECT_EQ(drawn.size(), c.records) << c.subStrip;
         EXPECT_EQ(drawn.front(), c.records == 2 ? "16in/pnt2 500" : "16in/pnt2 250") << c.subStrip;
     }
+    auto huge = Make<ShortStrip>("DrawLineStripShort", "<SubStripSize>100</SubStripSize><DataSize>70000</DataSize>");
+    EXPECT_EQ(Draw(*huge).front(), "16in/pnt2 140000") << "beyond 16-bit counts the array is drawn whole";
     auto none = Make<ShortStrip>("DrawLineStripShort");
     EXPECT_TRUE(Draw(*none).empty()) << "an empty templated strip writes nothing";
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "quarvilib/controls/graph/ZCGraphData.h"
 #include "quarvilib/foundation/xml/CXMLElement.h"
 #include "tests/quarvilib/controls/ControlTestSupport.h"
 
@@ -87,6 +88,14 @@ TEST_F(MarkersTest, RegistrationsPlaceTheMarkerOnItsField) {
         EXPECT_EQ(marker.GetPosition(), c.position) << c.state;
         EXPECT_EQ(marker.GetDirection(), ZCGUIControl::eOmni);
     }
+    ZTResContainerType* none = nullptr;
+    ZCGraphData<ZCPoint2D<short>> current(none);
+    current.GetElements() = {{500, 1000}};
+    algorithm.Params()[kMode].SetGraphDataObject(&current);
+    CMarker_X& fromGraph = make({registration(kMode, {T::Graph, T::MouseHorizontal})});
+    fromGraph.UpdatePointer(0);
+    EXPECT_EQ(fromGraph.GetPosition(), (ZCPoint2D<short>{300, 100})) << "the graph data's point, not the state";
+
     algorithm.Params()[kSwitch].dState[0] = 1;
     CMarker_X& onOff = make({registration(kSwitch, {T::OnOff})});
     EXPECT_TRUE(onOff.IsOn());
