@@ -35,25 +35,97 @@ int CopyPoints(const Point* source, Point* destination, int n, int m, int s, int
     return std::max(i - 1, 1);
 }
 
-float EvaluateWindow(const Point (&p)[4], float x, int type) {
-    const float span = p[2].h - p[1].h;
-    const float u = (x - p[1].h) / (span == 0.0f ? kZeroSpan : span);
-    switch (type) {
-    case eInterpolationCosine: {
-        const float w = (1.0f - std::cos(float(double(u) * std::numbers::pi))) / 2.0f;
-        return p[2].v * w + p[1].v * (1.0f - w);
-    }
-    case eInterpolationSpline2: {
-        const double y0 = p[0].v, y1 = p[1].v, y2 = p[2].v, y3 = p[3].v;
-        const float a1 = float(0.5 * (y2 - y0));
-        const float a2 = float(y0 - 2.5 * y1 + 2.0 * y2 - 0.5 * y3);
-        const float a3 = float(-0.5 * y0 + 1.5 * y1 - 1.5 * y2 + 0.5 * y3);
-        return p[1].v + a1 * u + a2 * u * u + a3 * u * u * u;
-    }
-    case eInterpolationSpline1: return NonUniformXDistSpline_PAZ(p, x);
-    default: return p[1].v;
+enum WindowKind { eNoWindow, eStartWindow, eEndWindow, eNearEndWindow, eGeneralWindow };
+
+/** Which window the segment s takes at output i of g. */
+WindowKind KindOfWindow(const Point* source, int n, int s, int i, int g, float xMax) {
+    if (s + 2 < n && (i == 0 || s == 0 || source[s - 1].h < 0.0f)) return eStartWindow;
+    if (i == g - 1 || s > n - 3 || source[s].h >= xMax) return eEndWindow;
+    if (i == g - 2 || source[s + 1].h >= xMax) return eNearEndWindow;
+    return eGeneralWindow;
+}
+
+/** The four points around segment s; false when the source is denser than the step there and
+    adapting to its resolution asks for its own points. */
+bool BuildWindow(const Point* source, int s, WindowKind kind, bool adaptToResolution, float step, Point (&p)[4]) {
+    switch (kind) {
+    case eStartWindow:
+        p[1] = source[s], p[2] = source[s + 1], p[3] = source[s + 2];
+        p[0] = {-1.0f, LineValue(p[1], p[2], -1.0f)};
+        return true;
+    case eEndWindow:
+        p[0] = source[s - 1], p[1] = source[s];
+        p[2] = Mirrored(p[0], p[1]);
+        p[3] = Mirrored(p[1], p[2]);
+        return true;
+    case eNearEndWindow:
+        p[0] = source[s - 1], p[1] = source[s], p[2] = source[s + 1];
+        p[3] = Mirrored(p[1], p[2]);
+        return true;
+    default:
+        std::copy(source + s - 1, source + s + 3, p);
+        if (p[3].h - p[2].h < kMinimumSpan) {
+            p[3] = Mirrored(p[1], p[2]);
+        } else if (adaptToResolution && p[3].h - p[0].h < step) {
+            return false;
+        }
+        if (p[1].v - p[0].v > kDropLimit && p[2].v - p[3].v > kDropLimit) {
+            p[0].v = p[1].v - kDropLimit;
+            p[3].v = p[2].v - kDropLimit;
+        }
+        return true;
     }
 }
+
+/** The curve of one four-point window, its coefficients worked out once for all the outputs
+    that fall in it. */
+class WindowCurve {
+public:
+    void Prepare(const Point (&p)[4], int type) {
+        std::copy(p, p + 4, m_Window);
+        const float span = p[2].h - p[1].h;
+        m_Span = span == 0.0f ? kZeroSpan : span;
+        if (type == eInterpolationSpline2) {
+            const double y0 = p[0].v, y1 = p[1].v, y2 = p[2].v, y3 = p[3].v;
+            m_A1 = float(0.5 * (y2 - y0));
+            m_A2 = float(y0 - 2.5 * y1 + 2.0 * y2 - 0.5 * y3);
+            m_A3 = float(-0.5 * y0 + 1.5 * y1 - 1.5 * y2 + 0.5 * y3);
+        } else if (type == eInterpolationSpline1) {
+            const float h0 = p[1].h - p[0].h, h1 = p[2].h - p[1].h, h2 = p[3].h - p[2].h;
+            const float r = (p[0].v - p[1].v) / h0 + (p[2].v - p[1].v) / h1;
+            const float s = (p[1].v - p[2].v) / h1 + (p[3].v - p[2].v) / h2;
+            const float d = h1 * h1 - 4.0f * (h0 + h1) * (h1 + h2);
+            const float m2 = (6.0f * h1 * r - 12.0f * (h0 + h1) * s) / d;
+            const float m1 = (6.0f * s - 2.0f * (h1 + h2) * m2) / h1;
+            m_B = (p[2].v - p[1].v) / h1 - h1 * (2.0f * m1 + m2) / 6.0f;
+            m_HalfM1 = m1 / 2.0f;
+            m_Cubic = (m2 - m1) / (6.0f * h1);
+        }
+    }
+
+    float Evaluate(float x, int type) const {
+        const Point* p = m_Window;
+        const float u = (x - p[1].h) / m_Span;
+        switch (type) {
+        case eInterpolationCosine: {
+            const float w = (1.0f - std::cos(float(double(u) * std::numbers::pi))) / 2.0f;
+            return p[2].v * w + p[1].v * (1.0f - w);
+        }
+        case eInterpolationSpline2: return p[1].v + m_A1 * u + m_A2 * u * u + m_A3 * u * u * u;
+        case eInterpolationSpline1: {
+            const float dx = x - p[1].h;
+            return p[1].v + m_B * dx + m_HalfM1 * dx * dx + m_Cubic * dx * dx * dx;
+        }
+        default: return p[1].v;
+        }
+    }
+
+private:
+    Point m_Window[4];
+    float m_Span = 1.0f;
+    float m_A1 = 0, m_A2 = 0, m_A3 = 0;
+    float m_B = 0, m_HalfM1 = 0, m_Cubic = 0;
+};
 } // namespace
 
 sInterpolation::sInterpolation() {
@@ -79,6 +151,9 @@ int CalcPointsForSpline(const Point* source, Point* destination, int n, int m, f
 
     float x = 0.0f;
     int i = 0, s = 0, l = 0;
+    WindowCurve curve;
+    WindowKind lastKind = eNoWindow;
+    int lastSegment = -1;
     for (; i < g; x += step, ++i) {
         while (l < n && x > source[l].h) {
             if (l + 1 < n && x <= source[l + 1].h) s = l;
@@ -86,45 +161,24 @@ int CalcPointsForSpline(const Point* source, Point* destination, int n, int m, f
         }
         while (source[s].h < 0.0f && l < n) s = l++;
 
-        Point p[4];
-        const bool startFits = s + 2 < n;
-        if (startFits && (i == 0 || s == 0 || source[s - 1].h < 0.0f)) {
-            p[1] = source[s], p[2] = source[s + 1], p[3] = source[s + 2];
-            p[0] = {-1.0f, LineValue(p[1], p[2], -1.0f)};
-        } else if (i == g - 1 || s > n - 3 || source[s].h >= xMax) {
-            p[0] = source[s - 1], p[1] = source[s];
-            p[2] = Mirrored(p[0], p[1]);
-            p[3] = Mirrored(p[1], p[2]);
-        } else if (i == g - 2 || source[s + 1].h >= xMax) {
-            p[0] = source[s - 1], p[1] = source[s], p[2] = source[s + 1];
-            p[3] = Mirrored(p[1], p[2]);
-        } else {
-            std::copy(source + s - 1, source + s + 3, p);
-            if (p[3].h - p[2].h < kMinimumSpan) {
-                p[3] = Mirrored(p[1], p[2]);
-            } else if (adaptToResolution && p[3].h - p[0].h < step) {
+        const WindowKind kind = KindOfWindow(source, n, s, i, g, xMax);
+        if (kind != lastKind || s != lastSegment) {
+            Point p[4];
+            if (!BuildWindow(source, s, kind, adaptToResolution, step, p))
                 return CopyPoints(source, destination, n, m, s, i, xMax);
-            }
-            if (p[1].v - p[0].v > kDropLimit && p[2].v - p[3].v > kDropLimit) {
-                p[0].v = p[1].v - kDropLimit;
-                p[3].v = p[2].v - kDropLimit;
-            }
+            curve.Prepare(p, type);
+            lastKind = kind, lastSegment = s;
         }
-        destination[i] = {x, EvaluateWindow(p, x, type)};
+        destination[i] = {x, curve.Evaluate(x, type)};
     }
     return std::max(i - 1, 1);
 }
 
 float NonUniformXDistSpline_PAZ(const Point* p, float x) {
-    const float h0 = p[1].h - p[0].h, h1 = p[2].h - p[1].h, h2 = p[3].h - p[2].h;
-    const float r = (p[0].v - p[1].v) / h0 + (p[2].v - p[1].v) / h1;
-    const float s = (p[1].v - p[2].v) / h1 + (p[3].v - p[2].v) / h2;
-    const float d = h1 * h1 - 4.0f * (h0 + h1) * (h1 + h2);
-    const float m2 = (6.0f * h1 * r - 12.0f * (h0 + h1) * s) / d;
-    const float m1 = (6.0f * s - 2.0f * (h1 + h2) * m2) / h1;
-    const float dx = x - p[1].h;
-    const float b = (p[2].v - p[1].v) / h1 - h1 * (2.0f * m1 + m2) / 6.0f;
-    return p[1].v + b * dx + (m1 / 2.0f) * dx * dx + ((m2 - m1) / (6.0f * h1)) * dx * dx * dx;
+    const Point window[4] = {p[0], p[1], p[2], p[3]};
+    WindowCurve curve;
+    curve.Prepare(window, eInterpolationSpline1);
+    return curve.Evaluate(x, eInterpolationSpline1);
 }
 
 void CalcDerivativePoints(const Point* p1, const Point* p2, Point* out, float x) {

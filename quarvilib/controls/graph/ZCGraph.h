@@ -12,6 +12,8 @@ namespace qrQuarviV12_6_0_140 {
 
 class ZCGraph : public ZCGUIControl, public ZCMarkerHome {
 public:
+    using Event = ZCGUIControl::Event;
+
     explicit ZCGraph(CStandardGUI_X* owner);
     /** Every field; the marker lists hold the same markers until FinishCreateSelf rebuilds them. */
     ZCGraph(const ZCGraph& other);

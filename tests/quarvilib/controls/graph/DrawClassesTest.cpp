@@ -10,8 +10,8 @@
 #include <typeinfo>
 
 #include "quarvilib/controls/graph/GraphDataFactoryMap.h"
-#include "quarvilib/foundation/xml/CXMLTreeBuilder.h"
 #include "tests/quarvilib/controls/graph/DrawnRecords.h"
+#include "tests/quarvilib/gui/GuiTestXML.h"
 
 using namespace qrQuarviV12_6_0_140;
 using XML::CXMLElement;
@@ -23,18 +23,9 @@ using ShortStrip = TZCDrawGraph_LineStrip<ZCPoint2D<short>>;
 
 namespace {
 
-CXMLElement Parse(const std::string& text) {
-    CXMLElement root;
-    XML::CXMLTreeBuilder builder(root);
-    EXPECT_EQ(builder.BuildFromSingleBuffer(text.data(), text.size()), 0) << text;
-    return root;
-}
+using guitest::ParseXML;
 
-std::string Names(const CXMLElement& element) {
-    std::string names;
-    for (const CXMLElement* child : element.GetSubElements()) names += (names.empty() ? "" : " ") + std::string(child->GetName().c_str());
-    return names;
-}
+const auto& Names = guitest::ChildNames;
 
 class DrawClassesTest : public ::testing::Test {
 protected:
@@ -42,7 +33,7 @@ protected:
 
     /** Created from `<DrawClass Type="type">body</DrawClass>` in a 1000 x 200 area. */
     template <typename T> std::unique_ptr<T> Make(const std::string& type, const std::string& body = "") {
-        const CXMLElement element = Parse("<DrawClass Type=\"" + type + "\">" + body + "</DrawClass>");
+        const CXMLElement element = ParseXML("<DrawClass Type=\"" + type + "\">" + body + "</DrawClass>");
         std::unique_ptr<ZCGraphDataBase> made = CreateGraphDataFromXML(factories, &element, container);
         auto* typed = dynamic_cast<T*>(made.get());
         EXPECT_NE(typed, nullptr) << type;
@@ -82,7 +73,7 @@ TEST_F(DrawClassesTest, EveryDrawClassIsCreatedByItsName) {
         {"DrawOvalSeries", &typeid(ZCDrawGraph_OvalSeries)},       {"DrawText", &typeid(ZCDrawGraph_Text)},
     };
     for (const auto& [name, type] : names) {
-        const CXMLElement element = Parse(std::string("<DrawClass Type=\"") + name + "\"/>");
+        const CXMLElement element = ParseXML(std::string("<DrawClass Type=\"") + name + "\"/>");
         const auto made = CreateGraphDataFromXML(factories, &element, container);
         ASSERT_NE(made, nullptr) << name;
         EXPECT_EQ(typeid(*made), *type) << name;
