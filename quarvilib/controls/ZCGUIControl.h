@@ -361,6 +361,10 @@ private:
     // Skins keep the highlight state across a switch.
 public:
     bool IsHighlighted() const { return fHighlightLevel != 0; }
+
+    // Graphs: the controls drawn over a graph have it as their father.
+public:
+    void SetFatherControl(ZCGUIControl* father) { fFatherControl = father; }
 };
 
 } // namespace qrQuarviV12_6_0_140

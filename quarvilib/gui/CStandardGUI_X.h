@@ -478,6 +478,7 @@ private:
     ZCGUIControl* findSkinnedToolbarButton(const XML::CXMLElement& element, const OrderName& kind);
 
     std::map<const ZCGUIControl*, OrderName> fToolbarKinds;
+
     // The pressed toolbar button and dropped files, as the request API reads them.
 public:
     /** The toolbar button being pressed, or none. */
@@ -541,6 +542,13 @@ protected:
     ControlList& BuiltControlList() { return *fBuiltControlList; }
 private:
     std::unique_ptr<ZCSkinsData> fSkins;
+
+    // Markers and graphs: the coming mouse-up goes to the control that was pressed.
+public:
+    void SetCaptureMouseUpEvent(bool capture) { fCaptureMouseUpEvent = capture; }
+    bool GetCaptureMouseUpEvent() const { return fCaptureMouseUpEvent; }
+private:
+    bool fCaptureMouseUpEvent = false;
 };
 
 } // namespace qrQuarviV12_6_0_140

@@ -69,3 +69,5 @@ list(APPEND TONARO_FUZZ_COVERED_SOURCES plugins/common/*.cpp quarvilib/runtime/r
 list(APPEND TONARO_FUZZ_COVERED_SOURCES quarvilib/runtime/browser/*.cpp)
 # The instance proxy reads stored plug-in state containers.
 list(APPEND TONARO_FUZZ_COVERED_SOURCES hostrel/host/ZCPluginInstanceProxy_StateContainer.cpp)
+# The draw classes read the graph descriptions of plug-in parameters.
+list(APPEND TONARO_FUZZ_COVERED_SOURCES quarvilib/controls/graph/*.cpp)

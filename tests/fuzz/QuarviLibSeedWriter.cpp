@@ -332,6 +332,24 @@ void writeQuarviLibBrowserRequestSeeds(const stdfs::path& out) {
 
 } // namespace
 
+/** "DrawClass" descriptions of the draw classes with the children each reads. */
+void writeQuarviLibDrawClassSeeds(const stdfs::path& out) {
+    stdfs::create_directories(out);
+    const std::pair<const char*, const char*> seeds[] = {
+        {"strip.xml", "<DrawClass Type=\"DrawLineStripFloat\"><FGLineColor red=\"255\"/><OuterFGLineColor blue=\"9\"/>"
+                      "<Pattern Bits=\"1111000011110000\"/><SubStripSize>20</SubStripSize>"
+                      "<Interpolation Type=\"Spline1\" NumPoints=\"100\" AdaptToResolution=\"\"/><DataSize>50</DataSize></DrawClass>"},
+        {"scope.xml", "<DrawClass Type=\"DrawSurroundScope\"><LineThickness>2</LineThickness><DataSize>5</DataSize></DrawClass>"},
+        {"pipe.xml", "<DrawClass Type=\"DrawGradientPipe\"><DataSize>30</DataSize><XScale>0.5</XScale>"
+                     "<Colors Index=\"3\"><FillColorTop red=\"1\"/></Colors><BorderLineThickness>0</BorderLineThickness></DrawClass>"},
+        {"texture.xml", "<DrawClass Type=\"DrawClippedTexture\"><Image ResID=\"3\"/><DataSize>8</DataSize></DrawClass>"},
+        {"text.xml", "<DrawClass Type=\"DrawText\"><TextItem><String>Hz</String><Position h=\"3\" v=\"4\"/></TextItem>"
+                     "<ImageRect left=\"1\" top=\"2\" width=\"30\" height=\"40\"/><Flags><RelativeToGraphWin/></Flags></DrawClass>"},
+        {"series.xml", "<DrawClass Type=\"DrawPointSeries\"><DrawSquarePoints/><DataSize>4</DataSize></DrawClass>"},
+    };
+    for (const auto& [name, text] : seeds) writeSeed(out, name, text);
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: fuzz_quarvilib_seeds <folder>\n");
@@ -351,5 +369,6 @@ int main(int argc, char** argv) {
     writeQuarviLibRequestSeeds(stdfs::path(argv[1]) / "QuarviLibRequest");
     writeQuarviLibSubViewXMLSeeds(stdfs::path(argv[1]) / "QuarviLibSubViewXML");
     writeQuarviLibBrowserRequestSeeds(stdfs::path(argv[1]) / "QuarviLibBrowserRequest");
+    writeQuarviLibDrawClassSeeds(stdfs::path(argv[1]) / "QuarviLibDrawClass");
     return 0;
 }

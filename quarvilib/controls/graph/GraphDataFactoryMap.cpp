@@ -17,6 +17,7 @@ void AddGraphDataFactories(ZTGraphDataFactoryMap& map) {
     map["GraphData_double"] = &ZCGraphDataBase::factory<ZCGraphData<double>>;
     map["GraphData_float"] = &ZCGraphDataBase::factory<ZCGraphData<float>>;
     map["GraphData_char"] = &ZCGraphDataBase::factory<ZCGraphData<char>>;
+    AddDrawClassFactories(map);
 }
 
 bool GraphDataFactoryName(const XML::CXMLElement* drawClass, ZCGraphDataBase::TypeName& name) {

@@ -15,6 +15,11 @@ using ZTGraphDataFactoryMap = std::map<ZCGraphDataBase::TypeName, ZTGraphDataFac
 /** Registers the plain arrays: "GraphData_Point", "GraphData_dPoint", "GraphData_fPoint",
     "GraphData_long", "GraphData_double", "GraphData_float", "GraphData_char". */
 void AddGraphDataFactories(ZTGraphDataFactoryMap& map);
+/** Registers the draw classes under their class names: "DrawLineStrip", "DrawLineStripShort",
+    "DrawLineStripFloat", "DrawSurroundScope", "DrawPolygon", "DrawGradientPipe",
+    "DrawClippedTexture", "DrawColorRect", "DrawLineSeries", "DrawPointSeries", "DrawOvalSeries"
+    and "DrawText". AddGraphDataFactories calls it. */
+void AddDrawClassFactories(ZTGraphDataFactoryMap& map);
 
 /** The registry key of a "DrawClass" element: its "Type", then "_" and its "DataType" (read as at
     most 31 characters) when present, cut to 127 characters. False without "Type". */

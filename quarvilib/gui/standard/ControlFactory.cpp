@@ -3,11 +3,13 @@
 #include <cstdio>
 #include <cstring>
 
+#include "quarvilib/controls/graph/ZCZoomVerticesGraph.h"
 #include "quarvilib/gui/CStandardGUI_X.h"
 #include "quarvilib/gui/toolbar/PresetUndoButtons.h"
 #include "quarvilib/gui/toolbar/ZCSkinsLoaderButton.h"
 #include "quarvilib/gui/widgets/AutomationOnlyControls.h"
 #include "quarvilib/gui/widgets/CLRB_X.h"
+#include "quarvilib/gui/widgets/CMarker_X.h"
 #include "quarvilib/gui/widgets/DragHandleAndTab.h"
 #include "quarvilib/gui/widgets/CToolReset_X.h"
 #include "quarvilib/gui/widgets/Toggles.h"
@@ -37,8 +39,8 @@ constexpr Entry kControls[] = {
     {"DynamicPopup", "ZCDynamicPopup", nullptr},
     {"DynamicPopupModSource", "ZCDynamicPopupModSource", nullptr},
     {"DynamicPopupWithAlg", "ZCDynamicPopupWithAlg", nullptr},
-    {"Marker", "CMarker_X", nullptr},
-    {"Graph", "ZCGraph", nullptr},
+    {"Marker", "CMarker_X", &Make<CMarker_X>},
+    {"Graph", "ZCGraph", &Make<ZCGraph>},
     {"VU", "CVuMeter_X", nullptr},
     {"PolygonVU", "ZCPolygonMeter", nullptr},
     {"RotationKnob", "CRotationKnob", nullptr},
@@ -50,7 +52,7 @@ constexpr Entry kControls[] = {
     {"ScrollerButton", "CScrollerButton", nullptr},
     {"Scrollbar", "CScroller", nullptr},
     {"LRB", "CLRB_X", &Make<CLRB_X>},
-    {"ZoomVerticesGraph", "ZCZoomVerticesGraph", nullptr},
+    {"ZoomVerticesGraph", "ZCZoomVerticesGraph", &Make<ZCZoomVerticesGraph>},
     {"MultiThumbSlider", "ZCMultiThumbSlider", nullptr},
     {"ControlForAutomation", "CControlForAutomation_X", &Make<CControlForAutomation_X>},
     {"AutoTrim", "ZCAutoTrimButton", &Make<ZCAutoTrimButton>},
