@@ -22,7 +22,7 @@ std::string shortNameOf(const std::string& name) {
     return colon == std::string::npos ? name : name.substr(colon + 2);
 }
 
-constexpr uint32_t kMaxChannels = 2;
+constexpr uint32_t kMaxChannels = 8;
 
 } // namespace
 
