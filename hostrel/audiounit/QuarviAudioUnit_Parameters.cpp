@@ -77,8 +77,8 @@ void AutomationData::resizeValues(std::size_t count) {
 // Automation
 
 int32_t QuarviAudioUnit::getPlugInNumControls(int32_t& count) {
-    int value = 0;
-    count = kernel.m_pluginProxy.GetPluginInfo(kGetPluginInfoType_GetNumControls, value) == 0 ? value : 0;
+    unsigned int value = 0;
+    count = kernel.m_pluginProxy.GetPluginInfo(kGetPluginInfoType_GetNumControls, value) == 0 ? int32_t(value) : 0;
     return 0;
 }
 

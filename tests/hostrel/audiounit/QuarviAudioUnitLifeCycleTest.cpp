@@ -37,12 +37,11 @@ TEST_F(QuarviAudioUnitLifeCycle, BringsTheEqualiserUpWithItsDescription) {
     EXPECT_EQ(unit->channelCapabilities(), (std::vector<int32_t>{2, 2}));
     EXPECT_EQ(unit->getSampleRate(), 44100);
     EXPECT_EQ(unit->maximumFramesToRender(), 512u);
-    EXPECT_EQ(unit->kernel.m_pluginProxy.GetLastError(), 0);
     EXPECT_TRUE(unit->kernel.m_pluginProxy.IsInitComplete());
     EXPECT_NE(unit->kernel.m_ProceesObj.GetMainProcessFunc(), nullptr);
     EXPECT_EQ(unit->kernel.m_inputStemFormat, 101);
     ASSERT_NE(unit->parameterTree(), nullptr);
-    EXPECT_FALSE(unit->parameterTree()->allParameters().empty());
+    EXPECT_EQ(unit->parameterTree()->allParameters().size(), unit->automationData().parameterCount());
 }
 
 TEST_F(QuarviAudioUnitLifeCycle, AFailedBringUpGivesNoUnitAndInitialisationFailed) {

@@ -153,11 +153,16 @@ TEST_F(QuarviAudioUnitRender, FlaggedSilenceIsProcessedForTheTailThenZeroed) {
     EXPECT_EQ(processed, 480256u);
 }
 
-/** Sets a band parameter through the algorithm as its GUI would; the chain runs through the unit's callback. */
+/** Sets a band parameter as the plug-in's own editor does; its chain runs in the unit's process memory. */
 void SetBand(QuarviAudioUnit& unit, int channel, int band, P::EBandRole role, double value) {
-    qr::cALGORITHM* algorithm = unit.kernel.m_pluginProxy.GetPluginInstance()->m_algorithm;
+    qr::ZCPluginInstanceProxy& proxy = unit.kernel.m_pluginProxy;
     const unsigned long index = P::Band(channel, band, role);
-    ASSERT_EQ(unit.kernel.m_pluginProxy.SetControllerValue(int(index), algorithm->RealWorldToState(index, value)), 0);
+    const double state = proxy.GetPluginInstance()->m_algorithm->RealWorldToState(index, value);
+    qr::ZPAPI_PROCESS_MEMORY::BUFFER_HEADER* chain = nullptr;
+    ASSERT_EQ(proxy.UpdatePar(unsigned(index), int(std::lround(state)), &chain), 0);
+    ASSERT_NE(chain, nullptr);
+    unit.kernel.m_processMemory.ExecuteAndSwitchCoefs(chain);
+    unit.kernel.m_processMemory.DisposeBufferChain(chain);
 }
 
 TEST_F(QuarviAudioUnitRender, ABoostedBandIsLouderByItsGainAndNothingFarFromIt) {
