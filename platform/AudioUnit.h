@@ -329,7 +329,7 @@ public:
     std::vector<AUAudioUnitBus>& inputBusses() { return inputBusses_; }
     std::vector<AUAudioUnitBus>& outputBusses() { return outputBusses_; }
     /** Sets a bus's rate and channel count; false (unchanged) while resources are allocated
-        or for a channel count the unit does not take (1 to 8 here). */
+        or for a channel count the unit does not take (1 or 2 here). */
     bool setBusFormat(bool input, uint32_t bus, double sampleRate, uint32_t channels);
     uint32_t maximumFramesToRender() const { return maximumFramesToRender_; }
     void setMaximumFramesToRender(uint32_t frames);

@@ -8,6 +8,8 @@
 #include "plugins/eqwell/EqwnAlg.h"
 #include "quarvilib/runtime/cALGORITHM.h"
 #include "tests/hostrel/audiounit/ShellUnitTestSupport.h"
+#include "tests/hostrel/audiounit/UnitCycle.h"
+#include "tests/support/AllocationCounter.h"
 
 namespace {
 
@@ -151,6 +153,26 @@ TEST_F(QuarviAudioUnitRender, FlaggedSilenceIsProcessedForTheTailThenZeroed) {
     }
     // Ten seconds at 48 kHz, rounded up to whole cycles.
     EXPECT_EQ(processed, 480256u);
+}
+
+TEST_F(QuarviAudioUnitRender, TheRenderBlockAllocatesNothing) {
+    auto unit = running("EQAS", 48000, 256);
+    ASSERT_NE(unit, nullptr);
+    unit->kernel.m_bIsMidiRealtime = true;
+    const platform::AUScheduleMIDIEventBlock schedule = unit->scheduleMIDIEventBlock();
+    const platform::AUScheduleParameterBlock parameters = unit->scheduleParameterBlock();
+    tonaro::testing::UnitCycle cycle(*unit, 2, 256, 48000);
+    const uint8_t note[3] = {0x90, 60, 100};
+    std::size_t allocations = 0;
+    for (int i = 0; i < 10000; ++i) {
+        for (int e = 0; e < 16; ++e) schedule(e * 16, 0, 3, note);
+        parameters(8, 0, 0, 0.5f);
+        const tonaro::testing::ThreadAllocationCount count;
+        ASSERT_EQ(cycle.render(), 0);
+        allocations += count.total();
+    }
+    EXPECT_EQ(allocations, 0u);
+    unit->flushParameterEvents();
 }
 
 /** Sets a band parameter as the plug-in's own editor does; its chain runs in the unit's process memory. */

@@ -16,6 +16,7 @@
 #include "platform/AudioUnit.h"
 #include "tests/hostrel/host/ZCPluginInstanceProxyTestSupport.h"
 #include "tests/plugins/EqwellInstance.h"
+#include "tests/hostrel/audiounit/UnitCycle.h"
 #include "tests/support/TempHome.h"
 
 namespace tonaro::testing {
@@ -57,10 +58,6 @@ public:
     using Fields = std::map<std::string, std::string>;
 
     ShellBundle() {
-        std::filesystem::create_directories(subComps());
-        std::ofstream(path() / "Info.plist")
-            << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict><key>CFBundleIdentifier</key>"
-               "<string>com.tonaro.Hostrel-AUv3-AUX</string></dict></plist>\n";
         for (const EqwellVariant& variant : EqwellVariants()) write(variant.subType, {});
     }
     std::filesystem::path path() const { return home_.path() / "Hostrel-AUv3-AUX.framework"; }
@@ -76,11 +73,7 @@ public:
                       {"NumOutputs", std::to_string(channels)},
                       {"MaxSampleRate", "96000"}};
         for (const auto& [key, value] : changes) fields[key] = value;
-        std::ofstream file(subComps() / subType);
-        file << "<SubComponent>";
-        for (const auto& [key, value] : fields)
-            if (!value.empty()) file << "<" << key << ">" << value << "</" << key << ">";
-        file << "</SubComponent>\n";
+        WriteShellBundle(path(), {{subType, fields}});
     }
     void remove(const std::string& subType) { std::filesystem::remove(subComps() / subType); }
 
