@@ -42,7 +42,7 @@ Hostrel_AUv3_AUX::Hostrel_AUv3_AUX(Scan scan) : scan_(std::move(scan)) {
 
 Hostrel_AUv3_AUX::~Hostrel_AUv3_AUX() {
     for (auto& [id, controller] : viewControllers_)
-        if (controller->audioUnit) controller->audioUnit->teardown();
+        if (controller->audioUnit && controller->audioUnit->isHostrelInitialized()) controller->audioUnit->teardown();
 }
 
 int32_t Hostrel_AUv3_AUX::scanForPluginsInAppBundle() {
@@ -81,16 +81,24 @@ void Hostrel_AUv3_AUX::buildNamesAndIcons() {
 
 uint32_t Hostrel_AUv3_AUX::getPluginTypeCount() const { return m_compInfoList->GetNumComponents(); }
 
-std::string Hostrel_AUv3_AUX::getNameOfPluginType(uint32_t type) const { return pluginNames_[type]; }
+// A type index is the caller's input: one past the types answers nothing.
 
-std::string Hostrel_AUv3_AUX::getIconFilePathOfPluginType(uint32_t type) const { return iconPathes_[type]; }
+std::string Hostrel_AUv3_AUX::getNameOfPluginType(uint32_t type) const {
+    return type < pluginNames_.size() ? pluginNames_[type] : std::string();
+}
+
+std::string Hostrel_AUv3_AUX::getIconFilePathOfPluginType(uint32_t type) const {
+    return type < iconPathes_.size() ? iconPathes_[type] : std::string();
+}
 
 platform::AudioComponentDescription Hostrel_AUv3_AUX::getAudioComponentDescriptionOfPluginType(uint32_t type) const {
+    if (type >= getPluginTypeCount()) return {};
     const uint32_t subType = uint32_t(m_compInfoList->GetQuarviComponentInfo(type).componentSubType);
     return {platform::kAudioUnitType_Effect, subType, kManufacturer, 0, 0};
 }
 
 int32_t Hostrel_AUv3_AUX::createPluginInstanceOfType(uint32_t type) {
+    if (type >= getPluginTypeCount()) return -1;
     auto controller = std::make_shared<AudioUnitViewController>();
     if (!controller->createAudioUnitWithComponentDescription(getAudioComponentDescriptionOfPluginType(type)))
         return -1;

@@ -37,14 +37,15 @@ public:
     /** The result of the scan made at construction. */
     int32_t scanResult() const { return scanResult_; }
 
-    // Types; an index must be below the type count.
+    // Types; an index at or past the type count gives an empty answer.
     virtual uint32_t getPluginTypeCount() const;
     virtual std::string getNameOfPluginType(uint32_t type) const;
     virtual std::string getIconFilePathOfPluginType(uint32_t type) const;
     virtual platform::AudioComponentDescription getAudioComponentDescriptionOfPluginType(uint32_t type) const;
 
     // Instances, main thread.
-    /** The id of a new instance; -1 when its unit cannot be made. Ids are never reused. */
+    /** The id of a new instance; -1 for an unknown type or when its unit cannot be made. Ids are
+        never reused. */
     virtual int32_t createPluginInstanceOfType(uint32_t type);
     virtual std::shared_ptr<platform::AUAudioUnit> getAUAudioUnitOfPluginId(uint32_t id) const;
     virtual std::shared_ptr<AudioUnitViewController> getViewControllerOfPluginId(uint32_t id) const;

@@ -58,6 +58,10 @@ TEST_F(PluginList, InstanceIdsGrowAndAreNeverReused) {
     EXPECT_EQ(list.createPluginInstanceOfType(0), 0);
     EXPECT_EQ(list.createPluginInstanceOfType(1), 1);
     EXPECT_EQ(list.createPluginInstanceOfType(2), -1); // no sub-component of that code
+    EXPECT_EQ(list.createPluginInstanceOfType(3), -1); // no such type
+    EXPECT_EQ(list.getNameOfPluginType(3), "");
+    EXPECT_EQ(list.getIconFilePathOfPluginType(3), "");
+    EXPECT_EQ(list.getAudioComponentDescriptionOfPluginType(3), platform::AudioComponentDescription{});
     EXPECT_EQ(list.getTypeOfPluginId(1), 1);
     EXPECT_EQ(list.getTypeOfPluginId(7), 0);
     ASSERT_NE(list.getAUAudioUnitOfPluginId(1), nullptr);
