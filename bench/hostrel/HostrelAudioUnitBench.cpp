@@ -1,6 +1,6 @@
 // The shell unit's render cycle over the real equaliser: a one-band stereo variant at 256 frames,
-// 48 kHz, with 16 MIDI events per cycle (the shell's own work; goal: 5 µs, no allocation) and the
-// ten-band stereo variant at 512 frames (goal: 200 µs).
+// without and with 16 MIDI events per cycle (the shell's own work and the smallest process call;
+// goal: 5 µs, no allocation) and the ten-band stereo variant at 512 frames (goal: 200 µs).
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -62,6 +62,14 @@ void BM_ShellCycleWithMidi(benchmark::State& state) {
     state.counters["allocations"] = double(allocations);
 }
 BENCHMARK(BM_ShellCycleWithMidi)->Iterations(10000);
+
+void BM_ShellCycle(benchmark::State& state) {
+    auto unit = StereoUnit("EQ1S", "Eqw1Sproc", 256);
+    if (!unit) return state.SkipWithError("the equaliser did not start");
+    tonaro::testing::UnitCycle cycle(*unit, 2, 256, 44100);
+    for (auto _ : state) benchmark::DoNotOptimize(cycle.render());
+}
+BENCHMARK(BM_ShellCycle);
 
 void BM_TenBandStereoThroughTheShell(benchmark::State& state) {
     auto unit = StereoUnit("EQAS", "EqwnSproc", 512);

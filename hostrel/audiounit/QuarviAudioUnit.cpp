@@ -1,4 +1,5 @@
 #include "hostrel/audiounit/QuarviAudioUnit.h"
+#include "hostrel/audiounit/ShellAudioTypes.h"
 
 #include <algorithm>
 #include <cstring>
@@ -17,14 +18,7 @@
 
 namespace tonaro {
 
-using platform::AudioBuffer;
-using platform::AudioBufferList;
-using platform::AudioTimeStamp;
-using platform::OSStatus;
-using platform::kAudioUnitRenderAction_OutputIsSilence;
-using platform::kAudioUnitErr_NoConnection;
-using platform::kAudioUnitErr_InvalidElement;
-using platform::kAudioUnitErr_TooManyFramesToProcess;
+using namespace shellaudio;
 
 using namespace qrQuarviV12_6_0_140;
 

@@ -5,18 +5,12 @@
 #include <string>
 
 #include "hostrel/audiounit/QuarviAudioUnit.h"
+#include "hostrel/audiounit/ShellAudioTypes.h"
 #include "quarvilib/runtime/selectors/PluginInfoSelectors.h"
 
 namespace tonaro {
 
-using platform::AudioBuffer;
-using platform::AudioBufferList;
-using platform::AudioTimeStamp;
-using platform::OSStatus;
-using platform::kAudioUnitRenderAction_OutputIsSilence;
-using platform::kAudioUnitErr_NoConnection;
-using platform::kAudioUnitErr_InvalidElement;
-using platform::kAudioUnitErr_TooManyFramesToProcess;
+using namespace shellaudio;
 
 using namespace qrQuarviV12_6_0_140;
 using platform::AUParameterAutomationEventType;

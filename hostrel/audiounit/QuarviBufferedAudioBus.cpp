@@ -1,17 +1,11 @@
 #include "hostrel/audiounit/QuarviBufferedAudioBus.h"
+#include "hostrel/audiounit/ShellAudioTypes.h"
 
 #include <algorithm>
 
 namespace tonaro {
 
-using platform::AudioBuffer;
-using platform::AudioBufferList;
-using platform::AudioTimeStamp;
-using platform::OSStatus;
-using platform::kAudioUnitRenderAction_OutputIsSilence;
-using platform::kAudioUnitErr_NoConnection;
-using platform::kAudioUnitErr_InvalidElement;
-using platform::kAudioUnitErr_TooManyFramesToProcess;
+using namespace shellaudio;
 
 using namespace qrQuarviV12_6_0_140;
 

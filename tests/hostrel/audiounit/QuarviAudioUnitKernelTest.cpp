@@ -5,16 +5,12 @@
 #include <vector>
 
 #include "hostrel/audiounit/QuarviAudioUnitKernel.h"
+#include "hostrel/audiounit/ShellAudioTypes.h"
 #include "quarvilib/foundation/xml/CXMLElement.h"
 
 namespace {
 
-using platform::AudioBufferList;
-using platform::OSStatus;
-using platform::kAudioUnitErr_InvalidElement;
-using platform::kAudioUnitErr_NoConnection;
-using platform::kAudioUnitErr_TooManyFramesToProcess;
-using platform::kAudioUnitRenderAction_OutputIsSilence;
+using namespace tonaro::shellaudio;
 
 namespace qr = qrQuarviV12_6_0_140;
 using tonaro::QuarviAudioUnitKernel;

@@ -7,17 +7,13 @@
 
 #include "hostrel/audiounit/AudioUnitViewController.h"
 #include "hostrel/audiounit/QuarviAudioUnit.h"
+#include "hostrel/audiounit/ShellAudioTypes.h"
 #include "platform/RunLoop.h"
 #include "tests/hostrel/audiounit/ShellUnitTestSupport.h"
 
 namespace {
 
-using platform::AudioBufferList;
-using platform::OSStatus;
-using platform::kAudioUnitErr_InvalidElement;
-using platform::kAudioUnitErr_NoConnection;
-using platform::kAudioUnitErr_TooManyFramesToProcess;
-using platform::kAudioUnitRenderAction_OutputIsSilence;
+using namespace tonaro::shellaudio;
 
 using tonaro::QuarviAudioUnit;
 using tonaro::testing::RenderDriver;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "hostrel/audiounit/QuarviAudioUnit.h"
+#include "hostrel/audiounit/ShellAudioTypes.h"
 #include "plugins/eqwell/EqwnAlg.h"
 #include "quarvilib/runtime/cALGORITHM.h"
 #include "tests/hostrel/audiounit/ShellUnitTestSupport.h"
@@ -13,12 +14,7 @@
 
 namespace {
 
-using platform::AudioBufferList;
-using platform::OSStatus;
-using platform::kAudioUnitErr_InvalidElement;
-using platform::kAudioUnitErr_NoConnection;
-using platform::kAudioUnitErr_TooManyFramesToProcess;
-using platform::kAudioUnitRenderAction_OutputIsSilence;
+using namespace tonaro::shellaudio;
 
 namespace qr = qrQuarviV12_6_0_140;
 namespace P = qr::EqwnParams;
