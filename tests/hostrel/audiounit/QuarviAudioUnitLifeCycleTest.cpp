@@ -65,6 +65,26 @@ TEST_F(QuarviAudioUnitLifeCycle, AFailedBringUpGivesNoUnitAndInitialisationFaile
     EXPECT_EQ(error, QuarviAudioUnit::kInitializationFailed);
 }
 
+TEST_F(QuarviAudioUnitLifeCycle, TheComponentLookUpAnswersItsOwnCode) {
+    struct Case {
+        const char* subType;
+        const char* library;
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {"ZZZZ", TONARO_EQWELL_FRAMEWORK, QuarviAudioUnit::kComponentNotFound},
+        {"EQ4S", "/nowhere/Eqwell.framework", -1012},
+    };
+    for (const Case& c : cases) {
+        QuarviAudioUnit unit(tonaro::testing::EqwellDescription(c.subType));
+        unit.kernel.m_plugInPath = qrQuarviV12_6_0_140::FM::ZCStPath(c.library);
+        EXPECT_EQ(unit.quarviInitialize(), c.expected) << c.subType << " " << c.library;
+        EXPECT_EQ(unit.retValFromQuarviInitialize(), QuarviAudioUnit::kInitializationFailed);
+        EXPECT_EQ(unit.initializationState(), QuarviAudioUnit::kNotInitialized);
+        EXPECT_FALSE(unit.kernel.m_pluginProxy.IsPluginDLLLoaded());
+    }
+}
+
 TEST_F(QuarviAudioUnitLifeCycle, TeardownStopsTheRenderAndTheNextAllocationBringsItUpAgain) {
     auto unit = running("EQ2S");
     ASSERT_NE(unit, nullptr);
