@@ -22,7 +22,8 @@ std::string shortNameOf(const std::string& name) {
     return colon == std::string::npos ? name : name.substr(colon + 2);
 }
 
-constexpr uint32_t kMaxChannels = 2;
+// Up to 8 channels per bus (multichannel effects).
+constexpr uint32_t kMaxChannels = 8;
 
 } // namespace
 

@@ -21,7 +21,11 @@
 #include "Sonnery/Player/SNPlayer.h"
 #include "Sonnery/SNEngine.h"
 #include "Sonnery/Sonnery.h"
-#include "hostrel/Hostrel_AUv3_AUX.h"
+#include "Sonnery/Input/SNAudioUnitExt.h"
+#include "Sonnery/Input/SNAudioUnitExtNode.h"
+#include "hostrel/audiounit/AudioUnitViewController.h"
+#include "hostrel/audiounit/Hostrel_AUv3_AUX.h"
+#include "platform/Image.h"
 #include "platform/Dispatch.h"
 #include "platform/Localize.h"
 
@@ -82,8 +86,8 @@ void AudioController::loadAudio() {
     root.player().setPolyphonyEnforcement(kPolyphonyEnforcement);
     root.player().setPrioritizeNewSources(false);
     if (!root.isiOSAppOnMac()) {
-        // One embedded node per plug-in type of the shell; its list is empty until the shell exists.
-        pluginList_ = std::make_shared<Hostrel_AUv3_AUX>();
+        pluginList_ = services_.pluginListFactory ? services_.pluginListFactory() : std::make_shared<Hostrel_AUv3_AUX>();
+        addEmbeddedPluginNodes(root);
     }
     masterBus_->setRenderOrder(kMasterBusRenderOrder);
     masterBus_->setLevelMetering(true);
@@ -94,6 +98,42 @@ void AudioController::loadAudio() {
         routing->initAudio(settings.getStringForKey("audiobusRegistrationKey"), "tqro", kRoutingButtons, "Input", "Input",
                            "Output", "Output");
     root.startAudioEngine();
+}
+
+/** One embedded effect blueprint per plug-in type of the shell; the blocks keep the list alive. */
+void AudioController::addEmbeddedPluginNodes(Sonnery& root) {
+    SNAudioUnitExt* host = root.audioUnitExt();
+    if (!host || !pluginList_) return;
+    const std::shared_ptr<Hostrel_AUv3_AUX> list = pluginList_;
+    for (uint32_t type = 0; type < list->getPluginTypeCount(); ++type) {
+        auto node = std::make_shared<SNAudioUnitExtNode>();
+        node->setEmbedded(true);
+        node->setEmbeddedViewControllerBlock([list](SNAudioUnitExtNode& n, std::shared_ptr<platform::AUViewController>& out) {
+            if (n.embeddedPluginId() >= 0) out = list->getViewControllerOfPluginId(uint32_t(n.embeddedPluginId()));
+        });
+        node->setEmbeddedViewControllerUnloadBlock([list](SNAudioUnitExtNode& n) {
+            if (n.embeddedPluginId() >= 0) list->unloadViewControllerOfPluginId(uint32_t(n.embeddedPluginId()));
+        });
+        node->setEmbeddedInstantiationBlock([list, type](SNAudioUnitExtNode& n, std::shared_ptr<platform::AUAudioUnit>& out) {
+            platform::runOnMainWithoutDeadlocking([&] {
+                const int32_t id = list->createPluginInstanceOfType(type);
+                if (id < 0) return;
+                n.setEmbeddedPluginId(id);
+                out = list->getAUAudioUnitOfPluginId(uint32_t(id));
+            });
+        });
+        node->setEmbeddedReleaseBlock([list](SNAudioUnitExtNode& n) {
+            if (n.embeddedPluginId() >= 0) list->deletePluginId(uint32_t(n.embeddedPluginId()));
+        });
+        node->setCompDesc(list->getAudioComponentDescriptionOfPluginType(type));
+        if (auto image = platform::Image::readFile(list->getIconFilePathOfPluginType(type)))
+            node->setImage(std::make_shared<const platform::Image>(std::move(*image)));
+        node->setName(list->getNameOfPluginType(type));
+        node->setShortName(list->getNameOfPluginType(type));
+        node->autoSetBlueprintId();
+        node->setType(1);
+        host->addEmbeddedNode(std::move(node));
+    }
 }
 
 void AudioController::sleep() {

@@ -34,6 +34,8 @@ public:
         Metronome* metronome = nullptr;
         /** The transport plays; the shared sequencer when empty. */
         std::function<bool()> transportPlaying;
+        /** Makes the shell's plug-in list; the shell's own when empty. */
+        std::function<std::shared_ptr<Hostrel_AUv3_AUX>()> pluginListFactory;
     };
 
     /** Buffer durations above this are replaced by the fall-back. */
@@ -117,6 +119,8 @@ private:
     const Song& song() const;
     /** Gain (type 1) or pan (type 2) of an output bus. */
     bool setOutputBusLevel(uint8_t number, float value, bool write, bool onlyIfChanged, uint32_t type);
+
+    void addEmbeddedPluginNodes(Sonnery& root);
 
     Services services_;
     std::shared_ptr<SNBus> masterBus_;

@@ -1,0 +1,16 @@
+#pragma once
+// The platform's audio records and codes under the names the shell's audio unit code uses.
+#include "platform/AudioTypes.h"
+
+namespace tonaro::shellaudio {
+
+using platform::AudioBuffer;
+using platform::AudioBufferList;
+using platform::AudioTimeStamp;
+using platform::kAudioUnitErr_InvalidElement;
+using platform::kAudioUnitErr_NoConnection;
+using platform::kAudioUnitErr_TooManyFramesToProcess;
+using platform::kAudioUnitRenderAction_OutputIsSilence;
+using platform::OSStatus;
+
+} // namespace tonaro::shellaudio
