@@ -20,6 +20,7 @@
 namespace qrQuarviV12_6_0_140 {
 
 class CStandardGUI_X;
+class CControlPopupMenuHandler;
 class ZCAnimation;
 class ZCPopupMenu;
 class MidiParamController;
@@ -357,6 +358,22 @@ private:
     int32_t fHoverDelay = sDragDropValues::kDefaultHoverDelay;
     bool fHoverTimerRunning = false;
     HoverTimer fHoverTimer;
+
+    // The control's popup-menu handler: made on first use, copied with the control
+    // (CControlPopupMenuHandler.cpp).
+public:
+    CControlPopupMenuHandler* GetControlPopupMenuHandler();
+    bool HasControlPopupMenuHandler() const { return fPopupMenuHandler.handler != nullptr; }
+
+private:
+    struct PopupMenuHandlerSlot {
+        PopupMenuHandlerSlot() = default;
+        PopupMenuHandlerSlot(const PopupMenuHandlerSlot& other);
+        PopupMenuHandlerSlot& operator=(const PopupMenuHandlerSlot&) = delete;
+        ~PopupMenuHandlerSlot();
+        CControlPopupMenuHandler* handler = nullptr; // owned
+    };
+    PopupMenuHandlerSlot fPopupMenuHandler;
 };
 
 } // namespace qrQuarviV12_6_0_140

@@ -4,6 +4,13 @@
 #include <cstring>
 
 #include "quarvilib/gui/CStandardGUI_X.h"
+#include "quarvilib/gui/ZCDynamicPopup.h"
+#include "quarvilib/gui/widgets/ArcsAndBars.h"
+#include "quarvilib/gui/widgets/CDigitDisplay_X.h"
+#include "quarvilib/gui/widgets/CIncDec.h"
+#include "quarvilib/gui/widgets/CPopup_X.h"
+#include "quarvilib/gui/widgets/CRadioButton_X.h"
+#include "quarvilib/gui/widgets/CScroller.h"
 #include "quarvilib/gui/widgets/CToolReset_X.h"
 #include "quarvilib/gui/widgets/Toggles.h"
 #include "quarvilib/scan/ZCFeatureFlagsScanner.h"
@@ -28,10 +35,10 @@ constexpr Entry kControls[] = {
     {"Toggle", "CToggle_X", &Make<CToggle_X>},
     {"Slider", "CSlider_X", nullptr},
     {"SliderModStripes", "CSliderModStripes_X", nullptr},
-    {"Popup", "CPopup_X", nullptr},
-    {"DynamicPopup", "ZCDynamicPopup", nullptr},
-    {"DynamicPopupModSource", "ZCDynamicPopupModSource", nullptr},
-    {"DynamicPopupWithAlg", "ZCDynamicPopupWithAlg", nullptr},
+    {"Popup", "CPopup_X", &Make<CPopup_X>},
+    {"DynamicPopup", "ZCDynamicPopup", &Make<ZCDynamicPopup>},
+    {"DynamicPopupModSource", "ZCDynamicPopupModSource", &Make<ZCDynamicPopupModSource>},
+    {"DynamicPopupWithAlg", "ZCDynamicPopupWithAlg", &Make<ZCDynamicPopupWithAlg>},
     {"Marker", "CMarker_X", nullptr},
     {"Graph", "ZCGraph", nullptr},
     {"VU", "CVuMeter_X", nullptr},
@@ -39,11 +46,11 @@ constexpr Entry kControls[] = {
     {"RotationKnob", "CRotationKnob", nullptr},
     {"RotationKnobMeter", "CRotationKnobMeter", nullptr},
     {"RotationKnobModRings", "CRotationKnobModRings", nullptr},
-    {"RadioButton", "CRadioButton_X", nullptr},
-    {"DigitDisplay", "CDigitDisplay_X", nullptr},
-    {"IncDec", "CIncDec", nullptr},
-    {"ScrollerButton", "CScrollerButton", nullptr},
-    {"Scrollbar", "CScroller", nullptr},
+    {"RadioButton", "CRadioButton_X", &Make<CRadioButton_X>},
+    {"DigitDisplay", "CDigitDisplay_X", &Make<CDigitDisplay_X>},
+    {"IncDec", "CIncDec", &Make<CIncDec>},
+    {"ScrollerButton", "CScrollerButton", &Make<CScrollerButton>},
+    {"Scrollbar", "CScroller", &Make<CScroller>},
     {"LRB", "CLRB_X", nullptr},
     {"ZoomVerticesGraph", "ZCZoomVerticesGraph", nullptr},
     {"MultiThumbSlider", "ZCMultiThumbSlider", nullptr},
@@ -51,10 +58,10 @@ constexpr Entry kControls[] = {
     {"AutoTrim", "ZCAutoTrimButton", &Make<ZCAutoTrimButton>},
     {"FixedStateToggleWithOff", "CFixedStateToggleWithOff", &Make<CFixedStateToggleWithOff>},
     {"NoGUI", "CNoGUI", nullptr},
-    {"Arc", "CArc_X", nullptr},
-    {"ArcMarker", "CArcMarker_X", nullptr},
-    {"Bar", "CBar_X", nullptr},
-    {"BarMarker", "CBarMarker_X", nullptr},
+    {"Arc", "CArc_X", &Make<CArc_X>},
+    {"ArcMarker", "CArcMarker_X", &Make<CArcMarker_X>},
+    {"Bar", "CBar_X", &Make<CBar_X>},
+    {"BarMarker", "CBarMarker_X", &Make<CBarMarker_X>},
     {"TextEntry", "CTextEntry_X", nullptr},
     {"QuantizedSlider", "CQuantizedSlider", nullptr},
     {"DragHandle", "CDragHandle", nullptr},
