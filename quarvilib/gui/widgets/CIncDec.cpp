@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <iomanip>
+#include <sstream>
 
 #include "quarvilib/foundation/xml/CXMLElement.h"
 #include "quarvilib/foundation/xml/XMLNumberConversions.h"
@@ -17,6 +18,14 @@ using T = ERegisterType;
 
 /** Ticks add up their periods: a time within this of a rate counts as reaching it. */
 constexpr double kTimeSlack = 1e-9;
+
+/** The numbers joined by one blank, 10 digits each. */
+XML::CXMLElement* NumberList(const char* name, const std::vector<double>& values) {
+    std::ostringstream text;
+    text << std::setprecision(10);
+    for (std::size_t i = 0; i < values.size(); ++i) text << (i == 0 ? "" : " ") << values[i];
+    return new XML::CXMLElement(name, text.str().c_str());
+}
 
 } // namespace
 
@@ -64,9 +73,8 @@ XML::CXMLElement* CIncDec::WriteToXMLWithAlgSelf(XML::CXMLElement* element, cALG
     if (element == nullptr) return element;
     element->push_back(new XML::CXMLElement("Constant", fConstant, std::fixed));
     element->push_back(new XML::CXMLElement("Resolution", fResolution, std::fixed));
-    if (!fRates.empty()) element->push_back(XML::WriteToXML_Float_Vector(fRates, new XML::CXMLElement("Rates", "")));
-    if (!fWhenToChangeRates.empty())
-        element->push_back(XML::WriteToXML_Float_Vector(fWhenToChangeRates, new XML::CXMLElement("WhenToChangeRates", "")));
+    if (!fRates.empty()) element->push_back(NumberList("Rates", fRates));
+    if (!fWhenToChangeRates.empty()) element->push_back(NumberList("WhenToChangeRates", fWhenToChangeRates));
     return CToggle_X::WriteToXMLWithAlgSelf(element, algorithm);
 }
 

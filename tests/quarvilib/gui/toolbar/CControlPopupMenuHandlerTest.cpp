@@ -15,6 +15,10 @@ namespace {
 
 class ControlPopupMenuHandlerTest : public widgettest::WidgetTest {
 protected:
+    ControlPopupMenuHandlerTest() {
+        algorithm.Params()[kMode].SetDisplayFunc(
+            [](double state, double, ZCFixedStringBase& text) { text = ("Mode " + std::to_string(int(state))).c_str(); });
+    }
     /** A popup over Mode (four states) with the given registration types and XML. */
     CPopup_X& popup(std::vector<T> types, const std::string& xml = "<Class Type=\"Popup\"/>",
                     const std::function<void(CPopup_X&)>& before = {}) {
@@ -73,9 +77,7 @@ TEST_F(ControlPopupMenuHandlerTest, AMenuFromTheParameterChecksTheCurrentStateUn
         std::string checked;
         for (const MenuItem& item : user.shown[0]) checked += (item.flags & MenuItem::kChecked) != 0 ? "x" : ".";
         EXPECT_EQ(checked, noCheckmark ? "...." : "..x.") << noCheckmark;
-        ZCFixedString<127> third;
-        control.GetRegistrations()[0].TranslateValue(2, third);
-        EXPECT_EQ(user.shown[0][2].text, third.c_str()) << "titled with the value texts";
+        EXPECT_EQ(titles(user.shown[0]), "Mode 0;Mode 1;Mode 2;Mode 3;") << "titled with the value texts";
     }
 }
 
@@ -125,9 +127,7 @@ TEST_F(ControlPopupMenuHandlerTest, TheButtonMustBeTheOneARegistrationAsksFor) {
 TEST_F(ControlPopupMenuHandlerTest, AChoiceIsAppliedOnceAndAClosedMenuChangesNothing) {
     CPopup_X& control = popup({T::PopUp}, "<Class Type=\"Popup\"><PopulateMenuFromParameter/></Class>");
     setState(kMode, 0);
-    ZCFixedString<127> third;
-    control.GetRegistrations()[0].TranslateValue(3, third);
-    user.answer = third.c_str();
+    user.answer = "Mode 3";
     click(control);
     EXPECT_EQ(state(kMode), 3);
     EXPECT_EQ(control.GetControlPopupMenuHandler()->GetLastCommand(), Handler::kNoCommand) << "spent";

@@ -33,7 +33,7 @@ TEST(DigitFormatTest, SignZerosBlanksStatusDigitAndCutting) {
         {"", true, true, true, 4, "    ", 0},
         {"", false, false, false, 4, "", 0},
         {"5", false, false, false, 1, "5", 0},
-        {"1-2", true, true, true, 4, " -2", 1},
+        {"1-2", false, true, true, 4, "  -2", 1},
     };
     for (const Case& c : cases) {
         int colour = -1;
@@ -129,8 +129,8 @@ TEST_F(DigitDisplayTest, AnEmptyTextDrawsNoDigitsAndADisabledDisplayIsVeiled) {
     control.SetDisabled();
     const std::string yaml = widgettest::DrawnYAML(control);
     EXPECT_NE(yaml.find("ResID: 101"), std::string::npos) << yaml;
-    EXPECT_LT(yaml.find("ResID: 102"), yaml.find("DrawSolidRect")) << "the veil comes after the digits";
-    EXPECT_NE(yaml.find("70"), std::string::npos);
+    EXPECT_LT(yaml.find("ResID: 102"), yaml.find("red: 255, green: 255, blue: 255, alpha: 70")) << "the veil comes after the digits";
+    EXPECT_NE(yaml.find("the_data: [2, 2, 58, 2, 58, 18, 2, 18]"), std::string::npos) << yaml;
 }
 
 TEST_F(DigitDisplayTest, ADrawAreaOfItsOwnIsRelativeToTheControl) {

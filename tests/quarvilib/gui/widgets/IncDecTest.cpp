@@ -218,7 +218,7 @@ TEST_F(ScrollerTest, TheThumbFollowsZoomAndScrollAndKeepsItsMinimum) {
 
 TEST_F(ScrollerTest, ClicksBesideTheThumbPageAndDraggingTheThumbScrolls) {
     setRealWorld(kZoom, 2);
-    setState(kScroll, 1000);
+    algorithm.UpdateParamRequestState(kScroll, 1000);
     CScroller& bar = make<CScroller>({registration(kScroll, {T::ScrollY}), registration(kZoom, {T::ZoomY})}, {0, 0, 100, 10});
     bar.UpdatePointerSelf(0);
     ASSERT_EQ(bar.GetThumbRect(), (ZURect<short>{0, 0, 50, 10}));
@@ -227,13 +227,13 @@ TEST_F(ScrollerTest, ClicksBesideTheThumbPageAndDraggingTheThumbScrolls) {
     EXPECT_LT(state(kScroll), 1000) << "below the thumb pages down";
     EXPECT_EQ(range, (ZURect<double>{50000, 50000, -50000, -50000}));
     EXPECT_FALSE(bar.IsThumbDragging());
-    setState(kScroll, 500);
+    algorithm.UpdateParamRequestState(kScroll, 500);
     bar.UpdatePointerSelf(0);
     ASSERT_EQ(bar.GetThumbRect(), (ZURect<short>{25, 0, 75, 10}));
     at(5, 10);
     press(bar);
     EXPECT_GT(state(kScroll), 500) << "above the thumb pages up";
-    setState(kScroll, 500);
+    algorithm.UpdateParamRequestState(kScroll, 500);
     at(5, 30);
     press(bar);
     EXPECT_TRUE(bar.IsThumbDragging());
@@ -249,7 +249,7 @@ TEST_F(ScrollerTest, ClicksBesideTheThumbPageAndDraggingTheThumbScrolls) {
 
 TEST_F(ScrollerTest, AnAltDragAcrossTheBarZooms) {
     setRealWorld(kZoom, 2);
-    setState(kScroll, 500);
+    algorithm.UpdateParamRequestState(kScroll, 500);
     CScroller& bar = make<CScroller>({registration(kScroll, {T::ScrollY}), registration(kZoom, {T::ZoomY})}, {0, 0, 100, 10});
     bar.UpdatePointerSelf(0);
     event.SetKeyModifier(PluginViewManager::eAltKey, true);
@@ -268,7 +268,8 @@ TEST_F(ScrollerTest, AnAltDragAcrossTheBarZooms) {
 TEST_F(ScrollerTest, TheBarDrawsTrackAndThumbAndWritesItsColour) {
     CScroller& bar = make<CScroller>({registration(kScroll, {T::ScrollY})}, {10, 10, 110, 20});
     const std::string yaml = widgettest::DrawnYAML(bar);
-    EXPECT_EQ(widgettest::Count(yaml, "DrawSolidRect"), 2) << yaml;
+    EXPECT_EQ(widgettest::Count(yaml, "method: Polygon"), 2) << yaml;
+    EXPECT_LT(yaml.find("red: 0, green: 0, blue: 0, alpha: 255"), yaml.find("red: 118")) << "track, then thumb";
     XML::CXMLElement written("Class", "");
     bar.WriteToXMLWithAlgSelf(&written, &algorithm);
     EXPECT_EQ(guitest::ChildNames(written), "ScrollColor");

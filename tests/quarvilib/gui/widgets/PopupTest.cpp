@@ -11,6 +11,7 @@
 #include "quarvilib/gui/toolbar/CControlPopupMenuHandler.h"
 #include "quarvilib/params/extensions/ZCParamExtensionMenu.h"
 #include "tests/quarvilib/gui/widgets/WidgetTestSupport.h"
+#include "tests/quarvilib/support/SilentAlgorithm.h"
 
 using namespace qrQuarviV12_6_0_140;
 using widgettest::DrawnYAML;
@@ -177,8 +178,15 @@ protected:
         for (T type : types) info.registerTypes.set(RegisterTypeBit(type));
         return ZCParamRegistrationData(&plugin, param, true, info);
     }
+    /** The plug-in's menus, built anew (each popup disposes them). */
+    void rearm() {
+        for (ZCParamExtensionMenu* menu : menus) {
+            menu->DestroyMenu();
+            menu->GetZCMenuRef() = new ZSMenu;
+        }
+    }
     template <typename Control> Control& popup(std::vector<ZCParamRegistrationData> registrations) {
-        for (ZCParamExtensionMenu* menu : menus) menu->GetZCMenuRef() = new ZSMenu;
+        rearm();
         return make<Control>(std::move(registrations));
     }
     void setTable(uint32_t count, std::vector<std::pair<const char*, ZCRGBAColor>> entries) {
@@ -189,6 +197,7 @@ protected:
         }
     }
     ~DynamicPopupTest() override {
+        owned.clear(); // they are registered with the plug-in, which goes first
         for (ZCParamExtensionMenu* menu : menus) menu->DestroyMenu();
     }
 
@@ -278,6 +287,7 @@ TEST_F(DynamicPopupTest, AConnectedSourceIsShownAndDraggedAndOpensOnlyOnTheSecon
         at(5, 5);
         press(control);
         EXPECT_EQ(control.popups, connected ? 0 : 1) << source << ": the primary button opens only while unconnected";
+        rearm();
         press(control, PluginViewManager::eSecondaryButton);
         EXPECT_EQ(control.popups, connected ? 1 : 2) << source;
 

@@ -104,7 +104,7 @@ TEST_F(RadioButtonTest, DivisionsInARowFindTheirNeighbours) {
 
 TEST_F(RadioButtonTest, KeysFollowNeighboursAndFallToTheOffDivision) {
     for (bool withOff : {false, true}) {
-        setState(kChoice, 0);
+        setState(kChoice, 1); // a click on the selected division would switch it off
         CRadioButton_X& control = radio(row(withOff));
         EXPECT_EQ(control.GetOffID(), withOff ? 3 : -1);
         EXPECT_EQ(control.GetDivisionLists()[0].size(), withOff ? 4u : 3u) << "a second off division is dropped";
