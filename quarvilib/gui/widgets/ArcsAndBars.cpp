@@ -201,6 +201,19 @@ CArcBase_X::Point CArcBase_X::ViewPoint(int degree, bool rounded) const {
             short(fRect.bottom + std::floor(0.5 - p.v * height / kUnit))};
 }
 
+int CArcBase_X::GetDrawInstructions(Writer& writer) {
+    writer.DrawPNG(BackgroundImages().GetCurrentImageResID(), TBitVector<unsigned int>());
+    GetDrawInstructionsSelectionBitmap(writer);
+    DrawValueLine(writer);
+    GetDrawInstructionsParamsData(writer);
+    return 0;
+}
+
+ZURect<int> CArcBase_X::FrameRect() const {
+    const Rect& drawable = GetDrawableRect();
+    return {fRect.top - drawable.top, fRect.left - drawable.left, fRect.bottom - drawable.top, fRect.right - drawable.left};
+}
+
 bool CArcBase_X::KeepsCursor(const Event& event) {
     return event.GetMouseClickCount() == PluginViewManager::eDoubleClick ||
            (event.GetKeyModifiers()[PluginViewManager::eAltKey] && InValueRect(*this, event.GetMouseLocation()));
@@ -262,20 +275,9 @@ CArc_X::Buffer* CArc_X::MouseUpSelf(Event& event) {
     return nullptr;
 }
 
-int CArc_X::GetDrawInstructions(Writer& writer) {
-    writer.DrawPNG(BackgroundImages().GetCurrentImageResID(), TBitVector<unsigned int>());
-    GetDrawInstructionsSelectionBitmap(writer);
-    GetDrawInstructionsArcLine(writer);
-    GetDrawInstructionsParamsData(writer);
-    return 0;
-}
-
 void CArc_X::GetDrawInstructionsArcLine(Writer& writer) {
     if (IsDisabled()) return;
-    const Rect& drawable = GetDrawableRect();
-    const Rect& rect = GetArcRect();
-    qrGS::ZCStGSFrameStructWriter frame(writer, ZURect<int>{rect.top - drawable.top, rect.left - drawable.left,
-                                                            rect.bottom - drawable.top, rect.right - drawable.left});
+    qrGS::ZCStGSFrameStructWriter frame(writer, FrameRect());
     const ZCRGBAColor& color = fColors.Band(IsHovered(), fSwapped, GetColorIndex());
     fBand.Start(), fInnerEdge.Start(), fOuterEdge.Start();
     for (int degree = fStart; degree < fStart + fLength && degree <= 360; ++degree) {
@@ -339,20 +341,9 @@ CArcMarker_X::Buffer* CArcMarker_X::MouseUpSelf(Event& event) {
     return nullptr;
 }
 
-int CArcMarker_X::GetDrawInstructions(Writer& writer) {
-    writer.DrawPNG(BackgroundImages().GetCurrentImageResID(), TBitVector<unsigned int>());
-    GetDrawInstructionsSelectionBitmap(writer);
-    GetDrawInstructionsMarkerLine(writer);
-    GetDrawInstructionsParamsData(writer);
-    return 0;
-}
-
 void CArcMarker_X::GetDrawInstructionsMarkerLine(Writer& writer) {
     if (IsDisabled()) return;
-    const Rect& drawable = GetDrawableRect();
-    const Rect& rect = GetArcRect();
-    qrGS::ZCStGSFrameStructWriter frame(writer, ZURect<int>{rect.top - drawable.top, rect.left - drawable.left,
-                                                            rect.bottom - drawable.top, rect.right - drawable.left});
+    qrGS::ZCStGSFrameStructWriter frame(writer, FrameRect());
     fBand.Start();
     fBand.AddPoint_2Ds(fInnerEnd).AddPoint_2Ds(fOuterEnd);
     fBand.m_Antialias = true;

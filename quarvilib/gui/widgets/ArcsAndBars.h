@@ -44,6 +44,8 @@ public:
     void UpdatePointerSelf(int64_t key) override;
     virtual void SetCenter();
     Point GetCursorPosOnRelease() const override { return fCursorOnRelease; }
+    /** The background image, the selection image, the value line, the parameter windows. */
+    int GetDrawInstructions(Writer& writer) override;
 
     const Rect& GetArcRect() const { return fRect; }
     const Ring& GetRing(int degree) const { return fRing[std::size_t(degree)]; }
@@ -63,6 +65,10 @@ protected:
     Buffer* MouseOverSelf(Event& event, bool entering, bool out) override;
     /** A double click, or Alt held inside the value rectangle: the cursor stays. */
     bool KeepsCursor(const Event& event);
+    /** The arc's band or the marker's line, only while enabled. */
+    virtual void DrawValueLine(Writer& writer) = 0;
+    /** The geometry rectangle relative to the control. */
+    ZURect<int> FrameRect() const;
     qrGS::SGSScale Scale() const { return {fHScale, -fVScale, 1.0f}; }
 
     ZSValueColors fColors;
@@ -92,7 +98,6 @@ public:
     void UpdatePointerSelf(int64_t key) override;
     Buffer* MouseDrag(Event& event, double dx, double dy, ZURect<double>& valueRange) override;
     Buffer* MouseWheel(Event& event, double dx, double dy, ZURect<double>& valueRange) override;
-    int GetDrawInstructions(Writer& writer) override;
     void GetDrawInstructionsArcLine(Writer& writer);
     uint16_t GetArcStart() const { return fStart; }
     uint16_t GetArcLength() const { return fLength; }
@@ -101,6 +106,7 @@ public:
 protected:
     bool IsPointInsideSelf(Point point, const Event* event) override;
     Buffer* MouseUpSelf(Event& event) override;
+    void DrawValueLine(Writer& writer) override { GetDrawInstructionsArcLine(writer); }
 
 private:
     uint16_t fStart = 0;
@@ -118,7 +124,6 @@ public:
     ZCBaseControl* Clone() const override { return new CArcMarker_X(*this); }
     int FinishCreateSelf() override;
     void UpdatePointerSelf(int64_t key) override;
-    int GetDrawInstructions(Writer& writer) override;
     void GetDrawInstructionsMarkerLine(Writer& writer);
     double GetHalfGap() const { return fHalfGap; }
     double GetMarkerAngle() const { return fMarkerAngle; }
@@ -129,6 +134,7 @@ public:
 protected:
     bool IsPointInsideSelf(Point point, const Event* event) override;
     Buffer* MouseUpSelf(Event& event) override;
+    void DrawValueLine(Writer& writer) override { GetDrawInstructionsMarkerLine(writer); }
 
 private:
     Point fInnerEnd{0, 0}, fOuterEnd{0, 0};

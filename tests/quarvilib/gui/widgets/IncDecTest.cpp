@@ -127,15 +127,18 @@ TEST_F(IncDecTest, TheRepeatStopsWhenThePressCannotEnd) {
     gui.SetPluginView(nullptr);
 }
 
-TEST_F(IncDecTest, ALoopRunningOnAfterTheControlWentDuringAPressIsSafe) {
+TEST_F(IncDecTest, ALoopRunningOnAfterTheGUIWasDisposedDuringAPressIsSafe) {
     setState(kGain, 500);
-    auto control = std::make_unique<CIncDec>(&gui);
+    auto owner = std::make_unique<CStandardGUI_X>(container, "Primary");
+    auto* control = new CIncDec(owner.get());
+    owner->AddNewControl(control);
     control->SetDrawableRect({0, 0, 20, 40});
     control->Register(registration(kGain, {T::MouseDown}));
     control->FinishCreate();
     at(5, 5);
     press(*control);
-    control.reset();
+    owner->Dispose();
+    owner.reset();
     EXPECT_EQ(runTenths(10), "..........");
 }
 
