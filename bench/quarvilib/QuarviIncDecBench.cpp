@@ -2,6 +2,7 @@
 // for its rate, and a tick that steps (goal 5 us per tick).
 #include <benchmark/benchmark.h>
 
+#include "quarvilib/foundation/xml/CXMLElement.h"
 #include "quarvilib/gui/CStandardGUI_X.h"
 #include "quarvilib/gui/ios/ZCEventData.h"
 #include "quarvilib/gui/widgets/CIncDec.h"

@@ -51,6 +51,10 @@ TEST_F(IncDecTest, TheFirstStepComesAtOnceTheRepeatAfterTheDelayThenAtTheRate) {
     EXPECT_FALSE(control.IsRunning());
     EXPECT_FALSE(control.IsPushed());
     EXPECT_EQ(runTenths(5), ".....") << "no step after the release";
+    const double before = state(kGain);
+    press(control, PluginViewManager::eSecondaryButton);
+    EXPECT_EQ(state(kGain), before) << "only the primary button steps";
+    EXPECT_FALSE(control.IsRunning());
 }
 
 TEST_F(IncDecTest, OffTheButtonItStopsAndBackOnItResumesWithoutRestartingTheRates) {
