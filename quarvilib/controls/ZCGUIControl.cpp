@@ -69,7 +69,8 @@ ZCGUIControl::ZCGUIControl(const ZCGUIControl& other)
       fAcceptableCharacters(other.fAcceptableCharacters), fDescribedRect(other.fDescribedRect), fGeneralRect1(other.fGeneralRect1),
       fGeneralRect2(other.fGeneralRect2), fDragRunning(other.fDragRunning), fDisableMode(other.fDisableMode),
       fValueAtMouseDown(other.fValueAtMouseDown), fValueChangedByDrag(other.fValueChangedByDrag),
-      fHasControlColor(other.fHasControlColor), fControlColor(other.fControlColor), fColorRects(other.fColorRects) {}
+      fHasControlColor(other.fHasControlColor), fControlColor(other.fControlColor), fColorRects(other.fColorRects),
+      fPopupMenuHandler(other.fPopupMenuHandler) {}
 
 ZCGUIControl::~ZCGUIControl() {
     for (auto& [animation, registration] : fAnimations)

@@ -20,6 +20,7 @@
 namespace qrQuarviV12_6_0_140 {
 
 class CStandardGUI_X;
+class CControlPopupMenuHandler;
 class ZCAnimation;
 class ZCPopupMenu;
 class MidiParamController;
@@ -365,6 +366,21 @@ public:
     // Graphs: the controls drawn over a graph have it as their father.
 public:
     void SetFatherControl(ZCGUIControl* father) { fFatherControl = father; }
+
+    // The control's popup-menu handler: made on first use, copied with the control
+    // (CControlPopupMenuHandler.cpp).
+    CControlPopupMenuHandler* GetControlPopupMenuHandler();
+    bool HasControlPopupMenuHandler() const { return fPopupMenuHandler.handler != nullptr; }
+
+private:
+    struct PopupMenuHandlerSlot {
+        PopupMenuHandlerSlot() = default;
+        PopupMenuHandlerSlot(const PopupMenuHandlerSlot& other);
+        PopupMenuHandlerSlot& operator=(const PopupMenuHandlerSlot&) = delete;
+        ~PopupMenuHandlerSlot();
+        CControlPopupMenuHandler* handler = nullptr; // owned
+    };
+    PopupMenuHandlerSlot fPopupMenuHandler;
 };
 
 } // namespace qrQuarviV12_6_0_140

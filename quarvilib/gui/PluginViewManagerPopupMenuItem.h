@@ -56,11 +56,18 @@ struct ZCPopupMenuItemData {
         flags |= kCheckedFlag;
         for (auto& child : children) child->CheckAllItems();
     }
+
+    // Control menus: the value an item stands for and its pictures (resource ids, -1 none).
+    static constexpr int kNormalImage = 0, kSelectedImage = 1;
+    int32_t state = 0;
+    int16_t imageResIDs[2] = {-1, -1};
 };
 
 /** The root of a popup menu's item tree. */
 struct ZCPopupMenuData : ZCPopupMenuItemData {
     ZCPopupMenuData() : ZCPopupMenuItemData(kNormal, "") {}
+    /** Control menus: no check marks. */
+    bool optionFlag = false;
 };
 
 } // namespace qrQuarviV12_6_0_140::PluginViewManager

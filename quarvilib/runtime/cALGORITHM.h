@@ -1162,7 +1162,7 @@ public:
     virtual void UpdateSkin() {}
     virtual bool ShouldEnablePresetBrowser() const { return true; }
     virtual void CreateMenuWithAlg(ZSMenu& menu, unsigned long param);
-    virtual void HandleWithSelectionMenuToAlg(unsigned long param, int selection, bool flag);
+    virtual void HandleWithSelectionMenuToAlg(unsigned long param, int selection, bool& handled);
     virtual void HandleWithSelectionMenuToAlgSelf(unsigned long param, int selection);
     virtual int SetChainerOutputsOffset(int first, int second);
     virtual int SetChainerInputsOffset(int first, int second);

@@ -57,7 +57,7 @@ int cALGORITHM::DoParamsMatch(unsigned long, unsigned long, int) const {
     return 0;
 }
 void cALGORITHM::CreateMenuWithAlg(ZSMenu&, unsigned long) {}
-void cALGORITHM::HandleWithSelectionMenuToAlg(unsigned long, int, bool) {}
+void cALGORITHM::HandleWithSelectionMenuToAlg(unsigned long, int, bool&) {}
 void cALGORITHM::HandleWithSelectionMenuToAlgSelf(unsigned long, int) {}
 int cALGORITHM::SetChainerOutputsOffset(int, int) {
     return 0;

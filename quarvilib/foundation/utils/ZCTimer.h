@@ -19,6 +19,9 @@ public:
     int32_t Start();
     void Stop();
     bool IsRunning() const { return fHandle != 0; }
+    /** The period of the ticks from the next Start on. */
+    void SetInterval(double seconds) { fInterval = seconds; }
+    double GetInterval() const { return fInterval; }
 
     /** One tick. */
     virtual void YourCallbackFunc() = 0;

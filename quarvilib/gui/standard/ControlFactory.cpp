@@ -5,13 +5,20 @@
 
 #include "quarvilib/controls/graph/ZCZoomVerticesGraph.h"
 #include "quarvilib/gui/CStandardGUI_X.h"
+#include "quarvilib/gui/ZCDynamicPopup.h"
 #include "quarvilib/gui/toolbar/PresetUndoButtons.h"
 #include "quarvilib/gui/toolbar/ZCSkinsLoaderButton.h"
+#include "quarvilib/gui/widgets/ArcsAndBars.h"
 #include "quarvilib/gui/widgets/AutomationOnlyControls.h"
+#include "quarvilib/gui/widgets/CDigitDisplay_X.h"
+#include "quarvilib/gui/widgets/CIncDec.h"
 #include "quarvilib/gui/widgets/CLRB_X.h"
 #include "quarvilib/gui/widgets/CMarker_X.h"
-#include "quarvilib/gui/widgets/DragHandleAndTab.h"
+#include "quarvilib/gui/widgets/CPopup_X.h"
+#include "quarvilib/gui/widgets/CRadioButton_X.h"
+#include "quarvilib/gui/widgets/CScroller.h"
 #include "quarvilib/gui/widgets/CToolReset_X.h"
+#include "quarvilib/gui/widgets/DragHandleAndTab.h"
 #include "quarvilib/gui/widgets/Toggles.h"
 #include "quarvilib/scan/ZCFeatureFlagsScanner.h"
 
@@ -35,10 +42,10 @@ constexpr Entry kControls[] = {
     {"Toggle", "CToggle_X", &Make<CToggle_X>},
     {"Slider", "CSlider_X", nullptr},
     {"SliderModStripes", "CSliderModStripes_X", nullptr},
-    {"Popup", "CPopup_X", nullptr},
-    {"DynamicPopup", "ZCDynamicPopup", nullptr},
-    {"DynamicPopupModSource", "ZCDynamicPopupModSource", nullptr},
-    {"DynamicPopupWithAlg", "ZCDynamicPopupWithAlg", nullptr},
+    {"Popup", "CPopup_X", &Make<CPopup_X>},
+    {"DynamicPopup", "ZCDynamicPopup", &Make<ZCDynamicPopup>},
+    {"DynamicPopupModSource", "ZCDynamicPopupModSource", &Make<ZCDynamicPopupModSource>},
+    {"DynamicPopupWithAlg", "ZCDynamicPopupWithAlg", &Make<ZCDynamicPopupWithAlg>},
     {"Marker", "CMarker_X", &Make<CMarker_X>},
     {"Graph", "ZCGraph", &Make<ZCGraph>},
     {"VU", "CVuMeter_X", nullptr},
@@ -46,11 +53,11 @@ constexpr Entry kControls[] = {
     {"RotationKnob", "CRotationKnob", nullptr},
     {"RotationKnobMeter", "CRotationKnobMeter", nullptr},
     {"RotationKnobModRings", "CRotationKnobModRings", nullptr},
-    {"RadioButton", "CRadioButton_X", nullptr},
-    {"DigitDisplay", "CDigitDisplay_X", nullptr},
-    {"IncDec", "CIncDec", nullptr},
-    {"ScrollerButton", "CScrollerButton", nullptr},
-    {"Scrollbar", "CScroller", nullptr},
+    {"RadioButton", "CRadioButton_X", &Make<CRadioButton_X>},
+    {"DigitDisplay", "CDigitDisplay_X", &Make<CDigitDisplay_X>},
+    {"IncDec", "CIncDec", &Make<CIncDec>},
+    {"ScrollerButton", "CScrollerButton", &Make<CScrollerButton>},
+    {"Scrollbar", "CScroller", &Make<CScroller>},
     {"LRB", "CLRB_X", &Make<CLRB_X>},
     {"ZoomVerticesGraph", "ZCZoomVerticesGraph", &Make<ZCZoomVerticesGraph>},
     {"MultiThumbSlider", "ZCMultiThumbSlider", nullptr},
@@ -58,10 +65,10 @@ constexpr Entry kControls[] = {
     {"AutoTrim", "ZCAutoTrimButton", &Make<ZCAutoTrimButton>},
     {"FixedStateToggleWithOff", "CFixedStateToggleWithOff", &Make<CFixedStateToggleWithOff>},
     {"NoGUI", "CNoGUI", &Make<CNoGUI>},
-    {"Arc", "CArc_X", nullptr},
-    {"ArcMarker", "CArcMarker_X", nullptr},
-    {"Bar", "CBar_X", nullptr},
-    {"BarMarker", "CBarMarker_X", nullptr},
+    {"Arc", "CArc_X", &Make<CArc_X>},
+    {"ArcMarker", "CArcMarker_X", &Make<CArcMarker_X>},
+    {"Bar", "CBar_X", &Make<CBar_X>},
+    {"BarMarker", "CBarMarker_X", &Make<CBarMarker_X>},
     {"TextEntry", "CTextEntry_X", nullptr},
     {"QuantizedSlider", "CQuantizedSlider", nullptr},
     {"DragHandle", "CDragHandle", &Make<CDragHandle>},

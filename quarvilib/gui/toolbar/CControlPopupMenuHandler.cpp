@@ -1,0 +1,288 @@
+#include "quarvilib/gui/toolbar/CControlPopupMenuHandler.h"
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "quarvilib/controls/ZCGUIControl.h"
+#include "quarvilib/foundation/utils/DesktopServices.h"
+#include "quarvilib/foundation/xml/CXMLElement.h"
+#include "quarvilib/gui/CStandardGUI_X.h"
+#include "quarvilib/gui/ios/ZCEventData.h"
+#include "quarvilib/gui/ios/ZCPopupMenu.h"
+#include "quarvilib/params/extensions/ZCParamExtensionMenu.h"
+#include "quarvilib/runtime/cALGORITHM.h"
+
+namespace qrQuarviV12_6_0_140 {
+
+namespace {
+
+using Item = PluginViewManager::ZCPopupMenuItemData;
+using T = ERegisterType;
+
+std::unique_ptr<Item> CopyItem(const Item& item) {
+    auto copy = std::make_unique<Item>(item.kind, item.title.c_str());
+    copy->flags = item.flags;
+    copy->itemType = item.itemType;
+    copy->userData = item.userData;
+    copy->state = item.state;
+    copy->imageResIDs[0] = item.imageResIDs[0];
+    copy->imageResIDs[1] = item.imageResIDs[1];
+    for (const auto& child : item.children) copy->children.push_back(CopyItem(*child));
+    return copy;
+}
+
+/** A leaf is checked exactly when its state is the value; a sub-menu when one of its items is. */
+bool CheckSingle(Item& item, int32_t value) {
+    bool match = false;
+    if (item.children.empty())
+        match = item.state == value;
+    else
+        for (auto& child : item.children) match = CheckSingle(*child, value) || match;
+    item.flags = match ? item.flags | Item::kCheckedFlag : item.flags & ~Item::kCheckedFlag;
+    return match;
+}
+
+void WriteItems(const Item& parent, XML::CXMLElement& element) {
+    auto* list = new XML::CXMLElement("MenuItemList", "");
+    element.push_back(list);
+    for (const auto& child : parent.children) {
+        auto* entry = new XML::CXMLElement("MenuItem", child->title.c_str());
+        list->push_back(entry);
+        if (child->kind == Item::kSeparator) {
+            entry->SetAttrib("Separator", "true");
+        } else if ((child->flags & Item::kListTitleFlag) != 0) {
+            entry->SetAttrib("Title", "true");
+        } else if (child->IsSubMenu()) {
+            WriteItems(*child, *entry);
+        } else {
+            entry->SetAttrib("State", child->state);
+            constexpr const char* kTypes[] = {"IdleBitmap", "SelectBitmap"};
+            for (int image = Item::kNormalImage; image <= Item::kSelectedImage; ++image) {
+                if (child->imageResIDs[image] < 0) break;
+                auto* picture = new XML::CXMLElement("Image", "");
+                picture->SetAttrib("ResID", int(child->imageResIDs[image]));
+                picture->SetAttrib("Type", kTypes[image]);
+                entry->push_back(picture);
+            }
+        }
+    }
+}
+
+void ReadItemImages(const XML::CXMLElement& entry, Item& item) {
+    for (const XML::CXMLElement* child : entry.GetSubElements()) {
+        if (child->GetName() != "Image") continue;
+        const ZCFixedString<63> type = child->GetAttribString("Type");
+        short resID = -1;
+        if (!child->GetAttrib("ResID", resID)) continue;
+        if (type == "IdleBitmap") item.imageResIDs[Item::kNormalImage] = resID;
+        if (type == "SelectBitmap") item.imageResIDs[Item::kSelectedImage] = resID;
+    }
+}
+
+} // namespace
+
+CControlPopupMenuHandler::CControlPopupMenuHandler(ZCGUIControl* control, CStandardGUI_X* gui)
+    : fControl(control), fGUI(gui) {}
+
+CControlPopupMenuHandler::CControlPopupMenuHandler(const CControlPopupMenuHandler& other)
+    : fControl(nullptr), fGUI(other.fGUI), fPopulateFromParameter(other.fPopulateFromParameter),
+      fNoCheckmark(other.fNoCheckmark), fLastCommand(other.fLastCommand), fActivate(other.fActivate) {
+    fMenuData.optionFlag = other.fMenuData.optionFlag;
+    for (const auto& child : other.fMenuData.children) fMenuData.children.push_back(CopyItem(*child));
+}
+
+CControlPopupMenuHandler* CControlPopupMenuHandler::Clone(ZCGUIControl* control) const {
+    auto* copy = new CControlPopupMenuHandler(*this);
+    copy->fControl = control;
+    return copy;
+}
+
+int CControlPopupMenuHandler::FinishCreate() {
+    if (fPopulateFromParameter) PopulateMenuItemsFromParam();
+    SetPopupMenuDataFlags();
+    return 0;
+}
+
+void CControlPopupMenuHandler::SetPopupMenuDataFlags() {
+    fNoCheckmark = fControl != nullptr && fControl->GetControlFlag(ZCBaseControl::PopupNoCheckmark);
+    fMenuData.optionFlag = fNoCheckmark;
+}
+
+int CControlPopupMenuHandler::ReadFromXML(const XML::CXMLElement& element) {
+    for (const XML::CXMLElement* child : element.GetSubElements()) {
+        if (child->GetName() == "PopulateMenuFromParameter") fPopulateFromParameter = true;
+        if (child->GetName() == "MenuItemList") ReadMenuItemListFromXML(*child);
+    }
+    return 0;
+}
+
+void CControlPopupMenuHandler::ReadMenuItemListFromXML(const XML::CXMLElement& list) {
+    fMenuData.children.clear();
+    const bool images = fGUI == nullptr || !fGUI->HasGUIFlag(CStandardGUI_X::kNoImages);
+    int32_t position = -1;
+    for (const XML::CXMLElement* child : list.GetSubElements()) {
+        ++position;
+        if (child->GetName() != "MenuItem") continue;
+        ZCFixedString<15> separator;
+        if (child->GetAttrib("Separator", separator)) {
+            if (separator == "true") fMenuData.AddItem(Item::kSeparator, "");
+            continue;
+        }
+        Item& item = fMenuData.AddItem(Item::kNormal, child->GetText().c_str());
+        int state = position;
+        child->GetAttrib("State", state);
+        item.state = state;
+        if (images) ReadItemImages(*child, item);
+    }
+}
+
+XML::CXMLElement* CControlPopupMenuHandler::WriteToXML(XML::CXMLElement* element) const {
+    if (element == nullptr) return element;
+    if (fPopulateFromParameter) element->push_back(new XML::CXMLElement("PopulateMenuFromParameter", ""));
+    if (!fMenuData.children.empty()) WriteItems(fMenuData, *element);
+    return element;
+}
+
+std::vector<ZCParamRegistrationData*> CControlPopupMenuHandler::GetPopupParamRegDataVec() const {
+    std::vector<ZCParamRegistrationData*> found;
+    if (fControl == nullptr) return found;
+    for (ZCParamRegistrationData& registration : fControl->GetRegistrations())
+        if (registration.GetRegisterFlag(T::PopUp) || registration.GetRegisterFlag(T::PopUpRightButton))
+            found.push_back(&registration);
+    return found;
+}
+
+ZCParamRegistrationData* CControlPopupMenuHandler::GetLeadParamRegData() const {
+    if (fControl == nullptr) return nullptr;
+    auto& registrations = fControl->GetRegistrations();
+    const int32_t lead = fControl->GetLeadRegistrationIndex();
+    if (lead < 0 || std::size_t(lead) >= registrations.size()) return nullptr;
+    return &registrations[std::size_t(lead)];
+}
+
+void CControlPopupMenuHandler::PopulateMenuItemsFromParam() {
+    fMenuData.children.clear();
+    const ZCParamRegistrationData* lead = GetLeadParamRegData();
+    if (lead == nullptr) return;
+    const int32_t states = lead->GetNumStates();
+    for (int32_t state = 0; state < states; ++state) {
+        ZCFixedString<127> title;
+        lead->TranslateValue(state, title);
+        fMenuData.AddItem(Item::kNormal, title.c_str()).state = state;
+    }
+}
+
+bool CControlPopupMenuHandler::ShouldShowPopUp(const Event* event) const {
+    if (event == nullptr) return false;
+    const bool* buttons = event->GetMouseButtonPressed();
+    for (const ZCParamRegistrationData* registration : GetPopupParamRegDataVec())
+        if ((registration->GetRegisterFlag(T::PopUp) && buttons[PluginViewManager::ePrimaryButton]) ||
+            (registration->GetRegisterFlag(T::PopUpRightButton) && buttons[PluginViewManager::eSecondaryButton]))
+            return true;
+    return false;
+}
+
+int16_t CControlPopupMenuHandler::ShowPopupMenu(Event& event) {
+    if (!ShouldShowPopUp(&event)) return kNoCommand;
+    return DoShowPopupMenu(event);
+}
+
+int16_t CControlPopupMenuHandler::DoShowPopupMenu(Event& event) {
+    Utils::ResetCursor();
+    SetCheckedItem();
+    ZCPopupMenu menu(0);
+    const int created = CreatePopUpMenu(menu);
+    if (created == PluginViewManager::kNoItemChosen) event.fConsumed = true;
+    if (created != 0) return kNoCommand;
+    const int16_t command = ActivatePopupMenu(menu, &event);
+    event.fConsumed = true;
+    return command;
+}
+
+void CControlPopupMenuHandler::SetCheckedItem() {
+    if (const ZCParamRegistrationData* lead = GetLeadParamRegData())
+        CheckSingle(fMenuData, int32_t(std::trunc(lead->GetValue())));
+}
+
+void CControlPopupMenuHandler::UpdateMenuEnabledStates() {
+    const ZCParamRegistrationData* lead = GetLeadParamRegData();
+    cALGORITHM* algorithm = lead != nullptr ? lead->GetAlgorithm() : nullptr;
+    if (algorithm == nullptr || lead->GetParamIndex() >= algorithm->GetNumParams()) return;
+    auto* extension = dynamic_cast<ZCParamExtensionMenu*>(algorithm->GetParam(lead->GetParamIndex()).GetParamExtension());
+    auto& items = fMenuData.children;
+    if (extension == nullptr || items.empty() || extension->ItemEnabledStates().size() < items.size()) return;
+    const auto& states = extension->ItemEnabledStates();
+    for (std::size_t i = 0; i < items.size(); ++i)
+        items[i]->flags = states[i] == 1 ? items[i]->flags | Item::kDisabledFlag : items[i]->flags & ~Item::kDisabledFlag;
+}
+
+int CControlPopupMenuHandler::CreatePopUpMenu(ZCPopupMenu& menu) {
+    UpdateMenuEnabledStates();
+    if (fMenuData.children.empty()) return -1;
+    if (menu.CreationResult() != 0) return menu.CreationResult();
+    for (std::size_t i = 0; i < fMenuData.children.size(); ++i) {
+        const Item& item = *fMenuData.children[i];
+        if (item.kind == Item::kSeparator) {
+            menu.AddSeparator();
+            continue;
+        }
+        menu.AddItem(item.title.c_str(), int64_t(i), (item.flags & Item::kDisabledFlag) == 0,
+                     !fMenuData.optionFlag && item.IsChecked());
+    }
+    return 0;
+}
+
+ZCPoint2D<short> CControlPopupMenuHandler::GetMenuLocation(const Event* event) const {
+    if (fControl == nullptr) return {};
+    if (event != nullptr && fControl->GetControlFlag(ZCBaseControl::PopupAppearOnMousePos)) return event->GetMouseLocation();
+    const ZURect<short>& rect = fControl->GetDrawableRect();
+    return {rect.left, rect.bottom};
+}
+
+int16_t CControlPopupMenuHandler::ActivatePopupMenu(ZCPopupMenu& menu, const Event* event) {
+    PluginViewManager::ZCPopupActivateInfo where;
+    where.view = fGUI != nullptr ? fGUI->GetPluginView() : nullptr;
+    where.location = GetMenuLocation(event);
+    PluginViewManager::ZCMenuItemInfo chosen;
+    int16_t command = kNoCommand;
+    if (fActivate && menu.Activate(where, chosen) == 0 && chosen.userData >= 0 &&
+        std::size_t(chosen.userData) < fMenuData.children.size())
+        command = int16_t(fMenuData.children[std::size_t(chosen.userData)]->state);
+    fLastCommand = command;
+    return command;
+}
+
+CControlPopupMenuHandler::Buffer* CControlPopupMenuHandler::SetSelectedItemValue(const Event* event) {
+    if (fLastCommand == kNoCommand || event == nullptr) return nullptr;
+    const bool* buttons = event->GetMouseButtonPressed();
+    Buffer* chain = nullptr;
+    for (ZCParamRegistrationData* registration : GetPopupParamRegDataVec()) {
+        Buffer* next = nullptr;
+        if (buttons[PluginViewManager::eSecondaryButton])
+            next = registration->SetParamValue(fLastCommand, T::PopUpRightButton, nullptr);
+        else if (buttons[PluginViewManager::ePrimaryButton])
+            next = registration->SetParamValue(fLastCommand, T::PopUp, event->GetKeyModifiers());
+        if (chain == nullptr)
+            chain = next;
+        else if (next != nullptr && fGUI != nullptr)
+            chain = fGUI->ChainBuffers(chain, next);
+    }
+    fLastCommand = kNoCommand; // a choice is applied once
+    return chain;
+}
+
+// The control's handler.
+
+ZCGUIControl::PopupMenuHandlerSlot::PopupMenuHandlerSlot(const PopupMenuHandlerSlot& other)
+    : handler(other.handler != nullptr ? other.handler->Clone(nullptr) : nullptr) {}
+
+ZCGUIControl::PopupMenuHandlerSlot::~PopupMenuHandlerSlot() { delete handler; }
+
+CControlPopupMenuHandler* ZCGUIControl::GetControlPopupMenuHandler() {
+    if (fPopupMenuHandler.handler == nullptr) fPopupMenuHandler.handler = new CControlPopupMenuHandler(this, GetOwnerGUI());
+    fPopupMenuHandler.handler->SetControl(this);
+    return fPopupMenuHandler.handler;
+}
+
+} // namespace qrQuarviV12_6_0_140
