@@ -591,7 +591,7 @@ private:
                         kind != PipelineKind::Stencil);
         gl_.glEnable(GL_BLEND);
         if (kind == PipelineKind::VertexesXor || kind == PipelineKind::ThickLinesXor)
-            gl_.glBlendFuncSeparate(GL_ONE_MINUS_DST_COLOR, GL_ZERO, GL_ONE_MINUS_DST_COLOR, GL_ZERO);
+            gl_.glBlendFuncSeparate(GL_ONE_MINUS_DST_COLOR, GL_ZERO, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         else
             gl_.glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         if (stencil_ && stencil_->kind() == StencilKind::Draw) {

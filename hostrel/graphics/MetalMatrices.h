@@ -18,7 +18,7 @@ struct float4 {
     bool operator==(const float4&) const = default;
 };
 
-struct float4x4 {
+struct HOSTREL_API float4x4 {
     std::array<float4, 4> columns{};
     float4x4 operator*(const float4x4& other) const;
     float4 operator*(const float4& v) const;

@@ -1,5 +1,6 @@
 #include "hostrel/graphics/ZCTextDraw_Metal.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -73,6 +74,17 @@ void ZCTextDraw_Metal::SetFontDescription(const PluginViewManager::ZCFontDescrip
     ZCTextObject::SetText("");
     ZCTextObject::SetText(text.c_str());
     GenerateTexture();
+}
+
+std::uint32_t ZCTextDraw_Metal::CalculateTextBox(const char* text) const {
+    const char* measured = text ? text : GetText().c_str();
+    if (!measured[0]) return 0;
+    const auto font = platform::Font::named(fFont.fName.c_str(), fFont.fSize);
+    if (!font) return 0;
+    const platform::CGSize size = font->measure(PluginViewManager::MacRomanToUTF8(measured), {0, 0}, false);
+    const auto width = std::uint32_t(std::min(65535.0, std::ceil(size.width)));
+    const auto height = std::uint32_t(std::min(65535.0, std::ceil(size.height)));
+    return (height << 16) | width;
 }
 
 void ZCTextDraw_Metal::UpdateFontIfNeeded() {

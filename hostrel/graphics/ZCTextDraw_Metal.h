@@ -27,6 +27,8 @@ public:
     int SetTextAndRender(const char* text);
     void SetText(const char* text) override { SetTextAndRender(text); }
     void SetFontDescription(const PluginViewManager::ZCFontDescription& font) override;
+    /** The size of the texture the text renders into, measured with the font it renders with. */
+    std::uint32_t CalculateTextBox(const char* text) const override;
     /** The text box placed in `box` by the alignment codes ("tirh", "rtch", else left; "mtbv",
         "rtcv", else top); the current texture, possibly null. */
     gpu::Texture* GetTextureAndRect(const ZURect<short>& box, int horizontal, int vertical, ZURect<short>& out) const;
