@@ -381,6 +381,7 @@ struct GLES3View::Targets {
     GLuint resolveFramebuffer = 0, resolveColor = 0;
     int width = 0, height = 0;
     Image presented;
+    uint64_t presents = 0;
 
     void make(int w, int h) {
         auto& gl = shared->gl;
@@ -433,6 +434,7 @@ struct GLES3View::Targets {
             std::memcpy(image.at(0, y), &rows[std::size_t(height - 1 - y) * rowBytes], rowBytes);
         image.premultiplied = false;
         presented = std::move(image);
+        ++presents;
     }
 };
 
@@ -756,6 +758,15 @@ bool GLES3View::currentRenderPassDescriptor(RenderPassDescriptor& pass) {
     return true;
 }
 
+void GLES3View::setBounds(double widthPoints, double heightPoints) {
+    width_ = widthPoints, height_ = heightPoints;
+    if (drawableWidth() == targets_->width && drawableHeight() == targets_->height) return;
+    GLES3Shared::Current current(*targets_->shared);
+    targets_->make(drawableWidth(), drawableHeight());
+}
+
 Image GLES3View::lastPresentedFrame() const { return targets_->presented; }
+
+uint64_t GLES3View::presentCount() const { return targets_->presents; }
 
 } // namespace platform::gpu

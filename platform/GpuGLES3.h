@@ -44,8 +44,12 @@ public:
     int drawableWidth() const override { return int(width_ * scale_); }
     int drawableHeight() const override { return int(height_ * scale_); }
     bool currentRenderPassDescriptor(RenderPassDescriptor& pass) override;
+    /** New bounds in points; the drawable is made again (cleared) when its pixel size changes. */
+    void setBounds(double widthPoints, double heightPoints);
     /** The last presented frame, rows top first (empty before the first). */
     Image lastPresentedFrame() const;
+    /** Frames presented so far. */
+    uint64_t presentCount() const;
 
     struct Targets;
     Targets& targets() { return *targets_; }

@@ -25,6 +25,10 @@ namespace gpu = platform::gpu;
 
 constexpr int kWidth = 1024, kHeight = 335;
 
+SGSDrawVertices Vertices(SGSGraphicStreamCommandAsType method, float width, SGSRGBAColor colour) {
+    return {{Tag::kDrawVertices, sizeof(SGSDrawVertices)}, method, width, 0xFFFF, 0, 0, colour, {0, 0}, {1, 1, 1}};
+}
+
 void WriteEqualiserStream(ZCGraphicStreamBinaryWriter& w, const std::string& resources) {
     ZCStGSStreamStructWriter stream(w, MakeStreamHeader({0, 0, kWidth, kHeight}, "Primary"));
     w.SpecialText(Tag::kResourcesBaseURL, resources.c_str());
@@ -39,23 +43,13 @@ void WriteEqualiserStream(ZCGraphicStreamBinaryWriter& w, const std::string& res
         fill.push_back({998, 180});
         fill.push_back({0, 180});
         w.Data(fill.data(), fill.size(), Tag::kPoint2D);
-        SGSDrawVertices area{{Tag::kDrawVertices, sizeof(SGSDrawVertices)}, Tag::kTriangleFan, 1, 0xFFFF, 0, 0,
-                             {80, 140, 220, 90}, {0, 0}, {1, 1, 1}};
-        w.DrawVertices(area);
+        w.DrawVertices(Vertices(Tag::kTriangleFan, 1, {80, 140, 220, 90}));
         w.Data(curve.data(), curve.size(), Tag::kPoint2D);
-        SGSDrawVertices line = area;
-        line.method = Tag::kLineStrip;
-        line.stroke_width = 2;
-        line.draw_color = {120, 200, 255, 255};
-        w.DrawVertices(line);
+        w.DrawVertices(Vertices(Tag::kLineStrip, 2, {120, 200, 255, 255}));
         for (int band = 0; band < 10; ++band) {
-            const float x = 50.0f + band * 95, y = 90;
-            w.Data(std::vector<ZCPoint2D<float>>{{x, y}}.data(), 1, Tag::kPoint2D);
-            SGSDrawVertices point = area;
-            point.method = Tag::kPoints;
-            point.stroke_width = 10;
-            point.draw_color = {255, 200, 60, 255};
-            w.DrawVertices(point);
+            const ZCPoint2D<float> handle{50.0f + band * 95, 90};
+            w.Data(&handle, 1, Tag::kPoint2D);
+            w.DrawVertices(Vertices(Tag::kPoints, 10, {255, 200, 60, 255}));
         }
     }
     for (int knob = 0; knob < 30; ++knob) {
@@ -69,9 +63,7 @@ void WriteEqualiserStream(ZCGraphicStreamBinaryWriter& w, const std::string& res
             arc.push_back({float(30 + 22 * std::sin(a)), float(20 - 22 * std::cos(a))});
         }
         w.Data(arc.data(), arc.size(), Tag::kPoint2D);
-        SGSDrawVertices ring{{Tag::kDrawVertices, sizeof(SGSDrawVertices)}, Tag::kLineStrip, 3, 0xFFFF, 0, 0,
-                             {255, 160, 40, 255}, {0, 0}, {1, 1, 1}};
-        w.DrawVertices(ring);
+        w.DrawVertices(Vertices(Tag::kLineStrip, 3, {255, 160, 40, 255}));
         w.DrawLine(ZCRGBAColor{240, 240, 240, 255}, {30, 20}, {30, 4}, 2, true, 0xFFFF);
         w.Font("Helvetica", 10, ZCRGBAColor{220, 220, 220, 255}, 0);
         ZCStGSFrameStructWriter label(w, ZURect<int>{44, 0, 60, 60});
@@ -128,7 +120,7 @@ void BM_EqualiserStreamOnRecordingBackEnd(benchmark::State& state) {
         queue->forget();
     }
     state.counters["newBuffers"] = double(device->buffersCreated - before);
-    state.counters["draws/frame"] = double(rig.engine->GetPooledBufferCount());
+    state.counters["pooledBuffers"] = double(rig.engine->GetPooledBufferCount());
 }
 BENCHMARK(BM_EqualiserStreamOnRecordingBackEnd)->Unit(benchmark::kMicrosecond);
 

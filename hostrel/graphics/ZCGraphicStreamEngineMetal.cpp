@@ -278,13 +278,9 @@ ZURect<short> ZCGraphicStreamEngineMetal::ImageRect(const SGSRect& rect, gpu::Te
     return r;
 }
 
-ZURect<short> ZCGraphicStreamEngineMetal::ToPixels(const ZURect<short>& rect) const {
-    ZURect<short> r;
-    r.top = short(std::trunc(rect.top * m_Scale));
-    r.left = short(std::trunc(rect.left * m_Scale));
-    r.bottom = short(std::trunc(rect.bottom * m_Scale));
-    r.right = short(std::trunc(rect.right * m_Scale));
-    return r;
+ZURect<short> ZCGraphicStreamEngineMetal::ToPixels(ZURect<short> rect) const {
+    rect.Scale(m_Scale);
+    return rect;
 }
 
 void ZCGraphicStreamEngineMetal::SelectImageSampler(double scaling) {
@@ -300,41 +296,41 @@ ZCStResContainerGraphicStreamMetal* MetalContainer(ZCStResContainerGraphicStream
 }
 } // namespace
 
-int ZCGraphicStreamEngineMetal::DrawPNG(const SGSDrawPNG& record) {
+bool ZCGraphicStreamEngineMetal::LoadImage(std::int32_t resID, const SGSRect& drawRect, ImageToDraw& image) {
     auto* container = MetalContainer(GetFrameStack().back().res_container);
-    if (!container || !Encoder()) return 0;
-    const short id = short(record.ResID);
-    gpu::Texture* texture = container->GetMTLTextureOrLoadFromPNG(id);
-    if (!texture) return 0;
-    const double k = container->GetMTLTextureScaling(id);
-    const ZURect<short> dest = ImageRect(record.draw_rect, texture, k);
+    if (!container || !Encoder()) return false;
+    image.texture = container->GetMTLTextureOrLoadFromPNG(short(resID));
+    if (!image.texture) return false;
+    image.scaling = container->GetMTLTextureScaling(short(resID));
+    image.dest = ImageRect(drawRect, image.texture, image.scaling);
+    return true;
+}
+
+int ZCGraphicStreamEngineMetal::DrawPNG(const SGSDrawPNG& record) {
+    ImageToDraw image;
+    if (!LoadImage(record.ResID, record.draw_rect, image)) return 0;
     const SGSRect& clip = record.clip_rect;
     const bool noClip = clip.x == 0 && clip.y == 0 && clip.w == 0 && clip.h == 0;
-    const ZURect<short> visible = noClip ? dest : ImageRect(clip, texture, k);
-    SelectImageSampler(k);
-    DrawMetalTexture(texture, ToPixels(dest), ToPixels(visible), record.alpha == -1 ? 255 : record.alpha);
+    const ZURect<short> visible = noClip ? image.dest : ImageRect(clip, image.texture, image.scaling);
+    SelectImageSampler(image.scaling);
+    DrawMetalTexture(image.texture, ToPixels(image.dest), ToPixels(visible), record.alpha == -1 ? 255 : record.alpha);
     return 0;
 }
 
 int ZCGraphicStreamEngineMetal::DrawPNGMultipleClips(const SGSDrawPNGMultipleClips& record) {
-    auto* container = MetalContainer(GetFrameStack().back().res_container);
-    if (!container || !Encoder()) return 0;
-    const short id = short(record.ResID);
-    gpu::Texture* texture = container->GetMTLTextureOrLoadFromPNG(id);
-    if (!texture) return 0;
-    const double k = container->GetMTLTextureScaling(id);
-    const ZURect<short> dest = ImageRect(record.draw_rect, texture, k);
+    ImageToDraw image;
+    if (!LoadImage(record.ResID, record.draw_rect, image)) return 0;
     std::vector<ZURect<short>> clips;
     if (const SGSData* data = GetLatestDataOfPurpose(Tag::kClipRectangles); data && data->type == Tag::kRect) {
         const auto* rects = static_cast<const SGSRect*>(DataElementsOf(*data));
         for (std::int32_t i = 0; rects && i < data->num_elements; ++i) {
             const SGSRect& r = rects[i];
             const bool zero = r.x == 0 && r.y == 0 && r.w == 0 && r.h == 0;
-            clips.push_back(ToPixels(zero ? dest : ImageRect(r, texture, k)));
+            clips.push_back(ToPixels(zero ? image.dest : ImageRect(r, image.texture, image.scaling)));
         }
     }
-    SelectImageSampler(k);
-    DrawMetalTextureMultipleClips(texture, ToPixels(dest), clips, record.alpha == -1 ? 255 : record.alpha);
+    SelectImageSampler(image.scaling);
+    DrawMetalTextureMultipleClips(image.texture, ToPixels(image.dest), clips, record.alpha == -1 ? 255 : record.alpha);
     return 0;
 }
 

@@ -86,13 +86,23 @@ private:
     /** The image rectangle of a draw or clip record (frame units): w = h = 0 takes the
         texture's scaled size. */
     static ZURect<short> ImageRect(const SGSRect& rect, gpu::Texture* texture, double scaling);
-    ZURect<short> ToPixels(const ZURect<short>& rect) const;
+    ZURect<short> ToPixels(ZURect<short> rect) const;
+    struct ImageToDraw {
+        gpu::Texture* texture = nullptr;
+        double scaling = 1.0;
+        ZURect<short> dest; // frame units
+    };
+    /** The frame's container's texture of the id and its draw rectangle; false when there is none. */
+    bool LoadImage(std::int32_t resID, const SGSRect& drawRect, ImageToDraw& image);
     void SelectImageSampler(double scaling);
     void DrawMetalVertices(const SGSDrawVertices& record);
     void DrawMetalRects(const std::vector<ZURect<float>>& rectangles);
     void DrawThickLines(const SGSDrawVertices& record, const float* values, std::size_t n, float lineWidth);
     void DrawPointSeries(const SGSDrawVertices& record, const float* values, std::size_t n, float lineWidth);
     void DrawFilled(const SGSDrawVertices& record, const float* values, std::size_t n);
+    /** A float4 position and colour per point, in the base's pools. */
+    void PositionsAndColours(const SGSDrawVertices& record, const float* values, std::size_t n, float4*& positions,
+                             float4*& colours);
     ZCTextDraw_Metal* MessageDrawer() const { return messageDrawer.get(); }
 
     float4x4 projection{};

@@ -122,6 +122,17 @@ float2 HalfExtent(const gpu::View* view, float lineWidth) {
 
 } // namespace
 
+void ZCGraphicStreamEngineMetal::PositionsAndColours(const SGSDrawVertices& record, const float* values, std::size_t n,
+                                                     float4*& positions, float4*& colours) {
+    const VertexColours perVertex = ColoursOf(*this, record);
+    positions = reinterpret_cast<float4*>(GetNextAvailableFloatArrayWithLength(4 * n));
+    colours = reinterpret_cast<float4*>(GetNextAvailableFloatArrayWithLength(4 * n));
+    for (std::size_t i = 0; i < n; ++i) {
+        positions[i] = {values[2 * i], values[2 * i + 1], 0, 1};
+        colours[i] = perVertex[i];
+    }
+}
+
 void ZCGraphicStreamEngineMetal::DrawThickLines(const SGSDrawVertices& record, const float* values, std::size_t n,
                                                 float lineWidth) {
     const bool strip = record.method == Tag::kLineStrip;
@@ -172,13 +183,8 @@ void ZCGraphicStreamEngineMetal::DrawThickLines(const SGSDrawVertices& record, c
 
 void ZCGraphicStreamEngineMetal::DrawPointSeries(const SGSDrawVertices& record, const float* values, std::size_t n,
                                                  float lineWidth) {
-    const VertexColours colours = ColoursOf(*this, record);
-    auto* positions = reinterpret_cast<float4*>(GetNextAvailableFloatArrayWithLength(4 * n));
-    auto* pointColours = reinterpret_cast<float4*>(GetNextAvailableFloatArrayWithLength(4 * n));
-    for (std::size_t i = 0; i < n; ++i) {
-        positions[i] = {values[2 * i], values[2 * i + 1], 0, 1};
-        pointColours[i] = colours[i];
-    }
+    float4 *positions, *pointColours;
+    PositionsAndColours(record, values, n, positions, pointColours);
     const bool square = record.method == Tag::kSquarePoints;
     MetalDrawUniforms uniforms;
     uniforms.segmentCount = square ? 4 : 16;
@@ -200,13 +206,8 @@ void ZCGraphicStreamEngineMetal::DrawPointSeries(const SGSDrawVertices& record, 
 void ZCGraphicStreamEngineMetal::DrawFilled(const SGSDrawVertices& record, const float* values, std::size_t n) {
     const bool fan = record.method == Tag::kPolygon || record.method == Tag::kTriangleFan;
     if (!fan && record.method != Tag::kTriangleStrip) return;
-    const VertexColours colours = ColoursOf(*this, record);
-    auto* positions = reinterpret_cast<float4*>(GetNextAvailableFloatArrayWithLength(4 * n));
-    auto* vertexColours = reinterpret_cast<float4*>(GetNextAvailableFloatArrayWithLength(4 * n));
-    for (std::size_t i = 0; i < n; ++i) {
-        positions[i] = {values[2 * i], values[2 * i + 1], 0, 1};
-        vertexColours[i] = colours[i];
-    }
+    float4 *positions, *vertexColours;
+    PositionsAndColours(record, values, n, positions, vertexColours);
     BindUniforms({});
     auto* encoder = Encoder();
     const std::size_t chunk = std::max<std::uint64_t>(1, maxItemsPerDraw);

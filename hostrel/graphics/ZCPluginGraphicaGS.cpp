@@ -20,14 +20,9 @@ double NowMicroseconds() {
                       .count());
 }
 
-/** Every edge times `scale`, truncated. */
-ZURect<short> Scaled(const ZURect<short>& rect, double scale) {
-    ZURect<short> r;
-    r.top = short(std::trunc(rect.top * scale));
-    r.left = short(std::trunc(rect.left * scale));
-    r.bottom = short(std::trunc(rect.bottom * scale));
-    r.right = short(std::trunc(rect.right * scale));
-    return r;
+ZURect<short> Scaled(ZURect<short> rect, double scale) {
+    rect.Scale(scale);
+    return rect;
 }
 
 /** Clears a flag on every way out of a scope. */
