@@ -64,31 +64,30 @@ public:
     virtual void setPurgeableEmpty() = 0;
 };
 
-class PipelineState : public Object {
+/** A state object made for one kind of use. */
+template <typename Kind> class KindedState : public Object {
 public:
-    explicit PipelineState(PipelineKind kind) : kind_(kind) {}
-    PipelineKind kind() const { return kind_; }
+    explicit KindedState(Kind kind) : kind_(kind) {}
+    Kind kind() const { return kind_; }
 
 private:
-    PipelineKind kind_;
+    Kind kind_;
 };
 
-class DepthStencilState : public Object {
+class PipelineState : public KindedState<PipelineKind> {
 public:
-    explicit DepthStencilState(StencilKind kind) : kind_(kind) {}
-    StencilKind kind() const { return kind_; }
-
-private:
-    StencilKind kind_;
+    using KindedState::KindedState;
 };
 
-class SamplerState : public Object {
+class DepthStencilState : public KindedState<StencilKind> {
 public:
-    explicit SamplerState(Filter filter) : filter_(filter) {}
-    Filter filter() const { return filter_; }
+    using KindedState::KindedState;
+};
 
-private:
-    Filter filter_;
+class SamplerState : public KindedState<Filter> {
+public:
+    using KindedState::KindedState;
+    Filter filter() const { return kind(); }
 };
 
 struct ScissorRect {

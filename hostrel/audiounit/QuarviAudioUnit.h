@@ -4,6 +4,8 @@
 #include "hostrel/host/HostrelExport.h"
 #include "quarvilib/gui/ZURect.h"
 
+class qrQuarviV12_6_0_140_ZCPluginGraphicaObjC;
+
 namespace tonaro {
 
 class HOSTREL_API QuarviAudioUnit {
@@ -23,6 +25,8 @@ public:
     virtual void latencyChanged(int /*latency*/) {}
     virtual void newPresetLoading(bool /*loading*/) {}
     virtual void refreshAutomation() {}
+    /** The wrapper of the unit's plug-in graphics view; null while it has none. */
+    virtual qrQuarviV12_6_0_140_ZCPluginGraphicaObjC* pluginGraphicaObjC() const { return nullptr; }
 };
 
 } // namespace tonaro
