@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/HostTime.h"
+#include "platform/OverlayHost.h"
 #include "platform/Screen.h"
 #include "platform/TextInput.h"
 #include "platform/View.h"
@@ -19,7 +20,7 @@ namespace platform {
 
 namespace {
 
-constexpr uint64_t kMouseTouchId = 0x6d6f757365ull; // the mouse is one finger
+constexpr uint64_t kMouseTouchId = OverlayPointerEvent::kMouseId; // the mouse is one finger
 
 } // namespace
 
@@ -259,21 +260,34 @@ bool Application::pumpEvents() {
             keepRunning = false;
             break;
         case SDL_MOUSEWHEEL:
-            if (event.wheel.which != SDL_TOUCH_MOUSEID)
+            if (event.wheel.which != SDL_TOUCH_MOUSEID) {
+                int mouseX = 0, mouseY = 0;
+                SDL_GetMouseState(&mouseX, &mouseY);
+                if (OverlayHost::shared().dispatchPointer(OverlayPointerEvent::Phase::Wheel, kMouseTouchId,
+                                                          CGPointMake(mouseX, mouseY), event.wheel.x, event.wheel.y))
+                    break;
                 wheelTurned(event.wheel.x, event.wheel.y, event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED);
+            }
             break;
         case SDL_MOUSEBUTTONDOWN:
             if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT) {
+                if (OverlayHost::shared().dispatchPointer(OverlayPointerEvent::Phase::Down, kMouseTouchId,
+                                                          CGPointMake(event.button.x, event.button.y)))
+                    break;
                 injectTouches(wheel_.lift(monotonicSeconds(), true)); // a click ends a wheel gesture
                 injectTouch(kMouseTouchId, TouchPhase::Began, CGPointMake(event.button.x, event.button.y));
             }
             break;
         case SDL_MOUSEMOTION:
-            if (event.motion.which != SDL_TOUCH_MOUSEID && (event.motion.state & SDL_BUTTON_LMASK))
+            if (event.motion.which != SDL_TOUCH_MOUSEID && (event.motion.state & SDL_BUTTON_LMASK) &&
+                !OverlayHost::shared().dispatchPointer(OverlayPointerEvent::Phase::Moved, kMouseTouchId,
+                                                       CGPointMake(event.motion.x, event.motion.y)))
                 injectTouch(kMouseTouchId, TouchPhase::Moved, CGPointMake(event.motion.x, event.motion.y));
             break;
         case SDL_MOUSEBUTTONUP:
-            if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT)
+            if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT &&
+                !OverlayHost::shared().dispatchPointer(OverlayPointerEvent::Phase::Up, kMouseTouchId,
+                                                       CGPointMake(event.button.x, event.button.y)))
                 injectTouch(kMouseTouchId, TouchPhase::Ended, CGPointMake(event.button.x, event.button.y));
             break;
         case SDL_FINGERDOWN:
@@ -283,8 +297,13 @@ bool Application::pumpEvents() {
                                      : event.type == SDL_FINGERUP ? TouchPhase::Ended
                                                                   : TouchPhase::Moved;
             // Finger positions are 0..1 of the window.
-            injectTouch(uint64_t(event.tfinger.fingerId), phase,
-                        CGPointMake(event.tfinger.x * screen.width, event.tfinger.y * screen.height));
+            const CGPoint point = CGPointMake(event.tfinger.x * screen.width, event.tfinger.y * screen.height);
+            using Phase = OverlayPointerEvent::Phase;
+            const Phase overlayPhase = phase == TouchPhase::Began ? Phase::Down
+                                       : phase == TouchPhase::Ended ? Phase::Up
+                                                                    : Phase::Moved;
+            if (OverlayHost::shared().dispatchPointer(overlayPhase, uint64_t(event.tfinger.fingerId), point)) break;
+            injectTouch(uint64_t(event.tfinger.fingerId), phase, point);
             break;
         }
         case SDL_TEXTINPUT:

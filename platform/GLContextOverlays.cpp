@@ -38,6 +38,7 @@ struct ShownView {
     Colour background;
     std::string title;
     float alpha;
+    std::shared_ptr<const Image> picture;
 };
 
 std::vector<ShownView> shownViews(const OverlayHost& host, int width, int height, float scale) {
@@ -47,7 +48,8 @@ std::vector<ShownView> shownViews(const OverlayHost& host, int width, int height
         if (view->hidden() || alpha <= 0) continue;
         const Colour background = colourOf(view->backgroundColor(), alpha);
         std::string title = view->title();
-        if (background.a <= 0 && !hasTitle(title)) continue;
+        auto picture = view->picture();
+        if (background.a <= 0 && !hasTitle(title) && !picture) continue;
         const CGRect points = view->frame();
         const double x0 = std::clamp(std::floor(points.origin.x * scale), 0.0, double(width));
         const double y0 = std::clamp(std::floor(points.origin.y * scale), 0.0, double(height));
@@ -56,7 +58,7 @@ std::vector<ShownView> shownViews(const OverlayHost& host, int width, int height
         const double y1 =
             std::clamp(std::ceil((points.origin.y + points.size.height) * scale), 0.0, double(height));
         if (x1 <= x0 || y1 <= y0) continue;
-        shown.push_back({{{x0, y0}, {x1 - x0, y1 - y0}}, background, std::move(title), alpha});
+        shown.push_back({{{x0, y0}, {x1 - x0, y1 - y0}}, background, std::move(title), alpha, std::move(picture)});
     }
     return shown;
 }
@@ -85,6 +87,10 @@ OverlayPicture OverlayPicture::paint(const OverlayHost& host, int width, int hei
         const CGRect rect{{view.frame.origin.x - left, view.frame.origin.y - top}, view.frame.size};
         const Colour& bg = view.background;
         if (bg.a > 0) context.fillRect(rect, bg.r, bg.g, bg.b, bg.a);
+        // The context is flipped to top-down: a rectangle of negative height keeps the picture upright.
+        if (view.picture)
+            context.drawImage(*view.picture, {{rect.origin.x, rect.origin.y + rect.size.height},
+                                              {rect.size.width, -rect.size.height}});
         if (!font || !hasTitle(view.title)) continue;
         const double inset = kTitleInset * scale;
         const CGRect text{

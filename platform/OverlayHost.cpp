@@ -35,6 +35,51 @@ void OverlayView::setTitle(const std::string& title) {
     title_ = title;
 }
 
+std::shared_ptr<const Image> OverlayView::picture() const {
+    std::lock_guard guard(lock_);
+    return picture_;
+}
+
+void OverlayView::setPicture(std::shared_ptr<const Image> picture) {
+    std::lock_guard guard(lock_);
+    picture_ = std::move(picture);
+}
+
+void OverlayView::setPointerHandler(PointerHandler handler) {
+    std::lock_guard guard(lock_);
+    pointerHandler_ = std::move(handler);
+}
+
+OverlayView::PointerHandler OverlayView::pointerHandler() const {
+    std::lock_guard guard(lock_);
+    return pointerHandler_;
+}
+
+bool OverlayHost::dispatchPointer(OverlayPointerEvent::Phase phase, uint64_t id, CGPoint windowPoint, double wheelX,
+                                  double wheelY) {
+    using Phase = OverlayPointerEvent::Phase;
+    std::shared_ptr<OverlayView> target;
+    if (phase == Phase::Down || phase == Phase::Wheel) {
+        const auto views = subviews();
+        for (auto view = views.rbegin(); view != views.rend() && !target; ++view) {
+            const CGRect f = (*view)->frame();
+            const bool inside = windowPoint.x >= f.origin.x && windowPoint.y >= f.origin.y &&
+                                windowPoint.x < f.origin.x + f.size.width && windowPoint.y < f.origin.y + f.size.height;
+            if (inside && !(*view)->hidden() && (*view)->alpha() > 0 && (*view)->pointerHandler()) target = *view;
+        }
+        if (target && phase == Phase::Down) captured_[id] = target;
+    } else if (auto found = captured_.find(id); found != captured_.end()) {
+        target = found->second.lock();
+        if (phase == Phase::Up) captured_.erase(found);
+        if (!target) return true; // the view went while the pointer was down on it
+    }
+    if (!target) return false;
+    const CGRect f = target->frame();
+    const OverlayPointerEvent event{phase, id, {windowPoint.x - f.origin.x, windowPoint.y - f.origin.y}, wheelX, wheelY};
+    if (auto handler = target->pointerHandler()) handler(event);
+    return true;
+}
+
 OverlayHost& OverlayHost::shared() {
     static OverlayHost host;
     return host;
@@ -83,6 +128,7 @@ void OverlayHost::resetForTesting() {
     for (const auto& view : views_) view->host_.store(nullptr);
     views_.clear();
     records_.clear();
+    captured_.clear();
     presented_.reset();
 }
 

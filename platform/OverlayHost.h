@@ -5,17 +5,30 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "platform/Geometry.h"
+#include "platform/Image.h"
 
 namespace platform {
 
 class AUViewController;
 class OverlayHost;
+
+/** A mouse button, wheel or finger over an overlay view; the point in the view's own points. */
+struct OverlayPointerEvent {
+    /** The id of the mouse, which moves as one finger. */
+    static constexpr uint64_t kMouseId = 0x6d6f757365ull;
+    enum class Phase { Down, Moved, Up, Wheel } phase;
+    uint64_t id = 0; // the finger, or kMouseId
+    CGPoint point;
+    double wheelX = 0, wheelY = 0;
+};
 
 /** One overlay view: frame in points (y down), visibility, alpha, a background colour and
     a title (for a button). Readable from any thread; changed on the main thread. */
@@ -41,12 +54,23 @@ public:
     /** The host that shows the view; nullptr while it is in none. */
     OverlayHost* host() const { return host_.load(); }
 
+    /** A picture drawn stretched over the frame above the background (a hosted renderer's latest
+        frame); nullptr for none. */
+    std::shared_ptr<const Image> picture() const;
+    void setPicture(std::shared_ptr<const Image> picture);
+    /** Pointers that go down on the shown view reach it, not the scene graph; null for none. */
+    using PointerHandler = std::function<void(const OverlayPointerEvent&)>;
+    void setPointerHandler(PointerHandler handler);
+    PointerHandler pointerHandler() const;
+
 private:
     friend class OverlayHost;
     const std::string kind_;
     mutable std::mutex lock_;
     CGRect frame_;       // guarded by lock_
     std::string title_;  // guarded by lock_
+    std::shared_ptr<const Image> picture_; // guarded by lock_
+    PointerHandler pointerHandler_;        // guarded by lock_
     std::atomic<bool> hidden_{false};
     std::atomic<float> alpha_{1.0f};
     std::atomic<uint32_t> backgroundColor_{0};
@@ -86,6 +110,12 @@ public:
     std::shared_ptr<AUViewController> presentedViewController() const;
     void setPresentedViewController(std::shared_ptr<AUViewController> controller);
 
+    /** Hands a pointer in window points to the topmost shown view under it that takes pointers:
+        a down (or wheel) there, and the moves and the up of a pointer that went down on one.
+        true when a view took it (the scene graph then does not see it). Main thread. */
+    bool dispatchPointer(OverlayPointerEvent::Phase phase, uint64_t id, CGPoint windowPoint, double wheelX = 0,
+                         double wheelY = 0);
+
     // Records (tests)
 
     std::vector<Record> records() const;
@@ -100,6 +130,7 @@ private:
     std::vector<std::shared_ptr<OverlayView>> views_; // guarded by lock_
     std::vector<Record> records_;                     // guarded by lock_
     std::shared_ptr<AUViewController> presented_;     // guarded by lock_
+    std::map<uint64_t, std::weak_ptr<OverlayView>> captured_; // pointers down on a view; main thread
 };
 
 } // namespace platform

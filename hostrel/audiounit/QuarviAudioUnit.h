@@ -27,6 +27,8 @@ class ZCShellRedisReporter;
 struct ZTResContainerType;
 } // namespace qrQuarviV12_6_0_140
 
+class qrQuarviV12_6_0_140_ZCPluginGraphicaObjC;
+
 namespace tonaro {
 
 /** The plug-in's automatable controls as parameters: per control its address, per address its
@@ -142,6 +144,9 @@ public:
     virtual void latencyChanged(int /*latency*/) {}
     virtual void newPresetLoading(bool /*loading*/) {}
     virtual void refreshAutomation() {}
+
+    /** The wrapper of the unit's plug-in graphics view; null while it has none. */
+    virtual qrQuarviV12_6_0_140_ZCPluginGraphicaObjC* pluginGraphicaObjC() const { return nullptr; }
 
     // Parameters, presets and state.
     int32_t initializeAutomation();

@@ -1,0 +1,183 @@
+#include "hostrel/graphics/ZCGraphicaOverlayViews.h"
+
+#include <cmath>
+
+#include "platform/Dispatch.h"
+#include "platform/DisplayLink.h"
+#include "platform/RunLoop.h"
+#include "quarvilib/gui/ZCTouchEvent.h"
+
+namespace qrQuarviV12_6_0_140 {
+
+using platform::OverlayPointerEvent;
+
+struct ZCGraphicaOverlayViews::Entry {
+    PluginViewManager::ZSPluginView view;
+    ZCPluginViewCreateOptions options;
+    std::shared_ptr<platform::OverlayView> overlay = std::make_shared<platform::OverlayView>("unit view");
+    std::unique_ptr<platform::gpu::GLES3View> gpuView;
+    std::unique_ptr<platform::DisplayLink> link;
+    std::thread::id creator = std::this_thread::get_id();
+    uint64_t presented = 0;
+};
+
+ZCGraphicaOverlayViews::ZCGraphicaOverlayViews(std::shared_ptr<platform::gpu::GLES3Device> device,
+                                               platform::OverlayHost& host, double screenScale, bool driveFrames)
+    : fDevice(std::move(device)), fHost(host), fScreenScale(screenScale), fDriveFrames(driveFrames) {}
+
+ZCGraphicaOverlayViews::~ZCGraphicaOverlayViews() {
+    for (auto& [view, entry] : fEntries) fHost.removeSubview(entry->overlay.get());
+}
+
+ZCGraphicaOverlayViews::Entry* ZCGraphicaOverlayViews::Find(PluginViewManager::ZSPluginView* view) const {
+    auto found = fEntries.find(view);
+    return found == fEntries.end() ? nullptr : found->second.get();
+}
+
+int32_t ZCGraphicaOverlayViews::CreatePluginView(const ZCPluginViewCreateOptions& options,
+                                                 PluginViewManager::ZSPluginView*& view) {
+    if (!fDevice) return -4003;
+    auto entry = std::make_unique<Entry>();
+    entry->options = options;
+    entry->overlay->setFrame({{double(options.position.h), double(options.position.v)},
+                              {double(options.width), double(options.height)}});
+    entry->gpuView = std::make_unique<platform::gpu::GLES3View>(*fDevice, options.width, options.height, fScreenScale);
+    entry->view.nativeView = entry->gpuView.get();
+    Entry* raw = entry.get();
+    entry->overlay->setPointerHandler([this, raw](const OverlayPointerEvent& event) { Deliver(*raw, event); });
+    fHost.addSubview(entry->overlay);
+    view = &entry->view;
+    fEntries[view] = std::move(entry);
+    return 0;
+}
+
+int32_t ZCGraphicaOverlayViews::DisposePluginView(PluginViewManager::ZSPluginView* view) {
+    Entry* entry = Find(view);
+    if (!entry) return -1;
+    fHost.removeSubview(entry->overlay.get());
+    fEntries.erase(view);
+    return 0;
+}
+
+void ZCGraphicaOverlayViews::RemoveFromParent(PluginViewManager::ZSPluginView* view) {
+    if (Entry* entry = Find(view)) fHost.removeSubview(entry->overlay.get());
+}
+
+void ZCGraphicaOverlayViews::ShowView(PluginViewManager::ZSPluginView* view, bool show) {
+    Entry* entry = Find(view);
+    if (!entry) return;
+    entry->overlay->setHidden(!show);
+    if (!fDriveFrames) return;
+    if (show && !entry->link) {
+        entry->link = std::make_unique<platform::DisplayLink>(platform::RunLoop::main(), [this, view] { DrawFrame(view); });
+        entry->link->start();
+    } else if (!show && entry->link) {
+        entry->link->invalidate();
+        entry->link.reset();
+    }
+}
+
+int32_t ZCGraphicaOverlayViews::GetViewBounds(PluginViewManager::ZSPluginView* view, ZURect<int>& bounds) {
+    Entry* entry = Find(view);
+    if (!entry) return -1;
+    const platform::CGRect f = entry->overlay->frame();
+    bounds = {int(f.origin.y), int(f.origin.x), int(f.origin.y + f.size.height), int(f.origin.x + f.size.width)};
+    return 0;
+}
+
+int32_t ZCGraphicaOverlayViews::ResizeView(PluginViewManager::ZSPluginView* view, int width, int height, bool redraw) {
+    Entry* entry = Find(view);
+    if (!entry) return -1;
+    platform::CGRect f = entry->overlay->frame();
+    f.size = {double(width), double(height)};
+    entry->overlay->setFrame(f);
+    entry->gpuView->setBounds(width, height);
+    if (redraw) DrawFrame(view);
+    return 0;
+}
+
+void ZCGraphicaOverlayViews::MoveView(PluginViewManager::ZSPluginView* view, ZCPoint2D<short> position) {
+    if (Entry* entry = Find(view)) {
+        platform::CGRect f = entry->overlay->frame();
+        f.origin = {double(position.h), double(position.v)};
+        entry->overlay->setFrame(f);
+    }
+}
+
+void ZCGraphicaOverlayViews::InvalidateRect(PluginViewManager::ZSPluginView* view, const ZURect<int>&, bool now) {
+    if (now) DrawFrame(view);
+}
+
+bool ZCGraphicaOverlayViews::IsOnCreatingThread(PluginViewManager::ZSPluginView* view) {
+    Entry* entry = Find(view);
+    return entry && entry->creator == std::this_thread::get_id();
+}
+
+void ZCGraphicaOverlayViews::SendMessageToMainThreadViewSizeChanged(PluginViewManager::ZSPluginView* view) {
+    platform::DispatchQueue::main().async([this, view] {
+        Entry* entry = Find(view);
+        if (entry && entry->options.eventCallback)
+            entry->options.eventCallback(view, 15, nullptr, entry->options.ownerData);
+    });
+}
+
+platform::gpu::View* ZCGraphicaOverlayViews::GetNativeView(PluginViewManager::ZSPluginView* view) {
+    Entry* entry = Find(view);
+    return entry ? entry->gpuView.get() : nullptr;
+}
+
+std::shared_ptr<platform::OverlayView> ZCGraphicaOverlayViews::GetOverlayView(PluginViewManager::ZSPluginView* view) const {
+    Entry* entry = Find(view);
+    return entry ? entry->overlay : nullptr;
+}
+
+void ZCGraphicaOverlayViews::DrawFrame(PluginViewManager::ZSPluginView* view) {
+    Entry* entry = Find(view);
+    if (!entry || entry->overlay->hidden()) return;
+    if (entry->options.drawCallback) entry->options.drawCallback(entry->options.ownerData);
+    const uint64_t presented = entry->gpuView->presentCount();
+    if (presented == entry->presented) return;
+    entry->presented = presented;
+    entry->overlay->setPicture(std::make_shared<const platform::Image>(entry->gpuView->lastPresentedFrame()));
+}
+
+void ZCGraphicaOverlayViews::Deliver(Entry& entry, const OverlayPointerEvent& event) {
+    auto callback = entry.options.eventCallback;
+    if (!callback) return;
+    const ZCPoint2D<short> point{short(std::trunc(event.point.x)), short(std::trunc(event.point.y))};
+    if (event.id != OverlayPointerEvent::kMouseId) {
+        PluginViewManager::ZCTouchEvent touch;
+        touch.m_id = int32_t(event.id);
+        touch.m_flags = event.phase == OverlayPointerEvent::Phase::Down ? PluginViewManager::ZCTouchEvent::kBegan
+                        : event.phase == OverlayPointerEvent::Phase::Up ? PluginViewManager::ZCTouchEvent::kEnded
+                                                                        : PluginViewManager::ZCTouchEvent::kMoved;
+        touch.m_location = point;
+        Utils::ZCStMemObj touches(&touch, sizeof touch);
+        callback(&entry.view, 14, &touches, entry.options.ownerData);
+        return;
+    }
+    PluginViewManager::ZCEventData data;
+    data.SetMouseLocation(point);
+    int type = 2;
+    switch (event.phase) {
+    case OverlayPointerEvent::Phase::Down:
+        type = 0;
+        data.SetMouseDownLocation(point);
+        data.SetMouseButtonPressed(PluginViewManager::ePrimaryButton, true);
+        data.SetMouseClickCount(PluginViewManager::eSingleClick);
+        break;
+    case OverlayPointerEvent::Phase::Up: type = 1; break;
+    case OverlayPointerEvent::Phase::Moved:
+        type = 2;
+        data.SetMouseButtonPressed(PluginViewManager::ePrimaryButton, true);
+        break;
+    case OverlayPointerEvent::Phase::Wheel:
+        type = 3;
+        data.SetMouseWheelDelta(int(std::lround(event.wheelY != 0 ? event.wheelY : event.wheelX)));
+        data.SetMouseWheelAxis(event.wheelY != 0 ? 2 : 1);
+        break;
+    }
+    callback(&entry.view, type, &data, entry.options.ownerData);
+}
+
+} // namespace qrQuarviV12_6_0_140

@@ -1,0 +1,60 @@
+#pragma once
+// Plug-in views as views of the window's overlay layer: each draws into an off-screen GPU view
+// whose presented frames become the overlay view's picture, and the pointers that go down on
+// it reach the plug-in view's event callback instead of the scene graph.
+
+#include <map>
+#include <memory>
+#include <thread>
+
+#include "hostrel/graphics/ZCPluginGraphicaCalls.h"
+#include "platform/GpuGLES3.h"
+#include "platform/OverlayHost.h"
+
+namespace platform {
+class DisplayLink;
+}
+
+namespace qrQuarviV12_6_0_140 {
+
+class HOSTREL_API ZCGraphicaOverlayViews final : public ZCGraphicaViewCalls {
+public:
+    /** With `driveFrames` a display link on the main run loop draws each shown view. */
+    ZCGraphicaOverlayViews(std::shared_ptr<platform::gpu::GLES3Device> device, platform::OverlayHost& host,
+                           double screenScale = 1.0, bool driveFrames = true);
+    ~ZCGraphicaOverlayViews() override;
+
+    int32_t CreatePluginView(const ZCPluginViewCreateOptions& options, PluginViewManager::ZSPluginView*& view) override;
+    int32_t DisposePluginView(PluginViewManager::ZSPluginView* view) override;
+    void RemoveFromParent(PluginViewManager::ZSPluginView* view) override;
+    void UnregisterDragAndDrop(PluginViewManager::ZSPluginView*) override {}
+    void ShowView(PluginViewManager::ZSPluginView* view, bool show) override;
+    int32_t GetViewBounds(PluginViewManager::ZSPluginView* view, ZURect<int>& bounds) override;
+    double GetRetinaScaleFactor(PluginViewManager::ZSPluginView*) override { return fScreenScale; }
+    int32_t ResizeView(PluginViewManager::ZSPluginView* view, int width, int height, bool redraw) override;
+    void MoveView(PluginViewManager::ZSPluginView* view, ZCPoint2D<short> position) override;
+    void InvalidateRect(PluginViewManager::ZSPluginView* view, const ZURect<int>& rect, bool now) override;
+    /** Not known here: -25. */
+    int32_t IsViewHiddenOrHasHiddenAncestor(PluginViewManager::ZSPluginView*, bool&) override { return -25; }
+    bool IsOnCreatingThread(PluginViewManager::ZSPluginView* view) override;
+    void SendMessageToMainThreadViewSizeChanged(PluginViewManager::ZSPluginView* view) override;
+    void SetCapture(PluginViewManager::ZSPluginView*) override {}
+    platform::gpu::View* GetNativeView(PluginViewManager::ZSPluginView* view) override;
+
+    /** One frame: the view's draw callback, then its presented frame becomes the overlay's picture. */
+    void DrawFrame(PluginViewManager::ZSPluginView* view);
+    std::shared_ptr<platform::OverlayView> GetOverlayView(PluginViewManager::ZSPluginView* view) const;
+
+private:
+    struct Entry;
+    Entry* Find(PluginViewManager::ZSPluginView* view) const;
+    void Deliver(Entry& entry, const platform::OverlayPointerEvent& event);
+
+    std::shared_ptr<platform::gpu::GLES3Device> fDevice;
+    platform::OverlayHost& fHost;
+    double fScreenScale;
+    bool fDriveFrames;
+    std::map<PluginViewManager::ZSPluginView*, std::unique_ptr<Entry>> fEntries;
+};
+
+} // namespace qrQuarviV12_6_0_140

@@ -1,0 +1,144 @@
+#include "hostrel/graphics/ZCPluginGraphicaGSMetal.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <string>
+
+#include "hostrel/graphics/ZCGraphicStreamEngineMetal.h"
+
+namespace qrQuarviV12_6_0_140 {
+
+namespace {
+
+bool NamesNvidia(std::string name) {
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return name.find("nvidia") != std::string::npos;
+}
+
+} // namespace
+
+ZCPluginGraphicaGSMetal::ZCPluginGraphicaGSMetal(const char* gui, ZCGraphicaViewCalls* views,
+                                                 std::shared_ptr<gpu::Device> device)
+    : ZCPluginGraphicaGS(gui, nullptr, views), fRenderer(std::make_unique<QuarviMetalRenderer>()) {
+    SetUpRenderer(*fRenderer, device ? std::move(device) : gpu::CreateSystemDefaultDevice());
+}
+
+void ZCPluginGraphicaGSMetal::SetUpRenderer(QuarviMetalRenderer& r, std::shared_ptr<gpu::Device> device) {
+    r.systemDevice = std::move(device);
+    if (!r.systemDevice) return;
+    gpu::Device& d = *r.systemDevice;
+    r.metalTextureLoader = &d;
+    r.stencilDrawState = d.newDepthStencilState(gpu::StencilKind::Draw);
+    r.stencilUseState = d.newDepthStencilState(gpu::StencilKind::Use);
+    r.stencilPipelineState = d.newRenderPipelineState(gpu::PipelineKind::Stencil);
+    r.vertexesPipelineState = d.newRenderPipelineState(gpu::PipelineKind::Vertexes);
+    r.vertexesXorPipelineState = d.newRenderPipelineState(gpu::PipelineKind::VertexesXor);
+    r.thickLinesXorPipelineState = d.newRenderPipelineState(gpu::PipelineKind::ThickLinesXor);
+    r.thickLinesPipelineState = d.newRenderPipelineState(gpu::PipelineKind::ThickLines);
+    r.pointSeriesPipelineState = d.newRenderPipelineState(gpu::PipelineKind::PointSeries);
+    r.texturePipelineState = d.newRenderPipelineState(gpu::PipelineKind::Texture);
+    r.linearTextureSamplerState = d.newSamplerState(gpu::Filter::Linear);
+    r.nearestTextureSamplerState = d.newSamplerState(gpu::Filter::Nearest);
+}
+
+ZCPluginGraphicaGSMetal::~ZCPluginGraphicaGSMetal() {
+    // The engine's buffers and the resource textures go before the device that made them.
+    fEngine.reset();
+    if (fView) DisposeView();
+    fRenderer.reset();
+}
+
+qrGS::ZCGraphicStreamEngineMetal* ZCPluginGraphicaGSMetal::GetMetalEngine() const {
+    return static_cast<qrGS::ZCGraphicStreamEngineMetal*>(fEngine.get());
+}
+
+int32_t ZCPluginGraphicaGSMetal::ActivateView() {
+    gpu::View* view = fView && fViews ? fViews->GetNativeView(fView) : nullptr;
+    if (view) {
+        view->sampleCount = 4;
+        view->device = fRenderer->systemDevice.get();
+        view->colorPixelFormat = gpu::PixelFormat::BGRA8Unorm;
+        view->depthStencilPixelFormat = gpu::PixelFormat::Stencil8;
+    }
+    fRenderer->metalView = view;
+    fRenderer->commandQueue = fRenderer->systemDevice ? fRenderer->systemDevice->newCommandQueue() : nullptr;
+    auto engine = std::make_unique<qrGS::ZCGraphicStreamEngineMetal>(fRenderer.get());
+    if (fRenderer->systemDevice && NamesNvidia(fRenderer->systemDevice->name())) engine->maxItemsPerDraw = 4096;
+    fEngine = std::move(engine);
+    if (view && fUpdateInterval != 0 && fUpdateInterval > 1000 / 80 - 1)
+        view->preferredFramesPerSecond = int(1000 / fUpdateInterval);
+    return ZCPluginGraphicaGS::ActivateView();
+}
+
+int32_t ZCPluginGraphicaGSMetal::DeactivateView() {
+    fEngine.reset();
+    return ZCPluginGraphicaGS::DeactivateView();
+}
+
+int32_t ZCPluginGraphicaGSMetal::BeforeDraw() {
+    if (IsFrameInFlight()) return kFrameSkipped;
+    if (!fPlugin) return kFrameSkipped;
+    ZURect<int> bounds;
+    const int32_t b = fView && fViews ? fViews->GetViewBounds(fView, bounds) : -4003;
+    const float screenScale = float(fView && fViews ? fViews->GetRetinaScaleFactor(fView) : 1.0);
+    const double width = bounds.right - bounds.left, height = bounds.bottom - bounds.top;
+    if (std::fabs(width / height - fAspectRatio) > 0.1) {
+        if (!fViews || fViews->IsOnCreatingThread(fView))
+            ResizeViewPluginRectOptimalCallBack();
+        else
+            fViews->SendMessageToMainThreadViewSizeChanged(fView);
+        return kFrameSkipped;
+    }
+    if (!(bounds == fViewBounds) || screenScale != fScreenScale) {
+        fViewBounds = bounds;
+        fScreenScale = screenScale;
+        ZURect<short> rect;
+        fPlugin->GetViewRectForGui(fGUIName.c_str(), rect);
+        const double s = width / double(short(rect.right - rect.left));
+        if (std::fabs(fGUIScale - s) > 0.05) {
+            fGUIScale = s;
+            fPlugin->SetPluginValue_double(ValueKey("GUI_scaling_factor").c_str(), s);
+        }
+        fPlugin->SetPluginValue_uint32_t(ValueKey("GUI_needs_redraw").c_str(), 2);
+        fEventScale = 1 / fGUIScale;
+        fDrawScale = fGUIScale * fScreenScale;
+        if (auto* engine = GetMetalEngine()) {
+            engine->SetPixelScale(fDrawScale);
+            engine->SetUIScale(fGUIScale);
+        }
+    }
+    if (b != 0) return b;
+    fDrawInstructions.ResizePtr(0);
+    if (const int32_t result = fPlugin->GetDrawInstructionsForGui(fGUIName.c_str(), fDrawInstructions)) return result;
+    QuarviMetalRenderer& r = *fRenderer;
+    if (!r.commandQueue || !r.metalView) return kFrameSkipped;
+    r.commandBuffer = r.commandQueue->commandBuffer();
+    gpu::RenderPassDescriptor pass;
+    if (!r.metalView->currentRenderPassDescriptor(pass)) return kFrameSkipped;
+    if (pass.hasColorAttachment) pass.colorLoadAction = gpu::LoadAction::Load;
+    if (fEncoderOpen && r.commandEncoder) r.commandEncoder->endEncoding();
+    fEncoderOpen = true;
+    r.commandEncoder = r.commandBuffer->renderCommandEncoder(pass);
+    return 0;
+}
+
+int32_t ZCPluginGraphicaGSMetal::ExecStream() {
+    if (fDrawInstructions.GetPtrSize() == 0 || !fEngine) return 0;
+    return fEngine->ExecStream(static_cast<const char*>(fDrawInstructions.GetPtr()), fDrawInstructions.GetPtrSize());
+}
+
+int32_t ZCPluginGraphicaGSMetal::AfterDraw() {
+    QuarviMetalRenderer& r = *fRenderer;
+    fEncoderOpen = false;
+    fFrameInFlight.store(true, std::memory_order_release);
+    if (r.commandEncoder) r.commandEncoder->endEncoding();
+    if (!r.commandBuffer) return 0;
+    r.commandBuffer->presentDrawable();
+    r.commandBuffer->addCompletedHandler(
+        [flag = fFrameInFlightShared] { flag->store(false, std::memory_order_release); });
+    r.commandBuffer->commit();
+    return 0;
+}
+
+} // namespace qrQuarviV12_6_0_140

@@ -1,0 +1,47 @@
+#pragma once
+// The GPU back end of the plug-in graphics view: the renderer's states, the engine while the
+// view is active, and one frame in flight at most.
+
+#include <atomic>
+#include <memory>
+
+#include "hostrel/graphics/QuarviMetalRenderer.h"
+#include "hostrel/graphics/ZCPluginGraphicaGS.h"
+
+namespace qrQuarviV12_6_0_140 {
+
+namespace qrGS {
+class ZCGraphicStreamEngineMetal;
+}
+
+class HOSTREL_API ZCPluginGraphicaGSMetal : public ZCPluginGraphicaGS {
+public:
+    /** The renderer on `device`, the system's default device when null. */
+    ZCPluginGraphicaGSMetal(const char* gui, ZCGraphicaViewCalls* views,
+                            std::shared_ptr<platform::gpu::Device> device = nullptr);
+    ~ZCPluginGraphicaGSMetal() override;
+    /** The device, the texture loader and the pipeline, stencil and sampler states. */
+    static void SetUpRenderer(QuarviMetalRenderer& renderer, std::shared_ptr<platform::gpu::Device> device);
+
+    int32_t ActivateView() override;
+    int32_t DeactivateView() override;
+    int32_t BeforeDraw() override;
+    int32_t ExecStream() override;
+    int32_t AfterDraw() override;
+
+    QuarviMetalRenderer& GetRenderer() { return *fRenderer; }
+    qrGS::ZCGraphicStreamEngineMetal* GetMetalEngine() const;
+    bool IsFrameInFlight() const { return fFrameInFlight.load(std::memory_order_acquire); }
+    bool IsEncoderOpen() const { return fEncoderOpen; }
+    float GetScreenScale() const { return fScreenScale; }
+
+private:
+    float fScreenScale = 1.0f;
+    bool fEncoderOpen = false;
+    /** Shared with the completion handler, which may run after the view went. */
+    std::shared_ptr<std::atomic<bool>> fFrameInFlightShared = std::make_shared<std::atomic<bool>>(false);
+    std::atomic<bool>& fFrameInFlight = *fFrameInFlightShared;
+    std::unique_ptr<QuarviMetalRenderer> fRenderer;
+};
+
+} // namespace qrQuarviV12_6_0_140

@@ -1,0 +1,57 @@
+// A plug-in view in the window's overlay layer: its frames shown in its frame, clicks on it sent to
+// the plug-in and clicks beside it left to the scene graph.
+
+#include <gtest/gtest.h>
+
+#include "hostrel/graphics/ZCGraphicaOverlayViews.h"
+#include "hostrel/graphics/ZCPluginGraphicaGSMetal.h"
+#include "tests/hostrel/graphics/GraphicaDoubles.h"
+
+namespace graphicstest {
+namespace {
+
+using platform::OverlayPointerEvent;
+
+TEST(GraphicaOverlayViews, PluginFramesShowInTheOverlayAndItsClicksReachThePlugin) {
+    auto device = gpu::GLES3Device::create();
+    if (!device) GTEST_SKIP() << "no OpenGL ES 3.0 context";
+    platform::OverlayHost host;
+    ZCGraphicaOverlayViews views(device, host, 1.0, false);
+    FakePlugin plugin;
+    plugin.viewRect = {0, 0, 30, 40};
+    std::vector<ZURect<short>> reports;
+    ZCPluginGraphicaGSMetal graphica("Primary", &views, device);
+    ASSERT_EQ(graphica.Init(&plugin, NoteSizeReports, reinterpret_cast<int64_t>(&reports), true), 0);
+    ASSERT_EQ(graphica.CreateView(nullptr, {100, 50}, nullptr), 0);
+    auto overlay = views.GetOverlayView(graphica.GetPluginViewRef());
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_EQ(overlay->frame(), (platform::CGRect{{100, 50}, {40, 30}}));
+    EXPECT_TRUE(host.contains(overlay.get()));
+    graphica.ActivateView();
+    for (int i = 0; i < 3; ++i) views.DrawFrame(graphica.GetPluginViewRef());
+    const auto picture = overlay->picture();
+    ASSERT_NE(picture, nullptr);
+    ASSERT_EQ(picture->width, 40);
+    EXPECT_EQ(picture->at(5, 5)[0], 255) << "the plug-in's red square";
+    EXPECT_EQ(picture->at(5, 5)[1], 0);
+    EXPECT_NE(picture->at(30, 20)[0], 255) << "beside it";
+
+    EXPECT_TRUE(host.dispatchPointer(OverlayPointerEvent::Phase::Down, OverlayPointerEvent::kMouseId, {110, 60}));
+    EXPECT_TRUE(host.dispatchPointer(OverlayPointerEvent::Phase::Up, OverlayPointerEvent::kMouseId, {110, 60}));
+    EXPECT_EQ(plugin.Count("down"), 1);
+    EXPECT_EQ(plugin.Count("up"), 1);
+    EXPECT_EQ(plugin.mouseLocations[0], (ZCPoint2D<short>{10, 10}));
+    EXPECT_TRUE(host.dispatchPointer(OverlayPointerEvent::Phase::Down, 7, {120, 70}));
+    EXPECT_EQ(plugin.Count("touch"), 1);
+    EXPECT_FALSE(host.dispatchPointer(OverlayPointerEvent::Phase::Down, OverlayPointerEvent::kMouseId, {90, 60}))
+        << "a click beside the view is the scene graph's";
+
+    graphica.DeactivateView();
+    EXPECT_TRUE(overlay->hidden());
+    EXPECT_FALSE(host.dispatchPointer(OverlayPointerEvent::Phase::Down, OverlayPointerEvent::kMouseId, {110, 60}));
+    graphica.DisposeView();
+    EXPECT_FALSE(host.contains(overlay.get()));
+}
+
+} // namespace
+} // namespace graphicstest
