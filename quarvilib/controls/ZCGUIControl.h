@@ -357,6 +357,12 @@ private:
     int32_t fHoverDelay = sDragDropValues::kDefaultHoverDelay;
     bool fHoverTimerRunning = false;
     HoverTimer fHoverTimer;
+
+public:
+    // Sliders and knobs: where the pointer reappears after the release; a multi-thumb slider
+    // becomes its thumbs' father.
+    void SetCursorPosOnRelease(Point point);
+    void SetFatherControl(ZCGUIControl* father);
 };
 
 } // namespace qrQuarviV12_6_0_140

@@ -4,7 +4,12 @@
 #include <cstring>
 
 #include "quarvilib/gui/CStandardGUI_X.h"
+#include "quarvilib/gui/widgets/CQuantizedSlider.h"
+#include "quarvilib/gui/widgets/CRotationKnobModRings.h"
+#include "quarvilib/gui/widgets/CSliderModStripes_X.h"
 #include "quarvilib/gui/widgets/CToolReset_X.h"
+#include "quarvilib/gui/widgets/CVuMeter_X.h"
+#include "quarvilib/gui/widgets/ZCPolygonMeter.h"
 #include "quarvilib/gui/widgets/Toggles.h"
 #include "quarvilib/scan/ZCFeatureFlagsScanner.h"
 
@@ -26,19 +31,19 @@ constexpr Entry kControls[] = {
     {"TextKnob", "CButton_X", &Make<CButton_X>},
     {"MFTextKnob", "X_CMultiField", nullptr},
     {"Toggle", "CToggle_X", &Make<CToggle_X>},
-    {"Slider", "CSlider_X", nullptr},
-    {"SliderModStripes", "CSliderModStripes_X", nullptr},
+    {"Slider", "CSlider_X", &Make<CSlider_X>},
+    {"SliderModStripes", "CSliderModStripes_X", &Make<CSliderModStripes_X>},
     {"Popup", "CPopup_X", nullptr},
     {"DynamicPopup", "ZCDynamicPopup", nullptr},
     {"DynamicPopupModSource", "ZCDynamicPopupModSource", nullptr},
     {"DynamicPopupWithAlg", "ZCDynamicPopupWithAlg", nullptr},
     {"Marker", "CMarker_X", nullptr},
     {"Graph", "ZCGraph", nullptr},
-    {"VU", "CVuMeter_X", nullptr},
-    {"PolygonVU", "ZCPolygonMeter", nullptr},
-    {"RotationKnob", "CRotationKnob", nullptr},
-    {"RotationKnobMeter", "CRotationKnobMeter", nullptr},
-    {"RotationKnobModRings", "CRotationKnobModRings", nullptr},
+    {"VU", "CVuMeter_X", &Make<CVuMeter_X>},
+    {"PolygonVU", "ZCPolygonMeter", &Make<ZCPolygonMeter>},
+    {"RotationKnob", "CRotationKnob", &Make<CRotationKnob>},
+    {"RotationKnobMeter", "CRotationKnobMeter", &Make<CRotationKnobMeter>},
+    {"RotationKnobModRings", "CRotationKnobModRings", &Make<CRotationKnobModRings>},
     {"RadioButton", "CRadioButton_X", nullptr},
     {"DigitDisplay", "CDigitDisplay_X", nullptr},
     {"IncDec", "CIncDec", nullptr},
@@ -46,7 +51,7 @@ constexpr Entry kControls[] = {
     {"Scrollbar", "CScroller", nullptr},
     {"LRB", "CLRB_X", nullptr},
     {"ZoomVerticesGraph", "ZCZoomVerticesGraph", nullptr},
-    {"MultiThumbSlider", "ZCMultiThumbSlider", nullptr},
+    {"MultiThumbSlider", "ZCMultiThumbSlider", &Make<ZCMultiThumbSlider>},
     {"ControlForAutomation", "CControlForAutomation_X", nullptr},
     {"AutoTrim", "ZCAutoTrimButton", &Make<ZCAutoTrimButton>},
     {"FixedStateToggleWithOff", "CFixedStateToggleWithOff", &Make<CFixedStateToggleWithOff>},
@@ -56,10 +61,10 @@ constexpr Entry kControls[] = {
     {"Bar", "CBar_X", nullptr},
     {"BarMarker", "CBarMarker_X", nullptr},
     {"TextEntry", "CTextEntry_X", nullptr},
-    {"QuantizedSlider", "CQuantizedSlider", nullptr},
+    {"QuantizedSlider", "CQuantizedSlider", &Make<CQuantizedSlider>},
     {"DragHandle", "CDragHandle", nullptr},
     {"Tab", "ZCTab", nullptr},
-    {"MultipartVU", "CMultipartVuMeter", nullptr},
+    {"MultipartVU", "CMultipartVuMeter", &Make<CMultipartVuMeter>},
 };
 
 /** Toolbar kinds; the two classes differ for "Switch" and "Load" with the new preset mechanism. */
