@@ -48,7 +48,8 @@ void NumberImages(ZCBaseImageVector& images) {
     for (std::size_t i = 1; i < images.GetImagesVectorSize(); ++i) images.GetImagePtr(i, 0)->SetResID(int16_t(id + i));
 }
 
-std::string DegreesText(double radians) { return std::to_string(int(radians / kRadiansPerDegree)); }
+/** Whole degrees, to the nearest: truncating would turn a read 30 into 29. */
+std::string DegreesText(double radians) { return std::to_string(std::lround(radians / kRadiansPerDegree)); }
 
 bool IsCyclic(const ZCParamRegistrationData& registration) {
     cALGORITHM* algorithm = registration.GetAlgorithm();

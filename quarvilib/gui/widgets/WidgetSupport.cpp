@@ -11,7 +11,10 @@ namespace qrQuarviV12_6_0_140::WidgetSupport {
 namespace {
 
 template <typename T> bool FirstElement(const ZCParamRegistrationData& registration, T& value) {
-    ZCGraphDataBase* graph = registration.GetGraphDataFromParam();
+    cALGORITHM* algorithm = registration.GetAlgorithm();
+    if (algorithm == nullptr || registration.GetParamIndex() >= algorithm->GetNumParams()) return false;
+    ZCGraphDataBase* graph =
+        algorithm->GetParam(registration.GetParamIndex()).GetGraphDataObject(EPluginSetup(algorithm->GetActiveSetup()));
     const void* data = graph != nullptr ? graph->GetGraphData() : nullptr;
     if (data == nullptr) return false;
     std::memcpy(&value, data, sizeof value);

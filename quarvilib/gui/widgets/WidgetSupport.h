@@ -59,7 +59,8 @@ ZCParamRegistrationData* FirstRegisteredFor(std::vector<ZCParamRegistrationData>
 /** The registration's state as 0..1000: a discrete one's step scaled by 1000 / (states - 1). */
 double NormalisedState(const ZCParamRegistrationData& registration);
 
-/** The first 16- or 32-bit signed element of the registration's graph data; false without. */
+/** The first 16- or 32-bit signed element of the graph data of the registration's parameter (in
+    the active setup); false without. */
 bool FirstGraphElement(const ZCParamRegistrationData& registration, int16_t& value);
 bool FirstGraphElement(const ZCParamRegistrationData& registration, int32_t& value);
 

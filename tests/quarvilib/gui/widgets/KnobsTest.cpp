@@ -178,7 +178,7 @@ TEST_F(KnobsTest, TheRingTableLiesOnTheBandAroundTheCentre) {
     const auto& table = knob.GetFilledRing()->GetTable();
     ASSERT_EQ(table.size(), 361u);
     EXPECT_EQ(table[0].inner.h, 8192) << "degree 0 straight below (ring units count upward)";
-    EXPECT_LT(table[0].inner.v, table[0].outer.v);
+    EXPECT_GT(table[0].inner.v, table[0].outer.v) << "the outer edge further down";
     EXPECT_LT(table[90].outer.h, table[90].inner.h) << "degree 90 on the left";
     // Inner height 96: half the band, 2 pixels, is 2 / (96 / 16384) units.
     EXPECT_NEAR(8192 - table[0].inner.v, 8192 - 341, 1);
