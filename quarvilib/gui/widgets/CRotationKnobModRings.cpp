@@ -64,8 +64,8 @@ void RingMod::FinishCreate(const Rect& rect, bool quantizeValue) {
 }
 
 void RingMod::SetCurrDegreeOffset() {
-    if (depth == nullptr) return;
-    const double v = depth->GetValue();
+    if (binding.depth == nullptr) return;
+    const double v = binding.depth->GetValue();
     if (std::isfinite(v)) amount = int32_t(std::floor((v * 0.001 - 0.5) * 2 * degreeRange + 0.5));
 }
 
@@ -87,16 +87,16 @@ ZCPoint2D<short> RingMod::GetRingPoint(double v, int which) const {
 }
 
 double RingMod::normalisedValue() const {
-    const double state = QuantizedValue(*value, quantize);
-    if (!value->IsActiveControllerParameterDiscrete()) return state * 0.001;
-    const int32_t states = value->GetNumStates();
+    const ZCParamRegistrationData& value = *binding.value;
+    const double state = QuantizedValue(value, quantize);
+    if (!value.IsActiveControllerParameterDiscrete()) return state * 0.001;
+    const int32_t states = value.GetNumStates();
     return states > 1 ? state / double(states - 1) : 0.0;
 }
 
 int RingMod::GetDrawInstructions(Writer& writer, const ZCModulationSourceTable* sources) {
-    if (selector == nullptr || depth == nullptr || value == nullptr || fTable.empty()) return 0;
-    const ZCKBAndMIDIModulationSources* source = FindModulationSource(sources, selector->GetValue());
-    if (source == nullptr) return 0;
+    const ZCKBAndMIDIModulationSources* source = binding.Source(sources);
+    if (source == nullptr || fTable.empty()) return 0;
     const double n = normalisedValue();
     if (!std::isfinite(n)) return 0;
     const int centre = std::clamp(CentreIndex(n), -1, int(kPoints));
@@ -184,11 +184,11 @@ int CRotationKnobModRings::FinishCreateSelf() {
     for (ZCParamRegistrationData& registration : registrations) {
         for (std::size_t k = 0; k < kRings; ++k) {
             if (registration.GetRegisterFlag(WidgetSupport::UserType(k))) {
-                fRings[k].selector = &registration;
+                fRings[k].binding.selector = &registration;
                 break;
             }
             if (registration.GetRegisterFlag(WidgetSupport::UserType(kRings + k))) {
-                fRings[k].depth = &registration;
+                fRings[k].binding.depth = &registration;
                 break;
             }
         }
@@ -197,7 +197,7 @@ int CRotationKnobModRings::FinishCreateSelf() {
     if (dotRing.dotSize == 0) dotRing.dotSize = 2 * dotRing.radius;
     if (GetDrawableRect().Width() < dotRing.dotSize) dotRing.dotSize = GetDrawableRect().Width();
     for (FilledRingDataMod& ring : fRings) {
-        ring.value = value;
+        ring.binding.value = value;
         ring.FinishCreate(GetDrawableRect(), (GetKnobFlags() & kSequenceQuantize) != 0);
     }
     return CRotationKnob::FinishCreateSelf();
@@ -209,7 +209,7 @@ void CRotationKnobModRings::UpdatePointerSelf(int64_t key) {
     if (key < 0 || std::size_t(key) >= registrations.size()) return;
     const unsigned long param = registrations[std::size_t(key)].GetParamIndex();
     for (FilledRingDataMod& ring : fRings)
-        if (ring.depth != nullptr && ring.depth->GetParamIndex() == param) {
+        if (ring.binding.depth != nullptr && ring.binding.depth->GetParamIndex() == param) {
             ring.SetCurrDegreeOffset();
             return;
         }
@@ -221,7 +221,7 @@ int CRotationKnobModRings::GetDrawInstructions(Writer& writer) {
         const Rect& r = ring.ringRect;
         qrGS::ZCStGSFrameStructWriter frame(writer, ZURect<int>{r.top, r.left, r.bottom, r.right});
         ring.GetDrawInstructions(writer, fSources);
-        if (ring.selector != nullptr && std::trunc(ring.selector->GetValue()) != 0) active = true;
+        active = active || ring.binding.IsActive();
     }
     CRotationKnob::GetDrawInstructions(writer);
     if (active) drawDot(writer);
@@ -231,8 +231,9 @@ int CRotationKnobModRings::GetDrawInstructions(Writer& writer) {
 void CRotationKnobModRings::drawDot(Writer& writer) {
     const FilledRingDataMod& ring = fRings[kDotRing];
     int32_t live = 0;
-    if (ring.depth == nullptr || ring.value == nullptr || !WidgetSupport::FirstGraphElement(*ring.depth, live)) return;
-    const ZCParamRegistrationData& value = *ring.value;
+    const ZCModulationBinding& binding = ring.binding;
+    if (binding.depth == nullptr || binding.value == nullptr || !WidgetSupport::FirstGraphElement(*binding.depth, live)) return;
+    const ZCParamRegistrationData& value = *binding.value;
     const bool discrete = value.IsActiveControllerParameterDiscrete();
     const double k = discrete ? (value.GetNumStates() > 1 ? 1000.0 / (value.GetNumStates() - 1) : 0.0) : 1.0;
     const double c = std::clamp(k * QuantizedValue(value, ring.quantize) + live, 0.0, 1000.0);

@@ -55,9 +55,7 @@ public:
         int32_t dotSize = 0;
         ZCRGBAColor defaultDotColor{255, 255, 255, 80};
         ZCRGBAColor dotColor{255, 255, 255, 80};
-        ZCParamRegistrationData* selector = nullptr; // the knob's registrations
-        ZCParamRegistrationData* depth = nullptr;
-        ZCParamRegistrationData* value = nullptr;
+        ZCModulationBinding binding;
         Rect ringRect{};
         Point dotOrigin{0, 0};
         int16_t startIndex = 0;

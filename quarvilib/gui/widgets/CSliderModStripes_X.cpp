@@ -40,11 +40,10 @@ void Stripe::drawSpan(Writer& writer, int low, int high, const ZCRGBAColor& colo
 }
 
 int Stripe::GetDrawInstructions(Writer& writer, const ZCModulationSourceTable* sources) {
-    if (selector == nullptr || depth == nullptr || value == nullptr) return 0;
-    const ZCKBAndMIDIModulationSources* source = FindModulationSource(sources, selector->GetValue());
+    const ZCKBAndMIDIModulationSources* source = binding.Source(sources);
     if (source == nullptr) return 0;
-    const double amount = depth->GetValue();
-    const double state = value->GetValue();
+    const double amount = binding.depth->GetValue();
+    const double state = binding.value->GetValue();
     if (!std::isfinite(amount) || !std::isfinite(state)) return 0;
     const int a = int(std::trunc((2 * std::clamp(amount, 0.0, 1000.0) * 0.001 - 1) * stripeLength));
     const int h = a >> 1;
@@ -115,16 +114,16 @@ void CSliderModStripes_X::assignRegistrations() {
         if (&registration == value) continue;
         for (std::size_t i = 0; i < n; ++i) {
             if (i < kUserTypes && registration.GetRegisterFlag(WidgetSupport::UserType(i))) {
-                fStripes[i]->selector = &registration;
+                fStripes[i]->binding.selector = &registration;
                 break;
             }
             if (n + i < kUserTypes && registration.GetRegisterFlag(WidgetSupport::UserType(n + i))) {
-                fStripes[i]->depth = &registration;
+                fStripes[i]->binding.depth = &registration;
                 break;
             }
         }
     }
-    for (const auto& stripe : fStripes) stripe->value = value;
+    for (const auto& stripe : fStripes) stripe->binding.value = value;
 }
 
 int CSliderModStripes_X::FinishCreateSelf() {
@@ -150,7 +149,7 @@ int CSliderModStripes_X::GetDrawInstructions(Writer& writer) {
         const Rect& r = stripe->rect;
         qrGS::ZCStGSFrameStructWriter frame(writer, ZURect<int>{r.top, r.left, r.bottom, r.right});
         stripe->GetDrawInstructions(writer, fSources);
-        if (stripe->selector != nullptr && std::trunc(stripe->selector->GetValue()) != 0) active = true;
+        active = active || stripe->binding.IsActive();
     }
     CSlider_X::GetDrawInstructions(writer);
     if (active) drawDot(writer);
@@ -162,8 +161,9 @@ void CSliderModStripes_X::drawDot(Writer& writer) {
     const bool vertical = GetDirection() == eVertical;
     const FilledStripeDataMod& stripe = *fStripes[vertical ? 0 : std::min(kHorizontalDotStripe, fStripes.size() - 1)];
     int32_t live = 0;
-    if (stripe.depth == nullptr || stripe.value == nullptr || !WidgetSupport::FirstGraphElement(*stripe.depth, live)) return;
-    const double c = std::clamp(stripe.value->GetValue() + live, 0.0, 1000.0);
+    const ZCModulationBinding& binding = stripe.binding;
+    if (binding.depth == nullptr || binding.value == nullptr || !WidgetSupport::FirstGraphElement(*binding.depth, live)) return;
+    const double c = std::clamp(binding.value->GetValue() + live, 0.0, 1000.0);
     if (!std::isfinite(c)) return;
     const int t = int(std::trunc(c * 0.001 * fDotPathLength + ((stripe.extent - fDotPathLength) >> 1)));
     const Rect& r = stripe.rect;

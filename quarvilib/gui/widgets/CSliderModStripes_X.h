@@ -27,9 +27,7 @@ public:
         int16_t thickness = 0;
         int16_t extent = 0;
         int32_t direction = 1;
-        ZCParamRegistrationData* selector = nullptr; // the slider's registrations
-        ZCParamRegistrationData* depth = nullptr;
-        ZCParamRegistrationData* value = nullptr;
+        ZCModulationBinding binding;
         Rect rect{};
 
     private:

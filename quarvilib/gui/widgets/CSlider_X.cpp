@@ -299,6 +299,7 @@ CSlider_X::Buffer* CSlider_X::MouseDownSelf(Event& event, ZURect<double>& valueR
 
 CSlider_X::Buffer* CSlider_X::MouseDrawSelf(Event& event, ZURect<double>& valueRange, double x, double y) {
     (void)valueRange;
+    // Non-finite states never reach the parameters.
     const double state = std::max(0.0, ThumbPositionToState(fGrabOffset, Point{short(x), short(y)}));
     if (!std::isfinite(state)) return nullptr;
     const bool* modifiers = event.GetKeyModifiers();
@@ -309,11 +310,15 @@ CSlider_X::Buffer* CSlider_X::MouseDrawSelf(Event& event, ZURect<double>& valueR
             SetNeedToResetParams(true);
             chain = Join(chain, registration.Reset());
             SetNeedToResetParams(false);
-        } else if (registration.IsRegisteredToType(T::MouseDrawHorizontal, modifiers)) {
-            chain = Join(chain, registration.OffsetParamValue(state - registration.GetValue(), T::MouseDrawHorizontal, modifiers));
-        } else if (registration.IsRegisteredToType(T::MouseDrawVertical, modifiers)) {
-            chain = Join(chain, registration.OffsetParamValue(state - registration.GetValue(), T::MouseDrawVertical, modifiers));
+            continue;
         }
+        const double offset = state - registration.GetValue();
+        if (!std::isfinite(offset)) continue;
+        for (const ERegisterType type : {T::MouseDrawHorizontal, T::MouseDrawVertical})
+            if (registration.IsRegisteredToType(type, modifiers)) {
+                chain = Join(chain, registration.OffsetParamValue(offset, type, modifiers));
+                break;
+            }
     }
     return chain;
 }

@@ -196,12 +196,6 @@ void CMultipartVuMeter::GetDrawInstructionsColorSegment(Writer& writer, unsigned
     writer.DrawPNGAtPositionClipped(BackgroundImages().GetCurrentImageResID(), Point{0, 0}, clip, {});
 }
 
-bool CMultipartVuMeter::DoYouIntersectSelf(const Rect& rect, const Event* event) {
-    (void)rect;
-    (void)event;
-    return false;
-}
-
 CMultipartVuMeter::Buffer* CMultipartVuMeter::MouseDownSelf(Event& event, ZURect<double>& valueRange, bool& track) {
     if (!fResetOnlyOnValueWin) return ZCGUIControl::MouseDownSelf(event, valueRange, track);
     const Rect value = GetValueRect();
@@ -211,14 +205,6 @@ CMultipartVuMeter::Buffer* CMultipartVuMeter::MouseDownSelf(Event& event, ZURect
         return nullptr;
     if (ZCStaticText* window = registrations.front().GetValueWin()) window->SetTextColor(fNormalTextColor);
     return registrations.front().SetParamValue(1.0, T::MouseDown, event.GetKeyModifiers());
-}
-
-CMultipartVuMeter::Buffer* CMultipartVuMeter::MouseDragSelf(Event& event, ZURect<double>& valueRange, double dx, double dy) {
-    (void)event;
-    (void)valueRange;
-    (void)dx;
-    (void)dy;
-    return nullptr;
 }
 
 } // namespace qrQuarviV12_6_0_140

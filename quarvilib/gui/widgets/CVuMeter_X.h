@@ -63,9 +63,11 @@ public:
     int16_t GetMarkerPosition() const { return fMarkerPosition; }
 
 protected:
-    bool DoYouIntersectSelf(const Rect& rect, const Event* event) override;
+    /** A selection rectangle never selects it. */
+    bool DoYouIntersectSelf(const Rect&, const Event*) override { return false; }
     Buffer* MouseDownSelf(Event& event, ZURect<double>& valueRange, bool& track) override;
-    Buffer* MouseDragSelf(Event& event, ZURect<double>& valueRange, double dx, double dy) override;
+    /** Dragging changes nothing. */
+    Buffer* MouseDragSelf(Event&, ZURect<double>&, double, double) override { return nullptr; }
 
 private:
     std::vector<double> fBoundaries;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "quarvilib/params/ZCParamRegistrationData.h"
 #include "quarvilib/runtime/cALGORITHM.h"
 
 namespace qrQuarviV12_6_0_140 {
@@ -25,5 +26,12 @@ const ZCKBAndMIDIModulationSources* FindModulationSource(const ZCModulationSourc
     if (number < 1 || number > count) return nullptr;
     return &table->sources[std::size_t(number) - 1];
 }
+
+const ZCKBAndMIDIModulationSources* ZCModulationBinding::Source(const ZCModulationSourceTable* table) const {
+    if (selector == nullptr || depth == nullptr || value == nullptr) return nullptr;
+    return FindModulationSource(table, selector->GetValue());
+}
+
+bool ZCModulationBinding::IsActive() const { return selector != nullptr && std::trunc(selector->GetValue()) != 0; }
 
 } // namespace qrQuarviV12_6_0_140

@@ -7,6 +7,7 @@
 namespace qrQuarviV12_6_0_140 {
 
 class cALGORITHM;
+class ZCParamRegistrationData;
 
 /** One source, as the algorithm lays it out (48 bytes). */
 struct ZCKBAndMIDIModulationSources {
@@ -35,5 +36,19 @@ const ZCModulationSourceTable* FetchModulationSources(const cALGORITHM* algorith
 /** Source number `selector` (truncated; 1 is the first), or null unless it lies within 1 and the
     table's count (at most 16). */
 const ZCKBAndMIDIModulationSources* FindModulationSource(const ZCModulationSourceTable* table, double selector);
+
+/** The registrations of one ring or stripe (the control's, not owned): the source selector, the
+    modulation depth and the modulated value. */
+struct ZCModulationBinding {
+    ZCParamRegistrationData* selector = nullptr;
+    ZCParamRegistrationData* depth = nullptr;
+    ZCParamRegistrationData* value = nullptr;
+
+    /** The selected source, or null without all three registrations or a selector within the
+        table. */
+    const ZCKBAndMIDIModulationSources* Source(const ZCModulationSourceTable* table) const;
+    /** A source is picked (the selector's value truncated is not 0). */
+    bool IsActive() const;
+};
 
 } // namespace qrQuarviV12_6_0_140

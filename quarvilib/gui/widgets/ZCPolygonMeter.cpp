@@ -108,24 +108,10 @@ int ZCPolygonMeter::GetDrawInstructions(Writer& writer) {
     return 0;
 }
 
-bool ZCPolygonMeter::DoYouIntersectSelf(const Rect& rect, const Event* event) {
-    (void)rect;
-    (void)event;
-    return false;
-}
-
 ZCPolygonMeter::Buffer* ZCPolygonMeter::MouseDownSelf(Event& event, ZURect<double>& valueRange, bool& track) {
     Buffer* chain = ZCGUIControl::MouseDownSelf(event, valueRange, track);
     return Join(chain, WidgetSupport::StepByOne(GetRegistrations(), event.GetKeyModifiers(),
                                                 [this](Buffer* a, Buffer* b) { return Join(a, b); }));
-}
-
-ZCPolygonMeter::Buffer* ZCPolygonMeter::MouseDragSelf(Event& event, ZURect<double>& valueRange, double dx, double dy) {
-    (void)event;
-    (void)valueRange;
-    (void)dx;
-    (void)dy;
-    return nullptr;
 }
 
 } // namespace qrQuarviV12_6_0_140

@@ -26,9 +26,11 @@ public:
     const Rect& GetZone(std::size_t zone) const { return fZones[zone]; }
 
 protected:
-    bool DoYouIntersectSelf(const Rect& rect, const Event* event) override;
+    /** A selection rectangle never selects it. */
+    bool DoYouIntersectSelf(const Rect&, const Event*) override { return false; }
     Buffer* MouseDownSelf(Event& event, ZURect<double>& valueRange, bool& track) override;
-    Buffer* MouseDragSelf(Event& event, ZURect<double>& valueRange, double dx, double dy) override;
+    /** Dragging changes nothing. */
+    Buffer* MouseDragSelf(Event&, ZURect<double>&, double, double) override { return nullptr; }
 
 private:
     double fMeterValue = 0;

@@ -246,18 +246,8 @@ TEST_F(KnobsTest, TheMeterKnobStepsOnEachClick) {
 
 namespace {
 
-class ModRingsTest : public ::testing::Test {
+class ModRingsTest : public ::testing::Test, protected widgettest::ModulationFixture {
 protected:
-    ModRingsTest() {
-        value = algorithm.addParam("Value", 500);
-        for (int k = 0; k < 4; ++k) {
-            selectors.push_back(algorithm.addParam("Source", 0));
-            depths.push_back(algorithm.addParam("Depth", 500));
-        }
-        algorithm.setSource(1, ZCKBAndMIDIModulationSources::eBoth, {0, 200, 0, 255});
-        algorithm.setSource(2, ZCKBAndMIDIModulationSources::eDownward, {0, 0, 200, 255});
-        algorithm.setSource(3, ZCKBAndMIDIModulationSources::eUpward, {200, 0, 0, 255});
-    }
     CRotationKnobModRings& make(const char* rings = "<Ring InnerRadius=\"40\" Thickness=\"3\" StartDegree=\"0\" EndDegree=\"360\"/>") {
         knob = std::make_unique<CRotationKnobModRings>(&gui);
         knob->SetDrawableRect({0, 0, 120, 120});
@@ -265,24 +255,18 @@ protected:
         knob->ReadFromXMLWithAlgSelf(&type, &algorithm);
         knob->Register(algorithm.registration(value, {T::MouseVertical, T::User10}));
         for (std::size_t k = 0; k < 4; ++k) {
-            knob->Register(algorithm.registration(selectors[k], {WidgetTypes(k)}));
-            knob->Register(algorithm.registration(depths[k], {WidgetTypes(4 + k)}));
+            knob->Register(algorithm.registration(selectors[k], {User(k)}));
+            knob->Register(algorithm.registration(depths[k], {User(4 + k)}));
         }
         knob->FinishCreate();
         for (std::size_t i = 0; i < knob->GetRegistrations().size(); ++i) knob->UpdatePointer(int64_t(i));
         return *knob;
     }
-    static ERegisterType WidgetTypes(std::size_t k) { return ERegisterType(int(ERegisterType::User1) + int(k)); }
     void set(unsigned long param, double state, CRotationKnobModRings& k) {
         algorithm.Params()[param].dState[0] = state;
         for (std::size_t i = 0; i < k.GetRegistrations().size(); ++i) k.UpdatePointer(int64_t(i));
     }
 
-    ZTResContainerType* container = nullptr;
-    widgettest::ModulationAlgorithm algorithm{container};
-    tonaro::testing::ControlTestGUI gui{container};
-    unsigned long value = 0;
-    std::vector<unsigned long> selectors, depths;
     std::unique_ptr<CRotationKnobModRings> knob;
 };
 

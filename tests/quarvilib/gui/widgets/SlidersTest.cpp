@@ -196,18 +196,8 @@ TEST_F(SlidersTest, AMultiThumbSliderFathersItsThumbs) {
 
 namespace {
 
-class StripesTest : public ::testing::Test {
+class StripesTest : public ::testing::Test, protected widgettest::ModulationFixture {
 protected:
-    StripesTest() {
-        value = algorithm.addParam("Value", 500);
-        for (int i = 0; i < 3; ++i) {
-            selectors.push_back(algorithm.addParam("Source", 0));
-            depths.push_back(algorithm.addParam("Depth", 500));
-        }
-        algorithm.setSource(1, ZCKBAndMIDIModulationSources::eBoth, {0, 200, 0, 255});
-        algorithm.setSource(2, ZCKBAndMIDIModulationSources::eUpward, {200, 0, 0, 255});
-    }
-    static ERegisterType User(int k) { return ERegisterType(int(ERegisterType::User1) + k); }
     CSliderModStripes_X& make(int registrations, const char* direction = "vertical") {
         slider = std::make_unique<CSliderModStripes_X>(&gui);
         slider->SetDrawableRect({0, 0, 100, 20});
@@ -218,19 +208,14 @@ protected:
         slider->ReadFromXMLWithAlgSelf(&type, &algorithm);
         slider->SetDirection(std::string(direction) == "vertical" ? ZCGUIControl::eVertical : ZCGUIControl::eHorizontal);
         std::vector<ZCParamRegistrationData> all{algorithm.registration(value, {T::MouseVertical, T::User10})};
-        for (int i = 0; i < 3; ++i) all.push_back(algorithm.registration(selectors[std::size_t(i)], {User(i)}));
-        for (int i = 0; i < 3; ++i) all.push_back(algorithm.registration(depths[std::size_t(i)], {User(3 + i)}));
+        for (int i = 0; i < 3; ++i) all.push_back(algorithm.registration(selectors[std::size_t(i)], {User(std::size_t(i))}));
+        for (int i = 0; i < 3; ++i) all.push_back(algorithm.registration(depths[std::size_t(i)], {User(std::size_t(3 + i))}));
         all.push_back(algorithm.registration(value, {}));
         for (int i = 0; i < registrations; ++i) slider->Register(all[std::size_t(i)]);
         slider->FinishCreate();
         return *slider;
     }
 
-    ZTResContainerType* container = nullptr;
-    widgettest::ModulationAlgorithm algorithm{container};
-    tonaro::testing::ControlTestGUI gui{container};
-    unsigned long value = 0;
-    std::vector<unsigned long> selectors, depths;
     std::unique_ptr<CSliderModStripes_X> slider;
 };
 
@@ -242,10 +227,10 @@ TEST_F(StripesTest, ThreeStripesTakeSevenOrEightRegistrations) {
         ASSERT_EQ(stripes.GetStripes().size(), 3u);
         const bool assigned = count != 6;
         for (std::size_t i = 0; i < 3; ++i) {
-            EXPECT_EQ(stripes.GetStripes()[i]->selector != nullptr, assigned) << count;
-            EXPECT_EQ(stripes.GetStripes()[i]->depth != nullptr, assigned) << count;
+            EXPECT_EQ(stripes.GetStripes()[i]->binding.selector != nullptr, assigned) << count;
+            EXPECT_EQ(stripes.GetStripes()[i]->binding.depth != nullptr, assigned) << count;
         }
-        if (assigned) EXPECT_EQ(stripes.GetStripes()[1]->depth->GetParamIndex(), depths[1]);
+        if (assigned) EXPECT_EQ(stripes.GetStripes()[1]->binding.depth->GetParamIndex(), depths[1]);
     }
 }
 
@@ -262,7 +247,7 @@ TEST_F(StripesTest, AStripeShowsTheDepthAroundTheValue) {
         {"no source", 0, 1000, 500, "vertical", {}},
         {"depth at the centre", 1, 500, 500, "vertical", {"[0, 50, 3, 50, 3, 50, 0, 50]", "[0, 50, 3, 50, 3, 50, 0, 50]"}},
         {"full depth both ways", 1, 1000, 500, "vertical", {"[0, 30, 3, 30, 3, 50, 0, 50]", "[0, 50, 3, 50, 3, 70, 0, 70]"}},
-        {"an upward source", 2, 1000, 500, "vertical", {"[0, 30, 3, 30, 3, 50, 0, 50]"}},
+        {"an upward source", 3, 1000, 500, "vertical", {"[0, 30, 3, 30, 3, 50, 0, 50]"}},
         {"a selector outside the table", 5, 1000, 500, "vertical", {}},
         {"horizontal at 0 clips below 0", 1, 1000, 0, "horizontal", {"[0, 0, 10, 0, 10, 3, 0, 3]", "[0, 0, 0, 0, 0, 3, 0, 3]"}},
     };

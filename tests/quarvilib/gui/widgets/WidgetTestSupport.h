@@ -10,9 +10,8 @@
 #include "quarvilib/controls/gs/ZCStGSStreamStructWriter.h"
 #include "quarvilib/gui/ios/ZCBaseImage.h"
 #include "quarvilib/gui/ios/ZCEventData.h"
-#include "quarvilib/gui/widgets/ModulationSources.h"
 #include "tests/quarvilib/controls/ControlTestSupport.h"
-#include "tests/quarvilib/support/SilentAlgorithm.h"
+#include "tests/quarvilib/gui/widgets/ModulationAlgorithm.h"
 
 namespace widgettest {
 
@@ -34,39 +33,28 @@ private:
     short fHeight;
 };
 
-/** Answers its table to the request for modulation sources (selector 1). */
-class ModulationAlgorithm : public tonaro::testing::SilentAlgorithm {
+/** A modulated value, four source selectors and four depths, over the algorithm's table of
+    three sources: 1 both ways, 2 downward only, 3 upward only. */
+class ModulationFixture {
 public:
-    explicit ModulationAlgorithm(qr::ZTResContainerType*& container)
-        : SilentAlgorithm(qr::QuarviComponentInfo{}, container) {
-        table.count = 0;
-    }
-    int GetPluginInfo_struct_Private(void* value, long extra) const override {
-        if (extra != 1 || !answer) return SilentAlgorithm::GetPluginInfo_struct_Private(value, extra);
-        *static_cast<const qr::ZCModulationSourceTable**>(value) = &table;
-        return 0;
-    }
-    /** Source `number` (from 1) of that kind and colour; the count grows to it. */
-    void setSource(std::uint32_t number, std::int32_t kind, qr::ZCRGBAColor color) {
-        table.sources[number - 1].kind = kind;
-        table.sources[number - 1].color = color;
-        table.count = std::max(table.count, number);
-    }
-    unsigned long addParam(const char* name, double state) {
-        qr::sCONTROL_PARAM& param = Params().emplace_back();
-        param.m_sName = name;
-        param.SetScaleLin(0, 100, 0.001);
-        param.dState[0] = state;
-        return Params().size() - 1;
-    }
-    qr::ZCParamRegistrationData registration(unsigned long param, std::vector<qr::ERegisterType> types) {
-        qr::ZCRegisterInfo info(false);
-        for (const qr::ERegisterType type : types) info.registerTypes.set(qr::RegisterTypeBit(type));
-        return qr::ZCParamRegistrationData(this, param, true, info);
+    static qr::ERegisterType User(std::size_t k) { return qr::ERegisterType(int(qr::ERegisterType::User1) + int(k)); }
+
+    ModulationFixture() {
+        value = algorithm.addParam("Value", 500);
+        for (int k = 0; k < 4; ++k) {
+            selectors.push_back(algorithm.addParam("Source", 0));
+            depths.push_back(algorithm.addParam("Depth", 500));
+        }
+        algorithm.setSource(1, qr::ZCKBAndMIDIModulationSources::eBoth, {0, 200, 0, 255});
+        algorithm.setSource(2, qr::ZCKBAndMIDIModulationSources::eDownward, {0, 0, 200, 255});
+        algorithm.setSource(3, qr::ZCKBAndMIDIModulationSources::eUpward, {200, 0, 0, 255});
     }
 
-    qr::ZCModulationSourceTable table{};
-    bool answer = true;
+    qr::ZTResContainerType* container = nullptr;
+    ModulationAlgorithm algorithm{container};
+    tonaro::testing::ControlTestGUI gui{container};
+    unsigned long value = 0;
+    std::vector<unsigned long> selectors, depths;
 };
 
 /** The control's drawing inside a stream, as YAML. */
