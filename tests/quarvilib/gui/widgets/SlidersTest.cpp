@@ -180,16 +180,44 @@ TEST_F(SlidersTest, AQuantizedSliderMovesSmoothlyAndStepsItsParameter) {
     EXPECT_EQ(one.GetCurrentCentre(), 95);
 }
 
-TEST_F(SlidersTest, AMultiThumbSliderFathersItsThumbs) {
-    auto thumb = std::make_unique<CSlider_X>(&gui);
-    thumb->SetName("Thumb");
-    gui.controls.push_back(thumb.get());
+TEST_F(SlidersTest, AMultiThumbSliderFathersThumbsThatKeepTheirOwnRegistrations) {
+    CSlider_X& low = make({0, 0, 100, 20}, {20, 10}, {registration(kGain, {T::MouseVertical})});
+    CSlider_X& high = make({0, 30, 100, 50}, {20, 10}, {registration(kMode, {T::MouseVertical})});
+    low.SetName("Low");
+    high.SetName("High");
+    gui.controls = {&low, &high};
     ZCMultiThumbSlider multi(&gui);
-    XML::CXMLElement description = guitest::ParseXML("<cCONTROLLER><DependentsList><Dependent>Thumb</Dependent></DependentsList></cCONTROLLER>");
+    XML::CXMLElement description = guitest::ParseXML(
+        "<cCONTROLLER><DependentsList><Dependent>Low</Dependent><Dependent>High</Dependent></DependentsList></cCONTROLLER>");
     multi.ReadFromXMLWithAlg(&description, &algorithm, true);
     multi.FinishCreate();
     EXPECT_EQ(multi.GetDirection(), ZCGUIControl::eVertical);
-    EXPECT_EQ(thumb->GetFatherControl(), &multi);
+    EXPECT_EQ(low.GetFatherControl(), &multi);
+    EXPECT_EQ(high.GetFatherControl(), &multi);
+    algorithm.Params()[kMode].dState[0] = 1;
+    pointer.press(low, 10, 50);
+    pointer.drag(low, 10, 40, 0, 100);
+    pointer.release(low);
+    EXPECT_EQ(state(kGain), 600);
+    EXPECT_EQ(state(kMode), 1) << "the other thumb's parameter stays";
+}
+
+TEST_F(SlidersTest, TheDrawGestureRefusesNonFiniteOffsets) {
+    CSlider_X& slider = vertical({T::MouseDrawHorizontal});
+    algorithm.Params()[kGain].dState[0] = NAN;
+    const int before = algorithm.updateParamCalls;
+    slider.MouseDraw(pointer.event, 10, 50, pointer.range);
+    EXPECT_EQ(algorithm.updateParamCalls, before);
+}
+
+TEST_F(SlidersTest, WithResetFromRectAltClicksHitTheWholeTrack) {
+    CSlider_X& slider = make({0, 0, 100, 20}, {20, 10}, {registration(kGain, {T::MouseVertical})}, "<ResetFromRect/>");
+    pointer.event.SetKeyModifier(PluginViewManager::eAltKey, true);
+    EXPECT_TRUE(slider.IsPointInside({10, 99}, &pointer.event));
+    EXPECT_FALSE(slider.IsPointInside({10, 100}, &pointer.event));
+    XML::CXMLElement written("Class", "");
+    slider.WriteToXMLWithAlgSelf(&written, &algorithm);
+    EXPECT_EQ(guitest::ChildNames(written), "ResetFromRect");
 }
 
 // Stripes.
