@@ -22,15 +22,7 @@ class KnobsTest : public ::testing::Test, protected ControlFixture {
 protected:
     template <typename Knob = CRotationKnob>
     Knob& make(const std::string& classXML, std::vector<ZCParamRegistrationData> registrations) {
-        auto knob = std::make_unique<Knob>(&gui);
-        knob->SetDrawableRect({0, 0, 100, 100});
-        XML::CXMLElement type = guitest::ParseXML("<Class Type=\"RotationKnob\">" + classXML + "</Class>");
-        knob->ReadFromXMLWithAlgSelf(&type, &algorithm);
-        for (const auto& registration : registrations) knob->Register(registration);
-        knob->FinishCreate();
-        Knob& made = *knob;
-        owned.push_back(std::move(knob));
-        return made;
+        return widgettest::Finished(std::make_unique<Knob>(&gui), {0, 0, 100, 100}, classXML, algorithm, registrations, owned);
     }
     /** The point 40 pixels from the centre (50, 50) at that knob angle in degrees. */
     static ZCPoint2D<short> atAngle(double degrees) {

@@ -24,15 +24,8 @@ protected:
     Slider& make(ZURect<short> rect, ZCSize2D<short> thumb, std::vector<ZCParamRegistrationData> registrations,
                  const std::string& classXML = "") {
         auto slider = std::make_unique<Slider>(&gui);
-        slider->SetDrawableRect(rect);
         slider->SelectionImages().InsertImage(new widgettest::SizedImage(container, 500, thumb.width, thumb.height), 0);
-        XML::CXMLElement type = guitest::ParseXML("<Class Type=\"Slider\">" + classXML + "</Class>");
-        slider->ReadFromXMLWithAlgSelf(&type, &algorithm);
-        for (const auto& registration : registrations) slider->Register(registration);
-        slider->FinishCreate();
-        Slider& made = *slider;
-        owned.push_back(std::move(slider));
-        return made;
+        return widgettest::Finished(std::move(slider), rect, classXML, algorithm, registrations, owned);
     }
     CSlider_X& vertical(std::vector<T> types = {T::MouseVertical}) {
         return make({0, 0, 100, 20}, {20, 10}, {registration(kGain, types)});

@@ -3,9 +3,13 @@
 // pointer drags: each parameter moves by the amount its control's law gives.
 #include <gtest/gtest.h>
 
+#include <typeinfo>
+
 #include "quarvilib/gui/ios/ZCEventData.h"
-#include "quarvilib/gui/widgets/CRotationKnob.h"
-#include "quarvilib/gui/widgets/CSlider_X.h"
+#include "quarvilib/gui/standard/ControlFactory.h"
+#include "quarvilib/gui/widgets/CQuantizedSlider.h"
+#include "quarvilib/gui/widgets/CRotationKnobModRings.h"
+#include "quarvilib/gui/widgets/CSliderModStripes_X.h"
 #include "quarvilib/gui/widgets/CVuMeter_X.h"
 #include "quarvilib/gui/widgets/ZCPolygonMeter.h"
 #include "tests/quarvilib/gui/standard/StandardGUITestSupport.h"
@@ -110,4 +114,32 @@ TEST_F(WidgetPanelTest, ThePanelMatchesTheStoredYamlAndFollowsDrags) {
     knob->UpdatePointer(0);
     EXPECT_EQ(knob->GetFilledRing()->GetCurrentDegree(), 330) << "the ring follows the knob";
     EXPECT_EQ(knob->GetCurrentFrame(), 3u);
+}
+
+TEST(WidgetFactoryTest, TheFactoryMakesEachKnobSliderAndMeterUnderItsName) {
+    ZTResContainerType* container = nullptr;
+    CStandardGUI_X gui(container, "Primary");
+    const auto make = [&](const char* name) { return CreateDefaultControls(ZCFixedString<63>(name), &gui); };
+    struct Case {
+        const char* name;
+        bool (*is)(ZCGUIControl*);
+    };
+    const Case cases[] = {
+        {"RotationKnob", [](ZCGUIControl* c) { return typeid(*c) == typeid(CRotationKnob); }},
+        {"RotationKnobMeter", [](ZCGUIControl* c) { return typeid(*c) == typeid(CRotationKnobMeter); }},
+        {"RotationKnobModRings", [](ZCGUIControl* c) { return typeid(*c) == typeid(CRotationKnobModRings); }},
+        {"Slider", [](ZCGUIControl* c) { return typeid(*c) == typeid(CSlider_X); }},
+        {"QuantizedSlider", [](ZCGUIControl* c) { return typeid(*c) == typeid(CQuantizedSlider); }},
+        {"MultiThumbSlider", [](ZCGUIControl* c) { return typeid(*c) == typeid(ZCMultiThumbSlider); }},
+        {"SliderModStripes", [](ZCGUIControl* c) { return typeid(*c) == typeid(CSliderModStripes_X); }},
+        {"VU", [](ZCGUIControl* c) { return typeid(*c) == typeid(CVuMeter_X); }},
+        {"MultipartVU", [](ZCGUIControl* c) { return typeid(*c) == typeid(CMultipartVuMeter); }},
+        {"PolygonVU", [](ZCGUIControl* c) { return typeid(*c) == typeid(ZCPolygonMeter); }},
+    };
+    for (const Case& c : cases) {
+        const std::unique_ptr<ZCGUIControl> control = make(c.name);
+        ASSERT_NE(control, nullptr) << c.name;
+        EXPECT_TRUE(c.is(control.get())) << c.name;
+        EXPECT_EQ(control->GetOwnerGUI(), &gui) << c.name;
+    }
 }

@@ -57,6 +57,22 @@ public:
     std::vector<unsigned long> selectors, depths;
 };
 
+/** Places the control, reads its class element (the children given), registers and finishes
+    it; the list keeps it. */
+template <typename Control>
+Control& Finished(std::unique_ptr<Control> control, qr::ZURect<short> rect, const std::string& classXML,
+                  qr::cALGORITHM& algorithm, const std::vector<qr::ZCParamRegistrationData>& registrations,
+                  std::vector<std::unique_ptr<qr::ZCGUIControl>>& owned) {
+    control->SetDrawableRect(rect);
+    qr::XML::CXMLElement type = guitest::ParseXML("<Class>" + classXML + "</Class>");
+    control->ReadFromXMLWithAlgSelf(&type, &algorithm);
+    for (const auto& registration : registrations) control->Register(registration);
+    control->FinishCreate();
+    Control& made = *control;
+    owned.push_back(std::move(control));
+    return made;
+}
+
 /** The control's drawing inside a stream, as YAML. */
 inline std::string DrawnYaml(qr::ZCGUIControl& control) {
     qr::qrGS::ZCGraphicStreamBinaryWriter writer(0);
