@@ -363,9 +363,12 @@ private:
 public:
     bool IsHighlighted() const { return fHighlightLevel != 0; }
 
-    // Graphs: the controls drawn over a graph have it as their father.
+    // Graphs and multi-thumb sliders: the controls drawn over a graph, and a slider's thumbs,
+    // have it as their father.
 public:
     void SetFatherControl(ZCGUIControl* father) { fFatherControl = father; }
+    /** Sliders and knobs: where the pointer reappears after the release. */
+    void SetCursorPosOnRelease(Point point);
 
     // The control's popup-menu handler: made on first use, copied with the control
     // (CControlPopupMenuHandler.cpp).

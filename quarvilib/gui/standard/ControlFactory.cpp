@@ -15,11 +15,16 @@
 #include "quarvilib/gui/widgets/CLRB_X.h"
 #include "quarvilib/gui/widgets/CMarker_X.h"
 #include "quarvilib/gui/widgets/CPopup_X.h"
+#include "quarvilib/gui/widgets/CQuantizedSlider.h"
 #include "quarvilib/gui/widgets/CRadioButton_X.h"
+#include "quarvilib/gui/widgets/CRotationKnobModRings.h"
 #include "quarvilib/gui/widgets/CScroller.h"
+#include "quarvilib/gui/widgets/CSliderModStripes_X.h"
 #include "quarvilib/gui/widgets/CToolReset_X.h"
+#include "quarvilib/gui/widgets/CVuMeter_X.h"
 #include "quarvilib/gui/widgets/DragHandleAndTab.h"
 #include "quarvilib/gui/widgets/Toggles.h"
+#include "quarvilib/gui/widgets/ZCPolygonMeter.h"
 #include "quarvilib/scan/ZCFeatureFlagsScanner.h"
 
 namespace qrQuarviV12_6_0_140 {
@@ -40,19 +45,19 @@ constexpr Entry kControls[] = {
     {"TextKnob", "CButton_X", &Make<CButton_X>},
     {"MFTextKnob", "X_CMultiField", nullptr},
     {"Toggle", "CToggle_X", &Make<CToggle_X>},
-    {"Slider", "CSlider_X", nullptr},
-    {"SliderModStripes", "CSliderModStripes_X", nullptr},
+    {"Slider", "CSlider_X", &Make<CSlider_X>},
+    {"SliderModStripes", "CSliderModStripes_X", &Make<CSliderModStripes_X>},
     {"Popup", "CPopup_X", &Make<CPopup_X>},
     {"DynamicPopup", "ZCDynamicPopup", &Make<ZCDynamicPopup>},
     {"DynamicPopupModSource", "ZCDynamicPopupModSource", &Make<ZCDynamicPopupModSource>},
     {"DynamicPopupWithAlg", "ZCDynamicPopupWithAlg", &Make<ZCDynamicPopupWithAlg>},
     {"Marker", "CMarker_X", &Make<CMarker_X>},
     {"Graph", "ZCGraph", &Make<ZCGraph>},
-    {"VU", "CVuMeter_X", nullptr},
-    {"PolygonVU", "ZCPolygonMeter", nullptr},
-    {"RotationKnob", "CRotationKnob", nullptr},
-    {"RotationKnobMeter", "CRotationKnobMeter", nullptr},
-    {"RotationKnobModRings", "CRotationKnobModRings", nullptr},
+    {"VU", "CVuMeter_X", &Make<CVuMeter_X>},
+    {"PolygonVU", "ZCPolygonMeter", &Make<ZCPolygonMeter>},
+    {"RotationKnob", "CRotationKnob", &Make<CRotationKnob>},
+    {"RotationKnobMeter", "CRotationKnobMeter", &Make<CRotationKnobMeter>},
+    {"RotationKnobModRings", "CRotationKnobModRings", &Make<CRotationKnobModRings>},
     {"RadioButton", "CRadioButton_X", &Make<CRadioButton_X>},
     {"DigitDisplay", "CDigitDisplay_X", &Make<CDigitDisplay_X>},
     {"IncDec", "CIncDec", &Make<CIncDec>},
@@ -60,7 +65,7 @@ constexpr Entry kControls[] = {
     {"Scrollbar", "CScroller", &Make<CScroller>},
     {"LRB", "CLRB_X", &Make<CLRB_X>},
     {"ZoomVerticesGraph", "ZCZoomVerticesGraph", &Make<ZCZoomVerticesGraph>},
-    {"MultiThumbSlider", "ZCMultiThumbSlider", nullptr},
+    {"MultiThumbSlider", "ZCMultiThumbSlider", &Make<ZCMultiThumbSlider>},
     {"ControlForAutomation", "CControlForAutomation_X", &Make<CControlForAutomation_X>},
     {"AutoTrim", "ZCAutoTrimButton", &Make<ZCAutoTrimButton>},
     {"FixedStateToggleWithOff", "CFixedStateToggleWithOff", &Make<CFixedStateToggleWithOff>},
@@ -70,10 +75,10 @@ constexpr Entry kControls[] = {
     {"Bar", "CBar_X", &Make<CBar_X>},
     {"BarMarker", "CBarMarker_X", &Make<CBarMarker_X>},
     {"TextEntry", "CTextEntry_X", nullptr},
-    {"QuantizedSlider", "CQuantizedSlider", nullptr},
+    {"QuantizedSlider", "CQuantizedSlider", &Make<CQuantizedSlider>},
     {"DragHandle", "CDragHandle", &Make<CDragHandle>},
     {"Tab", "ZCTab", &Make<ZCTab>},
-    {"MultipartVU", "CMultipartVuMeter", nullptr},
+    {"MultipartVU", "CMultipartVuMeter", &Make<CMultipartVuMeter>},
 };
 
 /** Toolbar kinds; the two classes differ for "Switch" and "Load" with the new preset mechanism. */

@@ -210,7 +210,7 @@ TEST(ControlFactoryTest, TheBuiltClassesAreMadeAndTheOthersGiveNull) {
     EXPECT_NE(dynamic_cast<CToggle_X*>(make("Toggle").get()), nullptr);
     EXPECT_NE(dynamic_cast<CFixedStateToggleWithOff*>(make("FixedStateToggleWithOff").get()), nullptr);
     EXPECT_NE(dynamic_cast<ZCAutoTrimButton*>(make("AutoTrim").get()), nullptr);
-    EXPECT_EQ(make("Slider"), nullptr) << "a class of a later part";
+    EXPECT_EQ(make("MFTextKnob"), nullptr) << "a class of a later part";
     EXPECT_EQ(make("textknob"), nullptr);
     auto first = make("Toggle");
     auto second = make("Toggle");

@@ -91,7 +91,7 @@ TEST_F(StandardGUIXMLTest, ControlElementsYieldControlsPlaceholdersOrNothing) {
                               "<cCONTROLLER Name=\"Auto\"><Class AutomationType=\"x\"/></cCONTROLLER>"
                               "<cCONTROLLER Name=\"NoClass\"/>"
                               "<cCONTROLLER Name=\"Unknown\"><Class Type=\"NoSuchClass\"/></cCONTROLLER>"
-                              "<cCONTROLLER Name=\"Later\"><Class Type=\"Slider\"/></cCONTROLLER>"
+                              "<cCONTROLLER Name=\"Later\"><Class Type=\"MFTextKnob\"/></cCONTROLLER>"
                               "<cCONTROLLER Name=\"T\"><Class Type=\"Toggle\"/></cCONTROLLER>"
                               "<cCONTROLLER Name=\"K\"><Class Type=\"textknob\"/></cCONTROLLER>"
                               "</Control_List></GUI>");
