@@ -121,6 +121,7 @@ TEST_F(DragHandleAndTabTest, TheDragHandleDrawsItsHandleWhereThePointerIsOnlyWhi
     event.SetMouseLocation({25, 30});
     handle->MouseDrag(event, 10, 18, range);
     ASSERT_TRUE(handle->ShouldDrawDraggedImage());
+    EXPECT_TRUE(g.GetCaptureMouseUpEvent()) << "the release comes back to the handle";
     EXPECT_EQ(handle->GetDragPosition(), (ZCPoint2D<short>{10, 18}));
     EXPECT_NE(frame().find("ResID: 44"), std::string::npos);
     handle->MouseUp(event);
