@@ -193,11 +193,7 @@ int ZCDynamicPopupModSource::FinishCreateSelf() {
     ZCDynamicPopup::FinishCreateSelf();
     const auto& registrations = GetRegistrations();
     if (registrations.size() != 2) return 0;
-    if (cALGORITHM* algorithm = registrations.front().GetAlgorithm()) {
-        void* table = nullptr;
-        if (algorithm->GetPluginInfo_struct_Private(&table, kModSourceTableID) == 0)
-            fTable = static_cast<const ZSModSourceTable*>(table);
-    }
+    fTable = FetchModulationSources(registrations.front().GetAlgorithm());
     fSource = registrations[1].GetRegisterFlag(T::PopUpRightButton) && !registrations[0].GetRegisterFlag(T::PopUpRightButton) ? 1 : 0;
     fDepth = 1 - fSource;
     if (ZCStaticText* label = source()->GetLabelWin()) label->SetTruncMode(ZCStaticText::ETruncationTextMode(0));
@@ -207,7 +203,7 @@ int ZCDynamicPopupModSource::FinishCreateSelf() {
 uint32_t ZCDynamicPopupModSource::connectedSource() const {
     const ZCParamRegistrationData* registration = source();
     if (registration == nullptr || fTable == nullptr) return 0;
-    const uint32_t count = std::min(fTable->count, ZSModSourceTable::kMaxSources);
+    const uint32_t count = std::min(fTable->count, ZCModulationSourceTable::kCapacity);
     const double state = registration->GetValue();
     return state >= 1 && state <= count ? uint32_t(state) : 0;
 }
@@ -233,6 +229,7 @@ ZCDynamicPopupModSource::Buffer* ZCDynamicPopupModSource::MouseDrag(Event& event
 
 ZCDynamicPopupModSource::Buffer* ZCDynamicPopupModSource::MouseDownSelf(Event& event, ZURect<double>& valueRange,
                                                                        bool& track) {
+    if (GetOwnerGUI() != nullptr) GetOwnerGUI()->SetCaptureMouseUpEvent(true);
     if (ZCParamRegistrationData* registration = source()) registration->SetRegisterFlag(T::PopUp, !IsModSourceConnected());
     return ZCDynamicPopup::MouseDownSelf(event, valueRange, track);
 }

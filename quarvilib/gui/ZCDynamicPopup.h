@@ -9,6 +9,7 @@
 #include "quarvilib/controls/ZCGUIControl.h"
 #include "quarvilib/gui/PluginViewMenus.h"
 #include "quarvilib/gui/ZCRGBAColor.h"
+#include "quarvilib/gui/widgets/ModulationSources.h"
 
 namespace qrQuarviV12_6_0_140 {
 
@@ -68,25 +69,11 @@ private:
     ZCBaseImageVector fImages;
 };
 
-/** One entry of the plug-in's modulation-source table. */
-struct ZSModSourceEntry {
-    uint8_t unread[40];
-    char shortName[4];
-    ZCRGBAColor color;
-};
-/** The plug-in's table: room for 16 sources, then their number. */
-struct ZSModSourceTable {
-    static constexpr uint32_t kMaxSources = 16;
-    ZSModSourceEntry sources[kMaxSources];
-    uint32_t count;
-};
-static_assert(sizeof(ZSModSourceEntry) == 48 && sizeof(ZSModSourceTable) == 772);
 
 /** Two registrations: the source ("PopUpRightButton"; state n connects source n) and the depth.
     The table belongs to the plug-in; at most its first 16 entries are read. */
 class ZCDynamicPopupModSource : public ZCDynamicPopup {
 public:
-    static constexpr long kModSourceTableID = 1;
 
     using ZCDynamicPopup::ZCDynamicPopup;
     ZCBaseControl* Clone() const override { return new ZCDynamicPopupModSource(*this); }
@@ -113,7 +100,7 @@ private:
 
     int32_t fSource = -1; // registration positions, -1 when not set up
     int32_t fDepth = -1;
-    const ZSModSourceTable* fTable = nullptr; // the plug-in's
+    const ZCModulationSourceTable* fTable = nullptr; // the plug-in's
 };
 
 /** The menu comes from the algorithm's CreateMenuWithAlg; its HandleWithSelectionMenuToAlg

@@ -123,7 +123,7 @@ public:
     }
     int GetPluginInfo_struct_Private(void* value, long selector) const override {
         if (selector != 1) return -1;
-        *static_cast<const ZSModSourceTable**>(value) = &table;
+        *static_cast<const ZCModulationSourceTable**>(value) = &table;
         return 0;
     }
     void CreateMenuWithAlg(ZSMenu& menu, unsigned long param) override {
@@ -135,7 +135,7 @@ public:
         (void)param;
         handled = keepHandled;
     }
-    ZSModSourceTable table{};
+    ZCModulationSourceTable table{};
     std::vector<long> menuFor;
     std::vector<int> handledItems;
     bool keepHandled = true;
