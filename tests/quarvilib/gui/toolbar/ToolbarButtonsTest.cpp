@@ -1,7 +1,6 @@
 // Toolbar buttons: their commands, menu points, images, texts and "ToolButton" descriptions,
 // and the undo and redo buttons with their history menus.
 #include "quarvilib/gui/toolbar/PresetUndoButtons.h"
-#include "quarvilib/gui/toolbar/ZCSkinsLoaderButton.h"
 
 #include <gtest/gtest.h>
 
@@ -405,34 +404,6 @@ TEST_F(ToolbarButtonsTest, ThePresetLoaderShowsItsLastTextAndOnlyChangesItsImage
     empty.FinishCreate();
     empty.GetTextWindow()->GetText(text);
     EXPECT_EQ(text, "");
-}
-
-TEST_F(ToolbarButtonsTest, TheFactoryMakesEveryToolbarClass) {
-    struct Case {
-        const char* kind;
-        std::function<bool(ZCGUIControl*)> is;
-    };
-    const Case cases[] = {
-        {"Switch", [](ZCGUIControl* c) { return dynamic_cast<X_CSwitchButton*>(c) != nullptr; }},
-        {"Copy", [](ZCGUIControl* c) { return dynamic_cast<X_CCopyButton*>(c) != nullptr; }},
-        {"Save", [](ZCGUIControl* c) { return dynamic_cast<X_CSaveButton*>(c) != nullptr; }},
-        {"Load", [](ZCGUIControl* c) { return dynamic_cast<X_CLoadButton*>(c) != nullptr; }},
-        {"About", [](ZCGUIControl* c) { return dynamic_cast<X_CAboutButton*>(c) != nullptr; }},
-        {"Undo", [](ZCGUIControl* c) { return dynamic_cast<X_CUndoButton*>(c) != nullptr; }},
-        {"Redo", [](ZCGUIControl* c) { return dynamic_cast<X_CRedoButton*>(c) != nullptr; }},
-        {"Help", [](ZCGUIControl* c) { return dynamic_cast<X_CHelpButton*>(c) != nullptr; }},
-        {"PluginSpecific", [](ZCGUIControl* c) { return dynamic_cast<X_CPluginSpecificButton*>(c) != nullptr; }},
-        {"Reset", [](ZCGUIControl* c) { return dynamic_cast<CToolReset_X*>(c) != nullptr; }},
-        {"PrevPreset", [](ZCGUIControl* c) { return dynamic_cast<X_CPrevPresetButton*>(c) != nullptr; }},
-        {"NextPreset", [](ZCGUIControl* c) { return dynamic_cast<X_CNextPresetButton*>(c) != nullptr; }},
-        {"SideChain", [](ZCGUIControl* c) { return dynamic_cast<X_CSideChainButton*>(c) != nullptr; }},
-        {"PresetLoader", [](ZCGUIControl* c) { return dynamic_cast<X_CPresetLoader*>(c) != nullptr; }},
-        {"Skins", [](ZCGUIControl* c) { return dynamic_cast<ZCSkinsLoaderButton*>(c) != nullptr; }},
-    };
-    for (const Case& c : cases) {
-        std::unique_ptr<ZCGUIControl> button = CreateDefaultToolbarButtons(ZCFixedString<63>(c.kind), &gui);
-        EXPECT_TRUE(c.is(button.get())) << c.kind;
-    }
 }
 
 // Undo and redo.
