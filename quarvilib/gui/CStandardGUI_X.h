@@ -33,6 +33,7 @@ class ZCBaseControl;
 class ZCBaseImageVector;
 class ZCGUIControl;
 class X_CToolbarButton;
+class ZCPopupMenu;
 class ZCSkinsData;
 class ZCParamRegistrationData;
 class X_CToolbarButton;
@@ -515,6 +516,13 @@ public:
     virtual void System_ExecuteOldLoadPresetMenu(MenuPoint where);
     virtual void System_ExecuteOldSavePresetMenu(MenuPoint where);
     void System_ExecuteDefaultPresetMenu(MenuPoint where);
+    /** The GUI sizes (when the plug-in supports resizing) and the user manual; a size that does
+        not fit the screen is refused with an alert. */
+    void System_ExecuteHelp(MenuPoint where) override;
+    virtual void AddCustomItemsToHelpMenu(ZCPopupMenu& menu) { (void)menu; }
+    virtual void ExecuteHelpMenuCustomItem(int64_t userData) { (void)userData; }
+    /** Opens the user manual; an alert tells what is missing. The opener's code. */
+    int LaunchHelpFile();
     /** A copy with " - \n" after the first "Compiled by". */
     static std::string GetModifiedVersion(const ZCFixedString<511>& version);
     ZCFixedString<255> GetShellNameForAboutBox() const;

@@ -3,7 +3,11 @@
 #include <cstring>
 #include <string>
 
+#include "quarvilib/controls/gs/ZCGraphicStreamToSVG.h"
 #include "quarvilib/gui/CStandardGUI_X.h"
+#include "quarvilib/gui/PluginViewManagerAlertBox.h"
+#include "quarvilib/gui/ios/ZCPopupMenu.h"
+#include "quarvilib/gui/standard/GuiSizes.h"
 #include "quarvilib/gui/toolbar/X_CToolbarButton.h"
 #include "quarvilib/params/presets/CPresetsManager.h"
 #include "quarvilib/params/undo/Command.h"
@@ -16,6 +20,13 @@ namespace {
 constexpr Undo::EUndoType kSwitchUndoType = 4;
 constexpr Undo::EUndoType kResetUndoType = 7;
 constexpr int32_t kBrowseItemKind = 9; // kinds above it save
+
+constexpr int16_t kHelpMenuID = 0;
+constexpr double kGUISizes[] = {0.75, 1.0, 1.25, 1.5, 2.0}; // the items 1 to 5
+constexpr const char* kGUISizeTitles[] = {"75%", "100%", "125%", "150%", "200%"};
+constexpr int64_t kApplyToAllItem = 6;
+constexpr int64_t kUserManualItem = 8;
+constexpr int kMissingManual = -1002;
 
 } // namespace
 
@@ -158,6 +169,62 @@ void CStandardGUI_X::System_ExecutePluginSpecific(const ZCFixedStringBase& comma
 
 void CStandardGUI_X::System_ExecuteSideChainActive(bool active) {
     if (fAlgorithm != nullptr) fAlgorithm->ChangeSideChainActive(active ? 1 : 0);
+}
+
+// Help.
+
+void CStandardGUI_X::System_ExecuteHelp(MenuPoint where) {
+    ZCPopupMenu menu(kHelpMenuID);
+    if (menu.CreationResult() != 0) return;
+    const double relative = fDefaultScalingFactor != 0 ? fScalingFactor / fDefaultScalingFactor : 1.0;
+    if (fAlgorithm != nullptr && fAlgorithm->GetPluginValue_bool("GUI_resize_supported", false)) {
+        menu.AddItem("GUI Size:", 0, false);
+        for (std::size_t n = 0; n < std::size(kGUISizes); ++n)
+            menu.AddItem(kGUISizeTitles[n], int64_t(n + 1), true, relative == kGUISizes[n]);
+        menu.AddItem("Apply as Default to All", kApplyToAllItem);
+        menu.AddSeparator();
+    }
+    menu.AddItem("User Manual", kUserManualItem);
+    AddCustomItemsToHelpMenu(menu);
+    ZCPopupMenu::Item chosen;
+    if (menu.Activate({fPluginView, where}, chosen) != 0) return;
+    const int64_t item = chosen.userData;
+    if (item >= 1 && item <= int64_t(std::size(kGUISizes))) {
+        const double size = kGUISizes[std::size_t(item - 1)];
+        if (size == relative) return;
+        if (!IsScalingFactorFitsCurrentScreen(size * fDefaultScalingFactor)) {
+            PluginViewManager::ZCAlertBoxOptions alert;
+            alert.title = "Alert";
+            alert.message = "This size is bigger than the screen size and not supported by this Host";
+            alert.okCaption = "Ok";
+            PluginViewManager::AlertBox(alert);
+            return;
+        }
+        fScalingFactor = size * fDefaultScalingFactor;
+        if (fAlgorithm != nullptr) GuiSizes::getInstance().WriteGuiSizeToPrefs(fAlgorithm->GetAlgType().GetString().c_str(), size, false);
+    } else if (item == kApplyToAllItem) {
+        GuiSizes::getInstance().WriteGuiSizeToPrefs("AllPlugins", relative, true);
+    } else if (item == kUserManualItem) {
+        LaunchHelpFile();
+    } else {
+        ExecuteHelpMenuCustomItem(item);
+    }
+}
+
+int CStandardGUI_X::LaunchHelpFile() {
+    const char* manual = fAlgorithm != nullptr ? fAlgorithm->GetUserManualName().c_str() : "";
+    const int result = qrGS::LaunchHelpFile(fComponent.pluginFilePath, manual);
+    if (result == 0) return 0;
+    PluginViewManager::ZCAlertBoxOptions alert;
+    alert.okCaption = "Ok";
+    if (result == kMissingManual) {
+        alert.message = "The plug-in documentation file '";
+        alert.message << manual << ".pdf' is missing.";
+    } else {
+        alert.message = "Documentation viewer (PDF) is not installed";
+    }
+    PluginViewManager::AlertBox(alert);
+    return result;
 }
 
 // About-box texts.

@@ -1,11 +1,14 @@
 // The standard GUI running its toolbar's commands and keeping the toolbar texts current.
 #include <gtest/gtest.h>
 
+#include "platform/ScriptedDialogs.h"
+#include "quarvilib/gui/ios/ZCPopupMenu.h"
 #include "quarvilib/gui/toolbar/X_CToolbarButton.h"
 #include "quarvilib/params/undo/UndoAPI.h"
 #include "quarvilib/runtime/cALGORITHM.h"
 #include "tests/quarvilib/gui/standard/StandardGUITestSupport.h"
 #include "tests/quarvilib/params/undo/FakeCommand.h"
+#include "tests/support/TempHome.h"
 
 using namespace qrQuarviV12_6_0_140;
 
@@ -97,4 +100,75 @@ TEST(StandardGUIAboutTextTest, TheVersionBreaksAfterCompiledBy) {
     };
     for (const auto& [version, expected] : cases)
         EXPECT_EQ(CStandardGUI_X::GetModifiedVersion(ZCFixedString<511>(version)), expected) << version;
+}
+
+namespace {
+
+/** A GUI on a screen of the given size, with resizing supported. */
+class ResizableGUI final : public guitest::MarkGUI {
+public:
+    using MarkGUI::MarkGUI;
+    std::vector<ZURect<int>> GetScreensRectsInPixels() const override { return {screen}; }
+    ZURect<int> screen{0, 0, 2000, 2000};
+};
+
+class StandardGUIHelpTest : public ::testing::Test, protected guitest::StandardGUIFixture {
+protected:
+    ResizableGUI& resizable() {
+        algorithm.SetPluginValue_bool("GUI_resize_supported", true);
+        gui = std::make_unique<ResizableGUI>(container, "Primary");
+        description = guitest::ParseXML("<GUI version=\"4\"><ViewRect_List><Rect left=\"0\" top=\"0\" right=\"400\" "
+                                        "bottom=\"300\"/></ViewRect_List><Flag_List><UseHalfGuiScaleAsDefault/>"
+                                        "</Flag_List></GUI>");
+        EXPECT_EQ(gui->InitGuiFromXML(&algorithm, &description), 0);
+        gui->FinishCreate();
+        return static_cast<ResizableGUI&>(*gui);
+    }
+    /** Shows the help menu answered with the item of that title (empty: closed). */
+    std::vector<std::string> help(const std::string& answer) {
+        std::vector<std::string> items;
+        ZCPopupMenu::SetChooserForTesting([&](const ZSMenu& menu, ZCPopupMenu::Item& chosen) {
+            for (const auto& item : menu.items)
+                items.push_back(std::string(item.text.c_str()) + ((item.flags & ZCPopupMenu::Item::kChecked) ? " (x)" : "") +
+                                ((item.flags & ZCPopupMenu::Item::kDisabled) ? " (d)" : ""));
+            for (const auto& item : menu.items)
+                if (!answer.empty() && item.text == answer.c_str()) {
+                    chosen = item;
+                    return 0;
+                }
+            return PluginViewManager::kNoItemChosen;
+        });
+        gui->System_ExecuteHelp({10, 20});
+        ZCPopupMenu::SetChooserForTesting({});
+        return items;
+    }
+    tonaro::testing::TempHome home;
+};
+
+} // namespace
+
+TEST_F(StandardGUIHelpTest, TheHelpMenuOffersTheSizesAndChangesToOneThatFits) {
+    ResizableGUI& g = resizable();
+    ASSERT_DOUBLE_EQ(g.GetScalingFactor(), 0.5);
+    EXPECT_EQ(help(""), (std::vector<std::string>{"GUI Size: (d)", "75%", "100% (x)", "125%", "150%", "200%",
+                                                  "Apply as Default to All", "", "User Manual"}));
+    EXPECT_DOUBLE_EQ(g.GetScalingFactor(), 0.5) << "closed without a choice";
+    help("200%");
+    EXPECT_DOUBLE_EQ(g.GetScalingFactor(), 1.0);
+}
+
+TEST_F(StandardGUIHelpTest, ASizeBiggerThanTheScreenIsRefusedWithAnAlert) {
+    ResizableGUI& g = resizable();
+    g.screen = {0, 0, 250, 250};
+    platform::ScriptedDialogs dialogs;
+    dialogs.pressAlertButton(0);
+    help("200%");
+    EXPECT_DOUBLE_EQ(g.GetScalingFactor(), 0.5);
+    ASSERT_EQ(dialogs.alerts().size(), 1u);
+    EXPECT_EQ(dialogs.alerts()[0].message, "This size is bigger than the screen size and not supported by this Host");
+}
+
+TEST_F(StandardGUIHelpTest, WithoutResizingOnlyTheManualIsOffered) {
+    build("<GUI version=\"4\"/>");
+    EXPECT_EQ(help("User Manual"), std::vector<std::string>{"User Manual"});
 }
