@@ -545,6 +545,9 @@ public:
     virtual int Update_Control_SkinXML(const XML::CXMLElement* element, bool hide);
     void UpdateXMLGroupActions(const XML::CXMLElement* element);
     void System_ExecuteSkinChange(const char* skin) override { UpdateSkin(skin); }
+    /** The icon's cache file: eRMResNotFound without an icon (or images), else the cache file's
+        code. */
+    int GetPathToIconFile(ZCFixedStringBase& out);
 protected:
     /** The list the GUI was built with: the default skin's. */
     ControlList& BuiltControlList() { return *fBuiltControlList; }

@@ -4,7 +4,10 @@
 #include <string>
 
 #include "quarvilib/controls/ZCGUIControl.h"
+#include "quarvilib/foundation/errors/ErrorCodeList.h"
+#include "quarvilib/foundation/resources/RM.h"
 #include "quarvilib/foundation/resources/ZCResKey.h"
+#include "quarvilib/foundation/resources/ZCStResCacheFile.h"
 #include "quarvilib/foundation/xml/CXMLElement.h"
 #include "quarvilib/gui/CStandardGUI_X.h"
 #include "quarvilib/gui/standard/ControlGroups.h"
@@ -102,6 +105,15 @@ void CStandardGUI_X::UpdateXMLGroupActions(const XML::CXMLElement* element) {
         else if (action == "Show") group->Show();
         else if (action == "Move") group->OffsetControls(child);
     }
+}
+
+int CStandardGUI_X::GetPathToIconFile(ZCFixedStringBase& out) {
+    if (fIconResID == -1 || HasGUIFlag(kNoImages)) return eRMResNotFound;
+    const ZCResKey key("PNG_", fIconResID);
+    if (!RM::DoesResourceExist(ResourceContainer(), key)) return eRMResNotFound;
+    RM::ZCStResCacheFile cache(ResourceContainer(), key);
+    if (cache.IsUsable()) out = cache.GetCacheFilePath().c_str();
+    return cache.GetErrorCode();
 }
 
 } // namespace qrQuarviV12_6_0_140

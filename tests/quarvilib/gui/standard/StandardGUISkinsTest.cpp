@@ -145,3 +145,10 @@ TEST_F(StandardGUISkinsTest, TheSkinsButtonOffersEverySkinAndAppliesTheChosenOne
     EXPECT_EQ(button.GetCurrentText(), "Bigger");
     EXPECT_TRUE(event.fConsumed);
 }
+
+TEST_F(StandardGUISkinsTest, WithoutAnIconThereIsNoIconPath) {
+    CStandardGUI_X& g = build(kGUI);
+    ZCFixedString<1023> path("unchanged");
+    EXPECT_EQ(g.GetPathToIconFile(path), eRMResNotFound);
+    EXPECT_EQ(path, "unchanged");
+}
