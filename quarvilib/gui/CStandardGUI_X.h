@@ -589,6 +589,8 @@ public:
 
 private:
     void ForgetControlInEvents(const ZCGUIControl* control);
+    /** Before the controls go: no finger, selection, active or tool-bar control is kept. */
+    void ClearEventState();
     Buffer* chainInto(Buffer* chain, Buffer* next);
     void fillTouchEvent(const TouchRecord& record, Event& event, ZCPoint2D<short> delta);
     void sendDragToControls(Event& event, ZCPoint2D<double> delta, Buffer*& chain);

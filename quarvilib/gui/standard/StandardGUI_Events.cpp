@@ -181,6 +181,14 @@ void CStandardGUI_X::ReportAssignedControl(int automationIndex) {
                                   reinterpret_cast<void*>(intptr_t(automationIndex)), nullptr);
 }
 
+void CStandardGUI_X::ClearEventState() {
+    fTouchMap.clear();
+    fSelectedControls.clear();
+    fActiveControl = nullptr;
+    fCurrentToolbarControl = nullptr;
+    fMouseDownInProgress = fSelectRectMode = fTextInputPending = fDrawMode = false;
+}
+
 void CStandardGUI_X::ForgetControlInEvents(const ZCGUIControl* control) {
     const auto same = [control](const ZCGUIControl* other) { return other == control; };
     std::erase_if(fSelectedControls, same);

@@ -191,4 +191,16 @@ TEST_F(TouchDispatchTest, DeletingAControlMidTouchLeavesNoPointerBehind) {
     EXPECT_EQ(joined(), "other:down|other:drag 20 0|");
 }
 
+TEST_F(TouchDispatchTest, DisposingTheGUIMidTouchForgetsTheFingers) {
+    add("a", 10, 10, 60, 60);
+    touch({{1, Record::kBegan, 20, 20}});
+    ASSERT_EQ(gui.GetTouchMap().size(), 1u);
+    gui.Dispose();
+    EXPECT_TRUE(gui.GetTouchMap().empty());
+    EXPECT_EQ(gui.GetActiveControl(), nullptr);
+    EXPECT_EQ(gui.ClearTouchEventsMap(), 0);
+    touch({{1, Record::kMoved, 25, 20}});
+    EXPECT_EQ(joined(), "a:down|");
+}
+
 } // namespace
