@@ -55,6 +55,9 @@ struct ZCMenuItemInfo {
 
 /** Where and what a popup shows: the view (not owned), the point in it and the menu. */
 struct ZCPopupActivateInfo {
+    ZCPopupActivateInfo() = default;
+    ZCPopupActivateInfo(ZSPluginView* where, ZCPoint2D<short> point) : view(where), location(point) {}
+
     ZSPluginView* view = nullptr;
     ZCPoint2D<short> location;
     ZSMenu* menu = nullptr;
