@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "quarvilib/controls/ZCGUIControl.h"
+#include "quarvilib/foundation/strings/ZCFixedStringOperators.h"
 #include "quarvilib/gui/CStandardGUI_X.h"
 #include "quarvilib/gui/ios/ZCEventData.h"
 #include "quarvilib/params/ZCParamRegistrationData.h"
@@ -65,12 +66,21 @@ class TestGUI final : public qr::CStandardGUI_X {
 public:
     using CStandardGUI_X::CStandardGUI_X;
     void ReportAssignedControl(int automationIndex) override { assigned.push_back(automationIndex); }
+    /** The tool-bar kind "Rec" makes a recording control. */
+    qr::ZCGUIControl* CreateCustomToolbarControls(const qr::ZCFixedStringBase& kind) override {
+        if (!(kind == "Rec")) return CStandardGUI_X::CreateCustomToolbarControls(kind);
+        auto* control = new RecordingControl(this, *toolLog);
+        control->SetName("tool");
+        return control;
+    }
     std::vector<int> assigned;
+    std::vector<std::string>* toolLog = nullptr; // not owned
 };
 
 class DispatchFixture {
 public:
     DispatchFixture() {
+        gui.toolLog = &log;
         gui.SetSelectionLevels();
         gui.SetDrawableRect({0, 0, 400, 600});
     }

@@ -459,4 +459,21 @@ TEST_F(KeysTest, AcceptingWithADirectionOpensTheNextControlsBox) {
     EXPECT_EQ(gui.GetActiveControl(), &b);
 }
 
+TEST_F(MouseTest, ToolBarButtonTakesThePressAndTheRelease) {
+    const qr::XML::CXMLElement description = guitest::ParseXML(
+        "<GUI version=\"4\"><ToolBarControl_List><ToolButton type=\"Rec\" Name=\"tool\">"
+        "<ControlRect left=\"300\" top=\"0\" right=\"340\" bottom=\"20\"/></ToolButton></ToolBarControl_List></GUI>");
+    gui.ReadFromXML(&description);
+    ASSERT_EQ(gui.ToolbarControls().size(), 1u);
+    gui.ToolbarControls().front()->SetDrawableRect({0, 300, 20, 340});
+    Event down = mouse(310, 10, true, pvm::eSingleClick);
+    gui.DoMouseDownBase(down);
+    EXPECT_EQ(gui.GetCurrentToolbarControl(), gui.ToolbarControls().front());
+    EXPECT_FALSE(gui.IsSelectRectMode()) << "the tool bar took the press";
+    Event up = mouse(310, 10, true, pvm::eSingleClick);
+    gui.DoMouseUpBase(up);
+    EXPECT_EQ(joined(), "tool:mdown|tool:mup|");
+    EXPECT_EQ(gui.GetCurrentToolbarControl(), nullptr);
+}
+
 } // namespace
