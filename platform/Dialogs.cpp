@@ -3,6 +3,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "platform/Application.h"
 #include "platform/Dispatch.h"
@@ -15,6 +16,27 @@ namespace {
 
 /** Long enough to mean "until answered". */
 constexpr Seconds kNoTimeLimit{1e9};
+
+/** Main thread only. */
+int gModalDepth = 0;
+std::vector<std::function<void()>>& waitingForModal() {
+    static auto* tasks = new std::vector<std::function<void()>>();
+    return *tasks;
+}
+
+void runOrWait(std::function<void()> task) {
+    if (gModalDepth > 0) {
+        waitingForModal().push_back(std::move(task));
+        return;
+    }
+    task();
+}
+
+void postWaiting() {
+    auto tasks = std::move(waitingForModal());
+    waitingForModal().clear();
+    for (auto& task : tasks) DispatchQueue::main().async([task = std::move(task)]() mutable { runOrWait(std::move(task)); });
+}
 
 /** Asks through `ask` (an asynchronous form) and waits for its answer. */
 template <typename Reply, typename Ask> Reply waitForAnswer(Ask ask) {
@@ -36,8 +58,10 @@ template <typename Reply, typename Ask> Reply waitForAnswer(Ask ask) {
         return answer->done;
     };
     if (isMainThread()) {
+        ++gModalDepth;
         ask(deliver);
         RunLoop::main().runUntil(answered, kNoTimeLimit);
+        if (--gModalDepth == 0 && !waitingForModal().empty()) postWaiting();
     } else {
         DispatchQueue::main().async([ask, deliver] { ask(deliver); });
         std::unique_lock guard(answer->lock);
@@ -93,6 +117,36 @@ AlertReply Dialogs::runAlert(const AlertRequest& request) {
 MenuReply Dialogs::runMenu(const MenuRequest& request) {
     return waitForAnswer<MenuReply>(
         [this, request](std::function<void(MenuReply)> done) { menu(request, std::move(done)); });
+}
+
+void Dialogs::textBox(const TextBoxRequest& request, std::function<void(TextBoxReply)> done) {
+    if (!request.hostView) {
+        DispatchQueue::main().async([done = std::move(done), text = request.text] { done(TextBoxReply{text}); });
+        return;
+    }
+    backEnd().showTextBox(request, std::move(done));
+}
+
+TextBoxReply Dialogs::runTextBox(const TextBoxRequest& request) {
+    return waitForAnswer<TextBoxReply>(
+        [this, request](std::function<void(TextBoxReply)> done) { textBox(request, std::move(done)); });
+}
+
+int Dialogs::modalDepth() {
+    return gModalDepth;
+}
+
+void Dialogs::afterModal(std::function<void()> task) {
+    DispatchQueue::main().async([task = std::move(task)]() mutable { runOrWait(std::move(task)); });
+}
+
+void DialogBackEnd::showTextBox(const TextBoxRequest& request, std::function<void(TextBoxReply)> done) {
+    PromptRequest prompt;
+    prompt.defaultText = request.text;
+    prompt.hostView = request.hostView;
+    showPrompt(prompt, [done = std::move(done), original = request.text](PromptReply reply) {
+        done(reply.confirmed ? TextBoxReply{reply.text, TextBoxReply::kReturn} : TextBoxReply{original});
+    });
 }
 
 const MenuItem* menuItemAt(const std::vector<MenuItem>& items, const std::vector<std::size_t>& path) {

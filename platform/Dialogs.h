@@ -72,6 +72,23 @@ struct MenuReply {
     int tag = 0;
 };
 
+/** An in-place text box over a rectangle of a view. */
+struct TextBoxRequest {
+    std::string text;
+    /** Points, y down, in the host view. */
+    CGRect frame;
+    bool selectAll = false;
+    const View* hostView = nullptr; // not owned; without one the box answers dismissed
+};
+
+struct TextBoxReply {
+    static constexpr int kDismissed = 1;
+    static constexpr int kReturn = 4;
+    /** The text the box ends with (the request's text when dismissed). */
+    std::string text;
+    int key = kDismissed;
+};
+
 /** What shows dialogs. Each call answers exactly once, on the main thread, possibly later. */
 class DialogBackEnd {
 public:
@@ -79,6 +96,8 @@ public:
     virtual void showPrompt(const PromptRequest& request, std::function<void(PromptReply)> done) = 0;
     virtual void showAlert(const AlertRequest& request, std::function<void(AlertReply)> done) = 0;
     virtual void showMenu(const MenuRequest& request, std::function<void(MenuReply)> done) = 0;
+    /** A prompt holding the text: "OK" is the return key, anything else a dismissal. */
+    virtual void showTextBox(const TextBoxRequest& request, std::function<void(TextBoxReply)> done);
 };
 
 /** The process's dialogs. The asynchronous forms are for the main thread and answer there;
@@ -95,6 +114,15 @@ public:
     PromptReply runPrompt(const PromptRequest& request);
     AlertReply runAlert(const AlertRequest& request);
     MenuReply runMenu(const MenuRequest& request);
+    void textBox(const TextBoxRequest& request, std::function<void(TextBoxReply)> done);
+    TextBoxReply runTextBox(const TextBoxRequest& request);
+
+    /** Blocking dialogs open on the main thread right now. */
+    static int modalDepth();
+    /** Runs the task on the main thread once no blocking dialog is open. For work that may
+        destroy what the caller of an open dialog still uses (an instance's teardown): the
+        main loop turns inside a blocking dialog, so such work must wait for it to close. */
+    static void afterModal(std::function<void()> task);
 
     /** The back end in use: the one set, else the window's while a window is open, else the
         headless one. nullptr returns to that choice. Not owned; set it on the main thread. */

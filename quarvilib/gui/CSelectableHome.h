@@ -51,6 +51,14 @@ public:
     }
     const std::vector<CSelectable*>& GetSelectables() const { return children_; }
 
+    // Clicks (SelectableHomeClicks.cpp).
+    /** The levels after a click on the entries (bottom to top), Shift toggling; answers whether
+        the Shift rules ran. A plain click leaves the entries that stay selected in `clicked`. */
+    bool AdjustSelectionToClick(std::vector<CSelectable*>& clicked, const bool* modifiers);
+    /** Of two or more entries, those that refuse multiple selection go to level 0; when the
+        highest one refuses, all the others do. */
+    static void AdjustSelectionToSelectableFlags(std::vector<CSelectable*>& list);
+
 protected:
     virtual void BuildSelectableListSelf() {}
 

@@ -205,6 +205,7 @@ void CStandardGUI_X::Dispose() {
     fDroppable.clear();
     fControlRects.clear();
     fTopmost = nullptr;
+    ClearEventState();
     deleteAll(fTemplateControls);
     deleteAll(fOwnedControls);
     deleteAll(fToolbarControls);

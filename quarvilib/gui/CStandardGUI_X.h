@@ -11,13 +11,16 @@
 
 #include "quarvilib/foundation/files/ZCStPath.h"
 #include "quarvilib/foundation/strings/ZCFixedString.h"
+#include "quarvilib/foundation/utils/ZCTouchEventCorrelationAnalyzer.h"
 #include "quarvilib/gui/CSelectableHome.h"
 #include "quarvilib/gui/ZCHtmlManager.h"
 #include "quarvilib/gui/ZCPoint2D.h"
 #include "quarvilib/gui/ZCRGBAColor.h"
 #include "quarvilib/gui/ZURect.h"
+#include "quarvilib/gui/ZCTouchEvent.h"
 #include "quarvilib/gui/ZSPluginView.h"
 #include "quarvilib/gui/events/CDrawable.h"
+#include "quarvilib/gui/ios/ZCEventData.h"
 #include "quarvilib/gui/standard/ControlGroups.h"
 #include "quarvilib/gui/toolbar/ZCSystemBarBroadcaster.h"
 #include "quarvilib/params/undo/UndoAPI.h"
@@ -121,8 +124,8 @@ public:
         return 0;
     }
     bool IsWindowActivated() const { return fPluginView != nullptr; }
-    /** False without a plug-in view; the view manager tells no full-screen state yet. */
-    virtual bool IsViewInFullScreen() const { return false; }
+    /** What the view manager tells of the plug-in view; false without one. */
+    virtual bool IsViewInFullScreen() const;
     virtual void SetViewRect(const Rect* rect);
     virtual void GetViewRect(Rect* rect) const;
     Rect GetRectToLimitDrawWithScissors() const { return GetDrawableRect(); }
@@ -272,7 +275,9 @@ public:
     virtual Buffer* ChainBuffers(Buffer* first, Buffer* second);
     /** Has the host execute and dispose of the chain; the pointer becomes null. */
     virtual void ExecuteAndDisposeBuffer(Buffer** chain);
-    virtual void DeSelectControl(ZCGUIControl* control) { (void)control; }
+    /** Takes the control out of the selected controls (its level stays); the first remaining
+        one becomes the active control. */
+    virtual void DeSelectControl(ZCGUIControl* control);
     virtual void DragDropStart(PluginViewManager::ZCEventData& event) { (void)event; }
     virtual Buffer* DragDropMove(PluginViewManager::ZCEventData& event) {
         (void)event;
@@ -395,8 +400,6 @@ public:
         groups, drop targets, redraw clips, topmost) and destroys it; -1 when it is not in the
         control list. */
     virtual int DeleteControl(ZCGUIControl* control, bool rebuild);
-    /** The active control after collecting the selected ones (none in this form). */
-    ZCGUIControl* PrepareCurrSelectedList() { return nullptr; }
 private:
     void ForgetControl(const ZCGUIControl* control);
     /** The sub-view and batch sections read: linked, made and their clones created. */
@@ -480,16 +483,15 @@ private:
 
     std::map<const ZCGUIControl*, OrderName> fToolbarKinds;
 
-    // The pressed toolbar button and dropped files, as the request API reads them.
+    // The pressed toolbar button, as the request API reads it.
 public:
     /** The toolbar button being pressed, or none. */
     X_CToolbarButton* GetPressedToolbarButton() const { return fPressedToolbarButton; }
     void SetPressedToolbarButton(X_CToolbarButton* button) { fPressedToolbarButton = button; }
-    /** Handles a file dropped on the view: the plain GUI takes no files (0). */
-    virtual int DoDropFile(PluginViewManager::ZCEventData& event);
 
 private:
     X_CToolbarButton* fPressedToolbarButton = nullptr;
+
     // Toolbar commands and the toolbar texts the algorithm's notifications keep current
     // (StandardGUI_Toolbar.cpp).
 public:
@@ -554,12 +556,174 @@ protected:
 private:
     std::unique_ptr<ZCSkinsData> fSkins;
 
-    // Markers and graphs: the coming mouse-up goes to the control that was pressed.
+    // Event dispatch: selection, assign mode, mouse, wheel, drop, touch, pinch and keys
+    // (standard/StandardGUI_Events.cpp; events/StandardGUI_Touch.cpp, StandardGUI_Mouse.cpp, StandardGUI_Keys.cpp).
 public:
-    void SetCaptureMouseUpEvent(bool capture) { fCaptureMouseUpEvent = capture; }
-    bool GetCaptureMouseUpEvent() const { return fCaptureMouseUpEvent; }
+    using Event = PluginViewManager::ZCEventData;
+    using TouchRecord = PluginViewManager::ZCTouchEvent;
+    using SelectableList = std::vector<CSelectable*>;
+    using Limits = ZURect<double>;
+    static constexpr int32_t kHomeLevel = 3;
+    static constexpr int32_t kSelectedLevel = 2;
+    static constexpr int32_t kResetLevel = 0;
+    /** One finger: the controls it captured (not owned), where it went down and where its last
+        drag was applied (for a pinch, the last finger spread). */
+    struct ZCTrackTouch {
+        ControlList controls;
+        ZCPoint2D<short> downLocation;
+        ZCPoint2D<short> lastLocation;
+        bool longPress = false;
+    };
+    using TouchMap = std::map<int32_t, ZCTrackTouch>;
+
+    // Selection.
+    /** The GUI's levels: home 3, selected 2, reset 0; its own range 0 to 3. */
+    void SetSelectionLevels();
+    void CreateClickedList(SelectableList& clicked, ZCPoint2D<short> point, const Event* event);
+    /** With filter, the controls under the point first; hidden ones dropped; then, unless the
+        event asks for no adjustment, the click's selection rules and the selected list. */
+    void GetFilteredClickedList(SelectableList& clicked, bool filter, ZCPoint2D<short> point, Event* event);
+    static void FilterHiddenClickedControls(SelectableList& clicked);
+    /** The selected controls, the active one first, one per enabled link group. */
+    ControlList FilterNotLinkedFromSelected() const;
+    /** The selected controls (level above reset, shown) in list order; answers the active one. */
+    ZCGUIControl* PrepareCurrSelectedList();
+    const ControlList& GetSelectedControls() const { return fSelectedControls; }
+    ZCGUIControl* GetActiveControl() const { return fActiveControl; }
+    void AddUndoEventForSaveableSelectedControllers();
+    virtual void UpdateSelectRect(Event& event);
+    void UpdateControlsSelectionToSelectionRect(const Rect& rect, Event& event);
+    int SelectControl(unsigned index);
+    void DeSelectAllControls();
+    void SetAssignMode(bool on);
+    bool IsAssignMode() const { return fAssignMode; }
+    void GetControlsForMacroAssign(ControlList& list, Event& event);
+    /** Toggles the automatable controls under the mouse and reports each to the host. */
+    int DoMouseDownAssignMode(Event& event);
+    virtual void DoMouseDownAssignModeSelf(Event& event, ZCPoint2D<short> point) {
+        (void)event;
+        (void)point;
+    }
+    virtual void SetAssignModeSelf(bool on) { (void)on; }
+    /** Tells the host that the control of that automation index was picked. */
+    virtual void ReportAssignedControl(int automationIndex);
+
+    // Mouse and wheel.
+    int DoMouseDownBase(Event& event);
+    int DoMouseMoveBase(Event& event);
+    int DoMouseUpBase(Event& event);
+    int DoMouseWheelBase(Event& event);
+    virtual int DoMouseDown(Event& event);
+    virtual int DoMouseMove(Event& event);
+    virtual int DoMouseUp(Event& event);
+    virtual int DoMouseWheel(Event& event);
+    virtual void ModifyControlsOnMouseDown(Event& event, bool& hideCursor);
+    virtual void ModifyControlsOnMouseDrag(Event& event);
+    virtual void ModifyControlsOnMouseUp(Event& event);
+    virtual void ModifyControlsOnMouseHover(Event& event);
+    virtual void ModifyControlsOnMouseDraw(Event& event, ControlList& controls);
+    virtual bool ModifyToolBarControlsOnMouseDown(Event& event, bool& hideCursor);
+    virtual void ModifyToolBarControlsOnMouseUp(Event& event);
+    /** The dropped text into the graph data of the first drop-enabled control under the mouse;
+        -1 without data or for a registration without graph data. */
+    virtual int DoDropFile(Event& event);
+    virtual bool GetControlsDefaultHideMouse() const;
+    bool IsToolbarButtonUnderMouse(Event& event, ZCFixedStringBase& name, bool includeHiddenAndDisabled);
+    /** The coming mouse-up goes to the control that was pressed. */
+    void SetCaptureMouseUpEvent() { fCaptureMouseUp = true; }
+    bool GetCaptureMouseUpEvent() const { return fCaptureMouseUp; }
+    ZCGUIControl* FindUpdatedControlForDraw(Event& event, long paramIndex, bool vertical);
+    Buffer* InterpolateSkippedControlsForDraw(Event& event, long paramIndex, bool vertical);
+    void MouseDelta_Calculate(ZCPoint2D<double>& delta, const ZCPoint2D<short>& point) const;
+    /** With restrict and a two-axis control selected, the first larger axis (ties vertical)
+        holds for the drag; else both locks clear. */
+    void MouseDelta_RestrictToAxis(ZCPoint2D<double>& delta, bool restrict);
+    /** A quarter of the delta when primary is held and every selected control allows it. */
+    void MouseDelta_HighPrecision(ZCPoint2D<double>& delta, const bool& primary, const bool& secondary) const;
+    void MouseDelta_ActiveControlChangeResolution(ZCPoint2D<double>& delta);
+    void MouseDelta_GetActiveControlParamDeltas();
+    void LimitsRect_Reset();
+    /** Cuts the delta so that the group's lowest and highest states stay in 0..1000, then
+        moves the rectangle by it. */
+    static void LimitsRect_Update(ZCPoint2D<double>& delta, Limits& rect);
+    Limits& LimitsOf(const Event& event);
+    bool IsMouseDownInProgress() const { return fMouseDownInProgress; }
+    bool IsSelectRectMode() const { return fSelectRectMode; }
+    bool IsDrawMode() const { return fDrawMode; }
+    bool IsTextInputPending() const { return fTextInputPending; }
+    ZCGUIControl* GetCurrentToolbarControl() const { return fCurrentToolbarControl; }
+    bool IsTextBoxOpen() const { return fTextBoxOpen; }
+
+    // Touch and pinch.
+    /** The records of one touch message (a packed array in the memory object). */
+    virtual int DoTouch(Utils::ZCStMemObj& records, bool& handled);
+    virtual int DoPinchGesture(Utils::ZCStMemObj& records, bool& handled);
+    virtual int DoSingleTouch(TouchRecord& record, bool isDoubleTouch, bool& handled, Buffer*& chain);
+    virtual int DoSingleTouchDown(TouchRecord& record, bool& handled, Buffer*& chain);
+    virtual int DoSingleTouchMove(TouchRecord& record, bool& handled, Buffer*& chain);
+    virtual int DoSingleTouchUp(TouchRecord& record, bool isDoubleTouch, bool& handled, Buffer*& chain);
+    virtual int DoSingleTouchDownSelf(Event& event) {
+        (void)event;
+        return 0;
+    }
+    virtual int DoSingleTouchMoveSelf(Event& event) {
+        (void)event;
+        return 0;
+    }
+    virtual int DoSingleTouchUpSelf(Event& event) {
+        (void)event;
+        return 0;
+    }
+    virtual Buffer* DoSingleTouch_ControlDrag(ZCGUIControl* control, const ZCPoint2D<double>& delta, Limits* limits);
+    virtual Buffer* DoSingleTouch_ControlUp(ZCGUIControl* control);
+    void MouseDelta_ActiveControlChangeTouchResolution(ZCGUIControl* control, ZCPoint2D<double>& delta) const;
+    /** Lifts every tracked finger. */
+    virtual int ClearTouchEventsMap();
+    const TouchMap& GetTouchMap() const { return fTouchMap; }
+    bool IsFingerTracked() const { return !fTouchMap.empty(); }
+    Event& GetEventRecord() { return fEventRecord; }
+
+    // Keys and text.
+    virtual int DoKey(Event& event, bool& handled);
+    virtual int ModifyControlsOnKey(Event& event, bool& handled);
+    virtual Buffer* ModifyControlsOnKeySelf(Event& event, bool& handled) {
+        (void)event;
+        (void)handled;
+        return nullptr;
+    }
+    Buffer* PassEventToSelectedControls(Event& event, bool& handled);
+    /** The in-place text box over the active control's value, until accepted or cancelled. 1. */
+    int TrackTextInput(Event& event, bool fromValue);
+    int SetControllerValueFromText(unsigned index, const ZCFixedStringBase& text, int& result);
+
 private:
-    bool fCaptureMouseUpEvent = false;
+    void ForgetControlInEvents(const ZCGUIControl* control);
+    /** Before the controls go: no finger, selection, active or tool-bar control is kept. */
+    void ClearEventState();
+    Buffer* chainInto(Buffer* chain, Buffer* next);
+    void fillTouchEvent(const TouchRecord& record, Event& event, ZCPoint2D<short> delta);
+    void sendDragToControls(Event& event, ZCPoint2D<double> delta, Buffer*& chain);
+    int tabFromHighest(ENeighbors direction);
+
+    ControlList fSelectedControls;
+    ZCGUIControl* fActiveControl = nullptr;         // one of the controls
+    ZCGUIControl* fCurrentToolbarControl = nullptr; // one of the toolbar controls
+    TouchMap fTouchMap;
+    Event fEventRecord;
+    ZCTouchEventCorrelationAnalyzer fTouchAnalyzer;
+    ZCPoint2D<short> fLastMousePoint;
+    ZCPoint2D<short> fMouseDownPoint;
+    Limits fLimits[2];
+    bool fAxisLocked[2] = {false, false};
+    double fRemainder[2] = {0, 0};
+    std::size_t fAxisParams[2] = {0, 0};
+    bool fMouseDownInProgress = false;
+    bool fSelectRectMode = false;
+    bool fTextInputPending = false;
+    bool fCaptureMouseUp = false;
+    bool fDrawMode = false;
+    bool fAssignMode = false;
+    int32_t fRectSelectionLevel = kHomeLevel;
 };
 
 } // namespace qrQuarviV12_6_0_140

@@ -40,6 +40,7 @@ void CStandardGUI_X::ForgetControl(const ZCGUIControl* control) {
     for (auto& [type, members] : fDroppable) std::erase_if(members, same);
     std::erase_if(fControlRects, [control](const control_rects_type& rects) { return rects.control == control; });
     if (fTopmost == control) fTopmost = nullptr;
+    ForgetControlInEvents(control);
 }
 
 } // namespace qrQuarviV12_6_0_140

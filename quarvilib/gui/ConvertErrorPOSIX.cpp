@@ -53,4 +53,18 @@ int ConvertErrorPOSIX(int error) {
     }
 }
 
+int ConvertErrorIOS(int error) {
+    switch (error) {
+    case 0:
+        return eNoErr;
+    case -3003:
+    case -1102:
+        return eFMPermissionErr;
+    case -1100:
+        return eFMFileNotFound;
+    default:
+        return eGenericErr;
+    }
+}
+
 } // namespace qrQuarviV12_6_0_140

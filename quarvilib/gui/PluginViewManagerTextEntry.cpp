@@ -2,6 +2,7 @@
 
 #include "platform/Dialogs.h"
 #include "quarvilib/foundation/errors/ErrorCodes.h"
+#include "quarvilib/gui/ios/QuarviView.h"
 
 namespace qrQuarviV12_6_0_140::PluginViewManager {
 
@@ -21,6 +22,22 @@ int ActivateWindowDialog(void* resourceContainer, ZCTextEntryOptions& options) {
             kept += c;
     }
     options.text = kept;
+    return eNoErr;
+}
+
+int ActivateTextBox(ZSPluginView* view, ZCPoint2D<short> origin, ZCPoint2D<short> size, ZCFixedStringBase& text,
+                    int& key, bool selectAll, const char*, int) {
+    key = platform::TextBoxReply::kDismissed;
+    const auto* native = static_cast<const QuarviView*>(view);
+    const double s = native != nullptr ? native->pluginScale() : 1.0;
+    platform::TextBoxRequest request;
+    request.text = text.c_str();
+    request.frame = platform::CGRectMake(s * origin.h, s * origin.v, s * size.h, s * size.v);
+    request.selectAll = selectAll;
+    request.hostView = native;
+    const platform::TextBoxReply reply = platform::Dialogs::shared().runTextBox(request);
+    text = reply.text.c_str();
+    key = reply.key;
     return eNoErr;
 }
 

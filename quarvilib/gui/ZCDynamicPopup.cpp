@@ -229,7 +229,7 @@ ZCDynamicPopupModSource::Buffer* ZCDynamicPopupModSource::MouseDrag(Event& event
 
 ZCDynamicPopupModSource::Buffer* ZCDynamicPopupModSource::MouseDownSelf(Event& event, ZURect<double>& valueRange,
                                                                        bool& track) {
-    if (GetOwnerGUI() != nullptr) GetOwnerGUI()->SetCaptureMouseUpEvent(true);
+    if (GetOwnerGUI() != nullptr) GetOwnerGUI()->SetCaptureMouseUpEvent();
     if (ZCParamRegistrationData* registration = source()) registration->SetRegisterFlag(T::PopUp, !IsModSourceConnected());
     return ZCDynamicPopup::MouseDownSelf(event, valueRange, track);
 }

@@ -352,7 +352,7 @@ void ZCZoomVerticesGraph::DoSingleClick(const Event& event) {
     m_PressPoint = event.GetMouseLocation();
     if (event.GetKeyModifiers()[PluginViewManager::eAltKey] && GetControlFlag(ZoomFromAlg) && (m_ZoomXEnabled || m_ZoomYEnabled)) {
         m_IsZooming = true;
-        if (GetOwnerGUI()) GetOwnerGUI()->SetCaptureMouseUpEvent(true);
+        if (GetOwnerGUI()) GetOwnerGUI()->SetCaptureMouseUpEvent();
     }
 }
 

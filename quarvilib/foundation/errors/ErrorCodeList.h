@@ -191,4 +191,9 @@
     X(ePauseContextFailed, -23006)                                                                           \
     /* Keys and values */                                                                                    \
     X(eKeyNotFound, -25001)                                                                                  \
-    X(eWrongValueType, -25002)
+    X(eWrongValueType, -25002)                                                                               \
+    /* Plug-in views and menus */                                                                            \
+    X(eViewParentUnusable, -13003)                                                                           \
+    X(eViewInitFailed, -13004)                                                                               \
+    X(eMenuIndexOutOfRange, -13007)                                                                          \
+    X(eMenuItemHasNoSubMenu, -13008)

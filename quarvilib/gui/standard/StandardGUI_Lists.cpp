@@ -142,6 +142,7 @@ void CStandardGUI_X::InitSelectableList() {
 }
 
 void CStandardGUI_X::BuildSelectableListSelf() {
+    SetSelectionLevels();
     for (ZCGUIControl* control : *fControlList) children_.push_back(control);
 }
 

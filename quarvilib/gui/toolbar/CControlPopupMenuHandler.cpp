@@ -20,63 +20,14 @@ namespace {
 using Item = PluginViewManager::ZCPopupMenuItemData;
 using T = ERegisterType;
 
-std::unique_ptr<Item> CopyItem(const Item& item) {
-    auto copy = std::make_unique<Item>(item.kind, item.title.c_str());
-    copy->flags = item.flags;
-    copy->itemType = item.itemType;
-    copy->userData = item.userData;
-    copy->state = item.state;
-    copy->imageResIDs[0] = item.imageResIDs[0];
-    copy->imageResIDs[1] = item.imageResIDs[1];
-    for (const auto& child : item.children) copy->children.push_back(CopyItem(*child));
-    return copy;
-}
-
-/** A leaf is checked exactly when its state is the value; a sub-menu when one of its items is. */
-bool CheckSingle(Item& item, int32_t value) {
-    bool match = false;
-    if (item.children.empty())
-        match = item.state == value;
-    else
-        for (auto& child : item.children) match = CheckSingle(*child, value) || match;
-    item.flags = match ? item.flags | Item::kCheckedFlag : item.flags & ~Item::kCheckedFlag;
-    return match;
-}
-
-void WriteItems(const Item& parent, XML::CXMLElement& element) {
-    auto* list = new XML::CXMLElement("MenuItemList", "");
-    element.push_back(list);
-    for (const auto& child : parent.children) {
-        auto* entry = new XML::CXMLElement("MenuItem", child->title.c_str());
-        list->push_back(entry);
-        if (child->kind == Item::kSeparator) {
-            entry->SetAttrib("Separator", "true");
-        } else if ((child->flags & Item::kListTitleFlag) != 0) {
-            entry->SetAttrib("Title", "true");
-        } else if (child->IsSubMenu()) {
-            WriteItems(*child, *entry);
-        } else {
-            entry->SetAttrib("State", child->state);
-            constexpr const char* kTypes[] = {"IdleBitmap", "SelectBitmap"};
-            for (int image = Item::kNormalImage; image <= Item::kSelectedImage; ++image) {
-                if (child->imageResIDs[image] < 0) break;
-                auto* picture = new XML::CXMLElement("Image", "");
-                picture->SetAttrib("ResID", int(child->imageResIDs[image]));
-                picture->SetAttrib("Type", kTypes[image]);
-                entry->push_back(picture);
-            }
-        }
-    }
-}
-
 void ReadItemImages(const XML::CXMLElement& entry, Item& item) {
     for (const XML::CXMLElement* child : entry.GetSubElements()) {
         if (child->GetName() != "Image") continue;
         const ZCFixedString<63> type = child->GetAttribString("Type");
         short resID = -1;
         if (!child->GetAttrib("ResID", resID)) continue;
-        if (type == "IdleBitmap") item.imageResIDs[Item::kNormalImage] = resID;
-        if (type == "SelectBitmap") item.imageResIDs[Item::kSelectedImage] = resID;
+        if (type == "IdleBitmap") item.SetImageInfo(Item::eNormalImage, resID);
+        if (type == "SelectBitmap") item.SetImageInfo(Item::eSelectedImage, resID);
     }
 }
 
@@ -89,7 +40,7 @@ CControlPopupMenuHandler::CControlPopupMenuHandler(const CControlPopupMenuHandle
     : fControl(nullptr), fGUI(other.fGUI), fPopulateFromParameter(other.fPopulateFromParameter),
       fNoCheckmark(other.fNoCheckmark), fLastCommand(other.fLastCommand), fActivate(other.fActivate) {
     fMenuData.optionFlag = other.fMenuData.optionFlag;
-    for (const auto& child : other.fMenuData.children) fMenuData.children.push_back(CopyItem(*child));
+    for (const auto& child : other.fMenuData.children) fMenuData.children.push_back(std::make_unique<Item>(*child));
 }
 
 CControlPopupMenuHandler* CControlPopupMenuHandler::Clone(ZCGUIControl* control) const {
@@ -140,7 +91,7 @@ void CControlPopupMenuHandler::ReadMenuItemListFromXML(const XML::CXMLElement& l
 XML::CXMLElement* CControlPopupMenuHandler::WriteToXML(XML::CXMLElement* element) const {
     if (element == nullptr) return element;
     if (fPopulateFromParameter) element->push_back(new XML::CXMLElement("PopulateMenuFromParameter", ""));
-    if (!fMenuData.children.empty()) WriteItems(fMenuData, *element);
+    if (!fMenuData.children.empty()) fMenuData.WriteToXML(element);
     return element;
 }
 
@@ -202,7 +153,7 @@ int16_t CControlPopupMenuHandler::DoShowPopupMenu(Event& event) {
 
 void CControlPopupMenuHandler::SetCheckedItem() {
     if (const ZCParamRegistrationData* lead = GetLeadParamRegData())
-        CheckSingle(fMenuData, int32_t(std::trunc(lead->GetValue())));
+        fMenuData.SetSingleCheckedItem(int32_t(std::trunc(lead->GetValue())));
 }
 
 void CControlPopupMenuHandler::UpdateMenuEnabledStates() {

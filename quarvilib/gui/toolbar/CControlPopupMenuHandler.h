@@ -75,7 +75,7 @@ public:
     void SetActivationFlag(bool on) { fActivate = on; }
 
 private:
-    PluginViewManager::ZCPopupMenuData fMenuData;
+    PluginViewManager::ZCPopupMenuData fMenuData{true}; // owns its items' images
     ZCGUIControl* fControl; // not owned
     CStandardGUI_X* fGUI;   // not owned
     bool fPopulateFromParameter = false;

@@ -79,7 +79,7 @@ XML::CXMLElement* CIncDec::WriteToXMLWithAlgSelf(XML::CXMLElement* element, cALG
 }
 
 CIncDec::Buffer* CIncDec::MouseDownSelf(Event& event, ZURect<double>& valueRange, bool& track) {
-    if (GetOwnerGUI() != nullptr) GetOwnerGUI()->SetCaptureMouseUpEvent(true);
+    if (GetOwnerGUI() != nullptr) GetOwnerGUI()->SetCaptureMouseUpEvent();
     (void)valueRange;
     (void)track;
     Buffer* chain = nullptr;

@@ -221,7 +221,7 @@ CMarker_X::Buffer* CMarker_X::MouseDownSelf(Event& event, ZURect<double>& valueR
     Buffer* chain = nullptr;
     const auto clicks = event.GetMouseClickCount();
     if (clicks == eSingleClick || clicks == eTouchDown) {
-        if (GetOwnerGUI()) GetOwnerGUI()->SetCaptureMouseUpEvent(true);
+        if (GetOwnerGUI()) GetOwnerGUI()->SetCaptureMouseUpEvent();
         chain = ZCGUIControl::MouseDownSelf(event, valueRange, track);
         if (m_Home) m_Home->UpdateMarkersFocus(this, IsPointInsideSelf(p, &event));
     } else if (inMarkerRect(p) && GetControlFlag(MarkerSwitchOnDoubleClick)) {

@@ -54,7 +54,7 @@ CDragHandle::Buffer* CDragHandle::MouseDragSelf(Event& event, ZURect<double>& va
     const ZCPoint2D<short> at = event.GetMouseLocation();
     const ZCPoint2D<short> down = event.GetMouseDownLocation();
     fDragPosition = {short(at.h - down.h), short(at.v - down.v)};
-    if (CStandardGUI_X* gui = GetOwnerGUI()) gui->SetCaptureMouseUpEvent(true);
+    if (CStandardGUI_X* gui = GetOwnerGUI()) gui->SetCaptureMouseUpEvent();
     fDragging = true;
     return nullptr;
 }

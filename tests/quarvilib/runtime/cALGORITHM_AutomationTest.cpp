@@ -347,7 +347,7 @@ TEST_F(cALGORITHM_AutomationTest, AdditionalGUIsAreMadeOncePerNameAndDisposedBef
     EXPECT_EQ(algorithm.GetScreenIndexForPoint({10, 10}), -1); // no screens here
     algorithm.SetDefaultSkin(std::string(40, 's').c_str());
     EXPECT_EQ(algorithm.GetDefaultSkin().size(), 31u);
-    EXPECT_EQ(algorithm.GetMenuCustomization().menuId, qr::cALGORITHM::kMenuCustomizationID);
+    EXPECT_EQ(algorithm.GetMenuCustomization().fontSize, qr::cALGORITHM::kMenuCustomizationID);
 }
 
 TEST_F(cALGORITHM_AutomationTest, TextTypedIntoAControlBecomesAStateOnlyForTextEntryControls) {

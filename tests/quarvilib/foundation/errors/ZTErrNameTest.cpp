@@ -89,6 +89,9 @@ TEST(ZTErrName, NamesTheEdgesOfEveryFamilyAndNothingBetween) {
         {-11002, "eCommSocketDisconnected"},
         {-11003, kUnnamed},
         {-12001, "eWMEventNotHandled"},
+        {-13003, "eViewParentUnusable"},
+        {-13008, "eMenuItemHasNoSubMenu"},
+        {-13009, kUnnamed},
         {-12002, kUnnamed},
         {-13557, kUnnamed},
         {-20010, kUnnamed},
@@ -112,7 +115,7 @@ TEST(ZTErrName, TheGapBetweenPluginLoadingAndPluginDataHasNoNames) {
 }
 
 TEST(ZTErrName, NamesEachOfItsCodesOnceWithAnEnumeratorName) {
-    constexpr int kNamedCodes = 172; // with the two of the resource containers, the nesting guard and the scan filter's two
+    constexpr int kNamedCodes = 176; // with the two of the resource containers, the nesting guard, the scan filter's two and the four of views and menus
     std::set<std::string> names;
     int named = 0;
     for (int code = -30000; code <= 100; ++code) {

@@ -187,14 +187,15 @@ TEST_F(ControlPopupMenuHandlerTest, TheListIsWrittenBackAndCopiedWithTheControl)
     EXPECT_EQ(copied.GetControl(), &clone);
     ASSERT_EQ(copied.GetPopupMenuData().children.size(), 2u);
     EXPECT_NE(copied.GetPopupMenuData().children[0].get(), control.GetControlPopupMenuHandler()->GetPopupMenuData().children[0].get());
-    EXPECT_EQ(copied.GetPopupMenuData().children[0]->imageResIDs[1], 201);
+    ASSERT_NE(copied.GetPopupMenuData().children[0]->selectedImage.image, nullptr);
+    EXPECT_EQ(copied.GetPopupMenuData().children[0]->selectedImage.image->GetResID(), 201);
 }
 
 TEST_F(ControlPopupMenuHandlerTest, ImagesAreNotReadForAGUIWithoutImages) {
     gui.SetGUIFlags(CStandardGUI_X::kNoImages);
     CPopup_X& control = popup({T::PopUp}, "<Class Type=\"Popup\"><MenuItemList><MenuItem>A"
                                           "<Image Type=\"IdleBitmap\" ResID=\"200\"/></MenuItem></MenuItemList></Class>");
-    EXPECT_EQ(control.GetControlPopupMenuHandler()->GetPopupMenuData().children[0]->imageResIDs[0], -1);
+    EXPECT_EQ(control.GetControlPopupMenuHandler()->GetPopupMenuData().children[0]->normalImage.image, nullptr);
 }
 
 } // namespace

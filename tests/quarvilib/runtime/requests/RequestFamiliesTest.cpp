@@ -188,7 +188,7 @@ TEST_F(RequestFamiliesTest, ThePressedToolbarButtonAndADroppedFileGoToTheGUI) {
     ASSERT_NE(gui, nullptr);
     run({{"GetPressedToolbarButtonHack", R"({"gui_name":"Other"})", -3522, nullptr,
           "GetPressedToolbarButtonHack returned error"},
-         {"DropFile", R"({"gui_name":"Primary"})", 0, "{}"}});
+         {"DropFile", R"({"gui_name":"Primary"})", -1, nullptr, "DropFile returned error"}}); // no dropped data
     qr::X_CToolbarButton button(gui);
     gui->SetPressedToolbarButton(&button);
     run({{"GetPressedToolbarButtonHack", "{}", 0, "{}"}});
