@@ -7,6 +7,7 @@
 #include "quarvilib/foundation/xml/CXMLElement.h"
 #include "quarvilib/gui/CStandardGUI_X.h"
 #include "quarvilib/gui/events/ZCStaticText.h"
+#include "quarvilib/gui/toolbar/CControlPopupMenuHandler.h"
 #include "quarvilib/gui/ios/ZCEventData.h"
 #include "quarvilib/params/ZCMeterManager.h"
 #include "quarvilib/runtime/cALGORITHM.h"
@@ -66,7 +67,7 @@ CToggle_X::CToggle_X(const CToggle_X& other)
 
 int CToggle_X::FinishCreateSelf() {
     fPushed = false;
-    return 0;
+    return GetControlPopupMenuHandler()->FinishCreate();
 }
 
 int CToggle_X::ReadFromXMLWithAlgSelf(const XML::CXMLElement* element, cALGORITHM* algorithm) {
@@ -86,7 +87,7 @@ int CToggle_X::ReadFromXMLWithAlgSelf(const XML::CXMLElement* element, cALGORITH
         image->ReadFromXML(child);
         fPushedImages.InsertImage(image.release(), slot);
     }
-    return 0;
+    return GetControlPopupMenuHandler()->ReadFromXML(*element);
 }
 
 XML::CXMLElement* CToggle_X::WriteToXMLWithAlgSelf(XML::CXMLElement* element, cALGORITHM* algorithm) {
@@ -100,7 +101,7 @@ XML::CXMLElement* CToggle_X::WriteToXMLWithAlgSelf(XML::CXMLElement* element, cA
         child->SetAttrib("Type", kPushedTypes[slot]);
         element->push_back(child);
     }
-    return element;
+    return HasControlPopupMenuHandler() ? GetControlPopupMenuHandler()->WriteToXML(element) : element;
 }
 
 void CToggle_X::SetPushed(bool pushed) {
@@ -149,6 +150,7 @@ CToggle_X::Buffer* CToggle_X::MouseDownSelf(Event& event, ZURect<double>& valueR
         chain = Join(chain, GetControlFlag(Momentary) ? registration.SetParamValue(1, T::MouseDown, modifiers)
                                                      : registration.OffsetParamValue(1, T::MouseDown, modifiers));
     }
+    GetControlPopupMenuHandler()->ShowPopupMenu(event);
     return chain;
 }
 
@@ -163,10 +165,12 @@ CToggle_X::Buffer* CToggle_X::MouseDragSelf(Event& event, ZURect<double>& valueR
 }
 
 CToggle_X::Buffer* CToggle_X::MouseUpSelf(Event& event) {
-    (void)event;
-    if (!CanBePushed()) return nullptr;
-    SetPushed(false);
-    return GetControlFlag(Momentary) ? SetAll(0, nullptr) : nullptr;
+    Buffer* chain = nullptr;
+    if (CanBePushed()) {
+        SetPushed(false);
+        if (GetControlFlag(Momentary)) chain = SetAll(0, nullptr);
+    }
+    return Join(chain, GetControlPopupMenuHandler()->SetSelectedItemValue(&event));
 }
 
 ZCBaseImage* CToggle_X::GetPushedImage() {

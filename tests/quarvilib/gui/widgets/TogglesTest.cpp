@@ -11,6 +11,7 @@
 #include "quarvilib/gui/events/ZCStaticText.h"
 #include "quarvilib/gui/ios/ZCEventData.h"
 #include "tests/quarvilib/controls/ControlTestSupport.h"
+#include "tests/quarvilib/gui/widgets/WidgetTestSupport.h"
 
 using namespace qrQuarviV12_6_0_140;
 using PluginViewManager::ZCEventData;
@@ -261,4 +262,27 @@ TEST_F(TogglesTest, TheResetButtonResetsAndBroadcastsOnlyWhenReleasedInside) {
         EXPECT_EQ(state(kGain) != 800, c.resets) << c.what;
         EXPECT_EQ(recorder.resets, c.resets ? 1 : 0) << c.what;
     }
+}
+
+TEST_F(TogglesTest, TheSecondaryButtonOpensTheTogglesMenuAndTheReleaseAppliesTheChoice) {
+    CToggle_X& toggle = make<CToggle_X>({registration(kMode, {T::MouseDown}), registration(kThree, {T::PopUpRightButton})});
+    XML::CXMLElement type = guitest::ParseXML("<Class Type=\"Toggle\"><MenuItemList><MenuItem>Low</MenuItem>"
+                                              "<MenuItem>High</MenuItem><MenuItem State=\"2\">Top</MenuItem></MenuItemList></Class>");
+    toggle.ReadFromXMLWithAlgSelf(&type, &algorithm);
+    toggle.FinishCreate();
+    widgettest::ScriptedMenuUser user;
+    user.answer = "Top";
+    algorithm.Params()[kMode].dState[0] = 1;
+    at(5, 5);
+    press(toggle, PluginViewManager::eSecondaryButton);
+    ASSERT_EQ(user.shown.size(), 1u);
+    ASSERT_EQ(user.shown[0].size(), 3u);
+    EXPECT_EQ(user.shown[0][2].text, "Top");
+    EXPECT_EQ(state(kMode), 1) << "the secondary button belongs to the menu";
+    release(toggle);
+    EXPECT_EQ(state(kThree), 2);
+
+    XML::CXMLElement written("Class", "");
+    toggle.WriteToXMLWithAlgSelf(&written, &algorithm);
+    EXPECT_NE(written.SubElement("MenuItemList"), nullptr) << "the menu is written back";
 }
