@@ -134,6 +134,7 @@ X_CPluginSpecificButton::Buffer* X_CPluginSpecificButton::MouseUpSelf(Event& eve
         SetBMPMode(eBmpIdle);
         if (IsMouseInside(event)) Broadcast_ExecutePluginSpecific(command);
     }
+    ReleaseCapture();
     SetNeedToRedrawControl();
     return nullptr;
 }

@@ -8,6 +8,7 @@
 #include "quarvilib/foundation/xml/CXMLElement.h"
 #include "quarvilib/foundation/xml/XMLGeometryConversions.h"
 #include "quarvilib/gui/CStandardGUI_X.h"
+#include "quarvilib/gui/PluginViewManager.h"
 #include "quarvilib/gui/events/ZCStaticText.h"
 #include "quarvilib/gui/ios/ZCEventData.h"
 #include "quarvilib/scan/ZCFeatureFlagsScanner.h"
@@ -217,12 +218,19 @@ int X_CToolbarButton::GetDrawInstructions(qrGS::ZCGraphicStreamBinaryWriter& wri
 
 // Mouse.
 
+PluginViewManager::ZSPluginView* X_CToolbarButton::pluginView() const {
+    return GetOwnerGUI() != nullptr ? GetOwnerGUI()->GetPluginView() : nullptr;
+}
+
+void X_CToolbarButton::ReleaseCapture() const { PluginViewManager::PVMReleaseCapture(pluginView()); }
+
 bool X_CToolbarButton::IsMouseInside(const Event& event) { return IsPointInside(event.GetMouseLocation(), &event); }
 
 X_CToolbarButton::Buffer* X_CToolbarButton::MouseDownSelf(Event& event, ZURect<double>& valueRange, bool& track) {
     (void)event;
     (void)valueRange;
     track = false;
+    PluginViewManager::PVMSetCapture(pluginView());
     SetBMPMode(eBmpPressed);
     SetNeedToRedrawControl();
     return nullptr;
@@ -240,6 +248,7 @@ X_CToolbarButton::Buffer* X_CToolbarButton::MouseDragSelf(Event& event, ZURect<d
 
 X_CToolbarButton::Buffer* X_CToolbarButton::MouseUpSelf(Event& event) {
     (void)event;
+    ReleaseCapture();
     SetBMPMode(eBmpIdle);
     SetNeedToRedrawControl();
     return nullptr;

@@ -76,11 +76,14 @@ protected:
         SetNeedToRedrawControl();
     }
     bool IsMouseInside(const Event& event);
+    /** Lets the mouse go that the press captured for the GUI's plug-in view. */
+    void ReleaseCapture() const;
     void SetTextWindow(std::unique_ptr<ZCStaticText> window);
     std::vector<Text>& TextStrings() { return fTextStrings; }
     void SetDrawText(bool on) { fDrawText = on; }
 
 private:
+    PluginViewManager::ZSPluginView* pluginView() const;
     void readTextWindow(const XML::CXMLElement& element);
     void readImages(const XML::CXMLElement& element);
     void writeTextWindow(XML::CXMLElement& element) const;
