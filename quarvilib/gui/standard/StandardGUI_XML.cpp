@@ -303,8 +303,14 @@ ZCGUIControl* CStandardGUI_X::findSkinnedToolbarButton(const XML::CXMLElement& e
         probe = readToolbarButton(element, kind);
         if (!probe) return nullptr;
     }
+    const auto sameText = [&](ZCGUIControl* button) {
+        auto* found = dynamic_cast<X_CToolbarButton*>(button);
+        auto* read = dynamic_cast<X_CToolbarButton*>(probe.get());
+        return found == nullptr || read == nullptr || found->GetText(0) == read->GetText(0).c_str();
+    };
     for (ZCGUIControl* button : fToolbarControls)
-        if (GetToolbarButtonKind(button) == kind && (!probe || button->GetName() == probe->GetName())) return button;
+        if (GetToolbarButtonKind(button) == kind && (!probe || (button->GetName() == probe->GetName() && sameText(button))))
+            return button;
     return nullptr;
 }
 
@@ -314,7 +320,13 @@ void CStandardGUI_X::UpdateXML_ToolBarControls_List(const XML::CXMLElement* elem
         OrderName kind;
         if (child->GetName() != "ToolButton" || !child->GetAttrib("type", kind) || kind.empty()) continue;
         if (ZCGUIControl* button = findSkinnedToolbarButton(*child, kind))
-            Guarded(kind.c_str(), [&] { button->ReadFromXMLWithAlg(child, fAlgorithm, true); });
+            Guarded(kind.c_str(), [&] {
+                button->ReadFromXMLWithAlg(child, fAlgorithm, true);
+                if (auto* toolbarButton = dynamic_cast<X_CToolbarButton*>(button)) {
+                    toolbarButton->UpdateTextDrawableRect();
+                    toolbarButton->UpdateText();
+                }
+            });
     }
 }
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "quarvilib/gui/events/ZCStaticText.h"
+#include "quarvilib/gui/toolbar/X_CToolbarButton.h"
 #include "tests/quarvilib/gui/standard/StandardGUITestSupport.h"
 
 using namespace qrQuarviV12_6_0_140;
@@ -54,6 +56,25 @@ TEST_F(StandardGUIToolbarSkinTest, ButtonsAreFoundByKindAndPluginSpecificOnesAls
     EXPECT_EQ(leftOf("P2"), 140);
     EXPECT_EQ(gui->ToolbarControls().size(), 3u) << "a skin adds no buttons";
     gui->UpdateXML_ToolBarControls_List(nullptr);
+}
+
+TEST(StandardGUIToolbarSkinTextTest, PluginSpecificButtonsAlsoMatchByTheirFirstTextAndShowTheSkinsText) {
+    guitest::StandardGUIFixture fixture;
+    const auto specific = [](const char* text, int left) {
+        return std::string("<ToolButton type=\"PluginSpecific\" Name=\"P\"><ControlRect ") + RectAttributes(left, 0, left + 40, 10) +
+               "/><TextWin/><TextString>" + text + "</TextString></ToolButton>";
+    };
+    CStandardGUI_X& g = fixture.build("<GUI version=\"4\"><ToolBarControl_List>" + specific("one", 0) + specific("two", 50) +
+                                      "</ToolBarControl_List></GUI>");
+    ASSERT_EQ(g.ToolbarControls().size(), 2u);
+    const XML::CXMLElement skin =
+        guitest::ParseXML("<ToolBarControl_List>" + specific("two", 200) + "</ToolBarControl_List>");
+    g.UpdateXML_ToolBarControls_List(&skin);
+    EXPECT_EQ(g.ToolbarControls()[0]->GetDrawableRect().left, 0) << "the first text differs";
+    auto* two = dynamic_cast<X_CToolbarButton*>(g.ToolbarControls()[1]);
+    ASSERT_NE(two, nullptr);
+    EXPECT_EQ(two->GetDrawableRect().left, 200);
+    EXPECT_EQ(two->GetTextWindow()->GetDrawableRect().left, 202) << "the text window follows the button";
 }
 
 } // namespace
