@@ -579,7 +579,6 @@ public:
     // Selection.
     /** The GUI's levels: home 3, selected 2, reset 0; its own range 0 to 3. */
     void SetSelectionLevels();
-    void CreateClickedList(SelectableList& clicked, ZCPoint2D<short> point, const Event* event);
     /** With filter, the controls under the point first; hidden ones dropped; then, unless the
         event asks for no adjustment, the click's selection rules and the selected list. */
     void GetFilteredClickedList(SelectableList& clicked, bool filter, ZCPoint2D<short> point, Event* event);

@@ -25,11 +25,6 @@ void CStandardGUI_X::SetSelectionLevels() {
     SetMinMax(kResetLevel, kHomeLevel);
 }
 
-void CStandardGUI_X::CreateClickedList(SelectableList& clicked, ZCPoint2D<short> point, const Event* event) {
-    for (ZCGUIControl* control : *fControlList)
-        if (control->IsPointInside(point, event)) clicked.push_back(control);
-}
-
 void CStandardGUI_X::FilterHiddenClickedControls(SelectableList& clicked) {
     std::erase_if(clicked, [](CSelectable* s) {
         const ZCGUIControl* control = asControl(s);
