@@ -143,3 +143,44 @@ TEST(WidgetFactoryTest, TheFactoryMakesEachKnobSliderAndMeterUnderItsName) {
         EXPECT_EQ(control->GetOwnerGUI(), &gui) << c.name;
     }
 }
+
+TEST_F(WidgetPanelTest, DragsThroughTheGUIsDispatchMoveEachControlByItsOwnLaw) {
+    CStandardGUI_X& g = build(kPanel);
+    auto* slider = dynamic_cast<CSlider_X*>(g.GetGUIControlPtrByName("Level"));
+    ASSERT_NE(slider, nullptr);
+    slider->SelectionImages().InsertImage(new widgettest::SizedImage(container, 300, 20, 10), 0);
+    slider->CalcThumbSize();
+    for (ZCGUIControl* control : g.Controls()) control->SetMinMax(0, 3); // selectable, as a description gives
+    g.GoHome(true);
+    const auto mouse = [](ZCPoint2D<short> at, bool pressed) {
+        PluginViewManager::ZCEventData event;
+        event.SetMouseLocation(at);
+        event.SetMouseButtonPressed(PluginViewManager::ePrimaryButton, pressed);
+        event.SetMouseClickCount(PluginViewManager::eSingleClick);
+        return event;
+    };
+    const auto dispatchedDragUp = [&](ZCPoint2D<short> from, short pixels) {
+        PluginViewManager::ZCEventData down = mouse(from, true);
+        g.DoMouseDownBase(down);
+        for (short step = 1; step <= pixels; ++step) {
+            PluginViewManager::ZCEventData move = mouse({from.h, short(from.v - step)}, true);
+            g.DoMouseMoveBase(move);
+        }
+        PluginViewManager::ZCEventData up = mouse({from.h, short(from.v - pixels)}, false);
+        g.DoMouseUpBase(up);
+    };
+    struct Case {
+        const char* name;
+        unsigned long param;
+        ZCPoint2D<short> at;
+    };
+    for (const Case& c : {Case{"Drive", 0, {40, 40}}, Case{"Level", 1, {100, 80}}}) {
+        const double start = algorithm.GetParamState(c.param);
+        drag(*g.GetGUIControlPtrByName(c.name), c.at, 10);
+        const double byLaw = algorithm.GetParamState(c.param) - start;
+        algorithm.Params()[c.param].dState[0] = start;
+        dispatchedDragUp(c.at, 10);
+        EXPECT_NE(byLaw, 0) << c.name;
+        EXPECT_DOUBLE_EQ(algorithm.GetParamState(c.param) - start, byLaw) << c.name << ": ten pixels up";
+    }
+}
