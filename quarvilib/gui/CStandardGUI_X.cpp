@@ -58,6 +58,10 @@ int CStandardGUI_X::InitGui(cALGORITHM* algorithm, int16_t key) {
     return result;
 }
 
+bool CStandardGUI_X::IsGUIResizeSupported() const {
+    return fAlgorithm != nullptr && fAlgorithm->GetPluginValue_bool(kResizeSupported, false);
+}
+
 int CStandardGUI_X::InitGuiWithoutImages(cALGORITHM* algorithm, int16_t key) {
     fWithoutImages = true;
     return InitGui(algorithm, key);
@@ -76,7 +80,7 @@ int CStandardGUI_X::initGui(cALGORITHM* algorithm, const XML::CXMLElement* descr
     }
     if (!fHtmlManager) fHtmlManager = std::make_unique<ZCHtmlManager>();
     if (description != nullptr) ReadFromXML(description);
-    if (fAlgorithm != nullptr && fAlgorithm->GetPluginValue_bool(kResizeSupported, false))
+    if (IsGUIResizeSupported())
         fScalingFactor = GuiSizes::getInstance().ReadGuiSizeFromPrefs(fAlgorithm->GetAlgType().GetString().c_str()) *
                          fDefaultScalingFactor;
     else fScalingFactor = fDefaultScalingFactor;

@@ -140,6 +140,8 @@ public:
     double GetScalingFactor() const { return fScalingFactor; }
     double GetDefaultScalingFactor() const { return fDefaultScalingFactor; }
     bool UsesNewPresetMechanism() const { return fNewPresetMechanism; }
+    /** The plug-in's value "GUI_resize_supported". */
+    bool IsGUIResizeSupported() const;
 
     // Hooks (empty here).
     virtual int ReadXML_PluginSpecific(const XML::CXMLElement* element) {
@@ -530,6 +532,8 @@ public:
     ZCFixedString<255> GetShellNameForAboutBox() const;
 private:
     X_CToolbarButton* toolbarButtonOfType(const char* type) const;
+    /** The algorithm's presets manager; null without one. */
+    Preset::CPresetsManager* presetsManager() const;
 
     // Skins (StandardGUI_Skins.cpp).
 public:

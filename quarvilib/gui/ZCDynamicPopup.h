@@ -8,7 +8,6 @@
 
 #include "quarvilib/controls/ZCGUIControl.h"
 #include "quarvilib/gui/PluginViewMenus.h"
-#include "quarvilib/gui/ZCRGBAColor.h"
 #include "quarvilib/gui/widgets/ModulationSources.h"
 
 namespace qrQuarviV12_6_0_140 {

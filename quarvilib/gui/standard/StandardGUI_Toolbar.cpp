@@ -117,8 +117,12 @@ void CStandardGUI_X::System_ExecuteReset() {
 
 // Presets.
 
+Preset::CPresetsManager* CStandardGUI_X::presetsManager() const {
+    return fAlgorithm != nullptr ? fAlgorithm->GetPresetsManager() : nullptr;
+}
+
 void CStandardGUI_X::System_ExecuteOldLoadPresetMenu(MenuPoint where) {
-    Preset::CPresetsManager* manager = fAlgorithm != nullptr ? fAlgorithm->GetPresetsManager() : nullptr;
+    Preset::CPresetsManager* manager = presetsManager();
     if (manager == nullptr) return;
     int32_t kind = 0;
     if (manager->LoadPresetMenu(CPublicAlg(fAlgorithm), where, fAlgorithm->GetMenuCustomization(), &kind) == 0 &&
@@ -127,7 +131,7 @@ void CStandardGUI_X::System_ExecuteOldLoadPresetMenu(MenuPoint where) {
 }
 
 void CStandardGUI_X::System_ExecuteDefaultPresetMenu(MenuPoint where) {
-    Preset::CPresetsManager* manager = fAlgorithm != nullptr ? fAlgorithm->GetPresetsManager() : nullptr;
+    Preset::CPresetsManager* manager = presetsManager();
     if (manager == nullptr) return;
     int32_t kind = 0;
     if (manager->ExecutePresetMenu(CPublicAlg(fAlgorithm), where, fAlgorithm->GetMenuCustomization(), &kind) != 0) return;
@@ -138,7 +142,7 @@ void CStandardGUI_X::System_ExecuteDefaultPresetMenu(MenuPoint where) {
 }
 
 void CStandardGUI_X::System_ExecuteSavePreset(MenuPoint where) {
-    Preset::CPresetsManager* manager = fAlgorithm != nullptr ? fAlgorithm->GetPresetsManager() : nullptr;
+    Preset::CPresetsManager* manager = presetsManager();
     if (manager == nullptr) return;
     if (!fNewPresetMechanism) {
         System_ExecuteOldSavePresetMenu(where);
@@ -149,14 +153,14 @@ void CStandardGUI_X::System_ExecuteSavePreset(MenuPoint where) {
 }
 
 void CStandardGUI_X::System_ExecuteOldSavePresetMenu(MenuPoint where) {
-    Preset::CPresetsManager* manager = fAlgorithm != nullptr ? fAlgorithm->GetPresetsManager() : nullptr;
+    Preset::CPresetsManager* manager = presetsManager();
     if (manager == nullptr) return;
     if (manager->SavePresetMenu(CPublicAlg(fAlgorithm), where, fAlgorithm->GetMenuCustomization()) == 0)
         PresetModifiedReset(eCurrentSetup);
 }
 
 void CStandardGUI_X::System_ExecuteNextPrevPreset(bool next) {
-    Preset::CPresetsManager* manager = fAlgorithm != nullptr ? fAlgorithm->GetPresetsManager() : nullptr;
+    Preset::CPresetsManager* manager = presetsManager();
     if (manager == nullptr) return;
     if (manager->LoadPresetFromCurrentPresetSection(CPublicAlg(fAlgorithm), next) == 0) PostLoadMenu(manager);
 }
@@ -177,7 +181,7 @@ void CStandardGUI_X::System_ExecuteHelp(MenuPoint where) {
     ZCPopupMenu menu(kHelpMenuID);
     if (menu.CreationResult() != 0) return;
     const double relative = fDefaultScalingFactor != 0 ? fScalingFactor / fDefaultScalingFactor : 1.0;
-    if (fAlgorithm != nullptr && fAlgorithm->GetPluginValue_bool("GUI_resize_supported", false)) {
+    if (IsGUIResizeSupported()) {
         menu.AddItem("GUI Size:", 0, false);
         for (std::size_t n = 0; n < std::size(kGUISizes); ++n)
             menu.AddItem(kGUISizeTitles[n], int64_t(n + 1), true, relative == kGUISizes[n]);

@@ -79,12 +79,16 @@ void X_CToolbarButton::UpdateTextFromIndex(unsigned index) {
     SetNeedToRedrawControl();
 }
 
-void X_CToolbarButton::UpdateTextDrawableRect() {
-    if (!fTextWindow) return;
+ZURect<short> X_CToolbarButton::defaultTextRect() const {
     ZURect<short> rect = GetDrawableRect();
     rect.left = short(rect.left + 2);
     rect.right = short(rect.right - 2);
-    fTextWindow->SetDrawableRect(rect);
+    return rect;
+}
+
+void X_CToolbarButton::UpdateTextDrawableRect() {
+    if (!fTextWindow) return;
+    fTextWindow->SetDrawableRect(defaultTextRect());
     SetNeedToRedrawControl();
 }
 
@@ -161,10 +165,7 @@ XML::CXMLElement* X_CToolbarButton::WriteToXMLWithAlg(XML::CXMLElement* element,
 void X_CToolbarButton::writeTextWindow(XML::CXMLElement& element) const {
     if (!fTextWindow) return;
     auto* window = fTextWindow->WriteToXML(new XML::CXMLElement("TextWin", ""));
-    ZURect<short> byDefault = GetDrawableRect();
-    byDefault.left = short(byDefault.left + 2);
-    byDefault.right = short(byDefault.right - 2);
-    if (fTextWindow->GetDrawableRect() == byDefault) {
+    if (fTextWindow->GetDrawableRect() == defaultTextRect()) {
         auto& children = window->GetSubElements();
         for (auto it = children.begin(); it != children.end(); ++it)
             if ((*it)->GetName() == "PositionRect") {

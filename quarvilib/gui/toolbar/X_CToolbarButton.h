@@ -84,6 +84,8 @@ protected:
 
 private:
     PluginViewManager::ZSPluginView* pluginView() const;
+    /** The button's rectangle, 2 points narrower on each side. */
+    ZURect<short> defaultTextRect() const;
     void readTextWindow(const XML::CXMLElement& element);
     void readImages(const XML::CXMLElement& element);
     void writeTextWindow(XML::CXMLElement& element) const;
