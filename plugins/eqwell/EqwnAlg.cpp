@@ -192,6 +192,7 @@ int EqwnAlg::InitDataSelf() {
     }
     loadQCache();
     for (int ch = 0; ch < kMaxChannels; ++ch) fInGain[GetActiveSetup()][ch] = fOutGain[GetActiveSetup()][ch] = 1.0;
+    InitGraph();
     return 0;
 }
 
