@@ -316,6 +316,7 @@ void EqwnAlg::CopySetupSelf(int from, int to) {
         fInGain[to][ch] = fInGain[from][ch];
         fOutGain[to][ch] = fOutGain[from][ch];
     }
+    copyCurveShares(from, to);
 }
 
 void EqwnAlg::AdjustProcessCodeDescriptionsSelf() {

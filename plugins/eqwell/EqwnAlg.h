@@ -159,6 +159,8 @@ protected:
 private:
     ZCDrawGraph_GradientPipe* curveOf(unsigned long graphParam) const;
     void pointSectionsAtCurves(int setup);
+    /** A setup copy takes the bands' shares with their sections, as the curve object goes too. */
+    void copyCurveShares(int from, int to);
 
     TQuarviComplex<double> fZ1[kCurvePoints]{};
     TQuarviComplex<double> fZ2[kCurvePoints]{};

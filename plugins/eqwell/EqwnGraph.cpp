@@ -52,6 +52,12 @@ void EqwnAlg::pointSectionsAtCurves(int setup) {
         for (int band = 0; band < kMaxBands; ++band) fSections[setup][ch][band].contributions = fCurveShares[setup][ch][band];
 }
 
+void EqwnAlg::copyCurveShares(int from, int to) {
+    std::copy(&fCurveShares[from][0][0][0], &fCurveShares[from][0][0][0] + sizeof fCurveShares[from] / sizeof(int16_t),
+              &fCurveShares[to][0][0][0]);
+    pointSectionsAtCurves(to);
+}
+
 int EqwnAlg::InitGraph() {
     const double lowest = Translate_Frequency(fGraphMin, GetSampleRate());
     for (int setup = 0; setup < kNumSetupsTotal; ++setup) {
@@ -70,12 +76,16 @@ int EqwnAlg::InitGraph() {
 }
 
 void EqwnAlg::InitGraphPoints(unsigned long graphParam) {
-    ZCDrawGraph_GradientPipe* curve = curveOf(graphParam);
-    if (curve == nullptr || curve->GetTopLine() == nullptr) return;
-    const int n = PointsOf(*curve);
-    ZUInit_ZPlain_Axes<short>(n, curve->GetTopLine(), GetParam(graphParam), fZ1, fZ2, GetSampleRate(), kCurveZero);
-    ZCPoint2D<short>* bottom = curve->GetBottomLine();
-    for (int i = 0; i < n; ++i) bottom[i] = {curve->GetTopLine()[i].h, kCurveZero};
+    if (graphParam >= GetNumParams()) return;
+    // Both setups' curves start again at 0 dB: the shares they held are dropped for either.
+    for (const EPluginSetup setup : {eSetupA, eSetupB}) {
+        auto* curve = dynamic_cast<ZCDrawGraph_GradientPipe*>(GetParam(graphParam).GetGraphDataObject(setup));
+        if (curve == nullptr || curve->GetTopLine() == nullptr) continue;
+        const int n = PointsOf(*curve);
+        ZUInit_ZPlain_Axes<short>(n, curve->GetTopLine(), GetParam(graphParam), fZ1, fZ2, GetSampleRate(), kCurveZero);
+        ZCPoint2D<short>* bottom = curve->GetBottomLine();
+        for (int i = 0; i < n; ++i) bottom[i] = {curve->GetTopLine()[i].h, kCurveZero};
+    }
 }
 
 void EqwnAlg::UpdateGraph(unsigned long graphParam, int channel) {

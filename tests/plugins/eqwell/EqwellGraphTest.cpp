@@ -310,3 +310,48 @@ TEST_F(EqwellGraphTest, TheGuiDescriptionsEqwellGraphClassMakesTheGraphControl) 
 }
 
 } // namespace
+
+namespace {
+
+class EqwellGraphSetupTest : public EqwellGraphTest {
+protected:
+    static void Activate(EqwellInstance& eq, const char* setup) {
+        ASSERT_EQ(EqwellInstance::Api().SetActiveSetupType(&eq.Record(), unsigned(uint32_t(qr::ZCFourCC(setup)))), 0);
+        ASSERT_EQ(eq.Algorithm().GetActiveSetup(), setup[3] == 'A' ? 0 : 1);
+        EqwellInstance::Api().UpdateAlg(&eq.Record());
+        Idle(eq);
+    }
+};
+
+TEST_F(EqwellGraphSetupTest, EachSetupShowsItsOwnBandsAfterACopyAndAfterARateChange) {
+    struct Case {
+        const char* what;
+        bool copy;
+        int rate;
+    };
+    for (const Case c : {Case{"a copy of setup A onto B", true, kRate}, Case{"a rate change while A is active", false, 96000}}) {
+        EqwellInstance eq(EqwellVariants()[kEQ1M], kRate);
+        ASSERT_EQ(eq.Bound(), 0);
+        Bell(eq, 0, 0, 1000, 9);
+        Idle(eq);
+        Activate(eq, "setB");
+        Bell(eq, 0, 0, 4000, -9);
+        Idle(eq);
+        Activate(eq, "setA");
+        if (c.copy) {
+            using Copy = int(qr::PluginInstance*);
+            EqwellModule::Get().Function_<Copy>("ZP_CopySetup")(&eq.Record());
+        } else {
+            ASSERT_EQ(EqwellInstance::Api().ChangeSampleRate(&eq.Record(), c.rate), 0);
+        }
+        Activate(eq, "setB");
+        SetValue(eq, P::Band(0, 0, P::kGain), c.copy ? 4.5 : -9);
+        Idle(eq);
+        EqwellInstance fresh(EqwellVariants()[kEQ1M], c.rate);
+        Bell(fresh, 0, 0, c.copy ? 1000 : 4000, c.copy ? 4.5 : -9);
+        Idle(fresh);
+        EXPECT_EQ(Top(eq, 0), Top(fresh, 0)) << c.what;
+    }
+}
+
+} // namespace
