@@ -192,6 +192,7 @@ int EqwnAlg::InitDataSelf() {
     }
     loadQCache();
     for (int ch = 0; ch < kMaxChannels; ++ch) fInGain[GetActiveSetup()][ch] = fOutGain[GetActiveSetup()][ch] = 1.0;
+    InitGraph();
     return 0;
 }
 
@@ -315,6 +316,7 @@ void EqwnAlg::CopySetupSelf(int from, int to) {
         fInGain[to][ch] = fInGain[from][ch];
         fOutGain[to][ch] = fOutGain[from][ch];
     }
+    copyCurveShares(from, to);
 }
 
 void EqwnAlg::AdjustProcessCodeDescriptionsSelf() {

@@ -4,6 +4,7 @@
 // writes the coefficient image that the process code glides towards.
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "plugins/eqwell/EqwnMemoryLayout.h"
@@ -34,6 +35,8 @@ constexpr unsigned long Band(int channel, int band, EBandRole role) {
     return static_cast<unsigned long>(channel) * kBandParamsPerChannel + static_cast<unsigned long>(band) * kParamsPerBand + role;
 }
 } // namespace EqwnParams
+
+class ZCDrawGraph_GradientPipe;
 
 enum EEqwnBandType : int { eBell = 0, eLowShelf = 1, eHiShelf = 2, eLowPass = 3, eHiPass = 4, ePQBell = 5 };
 
@@ -77,19 +80,20 @@ public:
     }
 
     void Meters_ExecuteTrim(double trimDb) override;
-    long GetEqGraphParam() const override { return long(EqwnParams::kEqGraph); }
     int LoadFromPresetSelf(const Preset::CPresetInfo& info, int setup) override;
 
 protected:
     void SetBypassCoefsSelf() override;
     void CopySetupSelf(int from, int to) override;
-    int ChangeSampleRateSelf() override { return 0; }
+    int ChangeSampleRateSelf() override {
+        InitGraph();
+        return 0;
+    }
     int InitDataSelf() override;
     int InitInstanceDataSelf() override;
     Buffer* UpdateParamSelf(unsigned long index) override;
     Buffer* UpdateAlgSelf() override;
     Buffer* InitAlgSelf() override;
-    int UpdateDisplaySelf(unsigned long) override { return 0; }
     int GetInitialStatesSelf(char* states) override;
     void AdjustProcessCodeDescriptionsSelf() override;
     /** The process functions run on the host's own processor. */
@@ -124,6 +128,43 @@ private:
     std::vector<int32_t> fCoefUnits;
     std::vector<int32_t> fStateUnits;
     ZCFixedString<31> fSkinName{"Default"};
+
+    // Graph: the curves of the graph parameters, their colours, the display hook and functions.
+public:
+    static constexpr int kCurvePoints = 200;
+    static constexpr int16_t kCurveZero = 500;
+    /** Drops every band's share, marks each for recomputation and lays out the axes; 1. */
+    int InitGraph();
+    /** The frequency axis of one curve and the shared z-plane tables; the curve at 0 dB. */
+    void InitGraphPoints(unsigned long graphParam);
+    /** Recomputes the shares of the channel's changed bands in the active setup. */
+    void UpdateGraph(unsigned long graphParam, int channel);
+    /** The edited curve takes the selected band's colour set when that band is on. */
+    void UpdateGraphColors(int channel, ZCDrawGraph_GradientPipe* curve);
+    /** The curve not being edited takes its own colour set; the edited one follows its band. */
+    void UpdateGraphAccordingToLRB_Mode();
+    /** Brings the curves up to date first; always the first graph parameter. */
+    long GetEqGraphParam() const override;
+    static void DisplayFilterType(double state, double value, ZCFixedStringBase& text);
+    static void DisplayPrecision(double state, double value, ZCFixedStringBase& text);
+    /** "EqwellGraph" makes the graph control for the GUI; null for any other class. */
+    std::unique_ptr<ZCBaseControl> CreateSpecificControls(CStandardGUI_X* gui, const ZCFixedStringBase& name) override;
+    /** Stand-in until the band controls' side of the GUI is built: does nothing. */
+    void DisableEnableBandControls(bool enableAll);
+
+protected:
+    int UpdateDisplaySelf(unsigned long index) override;
+    int PrepareDisplayFunctionsMapSelf(DisplayFunctionsMap& map) override;
+
+private:
+    ZCDrawGraph_GradientPipe* curveOf(unsigned long graphParam) const;
+    void pointSectionsAtCurves(int setup);
+    /** A setup copy takes the bands' shares with their sections, as the curve object goes too. */
+    void copyCurveShares(int from, int to);
+
+    TQuarviComplex<double> fZ1[kCurvePoints]{};
+    TQuarviComplex<double> fZ2[kCurvePoints]{};
+    int16_t fCurveShares[kNumSetupsTotal][kMaxChannels][kMaxBands][kCurvePoints]{};
 };
 
 /** One variant: N bands, C channels. */
