@@ -124,6 +124,26 @@ private:
     std::vector<int32_t> fCoefUnits;
     std::vector<int32_t> fStateUnits;
     ZCFixedString<31> fSkinName{"Default"};
+
+    // Editor: its GUI class and graph control, the band rule and the skins (EqwnGUI.cpp).
+public:
+    static constexpr const char* kSkinNames[] = {"Default", "Classic", "BigGraph"};
+    static constexpr uint32_t kClassicColourSets[kMaxChannels] = {12, 13};
+    CStandardGUI_X* CreateGUI(ZTResContainerType*& container, const char* name) override;
+    /** A graph control for "EqwellGraph"; null for any other class. */
+    std::unique_ptr<ZCBaseControl> CreateSpecificControls(CStandardGUI_X* gui, const ZCFixedStringBase& name) override;
+    /** Every band's parameters enabled, or only the selected band's. */
+    void DisableEnableBandControls(bool enableAll);
+    /** The skin, band rule and curve colours parameters 118 and 119 ask for. */
+    void UpdateSkin() override;
+    /** Switches the primary GUI's skin with drawing stopped; the host's answer to the restart. */
+    int UpdateSkinWithSkinName(const ZCFixedStringBase& name);
+    /** The stored skin into the parameter ("BigGraph" into 118 and 0 into the parameter). */
+    void SetSkinFromPrefs(unsigned long paramIndex);
+    bool RestoresColours() const { return fRestoreColours; }
+
+private:
+    int callHost(int selector);
 };
 
 /** One variant: N bands, C channels. */
