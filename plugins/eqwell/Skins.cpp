@@ -33,24 +33,29 @@ XML::CXMLElement* EntryOf(const XML::CXMLElement& root, const Skins::AlgName& al
 std::shared_mutex Skins::m_RWMutex;
 
 Skins& Skins::getInstance() {
-    static Skins skins(FM::ZCStPath(FM::eUserDomain, FM::eQuarviPreferencesFolder, "SkinPreferences").c_str());
+    static Skins skins("");
     return skins;
 }
 
-void Skins::readUnlocked(XML::CXMLElement& root) const {
+std::string Skins::File() const {
+    if (!fFile.empty()) return fFile;
+    return FM::ZCStPath(FM::eUserDomain, FM::eQuarviPreferencesFolder, "SkinPreferences").c_str();
+}
+
+void Skins::readUnlocked(const std::string& file, XML::CXMLElement& root) const {
     std::error_code error;
-    if (!std::filesystem::exists(fFile, error)) {
+    if (!std::filesystem::exists(file, error)) {
         root.SetName(kRoot);
         return;
     }
     // A parse error leaves what was read.
     XML::CXMLTreeBuilder builder(root);
-    builder.BuildFromFile(FM::ZCStPath(fFile.c_str()));
+    builder.BuildFromFile(FM::ZCStPath(file.c_str()));
 }
 
 void Skins::ReadSkinXMLPrefs(XML::CXMLElement& root) const {
     std::shared_lock lock(m_RWMutex);
-    readUnlocked(root);
+    readUnlocked(File(), root);
 }
 
 bool Skins::ReadSkinFromPrefs(ZCFixedStringBase& out, AlgName algorithmName) const {
@@ -63,9 +68,11 @@ bool Skins::ReadSkinFromPrefs(ZCFixedStringBase& out, AlgName algorithmName) con
 }
 
 void Skins::WriteSkinToPrefs(const char* skinName, AlgName algorithmName) const {
+    if (algorithmName.empty()) return;
+    const std::string file = File();
     std::unique_lock lock(m_RWMutex);
     XML::CXMLElement root;
-    readUnlocked(root);
+    readUnlocked(file, root);
     if (root.GetName().empty()) root.SetName(kRoot);
     XML::CXMLElement* entry = EntryOf(root, algorithmName);
     if (entry == nullptr) {
@@ -77,8 +84,8 @@ void Skins::WriteSkinToPrefs(const char* skinName, AlgName algorithmName) const 
     std::ostringstream text;
     XML::CXMLElement::WriteXMLToStream(text, root, false, true, 0);
     std::error_code error;
-    std::filesystem::create_directories(std::filesystem::path(fFile).parent_path(), error);
-    platform::fs::writeFileAtomically(fFile, text.str());
+    std::filesystem::create_directories(std::filesystem::path(file).parent_path(), error);
+    platform::fs::writeFileAtomically(file, text.str());
 }
 
 void Skins::WriteSkinToPrefs(double skinNumber, cALGORITHM* algorithm) const {

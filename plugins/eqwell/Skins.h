@@ -22,7 +22,7 @@ public:
 
     /** The object over the user's preferences folder, made on first use. */
     static Skins& getInstance();
-    /** An object over another file (tests). */
+    /** An object over another file (tests); empty: the preferences folder's, found at each use. */
     explicit Skins(std::string file) : fFile(std::move(file)) {}
 
     /** The file's tree into root; without a file root is only named "Skins". A parse error
@@ -32,7 +32,8 @@ public:
         untouched, when there is none or the name is empty. */
     bool ReadSkinFromPrefs(ZCFixedStringBase& out, AlgName algorithmName) const;
     /** Stores the skin under the algorithm name: its entry's text, or a new entry at the end.
-        The file is replaced whole; errors are not reported. */
+        The file is replaced whole (a temporary file renamed over it); errors are not reported.
+        An empty algorithm name, which no read would find, stores nothing. */
     void WriteSkinToPrefs(const char* skinName, AlgName algorithmName) const;
     /** The skin of that number in the algorithm's skin list, under the algorithm's name. */
     void WriteSkinToPrefs(double skinNumber, cALGORITHM* algorithm) const;
@@ -46,10 +47,11 @@ public:
     /** The parameter's value in the active setup, its state after its scale, marked for redisplay. */
     static void SetParamAndRedisplay(cALGORITHM& algorithm, unsigned long paramIndex, double realWorld);
 
-    const std::string& File() const { return fFile; }
+    /** The file the operations work on. */
+    std::string File() const;
 
 private:
-    void readUnlocked(XML::CXMLElement& root) const;
+    void readUnlocked(const std::string& file, XML::CXMLElement& root) const;
 
     std::string fFile;
     static std::shared_mutex m_RWMutex;

@@ -1,9 +1,9 @@
 #pragma once
 // One equaliser algorithm built in the test program over the module's own bundle, with its
-// primary GUI made from the bundle's GUI description, and the stored skin choices cleared.
+// primary GUI made from the bundle's GUI description. The tests give it a home of its own, where
+// the skin choices are stored.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
 
 #include "plugins/common/CJubileeGUI.h"
@@ -21,7 +21,6 @@ public:
     static constexpr int16_t kGUIXML = 1000;
 
     explicit EqwellEditor(const char* subType = "EQAS", int rate = 48000) {
-        std::filesystem::remove(qr::Skins::getInstance().File());
         qr::QuarviComponentInfo component;
         component.componentType = qr::ZCFourCC("aufx");
         component.componentSubType = qr::ZCFourCC(subType);
@@ -48,7 +47,6 @@ public:
         }
         if (guiContainer_ != nullptr) qr::RM::DetachResContainer(guiContainer_);
         qr::RM::DetachResContainer(container_);
-        std::filesystem::remove(qr::Skins::getInstance().File());
     }
     EqwellEditor(const EqwellEditor&) = delete;
     EqwellEditor& operator=(const EqwellEditor&) = delete;
