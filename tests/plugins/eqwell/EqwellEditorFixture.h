@@ -4,6 +4,7 @@
 // the skin choices are stored.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 
 #include "plugins/common/CJubileeGUI.h"
@@ -25,6 +26,7 @@ public:
         component.componentType = qr::ZCFourCC("aufx");
         component.componentSubType = qr::ZCFourCC(subType);
         component.shortName = "Eqwell";
+        component.pluginFilePath = qr::FM::ZCStPath(std::filesystem::path(TONARO_EQWELL_MODULE).parent_path().c_str());
         EXPECT_EQ(qr::RM::AttachResContainer(EqwellModule::Get().Handle(), container_, 0), 0);
         algorithm_.reset(static_cast<qr::EqwnAlg*>(qr::CreateAlg(component, container_)));
         if (!algorithm_) return;
