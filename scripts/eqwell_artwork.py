@@ -117,17 +117,18 @@ def y_of(db, plot):
 
 def graph_panel(c, graph, plot, dark):
     panel(c, *graph, 6, SCREEN if dark else hex_rgb(0x202226), SCREEN_EDGE if dark else CLASSIC_EDGE)
+    grid, major, zero = (GRID, GRID_MAJOR, GRID_ZERO) if dark else (hex_rgb(0x2E3136), hex_rgb(0x3A3E44), hex_rgb(0x5E636B))
     for decade in (10, 100, 1000, 10000):
         for step in range(1, 10):
             f = decade * step
             if F_MIN <= f <= F_MAX:
                 x = int(round(x_of(f, plot)))
-                c.fill(x, plot[1], x + 1, plot[3], GRID_MAJOR if step == 1 else GRID)
+                c.fill(x, plot[1], x + 1, plot[3], major if step == 1 else grid)
     for db in (-18, -12, -6, 6, 12, 18):
         y = int(round(y_of(db, plot)))
-        c.fill(plot[0], y, plot[2], y + 1, GRID)
+        c.fill(plot[0], y, plot[2], y + 1, grid)
     y0 = int(round(y_of(0, plot)))
-    c.fill(plot[0], y0, plot[2], y0 + 1, GRID_ZERO)
+    c.fill(plot[0], y0, plot[2], y0 + 1, zero)
     for db in (-18, -12, -6, 0, 6, 12, 18):
         word = ("+" if db > 0 else "") + str(db)
         c.text(word, plot[0] - 8 - text_width(word, 1) / 2, int(round(y_of(db, plot))) + 1, 1, TEXT_DIM)
@@ -174,7 +175,16 @@ def base_picture(ident, height, big, classic):
         for (knob, _, label_y), word in zip(strip.knobs, words):
             if word:
                 c.text(word, left + width / 2, label_y, 1, TEXT_DIM)
+                knob_track(c, left + width / 2, (knob[1] + knob[3]) / 2)
     write(c, ident)
+
+
+def knob_track(c, cx, cy):
+    """The dark track of a knob's value ring, with its scale dots."""
+    c.ring(cx, cy, 23.8, 4, KNOB_TRACK)
+    for k in range(11):
+        a = math.radians(30 + 30 * k)
+        c.circle(cx - 17.6 * math.sin(a), cy + 17.6 * math.cos(a), 0.6, TEXT_DIM, alpha=0.7)
 
 
 def tabs():
@@ -260,12 +270,10 @@ def overlays():
 
 
 def knob_frames():
+    """The knob's frames: the body with its pointer, clear around it where the control draws its value
+    ring over the track of the base picture."""
     base = Art(KNOB, KNOB)
     cx = cy = KNOB / 2
-    base.ring(cx, cy, 23.5, 4, KNOB_TRACK)
-    for k in range(11):
-        a = math.radians(30 + 30 * k)
-        base.circle(cx - 18.2 * math.sin(a), cy + 18.2 * math.cos(a), 0.7, TEXT_DIM, alpha=0.8)
     base.circle(cx, cy + 1, 15.5, hex_rgb(0x08090B), alpha=0.7)
     base.circle(cx, cy, 15, hex_rgb(0x3A424C))
     base.circle(cx, cy - 1, 13.5, hex_rgb(0x2C333B))
