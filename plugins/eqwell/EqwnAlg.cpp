@@ -1,8 +1,10 @@
 #include "plugins/eqwell/EqwnAlg.h"
+#include "plugins/eqwell/Skins.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <new>
 
@@ -196,7 +198,11 @@ int EqwnAlg::InitDataSelf() {
     return 0;
 }
 
-int EqwnAlg::InitInstanceDataSelf() { return 0; }
+int EqwnAlg::InitInstanceDataSelf() {
+    GetSkinList().assign(std::begin(kSkinNames), std::end(kSkinNames));
+    SetSkinFromPrefs(kClassicSkin);
+    return 0;
+}
 
 int EqwnAlg::GetInitialStatesSelf(char* states) {
     std::memset(states, 0, fLayout.StateBytes());
@@ -297,6 +303,7 @@ void EqwnAlg::storeSkin() {
     else if (value(kBigGraphSkin) == 0) fSkinName = "Default";
     else fSkinName = "BigGraph";
     SetDefaultSkin(fSkinName.c_str());
+    Skins::getInstance().WriteSkinToPrefs(fSkinName.c_str(), GetAlgName());
 }
 
 void EqwnAlg::SetBypassCoefsSelf() {

@@ -149,8 +149,6 @@ public:
     static void DisplayPrecision(double state, double value, ZCFixedStringBase& text);
     /** "EqwellGraph" makes the graph control for the GUI; null for any other class. */
     std::unique_ptr<ZCBaseControl> CreateSpecificControls(CStandardGUI_X* gui, const ZCFixedStringBase& name) override;
-    /** Stand-in until the band controls' side of the GUI is built: does nothing. */
-    void DisableEnableBandControls(bool enableAll);
 
 protected:
     int UpdateDisplaySelf(unsigned long index) override;
@@ -165,6 +163,24 @@ private:
     TQuarviComplex<double> fZ1[kCurvePoints]{};
     TQuarviComplex<double> fZ2[kCurvePoints]{};
     int16_t fCurveShares[kNumSetupsTotal][kMaxChannels][kMaxBands][kCurvePoints]{};
+
+    // Editor: its GUI class, the band rule and the skins (EqwnGUI.cpp).
+public:
+    static constexpr const char* kSkinNames[] = {"Default", "Classic", "BigGraph"};
+    static constexpr uint32_t kClassicColourSets[kMaxChannels] = {12, 13};
+    CStandardGUI_X* CreateGUI(ZTResContainerType*& container, const char* name) override;
+    /** Every band's parameters enabled, or only the selected band's. */
+    void DisableEnableBandControls(bool enableAll);
+    /** The skin, band rule and curve colours parameters 118 and 119 ask for. */
+    void UpdateSkin() override;
+    /** Switches the primary GUI's skin with drawing stopped; the host's answer to the restart. */
+    int UpdateSkinWithSkinName(const ZCFixedStringBase& name);
+    /** The stored skin into the parameter ("BigGraph" into 118 and 0 into the parameter). */
+    void SetSkinFromPrefs(unsigned long paramIndex);
+    bool RestoresColours() const { return fRestoreColours; }
+
+private:
+    int callHost(int selector);
 };
 
 /** One variant: N bands, C channels. */

@@ -172,6 +172,4 @@ std::unique_ptr<ZCBaseControl> EqwnAlg::CreateSpecificControls(CStandardGUI_X* g
     return std::make_unique<CEqwellGraph>(gui);
 }
 
-void EqwnAlg::DisableEnableBandControls(bool) {}
-
 } // namespace qrQuarviV12_6_0_140

@@ -1385,6 +1385,14 @@ public:
 private:
     /** The process-code file for the processor and system; false when it has no name or no file. */
     bool NSProcessCodeFile(int processorType, int osType, FM::ZCStPath& file) const;
+
+    // Skin list: the names of the plug-in's skins, in the order its skin parameters count them.
+public:
+    std::vector<ZCFixedString<31>>& GetSkinList() { return fSkinList; }
+    const std::vector<ZCFixedString<31>>& GetSkinList() const { return fSkinList; }
+
+private:
+    std::vector<ZCFixedString<31>> fSkinList;
 };
 
 } // namespace qrQuarviV12_6_0_140

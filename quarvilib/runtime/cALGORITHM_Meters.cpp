@@ -6,6 +6,7 @@
 
 #include "quarvilib/foundation/errors/ErrorCodes.h"
 #include "quarvilib/foundation/utils/ClockServices.h"
+#include "quarvilib/gui/CStandardGUI_X.h"
 #include "quarvilib/params/meters/ZCParamExtensionMeterWithClip.h"
 #include "quarvilib/runtime/cALGORITHM.h"
 
@@ -286,9 +287,13 @@ int cALGORITHM::UpdateDisplay(unsigned long paramIndex) {
     fParamLock.release();
     sCONTROL_PARAM& param = fParams[paramIndex];
     const ZTParamFlags flags = param.GetFlags();
-    if (flags.test(eFlagNoDisplay) || !param.GetDisplayFunc()) return 0;
-    if (!flags.test(eFlagKeepValueText)) param.mValueString.clear();
-    param.GetDisplayFunc()(param.dState[fActiveSetup], param.dRealWorld[fActiveSetup], param.mValueString);
+    if (!flags.test(eFlagNoDisplay) && param.GetDisplayFunc()) {
+        if (!flags.test(eFlagKeepValueText)) param.mValueString.clear();
+        param.GetDisplayFunc()(param.dState[fActiveSetup], param.dRealWorld[fActiveSetup], param.mValueString);
+    }
+    // The controls bound to the parameter show its new value.
+    if (const CStandardGUI_X* gui = GetGUIPtr(kPrimaryGUIName); gui != nullptr && !gui->HasGUIFlag(CStandardGUI_X::kNoImages))
+        param.UpdateControllers();
     return 0;
 }
 

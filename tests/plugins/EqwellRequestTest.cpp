@@ -136,16 +136,18 @@ TEST_F(EqwellRequestTest, TextToControlStateGoesToTheCallsBufferOrTheReply) {
 
 TEST_F(EqwellRequestTest, AControlsTextIsCutToTheDestinationAndStaysTerminated) {
     addControl(P::Band(0, 0, P::kFrequency));
+    // The controls of the GUI description come first; the added one is the last.
+    const unsigned index = unsigned(eq_.Algorithm().AutomationManager().GetNumControls() - 1);
     using Translate = int(qr::PluginInstance*, unsigned, char*, int, double);
     auto* translate = EqwellModule::Get().Function_<Translate>("ZP_TranslateController");
     ASSERT_NE(translate, nullptr);
     char full[64];
     std::memset(full, 'x', sizeof full);
-    const int result = translate(&eq_.Record(), 0, full, int(sizeof full), 1000.0);
+    const int result = translate(&eq_.Record(), index, full, int(sizeof full), 1000.0);
     ASSERT_GT(std::strlen(full), 3u) << "[" << full << "] " << result;
     char cut[4];
     std::memset(cut, 'x', sizeof cut);
-    EXPECT_EQ(translate(&eq_.Record(), 0, cut, int(sizeof cut), 1000.0), result);
+    EXPECT_EQ(translate(&eq_.Record(), index, cut, int(sizeof cut), 1000.0), result);
     EXPECT_EQ(cut[3], '\0');
     EXPECT_EQ(std::string(cut), std::string(full).substr(0, 3));
 }

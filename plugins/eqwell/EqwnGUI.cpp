@@ -1,0 +1,93 @@
+// The equaliser's editor: the common GUI class, the rule that leaves only the
+// selected band editable, and the three skins with the choice remembered per algorithm.
+#include <cmath>
+#include <memory>
+#include <new>
+
+#include "plugins/common/CJubileeGUI.h"
+#include "plugins/eqwell/EqwnAlg.h"
+#include "plugins/eqwell/Skins.h"
+#include "quarvilib/controls/graph/ZCDrawGraph_Areas.h"
+#include "quarvilib/gui/standard/ZCSkinsData.h"
+#include "quarvilib/params/sCONTROL_PARAM.h"
+
+namespace qrQuarviV12_6_0_140 {
+
+using namespace EqwnParams;
+
+namespace {
+/** The host callback's selectors around a skin switch, and the skins' places in kSkinNames. */
+enum : int { kStartDrawingIdle = 72, kStopDrawingIdle = 73 };
+enum : int { kDefaultSkin, kClassicSkinNumber, kBigGraphSkinNumber };
+} // namespace
+
+CStandardGUI_X* EqwnAlg::CreateGUI(ZTResContainerType*& container, const char* name) {
+    return new CJubileeGUI(container, name);
+}
+
+void EqwnAlg::DisableEnableBandControls(bool enableAll) {
+    const int setup = GetActiveSetup();
+    const int states = kSelectedBand < GetNumParams() ? GetParamNumStates(kSelectedBand) : 0;
+    const int bands = states > 0 && states <= kMaxBands ? states : fBands;
+    const double selected = value(kSelectedBand);
+    for (int band = 0; band < bands; ++band) {
+        const bool disabled = !enableAll && selected != band;
+        for (int channel = 0; channel < kMaxChannels; ++channel)
+            for (unsigned long role = 0; role < kParamsPerBand; ++role) {
+                const unsigned long index = Band(channel, band, EBandRole(role));
+                if (index >= GetNumParams()) continue;
+                GetParam(index).UpdateDisabledMode(disabled, EPluginSetup(setup));
+                mark(index);
+            }
+    }
+}
+
+void EqwnAlg::UpdateSkin() {
+    CStandardGUI_X* gui = GetGUIPtr(kPrimaryGUIName);
+    if (gui == nullptr || gui->HasGUIFlag(CStandardGUI_X::kNoImages)) return;
+    if (auto* common = dynamic_cast<CJubileeGUI*>(gui); common != nullptr && common->IsIOSLayout()) {
+        DisableEnableBandControls(false);
+        return;
+    }
+    int skin = kDefaultSkin;
+    if (value(kClassicSkin) != 0) {
+        skin = kClassicSkinNumber;
+        DisableEnableBandControls(true);
+        for (int channel = 0; channel < kMaxChannels; ++channel)
+            if (auto* curve = dynamic_cast<ZCDrawGraph_GradientPipe*>(GetParamGraphData(kEqGraph + unsigned(channel))))
+                curve->SetColorIndex(kClassicColourSets[channel]);
+    } else if (value(kBigGraphSkin) != 0) {
+        skin = kBigGraphSkinNumber;
+        DisableEnableBandControls(false);
+        fRestoreColours = true;
+    } else {
+        DisableEnableBandControls(true);
+        fRestoreColours = true;
+    }
+    UpdateSkinWithSkinName(ZCFixedString<31>(kSkinNames[skin]));
+}
+
+int EqwnAlg::callHost(int selector) {
+    const ZTExecCallBack callback = Memory().GetExecCallBack();
+    return callback != nullptr ? callback(selector, GetExecRefcon(), nullptr, nullptr, nullptr) : 0;
+}
+
+int EqwnAlg::UpdateSkinWithSkinName(const ZCFixedStringBase& name) {
+    callHost(kStopDrawingIdle);
+    if (CStandardGUI_X* gui = GetGUIPtr(kPrimaryGUIName); gui != nullptr)
+        if (name.empty() || !gui->HasSkins() || !(gui->Skins().GetAppliedSkinName() == name)) gui->UpdateSkin(name.c_str());
+    return callHost(kStartDrawingIdle);
+}
+
+void EqwnAlg::SetSkinFromPrefs(unsigned long paramIndex) {
+    Skins::SkinName stored;
+    if (!Skins::getInstance().ReadSkinFromPrefs(stored, GetAlgName())) return;
+    double number = Skins::GetSkinNumByName(GetSkinList(), stored);
+    if (number == kBigGraphSkinNumber) {
+        Skins::SetParamAndRedisplay(*this, kBigGraphSkin, 1);
+        number = kDefaultSkin;
+    }
+    Skins::SetParamAndRedisplay(*this, paramIndex, number);
+}
+
+} // namespace qrQuarviV12_6_0_140

@@ -1,0 +1,206 @@
+// The equaliser's editor built from the bundle's description: its GUI class, its controls and
+// their parameters, the skins and their band rule, and the skin stored per algorithm.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "quarvilib/gui/standard/ZCSkinsData.h"
+#include "quarvilib/gui/widgets/CRotationKnob.h"
+#include "quarvilib/gui/widgets/Toggles.h"
+#include "quarvilib/params/ZCParamRegistrationData.h"
+#include "tests/plugins/eqwell/EqwellEditorFixture.h"
+#include "tests/quarvilib/gui/GuiTestXML.h"
+#include "tests/support/TempHome.h"
+
+namespace qr = qrQuarviV12_6_0_140;
+namespace P = qr::EqwnParams;
+using tonaro::testing::EqwellEditor;
+
+namespace {
+
+class EqwnGUITest : public ::testing::Test {
+protected:
+    tonaro::testing::TempHome home_;
+};
+
+/** The parameter of a control's first registration. */
+unsigned long FirstParam(const qr::CStandardGUI_X& gui, const std::string& name) {
+    const qr::ZCGUIControl* control = gui.GetGUIControlPtrByName(name.c_str());
+    if (control == nullptr || control->GetRegistrations().empty()) return ~0ul;
+    return control->GetRegistrations()[0].GetParamIndex();
+}
+
+} // namespace
+
+TEST_F(EqwnGUITest, TheEditorLoadsFromTheBundleWithEveryBandsControls) {
+    EqwellEditor eq;
+    qr::CJubileeGUI& gui = eq.OpenGUI();
+    EXPECT_TRUE(gui.IsGUIResourceLoaded());
+    EXPECT_FALSE(gui.IsIOSLayout());
+    EXPECT_EQ(gui.GetDrawableRect(), (qr::ZURect<short>{0, 0, 632, 960}));
+    EXPECT_EQ(gui.Skins().GetNumSkins(), 3u) << "Default, Classic and BigGraph";
+    EXPECT_FALSE(gui.ToolbarControls().empty());
+    for (int band = 0; band < 10; ++band) {
+        const std::string name = "Band " + std::to_string(band + 1);
+        struct Role {
+            const char* suffix;
+            P::EBandRole role;
+        };
+        for (const Role& r : {Role{" On", P::kOn}, Role{" Type", P::kType}, Role{" Gain", P::kGain},
+                              Role{" Frequency", P::kFrequency}, Role{" Q", P::kQ}})
+            EXPECT_EQ(FirstParam(gui, name + r.suffix), P::Band(0, band, r.role)) << name << r.suffix;
+        EXPECT_NE(dynamic_cast<qr::CRotationKnob*>(gui.GetGUIControlPtrByName((name + " Gain").c_str())), nullptr);
+        EXPECT_NE(dynamic_cast<qr::CToggle_X*>(gui.GetGUIControlPtrByName((name + " On").c_str())), nullptr);
+    }
+    EXPECT_EQ(FirstParam(gui, "Output Gain"), P::kOutGain);
+    EXPECT_EQ(FirstParam(gui, "Classic"), P::kClassicSkin);
+    EXPECT_EQ(FirstParam(gui, "BigGraph"), P::kBigGraphSkin);
+}
+
+namespace {
+
+/** The band parameters of both channels that are disabled, as "b0:c0" for band 0's channel 0. */
+std::string DisabledBands(EqwellEditor& eq, int bands) {
+    std::string out;
+    for (int channel = 0; channel < 2; ++channel)
+        for (int band = 0; band < bands; ++band) {
+            int disabled = 0;
+            for (int role = 0; role < 5; ++role) disabled += eq.Disabled(P::Band(channel, band, P::EBandRole(role)));
+            if (disabled == 5) out += "b" + std::to_string(band) + ":c" + std::to_string(channel) + " ";
+            else EXPECT_EQ(disabled, 0) << "a band is disabled whole or not at all";
+        }
+    return out;
+}
+
+} // namespace
+
+TEST_F(EqwnGUITest, TheSkinParametersChooseTheSkinTheBandRuleAndTheColourRestore) {
+    struct Case {
+        double bigGraph, classic;
+        const char* skin;
+        short height;
+        const char* disabled; // with band 2 selected
+        bool restores;
+    };
+    const Case cases[] = {
+        {1, 0, "BigGraph", 832, "b0:c0 b1:c0 b3:c0 b0:c1 b1:c1 b3:c1 ", true},
+        {0, 0, "Default", 632, "", true},
+        {0, 1, "Classic", 632, "", false},
+        {1, 1, "Classic", 632, "", false},
+    };
+    for (const Case& c : cases) {
+        EqwellEditor eq("EQ4S");
+        qr::CJubileeGUI& gui = eq.OpenGUI();
+        eq.Set(P::kSelectedBand, 2);
+        eq.Set(P::kBigGraphSkin, c.bigGraph);
+        eq.Set(P::kClassicSkin, c.classic);
+        eq.Host().operations.clear();
+        eq.Alg().UpdateSkin();
+        EXPECT_EQ(std::string(gui.Skins().GetAppliedSkinName().c_str()), c.skin) << c.skin;
+        EXPECT_EQ(gui.GetDrawableRect().Height(), c.height) << c.skin;
+        EXPECT_EQ(DisabledBands(eq, 4), c.disabled) << c.skin;
+        EXPECT_EQ(eq.Alg().RestoresColours(), c.restores) << c.skin;
+        EXPECT_EQ(eq.Host().operations, (std::vector<int>{73, 72})) << "drawing stops around the switch";
+        EXPECT_EQ(eq.Alg().GetParam(P::Band(1, 3, P::kQ)).ToUpdate, qr::cALGORITHM::kDisplayRefreshLevel);
+    }
+}
+
+TEST_F(EqwnGUITest, OnlyTheSelectedBandStaysEditableInTheBigGraphSkin) {
+    EqwellEditor eq("EQ4S");
+    qr::CJubileeGUI& gui = eq.OpenGUI();
+    eq.Set(P::kSelectedBand, 2);
+    eq.Set(P::kBigGraphSkin, 1);
+    eq.Alg().UpdateSkin();
+    for (unsigned long index = 0; index < 70; ++index) {
+        const bool band2 = (index >= 10 && index <= 14) || (index >= 60 && index <= 64);
+        if (index >= 20 && index < 50) continue;
+        EXPECT_EQ(eq.Disabled(index), !band2) << index;
+    }
+    eq.Idle();
+    EXPECT_TRUE(gui.GetGUIControlPtrByName("Band 1 Gain")->IsDisabled()) << "its control shows it";
+    EXPECT_FALSE(gui.GetGUIControlPtrByName("Band 3 Gain")->IsDisabled());
+    eq.Set(P::kSelectedBand, 0);
+    eq.Alg().UpdateSkin();
+    EXPECT_EQ(DisabledBands(eq, 4), "b1:c0 b2:c0 b3:c0 b1:c1 b2:c1 b3:c1 ") << "a new selection moves the rule";
+    eq.Set(P::kBigGraphSkin, 0);
+    eq.Alg().UpdateSkin();
+    EXPECT_EQ(DisabledBands(eq, 4), "") << "the default skin enables all twenty of each channel";
+    EXPECT_FALSE(gui.GetGUIControlPtrByName("Band 1 Gain")->IsDisabled());
+}
+
+TEST_F(EqwnGUITest, TheIOSLayoutKeepsItsSkinAndOnlyTheSelectedBand) {
+    EqwellEditor eq("EQ4S");
+    qr::CJubileeGUI& gui = eq.OpenGUI();
+    const qr::XML::CXMLElement specific = guitest::ParseXML("<PluginSpecificData><iOS_GUI/></PluginSpecificData>");
+    gui.ReadXML_PluginSpecific(&specific);
+    eq.Set(P::kSelectedBand, 1);
+    eq.Set(P::kClassicSkin, 1);
+    eq.Host().operations.clear();
+    eq.Alg().UpdateSkin();
+    EXPECT_EQ(std::string(gui.Skins().GetAppliedSkinName().c_str()), "Default") << "the skin is not switched";
+    EXPECT_EQ(DisabledBands(eq, 4), "b0:c0 b2:c0 b3:c0 b0:c1 b2:c1 b3:c1 ");
+    EXPECT_TRUE(eq.Host().operations.empty());
+}
+
+TEST_F(EqwnGUITest, WithoutAGUIOrWithoutImagesTheSkinUpdateDoesNothing) {
+    EqwellEditor eq("EQ4S");
+    eq.Set(P::kBigGraphSkin, 1);
+    eq.Host().operations.clear();
+    eq.Alg().UpdateSkin();
+    EXPECT_EQ(DisabledBands(eq, 4), "");
+    qr::CJubileeGUI& gui = eq.OpenGUI();
+    gui.SetGUIFlags(gui.GetGUIFlags() | qr::CStandardGUI_X::kNoImages);
+    eq.Alg().UpdateSkin();
+    EXPECT_EQ(DisabledBands(eq, 4), "");
+    EXPECT_TRUE(eq.Host().operations.empty());
+}
+
+TEST_F(EqwnGUITest, AChangeOfTheSkinParametersIsStoredUnderTheAlgorithmsName) {
+    EqwellEditor eq;
+    const qr::Skins::AlgName name = eq.Alg().GetAlgName();
+    ASSERT_FALSE(name.empty());
+    struct Step {
+        unsigned long param;
+        double value;
+        const char* stored;
+    };
+    for (const Step& s : {Step{P::kClassicSkin, 1, "Classic"}, Step{P::kBigGraphSkin, 1, "Classic"},
+                          Step{P::kClassicSkin, 0, "BigGraph"}, Step{P::kBigGraphSkin, 0, "Default"}}) {
+        eq.Set(s.param, s.value);
+        qr::ZCFixedString<31> stored;
+        ASSERT_TRUE(qr::Skins::getInstance().ReadSkinFromPrefs(stored, name));
+        EXPECT_EQ(std::string(stored.c_str()), s.stored);
+    }
+    qr::XML::CXMLElement root;
+    qr::Skins::getInstance().ReadSkinXMLPrefs(root);
+    EXPECT_EQ(root.GetSubElements().size(), 1u);
+}
+
+TEST_F(EqwnGUITest, TheStoredSkinIsAppliedToTheSkinParametersAtInstanceStart) {
+    struct Case {
+        const char* stored;
+        double bigGraph, classic;
+    };
+    const Case cases[] = {{"BigGraph", 1, 0}, {"Classic", 0, 1}, {"Default", 0, 0}, {nullptr, 0, 0}};
+    for (const Case& c : cases) {
+        qr::Skins::AlgName name;
+        {
+            EqwellEditor first;
+            name = first.Alg().GetAlgName();
+        }
+        std::filesystem::remove(qr::Skins::getInstance().File());
+        if (c.stored != nullptr) qr::Skins::getInstance().WriteSkinToPrefs(c.stored, name);
+        EqwellEditor eq;
+        EXPECT_EQ(eq.Value(P::kBigGraphSkin), c.bigGraph) << (c.stored ? c.stored : "none");
+        EXPECT_EQ(eq.Value(P::kClassicSkin), c.classic) << (c.stored ? c.stored : "none");
+    }
+    // "Classic" leaves the big-graph flag as it was.
+    EqwellEditor eq;
+    eq.Set(P::kBigGraphSkin, 1);
+    qr::Skins::getInstance().WriteSkinToPrefs("Classic", eq.Alg().GetAlgName());
+    eq.Alg().SetSkinFromPrefs(P::kClassicSkin);
+    EXPECT_EQ(eq.Value(P::kBigGraphSkin), 1);
+    EXPECT_EQ(eq.Value(P::kClassicSkin), 1);
+}
