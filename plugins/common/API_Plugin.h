@@ -21,11 +21,6 @@ struct LocateInfo;
 namespace qrMIDI {
 class QuarviMidiEvent;
 }
-namespace PluginViewManager {
-class ZCEventData;
-struct ZSPluginView;
-} // namespace PluginViewManager
-template <typename T> struct ZURect;
 /** The plug-in's own algorithm for the instance's component; null for a sub-type it does not know. */
 cALGORITHM* CreateAlg(const QuarviComponentInfo& component, ZTResContainerType*& container);
 } // namespace qrQuarviV12_6_0_140
@@ -42,9 +37,12 @@ using Text = qrQuarviV12_6_0_140::ZCFixedStringBase;
 using MemObj = qrQuarviV12_6_0_140::Utils::ZCStMemObj;
 using ConstMemObj = qrQuarviV12_6_0_140::Utils::ZCStConstMemObj;
 using HostCallback = qrQuarviV12_6_0_140::ZTExecCallBack;
-using Event = qrQuarviV12_6_0_140::PluginViewManager::ZCEventData;
-using View = qrQuarviV12_6_0_140::PluginViewManager::ZSPluginView;
-using ViewRect = qrQuarviV12_6_0_140::ZURect<short>;
+// The shell calls the GUI exports through untyped pointers to these: the event
+// (PluginViewManager::ZCEventData), the host view (PluginViewManager::ZSPluginView) and the view
+// rectangle (ZURect<short>).
+using Event = void;
+using View = void;
+using ViewRect = void;
 } // namespace zp
 
 // Life cycle and initialisation.

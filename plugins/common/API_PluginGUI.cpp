@@ -74,7 +74,7 @@ ZP_EXPORT int ZP_ActivateWindow(zp::Instance* instance, zp::View* view) {
 }
 
 ZP_EXPORT int ZP_ActivateWindowForGui(zp::Instance* instance, const char* name, zp::View* view) {
-    if (CStandardGUI_X* target = gui::Named(instance, name); target != nullptr) target->ActivateWindow(view);
+    if (CStandardGUI_X* target = gui::Named(instance, name); target != nullptr) target->ActivateWindow(static_cast<qrQuarviV12_6_0_140::PluginViewManager::ZSPluginView*>(view));
     return 0;
 }
 
@@ -94,7 +94,7 @@ ZP_EXPORT int ZP_GetViewRect(zp::Instance* instance, zp::ViewRect* rect) {
 ZP_EXPORT int ZP_GetViewRectForGui(zp::Instance* instance, const char* name, zp::ViewRect* rect) {
     CStandardGUI_X* target = gui::Named(instance, name != nullptr ? name : cALGORITHM::kPrimaryGUIName);
     if (target == nullptr) return cALGORITHM::kNoPrimaryGUI;
-    target->GetViewRect(rect);
+    target->GetViewRect(static_cast<CStandardGUI_X::Rect*>(rect));
     return 0;
 }
 

@@ -14,16 +14,17 @@ namespace {
 
 using Dispatch = int (CStandardGUI_X::*)(CStandardGUI_X::Event&);
 
+CStandardGUI_X::Event& eventOf(zp::Event* event) { return *static_cast<CStandardGUI_X::Event*>(event); }
+
 int dispatch(CStandardGUI_X* target, Dispatch entry, zp::Event* event) {
     if (target == nullptr) return cALGORITHM::kNoPrimaryGUI;
-    return (target->*entry)(*event);
+    return (target->*entry)(eventOf(event));
 }
 
-/** The flag is cleared first and left so without a GUI. */
+/** The flag is cleared first and left so without a GUI; 0. */
 template <typename Handle> int withFlag(CStandardGUI_X* target, bool* flag, Handle&& handle) {
     *flag = false;
-    if (target == nullptr) return cALGORITHM::kNoPrimaryGUI;
-    handle(*target, *flag);
+    if (target != nullptr) handle(*target, *flag);
     return 0;
 }
 
@@ -37,7 +38,7 @@ void sendChain(zp::Instance* instance, zp::Buffer* chain) {
 using DragDrop = zp::Buffer* (CStandardGUI_X::*)(qrQuarviV12_6_0_140::PluginViewManager::ZCEventData&);
 
 int dragDrop(zp::Instance* instance, DragDrop step, zp::Event* event) {
-    if (CStandardGUI_X* primary = gui::Primary(instance); primary != nullptr) sendChain(instance, (primary->*step)(*event));
+    if (CStandardGUI_X* primary = gui::Primary(instance); primary != nullptr) sendChain(instance, (primary->*step)(eventOf(event)));
     return 0;
 }
 
@@ -80,7 +81,7 @@ ZP_EXPORT int ZP_DoMouseWheelForGui(zp::Instance* instance, const char* name, zp
 }
 
 ZP_EXPORT int ZP_DragDropStart(zp::Instance* instance, zp::Event* event) {
-    if (CStandardGUI_X* primary = gui::Primary(instance); primary != nullptr) primary->DragDropStart(*event);
+    if (CStandardGUI_X* primary = gui::Primary(instance); primary != nullptr) primary->DragDropStart(eventOf(event));
     return 0;
 }
 ZP_EXPORT int ZP_DragDropMove(zp::Instance* instance, zp::Event* event) {
@@ -95,7 +96,7 @@ ZP_EXPORT int ZP_DoKeyDown(zp::Instance* instance, zp::Event* event, bool* handl
 }
 ZP_EXPORT int ZP_DoKeyDownForGui(zp::Instance* instance, const char* name, zp::Event* event, bool* handled) {
     return withFlag(gui::Named(instance, name), handled,
-                    [event](CStandardGUI_X& target, bool& flag) { target.DoKey(*event, flag); });
+                    [event](CStandardGUI_X& target, bool& flag) { target.DoKey(eventOf(event), flag); });
 }
 ZP_EXPORT int ZP_DoKeyUp(zp::Instance*, zp::Event*) { return 0; }
 

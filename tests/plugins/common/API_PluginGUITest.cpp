@@ -124,12 +124,12 @@ using Plain = int(qr::PluginInstance*);
 using Named = int(qr::PluginInstance*, const char*);
 using Stream = int(qr::PluginInstance*, qr::Utils::ZCStMemObj*);
 using NamedStream = int(qr::PluginInstance*, const char*, qr::Utils::ZCStMemObj*);
-using WithEvent = int(qr::PluginInstance*, Event*);
-using WithFlag = int(qr::PluginInstance*, Event*, bool*);
+using WithEvent = int(qr::PluginInstance*, void*);
+using WithFlag = int(qr::PluginInstance*, void*, bool*);
 using Touches = int(qr::PluginInstance*, qr::Utils::ZCStMemObj*, bool*);
 using FromText = int(qr::PluginInstance*, int, const char*, bool*);
-using ViewRect = int(qr::PluginInstance*, const char*, qr::ZURect<short>*);
-using Activate = int(qr::PluginInstance*, qr::PluginViewManager::ZSPluginView*);
+using ViewRect = int(qr::PluginInstance*, const char*, void*);
+using Activate = int(qr::PluginInstance*, void*);
 
 class PluginGUIExportsTest : public ::testing::Test {
 protected:
@@ -262,7 +262,7 @@ TEST_F(PluginGUIExportsTest, EventsReachTheGUIsDispatchAndFlagsCarryItsAnswers) 
     ProbeGUI& gui = open();
     ProbeGUI& second = *new ProbeGUI(description_, "Second", log_, algorithm_->liveGUIs);
     algorithm_->SetGUIPointer("Second", &second);
-    using NamedEvent = int(qr::PluginInstance*, const char*, Event*);
+    using NamedEvent = int(qr::PluginInstance*, const char*, void*);
     struct MouseCase {
         const char* name;
         bool named;
