@@ -42,6 +42,9 @@ ZP_EXPORT int ZP_CreateGUI(zp::Instance* instance) {
     try {
         created = algorithm.CreateGUI(instance->m_gui_resources, cALGORITHM::kPrimaryGUIName);
     } catch (const std::bad_alloc&) {
+        created = nullptr;
+    }
+    if (created == nullptr) {
         RM::DetachResContainer(instance->m_gui_resources);
         return qrQuarviV12_6_0_140::eMemNewFailed;
     }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "plugins/common/PluginInstance.h"
+#include "quarvilib/foundation/errors/ErrorCodes.h"
 #include "quarvilib/foundation/resources/RM.h"
 #include "quarvilib/foundation/utils/ZCStMemObj.h"
 #include "quarvilib/gui/CStandardGUI_X.h"
@@ -97,8 +98,9 @@ public:
           log_(log) {}
     qr::CStandardGUI_X* CreateGUI(qr::ZTResContainerType*& container, const char*) override {
         handed = &container;
-        return new ProbeGUI(description_, "Made", log_, liveGUIs);
+        return makeNone ? nullptr : new ProbeGUI(description_, "Made", log_, liveGUIs);
     }
+    bool makeNone = false; // CreateGUI answers null
     qr::ZTResContainerType** handed = nullptr;
     int liveGUIs = 0;
 
@@ -192,7 +194,9 @@ TEST_F(PluginGUIExportsTest, CreatingNamesTheGUIPrimaryOnTheRecordsContainerAndA
     ASSERT_NE(record_.m_gui_resources, nullptr);
     EXPECT_EQ(algorithm_->handed, &record_.m_gui_resources);
     EXPECT_EQ(std::string(primary().GetName().c_str()), "Primary");
+    const int retained = qr::RM::GetRetainCount(record_.m_gui_resources);
     EXPECT_EQ(Export<Plain>("ZP_CreateGUI")(&record_), 0);
+    EXPECT_EQ(qr::RM::GetRetainCount(record_.m_gui_resources), retained) << "the first attachment was given back";
     EXPECT_EQ(algorithm_->liveGUIs, 1);
     EXPECT_NE(algorithm_->GetGUIPtr("Primary"), nullptr);
     EXPECT_EQ(Export<int(qr::PluginInstance*, bool)>("ZP_InitGUI")(&record_, true), 0);
@@ -204,12 +208,24 @@ TEST_F(PluginGUIExportsTest, CreatingNamesTheGUIPrimaryOnTheRecordsContainerAndA
     EXPECT_EQ(record_.m_gui_resources, nullptr);
 }
 
-TEST_F(PluginGUIExportsTest, AFailedAttachmentCreatesNoGUIAndAnswersItsCode) {
-    record_.m_plugin_file = nullptr;
-    EXPECT_NE(Export<Plain>("ZP_CreateGUI")(&record_), 0);
-    EXPECT_EQ(algorithm_->GetGUIPtr("Primary"), nullptr);
-    EXPECT_EQ(algorithm_->liveGUIs, 0);
-    EXPECT_EQ(record_.m_gui_resources, nullptr);
+TEST_F(PluginGUIExportsTest, AFailedAttachmentOrCreationLeavesNoGUIAndNoAttachment) {
+    struct Case {
+        bool noLibrary;
+        bool makeNone;
+        int expected; // 1: any failure code
+    };
+    for (const Case c : {Case{true, false, 1}, Case{false, true, qr::eMemNewFailed}}) {
+        record_.m_plugin_file = c.noLibrary ? nullptr : EqwellModule::Get().Handle();
+        algorithm_->makeNone = c.makeNone;
+        const int created = Export<Plain>("ZP_CreateGUI")(&record_);
+        if (c.expected == 1)
+            EXPECT_NE(created, 0);
+        else
+            EXPECT_EQ(created, c.expected);
+        EXPECT_EQ(algorithm_->GetGUIPtr("Primary"), nullptr);
+        EXPECT_EQ(algorithm_->liveGUIs, 0);
+        EXPECT_EQ(record_.m_gui_resources, nullptr);
+    }
 }
 
 TEST_F(PluginGUIExportsTest, WithoutAGUIWindowExportsDoNothingAndTheOthersAnswerNoGUI) {
