@@ -37,6 +37,12 @@ using Text = qrQuarviV12_6_0_140::ZCFixedStringBase;
 using MemObj = qrQuarviV12_6_0_140::Utils::ZCStMemObj;
 using ConstMemObj = qrQuarviV12_6_0_140::Utils::ZCStConstMemObj;
 using HostCallback = qrQuarviV12_6_0_140::ZTExecCallBack;
+// The shell calls the GUI exports through untyped pointers to these: the event
+// (PluginViewManager::ZCEventData), the host view (PluginViewManager::ZSPluginView) and the view
+// rectangle (ZURect<short>).
+using Event = void;
+using View = void;
+using ViewRect = void;
 } // namespace zp
 
 // Life cycle and initialisation.
@@ -111,40 +117,42 @@ ZP_EXPORT int ZP_GetEqCurveData(zp::Instance* instance, const float* frequencies
 ZP_EXPORT int ZP_GetGraphDataAsGraphicStream(zp::Instance* instance, zp::MemObj* stream);
 ZP_EXPORT int ZP_GetGraphDataAsGraphicStreamForControl(zp::Instance* instance, unsigned long control, zp::MemObj* stream);
 
-// GUI and events. This form builds no GUI: the exports whose result the C API fixes at 0 answer
-// 0 and do nothing, the others answer kNoPrimaryGUI; disposal releases what the algorithm holds.
+// GUI and events: the primary GUI ("Primary") for the exports without a name, the named GUI for
+// the ForGui variants. An export that needs a GUI answers kNoPrimaryGUI while there is none.
 ZP_EXPORT int ZP_CreateGUI(zp::Instance* instance);
 ZP_EXPORT int ZP_InitGUI(zp::Instance* instance, bool withoutImages);
 ZP_EXPORT int ZP_DisposeGUI(zp::Instance* instance);
 ZP_EXPORT int ZP_CreateAdditionalGUIs(zp::Instance* instance);
 ZP_EXPORT int ZP_DisposeAdditionalGUIs(zp::Instance* instance);
-ZP_EXPORT int ZP_ActivateWindow(zp::Instance* instance, void* view);
-ZP_EXPORT int ZP_ActivateWindowForGui(zp::Instance* instance, const char* gui, void* view);
+ZP_EXPORT int ZP_ActivateWindow(zp::Instance* instance, zp::View* view);
+ZP_EXPORT int ZP_ActivateWindowForGui(zp::Instance* instance, const char* gui, zp::View* view);
 ZP_EXPORT int ZP_DeactivateWindow(zp::Instance* instance);
 ZP_EXPORT int ZP_DeactivateWindowForGui(zp::Instance* instance, const char* gui);
-ZP_EXPORT int ZP_GetViewRect(zp::Instance* instance, void* rect);
-ZP_EXPORT int ZP_GetViewRectForGui(zp::Instance* instance, const char* gui, void* rect);
+ZP_EXPORT int ZP_GetViewRect(zp::Instance* instance, zp::ViewRect* rect);
+ZP_EXPORT int ZP_GetViewRectForGui(zp::Instance* instance, const char* gui, zp::ViewRect* rect);
 ZP_EXPORT int ZP_GetDrawInstructions(zp::Instance* instance, zp::MemObj* stream);
 ZP_EXPORT int ZP_GetDrawInstructionsForGui(zp::Instance* instance, const char* gui, zp::MemObj* stream);
 ZP_EXPORT int ZP_GetDrawInstructionsForControl(zp::Instance* instance, unsigned long control, zp::MemObj* stream);
 ZP_EXPORT int ZP_ClearTouchEventsMap(zp::Instance* instance);
 ZP_EXPORT int ZP_ClearTouchEventsMapForGui(zp::Instance* instance, const char* gui);
-ZP_EXPORT int ZP_DoMouseDown(zp::Instance* instance, void* event);
-ZP_EXPORT int ZP_DoMouseDownForGui(zp::Instance* instance, const char* gui, void* event);
-ZP_EXPORT int ZP_DoMouseMove(zp::Instance* instance, void* event);
-ZP_EXPORT int ZP_DoMouseMoveForGui(zp::Instance* instance, const char* gui, void* event);
-ZP_EXPORT int ZP_DoMouseUp(zp::Instance* instance, void* event);
-ZP_EXPORT int ZP_DoMouseUpForGui(zp::Instance* instance, const char* gui, void* event);
-ZP_EXPORT int ZP_DoMouseWheel(zp::Instance* instance, void* event);
-ZP_EXPORT int ZP_DoMouseWheelForGui(zp::Instance* instance, const char* gui, void* event);
-ZP_EXPORT int ZP_DragDropStart(zp::Instance* instance, void* event);
-ZP_EXPORT int ZP_DragDropMove(zp::Instance* instance, void* event);
-ZP_EXPORT int ZP_DragDropStop(zp::Instance* instance, void* event);
-ZP_EXPORT int ZP_DoKeyDown(zp::Instance* instance, void* event, bool* handled);
-ZP_EXPORT int ZP_DoKeyDownForGui(zp::Instance* instance, const char* gui, void* event, bool* handled);
-ZP_EXPORT int ZP_DoKeyUp(zp::Instance* instance, void* event);
+ZP_EXPORT int ZP_DoMouseDown(zp::Instance* instance, zp::Event* event);
+ZP_EXPORT int ZP_DoMouseDownForGui(zp::Instance* instance, const char* gui, zp::Event* event);
+ZP_EXPORT int ZP_DoMouseMove(zp::Instance* instance, zp::Event* event);
+ZP_EXPORT int ZP_DoMouseMoveForGui(zp::Instance* instance, const char* gui, zp::Event* event);
+ZP_EXPORT int ZP_DoMouseUp(zp::Instance* instance, zp::Event* event);
+ZP_EXPORT int ZP_DoMouseUpForGui(zp::Instance* instance, const char* gui, zp::Event* event);
+ZP_EXPORT int ZP_DoMouseWheel(zp::Instance* instance, zp::Event* event);
+ZP_EXPORT int ZP_DoMouseWheelForGui(zp::Instance* instance, const char* gui, zp::Event* event);
+ZP_EXPORT int ZP_DragDropStart(zp::Instance* instance, zp::Event* event);
+/** The chain the GUI answers is executed in real time through the host and returned. */
+ZP_EXPORT int ZP_DragDropMove(zp::Instance* instance, zp::Event* event);
+ZP_EXPORT int ZP_DragDropStop(zp::Instance* instance, zp::Event* event);
+ZP_EXPORT int ZP_DoKeyDown(zp::Instance* instance, zp::Event* event, bool* handled);
+ZP_EXPORT int ZP_DoKeyDownForGui(zp::Instance* instance, const char* gui, zp::Event* event, bool* handled);
+ZP_EXPORT int ZP_DoKeyUp(zp::Instance* instance, zp::Event* event);
 ZP_EXPORT int ZP_DoTouch(zp::Instance* instance, zp::MemObj* touches, bool* handled);
 ZP_EXPORT int ZP_DoTouchForGui(zp::Instance* instance, const char* gui, zp::MemObj* touches, bool* handled);
+/** `accepted` tells whether the control translated and applied the text (cut to 127 characters). */
 ZP_EXPORT int ZP_SetControllerValueFromText(zp::Instance* instance, int control, const char* text, bool* accepted);
 
 // Request API (no instance record: the call names it).

@@ -727,6 +727,18 @@ private:
     bool fDrawMode = false;
     bool fAssignMode = false;
     int32_t fRectSelectionLevel = kHomeLevel;
+
+public:
+    // Plug-in C API and information selectors: control indices, selection counts, own name.
+    /** The first place of the control order (within both order lists) holding the automation
+        order's name at that index; the index unchanged without one. */
+    int ConvertToAutomatedControlIndex(int index) const;
+    /** The automation index of the most selected control of the list; -1 for none or while the
+        GUI resource is not loaded. */
+    virtual int GetSelectedController() const;
+    /** The controls selected at levels 2 and 3; 0 while the GUI resource is not loaded. */
+    virtual int GetNumSelectedControllers() const;
+    void SetName(const char* name) { fName = name; }
 };
 
 } // namespace qrQuarviV12_6_0_140

@@ -151,38 +151,37 @@ TEST_F(EqwellInstanceTest, SetupAndChunkCodes) {
     EXPECT_EQ(api.SetChunk(record, code("abcd"), &none), -1);
 }
 
-TEST_F(EqwellInstanceTest, TheGUIExportsAnswerThatThereIsNoGUIAndTheBaseHooksAnswerAsTheBase) {
+TEST_F(EqwellInstanceTest, TheGUIExportsMakeAndDisposeThePrimaryGUIAndTheBaseHooksAnswerAsTheBase) {
     EqwellInstance eq(EqwellVariants()[0], 48000);
     ASSERT_EQ(eq.Created(), 0);
     auto* record = &eq.Record();
     const auto& module = tonaro::testing::EqwellModule::Get();
     using Plain = int(qr::PluginInstance*);
-    using Flagged = int(qr::PluginInstance*, void*, bool*);
     struct Case {
         const char* name;
         int expected;
+        bool guiAfter;
     };
-    for (const Case c : {Case{"ZP_CreateGUI", qr::cALGORITHM::kNoPrimaryGUI}, Case{"ZP_DeactivateWindow", 0},
-                         Case{"ZP_ClearTouchEventsMap", qr::cALGORITHM::kNoPrimaryGUI}, Case{"ZP_DisposeGUI", 0},
-                         Case{"ZP_CreateAdditionalGUIs", 0}, Case{"ZP_DisposeAdditionalGUIs", 0}}) {
+    for (const Case c : {Case{"ZP_DeactivateWindow", 0, false}, Case{"ZP_CreateGUI", 0, true},
+                         Case{"ZP_CreateGUI", 0, true}, Case{"ZP_DeactivateWindow", 0, true},
+                         Case{"ZP_ClearTouchEventsMap", 0, true}, Case{"ZP_CreateAdditionalGUIs", 0, true},
+                         Case{"ZP_DisposeGUI", 0, false}, Case{"ZP_CreateGUI", 0, true},
+                         Case{"ZP_DisposeAdditionalGUIs", 0, false}, Case{"ZP_DisposeGUI", 0, false}}) {
         auto* function = module.Function_<Plain>(c.name);
         ASSERT_NE(function, nullptr) << c.name;
         EXPECT_EQ(function(record), c.expected) << c.name;
+        EXPECT_EQ(eq.Algorithm().GetGUIPtr(qr::cALGORITHM::kPrimaryGUIName) != nullptr, c.guiAfter) << c.name;
+        EXPECT_EQ(record->m_gui_resources != nullptr, c.guiAfter || std::string(c.name) == "ZP_DisposeAdditionalGUIs")
+            << c.name;
     }
-    bool handled = true;
-    EXPECT_EQ(module.Function_<Flagged>("ZP_DoKeyDown")(record, nullptr, &handled), 0);
-    EXPECT_FALSE(handled);
-    handled = true;
-    qr::Utils::ZCStMemObj touches;
-    using Touch = int(qr::PluginInstance*, qr::Utils::ZCStMemObj*, bool*);
-    EXPECT_EQ(module.Function_<Touch>("ZP_DoTouch")(record, &touches, &handled), 0);
-    EXPECT_FALSE(handled);
+    ASSERT_EQ(module.Function_<Plain>("ZP_CreateGUI")(record), 0);
     bool accepted = true;
     using FromText = int(qr::PluginInstance*, int, const char*, bool*);
-    EXPECT_EQ(module.Function_<FromText>("ZP_SetControllerValueFromText")(record, 0, nullptr, &accepted),
-              qr::cALGORITHM::kNoPrimaryGUI);
+    EXPECT_EQ(module.Function_<FromText>("ZP_SetControllerValueFromText")(record, 100000, nullptr, &accepted),
+              qr::cALGORITHM::kNoSuchControl);
     EXPECT_FALSE(accepted);
-    EXPECT_EQ(eq.Algorithm().GetGUIPtr(qr::cALGORITHM::kPrimaryGUIName), nullptr);
+    EXPECT_EQ(module.Function_<Plain>("ZP_DisposeGUI")(record), 0);
+    EXPECT_EQ(record->m_gui_resources, nullptr);
     EXPECT_EQ(EqwellApi::Get().CallProcessSideAlloc(record), -25);
 }
 

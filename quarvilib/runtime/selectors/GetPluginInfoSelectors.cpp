@@ -18,10 +18,14 @@
 #include "quarvilib/scan/ZSProcessMemoryRequest.h"
 #include "quarvilib/scan/PlugInCategory_type.h"
 #include "quarvilib/runtime/selectors/PluginInfoSelectors.h"
+#include "quarvilib/runtime/selectors/PrimaryGUISelectors.h"
 
 namespace qrQuarviV12_6_0_140 {
 
 namespace {
+
+using selectors::OnInitialisedPrimaryGUI;
+using selectors::OnPrimaryGUI;
 
 /** The key of a point query: "GUI:get_value:<query>:Primary:<x>:<y>", the point packed in the
     32-bit word at `extra` (x low, y high, both signed). */
@@ -77,6 +81,11 @@ int GetPluginInfo_bool(PluginInstance& instance, unsigned selector, bool& value,
     };
     switch (selector) {
     case kGetPluginInfoType_IsBypassOn: value = algorithm->GetBypass(); return 0;
+    case kGetPluginInfoType_PresetChanged:
+        return OnPrimaryGUI(*algorithm, [&](CStandardGUI_X& gui) {
+            value = gui.IsPresetModified(eCurrentSetup);
+            return 0;
+        });
     case kGetPluginInfoType_IsProcessActive: value = algorithm->GetProcessActive(); return 0;
     case kGetPluginInfoType_HasPreScan: value = algorithm->GetHasPreScan(); return 0;
     case kGetPluginInfoType_IsTempoListener: return flag("IsTempoListener");
@@ -172,6 +181,11 @@ int GetPluginInfo_int32_t(PluginInstance& instance, unsigned selector, int& valu
     case kGetPluginInfoType_CoefsOfs: return quietly("coefs:offset");
     case kGetPluginInfoType_StatesOfs: return quietly("states:offset");
     case kGetPluginInfoType_MaxSampleRate: return quietly("samplerate:max");
+    case kGetPluginInfoType_TheSelectedControl:
+        return OnInitialisedPrimaryGUI(*algorithm, [&](CStandardGUI_X& gui) {
+            value = gui.GetSelectedController();
+            return 0;
+        });
     case kGetPluginInfoType_GetNumCoefs: return quietly("coefs:num");
     case kGetPluginInfoType_NumSideChainInputs: return binaryValue(*algorithm, "sidechain_inputs:num", value);
     case kGetPluginInfoType_GetNumInputs: return binaryValue(*algorithm, "inputs:num", value);
@@ -256,10 +270,21 @@ int GetPluginInfo_uint32_t(PluginInstance& instance, unsigned selector, unsigned
     case kGetPluginInfoType_OptimalRefreshRate: value = unsigned(algorithm->GetOptimalRefreshRate()); return 0;
     case kGetPluginInfoType_GetNumControls:
     case kGetPluginInfoType_GetNumAutomationControls: value = unsigned(algorithm->GetNumAutomationControllers()); return 0;
+    case kGetPluginInfoType_GetNumGuiControls:
+        return OnInitialisedPrimaryGUI(*algorithm, [&](CStandardGUI_X& gui) {
+            value = unsigned(gui.GetNumGUIOwnControllers());
+            return 0;
+        });
+    case kGetPluginInfoType_GetNumSelectedControls:
+        return OnInitialisedPrimaryGUI(*algorithm, [&](CStandardGUI_X& gui) {
+            value = unsigned(gui.GetNumSelectedControllers());
+            return 0;
+        });
     case kGetPluginInfoType_RegisteredParams:
-        if (algorithm->GetGUIPtr(cALGORITHM::kPrimaryGUIName) == nullptr) return kGUINotInitialised;
-        value = unsigned(algorithm->GetNumRegisteredParamsForControl(static_cast<unsigned long>(extra)));
-        return 0;
+        return OnInitialisedPrimaryGUI(*algorithm, [&](CStandardGUI_X&) {
+            value = unsigned(algorithm->GetNumRegisteredParamsForControl(static_cast<unsigned long>(extra)));
+            return 0;
+        });
     case kPluginInfoType_Private: return algorithm->GetPluginInfo_uint32_t_Private(value, extra);
     default: return algorithm->GetPluginInfo_uint32_t(selector, value, extra);
     }
@@ -291,6 +316,8 @@ int GetPluginInfo_ZCFixedString(PluginInstance& instance, unsigned selector, ZCF
         const Preset::CPresetsManager* presets = algorithm->GetPresetsManager();
         return presets != nullptr ? presets->GetFactoryPresetName(extra, value) : ePresetInfoNotFound;
     }
+    case kGetPluginInfoType_PathToIconFile:
+        return OnPrimaryGUI(*algorithm, [&](CStandardGUI_X& gui) { return gui.GetPathToIconFile(value); });
     case kPluginInfoType_Private: return algorithm->GetPluginInfo_ZCFixedString_Private(value, extra);
     default: return algorithm->GetPluginInfo_ZCFixedString(selector, value, extra);
     }

@@ -20,6 +20,7 @@ constexpr uint32_t kPluginInfoType_Private = MakeFourCC("prvt");
 
 // GetPluginInfo_bool.
 constexpr uint32_t kGetPluginInfoType_IsBypassOn = MakeFourCC("byps");
+constexpr uint32_t kGetPluginInfoType_PresetChanged = MakeFourCC("PrCh");
 constexpr uint32_t kGetPluginInfoType_IsProcessActive = MakeFourCC("pact");
 constexpr uint32_t kGetPluginInfoType_HasPreScan = MakeFourCC("hpsc");
 constexpr uint32_t kGetPluginInfoType_IsTempoListener = MakeFourCC("istl");
@@ -70,6 +71,7 @@ constexpr uint32_t kGetPluginInfoType_SidechainStem = MakeFourCC("sstm");
 constexpr uint32_t kGetPluginInfoType_CoefsOfs = MakeFourCC("cOfs");
 constexpr uint32_t kGetPluginInfoType_StatesOfs = MakeFourCC("sOfs");
 constexpr uint32_t kGetPluginInfoType_MaxSampleRate = MakeFourCC("maxr");
+constexpr uint32_t kGetPluginInfoType_TheSelectedControl = MakeFourCC("Ctrl");
 constexpr uint32_t kGetPluginInfoType_GetNumCoefs = MakeFourCC("gncf");
 constexpr uint32_t kGetPluginInfoType_NumSideChainInputs = MakeFourCC("nsci");
 constexpr uint32_t kGetPluginInfoType_GetNumInputs = MakeFourCC("inpu");
@@ -98,7 +100,9 @@ constexpr uint32_t kGetPluginInfoType_MeterIndexFromMeterParameter = MakeFourCC(
 constexpr uint32_t kGetPluginInfoType_GetNumMeters = MakeFourCC("Metr");
 constexpr uint32_t kGetPluginInfoType_OptimalRefreshRate = MakeFourCC("Orrt");
 constexpr uint32_t kGetPluginInfoType_GetNumControls = MakeFourCC("cont");
+constexpr uint32_t kGetPluginInfoType_GetNumGuiControls = MakeFourCC("gCon");
 constexpr uint32_t kGetPluginInfoType_GetNumAutomationControls = MakeFourCC("aCon");
+constexpr uint32_t kGetPluginInfoType_GetNumSelectedControls = MakeFourCC("selc");
 constexpr uint32_t kGetPluginInfoType_RegisteredParams = MakeFourCC("rgpr");
 
 // GetPluginInfo_ZCFixedString.
@@ -109,6 +113,7 @@ constexpr uint32_t kGetPluginInfoType_PathToProcessDLL = MakeFourCC("sPTP");
 constexpr uint32_t kGetPluginInfoType_AlgType = MakeFourCC("algT");
 constexpr uint32_t kGetPluginInfoType_chunkOSType = MakeFourCC("cost");
 constexpr uint32_t kGetPluginInfoType_FactoryPresetName = MakeFourCC("FcPN");
+constexpr uint32_t kGetPluginInfoType_PathToIconFile = MakeFourCC("icnf");
 
 // GetPluginInfo_ZCStMemObj.
 constexpr uint32_t kGetPluginInfoType_ProcessCodeManagerXML = MakeFourCC("pcmX");
@@ -118,6 +123,12 @@ constexpr uint32_t kGetPluginInfoType_GetAlgResource = MakeFourCC("AlgR");
 constexpr uint32_t kGetPluginInfoType_GetControlMappingResource = MakeFourCC("XPGT");
 
 // SetPluginInfo_bool.
+constexpr uint32_t kSetPluginInfoType_DirectText = MakeFourCC("stxt");
+constexpr uint32_t kSetPluginInfoType_GUIEditorModeMoveController = MakeFourCC("gemc");
+constexpr uint32_t kSetPluginInfoType_GUIEditorModeResize = MakeFourCC("gerc");
+constexpr uint32_t kSetPluginInfoType_GUIEditorModeExit = MakeFourCC("gued");
+constexpr uint32_t kSetPluginInfoType_GoHome = MakeFourCC("ghom");
+constexpr uint32_t kSetPluginInfoType_DeSelectAllControls = MakeFourCC("dsac");
 constexpr uint32_t kSetPluginInfoType_SetOffloadParam_Private = MakeFourCC("sofp");
 constexpr uint32_t kSetPluginInfoType_HostUsesFirstPreset = MakeFourCC("hufp");
 constexpr uint32_t kSetPluginInfoType_UseTouchFriendlyMenu = MakeFourCC("utfm");
@@ -156,6 +167,7 @@ constexpr uint32_t kSetPluginInfoType_TouchFriendlyMenuStyle = MakeFourCC("tfms"
 
 // SetPluginInfo_uint32_t.
 constexpr uint32_t kSetPluginInfoType_SideChainNum = MakeFourCC("side");
+constexpr uint32_t kSetPluginInfoType_SelectControl = MakeFourCC("sctr");
 
 /** The size of one automation-information record. */
 constexpr std::size_t kControlAutomationInfoSize = 312;

@@ -8,10 +8,13 @@
 #include "quarvilib/runtime/ZCMusicInfo.h"
 #include "quarvilib/runtime/cALGORITHM.h"
 #include "quarvilib/runtime/selectors/PluginInfoSelectors.h"
+#include "quarvilib/runtime/selectors/PrimaryGUISelectors.h"
 
 namespace qrQuarviV12_6_0_140 {
 
 namespace {
+
+using selectors::ActOnPrimaryGUI;
 
 /** The factory preset of that name loaded, then the algorithm updated; the load's status. */
 int loadFactoryPresetByName(cALGORITHM& algorithm, const char* name) {
@@ -57,6 +60,10 @@ int SetPluginInfo_bool(PluginInstance& instance, unsigned selector, bool value, 
     case kSetPluginInfoType_HostUsesFirstPreset: algorithm->SetPluginValue_bool("HostUsesFirstPreset", value); return 0;
     case kSetPluginInfoType_ShowMode: return algorithm->SetShowMode(value);
     case KSetPluginInfoType_ResizeInProgress: algorithm->fResizeInProgress = value; return 0;
+    case kSetPluginInfoType_DirectText: return ActOnPrimaryGUI(*algorithm, [&](CStandardGUI_X& gui) { gui.SetIsDirectText(value); });
+    case kSetPluginInfoType_GoHome: return ActOnPrimaryGUI(*algorithm, [](CStandardGUI_X& gui) { gui.GoHome(true); });
+    case kSetPluginInfoType_DeSelectAllControls:
+        return ActOnPrimaryGUI(*algorithm, [](CStandardGUI_X& gui) { gui.DeSelectAllControls(); });
     case kPluginInfoType_Private: return algorithm->SetPluginInfo_bool_Private(value, extra);
     default: return algorithm->SetPluginInfo_bool(selector, value, 0);
     }
@@ -141,6 +148,8 @@ int SetPluginInfo_uint32_t(PluginInstance& instance, unsigned selector, unsigned
     if (algorithm == nullptr) return eMemNullPointer;
     switch (selector) {
     case kSetPluginInfoType_SideChainNum: return algorithm->SetSideChainNum(value);
+    case kSetPluginInfoType_SelectControl:
+        return selectors::OnPrimaryGUI(*algorithm, [&](CStandardGUI_X& gui) { return gui.SelectControl(value); });
     case kPluginInfoType_Private: return algorithm->SetPluginInfo_uint32_t_Private(value, extra);
     default: return algorithm->SetPluginInfo_uint32_t(selector, value, 0);
     }

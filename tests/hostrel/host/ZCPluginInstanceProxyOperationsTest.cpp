@@ -173,11 +173,13 @@ TEST_F(EqwellOperationsTest, ProcessCodeDescriptionsAndResourceRecordComeFromThe
     EXPECT_GT(record.internalY, 0u);
 }
 
-TEST_F(EqwellOperationsTest, WindowAndEventOperationsHandBackThePluginsNoGUIAnswers) {
-    EXPECT_EQ(proxy->CreateGUI(), kNoGUI);
+TEST_F(EqwellOperationsTest, WindowAndEventOperationsWithoutAGUIHandBackThePluginsNoGUIAnswers) {
+    EXPECT_EQ(proxy->CreateGUI(), 0);
+    EXPECT_TRUE(proxy->IsGUICreated());
+    EXPECT_EQ(proxy->DisposeGUI(), 0);
     EXPECT_FALSE(proxy->IsGUICreated());
-    // Without a GUI the deactivation is refused: the last error (the failed creation) comes back.
-    EXPECT_EQ(proxy->DeactivateWindowForGui("Primary"), kNoGUI);
+    // Without a GUI the deactivation is refused: the last error (none) comes back.
+    EXPECT_EQ(proxy->DeactivateWindowForGui("Primary"), 0);
     EXPECT_EQ(proxy->ActivateWindow(nullptr), 0); // recorded: the proxy is usable again
     EXPECT_EQ(proxy->GetLastError(), 0);
     EXPECT_TRUE(proxy->IsAlgCreated());

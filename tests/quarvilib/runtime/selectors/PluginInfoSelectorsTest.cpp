@@ -451,30 +451,32 @@ TEST_F(PluginInfoSelectorsTest, EveryHookHearsTheExtraItsDispatcherPasses) {
     }
 }
 
-TEST_F(PluginInfoSelectorsTest, SelectorsOfTheGUIReachTheHooksWhileTheGUIHasNoSuchOperations) {
+TEST_F(PluginInfoSelectorsTest, SelectorsOfTheGUIAnswerWithoutAGUIAndTheEditModesReachTheHook) {
     Values& v = values;
+    v.i = 5;
+    v.u = 6;
     const struct {
         const char* code;
         std::function<int(unsigned)> call;
-        const char* hook;
+        int expected;
     } cases[] = {
-        {"PrCh", [&](unsigned c) { return qr::ZP_GetPluginInfo_bool(instance, c, v.b, 0); }, "bool PrCh 0"},
-        {"Ctrl", [&](unsigned c) { return qr::ZP_GetPluginInfo_int32_t(instance, c, v.i, 0); }, "int32 Ctrl 0"},
-        {"gCon", [&](unsigned c) { return qr::ZP_GetPluginInfo_uint32_t(instance, c, v.u, 0); },
-         "uint32 gCon 0"},
-        {"selc", [&](unsigned c) { return qr::ZP_GetPluginInfo_uint32_t(instance, c, v.u, 0); },
-         "uint32 selc 0"},
+        {"PrCh", [&](unsigned c) { return qr::ZP_GetPluginInfo_bool(instance, c, v.b, 0); }, qr::cALGORITHM::kNoPrimaryGUI},
+        {"Ctrl", [&](unsigned c) { return qr::ZP_GetPluginInfo_int32_t(instance, c, v.i, 0); }, qr::kGUINotInitialised},
+        {"gCon", [&](unsigned c) { return qr::ZP_GetPluginInfo_uint32_t(instance, c, v.u, 0); }, qr::kGUINotInitialised},
+        {"selc", [&](unsigned c) { return qr::ZP_GetPluginInfo_uint32_t(instance, c, v.u, 0); }, qr::kGUINotInitialised},
         {"icnf", [&](unsigned c) { return qr::ZP_GetPluginInfo_ZCFixedString(instance, c, v.text, 0); },
-         "text icnf 0"},
-        {"sctr", [&](unsigned c) { return qr::ZP_SetPluginInfo_uint32_t(instance, c, 2, 0); },
-         "set uint32 sctr 0"},
+         qr::cALGORITHM::kNoPrimaryGUI},
+        {"sctr", [&](unsigned c) { return qr::ZP_SetPluginInfo_uint32_t(instance, c, 2, 0); }, qr::cALGORITHM::kNoPrimaryGUI},
+        {"stxt", [&](unsigned c) { return qr::ZP_SetPluginInfo_bool(instance, c, true, 0); }, qr::cALGORITHM::kNoPrimaryGUI},
+        {"ghom", [&](unsigned c) { return qr::ZP_SetPluginInfo_bool(instance, c, true, 0); }, qr::cALGORITHM::kNoPrimaryGUI},
+        {"dsac", [&](unsigned c) { return qr::ZP_SetPluginInfo_bool(instance, c, true, 0); }, qr::cALGORITHM::kNoPrimaryGUI},
     };
-    for (const auto& c : cases) {
-        algorithm->hooks.clear();
-        c.call(code4(c.code));
-        EXPECT_EQ(algorithm->hooks, std::vector<std::string>{c.hook}) << c.code;
-    }
-    for (const char* code : {"stxt", "gemc", "gerc", "gued", "ghom", "dsac"}) {
+    algorithm->hooks.clear();
+    for (const auto& c : cases) EXPECT_EQ(c.call(code4(c.code)), c.expected) << c.code;
+    EXPECT_EQ(algorithm->hooks, std::vector<std::string>{}) << "own cases, none reaches a hook";
+    EXPECT_EQ(v.i, 5);
+    EXPECT_EQ(v.u, 6u);
+    for (const char* code : {"gemc", "gerc", "gued"}) {
         algorithm->hooks.clear();
         EXPECT_EQ(qr::ZP_SetPluginInfo_bool(instance, code4(code), true, 0), -25) << code;
         EXPECT_EQ(algorithm->hooks, std::vector<std::string>{"set bool " + std::string(code) + " 0"});
