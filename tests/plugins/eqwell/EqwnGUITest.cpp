@@ -145,15 +145,21 @@ TEST_F(EqwnGUITest, TheIOSLayoutKeepsItsSkinAndOnlyTheSelectedBand) {
 }
 
 TEST_F(EqwnGUITest, WithoutAGUIOrWithoutImagesTheSkinUpdateDoesNothing) {
+    // The selected band's display hook greys out the other bands in the "BigGraph" skin, GUI or not:
+    // what is compared is what the skin update itself changes.
     EqwellEditor eq("EQ4S");
     eq.Set(P::kBigGraphSkin, 1);
+    const std::string disabledBefore = DisabledBands(eq, 4);
     eq.Host().operations.clear();
     eq.Alg().UpdateSkin();
-    EXPECT_EQ(DisabledBands(eq, 4), "");
+    EXPECT_EQ(DisabledBands(eq, 4), disabledBefore);
+    EXPECT_TRUE(eq.Host().operations.empty());
     qr::CJubileeGUI& gui = eq.OpenGUI();
     gui.SetGUIFlags(gui.GetGUIFlags() | qr::CStandardGUI_X::kNoImages);
+    const std::string disabledWithGUI = DisabledBands(eq, 4);
+    eq.Host().operations.clear();
     eq.Alg().UpdateSkin();
-    EXPECT_EQ(DisabledBands(eq, 4), "");
+    EXPECT_EQ(DisabledBands(eq, 4), disabledWithGUI);
     EXPECT_TRUE(eq.Host().operations.empty());
 }
 
