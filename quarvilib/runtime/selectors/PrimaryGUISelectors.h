@@ -12,9 +12,12 @@ template <typename Use> int OnPrimaryGUI(const cALGORITHM& algorithm, Use&& use,
     return gui != nullptr ? use(*gui) : missing;
 }
 
-/** As OnPrimaryGUI, answering kGUINotInitialised (the value untouched) without a GUI. */
+/** As OnPrimaryGUI, answering kGUINotInitialised (the value untouched) without a GUI or while
+    its description is not loaded. */
 template <typename Use> int OnInitialisedPrimaryGUI(const cALGORITHM& algorithm, Use&& use) {
-    return OnPrimaryGUI(algorithm, use, kGUINotInitialised);
+    return OnPrimaryGUI(
+        algorithm, [&](CStandardGUI_X& gui) { return gui.IsGUIResourceLoaded() ? use(gui) : kGUINotInitialised; },
+        kGUINotInitialised);
 }
 
 /** `act` on the primary GUI; 0. */

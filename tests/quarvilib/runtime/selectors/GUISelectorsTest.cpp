@@ -70,6 +70,7 @@ protected:
 
 TEST_F(GUISelectorsTest, SelectingAControlIsCountedAndNamedByItsAutomationIndex) {
     EXPECT_EQ(unsignedOf("gCon"), 3u);
+    EXPECT_EQ(int(unsignedOf("rgpr")), algorithm_->GetNumRegisteredParamsForControl(0));
     EXPECT_EQ(unsignedOf("selc"), 0u);
     EXPECT_EQ(selected(), -1);
     struct Case {
@@ -109,11 +110,20 @@ TEST_F(GUISelectorsTest, ThePresetMarkDirectTextAndIconPathAreTheGUIs) {
     EXPECT_EQ(std::string(path.c_str()), "untouched");
 }
 
-TEST_F(GUISelectorsTest, AGUIWithoutItsResourceSelectsNothing) {
-    guitest::MarkGUI bare(container_, "Bare");
-    EXPECT_EQ(bare.GetSelectedController(), -1);
-    EXPECT_EQ(bare.GetNumSelectedControllers(), 0);
-    bare.Dispose();
+TEST_F(GUISelectorsTest, AGUIWithoutItsDescriptionSelectsNothingAndIsNotInitialised) {
+    algorithm_->DisposeGuiAndRemoveFromMap("Primary");
+    auto* bare = new guitest::MarkGUI(container_, "Primary");
+    algorithm_->SetGUIPointer("Primary", bare);
+    EXPECT_EQ(bare->GetSelectedController(), -1);
+    EXPECT_EQ(bare->GetNumSelectedControllers(), 0);
+    int selectedIndex = 5;
+    EXPECT_EQ(qr::ZP_GetPluginInfo_int32_t(instance_, code4("Ctrl"), selectedIndex, 0), qr::kGUINotInitialised);
+    EXPECT_EQ(selectedIndex, 5);
+    for (const char* code : {"gCon", "selc", "rgpr"}) {
+        unsigned value = 6;
+        EXPECT_EQ(qr::ZP_GetPluginInfo_uint32_t(instance_, code4(code), value, 0), qr::kGUINotInitialised) << code;
+        EXPECT_EQ(value, 6u) << code;
+    }
 }
 
 } // namespace
