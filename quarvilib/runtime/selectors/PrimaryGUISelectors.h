@@ -7,7 +7,8 @@
 namespace qrQuarviV12_6_0_140::selectors {
 
 /** `use` with the primary GUI, answering its status; `missing` without a GUI. */
-template <typename Use> int OnPrimaryGUI(const cALGORITHM& algorithm, Use&& use, int missing = cALGORITHM::kNoPrimaryGUI) {
+template <typename Use>
+int OnPrimaryGUI(const cALGORITHM& algorithm, Use&& use, int missing = cALGORITHM::kNoPrimaryGUI) {
     CStandardGUI_X* gui = algorithm.GetGUIPtr(cALGORITHM::kPrimaryGUIName);
     return gui != nullptr ? use(*gui) : missing;
 }
@@ -16,7 +17,8 @@ template <typename Use> int OnPrimaryGUI(const cALGORITHM& algorithm, Use&& use,
     its description is not loaded. */
 template <typename Use> int OnInitialisedPrimaryGUI(const cALGORITHM& algorithm, Use&& use) {
     return OnPrimaryGUI(
-        algorithm, [&](CStandardGUI_X& gui) { return gui.IsGUIResourceLoaded() ? use(gui) : kGUINotInitialised; },
+        algorithm,
+        [&](CStandardGUI_X& gui) { return gui.IsGUIResourceLoaded() ? use(gui) : kGUINotInitialised; },
         kGUINotInitialised);
 }
 
