@@ -69,15 +69,20 @@ ZP_EXPORT int ZP_DisposeGUI(zp::Instance* instance) {
     return instance->m_gui_resources != nullptr ? RM::DetachResContainer(instance->m_gui_resources) : 0;
 }
 
-ZP_EXPORT int ZP_CreateAdditionalGUIs(zp::Instance* instance) { return instance->m_algorithm->CreateAdditionalGUIs(); }
-ZP_EXPORT int ZP_DisposeAdditionalGUIs(zp::Instance* instance) { return instance->m_algorithm->DisposeAdditionalGUIs(); }
+ZP_EXPORT int ZP_CreateAdditionalGUIs(zp::Instance* instance) {
+    return instance->m_algorithm->CreateAdditionalGUIs();
+}
+ZP_EXPORT int ZP_DisposeAdditionalGUIs(zp::Instance* instance) {
+    return instance->m_algorithm->DisposeAdditionalGUIs();
+}
 
 ZP_EXPORT int ZP_ActivateWindow(zp::Instance* instance, zp::View* view) {
     return ZP_ActivateWindowForGui(instance, cALGORITHM::kPrimaryGUIName, view);
 }
 
 ZP_EXPORT int ZP_ActivateWindowForGui(zp::Instance* instance, const char* name, zp::View* view) {
-    if (CStandardGUI_X* target = gui::Named(instance, name); target != nullptr) target->ActivateWindow(static_cast<qrQuarviV12_6_0_140::PluginViewManager::ZSPluginView*>(view));
+    if (CStandardGUI_X* target = gui::Named(instance, name); target != nullptr)
+        target->ActivateWindow(static_cast<qrQuarviV12_6_0_140::PluginViewManager::ZSPluginView*>(view));
     return 0;
 }
 
@@ -111,7 +116,8 @@ ZP_EXPORT int ZP_GetDrawInstructionsForGui(zp::Instance* instance, const char* n
                     [](CStandardGUI_X& drawn, auto& writer) { return drawn.GetDrawInstructions(writer); });
 }
 
-ZP_EXPORT int ZP_GetDrawInstructionsForControl(zp::Instance* instance, unsigned long control, zp::MemObj* stream) {
+ZP_EXPORT int ZP_GetDrawInstructionsForControl(zp::Instance* instance, unsigned long control,
+                                               zp::MemObj* stream) {
     return drawInto(gui::Primary(instance), stream, [control](CStandardGUI_X& drawn, auto& writer) {
         return drawn.GetDrawInstructionsForControl(control, writer);
     });

@@ -14,7 +14,9 @@ namespace {
 
 using Dispatch = int (CStandardGUI_X::*)(CStandardGUI_X::Event&);
 
-CStandardGUI_X::Event& eventOf(zp::Event* event) { return *static_cast<CStandardGUI_X::Event*>(event); }
+CStandardGUI_X::Event& eventOf(zp::Event* event) {
+    return *static_cast<CStandardGUI_X::Event*>(event);
+}
 
 int dispatch(CStandardGUI_X* target, Dispatch entry, zp::Event* event) {
     if (target == nullptr) return cALGORITHM::kNoPrimaryGUI;
@@ -31,14 +33,15 @@ template <typename Handle> int withFlag(CStandardGUI_X* target, bool* flag, Hand
 /** The chain is executed in real time through the host callback and returned to its pool. */
 void sendChain(zp::Instance* instance, zp::Buffer* chain) {
     if (chain != nullptr)
-        instance->m_algorithm->Memory().SendAndFreeBuffers(chain, qrQuarviV12_6_0_140::ZPAPI_PROCESS_MEMORY::kExecuteRealTime,
-                                                           true);
+        instance->m_algorithm->Memory().SendAndFreeBuffers(
+            chain, qrQuarviV12_6_0_140::ZPAPI_PROCESS_MEMORY::kExecuteRealTime, true);
 }
 
-using DragDrop = zp::Buffer* (CStandardGUI_X::*)(qrQuarviV12_6_0_140::PluginViewManager::ZCEventData&);
+using DragDrop = zp::Buffer* (CStandardGUI_X::*)(CStandardGUI_X::Event&);
 
 int dragDrop(zp::Instance* instance, DragDrop step, zp::Event* event) {
-    if (CStandardGUI_X* primary = gui::Primary(instance); primary != nullptr) sendChain(instance, (primary->*step)(eventOf(event)));
+    if (CStandardGUI_X* primary = gui::Primary(instance); primary != nullptr)
+        sendChain(instance, (primary->*step)(eventOf(event)));
     return 0;
 }
 
@@ -81,7 +84,8 @@ ZP_EXPORT int ZP_DoMouseWheelForGui(zp::Instance* instance, const char* name, zp
 }
 
 ZP_EXPORT int ZP_DragDropStart(zp::Instance* instance, zp::Event* event) {
-    if (CStandardGUI_X* primary = gui::Primary(instance); primary != nullptr) primary->DragDropStart(eventOf(event));
+    if (CStandardGUI_X* primary = gui::Primary(instance); primary != nullptr)
+        primary->DragDropStart(eventOf(event));
     return 0;
 }
 ZP_EXPORT int ZP_DragDropMove(zp::Instance* instance, zp::Event* event) {
@@ -98,7 +102,9 @@ ZP_EXPORT int ZP_DoKeyDownForGui(zp::Instance* instance, const char* name, zp::E
     return withFlag(gui::Named(instance, name), handled,
                     [event](CStandardGUI_X& target, bool& flag) { target.DoKey(eventOf(event), flag); });
 }
-ZP_EXPORT int ZP_DoKeyUp(zp::Instance*, zp::Event*) { return 0; }
+ZP_EXPORT int ZP_DoKeyUp(zp::Instance*, zp::Event*) {
+    return 0;
+}
 
 ZP_EXPORT int ZP_DoTouch(zp::Instance* instance, zp::MemObj* touches, bool* handled) {
     return ZP_DoTouchForGui(instance, cALGORITHM::kPrimaryGUIName, touches, handled);
@@ -108,7 +114,8 @@ ZP_EXPORT int ZP_DoTouchForGui(zp::Instance* instance, const char* name, zp::Mem
                     [touches](CStandardGUI_X& target, bool& flag) { target.DoTouch(*touches, flag); });
 }
 
-ZP_EXPORT int ZP_SetControllerValueFromText(zp::Instance* instance, int control, const char* text, bool* accepted) {
+ZP_EXPORT int ZP_SetControllerValueFromText(zp::Instance* instance, int control, const char* text,
+                                            bool* accepted) {
     *accepted = false;
     CStandardGUI_X* primary = gui::Primary(instance);
     if (primary == nullptr) return cALGORITHM::kNoPrimaryGUI;

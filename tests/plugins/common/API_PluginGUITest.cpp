@@ -82,7 +82,8 @@ public:
 
 private:
     int logged(const char* what, Event& event, int answer) {
-        log_.push_back(std::string(what) + " " + std::to_string(event.GetMouseLocation().h) + " " + GetName().c_str());
+        log_.push_back(std::string(what) + " " + std::to_string(event.GetMouseLocation().h) + " " +
+                       GetName().c_str());
         return answer;
     }
     Buffer* dragChain() { return dragValue != 0 ? GetAlgorithm()->SetSingleStateInt(1, dragValue) : nullptr; }
@@ -110,7 +111,8 @@ private:
 };
 
 const std::string kDescription =
-    "<GUITree version=\"4\"><ViewRect_List><Rect left=\"0\" top=\"0\" right=\"300\" bottom=\"200\"/></ViewRect_List>" +
+    "<GUITree version=\"4\"><ViewRect_List><Rect left=\"0\" top=\"0\" right=\"300\" "
+    "bottom=\"200\"/></ViewRect_List>" +
     guitest::Mark("Gain", 10, 10, 50, 50) + guitest::Mark("Mix", 60, 10, 100, 50) +
     "<ControlOrder_List><ControlOrder><Control Name=\"Gain\"/><Control Name=\"Mix\"/></ControlOrder>"
     "</ControlOrder_List><AutomationControlOrder_List><ControlOrder><Control Name=\"Mix\"/>"
@@ -166,14 +168,16 @@ protected:
             param.SetScaleLin(0, 1000, 1);
             qr::ZCRegisterInfo info(false);
             info.registerTypes.set(qr::RegisterTypeBit(qr::ERegisterType::MouseVertical));
-            control->Register(qr::ZCParamRegistrationData(algorithm_.get(), algorithm_->Params().size() - 1, true, info));
+            control->Register(
+                qr::ZCParamRegistrationData(algorithm_.get(), algorithm_->Params().size() - 1, true, info));
         }
         return primary();
     }
     ProbeGUI& primary() { return *static_cast<ProbeGUI*>(algorithm_->GetGUIPtr("Primary")); }
     std::string joined() {
         std::string out;
-        for (const auto& line : log_) out += line + "|";
+        for (const auto& line : log_)
+            out += line + "|";
         log_.clear();
         return out;
     }
@@ -196,7 +200,8 @@ TEST_F(PluginGUIExportsTest, CreatingNamesTheGUIPrimaryOnTheRecordsContainerAndA
     EXPECT_EQ(std::string(primary().GetName().c_str()), "Primary");
     const int retained = qr::RM::GetRetainCount(record_.m_gui_resources);
     EXPECT_EQ(Export<Plain>("ZP_CreateGUI")(&record_), 0);
-    EXPECT_EQ(qr::RM::GetRetainCount(record_.m_gui_resources), retained) << "the first attachment was given back";
+    EXPECT_EQ(qr::RM::GetRetainCount(record_.m_gui_resources), retained)
+        << "the first attachment was given back";
     EXPECT_EQ(algorithm_->liveGUIs, 1);
     EXPECT_NE(algorithm_->GetGUIPtr("Primary"), nullptr);
     EXPECT_EQ(Export<int(qr::PluginInstance*, bool)>("ZP_InitGUI")(&record_, true), 0);
@@ -237,7 +242,8 @@ TEST_F(PluginGUIExportsTest, WithoutAGUIWindowExportsDoNothingAndTheOthersAnswer
     EXPECT_EQ(Export<Stream>("ZP_GetDrawInstructions")(&record_, &stream), qr::cALGORITHM::kNoPrimaryGUI);
     EXPECT_EQ(stream.GetPtrSize(), 0u);
     bool flag = true;
-    EXPECT_EQ(Export<FromText>("ZP_SetControllerValueFromText")(&record_, 0, "1", &flag), qr::cALGORITHM::kNoPrimaryGUI);
+    EXPECT_EQ(Export<FromText>("ZP_SetControllerValueFromText")(&record_, 0, "1", &flag),
+              qr::cALGORITHM::kNoPrimaryGUI);
     EXPECT_FALSE(flag);
     EXPECT_EQ(joined(), "");
 }
@@ -248,7 +254,9 @@ TEST_F(PluginGUIExportsTest, AnUnknownGUINameDrawsThePrimaryGUIAndANullNameGives
     EXPECT_EQ(Export<Stream>("ZP_GetDrawInstructions")(&record_, &primaryStream), 0);
     EXPECT_EQ(Export<NamedStream>("ZP_GetDrawInstructionsForGui")(&record_, "Nowhere", &unknownStream), 0);
     qr::qrGS::ZCGraphicStreamToYAML converter;
-    ASSERT_EQ(converter.ExecStream(static_cast<const char*>(primaryStream.GetPtr()), primaryStream.GetPtrSize()), 0);
+    ASSERT_EQ(
+        converter.ExecStream(static_cast<const char*>(primaryStream.GetPtr()), primaryStream.GetPtrSize()),
+        0);
     const std::string frame = converter.GetYamlStr();
     EXPECT_NE(frame.find("draw Gain"), std::string::npos) << frame;
     EXPECT_NE(frame.find("draw Mix"), std::string::npos) << frame;
@@ -286,13 +294,14 @@ TEST_F(PluginGUIExportsTest, EventsReachTheGUIsDispatchAndFlagsCarryItsAnswers) 
         const char* logged;
     };
     short x = 70;
-    for (const MouseCase c :
-         {MouseCase{"ZP_DoMouseDown", false, 11, "down 70 Primary|"}, MouseCase{"ZP_DoMouseMove", false, 0, "move 71 Primary|"},
-          MouseCase{"ZP_DoMouseUp", false, 13, "up 72 Primary|"}, MouseCase{"ZP_DoMouseWheel", false, 14, "wheel 73 Primary|"},
-          MouseCase{"ZP_DoMouseDownForGui", true, 11, "down 74 Second|"},
-          MouseCase{"ZP_DoMouseMoveForGui", true, 0, "move 75 Second|"},
-          MouseCase{"ZP_DoMouseUpForGui", true, 13, "up 76 Second|"},
-          MouseCase{"ZP_DoMouseWheelForGui", true, 14, "wheel 77 Second|"}}) {
+    for (const MouseCase c : {MouseCase{"ZP_DoMouseDown", false, 11, "down 70 Primary|"},
+                              MouseCase{"ZP_DoMouseMove", false, 0, "move 71 Primary|"},
+                              MouseCase{"ZP_DoMouseUp", false, 13, "up 72 Primary|"},
+                              MouseCase{"ZP_DoMouseWheel", false, 14, "wheel 73 Primary|"},
+                              MouseCase{"ZP_DoMouseDownForGui", true, 11, "down 74 Second|"},
+                              MouseCase{"ZP_DoMouseMoveForGui", true, 0, "move 75 Second|"},
+                              MouseCase{"ZP_DoMouseUpForGui", true, 13, "up 76 Second|"},
+                              MouseCase{"ZP_DoMouseWheelForGui", true, 14, "wheel 77 Second|"}}) {
         Event mouse;
         mouse.SetMouseLocation({x++, 20});
         const int answer = c.named ? Export<NamedEvent>(c.name)(&record_, "Second", &mouse)
@@ -357,15 +366,17 @@ TEST_F(PluginGUIExportsTest, TypedTextIsCutAndAcceptedOnlyWhenTheControlAppliesI
         std::string logged;
     };
     // The host's index is the automation order's: Mix first.
-    for (const Case& c : {Case{1, "-3 dB", 1, 0, true, "Gain text '-3 dB'|"},
-                          Case{0, "loud", 0, 0, false, "Mix text 'loud'|"},
-                          Case{0, nullptr, 1, 0, true, "Mix text ''|"},
-                          Case{1, longText.c_str(), 1, 0, true, "Gain text '" + longText.substr(0, 127) + "'|"},
-                          Case{2, "1", 1, qr::cALGORITHM::kNoSuchControl, false, ""},
-                          Case{-1, "1", 1, qr::cALGORITHM::kNoSuchControl, false, ""}}) {
-        for (qr::ZCGUIControl* control : gui.Controls()) static_cast<ProbeControl*>(control)->textResult = c.controlResult;
+    for (const Case& c :
+         {Case{1, "-3 dB", 1, 0, true, "Gain text '-3 dB'|"},
+          Case{0, "loud", 0, 0, false, "Mix text 'loud'|"}, Case{0, nullptr, 1, 0, true, "Mix text ''|"},
+          Case{1, longText.c_str(), 1, 0, true, "Gain text '" + longText.substr(0, 127) + "'|"},
+          Case{2, "1", 1, qr::cALGORITHM::kNoSuchControl, false, ""},
+          Case{-1, "1", 1, qr::cALGORITHM::kNoSuchControl, false, ""}}) {
+        for (qr::ZCGUIControl* control : gui.Controls())
+            static_cast<ProbeControl*>(control)->textResult = c.controlResult;
         bool accepted = !c.accepted;
-        EXPECT_EQ(Export<FromText>("ZP_SetControllerValueFromText")(&record_, c.control, c.text, &accepted), c.expected);
+        EXPECT_EQ(Export<FromText>("ZP_SetControllerValueFromText")(&record_, c.control, c.text, &accepted),
+                  c.expected);
         EXPECT_EQ(accepted, c.accepted) << c.control;
         EXPECT_EQ(joined(), c.logged);
     }
@@ -374,13 +385,15 @@ TEST_F(PluginGUIExportsTest, TypedTextIsCutAndAcceptedOnlyWhenTheControlAppliesI
 /** Control orders of a description: each name a Control element. */
 std::string Order(const char* list, std::initializer_list<const char*> names) {
     std::string out = std::string("<") + list + "><ControlOrder>";
-    for (const char* name : names) out += std::string("<Control Name=\"") + name + "\"/>";
+    for (const char* name : names)
+        out += std::string("<Control Name=\"") + name + "\"/>";
     return out + "</ControlOrder></" + list + ">";
 }
 
 TEST(AutomatedControlIndexTest, TheAutomationOrdersNameIsLookedUpInTheControlOrder) {
     const std::string controls = guitest::Mark("A", 0, 0, 5, 5) + guitest::Mark("B", 10, 0, 15, 5) +
-                                 guitest::Mark("C", 20, 0, 25, 5) + Order("ControlOrder_List", {"A", "B", "C"});
+                                 guitest::Mark("C", 20, 0, 25, 5) +
+                                 Order("ControlOrder_List", {"A", "B", "C"});
     struct Case {
         std::string automation;
         int index;
@@ -390,7 +403,8 @@ TEST(AutomatedControlIndexTest, TheAutomationOrdersNameIsLookedUpInTheControlOrd
     for (const Case& c : {Case{mixed, 0, 2}, Case{mixed, 1, 1}, Case{mixed, 2, 0}, Case{mixed, 3, 1},
                           Case{mixed, 4, 4}, Case{mixed, -1, -1}, Case{"", 2, 2}, Case{"", 0, 0}}) {
         guitest::StandardGUIFixture fixture;
-        qr::CStandardGUI_X& gui = fixture.build("<GUITree version=\"4\">" + controls + c.automation + "</GUITree>");
+        qr::CStandardGUI_X& gui =
+            fixture.build("<GUITree version=\"4\">" + controls + c.automation + "</GUITree>");
         EXPECT_EQ(gui.ConvertToAutomatedControlIndex(c.index), c.expected) << c.automation << " " << c.index;
     }
 }

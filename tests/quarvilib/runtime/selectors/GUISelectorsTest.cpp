@@ -17,7 +17,9 @@ namespace qr = qrQuarviV12_6_0_140;
 
 namespace {
 
-unsigned code4(const char* text) { return qr::ZCFourCC(text); }
+unsigned code4(const char* text) {
+    return qr::ZCFourCC(text);
+}
 
 class GUISelectorsTest : public tonaro::testing::AlgorithmBundleTest {
 protected:
@@ -25,18 +27,19 @@ protected:
         AlgorithmBundleTest::SetUp();
         std::filesystem::create_directories(bundle_ / "TheResources" / "GUIXML");
         std::ofstream(bundle_ / "TheResources" / "GUIXML" / "1000", std::ios::binary)
-            << "<GUITree version=\"4\">" + guitest::Mark("Low", 0, 0, 10, 10) + guitest::Mark("Mid", 20, 0, 30, 10) +
-                   guitest::Mark("High", 40, 0, 50, 10) + "</GUITree>";
+            << "<GUITree version=\"4\">" + guitest::Mark("Low", 0, 0, 10, 10) +
+                   guitest::Mark("Mid", 20, 0, 30, 10) + guitest::Mark("High", 40, 0, 50, 10) + "</GUITree>";
         ASSERT_EQ(qr::RM::OpenResContainer(qr::FM::ZCStPath(bundle_.c_str()), 0, container_, 0), 0);
-        algorithm_ = std::make_unique<tonaro::testing::SilentAlgorithm>(tonaro::testing::TestAlgorithmComponent(),
-                                                                       container_);
+        algorithm_ = std::make_unique<tonaro::testing::SilentAlgorithm>(
+            tonaro::testing::TestAlgorithmComponent(), container_);
         algorithm_->FinishCreate();
         gui_ = new guitest::MarkGUI(container_, "Primary");
         ASSERT_EQ(gui_->InitGui(algorithm_.get(), 1000), 0);
         gui_->FinishCreate();
         // Selectable as the dispatch's controls are: up to the home level.
         gui_->SetSelectionLevels();
-        for (qr::ZCGUIControl* control : gui_->Controls()) control->SetMinMax(0, 3);
+        for (qr::ZCGUIControl* control : gui_->Controls())
+            control->SetMinMax(0, 3);
         gui_->GoHome(true);
         algorithm_->SetGUIPointer("Primary", gui_);
         instance_.m_algorithm = algorithm_.get();
@@ -70,6 +73,7 @@ protected:
 
 TEST_F(GUISelectorsTest, SelectingAControlIsCountedAndNamedByItsAutomationIndex) {
     EXPECT_EQ(unsignedOf("gCon"), 3u);
+    EXPECT_EQ(int(unsignedOf("rgpr")), algorithm_->GetNumRegisteredParamsForControl(0));
     EXPECT_EQ(unsignedOf("selc"), 0u);
     EXPECT_EQ(selected(), -1);
     struct Case {
@@ -82,7 +86,8 @@ TEST_F(GUISelectorsTest, SelectingAControlIsCountedAndNamedByItsAutomationIndex)
         EXPECT_EQ(selected(), algorithm_->GetAutomationControlIndexByName(c.name)) << c.name;
         EXPECT_GE(selected(), 0) << c.name;
     }
-    EXPECT_EQ(qr::ZP_SetPluginInfo_uint32_t(instance_, code4("sctr"), 7, 0), 0) << "past the controls: nothing";
+    EXPECT_EQ(qr::ZP_SetPluginInfo_uint32_t(instance_, code4("sctr"), 7, 0), 0)
+        << "past the controls: nothing";
     EXPECT_EQ(selected(), algorithm_->GetAutomationControlIndexByName("Low"));
 
     for (const char* code : {"dsac", "ghom"}) {
@@ -109,11 +114,22 @@ TEST_F(GUISelectorsTest, ThePresetMarkDirectTextAndIconPathAreTheGUIs) {
     EXPECT_EQ(std::string(path.c_str()), "untouched");
 }
 
-TEST_F(GUISelectorsTest, AGUIWithoutItsResourceSelectsNothing) {
-    guitest::MarkGUI bare(container_, "Bare");
-    EXPECT_EQ(bare.GetSelectedController(), -1);
-    EXPECT_EQ(bare.GetNumSelectedControllers(), 0);
-    bare.Dispose();
+TEST_F(GUISelectorsTest, AGUIWithoutItsDescriptionSelectsNothingAndIsNotInitialised) {
+    algorithm_->DisposeGuiAndRemoveFromMap("Primary");
+    auto* bare = new guitest::MarkGUI(container_, "Primary");
+    algorithm_->SetGUIPointer("Primary", bare);
+    EXPECT_EQ(bare->GetSelectedController(), -1);
+    EXPECT_EQ(bare->GetNumSelectedControllers(), 0);
+    int selectedIndex = 5;
+    EXPECT_EQ(qr::ZP_GetPluginInfo_int32_t(instance_, code4("Ctrl"), selectedIndex, 0),
+              qr::kGUINotInitialised);
+    EXPECT_EQ(selectedIndex, 5);
+    for (const char* code : {"gCon", "selc", "rgpr"}) {
+        unsigned value = 6;
+        EXPECT_EQ(qr::ZP_GetPluginInfo_uint32_t(instance_, code4(code), value, 0), qr::kGUINotInitialised)
+            << code;
+        EXPECT_EQ(value, 6u) << code;
+    }
 }
 
 } // namespace
