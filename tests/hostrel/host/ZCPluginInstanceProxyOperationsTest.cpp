@@ -254,13 +254,16 @@ TEST_F(EqwellOperationsTest, MetersAreDescribedAndReadAndTheDSPReadWaitsForTheCo
     EXPECT_EQ(chain, nullptr);
 }
 
-TEST_F(EqwellOperationsTest, ControlOperationsWithoutAGUIsControlsHandBackThePluginsError) {
-    // The automated controls come with the GUI; without one every control index is unknown.
-    constexpr int32_t kBadControl = -5016;
+TEST_F(EqwellOperationsTest, ControlOperationsReachTheAutomatedControlsAndHandBackThePluginsErrors) {
+    // The automated controls come from the plug-in's GUI description, with or without a GUI.
+    constexpr int32_t kBadControl = -5016, kNoGUI = -4003;
     qr::ZCFixedString<255> text("stale");
-    EXPECT_EQ(proxy->TranslateController(0, 0.5, text), kBadControl);
+    EXPECT_EQ(proxy->TranslateController(0, 0.5, text), 0);
+    EXPECT_NE(std::string(text.c_str()), "stale");
+    text = "stale";
+    EXPECT_EQ(proxy->TranslateController(100000, 0.5, text), kBadControl);
     EXPECT_TRUE(text.empty()); // the plug-in's empty text, not what was there
-    EXPECT_EQ(proxy->SetControlHighlightInfo(0, true, false), kBadControl);
+    EXPECT_EQ(proxy->SetControlHighlightInfo(0, true, false), kNoGUI) << "highlighting needs the GUI";
 }
 
 TEST_F(EqwellOperationsTest, MidiRunsOnTheRenderThreadWithoutAllocating) {
