@@ -38,12 +38,14 @@ protected:
         for (const unsigned long param : {kCurve0, kCurve1}) algorithm.Params()[param].SetGraphDataObject(&curve);
     }
 
-    CEqwellGraph& make(std::vector<ZCParamRegistrationData> registrations) {
+    CEqwellGraph& make(std::vector<ZCParamRegistrationData> registrations, const std::string& classExtra = "",
+                       const std::string& dependents = "") {
         auto graph = std::make_unique<CEqwellGraph>(&gui);
         const XML::CXMLElement element = guitest::ParseXML(
             "<Control Name=\"EQ\"><Class Type=\"EqwellGraph\">"
             "<DrawArea left=\"60\" top=\"110\" width=\"380\" height=\"180\"/>"
-            "<ClippingArea left=\"55\" top=\"105\" width=\"390\" height=\"190\"/></Class></Control>");
+            "<ClippingArea left=\"55\" top=\"105\" width=\"390\" height=\"190\"/>" + classExtra +
+            "</Class><DependentsList>" + dependents + "</DependentsList></Control>");
         graph->ReadFromXMLWithAlg(&element, &algorithm, true);
         graph->SetDrawableRect(kRect);
         for (const auto& registration : registrations) graph->Register(registration);
@@ -57,6 +59,7 @@ protected:
     }
     Lines draw(CEqwellGraph& graph) {
         writer.ClearStream();
+        writer.m_WriteRemarks = true;
         graph.GetDrawInstructions(writer);
         return Drawn(writer);
     }
@@ -131,4 +134,30 @@ TEST_F(CEqwellGraphTest, TheModeRegistrationIsTheLastUser1OneAndACopyKeepsItsOwn
     writer.ClearStream();
     clone.GetDrawInstructions(writer);
     EXPECT_EQ(Curves(Drawn(writer)).size(), 2u);
+}
+
+TEST_F(CEqwellGraphTest, DependentsDrawAfterTheCurvesInsideTheClippingFrameUnlessTheDescriptionSaysOutside) {
+    auto label = std::make_unique<ZCGUIControl>(&gui);
+    label->SetName("Label");
+    label->SetDrawableRect({120, 70, 140, 90});
+    label->SetClassType("Text");
+    label->FinishCreate();
+    gui.controls.push_back(label.get());
+    for (const bool outside : {false, true}) {
+        CEqwellGraph& graph = make({registration(kCurve0, {T::Graph}), registration(kCurve1, {T::Graph}), registration(kChannelMode, {T::User1})},
+                                   outside ? "<DrawDependentsOutsideClippingRect/>" : "", "<Dependent>Label</Dependent>");
+        const Lines drawn = draw(graph);
+        const auto at = [&](const std::string& line) { return std::find(drawn.begin(), drawn.end(), line) - drawn.begin(); };
+        const auto dependent = at("#REM Graph Dependent  \"Label\" (Text)");
+        ASSERT_LT(dependent, std::ptrdiff_t(drawn.size())) << ::testing::PrintToString(drawn);
+        EXPECT_GT(dependent, at("META ParamID: 108")) << "after the curves";
+        // Where the clipping frame closes: frames nest.
+        std::ptrdiff_t close = at("BFRM 5,5 390x190");
+        for (int depth = 0; close < std::ptrdiff_t(drawn.size()); ++close) {
+            depth += drawn[std::size_t(close)].rfind("BFRM", 0) == 0 ? 1 : drawn[std::size_t(close)] == "EFRM" ? -1 : 0;
+            if (depth == 0) break;
+        }
+        EXPECT_EQ(dependent > close, outside) << ::testing::PrintToString(drawn);
+    }
+    owned.push_back(std::move(label));
 }

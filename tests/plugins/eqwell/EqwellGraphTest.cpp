@@ -132,22 +132,30 @@ TEST_F(EqwellGraphTest, ABellRaisesTheCurveByItsGainAtItsPlaceAt500Over21UnitsPe
     }
 }
 
-TEST_F(EqwellGraphTest, ABandsShareStopsAtTheFloorAndAtItsEndOfTheAxis) {
+TEST_F(EqwellGraphTest, ABandsShareStopsAtTheFloorAndStartsAtItsEndOfTheAxis) {
     struct Case {
         qr::EEqwnBandType type;
         double frequency;
-        std::size_t deep;    // a point far into the stop band
+        double gain;
+        std::size_t end;     // where the band's computation starts
+        short atEnd;
         std::size_t flat;    // a point far into the pass band
     };
-    const Case cases[] = {{qr::eHiPass, 8000, 0, 199}, {qr::eLowPass, 200, 199, 0}};
+    const Case cases[] = {
+        {qr::eHiPass, 8000, 0, 0, 500 - 1190, 199},  // at least 0.00001 in squared magnitude: -50 dB
+        {qr::eLowPass, 200, 0, 199, 500 - 1190, 0},
+        {qr::eLowShelf, 1000, 9, 0, 714, 199},       // the shelf's full gain, taken at 15.625 Hz
+        {qr::eHiShelf, 1000, -9, 199, 286, 0},       // taken at 21357 Hz
+    };
     for (const Case& c : cases) {
         EqwellInstance eq(EqwellVariants()[kEQ1M], kRate);
         ASSERT_EQ(eq.Bound(), 0);
         SetValue(eq, P::Band(0, 0, P::kType), c.type);
         SetValue(eq, P::Band(0, 0, P::kFrequency), c.frequency);
+        SetValue(eq, P::Band(0, 0, P::kGain), c.gain);
         Idle(eq);
         const Curve top = Top(eq, 0);
-        EXPECT_EQ(top[c.deep].v, 500 - 1190) << c.type << ": at least 0.00001 in squared magnitude";
+        EXPECT_EQ(top[c.end].v, c.atEnd) << c.type;
         EXPECT_EQ(top[c.flat].v, 500) << c.type;
         for (const auto& point : top) EXPECT_GE(point.v, 500 - 1190) << c.type;
     }
