@@ -8,7 +8,7 @@
 #include "quarvilib/controls/ZCGUIControl.h"
 #include "quarvilib/foundation/files/ZCStPath.h"
 #include "quarvilib/foundation/xml/CXMLTreeBuilder.h"
-#include "quarvilib/gui/CQuarviEditModes_X.h"
+#include "quarvilib/gui/editmodes/CQuarviEditModes_X.h"
 #include "quarvilib/gui/CStandardGUI_X.h"
 #include "quarvilib/gui/ios/ZCEventData.h"
 #include "quarvilib/runtime/cALGORITHM.h"

@@ -1385,6 +1385,9 @@ public:
 private:
     /** The process-code file for the processor and system; false when it has no name or no file. */
     bool NSProcessCodeFile(int processorType, int osType, FM::ZCStPath& file) const;
+
+    // Developer edit modes: the parameter dump prepares the name maps.
+    friend class CQuarviEditModes_X;
 };
 
 } // namespace qrQuarviV12_6_0_140
