@@ -191,6 +191,13 @@ TEST_F(EditModesDumpsTest, TheKeyValueDumpIsTheAlgorithmsValuesAsJSONInItsOwnFol
     EXPECT_EQ(values.dump().find("\"SomeFlag\"") != std::string::npos, true) << values.dump();
     EXPECT_NE(values.dump().find("IsQuarviEditModeEnabled"), std::string::npos);
     EXPECT_TRUE(dialogs.shown().empty()) << "no dialog";
+
+    for (const char* name : {"../Escape", "a/b", ".."}) {
+        algorithm.SetAlgName(name);
+        EXPECT_NE(modes().DumpKeyValues(), 0) << name << ": a name that leaves the desktop is refused";
+    }
+    EXPECT_FALSE(fs::exists(library().parent_path() / "Escape"));
+    EXPECT_FALSE(fs::exists(library() / "a"));
 }
 
 TEST_F(EditModesDumpsTest, TheStreamDumpWritesLongShortAndGraphFiles) {
@@ -218,6 +225,19 @@ TEST_F(EditModesDumpsTest, TheParameterTextDumpListsBothSetupsOfEachParameter) {
 
     dialogs.cancelPrompt();
     EXPECT_EQ(modes().Dump_Params(), -2);
+}
+
+TEST_F(EditModesDumpsTest, TheEditModeContainerIsLookedForBesideThePath) {
+    const fs::path folder = library() / "Plugins";
+    fs::create_directories(folder / "Eqwell.component");
+    qr::ZTResContainerType* container = nullptr;
+    const qr::FM::ZCStPath component((folder / "Eqwell.component").string().c_str());
+    EXPECT_EQ(Modes::AttachEditModeResContainer(component, container), 0);
+    EXPECT_EQ(container, nullptr) << "no Eqwellgui.component beside it: nothing opened";
+    { std::ofstream(folder / "Eqwellgui.component") << "not a container"; }
+    Modes::AttachEditModeResContainer(component, container);
+    EXPECT_EQ(container, nullptr) << "a file that is no container is not opened";
+    EXPECT_EQ(Modes::DetachEditModeResContainer(component, container), 0);
 }
 
 } // namespace

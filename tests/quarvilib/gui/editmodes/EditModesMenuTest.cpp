@@ -1,5 +1,6 @@
 // The edit modes through the GUI's mouse dispatch: the switch, the chord, the menu's items and
 // ids, the commands it runs, the active editor, and the host's editor bridge.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "quarvilib/gui/CStandardGUI_X.h"
 #include "quarvilib/gui/PluginViewMenus.h"
 #include "quarvilib/gui/events/ZCStaticText.h"
+#include "quarvilib/gui/standard/ZCSkinsData.h"
 #include "quarvilib/params/ZCGUIEditorGUIMaker.h"
 #include "quarvilib/params/ZCGUIEditorPageTableMaker.h"
 #include "quarvilib/params/ZCGUIEditorTabMapMaker.h"
@@ -110,6 +112,36 @@ TEST_F(EditModesMenuTest, TheMenuListsTheToolsWithTheirIdsAndCommands) {
     modes().MouseInfo_ToggleOnOff();
     EXPECT_NE(prepareAt(300, 200).items.at(7).flags & Item::kChecked, 0u) << "checked while the box is up";
     modes().DisposeEditModesMenu();
+}
+
+std::vector<int> gSelectors;
+int RecordSelector(int operation, int64_t, void*, void*, void*) {
+    gSelectors.push_back(operation);
+    return 0;
+}
+
+TEST_F(EditModesMenuTest, ASkinChosenFromItsSubMenuIsAppliedWithDrawingIdlePaused) {
+    gui->Skins().AddSkinsFromDocument(std::make_unique<qr::XML::CXMLElement>(guitest::ParseXML(
+                                          "<Skins><Skin Name=\"Big\" FatherName=\"Default\"/></Skins>")),
+                                      gui->Controls());
+    // The default skin holds the GUI's own list, as reading the skin resources leaves it.
+    gui->Skins().AddDefaultSkin(&description, gui->GetDrawableRect(), const_cast<qr::CStandardGUI_X::ControlList&>(gui->Controls()));
+    const qr::ZSMenu& menu = prepareAt(300, 200);
+    const Item* skins = find(menu, "Change Skin (Current: Default )");
+    ASSERT_NE(skins, nullptr) << describe(menu);
+    EXPECT_EQ(menu.items.at(6).subMenu, skins->subMenu) << "after the toolbar sub-menu";
+    EXPECT_EQ(describe(*skins->subMenu), "Big=6000/17;Default=6000/17;");
+    modes().DisposeEditModesMenu();
+
+    gSelectors.clear();
+    algorithm.SetExecCallBack(&RecordSelector, 7);
+    dialogs.chooseMenuItem({"Change Skin (Current: Default )", "Big"});
+    gui->DoMouseDownBase(chord(false, true, true, false));
+    EXPECT_STREQ(gui->Skins().GetAppliedSkinName().c_str(), "Big");
+    const auto stop = std::find(gSelectors.begin(), gSelectors.end(), 73);
+    EXPECT_NE(stop, gSelectors.end()) << "drawing idle stops";
+    EXPECT_NE(std::find(stop, gSelectors.end(), 72), gSelectors.end()) << "and starts again after";
+    EXPECT_TRUE(unexpected.empty());
 }
 
 TEST_F(EditModesMenuTest, TheDescriptionLinesOfTheControlsUnderTheMouseRunOnAcrossControls) {
