@@ -103,6 +103,7 @@ int CStandardGUI_X::FinishCreate() {
     BuildTabGroups();
     BuildSelectableList();
     BuildDragDrop_DroppableMap();
+    fEditModes.SetGUI(this, fAlgorithm);
     if (fAlgorithm != nullptr) {
         if (!fListening) fAlgorithm->Broadcaster().AddListener(this);
         fListening = true;

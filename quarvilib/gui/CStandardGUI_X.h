@@ -23,6 +23,7 @@
 #include "quarvilib/gui/ios/ZCEventData.h"
 #include "quarvilib/gui/standard/ControlGroups.h"
 #include "quarvilib/gui/toolbar/ZCSystemBarBroadcaster.h"
+#include "quarvilib/gui/editmodes/CQuarviEditModes_X.h"
 #include "quarvilib/params/undo/UndoAPI.h"
 #include "quarvilib/runtime/ZCAlgorithmBroadcaster.h"
 #include "quarvilib/runtime/ZPAPI_PROCESS_MEMORY.h"
@@ -739,6 +740,15 @@ public:
     /** The controls selected at levels 2 and 3; 0 while the GUI resource is not loaded. */
     virtual int GetNumSelectedControllers() const;
     void SetName(const char* name) { fName = name; }
+
+    // Developer edit modes (StandardGUI_EditModes.cpp).
+public:
+    CQuarviEditModes_X& EditModes() { return fEditModes; }
+    /** The algorithm's "IsQuarviEditModeEnabled"; false without an algorithm. */
+    bool IsEditModeEnabled() const;
+
+private:
+    CQuarviEditModes_X fEditModes{this};
 };
 
 } // namespace qrQuarviV12_6_0_140

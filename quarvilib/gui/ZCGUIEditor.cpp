@@ -7,8 +7,8 @@
 
 #include "quarvilib/controls/ZCGUIControl.h"
 #include "quarvilib/foundation/files/ZCStPath.h"
-#include "quarvilib/foundation/xml/CXMLTreeBuilder.h"
-#include "quarvilib/gui/CQuarviEditModes_X.h"
+#include "quarvilib/gui/editmodes/CQuarviEditModes_X.h"
+#include "quarvilib/gui/editmodes/EditModesFiles.h"
 #include "quarvilib/gui/CStandardGUI_X.h"
 #include "quarvilib/gui/ios/ZCEventData.h"
 #include "quarvilib/runtime/cALGORITHM.h"
@@ -86,7 +86,7 @@ int ZCGUIEditor::WriteToUserFile(XML::CXMLElement& tree, const char* nameSuffix)
     const ZCFixedString<63> proposal(name.c_str());
     FM::ZCStPath path;
     if (const int error = fEditModes->GetFileFromUser(path, proposal); error != 0) return error;
-    return XML::CXMLTreeBuilder(tree).WriteToDataFork(path);
+    return EditModesFiles::WriteDocument(path, tree);
 }
 
 } // namespace qrQuarviV12_6_0_140

@@ -80,6 +80,8 @@ public:
 
     ZCGUIControl* GetSelectedControl() const { return fSelected; }
     int GetDragMode() const { return fDragMode; }
+    /** The edit modes' move (1) or resize (2) for the host's editor selectors. */
+    void SetDragMode(int mode) { fDragMode = mode; }
     const FM::ZCStPath& GetImageFolder() const { return fImageFolder; }
     const std::string& GetEditorText() const { return fEditorText; }
     const ZSMenu* Menu() const { return fMenu; }

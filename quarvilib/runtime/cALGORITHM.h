@@ -1393,6 +1393,9 @@ public:
 
 private:
     std::vector<ZCFixedString<31>> fSkinList;
+
+    // Developer edit modes: the parameter dump prepares the name maps.
+    friend class CQuarviEditModes_X;
 };
 
 } // namespace qrQuarviV12_6_0_140

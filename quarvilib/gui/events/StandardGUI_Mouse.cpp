@@ -134,7 +134,7 @@ int CStandardGUI_X::DoMouseWheelBase(Event& event) { return fAssignMode ? 0 : Do
 
 int CStandardGUI_X::DoMouseDown(Event& event) {
     if (event.fParentView == nullptr) PluginViewManager::PVMSetCapture(fPluginView);
-    if (IsFingerTracked()) return 0;
+    if (IsFingerTracked() || (IsEditModeEnabled() && fEditModes.DoMouseDown(&event))) return 0;
     bool hideCursor = false;
     fMouseDownInProgress = true;
     fActiveControl = nullptr;
@@ -180,6 +180,7 @@ void CStandardGUI_X::ModifyControlsOnMouseDown(Event& event, bool& hideCursor) {
 }
 
 int CStandardGUI_X::DoMouseMove(Event& event) {
+    if (IsEditModeEnabled() && fEditModes.DoMouseMove(&event)) return 0;
     if (fTextBoxOpen || IsFingerTracked()) return 0;
     if (primaryPressed(event)) {
         if (event.GetMouseClickCount() == PluginViewManager::eSingleClick) {
@@ -246,6 +247,7 @@ int CStandardGUI_X::DoMouseUp(Event& event) {
     if (event.fDropPending == 1) return DoDropFile(event);
     fDrawMode = false;
     SetNeedToRedrawGUI();
+    if (IsEditModeEnabled() && fEditModes.DoMouseUp(&event)) return 0;
     const PluginViewManager::ZEClickCount clicks = event.GetMouseClickCount();
     if (IsFingerTracked() && clicks != PluginViewManager::eDoubleClick && clicks != PluginViewManager::eTouchFurther) return 0;
     if (!(fSelectionRect == Rect{})) fSelectionRect = Rect{};

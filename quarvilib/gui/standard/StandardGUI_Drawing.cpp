@@ -76,6 +76,7 @@ int CStandardGUI_X::GetDrawInstructionsSelf(Writer& writer) {
     if (full) drawAllControls(writer);
     else GetMinimumDrawInstructions(writer);
     GetDrawInstructionsSelectedRect(writer);
+    if (IsEditModeEnabled()) fEditModes.GetDrawInstructions(writer);
     if (fRedrawCounter != 0) --fRedrawCounter;
     return 0;
 }

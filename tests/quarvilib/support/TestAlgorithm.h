@@ -147,6 +147,14 @@ protected:
         path = qrQuarviV12_6_0_140::FM::ZCStPath(processLibrary.c_str());
         return 0;
     }
+
+public:
+    // Text commands: the texts the algorithm was given, in order.
+    std::vector<std::string> textCommands;
+    int TextCommand(const char* command, qrQuarviV12_6_0_140::Utils::ZCStMemObj* output) override {
+        textCommands.emplace_back(command);
+        return cALGORITHM::TextCommand(command, output);
+    }
 };
 
 } // namespace tonaro::testing
