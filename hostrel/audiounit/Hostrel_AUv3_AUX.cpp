@@ -15,6 +15,7 @@ namespace {
 
 /** The shell bundle's components through its scan view; the container stays open for the process. */
 int32_t ScanShellBundle(ZCQuarviComponentInfoList& components) {
+    QuarviAudioUnit::StartShellManagers();
     const std::filesystem::path bundle = QuarviAudioUnit::ShellBundlePath();
     ZTResContainerType* container = nullptr;
     RM::OpenResContainer(FM::ZCStPath(bundle.c_str()), 0, container, 0);

@@ -51,15 +51,6 @@ int32_t ScanPluginFile(ZTResContainerType* shell, const FM::ZCStPath& pluginFile
     return 0;
 }
 
-/** The shell's managers, started once for the process. */
-void StartShellManagers() {
-    static ZCManagersInitializer initializer("Hostrel-AUv3");
-    static std::once_flag started;
-    std::call_once(started, [] { initializer.InitializeManagers(nullptr, kShellManagerFlags); });
-    // Tests may dispose the resource manager between units.
-    if (RM::GetRuntimeEnviron() == 0) RM::Init(0, "Hostrel-AUv3");
-}
-
 int32_t GetSubCompXMLFilePath(ZTResContainerType* container, uint32_t subType, FM::ZCStPath& path) {
     FM::ZCStPath folder;
     if (const int32_t result = RM::GetResourcesFolderPath(container, folder); result != 0) return result;
@@ -105,6 +96,14 @@ void RenderGate::closeAndWait() {
 void QuarviAudioUnit::SetShellBundlePath(const std::filesystem::path& path) {
     std::lock_guard guard(EnvironmentLock());
     ShellBundleOverride() = path;
+}
+
+void QuarviAudioUnit::StartShellManagers() {
+    static ZCManagersInitializer initializer("Hostrel-AUv3");
+    static std::once_flag started;
+    std::call_once(started, [] { initializer.InitializeManagers(nullptr, kShellManagerFlags); });
+    // Tests may dispose the resource manager between units.
+    if (RM::GetRuntimeEnviron() == 0) RM::Init(0, "Hostrel-AUv3");
 }
 
 std::filesystem::path QuarviAudioUnit::ShellBundlePath() {

@@ -7,12 +7,13 @@
 #include <iterator>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "hostrel/audiounit/AudioUnitViewController.h"
 #include "hostrel/audiounit/Hostrel_AUv3_AUX.h"
 #include "hostrel/audiounit/QuarviAudioUnit.h"
-#include "tests/hostrel/audiounit/ShellUnitTestSupport.h"
+#include "tests/hostrel/audiounit/ShellFrameworks.h"
 
 namespace {
 
@@ -20,41 +21,27 @@ namespace fs = std::filesystem;
 using tonaro::Hostrel_AUv3_AUX;
 using tonaro::QuarviAudioUnit;
 using tonaro::testing::FourCharCode;
-
-const fs::path kBuiltFrameworks = fs::path(TONARO_EQWELL_FRAMEWORK).parent_path();
-
-/** A copy of the built frameworks folder that a case may change before the shell scans it. */
-class ShellFrameworks : public ::testing::Test {
-protected:
-    void SetUp() override {
-        TONARO_REQUIRE_EQWELL();
-        fs::copy(kBuiltFrameworks / QuarviAudioUnit::kShellBundleName, shell(), fs::copy_options::recursive);
-        fs::copy(TONARO_EQWELL_FRAMEWORK, equaliser(), fs::copy_options::recursive);
-        QuarviAudioUnit::SetShellBundlePath(shell());
-    }
-    void TearDown() override { QuarviAudioUnit::SetShellBundlePath({}); }
-
-    fs::path shell() const { return home_.path() / QuarviAudioUnit::kShellBundleName; }
-    fs::path equaliser() const { return home_.path() / "Eqwell.framework"; }
-    fs::path scanFilter() const { return shell() / "TheResources" / "ScanFilter" / "1001.xml"; }
-
-private:
-    tonaro::testing::TempHome home_;
-};
+using tonaro::testing::kBuiltFrameworks;
+using tonaro::testing::ShellFrameworks;
 
 TEST_F(ShellFrameworks, TheShellListsTheEqualisersStereoTypesAndEachMakesARunningUnit) {
     ASSERT_TRUE(fs::is_regular_file(kBuiltFrameworks / QuarviAudioUnit::kShellBundleName / "TheResources" /
                                     "ScanFilter" / "1001.xml"));
     Hostrel_AUv3_AUX list;
-    const std::vector<std::string> expected{"EQ1S", "EQ2S", "EQ3S", "EQ4S", "EQ6S", "EQ8S", "EQAS"};
+    // In the scanner's order: by name, then by sub-type.
+    const std::vector<std::pair<std::string, std::string>> expected{
+        {"EQ1S", "Quarvi: Eqwell 1 Stereo"}, {"EQAS", "Quarvi: Eqwell 10 Stereo"}, {"EQ2S", "Quarvi: Eqwell 2 Stereo"},
+        {"EQ3S", "Quarvi: Eqwell 3 Stereo"}, {"EQ4S", "Quarvi: Eqwell 4 Stereo"}, {"EQ6S", "Quarvi: Eqwell 6 Stereo"},
+        {"EQ8S", "Quarvi: Eqwell 8 Stereo"}};
     ASSERT_EQ(list.getPluginTypeCount(), expected.size());
     for (uint32_t type = 0; type < expected.size(); ++type) {
-        SCOPED_TRACE(expected[type]);
-        EXPECT_EQ(list.getNameOfPluginType(type), "Quarvi: Eqwell");
+        const auto& [subType, name] = expected[type];
+        SCOPED_TRACE(subType);
+        EXPECT_EQ(list.getNameOfPluginType(type), name);
         EXPECT_EQ(list.getIconFilePathOfPluginType(type), (shell() / "TheResources/AuxIcons/Eqwell.png").string());
         const platform::AudioComponentDescription description = list.getAudioComponentDescriptionOfPluginType(type);
         EXPECT_EQ(description.componentType, platform::kAudioUnitType_Effect);
-        EXPECT_EQ(description.componentSubType, FourCharCode(expected[type].c_str()));
+        EXPECT_EQ(description.componentSubType, FourCharCode(subType.c_str()));
         EXPECT_EQ(description.componentManufacturer, Hostrel_AUv3_AUX::kManufacturer);
         // The unit finds its component with the shell's filter and the real scanner.
         const int32_t id = list.createPluginInstanceOfType(type);
