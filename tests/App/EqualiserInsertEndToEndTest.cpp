@@ -92,29 +92,8 @@ CGPoint middleOf(const CGRect& r) {
     return {r.origin.x + r.size.width / 2, r.origin.y + r.size.height / 2};
 }
 
-/** The mixdown's level at each probe in dB, each the mean amplitude of bins within 3 %. */
-std::vector<double> spectrumOf(const fs::path& path) {
-    double rate = 0;
-    const std::vector<float> left = test::readLeftChannel(path, rate);
-    std::vector<double> levels;
-    for (const double probe : kProbes) {
-        double sum = 0;
-        int count = 0;
-        for (double f = probe * 0.97; f <= probe * 1.03; f += probe * 0.005, ++count)
-            sum += test::amplitudeAt(left, 0, left.size(), f, rate);
-        levels.push_back(20 * std::log10(std::max(1e-9, sum / std::max(1, count))));
-    }
-    return levels;
-}
-
 std::string levelsText(const std::vector<double>& gains) {
-    std::string text;
-    char item[48];
-    for (size_t i = 0; i < gains.size(); ++i) {
-        std::snprintf(item, sizeof item, "%s%.0f Hz %+.2f dB", i ? ", " : "", kProbes[i], gains[i]);
-        text += item;
-    }
-    return text;
+    return test::gainsText(kProbes, gains, 2);
 }
 
 class EqualiserInsertScript {
@@ -145,16 +124,16 @@ public:
         if (!gain || gain->displayName() != "Band 6 Gain" || !q) return "the unit's tree has no band gain and Q";
 
         // Flat at its defaults, then the band boosted through the tree.
-        const std::vector<double> inserted = gainsOver(flat, spectrum("inserted.wav"));
+        const std::vector<double> inserted = test::gainsOver(flat, spectrum("inserted.wav"));
         if (!within(inserted, {0, 0, 0})) return "the inserted equaliser at its defaults: " + levelsText(inserted);
         q->setValue(kNarrowState);
         gain->setValue(kBoostState);
-        const std::vector<double> boosted = gainsOver(flat, spectrum("boosted.wav"));
+        const std::vector<double> boosted = test::gainsOver(flat, spectrum("boosted.wav"));
         if (!within(boosted, {kBoostDb, 0, 0})) return "the boosted band's mixdown: " + levelsText(boosted);
 
         // Bypassed, the insert passes the noise unchanged.
         EffectMediator::setEffect(effect.get(), false);
-        const std::vector<double> bypassed = gainsOver(flat, spectrum("bypassed.wav"));
+        const std::vector<double> bypassed = test::gainsOver(flat, spectrum("bypassed.wav"));
         if (!within(bypassed, {0, 0, 0})) return "the bypassed insert's mixdown: " + levelsText(bypassed);
         EffectMediator::setEffect(effect.get(), true);
 
@@ -266,13 +245,7 @@ private:
     std::vector<double> spectrum(const std::string& name) {
         const fs::path path = home_ / name;
         test::mixdownRange(path, 0, Project::sharedInstance().song().ticksPerBar());
-        return spectrumOf(path);
-    }
-
-    static std::vector<double> gainsOver(const std::vector<double>& flat, const std::vector<double>& levels) {
-        std::vector<double> gains;
-        for (size_t i = 0; i < flat.size() && i < levels.size(); ++i) gains.push_back(levels[i] - flat[i]);
-        return gains;
+        return test::levelsAt(path, kProbes);
     }
 
     static bool within(const std::vector<double>& gains, const std::vector<double>& expected) {
