@@ -16,6 +16,7 @@
 #include "Sonnery/Effects/SNEffectAU.h"
 #include "Sonnery/Input/SNAudioUnitExt.h"
 #include "Sonnery/Input/SNAudioUnitExtNode.h"
+#include "Sonnery/Input/SNAudioUnitStateArchive.h"
 #include "Sonnery/Sonnery.h"
 #include "Model/ViewModels/PopupPresenter.h"
 #include "platform/Dispatch.h"
@@ -55,6 +56,13 @@ void showAlert(const std::string& title, const std::string& text) {
     content.hasOkBtn = true;
     content.okButtonText = L("OK");
     platform::DispatchQueue::global().async([content] { PopupPresenter::shared().showMessage(content, false); });
+}
+
+/** A text with "%u" for the count, then "%@" for the plural ending. */
+std::string countedText(std::string text, uint32_t count) {
+    const std::size_t at = text.find("%u");
+    if (at != std::string::npos) text.replace(at, 2, std::to_string(count));
+    return format(text, count == 1 ? std::string() : L("s"));
 }
 
 bool isFrozen(const TrackTemplate* track) { return track && track->frozenByTrack(); }
@@ -235,6 +243,10 @@ void AudioUnitLoader::initNextAU() {
         ++auNotFoundCount_;
     }
     updateProgressText(blueprint);
+    // A damaged state is left to the node (which keeps the saved bytes) and the unit starts at
+    // its defaults; the user hears of it at the end of the run.
+    const std::vector<uint8_t>& state = record->stateToLoad();
+    if (blueprint && !state.empty() && !SNAudioUnitStateArchive::unarchive(state)) ++unreadableStateCount_;
     bool noticeExpected = false;
     try {
         noticeExpected = restoreIntoTarget(*record, blueprint);
@@ -437,6 +449,7 @@ void AudioUnitLoader::SNAudioUnitExtConnectionFailed(const platform::Notificatio
 void AudioUnitLoader::finalizeAudioUnitLoading() {
     std::lock_guard<std::recursive_mutex> guard(lock_);
     if (auNotFound_) showAUnotFoundPopup();
+    if (unreadableStateCount_ > 0) showUnreadableStatesPopup();
     if (Sonnery* root = Sonnery::instanceIfCreated()) {
         root->setResumePrevented(false);
         root->setIdle(false);
@@ -449,16 +462,23 @@ void AudioUnitLoader::finalizeAudioUnitLoading() {
 void AudioUnitLoader::showAUnotFoundPopup() {
     std::lock_guard<std::recursive_mutex> guard(lock_);
     if (auNotFoundCount_ > 0) {
-        std::string text = L("The project may sound different because %u plug-in%@ could not be found. Quit Tonaro, "
-                             "install the Audio Units from the App Store and open the original Tonaro project again.");
-        // The count comes before the plural ending in the text.
-        const std::size_t count = text.find("%u");
-        if (count != std::string::npos) text.replace(count, 2, std::to_string(auNotFoundCount_));
-        text = format(text, auNotFoundCount_ == 1 ? std::string() : L("s"));
-        showAlert(L("Audio Unit not found"), text);
+        showAlert(L("Audio Unit not found"),
+                  countedText(L("The project may sound different because %u plug-in%@ could not be found. Quit "
+                                "Tonaro, install the Audio Units from the App Store and open the original Tonaro "
+                                "project again."),
+                              auNotFoundCount_));
     }
     auNotFoundCount_ = 0;
     auNotFound_ = false;
+}
+
+void AudioUnitLoader::showUnreadableStatesPopup() {
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    showAlert(L("Plug-in Settings Damaged"),
+              countedText(L("The saved settings of %u plug-in%@ could not be read: they start with their default "
+                            "settings. The project keeps the saved ones until you save it."),
+                          unreadableStateCount_));
+    unreadableStateCount_ = 0;
 }
 
 PopupPresenter::PopupPtr AudioUnitLoader::getAudioUnitLoadingPopup() const {

@@ -81,6 +81,8 @@ public:
     void makeAudioUnitLoadingPopupClosable();
     void closeAudioUnitLoadingPopup();
     void showAUnotFoundPopup();
+    /** Once per run: the units whose saved state could not be read start at their defaults. */
+    void showUnreadableStatesPopup();
     void finalizeAudioUnitLoading();
 
     /** The unit of the record in progress connected (nullptr: skip it without a notice). */
@@ -125,6 +127,7 @@ private:
     uint32_t generation_ = 0;
     bool auNotFound_ = false;
     uint32_t auNotFoundCount_ = 0;
+    uint32_t unreadableStateCount_ = 0;
     bool showErrors_ = true;
     bool makeNewPopup_ = false;
     PopupPresenter::PopupPtr popup_;

@@ -15,10 +15,11 @@ namespace {
 
 /** The shell bundle's components through its scan view; the container stays open for the process. */
 int32_t ScanShellBundle(ZCQuarviComponentInfoList& components) {
+    QuarviAudioUnit::StartShellManagers();
     const std::filesystem::path bundle = QuarviAudioUnit::ShellBundlePath();
     ZTResContainerType* container = nullptr;
     RM::OpenResContainer(FM::ZCStPath(bundle.c_str()), 0, container, 0);
-    ZSC::ZCPluginScannerWithScanView scanner(std::make_unique<ZSC::ZCQuarviPluginFolderScanner>(), container,
+    ZSC::ZCPluginScannerWithScanView scanner(std::make_unique<ZSC::ZCQuarviPluginFolderScanner>(QuarviAudioUnit::kShellBundleName), container,
                                              QuarviAudioUnit::kScanFilterID);
     ZSC::ZCPluginDiskScannerResults results;
     const int32_t result = scanner.Scan({FM::ZCStPath(bundle.parent_path().c_str())}, false, results);

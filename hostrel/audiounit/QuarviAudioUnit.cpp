@@ -39,21 +39,16 @@ QuarviAudioUnit::ComponentScanner& ScannerOverride() {
     return scanner;
 }
 
-int32_t ScanPluginFile(const FM::ZCStPath& pluginFile, ZCQuarviComponentInfoList& out) {
-    ZSC::ZCQuarviPluginFolderScanner scanner;
+/** The plug-in file's components, accepted by the shell container's scan filter. */
+int32_t ScanPluginFile(ZTResContainerType* shell, const FM::ZCStPath& pluginFile, ZCQuarviComponentInfoList& out) {
+    ZSC::ZCQuarviPluginFolderScanner scanner("Hostrel_AUv3");
+    ZSC::ZCScanFilter filter;
+    if (const int32_t read = filter.ReadFromResource(shell, QuarviAudioUnit::kScanFilterID); read != 0) return read;
+    scanner.SetPluginScanFilterForFolder(filter);
     ZSC::ZCScannedFile file(pluginFile);
     if (const int32_t result = scanner.GetAvailableComponentsFromFilePath(file); result != 0) return result;
     out = file.fComponents;
     return 0;
-}
-
-/** The shell's managers, started once for the process. */
-void StartShellManagers() {
-    static ZCManagersInitializer initializer("Hostrel-AUv3");
-    static std::once_flag started;
-    std::call_once(started, [] { initializer.InitializeManagers(nullptr, kShellManagerFlags); });
-    // Tests may dispose the resource manager between units.
-    if (RM::GetRuntimeEnviron() == 0) RM::Init(0, "Hostrel-AUv3");
 }
 
 int32_t GetSubCompXMLFilePath(ZTResContainerType* container, uint32_t subType, FM::ZCStPath& path) {
@@ -66,6 +61,18 @@ int32_t GetSubCompXMLFilePath(ZTResContainerType* container, uint32_t subType, F
     if (folder.GetErrorCode() != 0) return folder.GetErrorCode();
     path = folder;
     return 0;
+}
+
+/** The app's private frameworks folder: the one beside the executable when it holds the shell
+    (a built app), otherwise the main bundle's. */
+std::filesystem::path PrivateFrameworksPath() {
+    std::error_code error;
+    const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (!error) {
+        const std::filesystem::path beside = executable.parent_path() / "Frameworks";
+        if (std::filesystem::is_directory(beside / QuarviAudioUnit::kShellBundleName, error)) return beside;
+    }
+    return platform::Bundle::main().path() / "Frameworks";
 }
 
 } // namespace
@@ -91,10 +98,18 @@ void QuarviAudioUnit::SetShellBundlePath(const std::filesystem::path& path) {
     ShellBundleOverride() = path;
 }
 
+void QuarviAudioUnit::StartShellManagers() {
+    static ZCManagersInitializer initializer("Hostrel-AUv3");
+    static std::once_flag started;
+    std::call_once(started, [] { initializer.InitializeManagers(nullptr, kShellManagerFlags); });
+    // Tests may dispose the resource manager between units.
+    if (RM::GetRuntimeEnviron() == 0) RM::Init(0, "Hostrel-AUv3");
+}
+
 std::filesystem::path QuarviAudioUnit::ShellBundlePath() {
     std::lock_guard guard(EnvironmentLock());
     if (!ShellBundleOverride().empty()) return ShellBundleOverride();
-    return platform::Bundle::main().path() / "Frameworks" / kShellBundleName;
+    return PrivateFrameworksPath() / kShellBundleName;
 }
 
 void QuarviAudioUnit::SetComponentScanner(ComponentScanner scanner) {
@@ -186,7 +201,7 @@ int32_t QuarviAudioUnit::quarviInitialize() {
         }
         ZCQuarviComponentInfoList components;
         const int32_t scanned = scanner ? scanner(kernel.m_plugInPath, components)
-                                        : ScanPluginFile(kernel.m_plugInPath, components);
+                                        : ScanPluginFile(m_shellBundleContainerRef, kernel.m_plugInPath, components);
         if (scanned != 0) return scanned;
         components.FilterOut(kFarhostCompType4CC);
         const int32_t index = components.GetQuarviComponentIndex(ZCFourCC(getSubType()));

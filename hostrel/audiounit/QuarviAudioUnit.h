@@ -83,7 +83,10 @@ public:
     /** Lists the components a plug-in library declares. */
     using ComponentScanner = std::function<int32_t(const qr::FM::ZCStPath& pluginFile, qr::ZCQuarviComponentInfoList& out)>;
 
-    /** The shell bundle: by default in the private frameworks folder of the app's resources. */
+    /** The shell's managers (the resource manager among them), started once for the process. */
+    static void StartShellManagers();
+    /** The shell bundle: by default in the private frameworks folder of the built app, else in
+        that of the app's resources. */
     static void SetShellBundlePath(const std::filesystem::path& path);
     static std::filesystem::path ShellBundlePath();
     /** Replaces the scan of the plug-in library (null: the maker's folder scanner). */

@@ -46,6 +46,13 @@ int64_t PayloadSize(const PropertyList::Data& bytes) {
     return -1;
 }
 
+/** The plug-in's value changes and gestures on their way to the tree: one serial queue, so that a
+    touch, its values and its release reach the host in the order the plug-in sent them. */
+platform::DispatchQueue& TreeUpdates() {
+    static auto* queue = new platform::DispatchQueue("shell parameter tree updates");
+    return *queue;
+}
+
 } // namespace
 
 // AutomationData
@@ -167,7 +174,7 @@ std::optional<uint32_t> QuarviAudioUnit::addressOfControl(int control) const {
 void QuarviAudioUnit::updateParameterLater(uint32_t address, float value, AUParameterAutomationEventType type) {
     std::weak_ptr<platform::AUAudioUnit> weak = weak_from_this();
     if (weak.expired()) return;
-    platform::DispatchQueue::global(platform::QueuePriority::Background).async([weak, address, value, type] {
+    TreeUpdates().async([weak, address, value, type] {
         const auto unit = weak.lock();
         if (!unit || !unit->parameterTree()) return;
         if (platform::AUParameter* parameter = unit->parameterTree()->parameterWithAddress(address))

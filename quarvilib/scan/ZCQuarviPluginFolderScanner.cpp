@@ -26,8 +26,9 @@ bool IsLink(const char* path) {
     return lstat(path, &info) == 0 && S_ISLNK(info.st_mode);
 }
 
+/** Plug-ins come as bundles or frameworks. */
 bool IsBundleName(const std::filesystem::path& path) {
-    return path.extension() == ".bundle";
+    return path.extension() == ".bundle" || path.extension() == ".framework";
 }
 
 /** Bundles first by name; folders that are no bundles are searched while depth remains. Links

@@ -11,7 +11,8 @@ public:
     static constexpr const char* kInfoXMLType = "InfoXML";
     static constexpr int16_t kInfoXMLID = 1000;
 
-    ZCQuarviPluginFolderScanner() : ZCPluginFolderScanner("ZCQuarviPluginFolderScanner") {}
+    explicit ZCQuarviPluginFolderScanner(const char* name = "ZCQuarviPluginFolderScanner")
+        : ZCPluginFolderScanner(name) {}
 
     /** Rejects what is no plug-in bundle (bit 2 for links, 3), not affiliated (5), without a
         version (6) or outside the filter's versions (9); keeps the allowed components that have a
@@ -22,8 +23,8 @@ public:
     int MyKindOfPluginFile(QuarviComponentInfo& info, RejectReasons& reasons) override;
     ZCFixedString<31> GetPluginScannerInfo() const override { return "Quarvi plug-in scanner"; }
     uint32_t GetPluginShellType() const override { return 0; }
-    /** The ".bundle" entries down to the filter's depth, links included (they are rejected),
-        never followed. */
+    /** The ".bundle" and ".framework" entries down to the filter's depth, links included (they
+        are rejected), never followed. */
     int CreateListOfPluginsToScan(std::vector<FM::ZCStPath>& paths) override;
 };
 

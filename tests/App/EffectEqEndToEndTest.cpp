@@ -56,29 +56,8 @@ CGPoint eqMiddle(const CGRect& r) {
     return {r.origin.x + r.size.width / 2, r.origin.y + r.size.height / 2};
 }
 
-/** The mixdown's level at each probe in dB, each the mean amplitude of bins within 3 %. */
-std::vector<double> eqSpectrum(const fs::path& path) {
-    double rate = 0;
-    const std::vector<float> left = test::readLeftChannel(path, rate);
-    std::vector<double> levels;
-    for (const double probe : kEqProbes) {
-        double sum = 0;
-        int count = 0;
-        for (double f = probe * 0.97; f <= probe * 1.03; f += probe * 0.005, ++count)
-            sum += test::amplitudeAt(left, 0, left.size(), f, rate);
-        levels.push_back(20 * std::log10(std::max(1e-9, sum / std::max(1, count))));
-    }
-    return levels;
-}
-
 std::string eqLevels(const std::vector<double>& gains) {
-    std::string text;
-    char item[48];
-    for (size_t i = 0; i < gains.size(); ++i) {
-        std::snprintf(item, sizeof item, "%s%.0f Hz %+.1f dB", i ? ", " : "", kEqProbes[i], gains[i]);
-        text += item;
-    }
-    return text;
+    return test::gainsText(kEqProbes, gains);
 }
 
 class EffectEqScript {
@@ -107,7 +86,7 @@ public:
         if (!(eq().getEqGain(kEqBand) > 10)) return "the drag raised the band by " + std::to_string(eq().getEqGain(kEqBand));
         if (std::fabs(eq().getEqFrequency(kEqBand) - kEqBandHz) > 30)
             return "the drag moved the band to " + std::to_string(eq().getEqFrequency(kEqBand)) + " Hz";
-        const std::vector<double> raised = gainsOver(flat, spectrum("raised.wav"));
+        const std::vector<double> raised = test::gainsOver(flat, spectrum("raised.wav"));
         if (!(raised[0] > 8) || std::fabs(raised[3]) > 1.5 || std::fabs(raised[4]) > 1.5)
             return "the raised band's mixdown: " + eqLevels(raised);
 
@@ -134,7 +113,7 @@ public:
         const float narrowQ = eq().getEqQ(kEqBand);
         if (!(narrowQ > wideQ + 0.5f))
             return "the pinch took Q from " + std::to_string(wideQ) + " to " + std::to_string(narrowQ);
-        const std::vector<double> narrow = gainsOver(flat, spectrum("narrow.wav"));
+        const std::vector<double> narrow = test::gainsOver(flat, spectrum("narrow.wav"));
         if (!(narrow[1] < raised[1] - 1 && narrow[2] < raised[2] - 1 && narrow[0] > 8))
             return "the pinch did not narrow the rise: " + eqLevels(raised) + " then " + eqLevels(narrow);
 
@@ -156,7 +135,7 @@ public:
                 return "the undo left Q " + std::to_string(eq().getEqQ(kEqBand)) + " and gain " +
                        std::to_string(eq().getEqGain(kEqBand));
         }
-        const std::vector<double> undone = gainsOver(flat, spectrum("undone.wav"));
+        const std::vector<double> undone = test::gainsOver(flat, spectrum("undone.wav"));
         for (const double g : undone)
             if (std::fabs(g) > 0.5) return "after the undos the mixdown is not flat: " + eqLevels(undone);
         std::fprintf(stderr, "four-band EQ: raised %s; narrowed (Q %.2f to %.2f) %s\n", eqLevels(raised).c_str(),
@@ -192,13 +171,7 @@ private:
     std::vector<double> spectrum(const std::string& name) {
         const fs::path path = home_ / name;
         test::mixdownRange(path, 0, Project::sharedInstance().song().ticksPerBar());
-        return eqSpectrum(path);
-    }
-
-    static std::vector<double> gainsOver(const std::vector<double>& flat, const std::vector<double>& levels) {
-        std::vector<double> gains;
-        for (size_t i = 0; i < flat.size() && i < levels.size(); ++i) gains.push_back(levels[i] - flat[i]);
-        return gains;
+        return test::levelsAt(path, kEqProbes);
     }
 
     AppDelegate& delegate_;

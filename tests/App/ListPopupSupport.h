@@ -17,7 +17,7 @@ namespace tonaro::test {
 
 /** Taps the row with `id` of the front list popup once it shows it (within `seconds`), after
     `settle` for its opening; false when it does not show or the row has no height. */
-inline bool chooseListPopupRow(const std::string& id, const SceneFinger& finger, double seconds,
+inline bool chooseListPopupRow(const PWListRow::Id& id, const SceneFinger& finger, double seconds,
                                std::chrono::milliseconds settle) {
     std::shared_ptr<PopupListView> popup;
     std::shared_ptr<PWListRow> row;

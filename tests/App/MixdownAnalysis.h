@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <numbers>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -59,6 +61,40 @@ inline double amplitudeAt(const std::vector<float>& samples, size_t from, size_t
         im += samples[i] * std::sin(phase);
     }
     return to > from ? 2 * std::hypot(re, im) / double(to - from) : 0;
+}
+
+/** A mixdown's level in dB at each probe frequency, each the mean amplitude of the bins within
+    3 % of it. */
+inline std::vector<double> levelsAt(const std::filesystem::path& path, std::span<const double> probes) {
+    double rate = 0;
+    const std::vector<float> left = readLeftChannel(path, rate);
+    std::vector<double> levels;
+    for (const double probe : probes) {
+        double sum = 0;
+        int count = 0;
+        for (double f = probe * 0.97; f <= probe * 1.03; f += probe * 0.005, ++count)
+            sum += amplitudeAt(left, 0, left.size(), f, rate);
+        levels.push_back(20 * std::log10(std::max(1e-9, sum / std::max(1, count))));
+    }
+    return levels;
+}
+
+/** Levels less the reference levels, probe by probe. */
+inline std::vector<double> gainsOver(const std::vector<double>& reference, const std::vector<double>& levels) {
+    std::vector<double> gains;
+    for (size_t i = 0; i < reference.size() && i < levels.size(); ++i) gains.push_back(levels[i] - reference[i]);
+    return gains;
+}
+
+/** "1000 Hz +9.0 dB, ..." with `decimals` places. */
+inline std::string gainsText(std::span<const double> probes, const std::vector<double>& gains, int decimals = 1) {
+    std::string text;
+    char item[48];
+    for (size_t i = 0; i < gains.size() && i < probes.size(); ++i) {
+        std::snprintf(item, sizeof item, "%s%.0f Hz %+.*f dB", i ? ", " : "", probes[i], decimals, gains[i]);
+        text += item;
+    }
+    return text;
 }
 
 /** Renders ticks `from` to `to` of the song into `path` (no tail, not normalised) and waits. */

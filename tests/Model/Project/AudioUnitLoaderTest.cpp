@@ -190,6 +190,33 @@ TEST(AudioUnitLoaderTest, MissingUnitsAreCountedOnceAndKeepTheirState) {
     EXPECT_NE(notFound[0]->text().find("because 3 plug-ins could not"), std::string::npos) << notFound[0]->text();
 }
 
+TEST(AudioUnitLoaderTest, DamagedStatesStartAtTheDefaultsAndAreToldOncePerRun) {
+    LoaderRig rig;
+    auto track = rig.addMidiTrack();
+    auto reference = std::make_shared<SNEffectAU>(), first = std::make_shared<SNEffectAU>(),
+         second = std::make_shared<SNEffectAU>();
+    for (const auto& e : {reference, first, second}) track->bus()->addEffect(e);
+    const std::vector<uint8_t> damaged = {0x62, 0x70, 0x6C, 0x00, 0xFF, 0x13};
+    rig.loader.addAudioUnitEffectToInit(effectRecord(reference, rig.idOf(testing::kGainEffect)), 1);
+    rig.loader.addAudioUnitEffectToInit(effectRecord(first, rig.idOf(testing::kGainEffect), damaged), 2);
+    rig.loader.addAudioUnitEffectToInit(effectRecord(second, rig.idOf(testing::kGainEffect), damaged), 3);
+    rig.run();
+    for (const auto& e : {first, second}) {
+        ASSERT_TRUE(e->node() && e->node()->initialized());
+        EXPECT_FLOAT_EQ(e->getValueOfParameter(getHash("gain")), reference->getValueOfParameter(getHash("gain")));
+    }
+    const auto told = rig.popupsTitled("Plug-in Settings Damaged", 1);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0]->text().find("of 2 plug-ins could not be read"), std::string::npos) << told[0]->text();
+
+    // A run without damaged states tells nothing more.
+    auto later = std::make_shared<SNEffectAU>();
+    track->bus()->addEffect(later);
+    rig.loader.addAudioUnitEffectToInit(effectRecord(later, rig.idOf(testing::kGainEffect)), 4);
+    rig.run();
+    EXPECT_EQ(rig.popupsTitled("Plug-in Settings Damaged", 2).size(), 0u);
+}
+
 TEST(AudioUnitLoaderTest, OneErrorPopupPerRunAndTheQueueAdvances) {
     LoaderRig rig;
     auto track = rig.addMidiTrack();

@@ -111,6 +111,43 @@ TEST_F(QuarviAudioUnitRender, ACycleIsSplitAtItsScheduledEvents) {
     }
 }
 
+TEST_F(QuarviAudioUnitRender, ATempoListenerHearsOfEachTempoChangeOnce) {
+    auto unit = running("EQ2S");
+    ASSERT_NE(unit, nullptr);
+    unit->kernel.m_bIsTempoListener = true;
+    double tempo = 120;
+    unit->kernel.m_musicalContextBlock = [&tempo](double* t, double*, int64_t*, double* beat, int64_t*, double*) {
+        if (t) *t = tempo;
+        if (beat) *beat = 0;
+        return true;
+    };
+    // Each cycle is split in three segments, each of which asks for the tempo.
+    unit->kernel.m_bIsMidiRealtime = true;
+    const uint8_t note[3] = {0x94, 60, 100};
+    qr::cALGORITHM& algorithm = *unit->kernel.m_pluginProxy.GetPluginInstance()->m_algorithm;
+    constexpr double kNotSent = 0;
+    const auto signal = Sine(2, 48000, 1000.0, 0.02);
+    RenderDriver driver(*unit, 2);
+    struct Cycle {
+        double tempo;
+        bool sent;
+    };
+    const Cycle cycles[] = {{120, true}, {120, false}, {120, false}, {90, true}, {90, false}, {90, false}, {120, true}};
+    std::size_t position = 0;
+    for (const Cycle& c : cycles) {
+        tempo = c.tempo;
+        algorithm.SetMusicInfo({-1.0f, kNotSent, -1.0f, -1.0f});
+        unit->scheduleMIDIEventBlock()(position + 40, 0, 3, note);
+        unit->scheduleMIDIEventBlock()(position + 100, 0, 3, note);
+        std::vector<std::vector<float>> out;
+        ASSERT_EQ(driver.cycle(signal, position, 256, out), 0);
+        position += 256;
+        const double heard = algorithm.GetMusicInfo().fTempo;
+        EXPECT_EQ(heard != kNotSent, c.sent) << "at " << c.tempo << " bpm";
+        if (c.sent) EXPECT_EQ(heard, c.tempo);
+    }
+}
+
 TEST_F(QuarviAudioUnitRender, OnlyThreeByteChannelMessagesReachThePluginUpToTheCap) {
     auto unit = running("EQ2S");
     ASSERT_NE(unit, nullptr);

@@ -5,7 +5,7 @@
 
 #include "hostrel/audiounit/QuarviAudioUnit.h"
 #include "plugins/eqwell/EqwnAlg.h"
-#include "quarvilib/runtime/cALGORITHM.h"
+#include "tests/hostrel/audiounit/EqwellUnitAccess.h"
 #include "tests/hostrel/audiounit/ShellUnitTestSupport.h"
 
 namespace {
@@ -14,29 +14,9 @@ namespace qr = qrQuarviV12_6_0_140;
 namespace P = qr::EqwnParams;
 using platform::PropertyList;
 using tonaro::QuarviAudioUnit;
+using tonaro::testing::SetState;
 using tonaro::testing::ShellUnitTest;
-
-qr::cALGORITHM& Algorithm(QuarviAudioUnit& unit) { return *unit.kernel.m_pluginProxy.GetPluginInstance()->m_algorithm; }
-
-void SetState(QuarviAudioUnit& unit, unsigned long index, double realWorld) {
-    qr::ZCPluginInstanceProxy& proxy = unit.kernel.m_pluginProxy;
-    qr::ZPAPI_PROCESS_MEMORY::BUFFER_HEADER* chain = nullptr;
-    ASSERT_EQ(proxy.UpdatePar(unsigned(index), int(std::lround(Algorithm(unit).RealWorldToState(index, realWorld))), &chain), 0);
-    if (chain) {
-        unit.kernel.m_processMemory.ExecuteAndSwitchCoefs(chain);
-        unit.kernel.m_processMemory.DisposeBufferChain(chain);
-    }
-}
-
-std::vector<double> States(QuarviAudioUnit& unit) {
-    std::vector<double> states;
-    for (unsigned long i = 0; i < Algorithm(unit).GetNumParams(); ++i) {
-        double state = 0;
-        unit.kernel.m_pluginProxy.GetParamState(int(i), &state);
-        states.push_back(state);
-    }
-    return states;
-}
+using tonaro::testing::States;
 
 /** Parameter states as the chunk carries them: real-world values, within a state step. */
 void ExpectEqualStates(const std::vector<double>& actual, const std::vector<double>& expected) {

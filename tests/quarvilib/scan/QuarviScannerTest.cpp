@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -64,6 +65,18 @@ TEST_F(QuarviScannerTest, ShellFolderGivesSortedComponentsAndRejectedFilesWithRe
                                }));
     EXPECT_EQ(results_.GetNumComponents(), 3u);
     EXPECT_EQ(results_[2].fAffiliations.size(), 3u);
+}
+
+TEST_F(QuarviScannerTest, FrameworksAreScannedAsBundlesAndOtherFoldersAreNoCandidates) {
+    std::filesystem::copy(plugins_ / "Eqwell.bundle", plugins_ / "Eq.framework", std::filesystem::copy_options::recursive);
+    std::filesystem::copy(plugins_ / "Delay.bundle", plugins_ / "Delay.plugin", std::filesystem::copy_options::recursive);
+    auto scanner = Scanner();
+    ASSERT_EQ(scanner->Scan({FM::ZCStPath(plugins_.c_str())}, false, results_), 0);
+    const std::vector<std::string> lines = Lines(results_);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "Eq.framework:aufx/EQ4M EQ Mono efgh;aufx/EQ4S EQ Stereo efgh;:"),
+              lines.end());
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("Delay.plugin", 0) == 0; }),
+              0);
 }
 
 TEST_F(QuarviScannerTest, ComponentsCarryTheirFirstProcessCodeDescription) {
