@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "plugins/common/PluginInstance.h"
+#include "quarvilib/gui/editmodes/CQuarviEditModes_X.h"
 #include "quarvilib/foundation/errors/ErrorCodes.h"
 #include "quarvilib/params/presets/CPresetsManager.h"
 #include "quarvilib/runtime/CPublicAlg.h"
@@ -64,6 +65,12 @@ int SetPluginInfo_bool(PluginInstance& instance, unsigned selector, bool value, 
     case kSetPluginInfoType_GoHome: return ActOnPrimaryGUI(*algorithm, [](CStandardGUI_X& gui) { gui.GoHome(true); });
     case kSetPluginInfoType_DeSelectAllControls:
         return ActOnPrimaryGUI(*algorithm, [](CStandardGUI_X& gui) { gui.DeSelectAllControls(); });
+    case kSetPluginInfoType_GUIEditorModeMoveController:
+        return ActOnPrimaryGUI(*algorithm, [](CStandardGUI_X& gui) { gui.EditModes().SetGUIEditorMode_Move(); });
+    case kSetPluginInfoType_GUIEditorModeResize:
+        return ActOnPrimaryGUI(*algorithm, [](CStandardGUI_X& gui) { gui.EditModes().SetGUIEditorMode_Resize(); });
+    case kSetPluginInfoType_GUIEditorModeExit:
+        return ActOnPrimaryGUI(*algorithm, [](CStandardGUI_X& gui) { gui.EditModes().ExitGUIEditorMode(); });
     case kPluginInfoType_Private: return algorithm->SetPluginInfo_bool_Private(value, extra);
     default: return algorithm->SetPluginInfo_bool(selector, value, 0);
     }

@@ -114,6 +114,13 @@ TEST_F(GUISelectorsTest, ThePresetMarkDirectTextAndIconPathAreTheGUIs) {
     EXPECT_EQ(std::string(path.c_str()), "untouched");
 }
 
+TEST_F(GUISelectorsTest, TheGUIEditorSelectorsGoToTheGUIsEditModes) {
+    // Without a running GUI maker, move, resize and exit change nothing; the algorithm's hook
+    // (which answers -25) is not asked.
+    for (const char* code : {"gemc", "gerc", "gued"})
+        EXPECT_EQ(qr::ZP_SetPluginInfo_bool(instance_, code4(code), true, 0), 0) << code;
+}
+
 TEST_F(GUISelectorsTest, AGUIWithoutItsDescriptionSelectsNothingAndIsNotInitialised) {
     algorithm_->DisposeGuiAndRemoveFromMap("Primary");
     auto* bare = new guitest::MarkGUI(container_, "Primary");

@@ -470,17 +470,15 @@ TEST_F(PluginInfoSelectorsTest, SelectorsOfTheGUIAnswerWithoutAGUIAndTheEditMode
         {"stxt", [&](unsigned c) { return qr::ZP_SetPluginInfo_bool(instance, c, true, 0); }, qr::cALGORITHM::kNoPrimaryGUI},
         {"ghom", [&](unsigned c) { return qr::ZP_SetPluginInfo_bool(instance, c, true, 0); }, qr::cALGORITHM::kNoPrimaryGUI},
         {"dsac", [&](unsigned c) { return qr::ZP_SetPluginInfo_bool(instance, c, true, 0); }, qr::cALGORITHM::kNoPrimaryGUI},
+        {"gemc", [&](unsigned c) { return qr::ZP_SetPluginInfo_bool(instance, c, true, 0); }, qr::cALGORITHM::kNoPrimaryGUI},
+        {"gerc", [&](unsigned c) { return qr::ZP_SetPluginInfo_bool(instance, c, true, 0); }, qr::cALGORITHM::kNoPrimaryGUI},
+        {"gued", [&](unsigned c) { return qr::ZP_SetPluginInfo_bool(instance, c, true, 0); }, qr::cALGORITHM::kNoPrimaryGUI},
     };
     algorithm->hooks.clear();
     for (const auto& c : cases) EXPECT_EQ(c.call(code4(c.code)), c.expected) << c.code;
     EXPECT_EQ(algorithm->hooks, std::vector<std::string>{}) << "own cases, none reaches a hook";
     EXPECT_EQ(v.i, 5);
     EXPECT_EQ(v.u, 6u);
-    for (const char* code : {"gemc", "gerc", "gued"}) {
-        algorithm->hooks.clear();
-        EXPECT_EQ(qr::ZP_SetPluginInfo_bool(instance, code4(code), true, 0), -25) << code;
-        EXPECT_EQ(algorithm->hooks, std::vector<std::string>{"set bool " + std::string(code) + " 0"});
-    }
 }
 
 TEST_F(PluginInfoSelectorsTest, ProcessSideRecordsAndHostInterruptAddresses) {
