@@ -1385,6 +1385,12 @@ public:
 private:
     /** The process-code file for the processor and system; false when it has no name or no file. */
     bool NSProcessCodeFile(int processorType, int osType, FM::ZCStPath& file) const;
+
+    // The text-entry control's stored text (body in cALGORITHM_ValueString.cpp).
+public:
+    /** The parameter's value string becomes the text (cut at 127 characters); nothing for an
+        index out of range. */
+    void SetParamValueString(unsigned long index, const char* text);
 };
 
 } // namespace qrQuarviV12_6_0_140

@@ -33,6 +33,10 @@ public:
     Buffer* MouseWheel(Event&, double dx, double dy, qr::ZURect<double>&) override { return note("wheel", dx, dy); }
     Buffer* MouseDraw(Event&, double x, double y, qr::ZURect<double>&) override { return note("draw", x, y); }
     Buffer* MouseOver(Event&, bool entering, bool) override { return note(entering ? "enter" : "leave"); }
+    int DoControlPopupMenuSelf(Event&) override {
+        note("midi menu");
+        return 0;
+    }
     bool CanEnterText() const override { return text; }
     Buffer* EnterTextSelf(const char* entered, int& result) override {
         log_.push_back(std::string(GetName().c_str()) + ":text " + entered);
@@ -73,8 +77,14 @@ public:
         control->SetName("tool");
         return control;
     }
+    bool CustomDisplayMidiMenu(Event&) override { return customMidiMenu; }
+    std::vector<qr::ZURect<int>> GetScreensRectsInPixels() const override { return screens; }
+    qr::ZCPoint2D<int> GetViewOriginInPixels() const override { return viewOrigin; }
     std::vector<int> assigned;
     std::vector<std::string>* toolLog = nullptr; // not owned
+    bool customMidiMenu = false;
+    std::vector<qr::ZURect<int>> screens;
+    qr::ZCPoint2D<int> viewOrigin;
 };
 
 class DispatchFixture {
