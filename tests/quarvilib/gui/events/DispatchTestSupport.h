@@ -6,7 +6,10 @@
 
 #include "quarvilib/controls/ZCGUIControl.h"
 #include "quarvilib/foundation/strings/ZCFixedStringOperators.h"
+#include "platform/View.h"
 #include "quarvilib/gui/CStandardGUI_X.h"
+#include "quarvilib/gui/PluginViewManager.h"
+#include "quarvilib/gui/ios/QuarviView.h"
 #include "quarvilib/gui/ios/ZCEventData.h"
 #include "quarvilib/params/ZCParamRegistrationData.h"
 #include "tests/quarvilib/support/TestAlgorithm.h"
@@ -85,6 +88,24 @@ public:
     bool customMidiMenu = false;
     std::vector<qr::ZURect<int>> screens;
     qr::ZCPoint2D<int> viewOrigin;
+};
+
+/** A plug-in view of that design size in a parent view of the same size; disposed with it. */
+class HostedPluginView {
+public:
+    HostedPluginView(short width, short height) {
+        parent.setFrame(platform::CGRectMake(0, 0, width, height));
+        qr::PluginViewManager::ZCPluginViewCreateOptions options;
+        options.parent = qr::PluginViewManager::ZCNativeParent::View(&parent);
+        options.size = {width, height};
+        qr::PluginViewManager::CreatePluginView(options, view);
+    }
+    ~HostedPluginView() { qr::PluginViewManager::DisposePluginView(view); }
+    HostedPluginView(const HostedPluginView&) = delete;
+    HostedPluginView& operator=(const HostedPluginView&) = delete;
+
+    platform::View parent;
+    qr::PluginViewManager::ZSPluginView* view = nullptr;
 };
 
 class DispatchFixture {

@@ -10,6 +10,7 @@
 #include "quarvilib/gui/PluginViewManager.h"
 #include "quarvilib/gui/ios/PluginViewManagerAboutBox.h"
 #include "quarvilib/gui/ios/QuarviView.h"
+#include "tests/quarvilib/gui/events/DispatchTestSupport.h"
 #include "tests/quarvilib/support/TestAlgorithm.h"
 
 namespace {
@@ -20,21 +21,17 @@ namespace pvm = qr::PluginViewManager;
 class AboutBoxTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        parent.setFrame(platform::CGRectMake(0, 0, 400, 300));
-        pvm::ZCPluginViewCreateOptions options;
-        options.parent = pvm::ZCNativeParent::View(&parent);
-        options.size = {400, 300};
-        ASSERT_EQ(pvm::CreatePluginView(options, view), 0);
+        ASSERT_NE(hosted.view, nullptr);
+        view = hosted.view;
         algorithm.SetAlgName("Eqwell");
         gui.InitGui(&algorithm, 0);
     }
     void TearDown() override {
         gui.ResetPluginView();
         gui.Dispose();
-        pvm::DisposePluginView(view);
     }
 
-    platform::View parent;
+    dispatchtest::HostedPluginView hosted{400, 300};
     pvm::ZSPluginView* view = nullptr;
     qr::ZTResContainerType* container = nullptr;
     tonaro::testing::TestAlgorithm algorithm{container};
