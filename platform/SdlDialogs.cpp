@@ -297,6 +297,62 @@ private:
     std::function<void()> closed_;
 };
 
+/** A text field over the frame of the host view: Return answers the text, a click beside it
+    dismisses it; with select all the first key typed replaces the text. */
+class TextBoxDialog final : public Dialog, private TextFieldDelegate {
+public:
+    TextBoxDialog(TextBoxRequest request, std::function<void(TextBoxReply)> done)
+        : request_(std::move(request)), done_(std::move(done)), replaceOnFirstKey_(request_.selectAll) {}
+    ~TextBoxDialog() override {
+        field_.setDelegate(nullptr);
+        if (field_.isFirstResponder()) field_.resignFirstResponder();
+    }
+    void show() {
+        addBackdrop([this] { decline(); });
+        CGRect frame = request_.frame;
+        if (request_.hostView) {
+            frame.origin.x += request_.hostView->frame().origin.x;
+            frame.origin.y += request_.hostView->frame().origin.y;
+        }
+        text_ = &add("text box", frame, kButtonColour, request_.text);
+        field_.setFrame(frame);
+        field_.setText(request_.text);
+        field_.setReturnKey(TextField::ReturnKey::Done);
+        field_.setDelegate(this);
+        if (!field_.becomeFirstResponder()) decline();
+    }
+    void decline() override { answer(TextBoxReply{request_.text, TextBoxReply::kDismissed}); }
+
+private:
+    bool textFieldShouldReturn(TextField&) override {
+        answer(TextBoxReply{field_.text(), TextBoxReply::kReturn});
+        return true;
+    }
+    void textFieldDidEndEditing(TextField&) override { decline(); }
+    void textFieldDidChange(TextField&) override {
+        if (replaceOnFirstKey_) {
+            replaceOnFirstKey_ = false;
+            const std::string now = field_.text();
+            const std::string& before = request_.text;
+            field_.setText(now.size() > before.size() && now.compare(0, before.size(), before) == 0 ? now.substr(before.size())
+                                                                                                    : std::string());
+        }
+        if (text_ != nullptr) text_->setTitle(field_.text());
+    }
+    void answer(TextBoxReply reply) {
+        if (answered()) return;
+        field_.setDelegate(nullptr);
+        if (field_.isFirstResponder()) field_.resignFirstResponder();
+        finish([done = std::move(done_), reply = std::move(reply)] { done(reply); });
+    }
+
+    TextBoxRequest request_;
+    std::function<void(TextBoxReply)> done_;
+    TextField field_;
+    OverlayView* text_ = nullptr;
+    bool replaceOnFirstKey_;
+};
+
 } // namespace
 
 SdlDialogs& SdlDialogs::shared() {
@@ -320,6 +376,12 @@ void SdlDialogs::showMenu(const MenuRequest& request, std::function<void(MenuRep
         return;
     }
     auto dialog = std::make_shared<MenuDialog>(request, std::move(done));
+    opened(dialog);
+    dialog->show();
+}
+
+void SdlDialogs::showTextBox(const TextBoxRequest& request, std::function<void(TextBoxReply)> done) {
+    auto dialog = std::make_shared<TextBoxDialog>(request, std::move(done));
     opened(dialog);
     dialog->show();
 }

@@ -23,8 +23,8 @@ struct AboutBoxLayout {
     (at half its size) is centred 10 from the top, the text 20 below it and 10 from the left. */
 AboutBoxLayout aboutBoxLayout(CGSize text, CGSize image);
 
-/** The window's dialogs. Alerts, menus and the about box are overlay views; the prompt, the
-    text box and the file dialogs are the window's text field prompt. Each dialog answers
+/** The window's dialogs. Alerts, menus, the in-place text box and the about box are overlay
+    views; the prompt and the file dialogs are the window's text field prompt. Each dialog answers
     once, on the main thread, after the click (or key) that ends it. */
 class SdlDialogs final : public DialogBackEnd {
 public:
@@ -38,6 +38,9 @@ public:
     /** A column of items at the point; an item with children opens its column beside it; a
         click on an enabled leaf chooses it, a click beside the menu dismisses it. */
     void showMenu(const MenuRequest& request, std::function<void(MenuReply)> done) override;
+    /** A white field over the request's frame of the host view, editing at once: Return
+        answers its text, a click beside it the request's text, dismissed. */
+    void showTextBox(const TextBoxRequest& request, std::function<void(TextBoxReply)> done) override;
     /** The picture and the lines in a centred box; any click closes it. */
     void showAbout(const AboutRequest& request, std::function<void()> closed) override;
 

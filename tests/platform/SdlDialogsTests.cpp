@@ -192,6 +192,49 @@ TEST_F(SdlDialogsTest, TheAboutBoxIsLaidOutAroundItsPictureAndText) {
     }
 }
 
+TEST_F(SdlDialogsTest, TheTextBoxEditsInPlaceOverItsFrame) {
+    view.setFrame({{100, 50}, {400, 300}});
+    struct Case {
+        const char* what;
+        bool selectAll;
+        const char* typed;
+        bool pressReturn;
+        const char* text;
+        int key;
+    };
+    const Case cases[] = {
+        {"typed after the text", false, "7", true, "3.57", TextBoxReply::kReturn},
+        {"the first key replaces a selected text", true, "7", true, "7", TextBoxReply::kReturn},
+        {"a click beside dismisses it", false, "7", false, "3.5", TextBoxReply::kDismissed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TextBoxRequest request;
+        request.text = "3.5";
+        request.frame = {{20, 10}, {60, 24}};
+        request.selectAll = c.selectAll;
+        request.hostView = &view;
+        bool answered = false;
+        TextBoxReply reply;
+        SdlDialogs::shared().showTextBox(request, [&](TextBoxReply r) {
+            reply = r;
+            answered = true;
+        });
+        const auto box = find("text box", "3.5");
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->frame().origin.x, 120) << "over the frame of the host view";
+        EXPECT_EQ(box->frame().origin.y, 60);
+        ASSERT_TRUE(TextField::typeIntoEditingField(c.typed));
+        if (c.pressReturn)
+            ASSERT_TRUE(TextField::pressKeyOfEditingField(TextField::Key::Return));
+        else
+            clickAt({5, 5});
+        ASSERT_TRUE(settle(answered));
+        EXPECT_EQ(reply.text, c.text);
+        EXPECT_EQ(reply.key, c.key);
+    }
+}
+
 TEST_F(SdlDialogsTest, ClosingAllDeclinesEveryOpenDialog) {
     bool alertAnswered = false, menuAnswered = false;
     AlertReply alertReply;

@@ -1,6 +1,7 @@
-// The window's overlay dialogs on a virtual X server, answered by real X mouse clicks (through
-// xdotool and SDL's event loop): an alert, a menu with a sub-menu and the about box. A
-// screenshot of each is left beside the test's output (folder "overlay-dialogs").
+// The window's overlay dialogs on a virtual X server, answered by real X mouse clicks and keys
+// (through xdotool and SDL's event loop): an alert, a menu with a sub-menu, the about box and
+// the in-place text box. A screenshot of each is left beside the test's output (folder
+// "overlay-dialogs").
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
@@ -51,8 +52,12 @@ public:
         for (const auto& view : platform::OverlayHost::shared().subviews()) {
             if (view->kind() != kind || view->hidden() || view->title().find(title) == std::string::npos) continue;
             const platform::CGRect f = view->frame();
-            tonaro::testing::runCommand("xdotool mousemove --window " + id_ + " " + std::to_string(int(f.origin.x + f.size.width / 2)) +
-                                        " " + std::to_string(int(f.origin.y + f.size.height / 2)) + " click 1 2>/dev/null");
+            // The pointer rests in the focused window first: a click that focuses it may be taken.
+            tonaro::testing::runCommand("xdotool windowfocus --sync " + id_ + " mousemove --window " + id_ + " " +
+                                        std::to_string(int(f.origin.x + f.size.width / 2)) + " " +
+                                        std::to_string(int(f.origin.y + f.size.height / 2)) + " 2>/dev/null");
+            pumpFor(150);
+            tonaro::testing::runCommand("xdotool click 1 2>/dev/null");
             pumpFor(200);
             return true;
         }
@@ -154,6 +159,25 @@ std::string answerDialogsInAWindow() {
     if (driver.shot("about") < 0.01) return "the about box is not seen";
     if (!driver.click("about text", "Eqwell")) return "no about text";
     if (!driver.pumpUntil([&] { return closed; })) return "a click did not close the about box";
+
+    platform::TextBoxRequest box;
+    box.text = "3.5";
+    box.frame = {{280, 200}, {80, 28}};
+    box.selectAll = true;
+    box.hostView = &host;
+    answered = false;
+    platform::TextBoxReply boxReply;
+    platform::Dialogs::shared().textBox(box, [&](platform::TextBoxReply r) {
+        boxReply = r;
+        answered = true;
+    });
+    driver.pumpFor(100);
+    tonaro::testing::runCommand("xdotool windowfocus --sync " + id + " type --delay 20 42 2>/dev/null");
+    driver.shot("text-box");
+    tonaro::testing::runCommand("xdotool key Return 2>/dev/null");
+    if (!driver.pumpUntil([&] { return answered; })) return "Return did not answer the text box";
+    if (boxReply.key != platform::TextBoxReply::kReturn || boxReply.text != "42")
+        return "the text box answered \"" + boxReply.text + "\"";
     if (driver.shot("closed") > 0.01) return "the dialogs left something on the scene";
     return {};
 }
@@ -169,6 +193,7 @@ TEST(SdlDialogsWindowDeathTest, ClicksOnTheXServerAnswerTheOverlayDialogs) {
         {
             const std::string problem = answerDialogsInAWindow();
             std::fprintf(stderr, "%s\n", problem.c_str());
+            std::fflush(stderr);
             std::_Exit(problem.empty() ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
