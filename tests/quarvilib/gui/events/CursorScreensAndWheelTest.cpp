@@ -121,6 +121,26 @@ TEST_F(CursorAndWheelTest, APointOffEveryScreenReturnsToTheNotedScreensCentre) {
     EXPECT_FALSE(gui.ShouldCenterMousePositionOnScreenLimits()) << "the cursor is never hidden here";
 }
 
+TEST_F(CursorAndWheelTest, HoverStopsAtTheViewsBounds) {
+    HostedPluginView hosted(400, 600);
+    ASSERT_NE(hosted.view, nullptr);
+    gui.SetPluginView(hosted.view);
+    RecordingControl& edge = add("edge", 0, 580, 50, 640);
+    edge.ControlFlags().set(qr::ZCBaseControl::ForceMouseOver);
+    struct Case {
+        short x, y;
+        const char* expected;
+    };
+    const Case cases[] = {{20, 590, "edge:enter|"}, {20, 610, ""}, {-5, 590, ""}, {20, 599, "edge:enter|"}};
+    for (const Case& c : cases) {
+        Event over = mouse(c.x, c.y, false, pvm::eNoClick);
+        gui.DoMouseMoveBase(over);
+        EXPECT_EQ(joined(), c.expected) << c.x << "," << c.y;
+        edge.SetMouseOver(false);
+    }
+    gui.ResetPluginView();
+}
+
 TEST_F(CursorAndWheelTest, TheVerticalWheelLeavesWrappingAndOppositeStepParametersOutOfTheLimits) {
     struct Case {
         const char* what;
