@@ -9,7 +9,7 @@
 #include "platform/Dispatch.h"
 #include "platform/HeadlessDialogs.h"
 #include "platform/RunLoop.h"
-#include "platform/WindowDialogs.h"
+#include "platform/SdlDialogs.h"
 
 namespace platform {
 namespace {
@@ -84,7 +84,7 @@ void Dialogs::setBackEnd(DialogBackEnd* backEnd) {
 
 DialogBackEnd& Dialogs::backEnd() {
     if (chosen_) return *chosen_;
-    if (Application::shared().window()) return WindowDialogs::shared();
+    if (Application::shared().window()) return SdlDialogs::shared();
     return HeadlessDialogs::shared();
 }
 
@@ -147,6 +147,61 @@ void DialogBackEnd::showTextBox(const TextBoxRequest& request, std::function<voi
     showPrompt(prompt, [done = std::move(done), original = request.text](PromptReply reply) {
         done(reply.confirmed ? TextBoxReply{reply.text, TextBoxReply::kReturn} : TextBoxReply{original});
     });
+}
+
+void DialogBackEnd::showAbout(const AboutRequest& request, std::function<void()> closed) {
+    AlertRequest alert;
+    alert.title = request.title;
+    for (const std::string& line : request.lines) {
+        if (line.empty()) continue;
+        if (!alert.message.empty()) alert.message += "\n";
+        alert.message += line;
+    }
+    alert.buttons = {"OK"};
+    alert.hostView = request.hostView;
+    showAlert(alert, [closed = std::move(closed)](AlertReply) {
+        if (closed) closed();
+    });
+}
+
+void DialogBackEnd::showFile(const FileRequest& request, std::function<void(FileReply)> done) {
+    PromptRequest prompt;
+    prompt.title = request.title;
+    prompt.message = request.message;
+    prompt.defaultText = request.defaultName;
+    prompt.hostView = request.hostView;
+    showPrompt(prompt, [done = std::move(done), folder = request.folder](PromptReply reply) {
+        FileReply answer;
+        if (reply.confirmed && isPlainEntryName(reply.text)) {
+            answer.accepted = true;
+            answer.path = folder.empty() || folder.back() == '/' ? folder + reply.text : folder + "/" + reply.text;
+        }
+        done(answer);
+    });
+}
+
+bool isPlainEntryName(const std::string& name) {
+    return !name.empty() && name.find('/') == std::string::npos && name != "." && name != "..";
+}
+
+void Dialogs::about(const AboutRequest& request, std::function<void()> closed) {
+    if (!request.hostView) {
+        if (closed) DispatchQueue::main().async(std::move(closed));
+        return;
+    }
+    backEnd().showAbout(request, std::move(closed));
+}
+
+void Dialogs::file(const FileRequest& request, std::function<void(FileReply)> done) {
+    if (!request.hostView) {
+        DispatchQueue::main().async([done = std::move(done)] { done(FileReply{}); });
+        return;
+    }
+    backEnd().showFile(request, std::move(done));
+}
+
+FileReply Dialogs::runFile(const FileRequest& request) {
+    return waitForAnswer<FileReply>([this, request](std::function<void(FileReply)> done) { file(request, std::move(done)); });
 }
 
 const MenuItem* menuItemAt(const std::vector<MenuItem>& items, const std::vector<std::size_t>& path) {

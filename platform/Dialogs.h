@@ -1,7 +1,8 @@
 #pragma once
 // The dialog service: text prompt, alert and menu, each asked asynchronously or in a blocking
-// form. Back ends: the window's (the prompt is a text field over the scene), a headless one
-// that declines everything, and a scripted one for tests (ScriptedDialogs.h).
+// form. Back ends: the window's overlay (SdlDialogs.h; the prompt is a text field over the
+// scene), a headless one that declines everything, and a scripted one for tests
+// (ScriptedDialogs.h).
 
 #include <cstddef>
 #include <functional>
@@ -89,6 +90,37 @@ struct TextBoxReply {
     int key = kDismissed;
 };
 
+/** The about box: a picture above lines of text; any click closes it. */
+struct AboutRequest {
+    std::string title;
+    std::vector<std::string> lines;
+    /** A PNG file; empty or unreadable: no picture. */
+    std::string imagePath;
+    const View* hostView = nullptr; // not owned; without one the box is not shown
+};
+
+/** A name to save under in a folder, or a file or folder of it to open. */
+struct FileRequest {
+    enum class Kind { SaveAs, ChooseFile, ChooseFolder };
+    Kind kind = Kind::SaveAs;
+    std::string title;
+    std::string message;
+    std::string defaultName;
+    /** The folder the answer names an entry of. */
+    std::string folder;
+    const View* hostView = nullptr; // not owned; without one the dialog answers not accepted
+};
+
+struct FileReply {
+    bool accepted = false;
+    /** The folder joined with the typed name; empty unless accepted. */
+    std::string path;
+};
+
+/** True for a name that stays inside the folder it is joined to: not empty, no "/", not "."
+    or "..". */
+bool isPlainEntryName(const std::string& name);
+
 /** What shows dialogs. Each call answers exactly once, on the main thread, possibly later. */
 class DialogBackEnd {
 public:
@@ -98,6 +130,11 @@ public:
     virtual void showMenu(const MenuRequest& request, std::function<void(MenuReply)> done) = 0;
     /** A prompt holding the text: "OK" is the return key, anything else a dismissal. */
     virtual void showTextBox(const TextBoxRequest& request, std::function<void(TextBoxReply)> done);
+    /** An alert with the lines as its message and the button "OK". */
+    virtual void showAbout(const AboutRequest& request, std::function<void()> closed);
+    /** A prompt for the name (a choice types the name of an entry of the folder); a name
+        that would leave the folder is not accepted. */
+    virtual void showFile(const FileRequest& request, std::function<void(FileReply)> done);
 };
 
 /** The process's dialogs. The asynchronous forms are for the main thread and answer there;
@@ -116,6 +153,10 @@ public:
     MenuReply runMenu(const MenuRequest& request);
     void textBox(const TextBoxRequest& request, std::function<void(TextBoxReply)> done);
     TextBoxReply runTextBox(const TextBoxRequest& request);
+    /** Shows the about box and answers at once; `closed` runs when it goes (may be empty). */
+    void about(const AboutRequest& request, std::function<void()> closed = {});
+    void file(const FileRequest& request, std::function<void(FileReply)> done);
+    FileReply runFile(const FileRequest& request);
 
     /** Blocking dialogs open on the main thread right now. */
     static int modalDepth();
@@ -124,8 +165,8 @@ public:
         main loop turns inside a blocking dialog, so such work must wait for it to close. */
     static void afterModal(std::function<void()> task);
 
-    /** The back end in use: the one set, else the window's while a window is open, else the
-        headless one. nullptr returns to that choice. Not owned; set it on the main thread. */
+    /** The back end in use: the one set, else the window's overlay dialogs (SdlDialogs.h)
+        while a window is open, else the headless one. nullptr returns to that choice. Not owned; set it on the main thread. */
     void setBackEnd(DialogBackEnd* backEnd);
     DialogBackEnd& backEnd();
 

@@ -384,6 +384,10 @@ private:
         CControlPopupMenuHandler* handler = nullptr; // owned
     };
     PopupMenuHandlerSlot fPopupMenuHandler;
+
+    // The characters a control takes in its text box (the text-entry control sets its own).
+protected:
+    void SetAcceptableCharactersForTextEntry(const char* characters) { fAcceptableCharacters = characters; }
 };
 
 } // namespace qrQuarviV12_6_0_140

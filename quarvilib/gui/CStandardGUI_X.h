@@ -749,6 +749,53 @@ public:
 
 private:
     CQuarviEditModes_X fEditModes{this};
+
+    // Cursor and screens, the MIDI popup, the about box and the last mouse point
+    // (events/StandardGUI_Cursor.cpp, ios/StandardGUI_AboutBox.cpp).
+public:
+    /** The screens in pixels, each shrunk by 2 on every side, their centres, and the first
+        whose shrunk rectangle holds the cursor (-1: none, or no view). */
+    void UpdateGlobalDevicesRec(const Event& event);
+    const std::vector<ZURect<int>>& GetScreenRects() const { return fScreenRects; }
+    const std::vector<ZCPoint2D<int>>& GetScreenCentres() const { return fScreenCentres; }
+    int GetScreenIndex() const { return fScreenIndex; }
+    /** True while the cursor is hidden: an endless drag keeps the cursor on its screen. */
+    virtual bool ShouldCenterMousePositionOnScreenLimits() const { return IsCursorHidden(); }
+    /** A point off every screen moves the cursor to the centre of the noted screen and
+        becomes the cursor's position in view points. */
+    virtual void CenterMousePositionOnScreenLimits(const Event* event, ZCPoint2D<short>& point) const;
+    /** The cursor to the control's (else the active control's) release point, or to the
+        mouse-down point without one; then shown. */
+    void ShowAndCenterCursor(const Event& event, const ZCGUIControl* control);
+    bool IsCursorHidden() const;
+    /** True when a press other than a secondary click opens the control's MIDI menu. */
+    virtual bool CustomDisplayMidiMenu(Event& event) {
+        (void)event;
+        return false;
+    }
+    /** The wheel's group limits: the states of the selected controls' registrations that the
+        wheel moves, then LimitsRect_Update. */
+    void LimitsRectMouseWheel(const Event& event, ZCPoint2D<double>& delta, bool hasHorizontal, bool hasVertical);
+    /** No acceleration here: the delta stays. */
+    virtual void AccelerateMouseWheel(ZCPoint2D<double>& delta) { (void)delta; }
+    /** Where the dispatch measured its last drag step. */
+    ZCPoint2D<short> GetLastMousePoint() const { return fLastMousePoint; }
+    /** The about box: the about image of the GUI's container and ten lines naming the
+        plug-in, its version, the shell, the library, the process and the maker. */
+    void System_ExecuteAbout() override;
+    ZCFixedString<255> GetQuarviLibNameForAboutBox() const;
+    /** 64: the process code's width; the GF component types would ask the host, which has no
+        callback for it here. */
+    static int GteNumBitsOfProcessCodeArch() { return 64; }
+
+private:
+    /** The press opens the control's MIDI menu instead of reaching it. */
+    bool WantsMidiMenu(const ZCGUIControl& control, Event& event);
+    ZCPoint2D<int> ViewToGlobal(const Event* event, ZCPoint2D<short> point) const;
+
+    std::vector<ZURect<int>> fScreenRects;
+    std::vector<ZCPoint2D<int>> fScreenCentres;
+    int fScreenIndex = -1;
 };
 
 } // namespace qrQuarviV12_6_0_140

@@ -1396,6 +1396,12 @@ private:
 
     // Developer edit modes: the parameter dump prepares the name maps.
     friend class CQuarviEditModes_X;
+
+    // The text-entry control's stored text (body in cALGORITHM_ValueString.cpp).
+public:
+    /** The parameter's value string becomes the text (cut at 127 characters); nothing for an
+        index out of range. */
+    void SetParamValueString(unsigned long index, const char* text);
 };
 
 } // namespace qrQuarviV12_6_0_140

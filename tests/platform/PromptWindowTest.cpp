@@ -25,6 +25,7 @@
 #include "platform/View.h"
 #include "platform/Window.h"
 #include "tests/App/XServerScreen.h"
+#include "tests/platform/ScenePresenter.h"
 #include "tests/support/Shell.h"
 #include "tests/support/VirtualDisplay.h"
 #include "tests/support/WindowEvents.h"
@@ -35,30 +36,7 @@ constexpr const char* kWindowTitle = "prompt window test";
 constexpr int kWindowWidth = 640, kWindowHeight = 480;
 constexpr uint8_t kScene[3] = {25, 50, 125}; // the scene's colour
 
-/** Presents frames of the scene's colour to the window, as the scene renderer does. */
-class ScenePresenter {
-public:
-    explicit ScenePresenter(platform::Window& window)
-        : context_(platform::GLContext::create(platform::GLContext::Api::ES1)), drawable_(window) {
-        drawable_.setCapturesPresentedFrames(true);
-    }
-
-    bool present() {
-        if (!context_ || !platform::GLContext::makeCurrent(context_.get())) return false;
-        glViewport(0, 0, drawable_.pixelWidth(), drawable_.pixelHeight());
-        glClearColor(kScene[0] / 255.0f, kScene[1] / 255.0f, kScene[2] / 255.0f, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
-        const bool shown = context_->present(drawable_);
-        platform::GLContext::makeCurrent(nullptr);
-        return shown;
-    }
-
-    platform::Image lastFrame() const { return drawable_.lastPresentedFrame(); }
-
-private:
-    std::unique_ptr<platform::GLContext> context_;
-    platform::Drawable drawable_;
-};
+using tonaro::testing::ScenePresenter;
 
 ScenePresenter* gPresenter = nullptr;
 
@@ -127,7 +105,7 @@ std::string typeIntoThePromptInAWindow() {
     if (!app.openWindow(kWindowTitle)) return "no window opened";
     platform::Window* shown = platform::Window::main();
     if (!shown || shown->pixelWidth() != kWindowWidth) return "the window is not 640 pixels wide";
-    ScenePresenter presenter(*shown);
+    ScenePresenter presenter(*shown, kScene);
     gPresenter = &presenter;
     platform::View host;
     platform::PromptRequest request;

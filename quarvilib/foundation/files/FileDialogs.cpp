@@ -8,25 +8,25 @@
 namespace qrQuarviV12_6_0_140::FM {
 namespace {
 
-/** A name that stays inside the folder it is joined to. */
-bool staysInFolder(const std::string& name) {
-    return name.find('/') == std::string::npos && name != "..";
-}
-
-int32_t askForName(const ZCDialogCreationOptions& options, ZCDialogReply& reply) {
-    platform::PromptRequest request;
+/** The service's file dialog over the Library folder. */
+int32_t askForName(const ZCDialogCreationOptions& options, platform::FileRequest::Kind kind, ZCDialogReply& reply) {
+    const ZCStPath library(eUserDomain, eQuarviPreferencesFolder);
+    reply.fPath = library;
+    reply.fConfirmed = false;
     try {
+        platform::FileRequest request;
+        request.kind = kind;
         request.title = options.fTitle.c_str();
         request.message = options.fPrompt.c_str();
-        request.defaultText = options.fDefaultName.c_str();
+        request.defaultName = options.fDefaultName.c_str();
+        request.folder = library.c_str();
         request.hostView = options.fView;
-        const platform::PromptReply answer = platform::Dialogs::shared().runPrompt(request);
-        const bool usable = answer.confirmed && staysInFolder(answer.text);
-        reply.fPath = ZCStPath(eUserDomain, eQuarviPreferencesFolder);
-        if (usable) reply.fPath.Append(answer.text.c_str());
-        reply.fConfirmed = usable;
+        const platform::FileReply answer = platform::Dialogs::shared().runFile(request);
+        if (!answer.accepted) return eNoErr;
+        reply.fPath.Append(answer.path.substr(answer.path.rfind('/') + 1).c_str());
+        reply.fConfirmed = true;
     } catch (...) {
-        reply.fPath = ZCStPath(eUserDomain, eQuarviPreferencesFolder);
+        reply.fPath = library;
         reply.fConfirmed = false;
     }
     return eNoErr;
@@ -35,11 +35,11 @@ int32_t askForName(const ZCDialogCreationOptions& options, ZCDialogReply& reply)
 } // namespace
 
 int32_t SaveAsDialog(const ZCDialogCreationOptions& options, ZCDialogReply& reply) {
-    return askForName(options, reply);
+    return askForName(options, platform::FileRequest::Kind::SaveAs, reply);
 }
 
 int32_t SelectFileSystemObjectDialog(const ZCDialogCreationOptions& options, ZCDialogReply& reply) {
-    return askForName(options, reply);
+    return askForName(options, platform::FileRequest::Kind::ChooseFile, reply);
 }
 
 int32_t SelectFileSystemObjectDialogTree(const ZCDialogCreationOptions& options, ZCDialogReply& reply) {

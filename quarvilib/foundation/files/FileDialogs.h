@@ -34,8 +34,9 @@ struct ZCDialogReply {
     bool fConfirmed = false;
 };
 
-/** The modal prompt (main thread: it runs the main loop until answered); always 0. A name
-    holding "/" or naming ".." would leave the Library folder: it is refused, unconfirmed. */
+/** The service's modal file dialog (main thread: it runs the main loop until answered);
+    always 0. An empty name, or one holding "/" or naming "." or "..", would not name a file of
+    the Library folder: it is refused, unconfirmed. */
 int32_t SaveAsDialog(const ZCDialogCreationOptions& options, ZCDialogReply& reply);
 int32_t SelectFileSystemObjectDialog(const ZCDialogCreationOptions& options, ZCDialogReply& reply);
 int32_t SelectFileSystemObjectDialogTree(const ZCDialogCreationOptions& options, ZCDialogReply& reply);

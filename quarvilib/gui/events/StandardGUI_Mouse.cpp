@@ -3,8 +3,10 @@
 #include <cmath>
 #include <cstring>
 
+#include "quarvilib/controls/ZCAutomationControl.h"
 #include "quarvilib/controls/ZCGUIControl.h"
 #include "quarvilib/controls/graph/ZCGraphDataBase.h"
+#include "quarvilib/foundation/utils/DesktopServices.h"
 #include "quarvilib/gui/CStandardGUI_X.h"
 #include "quarvilib/gui/PluginViewManager.h"
 #include "quarvilib/params/ZCParamRegistrationData.h"
@@ -156,6 +158,8 @@ int CStandardGUI_X::DoMouseDown(Event& event) {
     } else if (!ModifyToolBarControlsOnMouseDown(event, hideCursor) && !HasGUIFlag(kNoSelectRect)) {
         fSelectRectMode = true;
     }
+    if (hideCursor && !IsCursorHidden() && !fTextInputPending && (fPluginView != nullptr || event.fParentView != nullptr))
+        Utils::HideCursor();
     fRectSelectionLevel = kHomeLevel;
     SetNeedToRedrawGUI();
     return 0;
@@ -165,6 +169,7 @@ void CStandardGUI_X::ModifyControlsOnMouseDown(Event& event, bool& hideCursor) {
     AddUndoEventForSaveableSelectedControllers();
     LimitsRect_Reset();
     fAxisLocked[0] = fAxisLocked[1] = false;
+    UpdateGlobalDevicesRec(event);
     if (event.GetMouseClickCount() == PluginViewManager::eDoubleClick && fActiveControl != nullptr &&
         fActiveControl->CanEnterText() && !fActiveControl->GetRegistrations().empty()) {
         fTextInputPending = true;
@@ -174,7 +179,10 @@ void CStandardGUI_X::ModifyControlsOnMouseDown(Event& event, bool& hideCursor) {
     Buffer* chain = nullptr;
     for (ZCGUIControl* control : FilterNotLinkedFromSelected()) {
         if (event.fConsumed || fSelectedControls.empty()) break;
-        chain = chainInto(chain, control->MouseDown(event, LimitsOf(event), hideCursor));
+        if (WantsMidiMenu(*control, event))
+            control->DoControlPopupMenuSelf(event);
+        else
+            chain = chainInto(chain, control->MouseDown(event, LimitsOf(event), hideCursor));
     }
     ExecuteAndDisposeBuffer(&chain);
 }
@@ -222,7 +230,9 @@ void CStandardGUI_X::ModifyControlsOnMouseDrag(Event& event) {
         ModifyControlsOnMouseDraw(event, fSelectedControls);
         for (ZCGUIControl* control : FilterNotLinkedFromSelected())
             chain = chainInto(chain, control->MouseDrag(event, delta.h, delta.v, LimitsOf(event)));
-        fLastMousePoint = event.GetMouseLocation();
+        ZCPoint2D<short> location = event.GetMouseLocation();
+        if (ShouldCenterMousePositionOnScreenLimits()) CenterMousePositionOnScreenLimits(&event, location);
+        fLastMousePoint = location;
     }
     ExecuteAndDisposeBuffer(&chain);
 }
@@ -257,6 +267,7 @@ int CStandardGUI_X::DoMouseUp(Event& event) {
         else
             ModifyControlsOnMouseUp(event);
     }
+    if (event.fParentView == nullptr && IsCursorHidden() && fPluginView != nullptr) ShowAndCenterCursor(event, nullptr);
     PrepareCurrSelectedList();
     fSelectRectMode = fMouseDownInProgress = fCaptureMouseUp = false;
     fCurrentToolbarControl = nullptr;
@@ -333,20 +344,7 @@ int CStandardGUI_X::DoMouseWheel(Event& event) {
             MouseDelta_ActiveControlChangeResolution(delta);
         }
     }
-    LimitsRect_Reset();
-    for (ZCGUIControl* control : fSelectedControls)
-        for (const ZCParamRegistrationData& r : control->GetRegistrations()) {
-            const double state = r.GetValue();
-            Limits& rect = LimitsOf(event);
-            if (isVerticalGroup(r)) {
-                rect.top = std::min(rect.top, state);
-                rect.bottom = std::max(rect.bottom, state);
-            } else if (isHorizontalGroup(r)) {
-                rect.left = std::min(rect.left, state);
-                rect.right = std::max(rect.right, state);
-            }
-        }
-    LimitsRect_Update(delta, LimitsOf(event));
+    LimitsRectMouseWheel(event, delta, hasHorizontal, hasVertical);
     Buffer* chain = nullptr;
     if (fCurrentToolbarControl == nullptr)
         for (ZCGUIControl* control : fSelectedControls) chain = chainInto(chain, control->MouseWheel(event, delta.h, delta.v, LimitsOf(event)));
@@ -358,8 +356,17 @@ int CStandardGUI_X::DoMouseWheel(Event& event) {
 // Hover and draw mode.
 
 void CStandardGUI_X::ModifyControlsOnMouseHover(Event& event) {
+    if (IsCursorHidden()) return;
     const ZCPoint2D<short> at = event.GetMouseLocation();
     Buffer* chain = nullptr;
+    ZURect<int> bounds;
+    const bool inView = fPluginView == nullptr || PluginViewManager::GetViewBounds(fPluginView, bounds) != 0 ||
+                        (at.h >= 0 && at.v >= 0 && at.h < bounds.Width() && at.v < bounds.Height());
+    if (!inView || fControlList->empty()) {
+        Utils::ResetCursor();
+        return;
+    }
+    bool hovered = false;
     for (ZCGUIControl* control : *fControlList) {
         if (control->IsHidden(true)) continue;
         const bool inside = control->IsInside(at);
@@ -369,9 +376,11 @@ void CStandardGUI_X::ModifyControlsOnMouseHover(Event& event) {
         }
         if (inside && (int32_t(control->GetMaxSelection()) > resetLevel_ || control->GetControlFlag(ZCBaseControl::ForceMouseOver))) {
             control->SetMouseOver(true);
+            hovered = true;
             chain = chainInto(chain, control->MouseOver(event, true, false));
         }
     }
+    if (!hovered) Utils::ResetCursor();
     ExecuteAndDisposeBuffer(&chain);
 }
 

@@ -20,6 +20,7 @@
 #include "quarvilib/gui/widgets/CRotationKnobModRings.h"
 #include "quarvilib/gui/widgets/CScroller.h"
 #include "quarvilib/gui/widgets/CSliderModStripes_X.h"
+#include "quarvilib/gui/widgets/CTextEntry_X.h"
 #include "quarvilib/gui/widgets/CToolReset_X.h"
 #include "quarvilib/gui/widgets/CVuMeter_X.h"
 #include "quarvilib/gui/widgets/DragHandleAndTab.h"
@@ -74,7 +75,7 @@ constexpr Entry kControls[] = {
     {"ArcMarker", "CArcMarker_X", &Make<CArcMarker_X>},
     {"Bar", "CBar_X", &Make<CBar_X>},
     {"BarMarker", "CBarMarker_X", &Make<CBarMarker_X>},
-    {"TextEntry", "CTextEntry_X", nullptr},
+    {"TextEntry", "CTextEntry_X", &Make<CTextEntry_X>},
     {"QuantizedSlider", "CQuantizedSlider", &Make<CQuantizedSlider>},
     {"DragHandle", "CDragHandle", &Make<CDragHandle>},
     {"Tab", "ZCTab", &Make<ZCTab>},

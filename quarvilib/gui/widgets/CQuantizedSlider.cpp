@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "quarvilib/gui/CStandardGUI_X.h"
 #include "quarvilib/gui/ios/ZCEventData.h"
 
 namespace qrQuarviV12_6_0_140 {
@@ -17,13 +18,15 @@ double CQuantizedSlider::GetSliderPositionFromState(double state, int32_t states
 
 double CQuantizedSlider::GetSliderPositionFromMouse(const Event& event) const {
     const Point at = event.GetMouseLocation();
+    const CStandardGUI_X* gui = GetOwnerGUI();
+    const Point last = gui != nullptr ? gui->GetLastMousePoint() : at;
     double movement = 0;
     int range = 1;
     if (GetDirection() == eVertical) {
-        movement = fLastPoint.v - at.v;
+        movement = last.v - at.v;
         range = GetThumbArea().Height();
     } else if (GetDirection() == eHorizontal) {
-        movement = at.h - fLastPoint.h;
+        movement = at.h - last.h;
         range = GetThumbArea().Width();
     }
     return std::clamp(fSliderPosition + movement / std::max(1, range) * 1000.0, 0.0, 1000.0);
@@ -35,14 +38,8 @@ double CQuantizedSlider::CalcMouseDelta() const {
     return fSliderPosition / 1000.0 * std::max(0, leadStates() - 1) - lead->GetValue();
 }
 
-CQuantizedSlider::Buffer* CQuantizedSlider::MouseDownSelf(Event& event, ZURect<double>& valueRange, bool& track) {
-    fLastPoint = event.GetMouseLocation();
-    return CSlider_X::MouseDownSelf(event, valueRange, track);
-}
-
 CQuantizedSlider::Buffer* CQuantizedSlider::MouseDrag(Event& event, double dx, double dy, ZURect<double>& valueRange) {
     fSliderPosition = GetSliderPositionFromMouse(event);
-    fLastPoint = event.GetMouseLocation();
     return DragAccordingToSliderPosition(event, dx, dy, valueRange);
 }
 

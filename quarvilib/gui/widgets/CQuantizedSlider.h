@@ -23,7 +23,6 @@ public:
     double GetStoredSliderPosition() const { return fSliderPosition; }
 
 protected:
-    Buffer* MouseDownSelf(Event& event, ZURect<double>& valueRange, bool& track) override;
     Buffer* MouseUpSelf(Event& event) override;
 
 private:
@@ -32,7 +31,6 @@ private:
 
     double fSliderPosition = 0;
     bool fFollow = true;
-    Point fLastPoint{0, 0}; // the pointer at the press and after each drag step
 };
 
 /** "MultiThumbSlider": the father of the thumb controls in its dependents list. */

@@ -6,7 +6,10 @@
 
 #include "quarvilib/controls/ZCGUIControl.h"
 #include "quarvilib/foundation/strings/ZCFixedStringOperators.h"
+#include "platform/View.h"
 #include "quarvilib/gui/CStandardGUI_X.h"
+#include "quarvilib/gui/PluginViewManager.h"
+#include "quarvilib/gui/ios/QuarviView.h"
 #include "quarvilib/gui/ios/ZCEventData.h"
 #include "quarvilib/params/ZCParamRegistrationData.h"
 #include "tests/quarvilib/support/TestAlgorithm.h"
@@ -33,6 +36,10 @@ public:
     Buffer* MouseWheel(Event&, double dx, double dy, qr::ZURect<double>&) override { return note("wheel", dx, dy); }
     Buffer* MouseDraw(Event&, double x, double y, qr::ZURect<double>&) override { return note("draw", x, y); }
     Buffer* MouseOver(Event&, bool entering, bool) override { return note(entering ? "enter" : "leave"); }
+    int DoControlPopupMenuSelf(Event&) override {
+        note("midi menu");
+        return 0;
+    }
     bool CanEnterText() const override { return text; }
     Buffer* EnterTextSelf(const char* entered, int& result) override {
         log_.push_back(std::string(GetName().c_str()) + ":text " + entered);
@@ -73,8 +80,32 @@ public:
         control->SetName("tool");
         return control;
     }
+    bool CustomDisplayMidiMenu(Event&) override { return customMidiMenu; }
+    std::vector<qr::ZURect<int>> GetScreensRectsInPixels() const override { return screens; }
+    qr::ZCPoint2D<int> GetViewOriginInPixels() const override { return viewOrigin; }
     std::vector<int> assigned;
     std::vector<std::string>* toolLog = nullptr; // not owned
+    bool customMidiMenu = false;
+    std::vector<qr::ZURect<int>> screens;
+    qr::ZCPoint2D<int> viewOrigin;
+};
+
+/** A plug-in view of that design size in a parent view of the same size; disposed with it. */
+class HostedPluginView {
+public:
+    HostedPluginView(short width, short height) {
+        parent.setFrame(platform::CGRectMake(0, 0, width, height));
+        qr::PluginViewManager::ZCPluginViewCreateOptions options;
+        options.parent = qr::PluginViewManager::ZCNativeParent::View(&parent);
+        options.size = {width, height};
+        qr::PluginViewManager::CreatePluginView(options, view);
+    }
+    ~HostedPluginView() { qr::PluginViewManager::DisposePluginView(view); }
+    HostedPluginView(const HostedPluginView&) = delete;
+    HostedPluginView& operator=(const HostedPluginView&) = delete;
+
+    platform::View parent;
+    qr::PluginViewManager::ZSPluginView* view = nullptr;
 };
 
 class DispatchFixture {

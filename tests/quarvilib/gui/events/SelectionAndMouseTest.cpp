@@ -236,17 +236,11 @@ TEST_F(MouseTest, WheelFromAVerticalWheelMovesAHorizontalOnlyControl) {
 class KeysTest : public SelectionTest {
 protected:
     void SetUp() override {
-        parent.setFrame(platform::CGRectMake(0, 0, 400, 600));
-        pvm::ZCPluginViewCreateOptions options;
-        options.parent = pvm::ZCNativeParent::View(&parent);
-        options.size = {400, 600};
-        ASSERT_EQ(pvm::CreatePluginView(options, view), 0);
+        ASSERT_NE(hosted.view, nullptr);
+        view = hosted.view;
         gui.SetPluginView(view);
     }
-    void TearDown() override {
-        gui.ResetPluginView();
-        pvm::DisposePluginView(view);
-    }
+    void TearDown() override { gui.ResetPluginView(); }
     bool key(int code, char c, bool shift = false, bool alt = false) {
         Event event;
         event.SetKeyCode(code);
@@ -257,7 +251,7 @@ protected:
         gui.DoKey(event, handled);
         return handled;
     }
-    platform::View parent;
+    HostedPluginView hosted{400, 600};
     pvm::ZSPluginView* view = nullptr;
 };
 

@@ -23,6 +23,7 @@
 #include "quarvilib/gui/widgets/CRotationKnobModRings.h"
 #include "quarvilib/gui/widgets/CScroller.h"
 #include "quarvilib/gui/widgets/CSliderModStripes_X.h"
+#include "quarvilib/gui/widgets/CTextEntry_X.h"
 #include "quarvilib/gui/widgets/CToolReset_X.h"
 #include "quarvilib/gui/widgets/CVuMeter_X.h"
 #include "quarvilib/gui/widgets/DragHandleAndTab.h"
@@ -58,7 +59,7 @@ TEST(ControlFactoryTablesTest, EveryControlNameMakesItsClass) {
         Of<ZCAutoTrimButton>("AutoTrim"), Of<CFixedStateToggleWithOff>("FixedStateToggleWithOff"),
         Of<CNoGUI>("NoGUI"), Of<CArc_X>("Arc"), Of<CArcMarker_X>("ArcMarker"), Of<CBar_X>("Bar"),
         Of<CBarMarker_X>("BarMarker"), Of<CQuantizedSlider>("QuantizedSlider"), Of<CDragHandle>("DragHandle"),
-        Of<ZCTab>("Tab"), Of<CMultipartVuMeter>("MultipartVU"),
+        Of<ZCTab>("Tab"), Of<CMultipartVuMeter>("MultipartVU"), Of<CTextEntry_X>("TextEntry"),
     };
     for (const Made& entry : table) {
         std::unique_ptr<ZCGUIControl> control = CreateDefaultControls(ZCFixedString<63>(entry.name), &gui);
@@ -66,7 +67,7 @@ TEST(ControlFactoryTablesTest, EveryControlNameMakesItsClass) {
         EXPECT_EQ(std::type_index(typeid(*control)), entry.type) << entry.name;
         EXPECT_EQ(control->GetOwnerGUI(), &gui) << entry.name;
     }
-    for (const char* later : {"MFTextKnob", "TextEntry"})
+    for (const char* later : {"MFTextKnob"})
         EXPECT_EQ(CreateDefaultControls(ZCFixedString<63>(later), &gui), nullptr) << later << ": a text-entry class";
 }
 

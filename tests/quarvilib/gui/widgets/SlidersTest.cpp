@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "quarvilib/gui/ZCSize2D.h"
@@ -34,6 +35,30 @@ protected:
     void show(CSlider_X& slider, double value) {
         algorithm.Params()[kGain].dState[0] = value;
         slider.UpdatePointer(0);
+    }
+
+    /** The control moves into the GUI, whose mouse dispatch then drives it. */
+    void dispatchTo(ZCGUIControl& control) {
+        const auto it = std::find_if(owned.begin(), owned.end(), [&control](const auto& c) { return c.get() == &control; });
+        ASSERT_NE(it, owned.end());
+        it->release();
+        owned.erase(it);
+        control.SetMinMax(0, 3);
+        gui.SetSelectionLevels();
+        gui.SetDrawableRect({0, 0, 200, 200});
+        gui.AddNewControl(&control, true);
+        gui.GoHome(true);
+    }
+    /** A mouse event through the GUI's dispatch: down, a drag step or up. */
+    enum class Mouse { Down, Drag, Up };
+    void mouse(Mouse what, short x, short y) {
+        PluginViewManager::ZCEventData event;
+        event.SetMouseLocation({x, y});
+        event.SetMouseButtonPressed(PluginViewManager::ePrimaryButton, what != Mouse::Up);
+        event.SetMouseClickCount(PluginViewManager::eSingleClick);
+        if (what == Mouse::Down) gui.DoMouseDownBase(event);
+        if (what == Mouse::Drag) gui.DoMouseMoveBase(event);
+        if (what == Mouse::Up) gui.DoMouseUpBase(event);
     }
 
     Pointer pointer;
@@ -152,17 +177,19 @@ TEST_F(SlidersTest, TheSlitIsDrawnAsAMeterBehindTheThumb) {
 TEST_F(SlidersTest, AQuantizedSliderMovesSmoothlyAndStepsItsParameter) {
     algorithm.Params()[kMode].dState[0] = 0;
     auto& slider = make<CQuantizedSlider>({0, 0, 100, 20}, {20, 10}, {registration(kMode, {T::MouseVertical})});
-    pointer.press(slider, 10, 95);
-    pointer.drag(slider, 10, 45);
-    EXPECT_DOUBLE_EQ(slider.GetStoredSliderPosition(), 500) << "half the area";
+    dispatchTo(slider);
+    mouse(Mouse::Down, 10, 95);
+    mouse(Mouse::Drag, 10, 45);
+    EXPECT_DOUBLE_EQ(slider.GetStoredSliderPosition(), 500) << "half the area, from the dispatch's last point";
+    EXPECT_EQ(gui.GetLastMousePoint(), (ZCPoint2D<short>{10, 45}));
     EXPECT_DOUBLE_EQ(slider.GetSliderPosition(), 500) << "the continuous position while dragging";
     EXPECT_EQ(state(kMode), 2) << "the step nearest 1.5 of three";
-    pointer.drag(slider, 10, -100);
+    mouse(Mouse::Drag, 10, -100);
     EXPECT_DOUBLE_EQ(slider.GetStoredSliderPosition(), 1000) << "clamped at the end";
     EXPECT_EQ(state(kMode), 3);
-    pointer.drag(slider, 10, -90);
+    mouse(Mouse::Drag, 10, -90);
     EXPECT_LT(slider.GetStoredSliderPosition(), 1000) << "moving back starts at once";
-    pointer.release(slider);
+    mouse(Mouse::Up, 10, 5);
     EXPECT_DOUBLE_EQ(slider.GetSliderPosition(), 1000) << "snapped to the parameter's step";
 
     sCONTROL_PARAM& single = algorithm.Params().emplace_back();
@@ -171,6 +198,7 @@ TEST_F(SlidersTest, AQuantizedSliderMovesSmoothlyAndStepsItsParameter) {
     auto& one = make<CQuantizedSlider>({0, 0, 100, 20}, {20, 10}, {registration(algorithm.Params().size() - 1, {T::MouseVertical})});
     EXPECT_EQ(one.GetSliderPosition(), 0) << "a single state sits at position 0";
     EXPECT_EQ(one.GetCurrentCentre(), 95);
+    gui.Dispose(); // the GUI owns the dispatched slider
 }
 
 TEST_F(SlidersTest, AMultiThumbSliderFathersThumbsThatKeepTheirOwnRegistrations) {
