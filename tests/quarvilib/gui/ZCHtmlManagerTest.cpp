@@ -182,6 +182,16 @@ TEST_F(ZCHtmlManagerTest, TheLoadAndSavePanelsArePlacedAgainstTheirToolbarButton
         EXPECT_EQ(html().GetWindowLocation(c.panel), (qr::ZCPoint2D<short>{0, 0})) << "the null window reports none";
     }
     html().SetWindowLocation(kPanels, {1, 1});
+    panel(2).saveWindowPosition = true;
+    panel(2).savedLocation = {3, 4};
+    html().ShowHTML(2, {9, 9});
+    EXPECT_EQ(panel(2).windowLocation, (qr::ZCPoint2D<short>{3, 4})) << "a saved position wins";
+
+    qr::CStandardGUI_X bare(container_, "Bare");
+    qr::ZCHtmlManager noToolbar(algorithm_.get(), &bare);
+    noToolbar.AddHTMLWindow(new qr::ZCHTMLBase(&bare));
+    noToolbar.SetWindowLocation(0, {7, 8});
+    EXPECT_EQ(noToolbar.GetHTMLPageByIndex(0)->windowLocation, (qr::ZCPoint2D<short>{7, 8})) << "no button to place against";
     html().SetWindowSize(1, {250, 600});
     EXPECT_EQ(html().GetWindowSize(1), (qr::ZCPoint2D<short>{250, 600}));
     EXPECT_EQ(html().GetWindowSize(kPanels), (qr::ZCPoint2D<short>{0, 0}));

@@ -337,18 +337,29 @@ TEST_F(MFMultiFieldTest, TheSelectionIsDrawnAsOneXORRectangleOverTheText) {
     EXPECT_EQ(widgettest::Count(widgettest::DrawnYAML(control), "XOR"), 0);
 }
 
-TEST_F(MFMultiFieldTest, AHighlightSpansTheSelectedCharacters) {
-    field("12:34:56");
-    const int width = window_->GetTextObject().GetTextWidth("12:34:56");
-    const short left = short((400 - width) / 2);
-    qr::qrGS::ZCGraphicStreamBinaryWriter none(0);
-    window_->GetDrawInstructionsHighlight(none, {0, 0, 20, 400});
-    EXPECT_EQ(none.GetStreamMemObj().GetPtrSize(), 0u) << "nothing without a selection";
-    window_->SetSelection(1, 1);
-    qr::qrGS::ZCGraphicStreamBinaryWriter one(0);
-    window_->GetDrawInstructionsHighlight(one, {0, 0, 20, 400});
-    EXPECT_GT(one.GetStreamMemObj().GetPtrSize(), 0u);
-    (void)left;
+TEST_F(MFMultiFieldTest, AHighlightRunsFromBeforeTheFirstCharacterToPastTheStartOfTheLast) {
+    X_CMultiField& control = field("12:34:56");
+    const auto width = [&](const char* text) { return int(window_->GetTextObject().GetTextWidth(text)); };
+    const int edge = (400 - width("12:34:56")) / 2;
+    struct Case {
+        long start, end;
+        int left, right; // the first character's left edge - 1; the last one's left edge + 5
+    };
+    const Case cases[] = {
+        {1, 8, edge - 1, edge + width("12:34:5") + 5},
+        {4, 5, edge + width("12:") - 1, edge + width("12:3") + 5},
+        {1, 2, edge - 1, edge + width("1") + 5},
+    };
+    for (const Case& c : cases) {
+        window_->SetSelection(c.start, c.end);
+        const std::string l = std::to_string(c.left), r = std::to_string(c.right);
+        EXPECT_EQ(widgettest::Count(widgettest::DrawnYAML(control),
+                                    "the_data: [" + l + ", 2, " + r + ", 2, " + r + ", 18, " + l + ", 18]"),
+                  1)
+            << c.start << "-" << c.end << "\n" << widgettest::DrawnYAML(control);
+    }
+    window_->SetSelection(0, 8);
+    EXPECT_EQ(widgettest::Count(widgettest::DrawnYAML(control), "XOR"), 0) << "no highlight without a start";
 }
 
 TEST_F(MFMultiFieldTest, ACloneCopiesTheEditState) {
