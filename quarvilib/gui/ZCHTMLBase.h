@@ -72,7 +72,7 @@ public:
 
     /** The page in the plug-in's "HTML" resources folder, else (for a name beginning with
         "Preset Browser") in the shared preset-browser folder of its major version; empty when
-        not found, and for a name with a ".." part or a leading "/". */
+        not found, and for an empty name, a name with a ".." part or a leading "/". */
     ZCFixedString<255> CreateResourcePath(const char* name);
     /** The text before the first "." (all of it without one). */
     static std::string GetMajorVersionFromInfoXML(const std::string& version);

@@ -60,7 +60,9 @@ public:
     void SetZerosField(long field, ZCFixedStringBase& text);
     /** With one field selected, the fields right of `field` become zeros. */
     void SetZerosInRightFields(long field, ZCFixedStringBase& text);
-    /** Moves the typed digits one place left (see the selection rules in the source). */
+    /** Makes room for the next digit at the right end: one field selected, its characters move
+        left inside it; all of one field, the whole text; all of several fields, the digits typed
+        so far move left across the separators, which stay in place. */
     void ShiftLeftSelection(ZCFixedStringBase& text);
     /** Enters the value window's text; true when the parameter accepted it. */
     bool UpdateALGWithControlText();
