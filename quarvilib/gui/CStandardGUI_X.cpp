@@ -78,7 +78,7 @@ int CStandardGUI_X::initGui(cALGORITHM* algorithm, const XML::CXMLElement* descr
         fAlgorithm->BindGUIValues(*this);
         fValuesBound = true;
     }
-    if (!fHtmlManager) fHtmlManager = std::make_unique<ZCHtmlManager>();
+    if (!fHtmlManager) fHtmlManager = std::make_unique<ZCHtmlManager>(fAlgorithm, this);
     if (description != nullptr) ReadFromXML(description);
     if (IsGUIResizeSupported())
         fScalingFactor = GuiSizes::getInstance().ReadGuiSizeFromPrefs(fAlgorithm->GetAlgType().GetString().c_str()) *

@@ -1,117 +1,123 @@
 #pragma once
-// The HTML panels of a GUI, in the smallest form the algorithm shows and hides them with.
-#include <map>
+// The HTML panels of a GUI and the bridge from the plug-in to their pages' JavaScript.
 #include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "quarvilib/foundation/strings/ZCFixedString.h"
+#include "quarvilib/gui/ZCHTMLBase.h"
 #include "quarvilib/gui/ZCPoint2D.h"
+#include "quarvilib/gui/ZURect.h"
 
 namespace qrQuarviV12_6_0_140 {
 
+class cALGORITHM;
 class CStandardGUI_X;
-namespace PluginViewManager {
-struct ZSPluginView;
-}
 
-/** An HTML panel of a GUI: where and how its window shows, and the state its page keeps for
-    the preset browser. */
-struct ZCHTMLBase {
-    enum EWindowStyle { kEmbedded = 0, kFloating = 1, kFloatingNoBorder = 2 };
-
-    std::vector<std::string> groupIdsToExpandOrCollapse;
-    bool areGroupsExpanded = false;
-
-    CStandardGUI_X* gui = nullptr; // not owned
-    PluginViewManager::ZSPluginView* pluginView = nullptr; // not owned
-    ZCPoint2D<short> windowLocation;
-    ZCPoint2D<short> windowSize;
-    ZCPoint2D<short> minSize;
-    ZCPoint2D<short> maxSize;
-    ZCFixedString<255> resourcePath;
-    ZCFixedString<127> windowTitle;
-    int windowStyle = kFloating;
-    bool pinned = false;
-    bool deactivateWhenHidden = false;
-    bool resizable = false;
-    bool saveWindowPosition = false;
-    double opacity = 1.0;
+/** Told when a panel is hidden. */
+class ZCHtmlCallBacks {
+public:
+    virtual ~ZCHtmlCallBacks() = default;
+    virtual void HTMLWasHidden(int panel) = 0;
 };
 
-/** Holds no pages yet: showing and hiding only count. */
+/** Owns the panels in the order the GUI description declares them: panel 0 is the preset
+    browser's load page, panel 1 its save page. A manager without panels does nothing and
+    answers 0, false or null; unless said otherwise an index must name a panel. */
 class ZCHtmlManager {
 public:
-    virtual ~ZCHtmlManager() = default;
-    virtual void ShowAllHTMLs() { ++fShown; }
-    virtual void HideAllHTMLs() { ++fHidden; }
-    int Shown() const { return fShown; }
-    int Hidden() const { return fHidden; }
+    static constexpr int kLoadPanel = 0;
+    static constexpr int kSavePanel = 1;
 
-private:
-    int fShown = 0;
-    int fHidden = 0;
+    /** Reads the local service's WebSocket address last. */
+    ZCHtmlManager(cALGORITHM* algorithm, CStandardGUI_X* gui);
+    ZCHtmlManager(const ZCHtmlManager&) = delete;
+    ZCHtmlManager& operator=(const ZCHtmlManager&) = delete;
+    /** Hands every panel a null plug-in view, then disposes them. */
+    ~ZCHtmlManager();
 
-    // Preset browser panels: no web view exists, so every message to a panel is recorded in
-    // order ("js <panel> <text>", "action <panel> <action>", ...) for the caller to read.
-public:
-    void OpenHTML(int panel) { fOpen[panel] = true; }
-    bool IsHTMLOpen(int panel) const { return fOpen.contains(panel) && fOpen.at(panel); }
-    virtual int SendExecuteJavaScript(int panel, const std::string& text) { return record(panel, "js", text); }
-    virtual int SendActionToJS(int panel, const std::string& action) { return record(panel, "action", action); }
-    virtual int HideHTML(int panel) {
-        fOpen[panel] = false;
-        return record(panel, "hide", "");
-    }
-    virtual int ExecuteJavaScriptQueue(int panel) { return record(panel, "queue", ""); }
-    virtual int SetHTMLPinMode(int panel, bool mode) { return record(panel, "pin", mode ? "true" : "false"); }
-    virtual int SetHTMLTextInFocus(int panel, bool focus) { return record(panel, "focus", focus ? "true" : "false"); }
-    virtual int SetWindowSize(int panel, const ZCPoint2D<short>& size) {
-        return record(panel, "size", std::to_string(size.h) + "," + std::to_string(size.v));
-    }
-    /** The actions after which a panel closes. */
-    void SetHideOnAction(int panel, const std::string& action) { fHideOn.emplace_back(panel, action); }
-    virtual bool ShouldHideHTMLOnAction(int panel, const std::string& action) const {
-        for (const auto& [p, a] : fHideOn)
-            if (p == panel && a == action) return true;
-        return false;
-    }
-    /** The local service's address as last read. */
-    void SetWSAddress(const std::string& address) { fWSAddress = address; }
-    virtual int ReadWSAddressFromSwivexConfigFile() { return 0; }
-    const std::string& GetWSAddress() const { return fWSAddress; }
-    /** Page 0 only while a page was made. */
-    ZCHTMLBase* GetHTMLPage(int panel) { return fPages.contains(panel) ? &fPages[panel] : nullptr; }
-    void MakeHTMLPage(int panel) { fPages[panel]; }
-    const std::vector<std::string>& Sent() const { return fSent; }
-    void ClearSent() { fSent.clear(); }
-
-private:
-    int record(int panel, const char* what, const std::string& text) {
-        fSent.push_back(std::string(what) + " " + std::to_string(panel) + (text.empty() ? "" : " " + text));
-        return 0;
-    }
-    std::map<int, bool> fOpen;
-    std::map<int, ZCHTMLBase> fPages;
-    std::vector<std::pair<int, std::string>> fHideOn;
-    std::string fWSAddress;
-    std::vector<std::string> fSent;
-
-    // The panels of the GUI description, by their place in it.
-public:
+    // Panels.
     /** Appends the panel and takes it. */
     void AddHTMLWindow(ZCHTMLBase* panel) { fPanels.emplace_back(panel); }
+    /** Deactivates every panel in order, then deletes them all. */
+    void DisposeHTMLVector();
+    void InitHTMLVector() {}
     std::size_t GetNumHTMLWindows() const { return fPanels.size(); }
-    ZCHTMLBase* GetHTMLPageByIndex(std::size_t index) const {
-        return index < fPanels.size() ? fPanels[index].get() : nullptr;
-    }
-    void SetAllHTMLsPluginViewRef(PluginViewManager::ZSPluginView* view) {
-        for (const auto& panel : fPanels) panel->pluginView = view;
-    }
+    /** Null outside the panels. */
+    ZCHTMLBase* GetHTMLPageByIndex(int index) const;
+    void SetAllHTMLsPluginViewRef(PluginViewManager::ZSPluginView* view);
+    void SetHTMLPluginViewRef(int index, PluginViewManager::ZSPluginView* view);
+
+    // Showing and hiding.
+    void ShowHTML(int index, ZCPoint2D<short> location);
+    /** Every panel at (0, 0). */
+    void ShowAllHTMLs();
+    /** A ready page's window hides and the page is told (or deactivated); the observer hears
+        of it in every case. */
+    void HideHTML(int index);
+    void HideAllHTMLs();
+    void ActivateHtmlWindow(int index);
+    /** Nothing outside the panels. */
+    void DeActivateHtmlWindow(int index);
+    /** Panels 0 and 1 are placed relative to the toolbar's "Load" and "Save" buttons. */
+    void SetWindowLocation(int index, ZCPoint2D<short> location);
+    /** (0, 0) when the window reports none. */
+    ZCPoint2D<short> GetWindowLocation(int index) const;
+    void SetWindowSize(int index, ZCPoint2D<short> size);
+    ZCPoint2D<short> GetWindowSize(int index) const;
+    void GetWindowRect(int index, ZURect<short>& rect) const;
+    void HTMLLocalToGlobal(int index, ZCPoint2D<short> local, ZCPoint2D<short>& global) const;
+    void SetHTMLTextInFocus(int index, bool focus);
+    void BeginDragFilePath(int index, std::string& path);
+    void SetHTMLPinMode(int index, bool pinned);
+    bool GetHTMLPinMode(int index) const;
+    bool GetDeactivateWindowWhenHide(int index) const;
+    /** False outside the panels. */
+    bool IsHTMLWindowOpen(int index) const;
+    bool IsHTMLResourceValid(int index) const;
+    void SetResource(int index, const char* name);
+    /** The algorithm's stream name, then " - " and the text when there is one. */
+    void SetHTMLWinTitle(int index, const char* text);
+    void* GetHTMLNativeView(int index) const;
+
+    // Messages to the pages.
+    /** {"action":<name>} to the page. */
+    int SendActionToJS(int index, const std::string& action);
+    /** The JSON text handed to the page's PVMToBrowser; a text that is not JSON is refused
+        (-4) and nothing is sent. The JSON goes out as the JSON library writes it, with "</"
+        and the line separators escaped, so every value arrives as data. */
+    int SendExecuteJavaScript(int index, const std::string& text);
+    /** The script as it is. */
+    int ExecuteHTMLJavaScript(int index, const std::string& script);
+    /** The page is ready: its queued scripts run. */
+    void ExecuteJavaScriptQueue(int index);
+    void SetJavaScriptCallback(int index, ZCHTMLBase::JavaScriptCallback callback);
+    /** After one of its actions the load or save panel closes unless it is pinned. */
+    bool ShouldHideHTMLOnAction(int index, const std::string& action) const;
+    void SetCallBacks(ZCHtmlCallBacks* callbacks) { fCallbacks = callbacks; }
+
+    // The local service.
+    /** The service client's full address, whatever its settings held. */
+    void ReadWSAddressFromSwivexConfigFile();
+    std::string GetWSAddress() const { return fWSAddress.c_str(); }
+
+    const std::vector<std::string>& GetLoadActions() const { return fLoadActions; }
+    const std::vector<std::string>& GetSaveActions() const { return fSaveActions; }
 
 private:
+    ZCHTMLBase* panel(int index) const { return GetHTMLPageByIndex(index); }
+    /** The toolbar button a panel is placed against: "Load" for 0, "Save" for 1; else null. */
+    bool anchorBounds(int index, ZURect<short>& bounds) const;
+
+    cALGORITHM* fAlgorithm;
+    CStandardGUI_X* fGUI;
     std::vector<std::unique_ptr<ZCHTMLBase>> fPanels;
+    ZCFixedString<127> fWSAddress{"ws://127.0.0.1:6985"};
+    std::vector<std::string> fLoadActions{"loadSelectedPreset", "openPresetFile", "pastePreset"};
+    std::vector<std::string> fSaveActions{"saveLocalPreset",   "copyLocalPreset",
+                                          "saveUserPreset",    "saveToFileAs",
+                                          "putIntoPresetMenuLocalPreset", "setPresetAsDefault"};
+    ZCHtmlCallBacks* fCallbacks = nullptr; // not owned
 };
 
 } // namespace qrQuarviV12_6_0_140

@@ -46,7 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     algorithm.Params().resize(2);
     algorithm.FinishCreate();
     qr::CStandardGUI_X primary(container, "Primary");
-    primary.SetHtmlManager(std::make_unique<qr::ZCHtmlManager>());
+    primary.SetHtmlManager(std::make_unique<qr::ZCHtmlManager>(&algorithm, &primary));
+    for (int panel = 0; panel < 2; ++panel) primary.GetHtmlManager()->AddHTMLWindow(new qr::ZCHTMLBase(&primary));
     algorithm.SetGUIPointer("Primary", &primary);
     std::string response, action;
     const int result = savePage ? algorithm.browser_save_local_entry_impl(request.c_str(), response, action)
@@ -54,5 +55,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     algorithm.SetGUIPointer("Primary", nullptr);
     if (result > 0) __builtin_trap();
     if (!response.empty() && nlohmann::json::parse(response, nullptr, false).is_discarded()) __builtin_trap();
+    // Every script pushed to a page is the bridge call around one JSON text that cannot end a script.
+    static const std::string kStart = "PVMToBrowser( ", kEnd = " );";
+    for (int panel = 0; panel < 2; ++panel)
+        for (const std::string& script : primary.GetHtmlManager()->GetHTMLPageByIndex(panel)->GetPushedScripts()) {
+            if (!script.starts_with(kStart) || !script.ends_with(kEnd) || script.find("</") != std::string::npos) __builtin_trap();
+            const std::string json = script.substr(kStart.size(), script.size() - kStart.size() - kEnd.size());
+            if (nlohmann::json::parse(json, nullptr, false).is_discarded()) __builtin_trap();
+        }
     return 0;
 }

@@ -11,6 +11,7 @@
 #include "quarvilib/gui/widgets/ArcsAndBars.h"
 #include "quarvilib/gui/widgets/AutomationOnlyControls.h"
 #include "quarvilib/gui/widgets/CDigitDisplay_X.h"
+#include "quarvilib/gui/widgets/MFMultiField.h"
 #include "quarvilib/gui/widgets/CIncDec.h"
 #include "quarvilib/gui/widgets/CLRB_X.h"
 #include "quarvilib/gui/widgets/CMarker_X.h"
@@ -44,7 +45,7 @@ template <typename Control> std::unique_ptr<ZCGUIControl> Make(CStandardGUI_X* g
 
 constexpr Entry kControls[] = {
     {"TextKnob", "CButton_X", &Make<CButton_X>},
-    {"MFTextKnob", "X_CMultiField", nullptr},
+    {"MFTextKnob", "X_CMultiField", &Make<X_CMultiField>},
     {"Toggle", "CToggle_X", &Make<CToggle_X>},
     {"Slider", "CSlider_X", &Make<CSlider_X>},
     {"SliderModStripes", "CSliderModStripes_X", &Make<CSliderModStripes_X>},

@@ -356,10 +356,11 @@ void ReadHTMLViewFlags(const XML::CXMLElement& flags, ZCHTMLBase& panel) {
 }
 
 std::unique_ptr<ZCHTMLBase> ReadHTMLView(const XML::CXMLElement& view, CStandardGUI_X* gui) {
-    auto panel = std::make_unique<ZCHTMLBase>();
-    panel->gui = gui;
-    view.GetAttrib("Name", panel->windowTitle);
-    view.GetAttrib("Path", panel->resourcePath);
+    auto panel = std::make_unique<ZCHTMLBase>(gui);
+    ZCFixedString<127> title;
+    if (view.GetAttrib("Name", title)) panel->SetWindowTitle(title.c_str());
+    ZCFixedString<255> page;
+    if (view.GetAttrib("Path", page)) panel->SetResourceName(page.c_str());
     for (const XML::CXMLElement* child : view.GetSubElements()) {
         const auto& tag = child->GetName();
         ZURect<short> rect{};
@@ -384,7 +385,7 @@ std::unique_ptr<ZCHTMLBase> ReadHTMLView(const XML::CXMLElement& view, CStandard
 
 void CStandardGUI_X::ReadXML_HTMLViewList(const XML::CXMLElement* element) {
     if (element == nullptr) return;
-    if (!fHtmlManager) fHtmlManager = std::make_unique<ZCHtmlManager>();
+    if (!fHtmlManager) fHtmlManager = std::make_unique<ZCHtmlManager>(fAlgorithm, this);
     for (const XML::CXMLElement* child : element->GetSubElements())
         if (child->GetName() == "HTMLView") fHtmlManager->AddHTMLWindow(ReadHTMLView(*child, this).release());
 }

@@ -463,7 +463,7 @@ int CPresetsManager::LoadMenu_SearchAndBrowse(CPublicAlg alg, ZCPoint2D<short> p
 void CPresetsManager::UpdateLocalSearchWindow(CPublicAlg alg) {
     CStandardGUI_X* gui = alg.Algorithm()->GetGUIPtr(cALGORITHM::kPrimaryGUIName);
     ZCHtmlManager* html = gui != nullptr ? gui->GetHtmlManager() : nullptr;
-    if (html != nullptr && html->IsHTMLOpen(0)) html->SendActionToJS(0, "showHtml");
+    if (html != nullptr && html->IsHTMLWindowOpen(0)) html->SendActionToJS(0, "showHtml");
 }
 
 } // namespace qrQuarviV12_6_0_140::Preset

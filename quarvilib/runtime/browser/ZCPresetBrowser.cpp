@@ -197,7 +197,7 @@ std::map<std::string, ZCPresetBrowser::Handler> ZCPresetBrowser::searchHandlers(
         BuildPresetBrowserTitle(fAlgorithm.GetTrackName().c_str(), title);
         result["title"] = title.c_str();
         if (ZCHtmlManager* panels = html()) {
-            if (const ZCHTMLBase* page = panels->GetHTMLPage(0)) {
+            if (const ZCHTMLBase* page = panels->GetHTMLPageByIndex(0)) {
                 result["groupIdsToExpandOrCollapse"] = page->groupIdsToExpandOrCollapse;
                 result["areGroupsExpanded"] = page->areGroupsExpanded;
             }
@@ -238,7 +238,7 @@ std::map<std::string, ZCPresetBrowser::Handler> ZCPresetBrowser::searchHandlers(
     });
     table["updatePluginWithExpandedCollapsedGroups"] = simple([this](json& request, json&) {
         ZCHtmlManager* panels = html();
-        if (ZCHTMLBase* page = panels != nullptr ? panels->GetHTMLPage(0) : nullptr) {
+        if (ZCHTMLBase* page = panels != nullptr ? panels->GetHTMLPageByIndex(0) : nullptr) {
             page->groupIdsToExpandOrCollapse = request.at("groupIdsToExpandOrCollapse").get<std::vector<std::string>>();
             page->areGroupsExpanded = request.at("areGroupsExpanded").get<bool>();
         }

@@ -226,7 +226,8 @@ void ZCPresetBrowser::CreatePreferencesPopupMenu(int panel, const json& request,
 int ZCPresetBrowser::ShouldHTMLGetKeyEvents(int panel, const json& request) {
     ZCHtmlManager* panels = html();
     if (!request.contains("args") || panels == nullptr) return eNoErr;
-    return panels->SetHTMLTextInFocus(panel, request.at("args").at(0).get<bool>());
+    panels->SetHTMLTextInFocus(panel, request.at("args").at(0).get<bool>());
+    return eNoErr;
 }
 
 } // namespace qrQuarviV12_6_0_140::Browser

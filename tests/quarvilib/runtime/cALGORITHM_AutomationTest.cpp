@@ -321,11 +321,19 @@ TEST_F(cALGORITHM_AutomationTest, ThePrimaryGUIIsStoredByNameAndCarriesTheHTMLPa
     EXPECT_EQ(algorithm.GetGUIPtr("Other"), &other);
     EXPECT_EQ(algorithm.GetGUIPtr("Third"), nullptr);
     EXPECT_EQ(algorithm.ShowAllHTMLs(), qr::cALGORITHM::kMemNullPointer);
-    primary.SetHtmlManager(std::make_unique<qr::ZCHtmlManager>());
+    primary.SetHtmlManager(std::make_unique<qr::ZCHtmlManager>(&algorithm, &primary));
+    auto* panel = new qr::ZCHTMLBase(&primary);
+    primary.GetHtmlManager()->AddHTMLWindow(panel);
+    struct HiddenPanels final : qr::ZCHtmlCallBacks {
+        void HTMLWasHidden(int index) override { hidden.push_back(index); }
+        std::vector<int> hidden;
+    } observer;
+    primary.GetHtmlManager()->SetCallBacks(&observer);
     EXPECT_EQ(algorithm.ShowAllChildWindows(), 0);
     EXPECT_EQ(algorithm.HideAllHTMLs(), 0);
-    EXPECT_EQ(primary.GetHtmlManager()->Shown(), 1);
-    EXPECT_EQ(primary.GetHtmlManager()->Hidden(), 1);
+    EXPECT_EQ(panel->GetPushedScripts(), std::vector<std::string>{"PVMToBrowser( {\"action\":\"showHtml\"} );"});
+    EXPECT_EQ(observer.hidden, std::vector<int>{0});
+    primary.GetHtmlManager()->SetCallBacks(nullptr);
     // The GUIs here belong to the test: the algorithm's end disposes none of them.
     recording_.reset();
     EXPECT_EQ(guiLog, (std::vector<std::string>{"made Primary", "made Other"}));

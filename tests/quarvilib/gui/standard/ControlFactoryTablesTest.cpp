@@ -14,6 +14,7 @@
 #include "quarvilib/gui/widgets/ArcsAndBars.h"
 #include "quarvilib/gui/widgets/AutomationOnlyControls.h"
 #include "quarvilib/gui/widgets/CDigitDisplay_X.h"
+#include "quarvilib/gui/widgets/MFMultiField.h"
 #include "quarvilib/gui/widgets/CIncDec.h"
 #include "quarvilib/gui/widgets/CLRB_X.h"
 #include "quarvilib/gui/widgets/CMarker_X.h"
@@ -60,6 +61,7 @@ TEST(ControlFactoryTablesTest, EveryControlNameMakesItsClass) {
         Of<CNoGUI>("NoGUI"), Of<CArc_X>("Arc"), Of<CArcMarker_X>("ArcMarker"), Of<CBar_X>("Bar"),
         Of<CBarMarker_X>("BarMarker"), Of<CQuantizedSlider>("QuantizedSlider"), Of<CDragHandle>("DragHandle"),
         Of<ZCTab>("Tab"), Of<CMultipartVuMeter>("MultipartVU"), Of<CTextEntry_X>("TextEntry"),
+        Of<X_CMultiField>("MFTextKnob"),
     };
     for (const Made& entry : table) {
         std::unique_ptr<ZCGUIControl> control = CreateDefaultControls(ZCFixedString<63>(entry.name), &gui);
@@ -67,8 +69,6 @@ TEST(ControlFactoryTablesTest, EveryControlNameMakesItsClass) {
         EXPECT_EQ(std::type_index(typeid(*control)), entry.type) << entry.name;
         EXPECT_EQ(control->GetOwnerGUI(), &gui) << entry.name;
     }
-    for (const char* later : {"MFTextKnob"})
-        EXPECT_EQ(CreateDefaultControls(ZCFixedString<63>(later), &gui), nullptr) << later << ": a text-entry class";
 }
 
 TEST(ControlFactoryTablesTest, EveryToolbarKindMakesItsClass) {

@@ -11,6 +11,7 @@
 #include "quarvilib/gui/standard/ControlFactory.h"
 #include "quarvilib/gui/standard/GuiSizes.h"
 #include "quarvilib/gui/widgets/CToolReset_X.h"
+#include "quarvilib/gui/widgets/MFMultiField.h"
 #include "quarvilib/gui/widgets/Toggles.h"
 #include "tests/quarvilib/gui/standard/StandardGUITestSupport.h"
 
@@ -210,7 +211,7 @@ TEST(ControlFactoryTest, TheBuiltClassesAreMadeAndTheOthersGiveNull) {
     EXPECT_NE(dynamic_cast<CToggle_X*>(make("Toggle").get()), nullptr);
     EXPECT_NE(dynamic_cast<CFixedStateToggleWithOff*>(make("FixedStateToggleWithOff").get()), nullptr);
     EXPECT_NE(dynamic_cast<ZCAutoTrimButton*>(make("AutoTrim").get()), nullptr);
-    EXPECT_EQ(make("MFTextKnob"), nullptr) << "a class of a later part";
+    EXPECT_NE(dynamic_cast<X_CMultiField*>(make("MFTextKnob").get()), nullptr);
     EXPECT_EQ(make("textknob"), nullptr);
     auto first = make("Toggle");
     auto second = make("Toggle");

@@ -95,8 +95,9 @@ TEST_F(StandardGUIXMLTest, ControlElementsYieldControlsPlaceholdersOrNothing) {
                               "<cCONTROLLER Name=\"T\"><Class Type=\"Toggle\"/></cCONTROLLER>"
                               "<cCONTROLLER Name=\"K\"><Class Type=\"textknob\"/></cCONTROLLER>"
                               "</Control_List></GUI>");
-    EXPECT_EQ(Names(g.Controls()), (std::vector<std::string>{"Auto", "T"}));
+    EXPECT_EQ(Names(g.Controls()), (std::vector<std::string>{"Auto", "Later", "T"}));
     EXPECT_EQ(g.GetGUIControlPtrByName("T")->GetClassType(), "Toggle");
+    EXPECT_EQ(g.GetGUIControlPtrByName("Later")->GetClassType(), "MFTextKnob");
 }
 
 TEST_F(StandardGUIXMLTest, ControlOrderNamesExpandRepeatedControls) {

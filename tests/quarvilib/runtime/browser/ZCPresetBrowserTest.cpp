@@ -14,11 +14,13 @@
 #include "quarvilib/gui/ZSPluginView.h"
 #include "quarvilib/foundation/errors/ErrorCodes.h"
 #include "quarvilib/gui/CStandardGUI_X.h"
+#include "quarvilib/gui/ZCHtmlManager.h"
 #include "quarvilib/params/presets/CPresetAPI.h"
 #include "quarvilib/params/presets/CPresetMenu.h"
 #include "quarvilib/params/presets/CPresetsManager.h"
 #include "quarvilib/params/undo/UndoAPI.h"
 #include "quarvilib/runtime/browser/ZCPresetBrowser.h"
+#include "tests/quarvilib/gui/RecordingHtmlPanel.h"
 #include "tests/quarvilib/params/presets/GainPresetTest.h"
 #include "tests/quarvilib/scan/SwivexService.h"
 
@@ -37,7 +39,8 @@ protected:
     void SetUp() override {
         GainPresetTest::SetUp();
         gui_ = std::make_unique<qr::CStandardGUI_X>(container_, "Primary");
-        gui_->SetHtmlManager(std::make_unique<qr::ZCHtmlManager>());
+        gui_->SetHtmlManager(std::make_unique<qr::ZCHtmlManager>(algorithm_.get(), gui_.get()));
+        for (int panel : {0, 1}) html().AddHTMLWindow(new tonaro::testing::RecordingHtmlPanel(gui_.get(), panel, pushed_));
         algorithm_->SetGUIPointer("Primary", gui_.get());
     }
     void TearDown() override {
@@ -63,6 +66,11 @@ protected:
     std::string userFile() const { return manager_->GetUserMenuPresetsFile().c_str(); }
     ZCPresetBrowser& browser() { return algorithm_->PresetBrowser(); }
 
+    static std::string js(int panel, const std::string& json) {
+        return "js " + std::to_string(panel) + " " + tonaro::testing::RecordingHtmlPanel::Script(json);
+    }
+
+    std::vector<std::string> pushed_; // what the panels were asked, in order; outlives them
     std::unique_ptr<qr::CStandardGUI_X> gui_;
 };
 
@@ -100,27 +108,26 @@ TEST_F(ZCPresetBrowserTest, TheSearchEntryAnswersCompactKeySortedJSONOrNothing) 
 }
 
 TEST_F(ZCPresetBrowserTest, PanelActionsPushToTheirPanelsAndThePageStateComesBackOnLoad) {
-    html().MakeHTMLPage(0);
     algorithm_->SetTrackName("track", "Lead Vox");
     struct Case {
         const char* request;
-        const char* pushed;
+        std::vector<std::string> pushed;
     };
     const Case cases[] = {
-        {"{\"action\":\"toggle_pin_control\",\"mode\":true}", "pin 0 true"},
-        {"{\"action\":\"ShouldGetKeyEvents\",\"args\":[false]}", "focus 0 false"},
-        {"{\"action\":\"hideHTML\"}", "hide 0"},
+        {"{\"action\":\"onloadFinished\"}", {"queue 0"}},
+        {"{\"action\":\"toggle_pin_control\",\"mode\":true}", {}},
+        {"{\"action\":\"ShouldGetKeyEvents\",\"args\":[false]}", {"focus 0 false"}},
+        {"{\"action\":\"hideHTML\"}", {"hide 0", js(0, "{\"action\":\"hideHtml\"}")}},
         {"{\"action\":\"updatePluginWithExpandedCollapsedGroups\",\"groupIdsToExpandOrCollapse\":[\"g1\",\"g2\"],"
          "\"areGroupsExpanded\":true}",
-         nullptr},
-        {"{\"action\":\"onloadFinished\"}", "queue 0"},
+         {}},
     };
     for (const Case& c : cases) {
-        html().ClearSent();
+        pushed_.clear();
         EXPECT_EQ(search(c.request).result, 0) << c.request;
-        EXPECT_EQ(html().Sent(), c.pushed == nullptr ? std::vector<std::string>{} : std::vector<std::string>{c.pushed})
-            << c.request;
+        EXPECT_EQ(pushed_, c.pushed) << c.request;
     }
+    EXPECT_TRUE(html().GetHTMLPinMode(0));
     const json answer = json::parse(search("{\"action\":\"onloadFinished\"}").response);
     EXPECT_EQ(answer["groupIdsToExpandOrCollapse"], json::array({"g1", "g2"}));
     EXPECT_EQ(answer["areGroupsExpanded"], true);
@@ -141,15 +148,15 @@ TEST_F(ZCPresetBrowserTest, TitleUpdatesCutTheTextAndDropUnacceptableOnes) {
         {std::string(80, 'x'), shortName + " - " + std::string(63, 'x')},
     };
     for (const Case& c : cases) {
-        html().ClearSent();
-        EXPECT_EQ(browser().UpdatePresetBrowserTitle(c.text.c_str()), 0);
-        ASSERT_EQ(html().Sent().size(), 1u);
-        EXPECT_EQ(html().Sent()[0], "js 0 " + qr::Browser::Serialise(json{{"action", "UpdateTitle"}, {"title", c.title}}));
+        pushed_.clear();
+        EXPECT_EQ(browser().UpdatePresetBrowserTitle(c.text.c_str()), -1) << "no web view runs it";
+        ASSERT_EQ(pushed_.size(), 1u);
+        EXPECT_EQ(pushed_[0], js(0, qr::Browser::Serialise(json{{"action", "UpdateTitle"}, {"title", c.title}})));
     }
-    html().SetHideOnAction(1, "close");
-    html().ClearSent();
-    EXPECT_EQ(browser().SendBackOutputToJavaScript(1, "text", "close"), 0);
-    EXPECT_EQ(html().Sent(), (std::vector<std::string>{"hide 1", "js 1 text"}));
+    html().ExecuteJavaScriptQueue(1);
+    pushed_.clear();
+    EXPECT_EQ(browser().SendBackOutputToJavaScript(1, "{\"done\":true}", "saveToFileAs"), 0);
+    EXPECT_EQ(pushed_, (std::vector<std::string>{"hide 1", js(1, "{\"action\":\"hideHtml\"}"), js(1, "{\"done\":true}")}));
 }
 
 TEST_F(ZCPresetBrowserTest, TheSavePageAnswersThePresetAndFileOrRefusesUnlistedActions) {
@@ -163,21 +170,21 @@ TEST_F(ZCPresetBrowserTest, TheSavePageAnswersThePresetAndFileOrRefusesUnlistedA
     };
     const Case cases[] = {
         {"{\"action\":\"onloadFinished\"}", {"queue 1"}},
-        {"{\"action\":\"hideHTML\"}", {"hide 1"}},
+        {"{\"action\":\"hideHTML\"}", {"hide 1", js(1, "{\"action\":\"hideHtml\"}")}},
         {"{}", {}},
     };
     for (const Case& c : cases) {
-        html().ClearSent();
+        pushed_.clear();
         const Answer answer = save(c.request);
         EXPECT_EQ(answer.result, 0) << c.request;
         const json parsed = json::parse(answer.response);
         EXPECT_EQ(parsed["results"][0]["presetName"], "") << c.request;
         EXPECT_EQ(parsed["results"][0]["fileName"], "") << c.request;
         std::vector<std::string> pushed = c.pushedBefore;
-        pushed.emplace_back("action 0 showHtml");
-        EXPECT_EQ(html().Sent(), pushed) << c.request;
+        pushed.emplace_back(js(0, "{\"action\":\"showHtml\"}"));
+        EXPECT_EQ(pushed_, pushed) << c.request;
     }
-    html().ClearSent();
+    pushed_.clear();
     CPresetInfo factory(manager_->GetSetupPreset(0));
     factory.section = qr::Preset::eFactorySection;
     factory.name = "Fac";
@@ -185,7 +192,7 @@ TEST_F(ZCPresetBrowserTest, TheSavePageAnswersThePresetAndFileOrRefusesUnlistedA
     const Answer update = save("{\"action\":\"updateSelectedPreset\"}");
     EXPECT_EQ(update.response, "{\"action\":\"updateSelectedPreset\",\"results\":[{\"fileName\":\"\",\"presetName\":\"Fac\","
                                "\"shouldEnableButtons\":false}]}");
-    EXPECT_EQ(html().Sent(), std::vector<std::string>{"js 1 " + update.response});
+    EXPECT_EQ(pushed_, std::vector<std::string>{js(1, update.response)});
 }
 
 json entry(const std::string& name, const std::string& path, const std::string& category, const std::string& group = "",
@@ -324,17 +331,17 @@ TEST_F(ZCPresetBrowserTest, ThePanelIsSizedAfterItsRows) {
     struct Case {
         int ungrouped;
         int groups;
-        const char* size;
+        qr::ZCPoint2D<short> size; // (0, 0): not sized
     };
-    const Case cases[] = {{10, 3, "size 0 250,450"}, {40, 0, "size 0 250,1000"}, {15, 5, "size 0 250,600"}, {0, 0, nullptr}};
+    const Case cases[] = {{10, 3, {250, 450}}, {40, 0, {250, 1000}}, {15, 5, {250, 600}}, {0, 0, {0, 0}}};
     for (const Case& c : cases) {
         json entries = json::array();
         for (int i = 0; i < c.ungrouped; ++i) entries.push_back(entry("P" + std::to_string(i), "/p", "User"));
         for (int g = 0; g < c.groups; ++g)
             for (int i = 0; i < 2; ++i) entries.push_back(entry("G", "/p", "User", "group" + std::to_string(g)));
-        html().ClearSent();
+        html().SetWindowSize(0, {0, 0});
         browser().CalculateLocalSearchHTMLSize(listText(entries));
-        EXPECT_EQ(html().Sent(), c.size == nullptr ? std::vector<std::string>{} : std::vector<std::string>{c.size});
+        EXPECT_EQ(html().GetWindowSize(0), c.size) << c.ungrouped << " rows, " << c.groups << " groups";
     }
     EXPECT_THROW(browser().CalculateLocalSearchHTMLSize("{}"), json::exception);
 }
