@@ -334,6 +334,12 @@ def images(ids, r):
             % (rect("PositionRect", r), "".join('<Image ResID="%d"/>' % i for i in ids)))
 
 
+def twin(param, types):
+    """The right channel's parameter beside the left one's: the same gestures, nothing drawn."""
+    return ('<Param Name="%s" UpdateGraphics="true">%s</Param>'
+            % (param[:-1] + "R", "".join("<RegisterType>%s</RegisterType>" % t for t in types)))
+
+
 def knob(name, param, r, value, colour, band=None, group=None):
     ring = ('<DrawFilledRing><Thickness>3</Thickness><StartDegree>30</StartDegree><EndDegree>330</EndDegree>'
             '<Color red="%d" green="%d" blue="%d" alpha="255"/></DrawFilledRing>' % colour)
@@ -341,13 +347,15 @@ def knob(name, param, r, value, colour, band=None, group=None):
     main = ('<Param Name="%s" UpdateGraphics="true"><RegisterType>MouseVertical</RegisterType><RegisterType>MouseWheelVertical</RegisterType>'
             '<RegisterType>Graph</RegisterType><RegisterType>OptionReset</RegisterType>'
             '<TextWin Type="Value">%s%s</TextWin></Param>' % (param, font(10), rect("PositionRect", value)))
-    params = [main] + ([select_band(band)] if band is not None else [])
+    params = [main, twin(param, ("MouseVertical", "MouseWheelVertical", "OptionReset"))]
+    params += [select_band(band)] if band is not None else []
     return controller(name, "RotationKnob", r, params, body, selection(ID_KNOB_DISABLED, ID_KNOB_SELECTED), group)
 
 
 def toggle(name, param, r, ids, disabled=None, band=None, group=None, automatable=True):
     main = ('<Param Name="%s" UpdateGraphics="true"><RegisterType>MouseDown</RegisterType>%s</Param>' % (param, images(ids, r)))
-    params = [main] + ([select_band(band)] if band is not None else [])
+    params = [main] + ([twin(param, ("MouseDown",))] if param.endswith(" L") else [])
+    params += [select_band(band)] if band is not None else []
     return controller(name, "Toggle", r, params, "", selection(disabled) if disabled else "", group, automatable)
 
 
