@@ -253,12 +253,13 @@ TEST_F(EqwellOperationsTest, MetersAreDescribedAndReadAndTheDSPReadWaitsForTheCo
 }
 
 TEST_F(EqwellOperationsTest, ControlOperationsWithoutAGUIsControlsHandBackThePluginsError) {
-    // The automated controls come with the GUI; without one every control index is unknown.
+    // The automated controls come with the GUI description; an index past them is unknown.
     constexpr int32_t kBadControl = -5016;
+    constexpr int kPastTheControls = 100000;
     qr::ZCFixedString<255> text("stale");
-    EXPECT_EQ(proxy->TranslateController(0, 0.5, text), kBadControl);
+    EXPECT_EQ(proxy->TranslateController(kPastTheControls, 0.5, text), kBadControl);
     EXPECT_TRUE(text.empty()); // the plug-in's empty text, not what was there
-    EXPECT_EQ(proxy->SetControlHighlightInfo(0, true, false), kBadControl);
+    EXPECT_EQ(proxy->SetControlHighlightInfo(kPastTheControls, true, false), kBadControl);
 }
 
 TEST_F(EqwellOperationsTest, MidiRunsOnTheRenderThreadWithoutAllocating) {
