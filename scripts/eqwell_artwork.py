@@ -321,8 +321,8 @@ def select_band(band):
             '<RegisterType State="%d">FixedState</RegisterType></Param>' % band)
 
 
-def controller(name, kind, r, params, class_body="", extra="", group=None, automatable=True):
-    flags = "<DrawSelectionAboveControl/>" + ("<Automatable/>" if automatable else "")
+def controller(name, kind, r, params, class_body="", extra="", group=None):
+    flags = "<DrawSelectionAboveControl/>"
     return ('<cCONTROLLER Name="%s"><Class Type="%s">%s</Class>%s%s<MaxSelection>3</MaxSelection>'
             '<Flags>%s</Flags>%s<ParameterList>%s</ParameterList></cCONTROLLER>'
             % (name, kind, class_body, rect("ControlRect", r),
@@ -334,6 +334,12 @@ def images(ids, r):
             % (rect("PositionRect", r), "".join('<Image ResID="%d"/>' % i for i in ids)))
 
 
+def twin(param, types):
+    """The right channel's parameter beside the left one's: the same gestures, nothing drawn."""
+    return ('<Param Name="%s" UpdateGraphics="true">%s</Param>'
+            % (param[:-1] + "R", "".join("<RegisterType>%s</RegisterType>" % t for t in types)))
+
+
 def knob(name, param, r, value, colour, band=None, group=None):
     ring = ('<DrawFilledRing><Thickness>3</Thickness><StartDegree>30</StartDegree><EndDegree>330</EndDegree>'
             '<Color red="%d" green="%d" blue="%d" alpha="255"/></DrawFilledRing>' % colour)
@@ -341,14 +347,16 @@ def knob(name, param, r, value, colour, band=None, group=None):
     main = ('<Param Name="%s" UpdateGraphics="true"><RegisterType>MouseVertical</RegisterType><RegisterType>MouseWheelVertical</RegisterType>'
             '<RegisterType>Graph</RegisterType><RegisterType>OptionReset</RegisterType>'
             '<TextWin Type="Value">%s%s</TextWin></Param>' % (param, font(10), rect("PositionRect", value)))
-    params = [main] + ([select_band(band)] if band is not None else [])
+    params = [main, twin(param, ("MouseVertical", "MouseWheelVertical", "OptionReset"))]
+    params += [select_band(band)] if band is not None else []
     return controller(name, "RotationKnob", r, params, body, selection(ID_KNOB_DISABLED, ID_KNOB_SELECTED), group)
 
 
-def toggle(name, param, r, ids, disabled=None, band=None, group=None, automatable=True):
+def toggle(name, param, r, ids, disabled=None, band=None, group=None):
     main = ('<Param Name="%s" UpdateGraphics="true"><RegisterType>MouseDown</RegisterType>%s</Param>' % (param, images(ids, r)))
-    params = [main] + ([select_band(band)] if band is not None else [])
-    return controller(name, "Toggle", r, params, "", selection(disabled) if disabled else "", group, automatable)
+    params = [main] + ([twin(param, ("MouseDown",))] if param.endswith(" L") else [])
+    params += [select_band(band)] if band is not None else []
+    return controller(name, "Toggle", r, params, "", selection(disabled) if disabled else "", group)
 
 
 def band_controls(band, dy=0):
@@ -358,7 +366,7 @@ def band_controls(band, dy=0):
     group = "Bands"
     tab_ids = [ID_TAB_ON + band if k == band else ID_TAB_OFF + band for k in range(10)]
     tab = ('<Param Name="Selected Band" UpdateGraphics="true"><RegisterType>DisplayOnly</RegisterType>%s</Param>' % images(tab_ids, s.tab))
-    out = [controller("Band %d" % n, "Toggle", s.tab, [tab, select_band(band)], group=group, automatable=False),
+    out = [controller("Band %d" % n, "Toggle", s.tab, [tab, select_band(band)], group=group),
            toggle("Band %d On" % n, "Band %d On L" % n, s.on, [ID_ON, ID_ON + 1], ID_ON_DISABLED, band, group),
            toggle("Band %d Type" % n, "Band %d Type L" % n, s.type, [ID_TYPE + k for k in range(len(TYPES))],
                   ID_TYPE_DISABLED, band, group)]
@@ -377,7 +385,7 @@ def output_controls(dy=0):
     for k, (name, param, ident) in enumerate((("Polarity", "Polarity L", ID_PHASE), ("Classic", "Classic", ID_CLASSIC),
                                               ("BigGraph", "BigGraph", ID_BIG))):
         r = (cx - 42, y + 28 * k, cx + 42, y + 28 * k + 22)
-        out.append(toggle(name, param, r, [ident, ident + 1], group="Bands", automatable=name == "Polarity"))
+        out.append(toggle(name, param, r, [ident, ident + 1], group="Bands"))
     return out
 
 
@@ -385,7 +393,7 @@ def graph_control(dy=0):
     params = ['<Param Name="EQ Graph L" UpdateGraphics="true"><RegisterType>Graph</RegisterType></Param>',
               '<Param Name="EQ Graph R" UpdateGraphics="true"><RegisterType>Graph</RegisterType></Param>',
               '<Param Name="Graph Channel Mode" UpdateGraphics="true"><RegisterType>User1</RegisterType></Param>']
-    return controller("EqGraph", "EqwellGraph", (PLOT[0], PLOT[1], PLOT[2], PLOT[3] + dy), params, automatable=False)
+    return controller("EqGraph", "EqwellGraph", (PLOT[0], PLOT[1], PLOT[2], PLOT[3] + dy), params)
 
 
 def toolbar():

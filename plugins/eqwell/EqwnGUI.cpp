@@ -83,9 +83,9 @@ void EqwnAlg::SetSkinFromPrefs(unsigned long paramIndex) {
     Skins::SkinName stored;
     if (!Skins::getInstance().ReadSkinFromPrefs(stored, GetAlgName())) return;
     double number = Skins::GetSkinNumByName(GetSkinList(), stored);
-    if (number == kBigGraphSkinNumber) {
+    if (number == double(kBigGraphSkinNumber)) {
         Skins::SetParamAndRedisplay(*this, kBigGraphSkin, 1);
-        number = kDefaultSkin;
+        number = double(kDefaultSkin);
     }
     Skins::SetParamAndRedisplay(*this, paramIndex, number);
 }

@@ -75,6 +75,25 @@ TEST_F(EqwnEditorUseTest, APressOnAnyControlOfABandSelectsItAndChangesWhatTheCon
     }
 }
 
+TEST_F(EqwnEditorUseTest, EachControlMovesBothChannelsOfItsParameter) {
+    EqwellEditor eq;
+    qr::CJubileeGUI& gui = eq.OpenGUI();
+    struct Case {
+        const char* control;
+        short dy;
+        unsigned long left;
+    };
+    for (const Case& c : {Case{"Band 4 Gain", -50, P::Band(0, 3, P::kGain)}, Case{"Band 8 Q", 30, P::Band(0, 7, P::kQ)},
+                          Case{"Band 2 On", 0, P::Band(0, 1, P::kOn)}, Case{"Band 6 Type", 0, P::Band(0, 5, P::kType)},
+                          Case{"Output Gain", -40, P::kOutGain}, Case{"Polarity", 0, P::kPolarity}}) {
+        const unsigned long right = c.left < 100 ? c.left + P::kBandParamsPerChannel : c.left + 1;
+        const double before = eq.Value(c.left);
+        Drag(gui, c.control, c.dy);
+        EXPECT_NE(eq.Value(c.left), before) << c.control;
+        EXPECT_DOUBLE_EQ(eq.Value(right), eq.Value(c.left)) << c.control;
+    }
+}
+
 TEST_F(EqwnEditorUseTest, FactoryPresetsLoadIntoTheBandsAndLeaveTheSkinAlone) {
     EqwellEditor eq;
     eq.OpenGUI();

@@ -210,3 +210,14 @@ TEST_F(EqwnGUITest, TheStoredSkinIsAppliedToTheSkinParametersAtInstanceStart) {
     EXPECT_EQ(eq.Value(P::kBigGraphSkin), 1);
     EXPECT_EQ(eq.Value(P::kClassicSkin), 1);
 }
+
+TEST_F(EqwnGUITest, OnlyTheGraphClassIsTheEqualisersOwnControl) {
+    EqwellEditor eq;
+    qr::CJubileeGUI& gui = eq.OpenGUI();
+    for (const char* other : {"Graph", "eqwellgraph", "RotationKnob", ""})
+        EXPECT_EQ(eq.Alg().CreateSpecificControls(&gui, qr::ZCFixedString<63>(other)), nullptr) << other;
+    const std::unique_ptr<qr::ZCBaseControl> graph = eq.Alg().CreateSpecificControls(&gui, qr::ZCFixedString<63>("EqwellGraph"));
+    // The description names the graph; without its class the GUI leaves it out and builds the rest.
+    EXPECT_EQ(gui.GetGUIControlPtrByName("EqGraph") != nullptr, graph != nullptr);
+    EXPECT_NE(gui.GetGUIControlPtrByName("Band 10 Q"), nullptr);
+}
