@@ -1,0 +1,241 @@
+// The pass-through test plug-in's editor in a real window on a virtual X server: its view
+// controller's view laid over the scene in the panel's frame, as the effect panel lays it, shows
+// the plug-in's background and toggle there; a real X click on the toggle flips it, and a click
+// beside the editor reaches the scene's view. Screenshots are left beside the test's output.
+
+#include <GLES/gl.h>
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "hostrel/audiounit/AudioUnitViewController.h"
+#include "hostrel/audiounit/QuarviAudioUnit.h"
+#include "hostrel/graphics/ZCGraphicaOverlayViews.h"
+#include "hostrel/host/ZCPluginInstanceProxy.h"
+#include "platform/Application.h"
+#include "platform/GLContext.h"
+#include "platform/OverlayHost.h"
+#include "platform/RunLoop.h"
+#include "platform/View.h"
+#include "platform/Window.h"
+#include "quarvilib/foundation/resources/RM.h"
+#include "tests/App/XServerScreen.h"
+#include "tests/support/Shell.h"
+#include "tests/support/VirtualDisplay.h"
+#include "tests/support/WindowEvents.h"
+
+namespace {
+
+namespace qr = qrQuarviV12_6_0_140;
+
+constexpr const char* kWindowTitle = "plug-in editor window test";
+constexpr int kWindowWidth = 800, kWindowHeight = 600;
+constexpr uint8_t kScene[3] = {25, 50, 125};
+// The panel: the plug-in's 1024 x 335 at half size, its toggle (80..280 x 100..235) at 40..140 x 350..417.
+constexpr platform::CGRect kPanel{{0, 300}, {512, 167.5}};
+constexpr int kToggleX = 90, kToggleY = 384;
+// A point of the toggle beside its knob, whichever side the knob is on.
+constexpr int kSampleX = 90, kSampleY = 353;
+constexpr uint8_t kBackground[3] = {40, 44, 52}, kToggleOff[3] = {90, 90, 90}, kToggleOn[3] = {60, 200, 90};
+
+/** The scene graph's view: counts the touches that reach it. */
+class SceneView final : public platform::View {
+public:
+    void touchesBegan(const Touches&) override { ++began; }
+    int began = 0;
+};
+
+/** Presents frames of the scene's colour, as the scene renderer does; the window's overlay layer
+    is drawn over each. */
+class ScenePresenter {
+public:
+    explicit ScenePresenter(platform::Window& window)
+        : context_(platform::GLContext::create(platform::GLContext::Api::ES1)), drawable_(window) {
+        drawable_.setCapturesPresentedFrames(true);
+    }
+    bool present() {
+        if (!context_ || !platform::GLContext::makeCurrent(context_.get())) return false;
+        glViewport(0, 0, drawable_.pixelWidth(), drawable_.pixelHeight());
+        glClearColor(kScene[0] / 255.0f, kScene[1] / 255.0f, kScene[2] / 255.0f, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        const bool shown = context_->present(drawable_);
+        platform::GLContext::makeCurrent(nullptr);
+        return shown;
+    }
+
+private:
+    std::unique_ptr<platform::GLContext> context_;
+    platform::Drawable drawable_;
+};
+
+/** A unit whose graphics view draws the test plug-in, loaded through its own proxy. */
+class TestPassUnit final : public tonaro::QuarviAudioUnit {
+public:
+    TestPassUnit() {
+        qr::QuarviComponentInfo info;
+        info.componentType = qr::ZCFourCC("aufx");
+        info.componentSubType = qr::ZCFourCC("TPas");
+        info.shortName = "TestPass";
+        info.pluginFilePath = qr::FM::ZCStPath((std::string(TONARO_TEST_FRAMEWORKS) + "/TestPass.framework").c_str());
+        proxy.SetComponentInfo(info);
+        started = proxy.LoadPluginDLL() == 0 && proxy.CreateAlg() == 0;
+        graphica.reset(qr::ZCPluginGraphicaGS::CreateGraphicaGS("Primary", qr::ZCPluginGraphicaGS::sCurrentGraphicEngine,
+                                                                nullptr, &qr::ZCGraphicaOverlayViews::Shared()));
+        graphica->Init(&proxy, &IgnoreHostCall, 1, false);
+        wrapper = qrQuarviV12_6_0_140_ZCPluginGraphicaObjC::initWithGraphica(graphica.get());
+    }
+    ~TestPassUnit() override {
+        wrapper.reset();
+        graphica.reset();
+        proxy.DisposeAlg();
+        proxy.UnloadPluginDLL();
+    }
+    qrQuarviV12_6_0_140_ZCPluginGraphicaObjC* pluginGraphicaObjC() const override { return wrapper.get(); }
+    /** The size report fits the view again, as the unit's host callback does. */
+    static int32_t IgnoreHostCall(int32_t, int64_t, void*, void*, void*) { return 0; }
+
+    qr::ZCPluginInstanceProxy proxy;
+    bool started = false;
+    std::unique_ptr<qr::ZCPluginGraphicaGS> graphica;
+    std::unique_ptr<qrQuarviV12_6_0_140_ZCPluginGraphicaObjC> wrapper;
+};
+
+ScenePresenter* gPresenter = nullptr;
+
+bool pumpUntil(const std::function<bool()>& done, int seconds = 10) {
+    return tonaro::testing::pumpWindowUntil(
+        [&] {
+            if (gPresenter) gPresenter->present();
+            return done();
+        },
+        std::chrono::seconds(seconds));
+}
+
+void pumpFor(int ms) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    pumpUntil([end] { return std::chrono::steady_clock::now() > end; });
+}
+
+bool near(const uint8_t* pixel, const uint8_t* colour, int tolerance = 12) {
+    for (int i = 0; i < 3; ++i)
+        if (std::abs(int(pixel[i]) - int(colour[i])) > tolerance) return false;
+    return true;
+}
+
+std::string trimmed(std::string text) {
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+    return text;
+}
+
+class WindowShots {
+public:
+    explicit WindowShots(platform::Window& window) : window_(window) {
+        std::filesystem::create_directories(folder_);
+    }
+    std::optional<platform::Image> take() {
+        int left = 0, top = 0;
+        SDL_GetWindowPosition(static_cast<SDL_Window*>(window_.nativeHandle()), &left, &top);
+        return tonaro::testing::XServerScreen().capture(left, top, kWindowWidth, kWindowHeight);
+    }
+    void keep(const std::optional<platform::Image>& shot, const std::string& name) const {
+        if (shot) shot->writePng((folder_ / (name + ".png")).string());
+    }
+
+private:
+    platform::Window& window_;
+    const std::filesystem::path folder_ = std::filesystem::current_path() / "plugin-editor-window";
+};
+
+/** Opens the editor in a window and clicks it; answers what went wrong, empty when nothing did. */
+std::string clickTheEditorInAWindow() {
+    tonaro::testing::VirtualDisplay display("1024x768x24", 780);
+    if (!display.start()) return "Xvfb did not start";
+    setenv("TONARO_SCREEN", "800x600", 1);
+    platform::Application& app = platform::Application::shared();
+    if (!app.openWindow(kWindowTitle)) return "no window opened";
+    platform::Window* window = platform::Window::main();
+    if (!window || window->pixelWidth() != kWindowWidth) return "the window is not 800 pixels wide";
+    SceneView scene;
+    app.setRootView(&scene);
+    ScenePresenter presenter(*window);
+    gPresenter = &presenter;
+    if (qr::RM::Init(0, "Tests") != 0) return "no resource manager";
+    if (!qr::ZCGraphicaOverlayViews::Shared().Device()) return "no OpenGL ES 3.0 device";
+
+    auto unit = std::make_shared<TestPassUnit>();
+    if (!unit->started) return "the test plug-in did not start";
+    auto controller = std::make_shared<tonaro::AudioUnitViewController>();
+    controller->audioUnit = unit;
+    controller->connectViewWithAU();
+    if (!pumpUntil([&] { return unit->graphica->IsViewCreated(); })) return "no plug-in view made";
+    // As the effect panel lays the unit's view over the app.
+    const auto layer = controller->view();
+    layer->setFrame(kPanel);
+    platform::OverlayHost::shared().addSubview(layer);
+    if (!unit->graphica->IsViewActive()) return "the plug-in view is not active in the window";
+
+    WindowShots shots(*window);
+    std::optional<platform::Image> before;
+    const bool drawn = pumpUntil([&] {
+        before = shots.take();
+        return before && near(before->at(300, 330), kBackground) && near(before->at(kSampleX, kSampleY), kToggleOff);
+    });
+    shots.keep(before, "editor");
+    if (!drawn) return "the editor's background and toggle are not in the panel's frame";
+    if (!near(before->at(300, 200), kScene) || !near(before->at(700, 400), kScene)) return "the scene is not around the editor";
+
+    const std::string id =
+        trimmed(tonaro::testing::runCommand(std::string("xdotool search --name '") + kWindowTitle + "' 2>/dev/null | head -1"));
+    if (id.empty()) return "the window is not on the X server";
+    const auto click = [&](int x, int y) {
+        tonaro::testing::runCommand("xdotool mousemove --window " + id + " " + std::to_string(x) + " " +
+                                    std::to_string(y) + " click 1 2>/dev/null");
+    };
+    click(kToggleX, kToggleY);
+    std::optional<platform::Image> on;
+    if (!pumpUntil([&] {
+            on = shots.take();
+            return on && near(on->at(kSampleX, kSampleY), kToggleOn);
+        }))
+        return "a click on the toggle did not flip it";
+    shots.keep(on, "toggle-on");
+    if (scene.began != 0) return "the click on the editor reached the scene";
+
+    click(650, 150);
+    if (!pumpUntil([&] { return scene.began == 1; })) return "a click beside the editor did not reach the scene";
+    pumpFor(200);
+    const auto after = shots.take();
+    shots.keep(after, "click-outside");
+    if (!after || !near(after->at(kSampleX, kSampleY), kToggleOn)) return "the click beside the editor changed it";
+
+    platform::OverlayHost::shared().removeSubview(layer.get());
+    if (unit->graphica->IsViewActive()) return "the plug-in view stayed active out of the window";
+    controller.reset();
+    if (unit->graphica->IsViewCreated()) return "the plug-in view outlived its view controller";
+    gPresenter = nullptr;
+    return {};
+}
+
+TEST(PluginEditorWindowDeathTest, TheEditorShowsInItsFrameAndTakesTheClicksOnIt) {
+    if (tonaro::testing::VirtualDisplay::serverPath().empty())
+        GTEST_SKIP() << "Xvfb is not installed (package xvfb): the window is not checked";
+    if (!tonaro::testing::hasXdotool()) GTEST_SKIP() << "xdotool is not installed (package xdotool)";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // In a process of its own that ends without the leak check: SDL and the X libraries keep
+    // blocks for the life of the process.
+    EXPECT_EXIT(
+        {
+            const std::string problem = clickTheEditorInAWindow();
+            std::fprintf(stderr, "%s\n", problem.c_str());
+            std::_Exit(problem.empty() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+} // namespace
