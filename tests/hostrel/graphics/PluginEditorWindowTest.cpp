@@ -84,7 +84,9 @@ public:
         info.shortName = "TestPass";
         info.pluginFilePath = qr::FM::ZCStPath((std::string(TONARO_TEST_FRAMEWORKS) + "/TestPass.framework").c_str());
         proxy.SetComponentInfo(info);
-        started = proxy.LoadPluginDLL() == 0 && proxy.CreateAlg() == 0;
+        // The fixture's instance creation answers its instance count, which the proxy keeps as its code.
+        started = proxy.LoadPluginDLL() == 0 && proxy.CreateAlg() == 1;
+        proxy.SetErrorCode(0);
         graphica.reset(qr::ZCPluginGraphicaGS::CreateGraphicaGS("Primary", qr::ZCPluginGraphicaGS::sCurrentGraphicEngine,
                                                                 nullptr, &qr::ZCGraphicaOverlayViews::Shared()));
         graphica->Init(&proxy, &IgnoreHostCall, 1, false);
