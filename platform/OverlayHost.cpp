@@ -136,8 +136,11 @@ std::shared_ptr<const Image> OverlayView::picture() const {
 }
 
 void OverlayView::setPicture(std::shared_ptr<const Image> picture) {
-    std::lock_guard guard(lock_);
-    picture_ = std::move(picture);
+    {
+        std::lock_guard guard(lock_);
+        picture_ = std::move(picture);
+    }
+    if (OverlayHost* shown = host()) shown->pictureChanged();
 }
 
 void OverlayView::setPointerHandler(PointerHandler handler) {
@@ -242,6 +245,27 @@ std::shared_ptr<AUViewController> OverlayHost::presentedViewController() const {
 void OverlayHost::setPresentedViewController(std::shared_ptr<AUViewController> controller) {
     std::lock_guard guard(lock_);
     presented_ = std::move(controller);
+}
+
+uint64_t OverlayHost::addPictureObserver(PictureObserver observer) {
+    std::lock_guard guard(lock_);
+    const uint64_t token = nextObserver_++;
+    pictureObservers_[token] = std::move(observer);
+    return token;
+}
+
+void OverlayHost::removePictureObserver(uint64_t token) {
+    std::lock_guard guard(lock_);
+    pictureObservers_.erase(token);
+}
+
+void OverlayHost::pictureChanged() {
+    std::vector<PictureObserver> observers;
+    {
+        std::lock_guard guard(lock_);
+        for (const auto& [token, observer] : pictureObservers_) observers.push_back(observer);
+    }
+    for (const auto& observer : observers) observer();
 }
 
 void OverlayHost::note(Change change, const OverlayView* view, const CGRect& frame) {

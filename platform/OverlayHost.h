@@ -147,6 +147,12 @@ public:
     bool dispatchPointer(OverlayPointerEvent::Phase phase, uint64_t id, CGPoint windowPoint, double wheelX = 0,
                          double wheelY = 0);
 
+    /** Called on the thread that changes it whenever a picture of a view shown here (or of one of
+        their subviews) changes, so that the window presents it. Answers a token for removing it. */
+    using PictureObserver = std::function<void()>;
+    uint64_t addPictureObserver(PictureObserver observer);
+    void removePictureObserver(uint64_t token);
+
     // Records (tests)
 
     std::vector<Record> records() const;
@@ -156,11 +162,14 @@ public:
 private:
     friend class OverlayView;
     void note(Change change, const OverlayView* view, const CGRect& frame);
+    void pictureChanged();
 
     mutable std::mutex lock_;
     std::vector<std::shared_ptr<OverlayView>> views_; // guarded by lock_
     std::vector<Record> records_;                     // guarded by lock_
     std::shared_ptr<AUViewController> presented_;     // guarded by lock_
+    std::map<uint64_t, PictureObserver> pictureObservers_; // guarded by lock_
+    uint64_t nextObserver_ = 1;                             // guarded by lock_
     std::map<uint64_t, std::weak_ptr<OverlayView>> captured_; // pointers down on a view; main thread
 };
 

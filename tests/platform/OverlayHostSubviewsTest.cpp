@@ -106,3 +106,27 @@ TEST(OverlaySubviews, ASubviewsPictureIsPaintedAtItsPlaceOverItsSuperview) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(OverlaySubviews, PictureChangesOfShownViewsReachTheObservers) {
+    Nested n;
+    int seen = 0;
+    const uint64_t token = n.host.addPictureObserver([&] { ++seen; });
+    auto picture = std::make_shared<const Image>(1, 1);
+    auto loose = std::make_shared<OverlayView>();
+    const struct {
+        const char* what;
+        OverlayView* view;
+        int seen;
+    } cases[] = {{"a subview", n.editor.get(), 1}, {"a view of the host", n.panel.get(), 2}, {"a view of none", loose.get(), 2}};
+    for (const auto& c : cases) {
+        c.view->setPicture(picture);
+        EXPECT_EQ(seen, c.seen) << c.what;
+    }
+    n.host.removePictureObserver(token);
+    n.editor->setPicture(nullptr);
+    EXPECT_EQ(seen, 2) << "removed";
+}
+
+} // namespace
