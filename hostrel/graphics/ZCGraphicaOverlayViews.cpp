@@ -28,8 +28,9 @@ struct ZCGraphicaOverlayViews::Entry {
 };
 
 ZCGraphicaOverlayViews& ZCGraphicaOverlayViews::Shared() {
-    static ZCGraphicaOverlayViews views(platform::gpu::GLES3Device::create(), platform::OverlayHost::shared());
-    return views;
+    // Kept for the process: views still shown at its end must not outlive the main run loop's links.
+    static auto* views = new ZCGraphicaOverlayViews(platform::gpu::GLES3Device::create(), platform::OverlayHost::shared());
+    return *views;
 }
 
 ZCGraphicaOverlayViews::ZCGraphicaOverlayViews(std::shared_ptr<platform::gpu::GLES3Device> device,
