@@ -3,13 +3,10 @@
 // the plug-in's background and toggle there; a real X click on the toggle flips it, and a click
 // beside the editor reaches the scene's view. Screenshots are left beside the test's output.
 
-#include <GLES/gl.h>
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -19,16 +16,14 @@
 #include "hostrel/graphics/ZCGraphicaOverlayViews.h"
 #include "hostrel/host/ZCPluginInstanceProxy.h"
 #include "platform/Application.h"
-#include "platform/GLContext.h"
 #include "platform/OverlayHost.h"
 #include "platform/RunLoop.h"
 #include "platform/View.h"
 #include "platform/Window.h"
 #include "quarvilib/foundation/resources/RM.h"
 #include "tests/App/XServerScreen.h"
+#include "tests/support/ScenePresenter.h"
 #include "tests/support/Shell.h"
-#include "tests/support/VirtualDisplay.h"
-#include "tests/support/WindowEvents.h"
 
 namespace {
 
@@ -49,29 +44,6 @@ class SceneView final : public platform::View {
 public:
     void touchesBegan(const Touches&) override { ++began; }
     int began = 0;
-};
-
-/** Presents frames of the scene's colour, as the scene renderer does; the window's overlay layer
-    is drawn over each. */
-class ScenePresenter {
-public:
-    explicit ScenePresenter(platform::Window& window)
-        : context_(platform::GLContext::create(platform::GLContext::Api::ES1)), drawable_(window) {
-        drawable_.setCapturesPresentedFrames(true);
-    }
-    bool present() {
-        if (!context_ || !platform::GLContext::makeCurrent(context_.get())) return false;
-        glViewport(0, 0, drawable_.pixelWidth(), drawable_.pixelHeight());
-        glClearColor(kScene[0] / 255.0f, kScene[1] / 255.0f, kScene[2] / 255.0f, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
-        const bool shown = context_->present(drawable_);
-        platform::GLContext::makeCurrent(nullptr);
-        return shown;
-    }
-
-private:
-    std::unique_ptr<platform::GLContext> context_;
-    platform::Drawable drawable_;
 };
 
 /** A unit whose graphics view draws the test plug-in, loaded through its own proxy. */
@@ -108,7 +80,7 @@ public:
     std::unique_ptr<qrQuarviV12_6_0_140_ZCPluginGraphicaObjC> wrapper;
 };
 
-ScenePresenter* gPresenter = nullptr;
+tonaro::testing::ScenePresenter* gPresenter = nullptr;
 
 bool pumpUntil(const std::function<bool()>& done, int seconds = 10) {
     return tonaro::testing::pumpWindowUntil(
@@ -117,11 +89,6 @@ bool pumpUntil(const std::function<bool()>& done, int seconds = 10) {
             return done();
         },
         std::chrono::seconds(seconds));
-}
-
-void pumpFor(int ms) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    pumpUntil([end] { return std::chrono::steady_clock::now() > end; });
 }
 
 bool near(const uint8_t* pixel, const uint8_t* colour, int tolerance = 12) {
@@ -165,7 +132,7 @@ std::string clickTheEditorInAWindow() {
     if (!window || window->pixelWidth() != kWindowWidth) return "the window is not 800 pixels wide";
     SceneView scene;
     app.setRootView(&scene);
-    ScenePresenter presenter(*window);
+    tonaro::testing::ScenePresenter presenter(*window, {kScene[0], kScene[1], kScene[2]});
     gPresenter = &presenter;
     if (qr::RM::Init(0, "Tests") != 0) return "no resource manager";
     if (!qr::ZCGraphicaOverlayViews::Shared().Device()) return "no OpenGL ES 3.0 device";
@@ -211,7 +178,6 @@ std::string clickTheEditorInAWindow() {
 
     click(650, 150);
     if (!pumpUntil([&] { return scene.began == 1; })) return "a click beside the editor did not reach the scene";
-    pumpFor(200);
     const auto after = shots.take();
     shots.keep(after, "click-outside");
     if (!after || !near(after->at(kSampleX, kSampleY), kToggleOn)) return "the click beside the editor changed it";
@@ -225,19 +191,7 @@ std::string clickTheEditorInAWindow() {
 }
 
 TEST(PluginEditorWindowDeathTest, TheEditorShowsInItsFrameAndTakesTheClicksOnIt) {
-    if (tonaro::testing::VirtualDisplay::serverPath().empty())
-        GTEST_SKIP() << "Xvfb is not installed (package xvfb): the window is not checked";
-    if (!tonaro::testing::hasXdotool()) GTEST_SKIP() << "xdotool is not installed (package xdotool)";
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    // In a process of its own that ends without the leak check: SDL and the X libraries keep
-    // blocks for the life of the process.
-    EXPECT_EXIT(
-        {
-            const std::string problem = clickTheEditorInAWindow();
-            std::fprintf(stderr, "%s\n", problem.c_str());
-            std::_Exit(problem.empty() ? 0 : 1);
-        },
-        ::testing::ExitedWithCode(0), "");
+    TONARO_EXPECT_WINDOW_CHECK(clickTheEditorInAWindow());
 }
 
 } // namespace
