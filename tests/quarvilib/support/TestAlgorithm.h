@@ -44,6 +44,9 @@ public:
     std::function<int(int, const char*)> presetFilter; // QueryPresetFilterSelf (query, preset name)
     /** GetPluginDynamicFactoryPresetsDirectories's folder records when set. */
     std::function<int(std::vector<qrQuarviV12_6_0_140::Preset::ZCDynamicFactoryPreset>&)> dynamicFolders;
+    /** The plug-in specific XML of a preset: written by SaveToPresetSelf, read by LoadFromPresetSelf. */
+    std::function<void(qrQuarviV12_6_0_140::XML::CXMLElement&)> saveSpecificXML;
+    std::function<void(const qrQuarviV12_6_0_140::XML::CXMLElement&)> loadSpecificXML;
 
     // What the test reads.
     int updateParamCalls = 0;
@@ -51,7 +54,15 @@ public:
 
     int PreLoadFromPreset(const qrQuarviV12_6_0_140::Preset::CPresetInfo&, bool) override { return preLoadResult; }
     int LoadFromPresetSelf(const qrQuarviV12_6_0_140::Preset::CPresetInfo&, int) override { return loadSelfResult; }
-    using cALGORITHM::LoadFromPresetSelf;
+    int LoadFromPresetSelf(const qrQuarviV12_6_0_140::XML::CXMLElement& element, bool, int) override {
+        if (loadSpecificXML) loadSpecificXML(element);
+        return 0;
+    }
+    int SaveToPresetSelf(qrQuarviV12_6_0_140::XML::CXMLElement& element, int) override {
+        if (saveSpecificXML) saveSpecificXML(element);
+        return 0;
+    }
+    using cALGORITHM::SaveToPresetSelf;
     int QueryPresetFilterSelf(int filter, qrQuarviV12_6_0_140::ZCFixedStringBase& text,
                               qrQuarviV12_6_0_140::Preset::CPresetInfo* info, long index) override {
         return presetFilter ? presetFilter(filter, text.c_str()) : cALGORITHM::QueryPresetFilterSelf(filter, text, info, index);

@@ -6,6 +6,8 @@
 
 #include <cmath>
 #include <limits>
+#include <sstream>
+#include <string>
 
 #include "quarvilib/gui/widgets/CMarker_X.h"
 #include "quarvilib/params/undo/UndoAPI.h"
@@ -265,6 +267,47 @@ TEST_F(ZoomVerticesGraphTest, DoubleClicksAddAndRemoveVerticesInOneUndoStepEach)
 
     click(50, 100, PluginViewManager::eDoubleClick); // outside the draw area
     EXPECT_EQ(vertices().size(), 1u);
+}
+
+TEST_F(ZoomVerticesGraphTest, VertexEditsAreUndoneAndRedoneWhenTheAlgorithmKeepsThemInItsPresets) {
+    const XML::CXMLElement description = guitest::ParseXML("<GUI version=\"4\"/>");
+    ASSERT_EQ(gui.InitGuiFromXML(&algorithm, &description), 0); // the GUI records its snapshots from the algorithm
+    make();
+    algorithm.saveSpecificXML = [&](XML::CXMLElement& element) {
+        for (const ZCDynamicVertexData& v : extension->GetVertices())
+            element.push_back(new XML::CXMLElement("Vertex", (std::to_string(v.x) + " " + std::to_string(v.y)).c_str()));
+    };
+    algorithm.loadSpecificXML = [&](const XML::CXMLElement& element) {
+        extension->clear();
+        for (const XML::CXMLElement* vertex : element.GetSubElements()) {
+            Design point{};
+            std::istringstream(vertex->GetText()) >> point.h >> point.v;
+            extension->CreateVertex(point);
+        }
+    };
+    extension->CreateVertex({250, 500});
+    verticesChanged();
+    const auto record = [&] { ASSERT_EQ(gui.RecordUndo(Undo::EInsertToStackType(0), Undo::EUndoType(2)), 0); };
+    Undo::API::AddUndoEvent(gui.GetUndoManager(), ZCFixedString<63>("First vertex"));
+    record();
+
+    click(250, 100, PluginViewManager::eDoubleClick);
+    record(); // as the mouse-up does
+    const std::vector<Design> edited{{250, 500}, {750, 500}};
+    ASSERT_EQ(vertices(), edited);
+    ZCFixedString<255> name;
+    Undo::API::GetLastUndoCommandName(gui.GetUndoManager(), name);
+    EXPECT_EQ(std::string(name.c_str()), "Vertex changes ") << "the step is named after the edit";
+
+    ASSERT_EQ(Undo::API::ExecuteUndo(gui.GetUndoManager()), 0);
+    EXPECT_EQ(vertices(), (std::vector<Design>{{250, 500}}));
+    verticesChanged();
+    EXPECT_EQ(graph->GetMarkers().size(), 1u);
+
+    ASSERT_EQ(Undo::API::ExecuteRedo(gui.GetUndoManager()), 0);
+    EXPECT_EQ(vertices(), edited);
+    verticesChanged();
+    EXPECT_EQ(markerPositions(), (std::vector<Pixel>{{150, 100}, {250, 100}}));
 }
 
 TEST_F(ZoomVerticesGraphTest, DraggedAndNudgedMarkersStayWithTheirVertex) {
