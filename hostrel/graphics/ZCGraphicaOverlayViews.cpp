@@ -1,5 +1,6 @@
 #include "hostrel/graphics/ZCGraphicaOverlayViews.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "hostrel/graphics/CZSAUv3IOSView.h"
@@ -129,11 +130,10 @@ int32_t ZCGraphicaOverlayViews::ResizeView(PluginViewManager::ZSPluginView* view
 void ZCGraphicaOverlayViews::FitIntoParent(Entry& entry, int width, int height) {
     const platform::CGSize outer = entry.parent->frame().size;
     const double aspect = double(width) / double(height);
-    platform::CGRect f;
-    if (aspect <= outer.width / outer.height)
-        f = {{(outer.width - aspect * outer.height) * 0.5, 0}, {aspect * outer.height, outer.height}};
-    else
-        f = {{0, (outer.height - outer.width / aspect) * 0.5}, {outer.width, outer.width / aspect}};
+    // Whole points, so that the frames' pixels fall on the window's pixels unscaled.
+    const double w = std::floor(std::min(outer.width, aspect * outer.height));
+    const double h = std::floor(std::min(outer.height, outer.width / aspect));
+    const platform::CGRect f{{std::round((outer.width - w) * 0.5), std::round((outer.height - h) * 0.5)}, {w, h}};
     entry.fitWidth = width;
     entry.fitHeight = height;
     entry.fittedInto = outer;

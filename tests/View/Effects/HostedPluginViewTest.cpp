@@ -107,6 +107,12 @@ TEST(HostedPluginView, ShowsInThePanelFrameTakesItsClicksAndFollowsThePanel) {
     rig.drawFrames(1);
     EXPECT_EQ(pluginView->frameInWindow(), (CGRect{{200, 100}, {400, 300}}));
     EXPECT_TRUE(rig.click({300, 200}));
+    // Fitted to whole points, so that its frames' pixels fall on the window's unscaled.
+    rig.overlay.place({{0, 100}, {801, 301}});
+    rig.drawFrames(2);
+    EXPECT_EQ(pluginView->frameInWindow(), (CGRect{{200, 100}, {401, 301}}));
+    ASSERT_NE(pluginView->picture(), nullptr);
+    EXPECT_EQ(pluginView->picture()->width, 401);
 
     rig.overlay.hideView();
     bool hidden = false;
