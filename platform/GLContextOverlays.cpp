@@ -41,25 +41,32 @@ struct ShownView {
     std::shared_ptr<const Image> picture;
 };
 
-std::vector<ShownView> shownViews(const OverlayHost& host, int width, int height, float scale) {
-    std::vector<ShownView> shown;
-    for (const auto& view : host.subviews()) {
-        const float alpha = view->alpha();
-        if (view->hidden() || alpha <= 0) continue;
-        const Colour background = colourOf(view->backgroundColor(), alpha);
-        std::string title = view->title();
-        auto picture = view->picture();
-        if (background.a <= 0 && !hasTitle(title) && !picture) continue;
-        const CGRect points = view->frame();
+/** `view` and its subviews, drawn in order; `origin` is the superview's origin in window points. */
+void addShown(std::vector<ShownView>& shown, const OverlayView& view, CGPoint origin, int width, int height,
+              float scale) {
+    const float alpha = view.alpha();
+    if (view.hidden() || alpha <= 0) return;
+    CGRect points = view.frame();
+    points.origin = {points.origin.x + origin.x, points.origin.y + origin.y};
+    const Colour background = colourOf(view.backgroundColor(), alpha);
+    std::string title = view.title();
+    auto picture = view.picture();
+    if (background.a > 0 || hasTitle(title) || picture) {
         const double x0 = std::clamp(std::floor(points.origin.x * scale), 0.0, double(width));
         const double y0 = std::clamp(std::floor(points.origin.y * scale), 0.0, double(height));
         const double x1 =
             std::clamp(std::ceil((points.origin.x + points.size.width) * scale), 0.0, double(width));
         const double y1 =
             std::clamp(std::ceil((points.origin.y + points.size.height) * scale), 0.0, double(height));
-        if (x1 <= x0 || y1 <= y0) continue;
-        shown.push_back({{{x0, y0}, {x1 - x0, y1 - y0}}, background, std::move(title), alpha, std::move(picture)});
+        if (x1 > x0 && y1 > y0)
+            shown.push_back({{{x0, y0}, {x1 - x0, y1 - y0}}, background, std::move(title), alpha, std::move(picture)});
     }
+    for (const auto& child : view.subviews()) addShown(shown, *child, points.origin, width, height, scale);
+}
+
+std::vector<ShownView> shownViews(const OverlayHost& host, int width, int height, float scale) {
+    std::vector<ShownView> shown;
+    for (const auto& view : host.subviews()) addShown(shown, *view, {0, 0}, width, height, scale);
     return shown;
 }
 

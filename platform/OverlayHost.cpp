@@ -6,6 +6,101 @@ namespace platform {
 
 OverlayView::OverlayView(std::string kind) : kind_(std::move(kind)) {}
 
+OverlayView::~OverlayView() {
+    for (const auto& view : subviews_) view->superview_.store(nullptr);
+}
+
+OverlayHost* OverlayView::host() const {
+    const OverlayView* top = this;
+    while (const OverlayView* above = top->superview_.load()) top = above;
+    return top->host_.load();
+}
+
+void OverlayView::addSubview(const std::shared_ptr<OverlayView>& view) {
+    if (!view || view.get() == this) return;
+    const bool arriving = view->superview_.load() != this;
+    if (arriving) {
+        view->removeFromSuperview();
+        if (OverlayHost* other = view->host_.load()) other->removeSubview(view.get());
+    }
+    {
+        std::lock_guard guard(lock_);
+        std::erase(subviews_, view);
+        subviews_.push_back(view);
+    }
+    view->superview_.store(this);
+    if (arriving && host()) view->movedToWindow(true);
+}
+
+void OverlayView::removeFromSuperview() {
+    OverlayView* above = superview_.load();
+    if (!above) return;
+    const bool inWindow = host() != nullptr;
+    std::shared_ptr<OverlayView> kept; // keeps this view while it leaves
+    {
+        std::lock_guard guard(above->lock_);
+        auto& list = above->subviews_;
+        const auto it = std::find_if(list.begin(), list.end(), [&](const auto& v) { return v.get() == this; });
+        if (it == list.end()) return;
+        kept = *it;
+        list.erase(it);
+    }
+    superview_.store(nullptr);
+    if (inWindow) movedToWindow(false);
+}
+
+std::vector<std::shared_ptr<OverlayView>> OverlayView::subviews() const {
+    std::lock_guard guard(lock_);
+    return subviews_;
+}
+
+CGRect OverlayView::frameInWindow() const {
+    CGRect f = frame();
+    for (const OverlayView* above = superview_.load(); above; above = above->superview_.load()) {
+        const CGRect outer = above->frame();
+        f.origin.x += outer.origin.x;
+        f.origin.y += outer.origin.y;
+    }
+    return f;
+}
+
+bool OverlayView::shownInHierarchy() const {
+    for (const OverlayView* view = this; view; view = view->superview_.load())
+        if (view->hidden()) return false;
+    return true;
+}
+
+void OverlayView::setWindowHandler(WindowHandler handler) {
+    std::lock_guard guard(lock_);
+    windowHandler_ = std::move(handler);
+}
+
+void OverlayView::movedToWindow(bool inWindow) {
+    WindowHandler handler;
+    {
+        std::lock_guard guard(lock_);
+        handler = windowHandler_;
+    }
+    if (handler) handler(inWindow);
+    for (const auto& view : subviews()) view->movedToWindow(inWindow);
+}
+
+std::shared_ptr<OverlayView> OverlayView::hitTest(const std::shared_ptr<OverlayView>& view, CGPoint point,
+                                                  CGPoint origin, CGRect& windowFrame) {
+    const CGRect f = view->frame();
+    const bool inside = point.x >= f.origin.x && point.y >= f.origin.y && point.x < f.origin.x + f.size.width &&
+                        point.y < f.origin.y + f.size.height;
+    if (!inside || view->hidden() || view->alpha() <= 0) return nullptr;
+    const CGPoint inner{point.x - f.origin.x, point.y - f.origin.y};
+    const CGPoint innerOrigin{origin.x + f.origin.x, origin.y + f.origin.y};
+    const auto children = view->subviews();
+    for (auto child = children.rbegin(); child != children.rend(); ++child)
+        if (auto hit = hitTest(*child, inner, innerOrigin, windowFrame)) return hit;
+    if (!view->pointerHandler()) return nullptr;
+    windowFrame = {innerOrigin, f.size};
+    return view;
+}
+
 CGRect OverlayView::frame() const {
     std::lock_guard guard(lock_);
     return frame_;
@@ -41,8 +136,11 @@ std::shared_ptr<const Image> OverlayView::picture() const {
 }
 
 void OverlayView::setPicture(std::shared_ptr<const Image> picture) {
-    std::lock_guard guard(lock_);
-    picture_ = std::move(picture);
+    {
+        std::lock_guard guard(lock_);
+        picture_ = std::move(picture);
+    }
+    if (OverlayHost* shown = host()) shown->pictureChanged();
 }
 
 void OverlayView::setPointerHandler(PointerHandler handler) {
@@ -59,22 +157,19 @@ bool OverlayHost::dispatchPointer(OverlayPointerEvent::Phase phase, uint64_t id,
                                   double wheelY) {
     using Phase = OverlayPointerEvent::Phase;
     std::shared_ptr<OverlayView> target;
+    CGRect f;
     if (phase == Phase::Down || phase == Phase::Wheel) {
         const auto views = subviews();
-        for (auto view = views.rbegin(); view != views.rend() && !target; ++view) {
-            const CGRect f = (*view)->frame();
-            const bool inside = windowPoint.x >= f.origin.x && windowPoint.y >= f.origin.y &&
-                                windowPoint.x < f.origin.x + f.size.width && windowPoint.y < f.origin.y + f.size.height;
-            if (inside && !(*view)->hidden() && (*view)->alpha() > 0 && (*view)->pointerHandler()) target = *view;
-        }
+        for (auto view = views.rbegin(); view != views.rend() && !target; ++view)
+            target = OverlayView::hitTest(*view, windowPoint, {0, 0}, f);
         if (target && phase == Phase::Down) captured_[id] = target;
     } else if (auto found = captured_.find(id); found != captured_.end()) {
         target = found->second.lock();
         if (phase == Phase::Up) captured_.erase(found);
         if (!target) return true; // the view went while the pointer was down on it
+        f = target->frameInWindow();
     }
     if (!target) return false;
-    const CGRect f = target->frame();
     const OverlayPointerEvent event{phase, id, {windowPoint.x - f.origin.x, windowPoint.y - f.origin.y}, wheelX, wheelY};
     if (auto handler = target->pointerHandler()) handler(event);
     return true;
@@ -91,21 +186,31 @@ OverlayHost::~OverlayHost() {
 
 void OverlayHost::addSubview(const std::shared_ptr<OverlayView>& view) {
     if (!view) return;
+    view->removeFromSuperview();
     if (OverlayHost* other = view->host_.load(); other && other != this) other->removeSubview(view.get());
-    std::lock_guard guard(lock_);
-    std::erase(views_, view);
-    views_.push_back(view);
-    view->host_.store(this);
-    records_.push_back({Change::Added, view.get(), view->frame()});
+    const bool arriving = view->host_.load() != this;
+    {
+        std::lock_guard guard(lock_);
+        std::erase(views_, view);
+        views_.push_back(view);
+        view->host_.store(this);
+        records_.push_back({Change::Added, view.get(), view->frame()});
+    }
+    if (arriving) view->movedToWindow(true);
 }
 
 void OverlayHost::removeSubview(const OverlayView* view) {
-    std::lock_guard guard(lock_);
-    const auto it = std::find_if(views_.begin(), views_.end(), [&](const auto& v) { return v.get() == view; });
-    if (it == views_.end()) return;
-    (*it)->host_.store(nullptr);
-    records_.push_back({Change::Removed, view, (*it)->frame()});
-    views_.erase(it);
+    std::shared_ptr<OverlayView> leaving;
+    {
+        std::lock_guard guard(lock_);
+        const auto it = std::find_if(views_.begin(), views_.end(), [&](const auto& v) { return v.get() == view; });
+        if (it == views_.end()) return;
+        leaving = *it;
+        leaving->host_.store(nullptr);
+        records_.push_back({Change::Removed, view, leaving->frame()});
+        views_.erase(it);
+    }
+    leaving->movedToWindow(false);
 }
 
 bool OverlayHost::contains(const OverlayView* view) const {
@@ -140,6 +245,27 @@ std::shared_ptr<AUViewController> OverlayHost::presentedViewController() const {
 void OverlayHost::setPresentedViewController(std::shared_ptr<AUViewController> controller) {
     std::lock_guard guard(lock_);
     presented_ = std::move(controller);
+}
+
+uint64_t OverlayHost::addPictureObserver(PictureObserver observer) {
+    std::lock_guard guard(lock_);
+    const uint64_t token = nextObserver_++;
+    pictureObservers_[token] = std::move(observer);
+    return token;
+}
+
+void OverlayHost::removePictureObserver(uint64_t token) {
+    std::lock_guard guard(lock_);
+    pictureObservers_.erase(token);
+}
+
+void OverlayHost::pictureChanged() {
+    std::vector<PictureObserver> observers;
+    {
+        std::lock_guard guard(lock_);
+        for (const auto& [token, observer] : pictureObservers_) observers.push_back(observer);
+    }
+    for (const auto& observer : observers) observer();
 }
 
 void OverlayHost::note(Change change, const OverlayView* view, const CGRect& frame) {

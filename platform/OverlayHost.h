@@ -36,6 +36,7 @@ class OverlayView final {
 public:
     /** `kind` names the view in records ("unit view", "button"). */
     explicit OverlayView(std::string kind = {});
+    ~OverlayView();
     OverlayView(const OverlayView&) = delete;
     OverlayView& operator=(const OverlayView&) = delete;
 
@@ -51,8 +52,28 @@ public:
     void setBackgroundColor(uint32_t rgba) { backgroundColor_.store(rgba); }
     std::string title() const;
     void setTitle(const std::string& title);
-    /** The host that shows the view; nullptr while it is in none. */
-    OverlayHost* host() const { return host_.load(); }
+    /** The host that shows the view, or its superview's; nullptr while it is in none. */
+    OverlayHost* host() const;
+
+    // Subviews: framed in their superview's points, drawn above it in order, shown only while
+    // it is, and hit before it.
+
+    /** On top of the others; a view of another superview or host leaves it first. */
+    void addSubview(const std::shared_ptr<OverlayView>& view);
+    /** Leaves the superview; nothing without one. */
+    void removeFromSuperview();
+    OverlayView* superview() const { return superview_.load(); }
+    /** Bottom to top. */
+    std::vector<std::shared_ptr<OverlayView>> subviews() const;
+    /** The frame in window points: the own frame moved by every superview's origin. */
+    CGRect frameInWindow() const;
+    /** Shown, and so is every superview. */
+    bool shownInHierarchy() const;
+
+    /** Called with true when the view (or a superview) goes into a host, false when it leaves;
+        null for none. Main thread. */
+    using WindowHandler = std::function<void(bool inWindow)>;
+    void setWindowHandler(WindowHandler handler);
 
     /** A picture drawn stretched over the frame above the background (a hosted renderer's latest
         frame); nullptr for none. */
@@ -65,12 +86,22 @@ public:
 
 private:
     friend class OverlayHost;
+    /** Tells the view and its subviews that their window changed. */
+    void movedToWindow(bool inWindow);
+    /** The topmost shown view of this subtree under `point` (in the superview's points) that takes
+        pointers, and its frame in window points. */
+    static std::shared_ptr<OverlayView> hitTest(const std::shared_ptr<OverlayView>& view, CGPoint point,
+                                                CGPoint origin, CGRect& windowFrame);
+
     const std::string kind_;
     mutable std::mutex lock_;
     CGRect frame_;       // guarded by lock_
     std::string title_;  // guarded by lock_
     std::shared_ptr<const Image> picture_; // guarded by lock_
     PointerHandler pointerHandler_;        // guarded by lock_
+    WindowHandler windowHandler_;          // guarded by lock_
+    std::vector<std::shared_ptr<OverlayView>> subviews_; // guarded by lock_
+    std::atomic<OverlayView*> superview_{nullptr};
     std::atomic<bool> hidden_{false};
     std::atomic<float> alpha_{1.0f};
     std::atomic<uint32_t> backgroundColor_{0};
@@ -110,11 +141,17 @@ public:
     std::shared_ptr<AUViewController> presentedViewController() const;
     void setPresentedViewController(std::shared_ptr<AUViewController> controller);
 
-    /** Hands a pointer in window points to the topmost shown view under it that takes pointers:
+    /** Hands a pointer in window points to the topmost shown view (or subview) under it that takes pointers:
         a down (or wheel) there, and the moves and the up of a pointer that went down on one.
         true when a view took it (the scene graph then does not see it). Main thread. */
     bool dispatchPointer(OverlayPointerEvent::Phase phase, uint64_t id, CGPoint windowPoint, double wheelX = 0,
                          double wheelY = 0);
+
+    /** Called on the thread that changes it whenever a picture of a view shown here (or of one of
+        their subviews) changes, so that the window presents it. Answers a token for removing it. */
+    using PictureObserver = std::function<void()>;
+    uint64_t addPictureObserver(PictureObserver observer);
+    void removePictureObserver(uint64_t token);
 
     // Records (tests)
 
@@ -125,11 +162,14 @@ public:
 private:
     friend class OverlayView;
     void note(Change change, const OverlayView* view, const CGRect& frame);
+    void pictureChanged();
 
     mutable std::mutex lock_;
     std::vector<std::shared_ptr<OverlayView>> views_; // guarded by lock_
     std::vector<Record> records_;                     // guarded by lock_
     std::shared_ptr<AUViewController> presented_;     // guarded by lock_
+    std::map<uint64_t, PictureObserver> pictureObservers_; // guarded by lock_
+    uint64_t nextObserver_ = 1;                             // guarded by lock_
     std::map<uint64_t, std::weak_ptr<OverlayView>> captured_; // pointers down on a view; main thread
 };
 

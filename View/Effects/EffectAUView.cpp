@@ -12,6 +12,7 @@
 #include "View/Common/GuiConstants.h"
 #include "View/Effects/EffectViewServices.h"
 #include "platform/Dispatch.h"
+#include "platform/OverlayHost.h"
 
 namespace tonaro {
 namespace {
@@ -51,9 +52,12 @@ EffectAUView::EffectAUView(Pixwell& pixwell, PWNodeGroup* parent, uint16_t z, pl
     observers_.push_back(
         center.observe("SNAudioUnitExtConnected", nullptr,
                        [this](const platform::Notification& n) { SNAudioUnitExtConnected(n); }));
+    pictureObserver_ = overlay_.host().addPictureObserver(
+        [&thread = pixwell_.renderThread()] { thread.setRequireRendering(true); });
 }
 
 EffectAUView::~EffectAUView() {
+    overlay_.host().removePictureObserver(pictureObserver_);
     observers_.clear();
     unloadViewController();
 }

@@ -84,6 +84,8 @@ private:
     PWNode* spinner_ = nullptr;
     PWNode* bgWithTexture_ = nullptr;
     std::vector<platform::ObserverToken> observers_;
+    /** A new frame of the unit's view asks the scene for a frame, which presents it. */
+    uint64_t pictureObserver_ = 0;
 };
 
 } // namespace tonaro

@@ -225,6 +225,7 @@ int32_t QuarviAudioUnit::startAUShell(const QuarviComponentInfo& component) {
     if (const int32_t loaded = kernel.m_pluginProxy.LoadPluginDLL(); loaded != 0) return loaded;
     if (const int32_t created = kernel.m_pluginProxy.CreateAlg(); created != 0) return created;
     checkComponentVersion();
+    createGraphica();
     if (const int16_t started = startPlugin(); started != 0) return started;
     kernel.AudioUnitKernelInitialize();
     if (!m_automationData.bAutomationStarted)
@@ -351,6 +352,7 @@ void QuarviAudioUnit::teardown() {
 }
 
 void QuarviAudioUnit::quarviCleanup() {
+    disposeGraphica();
     ZCPluginInstanceProxy& proxy = kernel.m_pluginProxy;
     if (proxy.IsGUICreated()) proxy.DisposeGUI();
     if (proxy.IsAlgCreated()) proxy.DisposeAlg();

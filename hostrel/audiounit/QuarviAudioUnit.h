@@ -13,6 +13,8 @@
 
 #include "hostrel/audiounit/QuarviAudioUnitKernel.h"
 #include "hostrel/audiounit/QuarviBufferedAudioBus.h"
+#include "hostrel/graphics/ZCPluginGraphicaGS.h"
+#include "hostrel/graphics/qrQuarviV12_6_0_140_ZCPluginGraphicaObjC.h"
 #include "hostrel/host/HostrelExport.h"
 #include "platform/AudioUnit.h"
 #include "platform/Dispatch.h"
@@ -26,8 +28,6 @@ class ZCCallBackNativeAUv3;
 class ZCShellRedisReporter;
 struct ZTResContainerType;
 } // namespace qrQuarviV12_6_0_140
-
-class qrQuarviV12_6_0_140_ZCPluginGraphicaObjC;
 
 namespace tonaro {
 
@@ -140,16 +140,16 @@ public:
     virtual void setParameterFromPlugin(int control, double value);
     virtual void touchControl(int control);
     virtual void releaseControl(int control);
-    virtual void startDrawingIdle() {}
-    virtual void stopDrawingIdle() {}
-    virtual void forceDoIdle() {}
-    virtual void optimalViewSizeChanged(const qr::ZURect<short>& /*rectangle*/) {}
+    virtual void startDrawingIdle();
+    virtual void stopDrawingIdle();
+    virtual void forceDoIdle();
+    virtual void optimalViewSizeChanged(const qr::ZURect<short>& rectangle);
     virtual void latencyChanged(int /*latency*/) {}
     virtual void newPresetLoading(bool /*loading*/) {}
     virtual void refreshAutomation() {}
 
     /** The wrapper of the unit's plug-in graphics view; null while it has none. */
-    virtual qrQuarviV12_6_0_140_ZCPluginGraphicaObjC* pluginGraphicaObjC() const { return nullptr; }
+    virtual qrQuarviV12_6_0_140_ZCPluginGraphicaObjC* pluginGraphicaObjC() const { return m_pluginGraphicaObjC.get(); }
 
     // Parameters, presets and state.
     int32_t initializeAutomation();
@@ -212,6 +212,21 @@ private:
     RenderGate renderGate_;
     /** Parameter events of the render thread reach the plug-in here, off the render thread. */
     platform::DispatchQueue parameterQueue_{"shell parameter events"};
+
+    // Plug-in graphics view
+public:
+    /** The unit's graphics view; null before the start and after the teardown. */
+    qr::ZCPluginGraphicaGS* pluginGraphica() const { return m_pPluginGraphica.get(); }
+    /** The zero rectangle without a graphics view. */
+    qr::ZURect<short> getScaledOptimalViewSize() const;
+
+private:
+    /** The "Primary" GUI's view over the window's plug-in views, bound to the proxy and the host callback. */
+    void createGraphica();
+    /** Deactivates and disposes the plug-in view, then frees the graphics view. */
+    void disposeGraphica();
+    std::unique_ptr<qr::ZCPluginGraphicaGS> m_pPluginGraphica;
+    std::unique_ptr<qrQuarviV12_6_0_140_ZCPluginGraphicaObjC> m_pluginGraphicaObjC;
 };
 
 } // namespace tonaro

@@ -2,6 +2,7 @@
 
 #include "hostrel/audiounit/QuarviAudioUnit.h"
 #include "hostrel/graphics/qrQuarviV12_6_0_140_ZCPluginGraphicaObjC.h"
+#include "platform/OverlayHost.h"
 
 namespace {
 qrQuarviV12_6_0_140_ZCPluginGraphicaObjC* WrapperOf(tonaro::QuarviAudioUnit* unit) {
@@ -9,7 +10,16 @@ qrQuarviV12_6_0_140_ZCPluginGraphicaObjC* WrapperOf(tonaro::QuarviAudioUnit* uni
 }
 } // namespace
 
+CZSAUv3IOSView::CZSAUv3IOSView(std::shared_ptr<platform::OverlayView> layer) : layer_(std::move(layer)) {
+    if (!layer_) return;
+    layer_->setWindowHandler([this](bool inWindow) {
+        willMoveToWindow(inWindow ? layer_->host() : nullptr);
+        didMoveToWindow();
+    });
+}
+
 CZSAUv3IOSView::~CZSAUv3IOSView() {
+    if (layer_) layer_->setWindowHandler(nullptr);
     if (audioUnit_) setAudioUnit(nullptr);
 }
 

@@ -3,6 +3,7 @@
 // in a window.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "hostrel/host/HostrelExport.h"
@@ -10,10 +11,16 @@
 namespace tonaro {
 class QuarviAudioUnit;
 }
+namespace platform {
+class OverlayView;
+}
 
 class HOSTREL_API CZSAUv3IOSView {
 public:
     CZSAUv3IOSView() = default;
+    /** The view over `layer` (the view controller's view): the plug-in view is made inside it, and
+        the layer going into and out of the window moves this view into and out of one. */
+    explicit CZSAUv3IOSView(std::shared_ptr<platform::OverlayView> layer);
     /** Lets go of the audio unit, which removes the plug-in view. */
     ~CZSAUv3IOSView();
     CZSAUv3IOSView(const CZSAUv3IOSView&) = delete;
@@ -36,8 +43,11 @@ public:
     void didMoveToWindow();
     /** The code of the last plug-in view operation. */
     int32_t ztError() const { return ztError_; }
+    /** The layer plug-in views are made in; null for none. */
+    const std::shared_ptr<platform::OverlayView>& layer() const { return layer_; }
 
 private:
+    std::shared_ptr<platform::OverlayView> layer_;
     tonaro::QuarviAudioUnit* audioUnit_ = nullptr;
     bool viewToBeActivated_ = false;
     int32_t ztError_ = 0;

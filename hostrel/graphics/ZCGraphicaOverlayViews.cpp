@@ -1,7 +1,9 @@
 #include "hostrel/graphics/ZCGraphicaOverlayViews.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "hostrel/graphics/CZSAUv3IOSView.h"
 #include "platform/Dispatch.h"
 #include "platform/DisplayLink.h"
 #include "platform/RunLoop.h"
@@ -19,14 +21,28 @@ struct ZCGraphicaOverlayViews::Entry {
     std::unique_ptr<platform::DisplayLink> link;
     std::thread::id creator = std::this_thread::get_id();
     uint64_t presented = 0;
+    /** The host view's layer the view is inside; null for a view of the overlay layer itself. */
+    std::shared_ptr<platform::OverlayView> parent;
+    /** The shape last asked for and the layer's size it was fitted into. */
+    int fitWidth = 0, fitHeight = 0;
+    platform::CGSize fittedInto;
 };
+
+ZCGraphicaOverlayViews& ZCGraphicaOverlayViews::Shared() {
+    // Kept for the process: views still shown at its end must not outlive the main run loop's links.
+    static auto* views = new ZCGraphicaOverlayViews(platform::gpu::GLES3Device::create(), platform::OverlayHost::shared());
+    return *views;
+}
 
 ZCGraphicaOverlayViews::ZCGraphicaOverlayViews(std::shared_ptr<platform::gpu::GLES3Device> device,
                                                platform::OverlayHost& host, double screenScale, bool driveFrames)
     : fDevice(std::move(device)), fHost(host), fScreenScale(screenScale), fDriveFrames(driveFrames) {}
 
 ZCGraphicaOverlayViews::~ZCGraphicaOverlayViews() {
-    for (auto& [view, entry] : fEntries) fHost.removeSubview(entry->overlay.get());
+    for (auto& [view, entry] : fEntries) {
+        entry->overlay->removeFromSuperview();
+        fHost.removeSubview(entry->overlay.get());
+    }
 }
 
 ZCGraphicaOverlayViews::Entry* ZCGraphicaOverlayViews::Find(PluginViewManager::ZSPluginView* view) const {
@@ -45,7 +61,14 @@ int32_t ZCGraphicaOverlayViews::CreatePluginView(const ZCPluginViewCreateOptions
     entry->view.nativeView = entry->gpuView.get();
     Entry* raw = entry.get();
     entry->overlay->setPointerHandler([this, raw](const OverlayPointerEvent& event) { Deliver(*raw, event); });
-    fHost.addSubview(entry->overlay);
+    if (options.parent) entry->parent = static_cast<CZSAUv3IOSView*>(options.parent)->layer();
+    if (entry->parent) {
+        entry->fitWidth = options.width;
+        entry->fitHeight = options.height;
+        RefitWhenParentChanged(*entry);
+        entry->parent->addSubview(entry->overlay);
+    } else
+        fHost.addSubview(entry->overlay);
     view = &entry->view;
     fEntries[view] = std::move(entry);
     return 0;
@@ -54,13 +77,16 @@ int32_t ZCGraphicaOverlayViews::CreatePluginView(const ZCPluginViewCreateOptions
 int32_t ZCGraphicaOverlayViews::DisposePluginView(PluginViewManager::ZSPluginView* view) {
     Entry* entry = Find(view);
     if (!entry) return -1;
-    fHost.removeSubview(entry->overlay.get());
+    RemoveFromParent(view);
     fEntries.erase(view);
     return 0;
 }
 
 void ZCGraphicaOverlayViews::RemoveFromParent(PluginViewManager::ZSPluginView* view) {
-    if (Entry* entry = Find(view)) fHost.removeSubview(entry->overlay.get());
+    if (Entry* entry = Find(view)) {
+        entry->overlay->removeFromSuperview();
+        fHost.removeSubview(entry->overlay.get());
+    }
 }
 
 void ZCGraphicaOverlayViews::ShowView(PluginViewManager::ZSPluginView* view, bool show) {
@@ -88,11 +114,44 @@ int32_t ZCGraphicaOverlayViews::GetViewBounds(PluginViewManager::ZSPluginView* v
 int32_t ZCGraphicaOverlayViews::ResizeView(PluginViewManager::ZSPluginView* view, int width, int height, bool redraw) {
     Entry* entry = Find(view);
     if (!entry) return -1;
-    platform::CGRect f = entry->overlay->frame();
-    f.size = {double(width), double(height)};
-    entry->overlay->setFrame(f);
-    entry->gpuView->setBounds(width, height);
+    if (entry->parent) {
+        if (width <= 0 || height <= 0) return -4003;
+        FitIntoParent(*entry, width, height);
+    } else {
+        platform::CGRect f = entry->overlay->frame();
+        f.size = {double(width), double(height)};
+        entry->overlay->setFrame(f);
+        entry->gpuView->setBounds(width, height);
+    }
     if (redraw) DrawFrame(view);
+    return 0;
+}
+
+void ZCGraphicaOverlayViews::FitIntoParent(Entry& entry, int width, int height) {
+    const platform::CGSize outer = entry.parent->frame().size;
+    const double aspect = double(width) / double(height);
+    // Whole points, so that the frames' pixels fall on the window's pixels unscaled.
+    const double w = std::floor(std::min(outer.width, aspect * outer.height));
+    const double h = std::floor(std::min(outer.height, outer.width / aspect));
+    const platform::CGRect f{{std::round((outer.width - w) * 0.5), std::round((outer.height - h) * 0.5)}, {w, h}};
+    entry.fitWidth = width;
+    entry.fitHeight = height;
+    entry.fittedInto = outer;
+    entry.overlay->setFrame(f);
+    entry.gpuView->setBounds(f.size.width, f.size.height);
+}
+
+void ZCGraphicaOverlayViews::RefitWhenParentChanged(Entry& entry) {
+    if (!entry.parent || entry.fitWidth <= 0 || entry.fitHeight <= 0) return;
+    const platform::CGSize outer = entry.parent->frame().size;
+    if (outer.width > 0 && outer.height > 0 && !(outer == entry.fittedInto))
+        FitIntoParent(entry, entry.fitWidth, entry.fitHeight);
+}
+
+int32_t ZCGraphicaOverlayViews::IsViewHiddenOrHasHiddenAncestor(PluginViewManager::ZSPluginView* view, bool& hidden) {
+    Entry* entry = Find(view);
+    if (!entry) return -1;
+    hidden = !entry->overlay->shownInHierarchy() || !entry->overlay->host();
     return 0;
 }
 
@@ -133,7 +192,8 @@ std::shared_ptr<platform::OverlayView> ZCGraphicaOverlayViews::GetOverlayView(Pl
 
 void ZCGraphicaOverlayViews::DrawFrame(PluginViewManager::ZSPluginView* view) {
     Entry* entry = Find(view);
-    if (!entry || entry->overlay->hidden()) return;
+    if (!entry || !entry->overlay->shownInHierarchy()) return;
+    RefitWhenParentChanged(*entry);
     if (entry->options.drawCallback) entry->options.drawCallback(entry->options.ownerData);
     const uint64_t presented = entry->gpuView->presentCount();
     if (presented == entry->presented) return;

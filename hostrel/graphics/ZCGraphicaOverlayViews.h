@@ -1,7 +1,9 @@
 #pragma once
 // Plug-in views as views of the window's overlay layer: each draws into an off-screen GPU view
 // whose presented frames become the overlay view's picture, and the pointers that go down on
-// it reach the plug-in view's event callback instead of the scene graph.
+// it reach the plug-in view's event callback instead of the scene graph. A view made inside a
+// host view (a CZSAUv3IOSView given as the parent) is a subview of the host view's layer, fitted
+// into it at the plug-in's shape, so it moves, hides and goes with that layer.
 
 #include <map>
 #include <memory>
@@ -23,6 +25,9 @@ public:
     ZCGraphicaOverlayViews(std::shared_ptr<platform::gpu::GLES3Device> device, platform::OverlayHost& host,
                            double screenScale = 1.0, bool driveFrames = true);
     ~ZCGraphicaOverlayViews() override;
+    /** The app's: the system's GPU device and the window's overlay layer, frames on the main run loop. */
+    static ZCGraphicaOverlayViews& Shared();
+    const std::shared_ptr<platform::gpu::GLES3Device>& Device() const { return fDevice; }
 
     int32_t CreatePluginView(const ZCPluginViewCreateOptions& options, PluginViewManager::ZSPluginView*& view) override;
     int32_t DisposePluginView(PluginViewManager::ZSPluginView* view) override;
@@ -34,8 +39,8 @@ public:
     int32_t ResizeView(PluginViewManager::ZSPluginView* view, int width, int height, bool redraw) override;
     void MoveView(PluginViewManager::ZSPluginView* view, ZCPoint2D<short> position) override;
     void InvalidateRect(PluginViewManager::ZSPluginView* view, const ZURect<int>& rect, bool now) override;
-    /** Not known here: -25. */
-    int32_t IsViewHiddenOrHasHiddenAncestor(PluginViewManager::ZSPluginView*, bool&) override { return -25; }
+    /** Hidden also while the view or a superview is hidden or out of the window. */
+    int32_t IsViewHiddenOrHasHiddenAncestor(PluginViewManager::ZSPluginView* view, bool& hidden) override;
     bool IsOnCreatingThread(PluginViewManager::ZSPluginView* view) override;
     void SendMessageToMainThreadViewSizeChanged(PluginViewManager::ZSPluginView* view) override;
     void SetCapture(PluginViewManager::ZSPluginView*) override {}
@@ -48,6 +53,10 @@ public:
 private:
     struct Entry;
     Entry* Find(PluginViewManager::ZSPluginView* view) const;
+    /** A view inside a layer: fitted into it at width : height, centred. */
+    void FitIntoParent(Entry& entry, int width, int height);
+    /** Fitted again at the last shape when the layer has another size than at the last fit. */
+    void RefitWhenParentChanged(Entry& entry);
     void Deliver(Entry& entry, const platform::OverlayPointerEvent& event);
 
     std::shared_ptr<platform::gpu::GLES3Device> fDevice;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "hostrel/graphics/ZCGraphicaOverlayViews.h"
 #include "hostrel/graphics/ZCGraphicaProxyCalls.h"
 #include "hostrel/graphics/ZCPluginGraphicaGSMetal.h"
 #include "quarvilib/gui/ZCTouchEvent.h"
@@ -38,7 +39,10 @@ void UMicrosecondsAccumulator::Stop() { fTotal += NowMicroseconds() - fStart; }
 
 ZCPluginGraphicaGS* ZCPluginGraphicaGS::CreateGraphicaGS(const char* gui, EGraphicEngines, void*,
                                                          ZCGraphicaViewCalls* views) {
-    return new ZCPluginGraphicaGSMetal(gui, views);
+    // Views of the window's layer draw on their own device: the renderer's states must come from it.
+    std::shared_ptr<platform::gpu::Device> device;
+    if (auto* overlays = dynamic_cast<ZCGraphicaOverlayViews*>(views)) device = overlays->Device();
+    return new ZCPluginGraphicaGSMetal(gui, views, std::move(device));
 }
 
 int ZCPluginGraphicaGS::DrawCallback(void* owner) {

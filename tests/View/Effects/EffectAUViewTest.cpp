@@ -13,6 +13,8 @@
 
 #include "Pixwell/Nodes/PWNode.h"
 #include "Pixwell/Nodes/PWNodeGroup.h"
+#include "Pixwell/Rendering/PWThread.h"
+#include "Pixwell/Rendering/Pixwell.h"
 #include "Sonnery/Effects/SNEffectAU.h"
 #include "View/Common/GuiConstants.h"
 #include "View/Effects/EffectRackView.h"
@@ -112,6 +114,22 @@ TEST(EffectAUView, OneRequestHoweverOftenShownAndTheViewOverThePanel) {
     EXPECT_FALSE(rig.panel->isUnitViewHidden());
     EXPECT_FALSE(rig.panel->spinner()->visible());
     EXPECT_FALSE(rig.panel->bgWithTexture()->visible());
+}
+
+TEST(EffectAUView, ANewFrameOfTheUnitsViewAsksTheSceneForAFrame) {
+    HostedEffectRig rig;
+    rig.panel->showView();
+    PWThread& thread = rig.scene.root().renderThread();
+    const auto view = test::ViewedUnitRig::unitOf(*rig.node).controller->view();
+    auto frame = std::make_shared<const platform::Image>(4, 4);
+    thread.setRequireRendering(false);
+    view->setPicture(frame);
+    EXPECT_TRUE(thread.requireRendering()) << "the window presents the new frame";
+    rig.panel.reset();
+    rig.overlays.addSubview(view);
+    thread.setRequireRendering(false);
+    view->setPicture(frame);
+    EXPECT_FALSE(thread.requireRendering()) << "the panel that went asks for nothing";
 }
 
 TEST(EffectAUView, HidingSavesOneStepOnlyAfterAChangeAndNotDuringUndo) {
