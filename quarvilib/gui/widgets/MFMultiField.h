@@ -6,6 +6,7 @@
 
 #include "quarvilib/controls/ZCGUIControl.h"
 #include "quarvilib/gui/ZCRGBAColor.h"
+#include "quarvilib/gui/ios/ZCEventData.h"
 #include "quarvilib/gui/widgets/MFStringFormatDefinition.h"
 
 namespace qrQuarviV12_6_0_140 {

@@ -1,5 +1,5 @@
 // The instance proxy's window, event, meter, code and resource operations against the real
-// equaliser, which has no GUI: each operation must hand the plug-in's own answer back.
+// equaliser: each operation must hand the plug-in's own answer back.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -173,11 +173,13 @@ TEST_F(EqwellOperationsTest, ProcessCodeDescriptionsAndResourceRecordComeFromThe
     EXPECT_GT(record.internalY, 0u);
 }
 
-TEST_F(EqwellOperationsTest, WindowAndEventOperationsHandBackThePluginsNoGUIAnswers) {
-    EXPECT_EQ(proxy->CreateGUI(), kNoGUI);
+TEST_F(EqwellOperationsTest, WindowAndEventOperationsWithoutAGUIHandBackThePluginsNoGUIAnswers) {
+    EXPECT_EQ(proxy->CreateGUI(), 0);
+    EXPECT_TRUE(proxy->IsGUICreated());
+    EXPECT_EQ(proxy->DisposeGUI(), 0);
     EXPECT_FALSE(proxy->IsGUICreated());
-    // Without a GUI the deactivation is refused: the last error (the failed creation) comes back.
-    EXPECT_EQ(proxy->DeactivateWindowForGui("Primary"), kNoGUI);
+    // Without a GUI the deactivation is refused: the last error (none) comes back.
+    EXPECT_EQ(proxy->DeactivateWindowForGui("Primary"), 0);
     EXPECT_EQ(proxy->ActivateWindow(nullptr), 0); // recorded: the proxy is usable again
     EXPECT_EQ(proxy->GetLastError(), 0);
     EXPECT_TRUE(proxy->IsAlgCreated());
@@ -252,14 +254,16 @@ TEST_F(EqwellOperationsTest, MetersAreDescribedAndReadAndTheDSPReadWaitsForTheCo
     EXPECT_EQ(chain, nullptr);
 }
 
-TEST_F(EqwellOperationsTest, ControlOperationsWithoutAGUIsControlsHandBackThePluginsError) {
-    // The automated controls come with the GUI description; an index past them is unknown.
-    constexpr int32_t kBadControl = -5016;
-    constexpr int kPastTheControls = 100000;
+TEST_F(EqwellOperationsTest, ControlOperationsReachTheAutomatedControlsAndHandBackThePluginsErrors) {
+    // The automated controls come from the plug-in's GUI description, with or without a GUI.
+    constexpr int32_t kBadControl = -5016, kNoGUI = -4003;
     qr::ZCFixedString<255> text("stale");
-    EXPECT_EQ(proxy->TranslateController(kPastTheControls, 0.5, text), kBadControl);
+    EXPECT_EQ(proxy->TranslateController(0, 0.5, text), 0);
+    EXPECT_NE(std::string(text.c_str()), "stale");
+    text = "stale";
+    EXPECT_EQ(proxy->TranslateController(100000, 0.5, text), kBadControl);
     EXPECT_TRUE(text.empty()); // the plug-in's empty text, not what was there
-    EXPECT_EQ(proxy->SetControlHighlightInfo(kPastTheControls, true, false), kBadControl);
+    EXPECT_EQ(proxy->SetControlHighlightInfo(0, true, false), kNoGUI) << "highlighting needs the GUI";
 }
 
 TEST_F(EqwellOperationsTest, MidiRunsOnTheRenderThreadWithoutAllocating) {
