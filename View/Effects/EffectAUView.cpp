@@ -135,9 +135,12 @@ void EffectAUView::showView() {
     if (!n->errorOccurred() && n->auAudioUnit()) {
         // However often shown, one request until it is answered.
         if (requested_.exchange(true)) return;
+        // Shown from the render thread's GL work, the view is attached on the main queue.
         n->getViewControllerWithCompletionHandler(
             [this](std::shared_ptr<platform::AUViewController> controller) {
-                viewControllerArrived(controller);
+                if (platform::isMainThread()) return viewControllerArrived(controller);
+                platform::DispatchQueue::main().async(
+                    life_.guarded([this, controller] { viewControllerArrived(controller); }));
             });
         return;
     }

@@ -7,6 +7,7 @@
 
 #include "View/Effects/EffectTemplateView.h"
 #include "View/Effects/HostedViewOverlay.h"
+#include "View/Inspector/LifeGuard.h"
 #include "platform/AudioUnit.h"
 #include "platform/NotificationCenter.h"
 
@@ -86,6 +87,7 @@ private:
     std::vector<platform::ObserverToken> observers_;
     /** A new frame of the unit's view asks the scene for a frame, which presents it. */
     uint64_t pictureObserver_ = 0;
+    LifeGuard life_; // last: queued tasks stop before the parts go
 };
 
 } // namespace tonaro

@@ -260,11 +260,8 @@ private:
     uint8_t slot_ = 0;
 };
 
-// Disabled while the effect panel attaches the chosen unit's view from the render thread's GL
-// work, waiting there for the main thread (the debug build aborts): it runs green once the panel
-// attaches it from the main queue.
 TEST(EqualiserInsertEndToEnd,
-     DISABLED_ChosenFromTheInspectorABoostedBandRaisesTheMixdownThereBypassPassesItAndItReloadsTheSame) {
+     ChosenFromTheInspectorABoostedBandRaisesTheMixdownThereBypassPassesItAndItReloadsTheSame) {
     testing::TempHome home;
     const fs::path dir = home.path();
     EXPECT_EXIT(test::runHeadlessApp(

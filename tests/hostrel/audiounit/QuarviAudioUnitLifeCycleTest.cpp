@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "hostrel/audiounit/AudioUnitViewController.h"
@@ -128,9 +129,13 @@ TEST_F(QuarviAudioUnitLifeCycle, RenderingDuringTeardownAndRebuildNeverTouchesFr
         unit->deallocateRenderResources();
         ASSERT_TRUE(unit->allocateRenderResources()) << round;
     }
+    // However the threads interleaved, the rebuilt unit renders again.
+    const int before = rendered.load();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (rendered.load() == before && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
     stop = true;
     render.join();
-    EXPECT_GT(rendered.load(), 0);
+    EXPECT_GT(rendered.load(), before);
 }
 
 TEST_F(QuarviAudioUnitLifeCycle, TheViewControllerOwnsItsUnit) {
