@@ -243,6 +243,10 @@ std::unique_ptr<GLContext> GLContext::create(Api api, GLContext* shareGroup) {
     return EglContext::create(api, dynamic_cast<EglContext*>(shareGroup));
 }
 
+std::unique_ptr<GLContext> GLContext::createOffscreen(Api api) {
+    return EglContext::create(api, nullptr);
+}
+
 unsigned GLContext::rasteriserThreadsFor(unsigned cores) {
     // By default llvmpipe starts one thread per core and wakes and waits for every one at each
     // flush. A frame of ours is a few hundred of its 64-pixel tiles, so past a few threads each

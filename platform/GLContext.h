@@ -55,6 +55,10 @@ public:
     /** A new context of `api`, sharing objects with `shareGroup` when given; nullptr
         (logged) when none can be made. */
     static std::unique_ptr<GLContext> create(Api api, GLContext* shareGroup = nullptr);
+    /** A new EGL context of `api` on the surfaceless platform even while a window is open, for
+        drawing into framebuffer objects only: it never binds the window's drawable, which the
+        scene's context may hold on another thread. */
+    static std::unique_ptr<GLContext> createOffscreen(Api api);
     /** Makes `context` current on the calling thread; nullptr clears it. */
     static bool makeCurrent(GLContext* context);
     /** The calling thread's current context, or nullptr. */

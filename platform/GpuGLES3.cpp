@@ -696,7 +696,7 @@ private:
 std::shared_ptr<GLES3Device> GLES3Device::create() {
     auto shared = std::make_shared<GLES3Shared>();
     GLContext* previous = GLContext::current();
-    shared->context = GLContext::create(GLContext::Api::ES3);
+    shared->context = GLContext::createOffscreen(GLContext::Api::ES3);
     if (!shared->context || !GLContext::makeCurrent(shared->context.get())) {
         GLContext::makeCurrent(previous);
         return nullptr;

@@ -80,6 +80,8 @@ TEST(EffectAUView, TwoViewSizesAndNoFullScreenForAnEmbeddedUnit) {
     const double screen = rig.scene.root().screenSize().height, scale = rig.scene.root().screenScale();
     const auto& configs = rig.panel->auViewConfigs();
     EXPECT_DOUBLE_EQ(configs[0].height, c.getSize(429).height / scale);
+    EXPECT_DOUBLE_EQ(c.getSize(429).height, c.getSize(EffectTemplateView::kPanelSizeEntry).height)
+        << "the unit's view as high as an effect panel";
     EXPECT_DOUBLE_EQ(configs[1].height, (screen - c.getSize(151).height - c.getSize(296).height) / scale);
     EXPECT_FALSE(configs[0].hostHasController || configs[1].hostHasController);
     test::ViewedUnit& unit = test::ViewedUnitRig::unitOf(*rig.node);
