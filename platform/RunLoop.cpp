@@ -24,6 +24,9 @@ constexpr auto kMaxTestClockSleep = std::chrono::milliseconds(10);
 // Longest sleep of runUntil: its condition may change on another thread.
 constexpr auto kMaxConditionSleep = std::chrono::milliseconds(2);
 constexpr int kMaxDrainRounds = 64;
+// Longest time a loop with due work or timers goes without looking at its waiter's events
+// (a window's input): timers that take longer than their period never let it sleep.
+constexpr auto kLongestBusySpell = std::chrono::milliseconds(10);
 constexpr auto kNoDeadline = SteadyClock::time_point::max();
 
 void runReportingErrors(const Task& task) {
@@ -117,6 +120,8 @@ public:
             pruneTimers();
             if (until && work_.empty() && !hasDueTimer() && !(stopEndsWait && stopRequested_))
                 sleep(lock, *until);
+            else if (until && waiter_ && SteadyClock::now() - lastSlept_ >= kLongestBusySpell)
+                sleep(lock, SteadyClock::now()); // a loop always busy still takes its events
             work.swap(work_);
         }
         if (work.empty()) return fireDueTimers();
@@ -156,6 +161,7 @@ private:
         } else {
             wake_.wait_until(lock, wakeAt);
         }
+        lastSlept_ = SteadyClock::now();
     }
 
     /** Under the lock: wakes the loop's sleep, a sleeping waiter once (a waiter that is not
@@ -221,6 +227,7 @@ private:
     std::vector<std::shared_ptr<LoopTimer>> timers_; // guarded by mutex_
     bool stopRequested_ = false;                     // guarded by mutex_
     RunLoopWaiter* waiter_ = nullptr;                // guarded by mutex_
+    SteadyClock::time_point lastSlept_;              // guarded by mutex_
     std::atomic<bool> waiterSleeps_{false};
 };
 

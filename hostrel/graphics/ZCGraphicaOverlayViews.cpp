@@ -228,8 +228,10 @@ void ZCGraphicaOverlayViews::Deliver(Entry& entry, const OverlayPointerEvent& ev
         break;
     case OverlayPointerEvent::Phase::Up: type = 1; break;
     case OverlayPointerEvent::Phase::Moved:
+        // A drag: the press's button and click, as a dragged mouse event carries them.
         type = 2;
         data.SetMouseButtonPressed(PluginViewManager::ePrimaryButton, true);
+        data.SetMouseClickCount(PluginViewManager::eSingleClick);
         break;
     case OverlayPointerEvent::Phase::Wheel:
         type = 3;

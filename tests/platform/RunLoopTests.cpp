@@ -234,4 +234,17 @@ TEST(RunLoop, ALoopSleepsOnItsWaiterWhichPostedWorkTimersAndStopWake) {
     loop.setWaiter(nullptr);
 }
 
+TEST(RunLoop, ALoopWhoseTimerOutlastsItsPeriodStillLooksAtItsWaitersEvents) {
+    platform::RunLoop loop;
+    CountingWaiter waiter;
+    loop.setWaiter(&waiter);
+    // Always late: the loop never finds itself idle.
+    auto timer = loop.addTimer(platform::Seconds(0), platform::Seconds(0.001),
+                               [] { std::this_thread::sleep_for(std::chrono::milliseconds(5)); });
+    loop.runUntil([&] { return waiter.waits >= 5; }, platform::Seconds(2));
+    EXPECT_GE(waiter.waits, 5) << "input would never be handled";
+    timer->invalidate();
+    loop.setWaiter(nullptr);
+}
+
 } // namespace

@@ -3,6 +3,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "hostrel/graphics/ZCPluginGraphicaCalls.h"
@@ -28,6 +29,8 @@ public:
     std::map<std::string, uint32_t> uints;
     std::vector<std::string> calls;
     std::vector<ZCPoint2D<short>> mouseLocations;
+    /** Per mouse event: the primary button held, and the click count. */
+    std::vector<std::pair<bool, int>> mouseButtons;
     std::vector<int16_t> touchValues;
 
     bool IsValid() const override { return true; }
@@ -108,6 +111,7 @@ private:
     }
     int32_t Mouse(const char* call, PluginViewManager::ZCEventData& e) {
         mouseLocations.push_back(e.GetMouseLocation());
+        mouseButtons.emplace_back(e.GetMouseButtonPressed()[PluginViewManager::ePrimaryButton], int(e.GetMouseClickCount()));
         return Note(call);
     }
 };

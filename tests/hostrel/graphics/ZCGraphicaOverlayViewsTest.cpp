@@ -37,10 +37,16 @@ TEST(GraphicaOverlayViews, PluginFramesShowInTheOverlayAndItsClicksReachThePlugi
     EXPECT_NE(picture->at(30, 20)[0], 255) << "beside it";
 
     EXPECT_TRUE(host.dispatchPointer(OverlayPointerEvent::Phase::Down, OverlayPointerEvent::kMouseId, {110, 60}));
-    EXPECT_TRUE(host.dispatchPointer(OverlayPointerEvent::Phase::Up, OverlayPointerEvent::kMouseId, {110, 60}));
+    EXPECT_TRUE(host.dispatchPointer(OverlayPointerEvent::Phase::Moved, OverlayPointerEvent::kMouseId, {112, 56}));
+    EXPECT_TRUE(host.dispatchPointer(OverlayPointerEvent::Phase::Up, OverlayPointerEvent::kMouseId, {112, 56}));
     EXPECT_EQ(plugin.Count("down"), 1);
+    EXPECT_EQ(plugin.Count("move"), 1);
     EXPECT_EQ(plugin.Count("up"), 1);
     EXPECT_EQ(plugin.mouseLocations[0], (ZCPoint2D<short>{10, 10}));
+    EXPECT_EQ(plugin.mouseLocations[1], (ZCPoint2D<short>{12, 6}));
+    const std::pair<bool, int> pressedOnce{true, PluginViewManager::eSingleClick};
+    EXPECT_EQ(plugin.mouseButtons[0], pressedOnce);
+    EXPECT_EQ(plugin.mouseButtons[1], pressedOnce) << "a drag carries its press, as the GUI's drag needs";
     EXPECT_TRUE(host.dispatchPointer(OverlayPointerEvent::Phase::Down, 7, {120, 70}));
     EXPECT_EQ(plugin.Count("touch"), 1);
     EXPECT_FALSE(host.dispatchPointer(OverlayPointerEvent::Phase::Down, OverlayPointerEvent::kMouseId, {90, 60}))
