@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "hostrel/graphics/ZCGraphicStreamEngineMetal.h"
@@ -73,6 +74,7 @@ int32_t ZCPluginGraphicaGSMetal::ActivateView() {
 
 int32_t ZCPluginGraphicaGSMetal::DeactivateView() {
     fEngine.reset();
+    fLastDrawnStream.clear();
     return ZCPluginGraphicaGS::DeactivateView();
 }
 
@@ -91,6 +93,7 @@ int32_t ZCPluginGraphicaGSMetal::BeforeDraw() {
         return kFrameSkipped;
     }
     if (!(bounds == fViewBounds) || screenScale != fScreenScale) {
+        fLastDrawnStream.clear();
         fViewBounds = bounds;
         fScreenScale = screenScale;
         ZURect<short> rect;
@@ -111,6 +114,8 @@ int32_t ZCPluginGraphicaGSMetal::BeforeDraw() {
     if (b != 0) return b;
     fDrawInstructions.ResizePtr(0);
     if (const int32_t result = fPlugin->GetDrawInstructionsForGui(fGUIName.c_str(), fDrawInstructions)) return result;
+    // A software rasteriser would spend the main thread on redrawing an unchanged picture.
+    if (RepeatsLastFrame()) return kFrameSkipped;
     QuarviMetalRenderer& r = *fRenderer;
     if (!r.commandQueue || !r.metalView) return kFrameSkipped;
     r.commandBuffer = r.commandQueue->commandBuffer();
@@ -128,7 +133,15 @@ int32_t ZCPluginGraphicaGSMetal::ExecStream() {
     return fEngine->ExecStream(static_cast<const char*>(fDrawInstructions.GetPtr()), fDrawInstructions.GetPtrSize());
 }
 
+bool ZCPluginGraphicaGSMetal::RepeatsLastFrame() const {
+    const auto size = std::size_t(fDrawInstructions.GetPtrSize());
+    return size > 0 && size == fLastDrawnStream.size() &&
+           std::memcmp(fDrawInstructions.GetPtr(), fLastDrawnStream.data(), size) == 0;
+}
+
 int32_t ZCPluginGraphicaGSMetal::AfterDraw() {
+    const auto* stream = static_cast<const char*>(fDrawInstructions.GetPtr());
+    fLastDrawnStream.assign(stream, stream + fDrawInstructions.GetPtrSize());
     QuarviMetalRenderer& r = *fRenderer;
     fEncoderOpen = false;
     fFrameInFlight.store(true, std::memory_order_release);

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <memory>
+#include <vector>
 
 #include "hostrel/graphics/QuarviMetalRenderer.h"
 #include "hostrel/graphics/ZCPluginGraphicaGS.h"
@@ -36,7 +37,12 @@ public:
     float GetScreenScale() const { return fScreenScale; }
 
 private:
+    /** The fetched stream is the one the last frame drew, at the same size: its picture stands. */
+    bool RepeatsLastFrame() const;
+
     float fScreenScale = 1.0f;
+    /** What the last presented frame drew; emptied whenever the next frame must be drawn. */
+    std::vector<char> fLastDrawnStream;
     bool fEncoderOpen = false;
     /** Shared with the completion handler, which may run after the view went. */
     std::shared_ptr<std::atomic<bool>> fFrameInFlightShared = std::make_shared<std::atomic<bool>>(false);

@@ -32,6 +32,8 @@ public:
     /** Per mouse event: the primary button held, and the click count. */
     std::vector<std::pair<bool, int>> mouseButtons;
     std::vector<int16_t> touchValues;
+    /** The red square the GUI draws. */
+    short squareSide = 10;
 
     bool IsValid() const override { return true; }
     int32_t GetViewRectForGui(const char*, ZURect<short>& rect) override {
@@ -58,7 +60,7 @@ public:
         qrGS::ZCGraphicStreamBinaryWriter writer(stream, 0);
         {
             qrGS::ZCStGSStreamStructWriter s(writer, qrGS::MakeStreamHeader({0, 0, 400, 300}, "Primary"));
-            writer.DrawSolidRect(ZCRGBAColor{255, 0, 0, 255}, ZURect<short>{0, 0, 10, 10});
+            writer.DrawSolidRect(ZCRGBAColor{255, 0, 0, 255}, ZURect<short>{0, 0, squareSide, squareSide});
         }
         return 0;
     }

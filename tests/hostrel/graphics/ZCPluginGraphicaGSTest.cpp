@@ -143,6 +143,9 @@ TEST_F(GraphicaView, OneFrameInFlightAtMost) {
     EXPECT_EQ(device->lastQueue->buffers.size(), buffers) << "a frame in flight skips the next";
     CompleteFrames();
     EXPECT_FALSE(graphica->IsFrameInFlight());
+    EXPECT_EQ(graphica->Draw(), 0);
+    EXPECT_EQ(device->lastQueue->buffers.size(), buffers) << "an unchanged picture is not drawn again";
+    plugin.squareSide = 12;
     EXPECT_EQ(DrawUntilCommitted(), 1);
     auto& frame = *device->lastQueue->buffers.back();
     EXPECT_TRUE(frame.presented);
@@ -150,6 +153,10 @@ TEST_F(GraphicaView, OneFrameInFlightAtMost) {
     EXPECT_EQ(frame.passes[0].colorLoadAction, gpu::LoadAction::Load);
     EXPECT_EQ(frame.encoders[0]->endCount, 1);
     EXPECT_FALSE(frame.encoders[0]->draws.empty());
+    CompleteFrames();
+    graphica->DeactivateView();
+    graphica->ActivateView();
+    EXPECT_GE(DrawUntilCommitted(), 1) << "a new activation draws its first picture";
 }
 
 TEST_F(GraphicaView, AspectMismatchBeyondATenthSkipsAndReportsTheSize) {
