@@ -75,6 +75,14 @@ constexpr int kBrowserButtonX = 38, kBrowserButtonY = 25, kStartMixdownX = 611, 
 constexpr int kNotepadHeaderY = 452, kNotepadFrameX = 100, kNotepadFrameY = 520;
 constexpr Area kNotepadPanelLine{0, 425, 1024, 25};
 constexpr int kNotepadTextX = 500, kNotepadTextY = 600;
+/** The template song's inspector with the browser closed: its inserts section's header and
+    first free slot; in the chooser the "Quarvi" row and, in its list, the four-band equaliser. */
+constexpr int kSongInsertsHeaderY = 280, kSongFreeInsertSlotY = 419;
+constexpr int kQuarviEffectsX = 275, kQuarviEffectsY = 419, kEqualiserX = 323, kEqualiserY = 459;
+/** The equaliser's editor in its panel: the knobs of its bands, its curve, the fourth band's
+    gain knob; the panel's close mark. */
+constexpr Area kEqualiserKnobs{262, 630, 440, 130}, kEqualiserCurve{262, 455, 500, 140};
+constexpr int kFourthGainX = 413, kFourthGainY = 660, kEqualiserCloseY = 406;
 /** A place outside every popup. */
 constexpr int kOutsideX = 300, kOutsideY = 600;
 /** The popups of the menu and tool bars hang under them, right of the inspector. */
@@ -126,6 +134,18 @@ protected:
             },
             test::kWindowLoadSeconds))
             << app->log();
+    }
+
+    /** A new project from the template of a MIDI and an audio track, named in its prompt. */
+    void newSongFromTemplate() {
+        test::WindowedApp& w = *app;
+        w.click(kCategoryX, kProjectsCategoryY);
+        ASSERT_TRUE(stepChanges("prompt", {300, 200, 420, 180},
+                                [&] { w.doubleClick(kListNameX, kFirstListRowY + kListRowHeight); }));
+        w.click(kPromptFieldX, kPromptFieldY);
+        w.type("Song");
+        ASSERT_TRUE(stepChanges("template", {300, 200, 420, 180}, [&] { w.click(kPromptOkX, kPromptOkY); }))
+            << "the prompt stayed";
     }
 
     /** Does `act` and waits until more than `share` of the area looks different from before
@@ -185,14 +205,8 @@ TEST_F(WindowedSession, MakesASongFromATemplateWithAnImportedFileNotesAnInstrume
     if (!app) return;
     test::WindowedApp& w = *app;
 
-    // A new project from the template of a MIDI and an audio track, named in its prompt.
-    w.click(kCategoryX, kProjectsCategoryY);
-    ASSERT_TRUE(stepChanges("prompt", {300, 200, 420, 180},
-                            [&] { w.doubleClick(kListNameX, kFirstListRowY + kListRowHeight); }));
-    w.click(kPromptFieldX, kPromptFieldY);
-    w.type("Song");
-    ASSERT_TRUE(stepChanges("template", {300, 200, 420, 180}, [&] { w.click(kPromptOkX, kPromptOkY); }))
-        << "the prompt stayed";
+    newSongFromTemplate();
+    if (HasFatalFailure()) return;
 
     // The instruments: every row shows its picture and its size clear of its preview button, and
     // a tap lights the whole row.
@@ -309,6 +323,35 @@ TEST_F(WindowedSession, MakesASongFromATemplateWithAnImportedFileNotesAnInstrume
     }
     EXPECT_GT(toneMax, 0.2) << "the imported file is not in the mixdown";
     EXPECT_GT(notesWithoutTone, 0.05) << "no note sounds where the file is silent";
+}
+
+TEST_F(WindowedSession, TheEqualiserChosenForAnInsertShowsItsEditorWhoseGainKnobBendsItsCurve) {
+    start();
+    if (!app) return;
+    test::WindowedApp& w = *app;
+    newSongFromTemplate();
+    if (HasFatalFailure()) return;
+    w.click(kBrowserCloseX, kBrowserCloseY);
+    ASSERT_TRUE(stepChanges("inserts", {0, 260, 214, 300}, [&] { w.click(kInspectorX, kSongInsertsHeaderY); }));
+    ASSERT_TRUE(stepChanges("chooser", kChooser, [&] { w.click(kFreeInsertSlotX, kSongFreeInsertSlotY); }));
+    ASSERT_TRUE(stepChanges("quarvi-effects", kChooser, [&] { w.click(kQuarviEffectsX, kQuarviEffectsY); }));
+    ASSERT_TRUE(stepChanges("equaliser-panel", kLowerHalf, [&] { w.click(kEqualiserX, kEqualiserY); }));
+    // The editor's picture follows the panel: its knobs show, not the track lanes behind it.
+    const bool editor = test::waitFor(
+        [&] {
+            shown = w.capture();
+            return shown && test::detailIn(*shown, kEqualiserKnobs) > 12;
+        },
+        test::kWindowStepSeconds);
+    if (shown) shown->writePng(test::shotPath("equaliser-editor", kShots).string());
+    ASSERT_TRUE(editor) << "the equaliser's editor did not show\n" << w.log();
+    ASSERT_TRUE(stepChanges("gain-raised", kEqualiserCurve,
+                            [&] { w.drag(kFourthGainX, kFourthGainY, kFourthGainX, kFourthGainY - 60); }))
+        << "the curve did not follow the gain knob\n"
+        << w.log();
+    ASSERT_TRUE(stepChanges("equaliser-closed", kLowerHalf, [&] { w.click(kPanelCloseX, kEqualiserCloseY); }))
+        << "the panel stayed\n"
+        << w.log();
 }
 
 TEST_F(WindowedSession, AnswersABurstOfTypingInTheNotepadAndTwoPopupsTwentyTimesAndQuitsOnSigterm) {
