@@ -852,7 +852,7 @@ private:
     sQuarviTimeCodeType fTimeCode;
 
     // Automation controls, GUI map, link groups, listeners, host track data and the facade's
-    // operations (the preset ones in their smallest form until presets land).
+    // operations.
 public:
     using ControlsByName = std::map<ZCFixedString<127>, ZCBaseControl*>;
     using ArrayCounters = std::map<ZCFixedString<127>, unsigned>;

@@ -1,6 +1,5 @@
 // What the algorithm's facade reads and calls, its diagnostics reporting, native code and the
-// defaults of the information selectors. The preset operations here are the smallest forms the
-// facade needs until the presets of the algorithm are built.
+// defaults of the information selectors.
 #include <cstdlib>
 #include <cstring>
 
