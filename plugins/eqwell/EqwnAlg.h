@@ -169,6 +169,8 @@ public:
     static constexpr const char* kSkinNames[] = {"Default", "Classic", "BigGraph"};
     static constexpr uint32_t kClassicColourSets[kMaxChannels] = {12, 13};
     CStandardGUI_X* CreateGUI(ZTResContainerType*& container, const char* name) override;
+    /** Hides the band strips past this variant's band count. */
+    int InitDefaultGUISelf(CStandardGUI_X* gui) override;
     /** Every band's parameters enabled, or only the selected band's. */
     void DisableEnableBandControls(bool enableAll);
     /** The skin, band rule and curve colours parameters 118 and 119 ask for. */
@@ -181,6 +183,9 @@ public:
 
 private:
     int callHost(int selector);
+    /** One description serves every variant: the controls of bands it does not have ("Band 7 Gain"
+        in a four-band variant) stand for no parameter and are hidden. */
+    void HideBandsPastTheCount(CStandardGUI_X& gui) const;
 };
 
 /** One variant: N bands, C channels. */

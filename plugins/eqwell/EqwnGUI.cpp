@@ -1,6 +1,8 @@
 // The equaliser's editor: the common GUI class, the rule that leaves only the
 // selected band editable, and the three skins with the choice remembered per algorithm.
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <new>
 
@@ -23,6 +25,21 @@ enum : int { kDefaultSkin, kClassicSkinNumber, kBigGraphSkinNumber };
 
 CStandardGUI_X* EqwnAlg::CreateGUI(ZTResContainerType*& container, const char* name) {
     return new CJubileeGUI(container, name);
+}
+
+int EqwnAlg::InitDefaultGUISelf(CStandardGUI_X* gui) {
+    if (gui != nullptr) HideBandsPastTheCount(*gui);
+    return cALGORITHM::InitDefaultGUISelf(gui);
+}
+
+void EqwnAlg::HideBandsPastTheCount(CStandardGUI_X& gui) const {
+    for (ZCGUIControl* control : gui.GetControlList()) {
+        const char* name = control->GetName().c_str();
+        char* end = nullptr;
+        if (std::strncmp(name, "Band ", 5) != 0) continue;
+        const long band = std::strtol(name + 5, &end, 10);
+        if (end != name + 5 && (*end == '\0' || *end == ' ') && band > fBands) control->Hide();
+    }
 }
 
 void EqwnAlg::DisableEnableBandControls(bool enableAll) {
@@ -75,7 +92,10 @@ int EqwnAlg::callHost(int selector) {
 int EqwnAlg::UpdateSkinWithSkinName(const ZCFixedStringBase& name) {
     callHost(kStopDrawingIdle);
     if (CStandardGUI_X* gui = GetGUIPtr(kPrimaryGUIName); gui != nullptr)
-        if (name.empty() || !gui->HasSkins() || !(gui->Skins().GetAppliedSkinName() == name)) gui->UpdateSkin(name.c_str());
+        if (name.empty() || !gui->HasSkins() || !(gui->Skins().GetAppliedSkinName() == name)) {
+            gui->UpdateSkin(name.c_str());
+            HideBandsPastTheCount(*gui);
+        }
     return callHost(kStartDrawingIdle);
 }
 

@@ -59,6 +59,29 @@ TEST_F(EqwnGUITest, TheEditorLoadsFromTheBundleWithEveryBandsControls) {
     EXPECT_EQ(FirstParam(gui, "BigGraph"), P::kBigGraphSkin);
 }
 
+TEST_F(EqwnGUITest, TheStripsOfBandsAVariantLacksAreHiddenInEverySkin) {
+    struct Case {
+        const char* subType;
+        int bands;
+    };
+    for (const Case& c : {Case{"EQ1S", 1}, Case{"EQ4S", 4}, Case{"EQAS", 10}}) {
+        EqwellEditor eq(c.subType);
+        qr::CJubileeGUI& gui = eq.OpenGUI();
+        for (const double classic : {0.0, 1.0}) {
+            eq.Set(P::kClassicSkin, classic);
+            eq.Alg().UpdateSkin();
+            for (int band = 1; band <= 10; ++band)
+                for (const char* suffix : {"", " On", " Type", " Gain", " Frequency", " Q"}) {
+                    const std::string name = "Band " + std::to_string(band) + suffix;
+                    const qr::ZCGUIControl* control = gui.GetGUIControlPtrByName(name.c_str());
+                    ASSERT_NE(control, nullptr) << name;
+                    EXPECT_EQ(control->IsHidden(false), band > c.bands) << c.subType << " " << name << " classic " << classic;
+                }
+            EXPECT_FALSE(gui.GetGUIControlPtrByName("Output Gain")->IsHidden(false)) << c.subType;
+        }
+    }
+}
+
 namespace {
 
 /** The band parameters of both channels that are disabled, as "b0:c0" for band 0's channel 0. */
