@@ -11,6 +11,7 @@
 #include "platform/HostTime.h"
 #include "platform/OverlayHost.h"
 #include "platform/Screen.h"
+#include "platform/SdlDialogs.h"
 #include "platform/TextInput.h"
 #include "platform/View.h"
 #include "platform/WindowConnection.h"
@@ -233,6 +234,9 @@ void Application::keyPressed(int32_t key) {
     case SDLK_BACKSPACE:
         if (!TextField::pressKeyOfEditingField(TextField::Key::Backspace))
             TextView::pressKeyOfEditingView(TextField::Key::Backspace);
+        break;
+    case SDLK_ESCAPE:
+        SdlDialogs::shared().cancelNewest();
         break;
     default:
         break;

@@ -76,7 +76,8 @@ private:
     Touch* applyTouchChange(uint64_t id, TouchPhase phase, CGPoint location);
     void deliverTouches(TouchPhase phase, const std::vector<Touch*>& changed);
     void wheelTurned(double x, double y, bool flipped);
-    /** Return and Backspace reach the text field that edits; typed text comes as text input. */
+    /** Return and Backspace reach the text field that edits, Escape the newest open dialog; typed
+        text comes as text input. */
     void keyPressed(int32_t key);
 
     std::map<uint64_t, std::unique_ptr<Touch>> touches_;

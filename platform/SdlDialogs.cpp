@@ -7,10 +7,10 @@
 #include "platform/Font.h"
 #include "platform/Image.h"
 #include "platform/OverlayHost.h"
+#include "platform/RunLoop.h"
 #include "platform/Screen.h"
 #include "platform/TextInput.h"
 #include "platform/View.h"
-#include "platform/Window.h"
 #include "platform/WindowDialogs.h"
 
 namespace platform {
@@ -22,7 +22,7 @@ constexpr uint32_t kBackdropColour = 0x00000060, kPanelColour = 0xE6E6E6FF, kBut
 constexpr uint32_t kItemColour = 0xF4F4F4FF, kDisabledItemColour = 0xC8C8C8FF, kOpenItemColour = 0xB8D0F0FF;
 
 ScreenInfo windowScreen() {
-    return Window::main() ? Window::main()->screen() : Screen::kDefaultHeadless;
+    return Screen::main();
 }
 
 CGSize textSize(const std::string& text) {
@@ -61,6 +61,24 @@ AboutBoxLayout aboutBoxLayout(CGSize text, CGSize image) {
     return layout;
 }
 
+AboutBoxLayout aboutBoxLayoutAt(const AboutBoxLayout& laidOut, CGSize box) {
+    AboutBoxLayout layout = laidOut;
+    layout.box = box;
+    if (box == laidOut.box) return layout;
+    if (box.height > laidOut.box.height) {
+        layout.image.origin.x = layout.text.origin.x = (box.width - layout.image.size.width) * 0.5;
+    } else {
+        layout.image.origin = {100, (box.height - layout.image.size.height) * 0.5};
+        layout.text.origin = {layout.image.size.width + 200, layout.image.origin.y};
+    }
+    return layout;
+}
+
+CGRect aboutBoxFrame(CGSize box, CGSize window) {
+    if (box.width > window.width || box.height > window.height) return {{0, 0}, window};
+    return {{(window.width - box.width) / 2, (window.height - box.height) / 2}, box};
+}
+
 /** One open dialog: its views, bottom to top, and its answer. */
 class SdlDialogs::Dialog : public std::enable_shared_from_this<Dialog> {
 public:
@@ -69,6 +87,7 @@ public:
     }
     /** Answers as declined. */
     virtual void decline() = 0;
+    bool answered() const { return answered_; }
 
 protected:
     /** A view added on top; `kind` names it in the host's records. */
@@ -87,10 +106,11 @@ protected:
                      views_.end());
     }
     /** The whole window, dimmed; a click on it runs `act`. */
-    void addBackdrop(std::function<void()> act) {
+    OverlayView& addBackdrop(std::function<void()> act) {
         const ScreenInfo screen = windowScreen();
         OverlayView& backdrop = add("dialog backdrop", {{0, 0}, {screen.width, screen.height}}, kBackdropColour);
         backdrop.setPointerHandler(onRelease(&backdrop, std::move(act)));
+        return backdrop;
     }
     /** Hides the views, then answers and goes after the click's handling has returned. */
     void finish(std::function<void()> answer) {
@@ -102,7 +122,6 @@ protected:
             SdlDialogs::shared().closed(self.get());
         });
     }
-    bool answered() const { return answered_; }
 
 private:
     std::vector<std::shared_ptr<OverlayView>> views_;
@@ -259,42 +278,73 @@ class AboutDialog final : public Dialog {
 public:
     AboutDialog(AboutRequest request, std::function<void()> closed)
         : request_(std::move(request)), closed_(std::move(closed)) {}
+    ~AboutDialog() override {
+        if (windowWatch_) windowWatch_->invalidate();
+    }
     void show() {
-        addBackdrop([this] { decline(); });
+        backdrop_ = &addBackdrop([this] { decline(); });
         std::shared_ptr<const Image> picture;
         if (!request_.imagePath.empty())
             if (auto image = Image::readFile(request_.imagePath)) picture = std::make_shared<const Image>(std::move(*image));
         const std::string text = joinedLines(request_.lines);
         const CGSize imageSize = picture ? CGSize{double(picture->width), double(picture->height)} : CGSize{0, 0};
-        const AboutBoxLayout layout = aboutBoxLayout(textSize(text), imageSize);
-        const CGRect box = centred(layout.box);
-        OverlayView& panel = add("about box", box, kButtonColour);
-        panel.setPointerHandler(onRelease(&panel, [this] { decline(); }));
+        laidOut_ = aboutBoxLayout(textSize(text), imageSize);
+        panel_ = &add("about box", {}, kButtonColour);
+        panel_->setPointerHandler(onRelease(panel_, [this] { decline(); }));
         if (picture) {
-            OverlayView& image = add("about picture", offset(layout.image, box.origin), 0);
-            image.setPicture(picture);
-            image.setPointerHandler(onRelease(&image, [this] { decline(); }));
+            image_ = &add("about picture", {}, 0);
+            image_->setPicture(picture);
+            image_->setPointerHandler(onRelease(image_, [this] { decline(); }));
         }
-        // The title inset of the overlay drawing is added around the measured text.
-        CGRect label = offset(layout.text, box.origin);
-        label.origin.x -= 6;
-        label.origin.y -= 6;
-        label.size.width += 12;
-        label.size.height += 12;
-        OverlayView& lines = add("about text", label, 0, text);
-        lines.setPointerHandler(onRelease(&lines, [this] { decline(); }));
+        lines_ = &add("about text", {}, 0, text);
+        lines_->setPointerHandler(onRelease(lines_, [this] { decline(); }));
+        layOut();
+        windowWatch_ = RunLoop::main().addTimer(kWindowWatchPeriod, kWindowWatchPeriod, [this] {
+            if (!(windowSize() == window_)) layOut();
+        });
     }
     void decline() override {
+        if (windowWatch_) windowWatch_->invalidate();
         finish([closed = std::move(closed_)] {
             if (closed) closed();
         });
     }
 
 private:
+    static constexpr Seconds kWindowWatchPeriod{0.1};
+
+    static CGSize windowSize() {
+        const ScreenInfo screen = windowScreen();
+        return {screen.width, screen.height};
+    }
     static CGRect offset(CGRect rect, CGPoint by) { return {{rect.origin.x + by.x, rect.origin.y + by.y}, rect.size}; }
+
+    /** Frames the views for the window's size now. */
+    void layOut() {
+        window_ = windowSize();
+        backdrop_->setFrame({{0, 0}, window_});
+        const CGRect box = aboutBoxFrame(laidOut_.box, window_);
+        const AboutBoxLayout layout = aboutBoxLayoutAt(laidOut_, box.size);
+        panel_->setFrame(box);
+        if (image_ != nullptr) image_->setFrame(offset(layout.image, box.origin));
+        // The title inset of the overlay drawing is added around the measured text.
+        CGRect label = offset(layout.text, box.origin);
+        label.origin.x -= 6;
+        label.origin.y -= 6;
+        label.size.width += 12;
+        label.size.height += 12;
+        lines_->setFrame(label);
+    }
 
     AboutRequest request_;
     std::function<void()> closed_;
+    AboutBoxLayout laidOut_;
+    CGSize window_;
+    OverlayView* backdrop_ = nullptr;
+    OverlayView* panel_ = nullptr;
+    OverlayView* image_ = nullptr;
+    OverlayView* lines_ = nullptr;
+    std::shared_ptr<RunLoopTimer> windowWatch_;
 };
 
 /** A text field over the frame of the host view: Return answers the text, a click beside it
@@ -396,6 +446,15 @@ void SdlDialogs::closeAll() {
     const auto open = open_;
     for (const auto& dialog : open) dialog->decline();
     WindowDialogs::shared().cancelOpenPrompts();
+}
+
+bool SdlDialogs::cancelNewest() {
+    const auto newest = std::find_if(open_.rbegin(), open_.rend(), [](const auto& d) { return !d->answered(); });
+    if (newest != open_.rend()) {
+        (*newest)->decline();
+        return true;
+    }
+    return WindowDialogs::shared().cancelNewestPrompt();
 }
 
 void SdlDialogs::opened(const std::shared_ptr<Dialog>& dialog) {

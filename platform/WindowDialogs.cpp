@@ -49,6 +49,17 @@ void WindowDialogs::cancelOpenPrompts() {
         prompt->cancel();
 }
 
+bool WindowDialogs::cancelNewestPrompt() {
+    std::shared_ptr<PromptOverlay> newest;
+    {
+        std::lock_guard guard(lock_);
+        if (prompts_.empty()) return false;
+        newest = prompts_.back();
+    }
+    newest->cancel();
+    return true;
+}
+
 void WindowDialogs::finished(const PromptOverlay* prompt) {
     std::shared_ptr<PromptOverlay> last; // destroyed outside the lock
     std::lock_guard guard(lock_);

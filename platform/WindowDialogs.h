@@ -27,6 +27,8 @@ public:
     std::size_t openPromptCount() const;
     /** Answers every open prompt "Cancel", as when the window goes (main thread). */
     void cancelOpenPrompts();
+    /** Answers the newest open prompt "Cancel"; false when none is open (main thread). */
+    bool cancelNewestPrompt();
 
 private:
     void finished(const PromptOverlay* prompt);

@@ -64,6 +64,7 @@ public:
     ZCFourCC SubComponentType() const { return fInfo.componentSubType; }
     virtual const ZCFixedString<63>& GetShortName() const { return fInfo.shortName; }
     const ZCFixedString<63>& GetVendorName() const { return fInfo.vendorName; }
+    const ZCFixedString<63>& GetCategoryName() const { return fInfo.categoryName; }
     bool IsPluginDLLLoaded() const { return Is(kLibraryLoaded); }
     bool IsAlgCreated() const { return Is(kAlgCreated); }
     bool IsGUICreated() const { return Is(kGUICreated); }

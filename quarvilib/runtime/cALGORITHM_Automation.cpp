@@ -12,6 +12,7 @@
 #include "quarvilib/foundation/strings/ZCFixedStringOperators.h"
 #include "quarvilib/foundation/utils/DesktopServices.h"
 #include "quarvilib/gui/CStandardGUI_X.h"
+#include "quarvilib/gui/PluginViewManager.h"
 #include "quarvilib/runtime/cALGORITHM.h"
 
 namespace qrQuarviV12_6_0_140 {
@@ -273,6 +274,14 @@ CStandardGUI_X* cALGORITHM::GetGUIPtr(const char* name) const {
     if (name == nullptr) return nullptr;
     const auto found = fGUIMap.find(ZCFixedString<1023>(name));
     return found == fGUIMap.end() ? nullptr : found->second;
+}
+
+const platform::View* cALGORITHM::GetNativePluginView() const {
+    if (fNativePluginView != nullptr) return fNativePluginView;
+    const CStandardGUI_X* gui = GetGUIPtr(kPrimaryGUIName);
+    void* native = nullptr;
+    if (gui != nullptr && gui->GetPluginView() != nullptr) PluginViewManager::GetNativeView(gui->GetPluginView(), native);
+    return static_cast<const platform::View*>(native);
 }
 
 int cALGORITHM::SetGUIPointer(const char* name, CStandardGUI_X* gui) {

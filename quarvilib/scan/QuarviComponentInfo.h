@@ -29,6 +29,8 @@ struct QuarviComponentInfo {
         component's layout. */
     ProcessMemory::CProcCodeDesc compProcCodeDesc;
     ZCFixedString<63> vendorName = "Quarvi";
+    /** Not part of the XML form. */
+    ZCFixedString<63> categoryName;
     ZC16BytesID classID;
 
     /** Short name (fixed-string order) when the names differ, then sub-type, then type. */

@@ -1,5 +1,7 @@
 #include "platform/SdlDialogs.h"
 
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -7,9 +9,12 @@
 #include <gtest/gtest.h>
 
 #include "platform/OverlayHost.h"
+#include "platform/Image.h"
 #include "platform/RunLoop.h"
+#include "platform/Screen.h"
 #include "platform/TextInput.h"
 #include "platform/View.h"
+#include "platform/WindowDialogs.h"
 
 namespace {
 
@@ -190,6 +195,173 @@ TEST_F(SdlDialogsTest, TheAboutBoxIsLaidOutAroundItsPictureAndText) {
         EXPECT_EQ(layout.text.origin.y, c.expected.text.origin.y) << c.text.width;
         EXPECT_EQ(layout.text.size.width, c.expected.text.size.width) << c.text.width;
     }
+}
+
+TEST_F(SdlDialogsTest, EscapeDeclinesTheNewestOpenDialog) {
+    MenuRequest menu;
+    menu.items = {{"Copy", 1, true, false, {}}};
+    menu.hostView = &view;
+    TextBoxRequest box;
+    box.text = "3.5";
+    box.frame = {{20, 10}, {60, 24}};
+    box.hostView = &view;
+    PromptRequest prompt;
+    prompt.title = "Save Dump";
+    prompt.defaultText = "dump.yaml";
+    prompt.hostView = &view;
+    AboutRequest about;
+    about.lines = {"Eqwell"};
+    about.hostView = &view;
+    struct Case {
+        const char* what;
+        std::function<void(bool& answered, std::string& reply)> show;
+        const char* reply;
+    };
+    const Case cases[] = {
+        {"an alert",
+         [&](bool& answered, std::string& reply) {
+             SdlDialogs::shared().showAlert(alert(), [&](AlertReply r) {
+                 reply = std::to_string(r.button);
+                 answered = true;
+             });
+         },
+         "-1"},
+        {"a menu",
+         [&](bool& answered, std::string& reply) {
+             SdlDialogs::shared().showMenu(menu, [&](MenuReply r) {
+                 reply = r.chosen ? "chosen" : "dismissed";
+                 answered = true;
+             });
+         },
+         "dismissed"},
+        {"a text box",
+         [&](bool& answered, std::string& reply) {
+             SdlDialogs::shared().showTextBox(box, [&](TextBoxReply r) {
+                 reply = r.text + " " + std::to_string(r.key);
+                 answered = true;
+             });
+             TextField::typeIntoEditingField("7");
+         },
+         "3.5 1"},
+        {"the about box",
+         [&](bool& answered, std::string& reply) {
+             SdlDialogs::shared().showAbout(about, [&] {
+                 reply = "closed";
+                 answered = true;
+             });
+         },
+         "closed"},
+        {"a prompt",
+         [&](bool& answered, std::string& reply) {
+             SdlDialogs::shared().showPrompt(prompt, [&](PromptReply r) {
+                 reply = r.confirmed ? "OK " + r.text : "Cancel";
+                 answered = true;
+             });
+         },
+         "Cancel"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        bool answered = false;
+        std::string reply;
+        c.show(answered, reply);
+        ASSERT_TRUE(SdlDialogs::shared().cancelNewest());
+        ASSERT_TRUE(MainLoop::runUntil(
+            [&] { return answered && SdlDialogs::shared().openDialogCount() == 0 && WindowDialogs::shared().openPromptCount() == 0; },
+            Seconds(5)));
+        EXPECT_EQ(reply, c.reply);
+        EXPECT_TRUE(OverlayHost::shared().subviews().empty()) << "its views went";
+    }
+    EXPECT_FALSE(SdlDialogs::shared().cancelNewest()) << "nothing open";
+
+    // Two open: the menu above the alert goes first, then the alert.
+    bool alertAnswered = false, menuAnswered = false;
+    SdlDialogs::shared().showAlert(alert(), [&](AlertReply) { alertAnswered = true; });
+    SdlDialogs::shared().showMenu(menu, [&](MenuReply) { menuAnswered = true; });
+    ASSERT_TRUE(SdlDialogs::shared().cancelNewest());
+    ASSERT_TRUE(MainLoop::runUntil([&] { return menuAnswered; }, Seconds(5)));
+    EXPECT_FALSE(alertAnswered);
+    EXPECT_NE(find("alert"), nullptr);
+    ASSERT_TRUE(SdlDialogs::shared().cancelNewest());
+    ASSERT_TRUE(MainLoop::runUntil([&] { return alertAnswered; }, Seconds(5)));
+}
+
+TEST_F(SdlDialogsTest, TheAboutBoxIsLaidOutAgainAtAnotherSize) {
+    // Laid out: a 220 x 190 box, the picture (200 x 100) at (10, 10), the text (150 x 60) at (10, 120).
+    const AboutBoxLayout laidOut{{220, 190}, {{10, 10}, {200, 100}}, {{10, 120}, {150, 60}}};
+    struct Case {
+        const char* what;
+        CGSize box;
+        CGPoint image, text;
+    };
+    const Case cases[] = {
+        {"the laid-out size", {220, 190}, {10, 10}, {10, 120}},
+        {"taller: centred by the picture's width", {400, 600}, {100, 10}, {100, 120}},
+        {"as tall and wider: the text beside the picture", {800, 190}, {100, 45}, {400, 45}},
+        {"shorter", {1024, 150}, {100, 25}, {400, 25}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const AboutBoxLayout layout = aboutBoxLayoutAt(laidOut, c.box);
+        EXPECT_EQ(layout.box, c.box);
+        EXPECT_EQ(layout.image, (CGRect{c.image, {200, 100}}));
+        EXPECT_EQ(layout.text, (CGRect{c.text, {150, 60}}));
+    }
+    struct Window {
+        CGSize window;
+        CGRect box;
+    };
+    const Window windows[] = {
+        {{1024, 768}, {{402, 289}, {220, 190}}}, // centred
+        {{220, 190}, {{0, 0}, {220, 190}}},      // just fits
+        {{200, 600}, {{0, 0}, {200, 600}}},      // too narrow: the whole window
+        {{800, 150}, {{0, 0}, {800, 150}}},      // too low: the whole window
+    };
+    for (const Window& w : windows) EXPECT_EQ(aboutBoxFrame({220, 190}, w.window), w.box) << w.window.width;
+}
+
+TEST_F(SdlDialogsTest, AnOpenAboutBoxFollowsTheWindowsSize) {
+    const std::filesystem::path picturePath = std::filesystem::temp_directory_path() / "sdl-dialogs-about.png";
+    ASSERT_TRUE(Image(400, 200).writePng(picturePath.string()));
+    struct ScreenScope {
+        ~ScreenScope() { Screen::setMainForTesting(std::nullopt); }
+    } screenScope;
+    Screen::setMainForTesting(ScreenInfo{1024, 768, 1, 60});
+    AboutRequest request;
+    request.lines = {"Eqwell", "Version: 1.0"};
+    request.imagePath = picturePath.string();
+    request.hostView = &view;
+    SdlDialogs::shared().showAbout(request, [] {});
+    const auto box = find("about box"), picture = find("about picture"), backdrop = find("dialog backdrop");
+    ASSERT_TRUE(box && picture && backdrop);
+    const CGRect laidOut = box->frame();
+    const CGRect laidOutPicture = picture->frame();
+    EXPECT_EQ(laidOutPicture.size, (CGSize{200, 100})) << "the picture at half its size";
+    EXPECT_EQ(laidOut.origin.x, (1024 - laidOut.size.width) / 2) << "centred";
+
+    struct Case {
+        const char* what;
+        ScreenInfo screen;
+        CGRect box;
+        CGPoint picture; // in the box
+    };
+    const Case cases[] = {
+        {"narrower than the box: the whole window, the picture centred", {200, 700, 1, 60}, {{0, 0}, {200, 700}}, {0, 10}},
+        {"lower than the box: the whole window, the picture at the left", {900, 120, 1, 60}, {{0, 0}, {900, 120}}, {100, 10}},
+        {"large again: as laid out, centred", {800, 600, 1, 60},
+         {{(800 - laidOut.size.width) / 2, (600 - laidOut.size.height) / 2}, laidOut.size},
+         {laidOutPicture.origin.x - laidOut.origin.x, laidOutPicture.origin.y - laidOut.origin.y}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Screen::setMainForTesting(c.screen);
+        ASSERT_TRUE(MainLoop::runUntil([&] { return box->frame() == c.box; }, Seconds(5))) << box->frame().size.width;
+        EXPECT_EQ(backdrop->frame(), (CGRect{{0, 0}, {c.screen.width, c.screen.height}}));
+        EXPECT_EQ(picture->frame().origin.x - box->frame().origin.x, c.picture.x);
+        EXPECT_EQ(picture->frame().origin.y - box->frame().origin.y, c.picture.y);
+        EXPECT_EQ(picture->frame().size, (CGSize{200, 100}));
+    }
+    std::filesystem::remove(picturePath);
 }
 
 TEST_F(SdlDialogsTest, TheTextBoxEditsInPlaceOverItsFrame) {

@@ -1,7 +1,7 @@
 // The window's overlay dialogs on a virtual X server, answered by real X mouse clicks and keys
-// (through xdotool and SDL's event loop): an alert, a menu with a sub-menu, the about box and
-// the in-place text box. A screenshot of each is left beside the test's output (folder
-// "overlay-dialogs").
+// (through xdotool and SDL's event loop): an alert, a menu with a sub-menu, the about box (also in
+// a window lower than the box, closed by Escape) and the in-place text box. A screenshot of each
+// is left beside the test's output (folder "overlay-dialogs").
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
@@ -28,7 +28,7 @@
 namespace {
 
 constexpr const char* kWindowTitle = "overlay dialogs test";
-constexpr int kWindowWidth = 640, kWindowHeight = 480;
+constexpr int kWindowWidth = 640, kWindowHeight = 480, kLowWindowHeight = 120;
 constexpr uint8_t kScene[3] = {25, 50, 125};
 
 class WindowDriver {
@@ -159,6 +159,26 @@ std::string answerDialogsInAWindow() {
     if (driver.shot("about") < 0.01) return "the about box is not seen";
     if (!driver.click("about text", "Eqwell")) return "no about text";
     if (!driver.pumpUntil([&] { return closed; })) return "a click did not close the about box";
+
+    // Open again: the window goes lower than the box, which then fills it with the text beside the
+    // picture; Escape closes it.
+    closed = false;
+    platform::Dialogs::shared().about(about, [&] { closed = true; });
+    auto* const sdlWindow = static_cast<SDL_Window*>(window->nativeHandle());
+    SDL_SetWindowSize(sdlWindow, kWindowWidth, kLowWindowHeight);
+    const auto aboutBox = [] {
+        for (const auto& view : platform::OverlayHost::shared().subviews())
+            if (view->kind() == "about box" && !view->hidden()) return view;
+        return std::shared_ptr<platform::OverlayView>();
+    };
+    const platform::CGRect wholeWindow{{0, 0}, {double(kWindowWidth), double(kLowWindowHeight)}};
+    if (!driver.pumpUntil([&] { return aboutBox() && aboutBox()->frame() == wholeWindow; }))
+        return "the about box did not follow the lower window";
+    driver.shot("about-low-window");
+    tonaro::testing::runCommand("xdotool windowfocus --sync " + id + " key Escape 2>/dev/null");
+    if (!driver.pumpUntil([&] { return closed; })) return "Escape did not close the about box";
+    SDL_SetWindowSize(sdlWindow, kWindowWidth, kWindowHeight);
+    if (!driver.pumpUntil([&] { return window->screen().height == kWindowHeight; })) return "the window did not grow back";
 
     platform::TextBoxRequest box;
     box.text = "3.5";

@@ -54,6 +54,25 @@ Queries QueriesOf(const ZCPluginInstanceProxy& proxy) {
     return {proxy.IsPluginDLLLoaded(), proxy.IsAlgCreated(), proxy.IsGUICreated(), proxy.IsInitComplete()};
 }
 
+TEST_F(ProxyTest, TheNameQueriesAnswerTheComponentInfoAndFollowItsReplacement) {
+    qr::QuarviComponentInfo info = EqwellInfo("EQ2S");
+    info.vendorName = "Eqworks";
+    info.categoryName = "EQ";
+    ZCPluginInstanceProxy proxy(info);
+    EXPECT_STREQ(proxy.GetShortName().c_str(), "Eqwell");
+    EXPECT_STREQ(proxy.GetVendorName().c_str(), "Eqworks");
+    EXPECT_STREQ(proxy.GetCategoryName().c_str(), "EQ");
+
+    info.shortName = "Eqwell 5";
+    info.vendorName = "Quarvi";
+    info.categoryName = "Dynamics";
+    EXPECT_EQ(proxy.SetComponentInfo(info), 0);
+    EXPECT_STREQ(proxy.GetShortName().c_str(), "Eqwell 5");
+    EXPECT_STREQ(proxy.GetVendorName().c_str(), "Quarvi");
+    EXPECT_STREQ(proxy.GetCategoryName().c_str(), "Dynamics");
+    EXPECT_STREQ(proxy.GetPluginInstance()->m_component.categoryName.c_str(), "Dynamics");
+}
+
 TEST_F(ProxyTest, RefusedStepsAnswerTheLastErrorAndCallNothing) {
     ZCPluginInstanceProxy proxy;
     struct Step {
