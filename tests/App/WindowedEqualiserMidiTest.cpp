@@ -114,7 +114,7 @@ TEST_F(WindowedEqualiserMidi, ARightClickOnAGainKnobOpensItsMidiMenuWhoseLearnSt
         << w.log();
     const platform::Image learnMenu = *shown;
     ASSERT_TRUE(stepChanges("learn-chosen", kMenu, [&] { w.click(kLearnX, kLearnY); }, 0.2))
-        << "the click on Learn left the menu (the app took no input while it was open)\n"
+        << "the menu stayed after the click on Learn (the app took no input while it was open)\n"
         << w.log();
     ASSERT_TRUE(stepChanges("cancel-learn-menu", kMenu, [&] { w.rightClick(kGainX, kGainY); }, 0.2)) << w.log();
     EXPECT_GT(test::differingShare(*shown, learnMenu, kLearnText), 0.01)
