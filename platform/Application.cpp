@@ -306,10 +306,11 @@ bool Application::pumpEvents() {
                 injectTouch(kMouseTouchId, TouchPhase::Moved, CGPointMake(event.motion.x, event.motion.y));
             break;
         case SDL_MOUSEBUTTONUP:
-            if (event.button.which == SDL_TOUCH_MOUSEID || !overlayButton(event.button.button)) break;
-            if (OverlayHost::shared().dispatchPointer(OverlayPointerEvent::Phase::Up, kMouseTouchId,
-                                                      CGPointMake(event.button.x, event.button.y)))
-                break;
+            if (event.button.which == SDL_TOUCH_MOUSEID) break;
+            if (const auto button = overlayButton(event.button.button)) {
+                if (OverlayHost::shared().dispatchMouseUp(*button, CGPointMake(event.button.x, event.button.y)))
+                    break;
+            }
             if (event.button.button == SDL_BUTTON_LEFT)
                 injectTouch(kMouseTouchId, TouchPhase::Ended, CGPointMake(event.button.x, event.button.y));
             break;

@@ -165,7 +165,13 @@ bool OverlayHost::dispatchMouseDown(OverlayPointerEvent::Button button, int clic
     return dispatch(event);
 }
 
-bool OverlayHost::dispatch(OverlayPointerEvent event) {
+bool OverlayHost::dispatchMouseUp(OverlayPointerEvent::Button button, CGPoint windowPoint) {
+    OverlayPointerEvent event{OverlayPointerEvent::Phase::Up, OverlayPointerEvent::kMouseId, windowPoint};
+    event.button = button;
+    return dispatch(event, true);
+}
+
+bool OverlayHost::dispatch(OverlayPointerEvent event, bool ownButtonOnly) {
     using Phase = OverlayPointerEvent::Phase;
     std::shared_ptr<OverlayView> target;
     CGRect f;
@@ -177,6 +183,7 @@ bool OverlayHost::dispatch(OverlayPointerEvent event) {
         if (event.phase == Phase::Down) return press(target, f.origin, event);
     } else if (auto found = captured_.find(event.id); found != captured_.end()) {
         const Capture capture = found->second;
+        if (ownButtonOnly && capture.button != event.button) return false;
         if (event.phase == Phase::Up) captured_.erase(found);
         if (auto held = pressing_.find(capture.press); held != pressing_.end()) {
             // The press's handling still runs (a menu it opened answers input): its view is not

@@ -157,6 +157,9 @@ public:
     /** As dispatchPointer for a mouse button going down with its click count; the moves and the up
         that follow carry that button and count. Main thread. */
     bool dispatchMouseDown(OverlayPointerEvent::Button button, int clicks, CGPoint windowPoint);
+    /** A mouse button going up: the release of the press of that button on a view; false for
+        another button's (the view keeps its press). Main thread. */
+    bool dispatchMouseUp(OverlayPointerEvent::Button button, CGPoint windowPoint);
 
     /** Called on the thread that changes it whenever a picture of a view shown here (or of one of
         their subviews) changes, so that the window presents it. Answers a token for removing it. */
@@ -174,8 +177,9 @@ private:
     friend class OverlayView;
     void note(Change change, const OverlayView* view, const CGRect& frame);
     void pictureChanged();
-    /** Hands `event` (its point in window points) to its view. */
-    bool dispatch(OverlayPointerEvent event);
+    /** Hands `event` (its point in window points) to its view; with `ownButtonOnly` an up ends
+        only a press of its button. */
+    bool dispatch(OverlayPointerEvent event, bool ownButtonOnly = false);
     /** A press on `target` (at `origin` in the window); a release held back while it was handled follows it. */
     bool press(const std::shared_ptr<OverlayView>& target, CGPoint origin, const OverlayPointerEvent& event);
     /** `event` in the view's own points to its handler. */

@@ -1,6 +1,6 @@
 // The mouse's buttons over overlay views: the button and click count of a press reach the view
 // with the press and stay with the moves and the release that follow it, also when the press
-// opened something that took other presses meanwhile.
+// opened something that took other presses meanwhile; another button's release leaves it alone.
 
 #include <gtest/gtest.h>
 
@@ -75,6 +75,18 @@ TEST(OverlayMouseButtons, AReleaseDuringItsPressesHandlingReachesTheViewAfterIt)
     EXPECT_TRUE(v.host.dispatchMouseDown(Button::Secondary, 1, {20, 30}));
     EXPECT_EQ(log, (std::vector<std::string>{"editor down 1", "menu down 0", "menu up 0", "editor up 1"}));
     EXPECT_FALSE(v.host.dispatchPointer(Phase::Up, OverlayPointerEvent::kMouseId, {20, 30})) << "nothing is down";
+}
+
+TEST(OverlayMouseButtons, AnotherButtonsReleaseLeavesThePressAlone) {
+    TwoViews v;
+    EXPECT_TRUE(v.host.dispatchMouseDown(Button::Primary, 1, {20, 30}));
+    EXPECT_FALSE(v.host.dispatchMouseUp(Button::Secondary, {22, 30})) << "a right click beside the drag";
+    EXPECT_TRUE(v.host.dispatchPointer(Phase::Moved, OverlayPointerEvent::kMouseId, {24, 30}));
+    EXPECT_TRUE(v.host.dispatchMouseUp(Button::Primary, {26, 30}));
+    ASSERT_EQ(v.editorEvents.size(), 3u);
+    EXPECT_EQ(v.editorEvents[1].phase, Phase::Moved) << "the drag went on";
+    EXPECT_EQ(v.editorEvents[2].phase, Phase::Up);
+    EXPECT_EQ(v.editorEvents[2].point, (CGPoint{26, 30}));
 }
 
 TEST(OverlayMouseButtons, FingersAndTheWheelArePrimary) {
