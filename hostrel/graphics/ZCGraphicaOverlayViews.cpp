@@ -250,25 +250,19 @@ void ZCGraphicaOverlayViews::Deliver(Entry& entry, const OverlayPointerEvent& ev
     case OverlayPointerEvent::Phase::Down:
         type = kMouseDown;
         data.SetMouseDownLocation(point);
-        CarryPress(data, event);
         break;
-    case OverlayPointerEvent::Phase::Up:
-        // The released button and the press's clicks, as a host's mouse-up carries them: a single
-        // secondary click does not act as a release on a control with a MIDI menu.
-        type = kMouseUp;
-        CarryPress(data, event);
-        break;
-    case OverlayPointerEvent::Phase::Moved:
-        // A drag: the press's button and click, as a dragged mouse event carries them.
-        type = kMouseMove;
-        CarryPress(data, event);
-        break;
+    case OverlayPointerEvent::Phase::Up: type = kMouseUp; break;
+    case OverlayPointerEvent::Phase::Moved: type = kMouseMove; break;
     case OverlayPointerEvent::Phase::Wheel:
         type = kMouseWheel;
         data.SetMouseWheelDelta(int(std::lround(event.wheelY != 0 ? event.wheelY : event.wheelX)));
         data.SetMouseWheelAxis(event.wheelY != 0 ? 2 : 1);
         break;
     }
+    // A press, its drag and its release carry its button and clicks, as a host's mouse events do:
+    // the GUI drags on them, and a single secondary click opens a control's MIDI menu and does not
+    // act as a release.
+    if (event.phase != OverlayPointerEvent::Phase::Wheel) CarryPress(data, event);
     callback(&entry.view, type, &data, entry.options.ownerData);
 }
 
