@@ -7,7 +7,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
+#include "platform/Dialogs.h"
 #include "platform/HostTime.h"
 #include "platform/OverlayHost.h"
 #include "platform/Screen.h"
@@ -22,6 +24,17 @@ namespace platform {
 namespace {
 
 constexpr uint64_t kMouseTouchId = OverlayPointerEvent::kMouseId; // the mouse is one finger
+constexpr uint32_t kOverlayButtonsMask = SDL_BUTTON_LMASK | SDL_BUTTON_MMASK | SDL_BUTTON_RMASK;
+
+/** The overlay's name of an SDL mouse button; none for the extra buttons. */
+std::optional<OverlayPointerEvent::Button> overlayButton(uint8_t sdlButton) {
+    switch (sdlButton) {
+    case SDL_BUTTON_LEFT: return OverlayPointerEvent::Button::Primary;
+    case SDL_BUTTON_RIGHT: return OverlayPointerEvent::Button::Secondary;
+    case SDL_BUTTON_MIDDLE: return OverlayPointerEvent::Button::Middle;
+    default: return std::nullopt;
+    }
+}
 
 } // namespace
 
@@ -244,13 +257,15 @@ void Application::keyPressed(int32_t key) {
 }
 
 bool Application::pumpEvents() {
-    // A nested loop inside an event's handling leaves the rest of the queue to this call.
-    if (pumping_) return true;
-    pumping_ = true;
+    // A nested loop inside an event's handling leaves the rest of the queue to this call, unless
+    // it is a modal dialog's (a plug-in's menu opened by a click), which waits for the window's input.
+    if (pumping_ && Dialogs::modalDepth() == 0) return true;
     struct Done {
         bool& flag;
-        ~Done() { flag = false; }
-    } done{pumping_};
+        const bool before;
+        ~Done() { flag = before; }
+    } done{pumping_, pumping_};
+    pumping_ = true;
     if (!window_) {
         if (rootView_) rootView_->layoutIfNeeded();
         return true;
@@ -274,24 +289,33 @@ bool Application::pumpEvents() {
             }
             break;
         case SDL_MOUSEBUTTONDOWN:
-            if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT) {
-                if (OverlayHost::shared().dispatchPointer(OverlayPointerEvent::Phase::Down, kMouseTouchId,
-                                                          CGPointMake(event.button.x, event.button.y)))
+            if (event.button.which == SDL_TOUCH_MOUSEID) break;
+            if (const auto button = overlayButton(event.button.button)) {
+                if (OverlayHost::shared().dispatchMouseDown(*button, event.button.clicks,
+                                                            CGPointMake(event.button.x, event.button.y)))
                     break;
+            }
+            // The scene graph takes the primary button only, as one finger.
+            if (event.button.button == SDL_BUTTON_LEFT) {
                 injectTouches(wheel_.lift(monotonicSeconds(), true)); // a click ends a wheel gesture
                 injectTouch(kMouseTouchId, TouchPhase::Began, CGPointMake(event.button.x, event.button.y));
             }
             break;
         case SDL_MOUSEMOTION:
-            if (event.motion.which != SDL_TOUCH_MOUSEID && (event.motion.state & SDL_BUTTON_LMASK) &&
-                !OverlayHost::shared().dispatchPointer(OverlayPointerEvent::Phase::Moved, kMouseTouchId,
-                                                       CGPointMake(event.motion.x, event.motion.y)))
+            if (event.motion.which == SDL_TOUCH_MOUSEID || !(event.motion.state & kOverlayButtonsMask)) break;
+            if (OverlayHost::shared().dispatchPointer(OverlayPointerEvent::Phase::Moved, kMouseTouchId,
+                                                      CGPointMake(event.motion.x, event.motion.y)))
+                break;
+            if (event.motion.state & SDL_BUTTON_LMASK)
                 injectTouch(kMouseTouchId, TouchPhase::Moved, CGPointMake(event.motion.x, event.motion.y));
             break;
         case SDL_MOUSEBUTTONUP:
-            if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT &&
-                !OverlayHost::shared().dispatchPointer(OverlayPointerEvent::Phase::Up, kMouseTouchId,
-                                                       CGPointMake(event.button.x, event.button.y)))
+            if (event.button.which == SDL_TOUCH_MOUSEID) break;
+            if (const auto button = overlayButton(event.button.button)) {
+                if (OverlayHost::shared().dispatchMouseUp(*button, CGPointMake(event.button.x, event.button.y)))
+                    break;
+            }
+            if (event.button.button == SDL_BUTTON_LEFT)
                 injectTouch(kMouseTouchId, TouchPhase::Ended, CGPointMake(event.button.x, event.button.y));
             break;
         case SDL_FINGERDOWN:

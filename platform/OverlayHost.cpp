@@ -155,24 +155,72 @@ OverlayView::PointerHandler OverlayView::pointerHandler() const {
 
 bool OverlayHost::dispatchPointer(OverlayPointerEvent::Phase phase, uint64_t id, CGPoint windowPoint, double wheelX,
                                   double wheelY) {
+    return dispatch({phase, id, windowPoint, wheelX, wheelY});
+}
+
+bool OverlayHost::dispatchMouseDown(OverlayPointerEvent::Button button, int clicks, CGPoint windowPoint) {
+    OverlayPointerEvent event{OverlayPointerEvent::Phase::Down, OverlayPointerEvent::kMouseId, windowPoint};
+    event.button = button;
+    event.clicks = clicks;
+    return dispatch(event);
+}
+
+bool OverlayHost::dispatchMouseUp(OverlayPointerEvent::Button button, CGPoint windowPoint) {
+    OverlayPointerEvent event{OverlayPointerEvent::Phase::Up, OverlayPointerEvent::kMouseId, windowPoint};
+    event.button = button;
+    return dispatch(event, true);
+}
+
+bool OverlayHost::dispatch(OverlayPointerEvent event, bool ownButtonOnly) {
     using Phase = OverlayPointerEvent::Phase;
     std::shared_ptr<OverlayView> target;
     CGRect f;
-    if (phase == Phase::Down || phase == Phase::Wheel) {
+    if (event.phase == Phase::Down || event.phase == Phase::Wheel) {
         const auto views = subviews();
         for (auto view = views.rbegin(); view != views.rend() && !target; ++view)
-            target = OverlayView::hitTest(*view, windowPoint, {0, 0}, f);
-        if (target && phase == Phase::Down) captured_[id] = target;
-    } else if (auto found = captured_.find(id); found != captured_.end()) {
-        target = found->second.lock();
-        if (phase == Phase::Up) captured_.erase(found);
+            target = OverlayView::hitTest(*view, event.point, {0, 0}, f);
+        if (!target) return false;
+        if (event.phase == Phase::Down) return press(target, f.origin, event);
+    } else if (auto found = captured_.find(event.id); found != captured_.end()) {
+        const Capture capture = found->second;
+        if (ownButtonOnly && capture.button != event.button) return false;
+        if (event.phase == Phase::Up) captured_.erase(found);
+        if (auto held = pressing_.find(capture.press); held != pressing_.end()) {
+            // The press's handling still runs (a menu it opened answers input): its view is not
+            // entered again; the release follows when the handling ends.
+            if (event.phase == Phase::Up) held->second = event.point;
+            return true;
+        }
+        target = capture.view.lock();
+        event.button = capture.button;
+        event.clicks = capture.clicks;
         if (!target) return true; // the view went while the pointer was down on it
         f = target->frameInWindow();
     }
     if (!target) return false;
-    const OverlayPointerEvent event{phase, id, {windowPoint.x - f.origin.x, windowPoint.y - f.origin.y}, wheelX, wheelY};
-    if (auto handler = target->pointerHandler()) handler(event);
+    deliver(*target, f.origin, event);
     return true;
+}
+
+bool OverlayHost::press(const std::shared_ptr<OverlayView>& target, CGPoint origin, const OverlayPointerEvent& event) {
+    const uint64_t press = nextPress_++;
+    captured_[event.id] = {target, event.button, event.clicks, press};
+    pressing_[press] = std::nullopt;
+    deliver(*target, origin, event);
+    const std::optional<CGPoint> heldUp = pressing_[press];
+    pressing_.erase(press);
+    if (heldUp) {
+        OverlayPointerEvent release = event;
+        release.phase = OverlayPointerEvent::Phase::Up;
+        release.point = *heldUp;
+        deliver(*target, target->frameInWindow().origin, release);
+    }
+    return true;
+}
+
+void OverlayHost::deliver(OverlayView& target, CGPoint origin, OverlayPointerEvent event) {
+    event.point = {event.point.x - origin.x, event.point.y - origin.y};
+    if (auto handler = target.pointerHandler()) handler(event);
 }
 
 OverlayHost& OverlayHost::shared() {
@@ -234,6 +282,7 @@ void OverlayHost::resetForTesting() {
     views_.clear();
     records_.clear();
     captured_.clear();
+    pressing_.clear();
     presented_.reset();
 }
 

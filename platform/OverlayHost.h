@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,9 +26,14 @@ struct OverlayPointerEvent {
     /** The id of the mouse, which moves as one finger. */
     static constexpr uint64_t kMouseId = 0x6d6f757365ull;
     enum class Phase { Down, Moved, Up, Wheel } phase;
+    enum class Button { Primary, Secondary, Middle };
     uint64_t id = 0; // the finger, or kMouseId
     CGPoint point;
     double wheelX = 0, wheelY = 0;
+    /** The mouse's button that went down, and is held in the moves and released in the up that follow. */
+    Button button = Button::Primary;
+    /** The press's click count: 1 for a single click, 2 for a double click. */
+    int clicks = 1;
 };
 
 /** One overlay view: frame in points (y down), visibility, alpha, a background colour and
@@ -143,9 +149,17 @@ public:
 
     /** Hands a pointer in window points to the topmost shown view (or subview) under it that takes pointers:
         a down (or wheel) there, and the moves and the up of a pointer that went down on one.
-        true when a view took it (the scene graph then does not see it). Main thread. */
+        true when a view took it (the scene graph then does not see it). While a press's handling
+        runs (a modal menu it opened takes input), that pointer's moves are dropped and its release
+        reaches the view when the handling ends. Main thread. */
     bool dispatchPointer(OverlayPointerEvent::Phase phase, uint64_t id, CGPoint windowPoint, double wheelX = 0,
                          double wheelY = 0);
+    /** As dispatchPointer for a mouse button going down with its click count; the moves and the up
+        that follow carry that button and count. Main thread. */
+    bool dispatchMouseDown(OverlayPointerEvent::Button button, int clicks, CGPoint windowPoint);
+    /** A mouse button going up: the release of the press of that button on a view; false for
+        another button's (the view keeps its press). Main thread. */
+    bool dispatchMouseUp(OverlayPointerEvent::Button button, CGPoint windowPoint);
 
     /** Called on the thread that changes it whenever a picture of a view shown here (or of one of
         their subviews) changes, so that the window presents it. Answers a token for removing it. */
@@ -163,6 +177,21 @@ private:
     friend class OverlayView;
     void note(Change change, const OverlayView* view, const CGRect& frame);
     void pictureChanged();
+    /** Hands `event` (its point in window points) to its view; with `ownButtonOnly` an up ends
+        only a press of its button. */
+    bool dispatch(OverlayPointerEvent event, bool ownButtonOnly = false);
+    /** A press on `target` (at `origin` in the window); a release held back while it was handled follows it. */
+    bool press(const std::shared_ptr<OverlayView>& target, CGPoint origin, const OverlayPointerEvent& event);
+    /** `event` in the view's own points to its handler. */
+    static void deliver(OverlayView& target, CGPoint origin, OverlayPointerEvent event);
+
+    /** A pointer that went down on a view, and the button and click count of its press. */
+    struct Capture {
+        std::weak_ptr<OverlayView> view;
+        OverlayPointerEvent::Button button;
+        int clicks;
+        uint64_t press; // the press's number
+    };
 
     mutable std::mutex lock_;
     std::vector<std::shared_ptr<OverlayView>> views_; // guarded by lock_
@@ -170,7 +199,10 @@ private:
     std::shared_ptr<AUViewController> presented_;     // guarded by lock_
     std::map<uint64_t, PictureObserver> pictureObservers_; // guarded by lock_
     uint64_t nextObserver_ = 1;                             // guarded by lock_
-    std::map<uint64_t, std::weak_ptr<OverlayView>> captured_; // pointers down on a view; main thread
+    std::map<uint64_t, Capture> captured_; // pointers down on a view; main thread
+    /** The presses whose handling runs, and the release each got meanwhile (window points); main thread. */
+    std::map<uint64_t, std::optional<CGPoint>> pressing_;
+    uint64_t nextPress_ = 1; // main thread
 };
 
 } // namespace platform

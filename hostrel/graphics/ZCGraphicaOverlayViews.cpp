@@ -23,6 +23,8 @@ struct ZCGraphicaOverlayViews::Entry {
     uint64_t presented = 0;
     /** The host view's layer the view is inside; null for a view of the overlay layer itself. */
     std::shared_ptr<platform::OverlayView> parent;
+    /** The view's points per plug-in point. */
+    double pluginScale = 1.0;
     /** The shape last asked for and the layer's size it was fitted into. */
     int fitWidth = 0, fitHeight = 0;
     platform::CGSize fittedInto;
@@ -61,6 +63,10 @@ int32_t ZCGraphicaOverlayViews::CreatePluginView(const ZCPluginViewCreateOptions
     entry->view.nativeView = entry->gpuView.get();
     Entry* raw = entry.get();
     entry->overlay->setPointerHandler([this, raw](const OverlayPointerEvent& event) { Deliver(*raw, event); });
+    entry->view.hostedPlace = [raw] {
+        const platform::CGPoint origin = raw->overlay->frameInWindow().origin;
+        return PluginViewManager::ZCHostedPlace{origin.x, origin.y, raw->pluginScale};
+    };
     if (options.parent) entry->parent = static_cast<CZSAUv3IOSView*>(options.parent)->layer();
     if (entry->parent) {
         entry->fitWidth = options.width;
@@ -185,6 +191,10 @@ platform::gpu::View* ZCGraphicaOverlayViews::GetNativeView(PluginViewManager::ZS
     return entry ? entry->gpuView.get() : nullptr;
 }
 
+void ZCGraphicaOverlayViews::SetPluginScale(PluginViewManager::ZSPluginView* view, double scale) {
+    if (Entry* entry = Find(view); entry && scale > 0) entry->pluginScale = scale;
+}
+
 std::shared_ptr<platform::OverlayView> ZCGraphicaOverlayViews::GetOverlayView(PluginViewManager::ZSPluginView* view) const {
     Entry* entry = Find(view);
     return entry ? entry->overlay : nullptr;
@@ -200,6 +210,23 @@ void ZCGraphicaOverlayViews::DrawFrame(PluginViewManager::ZSPluginView* view) {
     entry->presented = presented;
     entry->overlay->setPicture(std::make_shared<const platform::Image>(entry->gpuView->lastPresentedFrame()));
 }
+
+namespace {
+
+// The event callback's types of mouse events.
+constexpr int kMouseDown = 0, kMouseUp = 1, kMouseMove = 2, kMouseWheel = 3;
+
+/** The press's button and click count into a mouse event. */
+void CarryPress(PluginViewManager::ZCEventData& data, const OverlayPointerEvent& event) {
+    using Button = OverlayPointerEvent::Button;
+    const auto button = event.button == Button::Secondary ? PluginViewManager::eSecondaryButton
+                        : event.button == Button::Middle  ? PluginViewManager::eMiddleButton
+                                                          : PluginViewManager::ePrimaryButton;
+    data.SetMouseButtonPressed(button, true);
+    data.SetMouseClickCount(event.clicks >= 2 ? PluginViewManager::eDoubleClick : PluginViewManager::eSingleClick);
+}
+
+} // namespace
 
 void ZCGraphicaOverlayViews::Deliver(Entry& entry, const OverlayPointerEvent& event) {
     auto callback = entry.options.eventCallback;
@@ -218,27 +245,24 @@ void ZCGraphicaOverlayViews::Deliver(Entry& entry, const OverlayPointerEvent& ev
     }
     PluginViewManager::ZCEventData data;
     data.SetMouseLocation(point);
-    int type = 2;
+    int type = kMouseMove;
     switch (event.phase) {
     case OverlayPointerEvent::Phase::Down:
-        type = 0;
+        type = kMouseDown;
         data.SetMouseDownLocation(point);
-        data.SetMouseButtonPressed(PluginViewManager::ePrimaryButton, true);
-        data.SetMouseClickCount(PluginViewManager::eSingleClick);
         break;
-    case OverlayPointerEvent::Phase::Up: type = 1; break;
-    case OverlayPointerEvent::Phase::Moved:
-        // A drag: the press's button and click, as a dragged mouse event carries them.
-        type = 2;
-        data.SetMouseButtonPressed(PluginViewManager::ePrimaryButton, true);
-        data.SetMouseClickCount(PluginViewManager::eSingleClick);
-        break;
+    case OverlayPointerEvent::Phase::Up: type = kMouseUp; break;
+    case OverlayPointerEvent::Phase::Moved: type = kMouseMove; break;
     case OverlayPointerEvent::Phase::Wheel:
-        type = 3;
+        type = kMouseWheel;
         data.SetMouseWheelDelta(int(std::lround(event.wheelY != 0 ? event.wheelY : event.wheelX)));
         data.SetMouseWheelAxis(event.wheelY != 0 ? 2 : 1);
         break;
     }
+    // A press, its drag and its release carry its button and clicks, as a host's mouse events do:
+    // the GUI drags on them, and a single secondary click opens a control's MIDI menu and does not
+    // act as a release.
+    if (event.phase != OverlayPointerEvent::Phase::Wheel) CarryPress(data, event);
     callback(&entry.view, type, &data, entry.options.ownerData);
 }
 

@@ -45,6 +45,8 @@ public:
     void SendMessageToMainThreadViewSizeChanged(PluginViewManager::ZSPluginView* view) override;
     void SetCapture(PluginViewManager::ZSPluginView*) override {}
     platform::gpu::View* GetNativeView(PluginViewManager::ZSPluginView* view) override;
+    /** The view's popups then open at its frame in the window, a plug-in point p at scale x p. */
+    void SetPluginScale(PluginViewManager::ZSPluginView* view, double scale) override;
 
     /** One frame: the view's draw callback, then its presented frame becomes the overlay's picture. */
     void DrawFrame(PluginViewManager::ZSPluginView* view);

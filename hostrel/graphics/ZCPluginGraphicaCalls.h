@@ -78,6 +78,8 @@ public:
     virtual void SetCapture(PluginViewManager::ZSPluginView* view) = 0;
     /** The GPU view behind the plug-in view, or null. */
     virtual platform::gpu::View* GetNativeView(PluginViewManager::ZSPluginView* view) = 0;
+    /** The view's points per plug-in point, which the plug-in's popups are placed by. */
+    virtual void SetPluginScale(PluginViewManager::ZSPluginView*, double) {}
 };
 
 } // namespace qrQuarviV12_6_0_140

@@ -136,6 +136,7 @@ int32_t ZCPluginGraphicaGS::CreateViewInternal(ZCPluginViewCreateOptions& option
     options.ownerData = this;
     const int32_t result = fViews ? fViews->CreatePluginView(options, fView) : -4003;
     SetErrorCode(result);
+    if (result == 0) NoteEventScale();
     return result;
 }
 
@@ -346,6 +347,10 @@ void ZCPluginGraphicaGS::CalculateRectSizeFromSuggestedSize(ZCPoint2D<short>& si
 }
 
 // Events.
+
+void ZCPluginGraphicaGS::NoteEventScale() {
+    if (fViews && fView && fEventScale > 0) fViews->SetPluginScale(fView, 1 / fEventScale);
+}
 
 void ZCPluginGraphicaGS::ToPluginCoordinates(ZCEventData& event, bool alsoDownLocation, bool translate) const {
     event.ScaleEventData(fEventScale, alsoDownLocation);

@@ -173,6 +173,9 @@ protected:
     std::atomic<bool> fPreDrawInProgress{false};
     std::atomic<bool> fReadyToDraw{false};
 
+    /** Tells the view manager the view's points per plug-in point (the inverse of the event scale). */
+    void NoteEventScale();
+
 private:
     int32_t CreateViewInternal(ZCPluginViewCreateOptions& options);
     /** Scaled and moved by the negated scroll offset. */

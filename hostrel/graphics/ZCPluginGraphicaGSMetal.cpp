@@ -105,6 +105,7 @@ int32_t ZCPluginGraphicaGSMetal::BeforeDraw() {
         }
         fPlugin->SetPluginValue_uint32_t(ValueKey("GUI_needs_redraw").c_str(), 2);
         fEventScale = 1 / fGUIScale;
+        NoteEventScale();
         fDrawScale = fGUIScale * fScreenScale;
         if (auto* engine = GetMetalEngine()) {
             engine->SetPixelScale(fDrawScale);

@@ -28,13 +28,13 @@ int ActivateWindowDialog(void* resourceContainer, ZCTextEntryOptions& options) {
 int ActivateTextBox(ZSPluginView* view, ZCPoint2D<short> origin, ZCPoint2D<short> size, ZCFixedStringBase& text,
                     int& key, bool selectAll, const char*, int) {
     key = platform::TextBoxReply::kDismissed;
-    const auto* native = static_cast<const QuarviView*>(view);
-    const double s = native != nullptr ? native->pluginScale() : 1.0;
+    const ZCPopupPlace place = PopupPlaceOf(view);
     platform::TextBoxRequest request;
     request.text = text.c_str();
-    request.frame = platform::CGRectMake(s * origin.h, s * origin.v, s * size.h, s * size.v);
+    const platform::CGPoint at = place.PointOf(origin.h, origin.v);
+    request.frame = platform::CGRectMake(at.x, at.y, place.scale * size.h, place.scale * size.v);
     request.selectAll = selectAll;
-    request.hostView = native;
+    request.hostView = place.hostView;
     const platform::TextBoxReply reply = platform::Dialogs::shared().runTextBox(request);
     text = reply.text.c_str();
     key = reply.key;

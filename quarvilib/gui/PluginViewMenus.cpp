@@ -164,12 +164,11 @@ int ActivatePopup(const ZCPopupActivateInfo& info, ZCMenuItemInfo& chosen) {
     chosen.clear();
     if (info.menu == nullptr) return eGenericErr;
     if (info.view == nullptr) return eNoErr;
-    const auto* view = static_cast<QuarviView*>(info.view);
-    const double scale = view != nullptr ? view->pluginScale() : 1.0;
+    const ZCPopupPlace place = PopupPlaceOf(info.view);
     platform::MenuRequest request;
     for (std::size_t i = 0; i < info.menu->items.size(); ++i) request.items.push_back(dialogItem(info.menu->items[i], i, true));
-    request.point = {scale * info.location.h, scale * info.location.v};
-    request.hostView = view;
+    request.point = place.PointOf(info.location.h, info.location.v);
+    request.hostView = place.hostView;
     const platform::MenuReply reply = platform::Dialogs::shared().runMenu(request);
     if (!reply.chosen || reply.path.empty() || reply.path.size() > 2) return eNoErr;
     const ZSMenu* menu = info.menu;

@@ -192,6 +192,8 @@ public:
         return screen_.capture(x_, y_, kWindowWidth, kWindowHeight);
     }
     void click(int x, int y) const { xdotool(moveTo(x, y) + " click 1"); }
+    /** A click with the secondary (right) button. */
+    void rightClick(int x, int y) const { xdotool(moveTo(x, y) + " click 3"); }
     /** Two clicks 80 ms apart, as a person double-clicks. */
     void doubleClick(int x, int y) const { xdotool(moveTo(x, y) + " click --repeat 2 --delay 80 1"); }
     /** Presses at the first point, moves to the second in `steps` steps and lets go. */

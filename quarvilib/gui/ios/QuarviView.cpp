@@ -132,4 +132,14 @@ void QuarviView::touchesCancelled(const Touches& touches) {
 
 void QuarviView::callResizeViewFromMainThread() { eventCallback_(this, eEventViewSizeChanged, nullptr, ownerData_); }
 
+ZCPopupPlace PopupPlaceOf(const ZSPluginView* view) {
+    if (view == nullptr) return {};
+    if (view->hostedPlace) {
+        const ZCHostedPlace place = view->hostedPlace();
+        return {nullptr, {place.x, place.y}, place.scale};
+    }
+    const auto* native = static_cast<const QuarviView*>(view);
+    return {native, {0, 0}, native->pluginScale()};
+}
+
 } // namespace qrQuarviV12_6_0_140::PluginViewManager

@@ -120,4 +120,17 @@ private:
     Utils::ZCStMemObj records_;
 };
 
+/** Where the popups and text boxes of a plug-in view open: over `hostView` (null for a view a host
+    shows itself, whose place is in window points), a plug-in point p at origin + scale x p. */
+struct ZCPopupPlace {
+    const platform::View* hostView = nullptr;
+    platform::CGPoint origin;
+    double scale = 1.0;
+
+    platform::CGPoint PointOf(double h, double v) const { return {origin.x + scale * h, origin.y + scale * v}; }
+};
+
+/** A QuarviView's own place; a hosted view's from its host; the identity place for none. */
+ZCPopupPlace PopupPlaceOf(const ZSPluginView* view);
+
 } // namespace qrQuarviV12_6_0_140::PluginViewManager

@@ -1,6 +1,7 @@
 #pragma once
 // Doubles of the plug-in and the view manager for the plug-in graphics view.
 
+#include <array>
 #include <map>
 #include <string>
 #include <utility>
@@ -31,6 +32,8 @@ public:
     std::vector<ZCPoint2D<short>> mouseLocations;
     /** Per mouse event: the primary button held, and the click count. */
     std::vector<std::pair<bool, int>> mouseButtons;
+    /** Per mouse event: the primary, middle and secondary buttons held. */
+    std::vector<std::array<bool, 3>> pressedButtons;
     std::vector<int16_t> touchValues;
     /** The red square the GUI draws. */
     short squareSide = 10;
@@ -114,6 +117,8 @@ private:
     int32_t Mouse(const char* call, PluginViewManager::ZCEventData& e) {
         mouseLocations.push_back(e.GetMouseLocation());
         mouseButtons.emplace_back(e.GetMouseButtonPressed()[PluginViewManager::ePrimaryButton], int(e.GetMouseClickCount()));
+        const bool* held = e.GetMouseButtonPressed();
+        pressedButtons.push_back({held[0], held[1], held[2]});
         return Note(call);
     }
 };
