@@ -40,6 +40,7 @@
 #include "Sonnery/Sonnery.h"
 #include "View/Controllers/GuiController.h"
 #include "View/Controllers/ViewController.h"
+#include "View/Effects/EffectAUView.h"
 #include "View/Effects/EffectRackView.h"
 #include "View/Effects/EffectTemplateView.h"
 #include "View/Inspector/InsertEffectChooser.h"
@@ -252,11 +253,15 @@ public:
             return "the insert with the damaged state does not run at its defaults: " + difference;
         if (!test::waitUntil([&] { return told.count() > 0; }, kStepSeconds)) return "the user was not told";
 
+        // The user looks at the insert's editor and closes it again: no change.
+        if (std::string failure = openAndCloseEditor(delegate); !failure.empty()) return failure;
+
         // Saves the user did not ask for keep the bytes read.
         const std::shared_ptr<TrackTemplate> track = project.song().getTrackNumber(trackNumber_);
         if (!track) return "the loaded project lost the audio track";
         if (std::string failure = test::saveImportAsUndoStep(project, *track, kStepSeconds); !failure.empty())
             return failure;
+        project.waitForBackgroundSaves();
         if (!fileHolds(file, damaged)) return "an undo-step save overwrote the damaged state";
         project.saveInBackground();
         project.waitForBackgroundSaves();
@@ -355,6 +360,18 @@ private:
         if (!test::waitUntil([&] { return effect_->isInitialized(); }, kStepSeconds))
             return "the insert's unit did not start";
         return shellUnitOf("the insert");
+    }
+
+    /** The insert's editor shown in the effect rack, as its slot's edit button does, and closed. */
+    std::string openAndCloseEditor(AppDelegate& delegate) {
+        EffectRackView& rack = *delegate.viewController()->guiController()->effectRackView();
+        const int32_t target = EffectMediator::getTargetId(effect_.get());
+        if (!test::showEffectPanel<EffectAUView>(rack, target, kStepSeconds)) return "the rack shows no editor of the insert";
+        platform::DispatchQueue::global().async(
+            [target] { platform::post("toggleEffectRack", {{"effectTargetId", int64_t(target)}}); });
+        if (!test::waitUntil([&] { return !rack.visible() && !rack.rootGroup()->areAnimationsActive(); }, kStepSeconds))
+            return "the insert's editor did not close";
+        return {};
     }
 
     /** The insert of the project loaded again, running. */
