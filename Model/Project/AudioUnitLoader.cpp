@@ -475,10 +475,11 @@ void AudioUnitLoader::showAUnotFoundPopup() {
 
 void AudioUnitLoader::showUnreadableStatesPopup() {
     std::lock_guard<std::recursive_mutex> guard(lock_);
-    showAlert(L("Plug-in Settings Damaged"),
-              countedText(L("The saved settings of %u plug-in%@ could not be read: they start with their default "
-                            "settings. The project keeps the saved ones until you change the plug-in's settings."),
-                          unreadableStateCount_));
+    showAlert(
+        L("Plug-in Settings Damaged"),
+        countedText(L("The saved settings of %u plug-in%@ could not be read: they start with their default "
+                      "settings. The project keeps the saved ones until you change the plug-in's settings."),
+                    unreadableStateCount_));
     unreadableStateCount_ = 0;
 }
 

@@ -280,13 +280,14 @@ void SNAudioUnitExtNode::saveStateAsStateToLoad() {
 void SNAudioUnitExtNode::loadState(const uint8_t* bytes, std::size_t size) {
     if (loadStateRunning_.exchange(true)) return;
     const bool given = bytes && size;
-    auto state = given ? SNAudioUnitStateArchive::unarchive(std::span<const uint8_t>(bytes, size)) : std::nullopt;
+    auto state =
+        given ? SNAudioUnitStateArchive::unarchive(std::span<const uint8_t>(bytes, size)) : std::nullopt;
     {
         SemaphoreGuard lock(previousStateLock_);
+        previousState_.clear();
+        unreadableState_.clear();
         if (given) previousState_.assign(bytes, bytes + size);
-        else previousState_.clear();
-        if (given && !state) unreadableState_.assign(bytes, bytes + size);
-        else unreadableState_.clear();
+        if (given && !state) unreadableState_ = previousState_;
     }
     auto unit = auAudioUnit();
     if (state && unit) {

@@ -193,7 +193,8 @@ public:
         if (saved.setup != kSetupB) return "the unit did not switch to setup B";
         if (saved.controller != kAttachedController)
             return "the band's gain follows controller " + std::to_string(saved.controller);
-        if (std::all_of(saved.curve.begin(), saved.curve.end(), [&](const Point& p) { return p.v == saved.curve[0].v; }))
+        if (std::all_of(saved.curve.begin(), saved.curve.end(),
+                        [&](const Point& p) { return p.v == saved.curve[0].v; }))
             return "the graph draws no curve with the cut band";
         switchSetup(unit, kSetupA);
         const UnitState savedA = stateOf(unit);
@@ -211,7 +212,8 @@ public:
             return "the reloaded insert differs from the saved one: " + difference;
         switchSetup(again, kSetupA);
         const std::vector<double> reloadedA = test::gainsOver(flat, spectrum("reloaded A.wav"));
-        if (!within(reloadedA, {kBoostDb, 0, 0})) return "the reloaded setup A's mixdown: " + levelsText(reloadedA);
+        if (!within(reloadedA, {kBoostDb, 0, 0}))
+            return "the reloaded setup A's mixdown: " + levelsText(reloadedA);
         if (!test::waitUntil([&] { return (difference = differenceOf(stateOf(again), savedA)).empty(); },
                              kStepSeconds))
             return "the reloaded insert's setup A differs from the saved one: " + difference;
@@ -234,7 +236,8 @@ public:
         const std::vector<uint8_t> stored = effect_->node()->saveState(true);
         std::vector<uint8_t> bytes = fileBytes(file);
         const auto at = std::search(bytes.begin(), bytes.end(), stored.begin(), stored.end());
-        if (stored.size() < 8 || at == bytes.end()) return "the project file does not hold the insert's state";
+        if (stored.size() < 8 || at == bytes.end())
+            return "the project file does not hold the insert's state";
         std::vector<uint8_t> damaged = stored;
         std::fill_n(damaged.begin(), 8, uint8_t('#'));
         std::copy(damaged.begin(), damaged.end(), at);
@@ -271,7 +274,8 @@ public:
         unit_->parameterTree()->parameterWithAddress(0)->setValue(kCutState);
         project.save();
         if (fileHolds(file, damaged)) return "the changed insert still saves the damaged state";
-        if (!SNAudioUnitStateArchive::unarchive(node->saveState(true))) return "the changed insert saves no state";
+        if (!SNAudioUnitStateArchive::unarchive(node->saveState(true)))
+            return "the changed insert saves no state";
         std::this_thread::sleep_for(kSettle);
         if (told.count() != 1) return "the user was told " + std::to_string(told.count()) + " times";
         return {};
@@ -298,8 +302,8 @@ private:
         if (actual.curve.empty() || actual.curve.size() != expected.curve.size()) return "the curve's points";
         for (size_t i = 0; i < actual.curve.size(); ++i)
             if (std::abs(actual.curve[i].v - expected.curve[i].v) > 1)
-                return "the curve at point " + std::to_string(i) + ": " + std::to_string(actual.curve[i].v) + " for " +
-                       std::to_string(expected.curve[i].v);
+                return "the curve at point " + std::to_string(i) + ": " + std::to_string(actual.curve[i].v) +
+                       " for " + std::to_string(expected.curve[i].v);
         return {};
     }
     /** The plug-in's GUI controls answer on the main thread only. */
@@ -333,14 +337,17 @@ private:
         proxy.GetActiveSetupType(state.setup);
         proxy.GetMIDIControlID(kGainControl, state.controller);
         const long graph = algorithm.GetEqGraphParam();
-        auto* curve = graph < 0 ? nullptr : dynamic_cast<ZCDrawGraph_GradientPipe*>(algorithm.GetParamGraphData(graph));
-        if (curve && curve->GetTopLine()) state.curve.assign(curve->GetTopLine(), curve->GetTopLine() + curve->GetGraphSize());
+        auto* curve =
+            graph < 0 ? nullptr : dynamic_cast<ZCDrawGraph_GradientPipe*>(algorithm.GetParamGraphData(graph));
+        if (curve && curve->GetTopLine())
+            state.curve.assign(curve->GetTopLine(), curve->GetTopLine() + curve->GetGraphSize());
         return state;
     }
 
     /** The app loaded, the noise loop on an audio track saved as an undo step, a bar long at least. */
     std::string prepare(AppDelegate& delegate) {
-        if (!test::waitUntil([&] { return loaded(delegate); }, kLoadSeconds)) return "the app did not finish loading";
+        if (!test::waitUntil([&] { return loaded(delegate); }, kLoadSeconds))
+            return "the app did not finish loading";
         Project& project = Project::sharedInstance();
         const fs::path loop = test::writeNoiseLoop(home_ / "Noise Loop.wav");
         track_ = test::importOntoAudioTrack(project, loop);
@@ -353,7 +360,8 @@ private:
 
     /** The equaliser chosen for the track's first empty insert, running with its band's gain and Q. */
     std::string insert(AppDelegate& delegate) {
-        if (std::string failure = insertEqualiser(delegate, Project::sharedInstance().song(), track_); !failure.empty())
+        if (std::string failure = insertEqualiser(delegate, Project::sharedInstance().song(), track_);
+            !failure.empty())
             return failure;
         effect_ = std::dynamic_pointer_cast<SNEffectAU>(track_->bus()->getEffectAtIndex(slot_));
         if (!effect_) return "the first insert is no hosted unit";
@@ -366,10 +374,13 @@ private:
     std::string openAndCloseEditor(AppDelegate& delegate) {
         EffectRackView& rack = *delegate.viewController()->guiController()->effectRackView();
         const int32_t target = EffectMediator::getTargetId(effect_.get());
-        if (!test::showEffectPanel<EffectAUView>(rack, target, kStepSeconds)) return "the rack shows no editor of the insert";
-        platform::DispatchQueue::global().async(
-            [target] { platform::post("toggleEffectRack", {{"effectTargetId", int64_t(target)}}); });
-        if (!test::waitUntil([&] { return !rack.visible() && !rack.rootGroup()->areAnimationsActive(); }, kStepSeconds))
+        if (!test::showEffectPanel<EffectAUView>(rack, target, kStepSeconds))
+            return "the rack shows no editor of the insert";
+        platform::DispatchQueue::global().async([target] {
+            platform::post("toggleEffectRack", {{"effectTargetId", int64_t(target)}});
+        });
+        if (!test::waitUntil([&] { return !rack.visible() && !rack.rootGroup()->areAnimationsActive(); },
+                             kStepSeconds))
             return "the insert's editor did not close";
         return {};
     }
@@ -380,8 +391,9 @@ private:
         const bool back = test::waitUntil(
             [&] {
                 const std::shared_ptr<TrackTemplate> now = project.song().getTrackNumber(trackNumber_);
-                effect_ = now && now->bus() ? std::dynamic_pointer_cast<SNEffectAU>(now->bus()->getEffectAtIndex(slot_))
-                                            : nullptr;
+                effect_ = now && now->bus()
+                              ? std::dynamic_pointer_cast<SNEffectAU>(now->bus()->getEffectAtIndex(slot_))
+                              : nullptr;
                 return !project.loading() && effect_ && effect_->isInitialized();
             },
             kLoadSeconds);
@@ -481,16 +493,18 @@ TEST(EqualiserInsertEndToEnd,
                 ::testing::ExitedWithCode(0), "");
 }
 
-TEST(EqualiserInsertEndToEnd, ADamagedStoredStateLoadsAtTheDefaultsIsToldOnceAndKeptUntilTheUserChangesTheInsert) {
+TEST(EqualiserInsertEndToEnd,
+     ADamagedStoredStateLoadsAtTheDefaultsIsToldOnceAndKeptUntilTheUserChangesTheInsert) {
     testing::TempHome home;
     const fs::path dir = home.path();
-    EXPECT_EXIT(test::runHeadlessApp(
-                    "damaged equaliser state script",
-                    [dir](AppDelegate& delegate) {
-                        return EqualiserInsertScript(delegate, dir).runWithDamagedState(delegate);
-                    },
-                    30, [dir](AppDelegate&) { QuarviAudioUnit::SetShellBundlePath(frameworksWithControls(dir)); }),
-                ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(
+        test::runHeadlessApp(
+            "damaged equaliser state script",
+            [dir](AppDelegate& delegate) {
+                return EqualiserInsertScript(delegate, dir).runWithDamagedState(delegate);
+            },
+            30, [dir](AppDelegate&) { QuarviAudioUnit::SetShellBundlePath(frameworksWithControls(dir)); }),
+        ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace

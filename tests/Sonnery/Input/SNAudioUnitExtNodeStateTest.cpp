@@ -186,9 +186,10 @@ TEST(SNAudioUnitExtNodeStateTest, AnUnreadableStateIsSavedUntilTheUserChangesThe
          },
          false},
         {"the unit frozen", [](HostedUnitRig&, SNAudioUnitExtNode& n) { n.saveStateAsStateToLoad(); }, false},
-        {"a knob turned in the unit", [](HostedUnitRig& rig, SNAudioUnitExtNode& n) { levelOf(rig, n).setValue(0.2f); },
+        {"a knob turned in the unit",
+         [](HostedUnitRig& rig, SNAudioUnitExtNode& n) { levelOf(rig, n).setValue(0.2f); }, true},
+        {"a factory preset", [](HostedUnitRig&, SNAudioUnitExtNode& n) { n.loadFactoryPreset("Loud"); },
          true},
-        {"a factory preset", [](HostedUnitRig&, SNAudioUnitExtNode& n) { n.loadFactoryPreset("Loud"); }, true},
     };
     HostedUnitRig rig;
     for (const auto& c : cases) {
@@ -199,8 +200,10 @@ TEST(SNAudioUnitExtNodeStateTest, AnUnreadableStateIsSavedUntilTheUserChangesThe
         c.act(rig, *node);
         const Bytes saved = node->saveState(true);
         EXPECT_EQ(node->keepsUnreadableState(), !c.userChange) << c.what;
-        if (c.userChange) EXPECT_TRUE(SNAudioUnitStateArchive::unarchive(saved)) << c.what;
-        else EXPECT_EQ(saved, damaged) << c.what;
+        if (c.userChange)
+            EXPECT_TRUE(SNAudioUnitStateArchive::unarchive(saved)) << c.what;
+        else
+            EXPECT_EQ(saved, damaged) << c.what;
     }
 
     // A copy of the unit (a duplicated track) keeps the bytes too; a readable state ends the keeping.
