@@ -243,8 +243,9 @@ void AudioUnitLoader::initNextAU() {
         ++auNotFoundCount_;
     }
     updateProgressText(blueprint);
-    // A damaged state is left to the node (which keeps the saved bytes) and the unit starts at
-    // its defaults; the user hears of it at the end of the run.
+    // A damaged state is left to the node, which keeps the saved bytes for the project's saves
+    // until the user changes the unit; the unit starts at its defaults and the user hears of it
+    // at the end of the run.
     const std::vector<uint8_t>& state = record->stateToLoad();
     if (blueprint && !state.empty() && !SNAudioUnitStateArchive::unarchive(state)) ++unreadableStateCount_;
     bool noticeExpected = false;
@@ -474,10 +475,11 @@ void AudioUnitLoader::showAUnotFoundPopup() {
 
 void AudioUnitLoader::showUnreadableStatesPopup() {
     std::lock_guard<std::recursive_mutex> guard(lock_);
-    showAlert(L("Plug-in Settings Damaged"),
-              countedText(L("The saved settings of %u plug-in%@ could not be read: they start with their default "
-                            "settings. The project keeps the saved ones until you save it."),
-                          unreadableStateCount_));
+    showAlert(
+        L("Plug-in Settings Damaged"),
+        countedText(L("The saved settings of %u plug-in%@ could not be read: they start with their default "
+                      "settings. The project keeps the saved ones until you change the plug-in's settings."),
+                    unreadableStateCount_));
     unreadableStateCount_ = 0;
 }
 

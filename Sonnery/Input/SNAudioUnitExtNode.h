@@ -190,13 +190,19 @@ public:
 
     // Full state (an opaque block: the unit's full state as a binary property list)
 
-    /** The state block; with the fall-back, the previous or pending state when the unit
-        gives none. Empty when there is nothing. */
+    /** The state block; with the fall-back (the project's saves), a kept unreadable block
+        first, then the previous or pending state when the unit gives none. Empty when there
+        is nothing. */
     std::vector<uint8_t> saveState(bool fallbackToOldState);
     /** Saves with fall-back into the pending state (before a unit is released). */
     void saveStateAsStateToLoad();
-    /** Applies the block to the unit; the next save returns it unchanged. */
+    /** Applies the block to the unit; the next save returns it unchanged. A block that
+        cannot be decoded leaves the unit as it is and is kept (keepsUnreadableState). */
     void loadState(const uint8_t* bytes, std::size_t size);
+    /** A loaded block could not be decoded: the unit runs without it, and the saves with
+        the fall-back keep giving its bytes until the user changes the unit (a parameter
+        change reported by the unit, a factory preset) or another block is loaded. */
+    bool keepsUnreadableState() const;
     /** Keeps the block as pending state and applies it when the unit exists. */
     void loadStateOnConnection(const uint8_t* bytes, std::size_t size);
     void loadStateToLoad();
@@ -241,6 +247,8 @@ private:
     void reinitialize();
     void observeAutomation(std::span<const platform::AURecordedParameterEvent> events);
     std::vector<uint8_t> fallbackState();
+    /** The user changed the unit: its own state is saved from now on. */
+    void releaseUnreadableState();
     static platform::OSStatus pullInput(void* context, uint32_t* flags, const platform::AudioTimeStamp* ts,
                                         uint32_t frames, int64_t bus, platform::AudioBufferList* list);
 
@@ -309,6 +317,7 @@ private:
     std::vector<uint8_t> stateToLoad_; // guarded by stateToLoadLock_
     platform::Semaphore previousStateLock_{1};
     std::vector<uint8_t> previousState_; // guarded by previousStateLock_
+    std::vector<uint8_t> unreadableState_; // guarded by previousStateLock_
     std::atomic<bool> loadStateRunning_{false};
 };
 

@@ -164,6 +164,7 @@ void SNAudioUnitExtNode::observeAutomation(std::span<const platform::AURecordedP
     const ParamChangedBlock changed = paramChangedBlock();
     for (const auto& event : events) {
         if (wasAutomationRead(event.address, event.value)) continue;
+        releaseUnreadableState();
         setIsPresetModified(true);
         setParamChangeFlag(true);
         const uint32_t id = getIdOfParameterWithAddress(event.address);
@@ -215,6 +216,7 @@ bool SNAudioUnitExtNode::loadFactoryPreset(const std::string& name) {
         unit->setCurrentPreset(preset);
         setPresetName(name);
         clearPreviousState();
+        releaseUnreadableState();
         setParamChangeFlag(false);
         setIsFactoryPreset(true);
         setIsPresetModified(false);
@@ -234,6 +236,10 @@ std::vector<uint8_t> SNAudioUnitExtNode::fallbackState() {
 }
 
 std::vector<uint8_t> SNAudioUnitExtNode::saveState(bool fallbackToOldState) {
+    if (fallbackToOldState) {
+        SemaphoreGuard lock(previousStateLock_);
+        if (!unreadableState_.empty()) return unreadableState_;
+    }
     auto unit = auAudioUnit();
     if (!unit) return fallbackToOldState ? fallbackState() : std::vector<uint8_t>();
     {
@@ -273,20 +279,33 @@ void SNAudioUnitExtNode::saveStateAsStateToLoad() {
 
 void SNAudioUnitExtNode::loadState(const uint8_t* bytes, std::size_t size) {
     if (loadStateRunning_.exchange(true)) return;
+    const bool given = bytes && size;
+    auto state =
+        given ? SNAudioUnitStateArchive::unarchive(std::span<const uint8_t>(bytes, size)) : std::nullopt;
     {
         SemaphoreGuard lock(previousStateLock_);
-        if (bytes && size) previousState_.assign(bytes, bytes + size);
-        else previousState_.clear();
+        previousState_.clear();
+        unreadableState_.clear();
+        if (given) previousState_.assign(bytes, bytes + size);
+        if (given && !state) unreadableState_ = previousState_;
     }
     auto unit = auAudioUnit();
-    if (bytes && size && unit) {
-        if (auto state = SNAudioUnitStateArchive::unarchive(std::span<const uint8_t>(bytes, size))) {
-            const Waits& w = waits();
-            runBounded([unit, state = std::move(*state)] { unit->setFullState(state); }, w.stateLoadStep,
-                       w.stateLoadSteps, [this] { return auAudioUnit() != nullptr; });
-        }
+    if (state && unit) {
+        const Waits& w = waits();
+        runBounded([unit, state = std::move(*state)] { unit->setFullState(state); }, w.stateLoadStep,
+                   w.stateLoadSteps, [this] { return auAudioUnit() != nullptr; });
     }
     loadStateRunning_.store(false);
+}
+
+bool SNAudioUnitExtNode::keepsUnreadableState() const {
+    SemaphoreGuard lock(const_cast<platform::Semaphore&>(previousStateLock_));
+    return !unreadableState_.empty();
+}
+
+void SNAudioUnitExtNode::releaseUnreadableState() {
+    SemaphoreGuard lock(previousStateLock_);
+    unreadableState_.clear();
 }
 
 void SNAudioUnitExtNode::loadStateOnConnection(const uint8_t* bytes, std::size_t size) {

@@ -3,21 +3,28 @@
 // runs in the shell's audio unit; one band boosted through the unit's parameter tree makes the
 // mixdown louder at that band by the band's gain and leaves it as it was far from it; with the
 // insert bypassed the mixdown equals the one made without it; saved and loaded again, the insert
-// comes back with the same parameter states and setup.
+// comes back with the same parameter states in both setups, the active setup, skin and MIDI
+// attachment, and its graph the same curve. A project whose stored state of the insert is damaged
+// loads with the insert at its defaults, tells the user once, and keeps the damaged bytes through
+// automatic and undo-step saves until the user changes the insert.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "App/AppDelegate.h"
 #include "Model/Effects/EffectMediator.h"
+#include "Model/File/FileManager.h"
 #include "Model/Project/Project.h"
 #include "Model/Project/Song.h"
 #include "Model/Project/SoundLane.h"
@@ -29,16 +36,21 @@
 #include "Sonnery/Effects/SNEffectAU.h"
 #include "Sonnery/Input/SNAudioUnitExt.h"
 #include "Sonnery/Input/SNAudioUnitExtNode.h"
+#include "Sonnery/Input/SNAudioUnitStateArchive.h"
 #include "Sonnery/Sonnery.h"
 #include "View/Controllers/GuiController.h"
 #include "View/Controllers/ViewController.h"
+#include "View/Effects/EffectAUView.h"
 #include "View/Effects/EffectRackView.h"
 #include "View/Effects/EffectTemplateView.h"
 #include "View/Inspector/InsertEffectChooser.h"
 #include "View/Inspector/InspectorInserts.h"
 #include "View/Inspector/InspectorView.h"
+#include "View/Popup/PopupController.h"
+#include "View/Popup/PopupView.h"
 #include "hostrel/audiounit/QuarviAudioUnit.h"
 #include "platform/AudioUnit.h"
+#include "quarvilib/controls/graph/ZCDrawGraph_Areas.h"
 #include "quarvilib/runtime/cALGORITHM.h"
 #include "tests/App/EffectEndToEndSupport.h"
 #include "tests/App/HeadlessAppScript.h"
@@ -53,6 +65,10 @@ namespace {
 namespace fs = std::filesystem;
 using platform::CGPoint;
 using platform::CGRect;
+using qrQuarviV12_6_0_140::cALGORITHM;
+using qrQuarviV12_6_0_140::ZCDrawGraph_GradientPipe;
+using qrQuarviV12_6_0_140::ZCPluginInstanceProxy;
+using qrQuarviV12_6_0_140::ZCPoint2D;
 
 constexpr double kLoadSeconds = 60;
 constexpr double kStepSeconds = 20;
@@ -63,6 +79,16 @@ constexpr const char* kEqualiserName = "Quarvi: Eqwell 10 Stereo";
 constexpr float kBoostState = 750;
 constexpr double kBoostDb = 9;
 constexpr float kNarrowState = 696;
+/** Setup B's band cut by 9 dB. */
+constexpr float kCutState = 250;
+constexpr unsigned kSetupA = qrQuarviV12_6_0_140::MakeFourCC("setA");
+constexpr unsigned kSetupB = qrQuarviV12_6_0_140::MakeFourCC("setB");
+/** The equaliser's parameter that picks its "Classic" skin (state 1). */
+constexpr unsigned kClassicSkinParam = 119;
+/** The control that the band's gain is (index 0 of the controls below) and the CC it follows. */
+constexpr int kGainControl = 0;
+constexpr int kAttachedController = 74;
+constexpr const char* kDamagedTitle = "Plug-in Settings Damaged";
 /** Probe frequencies: the band, and far below and above it. */
 constexpr double kProbes[] = {1000, 100, 10000};
 constexpr double kToleranceDb = 0.5;
@@ -71,7 +97,7 @@ constexpr double kToleranceDb = 0.5;
 // of the frameworks folder gives it one naming band 6's gain and Q.
 constexpr const char* kControls =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?><GUIXML><Control_List>"
-    "<cCONTROLLER Name=\"Band 6 Gain\"><Flags><Automatable/></Flags>"
+    "<cCONTROLLER Name=\"Band 6 Gain\"><Flags><Automatable/><CanAttachToMIDI/></Flags>"
     "<ParameterList><Param Name=\"Band 6 Gain L\"/></ParameterList></cCONTROLLER>"
     "<cCONTROLLER Name=\"Band 6 Q\"><Flags><Automatable/></Flags>"
     "<ParameterList><Param Name=\"Band 6 Q L\"/></ParameterList></cCONTROLLER>"
@@ -96,32 +122,46 @@ std::string levelsText(const std::vector<double>& gains) {
     return test::gainsText(kProbes, gains, 2);
 }
 
+std::vector<uint8_t> fileBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+bool fileHolds(const fs::path& path, const std::vector<uint8_t>& bytes) {
+    const std::vector<uint8_t> file = fileBytes(path);
+    return std::search(file.begin(), file.end(), bytes.begin(), bytes.end()) != file.end();
+}
+
+/** Counts the popups with one title while it lives. */
+class PopupCounter {
+public:
+    explicit PopupCounter(std::string title) {
+        PopupController::sharedInstance().setShowHandlerForTesting(
+            [title = std::move(title), count = count_](const std::shared_ptr<PopupView>& popup, bool) {
+                if (popup && popup->title() == title) ++*count;
+            });
+    }
+    ~PopupCounter() { PopupController::sharedInstance().setShowHandlerForTesting({}); }
+    PopupCounter(const PopupCounter&) = delete;
+    PopupCounter& operator=(const PopupCounter&) = delete;
+    int count() const { return count_->load(); }
+
+private:
+    std::shared_ptr<std::atomic<int>> count_ = std::make_shared<std::atomic<int>>(0);
+};
+
 class EqualiserInsertScript {
 public:
     EqualiserInsertScript(AppDelegate&, fs::path home) : home_(std::move(home)) {}
 
     std::string run(AppDelegate& delegate) {
-        if (!test::waitUntil([&] { return loaded(delegate); }, kLoadSeconds)) return "the app did not finish loading";
+        if (std::string failure = prepare(delegate); !failure.empty()) return failure;
         Project& project = Project::sharedInstance();
-        const fs::path loop = test::writeNoiseLoop(home_ / "Noise Loop.wav");
-        const std::shared_ptr<TrackTemplate> track = test::importOntoAudioTrack(project, loop);
-        if (!track || !track->bus()) return "the noise loop found no audio track";
-        Song& song = project.song();
-        song.setLength(std::max<uint32_t>(song.length(), 4 * song.ticksPerBar()));
-        if (std::string failure = test::saveImportAsUndoStep(project, *track, kStepSeconds); !failure.empty())
-            return failure;
         const std::vector<double> flat = spectrum("flat.wav");
-
-        if (std::string failure = insertEqualiser(delegate, song, track); !failure.empty()) return failure;
-        auto effect = std::dynamic_pointer_cast<SNEffectAU>(track->bus()->getEffectAtIndex(slot_));
-        if (!effect) return "the first insert is no hosted unit";
-        if (!test::waitUntil([&] { return effect->isInitialized(); }, kStepSeconds))
-            return "the insert's unit did not start";
-        auto unit = std::dynamic_pointer_cast<QuarviAudioUnit>(effect->node()->auAudioUnit());
-        if (!unit || !unit->parameterTree()) return "the insert runs no shell unit with a parameter tree";
-        platform::AUParameter* gain = unit->parameterTree()->parameterWithAddress(0);
-        platform::AUParameter* q = unit->parameterTree()->parameterWithAddress(1);
-        if (!gain || gain->displayName() != "Band 6 Gain" || !q) return "the unit's tree has no band gain and Q";
+        if (std::string failure = insert(delegate); !failure.empty()) return failure;
+        QuarviAudioUnit& unit = *unit_;
+        platform::AUParameter* gain = unit.parameterTree()->parameterWithAddress(0);
+        platform::AUParameter* q = unit.parameterTree()->parameterWithAddress(1);
 
         // Flat at its defaults, then the band boosted through the tree.
         const std::vector<double> inserted = test::gainsOver(flat, spectrum("inserted.wav"));
@@ -132,64 +172,242 @@ public:
         if (!within(boosted, {kBoostDb, 0, 0})) return "the boosted band's mixdown: " + levelsText(boosted);
 
         // Bypassed, the insert passes the noise unchanged.
-        EffectMediator::setEffect(effect.get(), false);
+        EffectMediator::setEffect(effect_.get(), false);
         const std::vector<double> bypassed = test::gainsOver(flat, spectrum("bypassed.wav"));
         if (!within(bypassed, {0, 0, 0})) return "the bypassed insert's mixdown: " + levelsText(bypassed);
-        EffectMediator::setEffect(effect.get(), true);
+        EffectMediator::setEffect(effect_.get(), true);
 
-        // Saved and loaded again, the insert comes back with the same states and setup.
-        const UnitState saved = stateOf(*unit);
+        // The skin and a MIDI controller of the gain are set through the plug-in's own calls;
+        // setup B starts as a copy and cuts the band.
+        ZCPluginInstanceProxy& proxy = unit.kernel.m_pluginProxy;
+        qrQuarviV12_6_0_140::ZPAPI_PROCESS_MEMORY::BUFFER_HEADER* chain = nullptr;
+        onGuiThread([&] {
+            proxy.UpdatePar(kClassicSkinParam, 1, &chain);
+            proxy.SetMIDIControlID(kGainControl, kAttachedController);
+            proxy.CopySetup();
+        });
+        switchSetup(unit, kSetupB);
+        if (chain) return "the skin parameter asked for a coefficient update";
+        gain->setValue(kCutState);
+        const UnitState saved = stateOf(unit);
+        if (saved.setup != kSetupB) return "the unit did not switch to setup B";
+        if (saved.controller != kAttachedController)
+            return "the band's gain follows controller " + std::to_string(saved.controller);
+        if (std::all_of(saved.curve.begin(), saved.curve.end(),
+                        [&](const Point& p) { return p.v == saved.curve[0].v; }))
+            return "the graph draws no curve with the cut band";
+        switchSetup(unit, kSetupA);
+        const UnitState savedA = stateOf(unit);
+        switchSetup(unit, kSetupB);
+        if (savedA.states == saved.states) return "setups A and B hold the same states";
+
+        // Saved and loaded again, the insert comes back the same.
         project.save();
         if (!project.loadLastProject()) return "the saved project did not load again";
-        const uint16_t number = track->trackNumber();
-        std::shared_ptr<SNEffectAU> reloaded;
-        const bool back = test::waitUntil(
-            [&] {
-                const std::shared_ptr<TrackTemplate> now = project.song().getTrackNumber(number);
-                reloaded = now && now->bus() ? std::dynamic_pointer_cast<SNEffectAU>(now->bus()->getEffectAtIndex(slot_))
-                                             : nullptr;
-                return !project.loading() && reloaded && reloaded->isInitialized();
-            },
-            kLoadSeconds);
-        if (!back) return "the reloaded project has no running equaliser insert";
-        auto again = std::dynamic_pointer_cast<QuarviAudioUnit>(reloaded->node()->auAudioUnit());
-        if (!again) return "the reloaded insert runs no shell unit";
+        if (std::string failure = awaitReloadedInsert(); !failure.empty()) return failure;
+        QuarviAudioUnit& again = *unit_;
         std::string difference;
-        if (!test::waitUntil([&] { return (difference = differenceOf(stateOf(*again), saved)).empty(); },
+        if (!test::waitUntil([&] { return (difference = differenceOf(stateOf(again), saved)).empty(); },
                              kStepSeconds))
             return "the reloaded insert differs from the saved one: " + difference;
+        switchSetup(again, kSetupA);
+        const std::vector<double> reloadedA = test::gainsOver(flat, spectrum("reloaded A.wav"));
+        if (!within(reloadedA, {kBoostDb, 0, 0}))
+            return "the reloaded setup A's mixdown: " + levelsText(reloadedA);
+        if (!test::waitUntil([&] { return (difference = differenceOf(stateOf(again), savedA)).empty(); },
+                             kStepSeconds))
+            return "the reloaded insert's setup A differs from the saved one: " + difference;
         std::fprintf(stderr, "equaliser insert: boosted %s; bypassed %s\n", levelsText(boosted).c_str(),
                      levelsText(bypassed).c_str());
         return {};
     }
 
+    /** The insert's stored state damaged in the project file, then loaded, saved and changed. */
+    std::string runWithDamagedState(AppDelegate& delegate) {
+        if (std::string failure = prepare(delegate); !failure.empty()) return failure;
+        Project& project = Project::sharedInstance();
+        if (std::string failure = insert(delegate); !failure.empty()) return failure;
+        const UnitState defaults = stateOf(*unit_);
+        unit_->parameterTree()->parameterWithAddress(0)->setValue(kBoostState);
+        project.save();
+
+        // The state's bytes in the file lose their format's mark, so nothing of them can be read.
+        const fs::path file = FileManager::sharedInstance().getProjectFilePath(project.projectFileName());
+        const std::vector<uint8_t> stored = effect_->node()->saveState(true);
+        std::vector<uint8_t> bytes = fileBytes(file);
+        const auto at = std::search(bytes.begin(), bytes.end(), stored.begin(), stored.end());
+        if (stored.size() < 8 || at == bytes.end())
+            return "the project file does not hold the insert's state";
+        std::vector<uint8_t> damaged = stored;
+        std::fill_n(damaged.begin(), 8, uint8_t('#'));
+        std::copy(damaged.begin(), damaged.end(), at);
+        std::ofstream(file, std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        if (SNAudioUnitStateArchive::unarchive(damaged)) return "the damaged state can still be read";
+
+        PopupCounter told(kDamagedTitle);
+        if (!project.loadLastProject()) return "the project with the damaged state did not load";
+        if (std::string failure = awaitReloadedInsert(); !failure.empty()) return failure;
+        const std::shared_ptr<SNAudioUnitExtNode> node = effect_->node();
+        if (!node->keepsUnreadableState()) return "the loaded insert does not keep its damaged state";
+        std::string difference;
+        if (!test::waitUntil([&] { return (difference = differenceOf(stateOf(*unit_), defaults)).empty(); },
+                             kStepSeconds))
+            return "the insert with the damaged state does not run at its defaults: " + difference;
+        if (!test::waitUntil([&] { return told.count() > 0; }, kStepSeconds)) return "the user was not told";
+
+        // The user looks at the insert's editor and closes it again: no change.
+        if (std::string failure = openAndCloseEditor(delegate); !failure.empty()) return failure;
+
+        // Saves the user did not ask for keep the bytes read.
+        const std::shared_ptr<TrackTemplate> track = project.song().getTrackNumber(trackNumber_);
+        if (!track) return "the loaded project lost the audio track";
+        if (std::string failure = test::saveImportAsUndoStep(project, *track, kStepSeconds); !failure.empty())
+            return failure;
+        project.waitForBackgroundSaves();
+        if (!fileHolds(file, damaged)) return "an undo-step save overwrote the damaged state";
+        project.saveInBackground();
+        project.waitForBackgroundSaves();
+        if (!fileHolds(file, damaged)) return "a save in the background overwrote the damaged state";
+
+        // The user turning the band's gain makes the insert's own state the stored one.
+        unit_->parameterTree()->parameterWithAddress(0)->setValue(kCutState);
+        project.save();
+        if (fileHolds(file, damaged)) return "the changed insert still saves the damaged state";
+        if (!SNAudioUnitStateArchive::unarchive(node->saveState(true)))
+            return "the changed insert saves no state";
+        std::this_thread::sleep_for(kSettle);
+        if (told.count() != 1) return "the user was told " + std::to_string(told.count()) + " times";
+        return {};
+    }
+
 private:
-    /** The plug-in's parameter states and its active setup. */
+    using Point = ZCPoint2D<short>;
+    /** The plug-in's parameter states, active setup, gain controller and the graph's curve. */
     struct UnitState {
         std::vector<double> states;
         unsigned setup = 0;
+        int controller = -1;
+        std::vector<Point> curve;
     };
     /** What differs beyond a state step (the container keeps real-world values); empty for nothing. */
     static std::string differenceOf(const UnitState& actual, const UnitState& expected) {
         if (actual.setup != expected.setup) return "the active setup";
+        if (actual.controller != expected.controller) return "the gain's MIDI controller";
         if (actual.states.size() != expected.states.size()) return "the parameter count";
         for (size_t i = 0; i < actual.states.size(); ++i)
             if (std::fabs(actual.states[i] - expected.states[i]) > 0.5)
                 return "parameter " + std::to_string(i) + ": " + std::to_string(actual.states[i]) + " for " +
                        std::to_string(expected.states[i]);
+        if (actual.curve.empty() || actual.curve.size() != expected.curve.size()) return "the curve's points";
+        for (size_t i = 0; i < actual.curve.size(); ++i)
+            if (std::abs(actual.curve[i].v - expected.curve[i].v) > 1)
+                return "the curve at point " + std::to_string(i) + ": " + std::to_string(actual.curve[i].v) +
+                       " for " + std::to_string(expected.curve[i].v);
         return {};
     }
+    /** The plug-in's GUI controls answer on the main thread only. */
+    static void onGuiThread(const std::function<void()>& work) { platform::DispatchQueue::main().sync(work); }
+
+    /** The setup made active and its coefficients sent, as the shell does after a state; its
+        tree updates arrive from a background queue. */
+    static void switchSetup(QuarviAudioUnit& unit, unsigned setup) {
+        onGuiThread([&] {
+            unit.kernel.m_pluginProxy.SetActiveSetupType(setup);
+            unit.kernel.m_pluginProxy.UpdateAlg();
+        });
+        std::this_thread::sleep_for(kSettle);
+    }
+
     static UnitState stateOf(QuarviAudioUnit& unit) {
         UnitState state;
-        qrQuarviV12_6_0_140::ZCPluginInstanceProxy& proxy = unit.kernel.m_pluginProxy;
-        const unsigned long count = proxy.GetPluginInstance()->m_algorithm->GetNumParams();
+        onGuiThread([&] { state = stateOnGuiThread(unit); });
+        return state;
+    }
+    static UnitState stateOnGuiThread(QuarviAudioUnit& unit) {
+        UnitState state;
+        ZCPluginInstanceProxy& proxy = unit.kernel.m_pluginProxy;
+        cALGORITHM& algorithm = *proxy.GetPluginInstance()->m_algorithm;
+        const unsigned long count = algorithm.GetNumParams();
         for (unsigned long i = 0; i < count; ++i) {
             double value = 0;
             proxy.GetParamState(int(i), &value);
             state.states.push_back(value);
         }
         proxy.GetActiveSetupType(state.setup);
+        proxy.GetMIDIControlID(kGainControl, state.controller);
+        const long graph = algorithm.GetEqGraphParam();
+        auto* curve =
+            graph < 0 ? nullptr : dynamic_cast<ZCDrawGraph_GradientPipe*>(algorithm.GetParamGraphData(graph));
+        if (curve && curve->GetTopLine())
+            state.curve.assign(curve->GetTopLine(), curve->GetTopLine() + curve->GetGraphSize());
         return state;
+    }
+
+    /** The app loaded, the noise loop on an audio track saved as an undo step, a bar long at least. */
+    std::string prepare(AppDelegate& delegate) {
+        if (!test::waitUntil([&] { return loaded(delegate); }, kLoadSeconds))
+            return "the app did not finish loading";
+        Project& project = Project::sharedInstance();
+        const fs::path loop = test::writeNoiseLoop(home_ / "Noise Loop.wav");
+        track_ = test::importOntoAudioTrack(project, loop);
+        if (!track_ || !track_->bus()) return "the noise loop found no audio track";
+        trackNumber_ = track_->trackNumber();
+        Song& song = project.song();
+        song.setLength(std::max<uint32_t>(song.length(), 4 * song.ticksPerBar()));
+        return test::saveImportAsUndoStep(project, *track_, kStepSeconds);
+    }
+
+    /** The equaliser chosen for the track's first empty insert, running with its band's gain and Q. */
+    std::string insert(AppDelegate& delegate) {
+        if (std::string failure = insertEqualiser(delegate, Project::sharedInstance().song(), track_);
+            !failure.empty())
+            return failure;
+        effect_ = std::dynamic_pointer_cast<SNEffectAU>(track_->bus()->getEffectAtIndex(slot_));
+        if (!effect_) return "the first insert is no hosted unit";
+        if (!test::waitUntil([&] { return effect_->isInitialized(); }, kStepSeconds))
+            return "the insert's unit did not start";
+        return shellUnitOf("the insert");
+    }
+
+    /** The insert's editor shown in the effect rack, as its slot's edit button does, and closed. */
+    std::string openAndCloseEditor(AppDelegate& delegate) {
+        EffectRackView& rack = *delegate.viewController()->guiController()->effectRackView();
+        const int32_t target = EffectMediator::getTargetId(effect_.get());
+        if (!test::showEffectPanel<EffectAUView>(rack, target, kStepSeconds))
+            return "the rack shows no editor of the insert";
+        platform::DispatchQueue::global().async([target] {
+            platform::post("toggleEffectRack", {{"effectTargetId", int64_t(target)}});
+        });
+        if (!test::waitUntil([&] { return !rack.visible() && !rack.rootGroup()->areAnimationsActive(); },
+                             kStepSeconds))
+            return "the insert's editor did not close";
+        return {};
+    }
+
+    /** The insert of the project loaded again, running. */
+    std::string awaitReloadedInsert() {
+        Project& project = Project::sharedInstance();
+        const bool back = test::waitUntil(
+            [&] {
+                const std::shared_ptr<TrackTemplate> now = project.song().getTrackNumber(trackNumber_);
+                effect_ = now && now->bus()
+                              ? std::dynamic_pointer_cast<SNEffectAU>(now->bus()->getEffectAtIndex(slot_))
+                              : nullptr;
+                return !project.loading() && effect_ && effect_->isInitialized();
+            },
+            kLoadSeconds);
+        if (!back) return "the reloaded project has no running equaliser insert";
+        return shellUnitOf("the reloaded insert");
+    }
+
+    std::string shellUnitOf(const std::string& what) {
+        unit_ = std::dynamic_pointer_cast<QuarviAudioUnit>(effect_->node()->auAudioUnit());
+        if (!unit_ || !unit_->parameterTree()) return what + " runs no shell unit with a parameter tree";
+        platform::AUParameter* gain = unit_->parameterTree()->parameterWithAddress(0);
+        if (!gain || gain->displayName() != "Band 6 Gain" || !unit_->parameterTree()->parameterWithAddress(1))
+            return what + "'s tree has no band gain and Q";
+        return {};
     }
 
     static bool loaded(AppDelegate& delegate) {
@@ -257,7 +475,11 @@ private:
 
     fs::path home_;
     test::SceneFinger finger_{31};
+    std::shared_ptr<TrackTemplate> track_;
+    uint16_t trackNumber_ = 0;
     uint8_t slot_ = 0;
+    std::shared_ptr<SNEffectAU> effect_;
+    std::shared_ptr<QuarviAudioUnit> unit_;
 };
 
 TEST(EqualiserInsertEndToEnd,
@@ -269,6 +491,20 @@ TEST(EqualiserInsertEndToEnd,
                     [dir](AppDelegate& delegate) { return EqualiserInsertScript(delegate, dir).run(delegate); },
                     30, [dir](AppDelegate&) { QuarviAudioUnit::SetShellBundlePath(frameworksWithControls(dir)); }),
                 ::testing::ExitedWithCode(0), "");
+}
+
+TEST(EqualiserInsertEndToEnd,
+     ADamagedStoredStateLoadsAtTheDefaultsIsToldOnceAndKeptUntilTheUserChangesTheInsert) {
+    testing::TempHome home;
+    const fs::path dir = home.path();
+    EXPECT_EXIT(
+        test::runHeadlessApp(
+            "damaged equaliser state script",
+            [dir](AppDelegate& delegate) {
+                return EqualiserInsertScript(delegate, dir).runWithDamagedState(delegate);
+            },
+            30, [dir](AppDelegate&) { QuarviAudioUnit::SetShellBundlePath(frameworksWithControls(dir)); }),
+        ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace

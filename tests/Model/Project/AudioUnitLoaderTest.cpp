@@ -204,6 +204,9 @@ TEST(AudioUnitLoaderTest, DamagedStatesStartAtTheDefaultsAndAreToldOncePerRun) {
     for (const auto& e : {first, second}) {
         ASSERT_TRUE(e->node() && e->node()->initialized());
         EXPECT_FLOAT_EQ(e->getValueOfParameter(getHash("gain")), reference->getValueOfParameter(getHash("gain")));
+        // The project's saves keep the bytes read, also once the unit's editor was closed.
+        e->node()->clearPreviousState();
+        EXPECT_EQ(e->node()->saveState(true), damaged);
     }
     const auto told = rig.popupsTitled("Plug-in Settings Damaged", 1);
     ASSERT_EQ(told.size(), 1u);

@@ -1,3 +1,4 @@
+#include <functional>
 #include <future>
 
 #include <gtest/gtest.h>
@@ -169,6 +170,53 @@ TEST(SNAudioUnitExtNodeStateTest, MalformedStateBlocksAreRejected) {
     }
 }
 
+TEST(SNAudioUnitExtNodeStateTest, AnUnreadableStateIsSavedUntilTheUserChangesTheUnit) {
+    const Bytes damaged = {0x62, 0x70, 0x6C, 0x00, 0xFF, 0x13};
+    struct Case {
+        const char* what;
+        std::function<void(HostedUnitRig&, SNAudioUnitExtNode&)> act;
+        bool userChange;
+    };
+    const Case cases[] = {
+        {"the editor closed", [](HostedUnitRig&, SNAudioUnitExtNode& n) { n.clearPreviousState(); }, false},
+        {"automation echoed",
+         [](HostedUnitRig& rig, SNAudioUnitExtNode& n) {
+             n.setParameter(kLevelId, 0.7f, false);
+             levelOf(rig, n).setValue(0.7f);
+         },
+         false},
+        {"the unit frozen", [](HostedUnitRig&, SNAudioUnitExtNode& n) { n.saveStateAsStateToLoad(); }, false},
+        {"a knob turned in the unit",
+         [](HostedUnitRig& rig, SNAudioUnitExtNode& n) { levelOf(rig, n).setValue(0.2f); }, true},
+        {"a factory preset", [](HostedUnitRig&, SNAudioUnitExtNode& n) { n.loadFactoryPreset("Loud"); },
+         true},
+    };
+    HostedUnitRig rig;
+    for (const auto& c : cases) {
+        auto node = rig.liveNode(testing::kEchoInstrument);
+        node->loadState(damaged.data(), damaged.size());
+        EXPECT_TRUE(node->keepsUnreadableState()) << c.what;
+        EXPECT_FLOAT_EQ(node->getValueOfParameter(kLevelId), 0.5f) << c.what; // the default
+        c.act(rig, *node);
+        const Bytes saved = node->saveState(true);
+        EXPECT_EQ(node->keepsUnreadableState(), !c.userChange) << c.what;
+        if (c.userChange)
+            EXPECT_TRUE(SNAudioUnitStateArchive::unarchive(saved)) << c.what;
+        else
+            EXPECT_EQ(saved, damaged) << c.what;
+    }
+
+    // A copy of the unit (a duplicated track) keeps the bytes too; a readable state ends the keeping.
+    auto node = rig.liveNode(testing::kEchoInstrument), copy = rig.liveNode(testing::kEchoInstrument);
+    node->loadState(damaged.data(), damaged.size());
+    node->copyStateToNode(*copy);
+    EXPECT_EQ(copy->saveState(true), damaged);
+    const Bytes good = rig.liveNode(testing::kEchoInstrument)->saveState(false);
+    node->loadState(good.data(), good.size());
+    EXPECT_FALSE(node->keepsUnreadableState());
+    EXPECT_EQ(node->saveState(true), good);
+}
+
 TEST(SNAudioUnitExtNodeStateTest, PendingStateSurvivesAMissingUnit) {
     SNAudioUnitExtNode placeholder(42);
     const Bytes state = {7, 7, 7};
@@ -186,7 +234,8 @@ TEST(SNAudioUnitExtNodeStateTest, PendingStateSurvivesAMissingUnit) {
 TEST(SNAudioUnitExtNodeStateTest, AnAbandonedStateReadFinishesWithItsUnitAlive) {
     HostedUnitRig rig;
     auto node = rig.liveNode(testing::kEchoInstrument);
-    const Bytes pending = {3, 1, 4};
+    levelOf(rig, *node).setValue(0.3f);
+    const Bytes pending = node->saveState(false); // readable: an unreadable one would be kept instead
     node->loadStateOnConnection(pending.data(), pending.size());
     node->clearPreviousState();
     std::promise<void> entered, release;
