@@ -560,9 +560,12 @@ OSStatus SNEngine::inputCallback(void* context, uint32_t*, const platform::Audio
                                  uint32_t frames, platform::AudioBufferList*) {
     auto& engine = *static_cast<SNEngine*>(context);
     Sonnery* root = engine.root_.load(std::memory_order_acquire);
-    if (!root || !engine.enabled() || engine.restarting() || frames == 0 || root->idle()) return kNoErr;
+    if (!root || !engine.enabled() || engine.restarting() || frames == 0) return kNoErr;
+    // While idle the input is dropped; a live input that starts sounding wakes the engine.
+    const bool idle = root->idle();
+    if (idle && !root->inputMonitor().micInputRequired()) return kNoErr;
     SNAudioBus* audiobus = root->audiobus();
-    if (!root->recorder().recording() && !root->inputMonitor().micInputRequired() &&
+    if (!idle && !root->recorder().recording() && !root->inputMonitor().micInputRequired() &&
         !(audiobus && audiobus->isConnectedAsOutputSlot()))
         return kNoErr;
 
@@ -578,14 +581,21 @@ OSStatus SNEngine::inputCallback(void* context, uint32_t*, const platform::Audio
         if (unit && unit->render(&flags, timeStamp, kAudioIOUnitInputElement, frames, abl) == kNoErr) {
             const uint64_t hostTime = timeStamp ? timeStamp->mHostTime : start;
             const uint32_t count = abl->mNumberBuffers;
+            bool sounding = false;
             for (uint32_t i = 0; i < count; i += 2) {
                 float* channels[2] = {static_cast<float*>(abl->mBuffers[i].mData),
                                       i + 1 < count ? static_cast<float*>(abl->mBuffers[i + 1].mData) : nullptr};
-                root->receiveInputType(SNInputTypeHardware, i, i + 1 < count, channels, frames, hostTime);
+                if (!idle)
+                    root->receiveInputType(SNInputTypeHardware, i, i + 1 < count, channels, frames, hostTime);
+                else if (!sounding)
+                    sounding = root->inputMonitor().hasSignalForLiveInput(SNInputTypeHardware, i, i + 1 < count,
+                                                                          channels, frames);
             }
+            if (sounding) root->wakeFromRealtime();
         }
     }
     engine.inputCallbackActive_.store(false, std::memory_order_seq_cst);
+    if (idle) return kNoErr;
     if (audiobus) audiobus->receiveInput(frames, timeStamp);
 
     engine.noteInputLoad(loadOf(platform::hostTime() - start, frames, engine.sampleRate()));

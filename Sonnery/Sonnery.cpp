@@ -62,7 +62,17 @@ struct Sonnery::IdleNotice {
     uint32_t hostGeneration;
     void operator()() const {
         root->finishGoingIdle(hostGeneration);
-        root->idleNoticesInFlight_.fetch_sub(1, std::memory_order_release); // root may go now
+        root->noticesInFlight_.fetch_sub(1, std::memory_order_release); // root may go now
+    }
+};
+
+/** A wake-up asked for by the input callback, queued without allocating. */
+struct Sonnery::WakeNotice {
+    Sonnery* root;
+    void operator()() const {
+        root->wakeQueued_.store(false, std::memory_order_release);
+        root->resume();
+        root->noticesInFlight_.fetch_sub(1, std::memory_order_release); // root may go now
     }
 };
 
@@ -106,7 +116,7 @@ Sonnery::~Sonnery() {
         std::unique_lock<std::shared_mutex> lock(lifeline_->mutex);
         lifeline_->root = nullptr;
     }
-    while (idleNoticesInFlight_.load(std::memory_order_acquire) != 0)
+    while (noticesInFlight_.load(std::memory_order_acquire) != 0)
         platform::Thread::sleepFor(0.0005);
 }
 
@@ -214,9 +224,17 @@ void Sonnery::goIdle(bool fromRenderCycle) {
         finishGoingIdle(generation);
         return;
     }
-    idleNoticesInFlight_.fetch_add(1, std::memory_order_relaxed);
+    noticesInFlight_.fetch_add(1, std::memory_order_relaxed);
     if (!platform::asyncFromRealtime(defaultQueue_, IdleNotice{this, generation}))
-        idleNoticesInFlight_.fetch_sub(1, std::memory_order_relaxed);
+        noticesInFlight_.fetch_sub(1, std::memory_order_relaxed);
+}
+
+void Sonnery::wakeFromRealtime() {
+    if (!idle() || wakeQueued_.exchange(true, std::memory_order_acq_rel)) return;
+    noticesInFlight_.fetch_add(1, std::memory_order_relaxed);
+    if (platform::asyncFromRealtime(defaultQueue_, WakeNotice{this})) return;
+    noticesInFlight_.fetch_sub(1, std::memory_order_relaxed);
+    wakeQueued_.store(false, std::memory_order_release);
 }
 
 void Sonnery::finishGoingIdle(uint32_t hostGeneration) {

@@ -154,6 +154,8 @@ public:
     /** Audio thread. One render cycle; the result is in the router's output buses. Returns
         at once for 0 frames, while idle or while another thread renders. */
     void render(uint32_t frames, const platform::AudioTimeStamp* timeStamp);
+    /** Audio thread. Queues a wake-up (setIdle(false)) without blocking; one at a time. */
+    void wakeFromRealtime();
     /** Audio thread. One block of one input, to the recorder and then the input monitor. */
     void receiveInputType(int type, uint32_t inputId, bool stereo, float** buffers, uint32_t length,
                           uint64_t timeStamp);
@@ -161,6 +163,7 @@ public:
 private:
     struct Lifeline;
     struct IdleNotice;
+    struct WakeNotice;
 
     void runSilenceCheck();
     void goIdle(bool fromRenderCycle);
@@ -201,7 +204,8 @@ private:
 
     std::mutex hostsLock_;                    // orders the hosts' start and stop
     std::atomic<uint32_t> hostGeneration_{0}; // bumped by every wake-up, under hostsLock_
-    std::atomic<int> idleNoticesInFlight_{0};
+    std::atomic<int> noticesInFlight_{0}; // idle and wake notices queued from the render cycle
+    std::atomic<bool> wakeQueued_{false};
     platform::DispatchQueue& defaultQueue_;
     std::shared_ptr<Lifeline> lifeline_;
 };

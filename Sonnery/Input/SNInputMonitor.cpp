@@ -233,12 +233,10 @@ void SNInputMonitor::setSilentForType(int type, uint32_t inputId, bool stereo) {
 bool SNInputMonitor::isSilentType(int type, int inputId) {
     SemaphoreGuard guard(inputsLock_);
     const bool metering = levelMeteringEnabled();
-    const bool micMonitoring = micMonitoringEnabled();
     for (const auto& e : inputs_) {
         if ((type != kAny && e->type != type) || (inputId != kAny && e->inputId != uint32_t(inputId))) continue;
         if (e->silent.load(std::memory_order_relaxed)) continue;
-        const bool heard = !e->buses.empty() && (e->type != SNInputTypeHardware || micMonitoring);
-        if ((e->metering && metering) || heard) return false;
+        if ((e->metering && metering) || isHeard(*e)) return false;
     }
     return true;
 }
@@ -252,26 +250,37 @@ void SNInputMonitor::receiveInputType(int type, uint32_t inputId, bool stereo, f
         if (e->type == type) takeBlock(*e, type, inputId, stereo, buffers, length);
 }
 
-void SNInputMonitor::takeBlock(SNInputEntry& e, int type, uint32_t inputId, bool stereo, float** buffers,
-                               uint32_t n) {
-    // Which channels of the block the entry takes.
-    const float* channels[2] = {nullptr, nullptr};
-    uint32_t taken = 0;
+uint32_t SNInputMonitor::channelsTaken(const SNInputEntry& e, int type, uint32_t inputId, bool stereo,
+                                       float** buffers, const float* (&channels)[2]) {
+    channels[0] = channels[1] = nullptr;
     if (e.inputId == inputId && e.stereo == stereo) {
         channels[0] = buffers[0];
-        taken = 1;
-        if (e.stereo && stereo && buffers[1]) {
-            channels[1] = buffers[1];
-            taken = 2;
-        }
-    } else if (type == SNInputTypeHardware && stereo && !e.stereo &&
-               (e.inputId == inputId || e.inputId == inputId + 1)) {
-        channels[0] = buffers[e.inputId - inputId];
-        taken = channels[0] ? 1 : 0;
+        if (!(e.stereo && stereo && buffers[1])) return 1;
+        channels[1] = buffers[1];
+        return 2;
     }
+    if (type == SNInputTypeHardware && stereo && !e.stereo && (e.inputId == inputId || e.inputId == inputId + 1)) {
+        channels[0] = buffers[e.inputId - inputId];
+        return channels[0] ? 1 : 0;
+    }
+    return 0;
+}
+
+bool SNInputMonitor::isHeard(const SNInputEntry& e) const {
+    return !e.buses.empty() && (e.type != SNInputTypeHardware || micMonitoringEnabled());
+}
+
+bool SNInputMonitor::isMetered(const SNInputEntry& e) const {
+    return hostedType(e.type) || (e.metering && levelMeteringEnabled());
+}
+
+void SNInputMonitor::takeBlock(SNInputEntry& e, int type, uint32_t inputId, bool stereo, float** buffers,
+                               uint32_t n) {
+    const float* channels[2];
+    const uint32_t taken = channelsTaken(e, type, inputId, stereo, buffers, channels);
     if (taken == 0) return;
 
-    if (!e.buses.empty() && (type != SNInputTypeHardware || micMonitoringEnabled()) && e.capacity > 0) {
+    if (isHeard(e) && e.capacity > 0) {
         const uint32_t frames = std::min(n, e.capacity);
         std::memcpy(e.buffers[0].get(), channels[0], frames * sizeof(float));
         // A stereo entry fed one channel hears it on both sides.
@@ -280,17 +289,36 @@ void SNInputMonitor::takeBlock(SNInputEntry& e, int type, uint32_t inputId, bool
     } else {
         e.frames = 0;
     }
-    e.silent.store(false, std::memory_order_relaxed);
 
-    if (hostedType(type) || (e.metering && levelMeteringEnabled())) {
+    // Hardware and hosted inputs follow their signal; a routing port stays live once it delivered.
+    const bool followsSignal = type != SNInputTypeAudiobus;
+    const bool metered = isMetered(e);
+    float loudest = 0.0f;
+    if (followsSignal || metered) {
         for (uint32_t j = 0; j < taken; ++j) {
             const float peak = getBufferAbsMax(channels[j], n);
+            loudest = std::max(loudest, peak);
+            if (!metered) continue;
             const float level = std::max(e.levels[j].load(std::memory_order_relaxed), peak);
             e.levels[j].store(level, std::memory_order_relaxed);
             if (level >= kClipLevel) e.clipping[j].store(true, std::memory_order_relaxed);
-            e.silent.store(hostedType(type) && peak < kSilenceThreshold, std::memory_order_relaxed);
         }
     }
+    e.silent.store(followsSignal && loudest < kSilenceThreshold, std::memory_order_relaxed);
+}
+
+bool SNInputMonitor::hasSignalForLiveInput(int type, uint32_t inputId, bool stereo, float** buffers,
+                                           uint32_t length) {
+    if (length == 0 || !buffers || !buffers[0]) return false;
+    SemaphoreGuard guard(inputsRenderLock_);
+    for (auto& e : inputs_) {
+        if (e->type != type || !(isHeard(*e) || isMetered(*e))) continue;
+        const float* channels[2];
+        const uint32_t taken = channelsTaken(*e, type, inputId, stereo, buffers, channels);
+        for (uint32_t j = 0; j < taken; ++j)
+            if (getBufferAbsMax(channels[j], length) >= kSilenceThreshold) return true;
+    }
+    return false;
 }
 
 void SNInputMonitor::render(uint32_t frames) {

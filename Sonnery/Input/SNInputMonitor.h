@@ -80,6 +80,9 @@ public:
     virtual void receiveInputType(int type, uint32_t inputId, bool stereo, float** buffers, uint32_t length);
     /** Audio thread. Adds every held block into its buses once. */
     virtual void render(uint32_t frames);
+    /** Audio thread, while the engine is idle. The block (not taken) carries signal for an
+        entry that would be live: heard, or metered. */
+    bool hasSignalForLiveInput(int type, uint32_t inputId, bool stereo, float** buffers, uint32_t length);
 
 private:
     using Entries = std::vector<std::shared_ptr<SNInputEntry>>;
@@ -90,6 +93,11 @@ private:
     /** Moves the entry out of the list; the caller destroys it after unlocking. */
     std::shared_ptr<SNInputEntry> takeLocked(const SNInputEntry* entry);
     void updateMicInputRequiredLocked();
+    /** The channels of the block that the entry takes (0, 1 or 2). */
+    static uint32_t channelsTaken(const SNInputEntry& e, int type, uint32_t inputId, bool stereo, float** buffers,
+                                  const float* (&channels)[2]);
+    bool isHeard(const SNInputEntry& e) const;
+    bool isMetered(const SNInputEntry& e) const;
     void takeBlock(SNInputEntry& e, int type, uint32_t inputId, bool stereo, float** buffers, uint32_t n);
     void mixEntry(SNInputEntry& e, uint32_t frames);
 

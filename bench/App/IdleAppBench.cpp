@@ -2,8 +2,9 @@
 // views as the app makes them; once the layout and the meters' fall have settled, the frames
 // the render thread presents and the CPU time of the whole process over 10 s ("frames",
 // "cpu_percent" of one core). Other runs show the mixer, whose 128 strips meter their silent
-// buses, and add an audio track that monitors its input, which keeps the engine running and
-// the meters fed with silence. Goal: no frame at all, and under 0.5 % of a core at rest.
+// buses, and add an audio track that monitors its input: the null device's silent input lets
+// the engine go idle, so its meters stop too. Goal: no frame at all, and under 0.5 % of a core
+// at rest.
 
 #include <benchmark/benchmark.h>
 
@@ -75,7 +76,7 @@ RestFigures measureAppAtRest(bool mixerShown, bool inputMonitored) {
         for (int i = 0; i < kTracks; ++i)
             SongTrackList(song).addMidiTrackWithInstr(nullptr, false);
         if (inputMonitored) {
-            // A live input keeps the engine awake and its meters fed, here with silence.
+            // A monitored input that stays silent must not keep the engine awake.
             if (const auto lane = SongTrackList(song).addSoundLaneWithEffects(false)) lane->setMonitoring(true, true);
         }
         if (mixerShown) platform::DispatchQueue::main().sync([] { platform::post("toggleMixer"); });
@@ -118,6 +119,7 @@ void BM_StoppedAppOf128Tracks(benchmark::State& state) {
 BENCHMARK(BM_StoppedAppOf128Tracks)
     ->ArgNames({"mixer", "monitored"})
     ->Args({0, 0})
+    ->Args({0, 1})
     ->Args({1, 0})
     ->Args({1, 1})
     ->Iterations(1)

@@ -23,6 +23,7 @@
 #include "platform/ManualAudioDevice.h"
 #include "platform/NotificationCenter.h"
 #include "platform/RunLoop.h"
+#include "platform/Thread.h"
 #include "tests/support/AllocationCounter.h"
 #include "tests/support/TempHome.h"
 
@@ -51,7 +52,8 @@ public:
             out->addBuffer(constant.data(), frames, level, 1);
         }
     }
-    bool isSilent() override { return false; } // keeps the engine awake
+    bool silent = false;
+    bool isSilent() override { return silent; } // not silent: keeps the engine awake
     void cpuPanic() override { ++panics; }
 };
 
@@ -297,6 +299,43 @@ TEST(SNEngine, HardwareInputIsHandedOverInStereoPairsOnlyWhenNeeded) {
     float levels[2] = {0, 0};
     rig.monitor->getType(SNInputTypeHardware, 2, false, levels, nullptr);
     EXPECT_EQ(levels[0], 3.0f);
+}
+
+TEST(SNEngine, AMonitoredMicLetsTheEngineIdleInSilenceAndItsSignalWakesIt) {
+    EngineRig rig;
+    rig.player->silent = true;
+    rig.startWithInput();
+    auto bus = std::make_shared<SNBus>();
+    rig.root->router().addBus(bus);
+    rig.monitor->setMicMonitoringEnabled(true);
+    rig.monitor->setMonitoring(true, SNInputTypeHardware, 0, true, bus.get());
+    rig.root->setIdle(false);
+    const std::vector<std::vector<float>> quiet = {std::vector<float>(64, 0.000001f), std::vector<float>(64, 0.0f)};
+    const std::vector<std::vector<float>> voice = {std::vector<float>(64, 0.0f), std::vector<float>(64, 0.25f)};
+    rig.device->renderCycle(64, voice);
+    rig.root->setIdleCheckForced(true);
+    rig.device->renderCycle(64, voice);
+    EXPECT_FALSE(rig.root->idle()); // the mic sounds
+
+    rig.root->setIdleCheckForced(true);
+    rig.device->renderCycle(64, quiet);
+    ASSERT_TRUE(rig.root->idle());
+    const size_t taken = rig.recorder->blocks.size();
+    for (int i = 0; i < 20; ++i)
+        rig.device->renderCycle(64, quiet);
+    platform::Thread::sleepFor(0.05);
+    EXPECT_TRUE(rig.root->idle()); // quiet input leaves it asleep
+
+    rig.device->renderCycle(64, voice);
+    bool woke = false;
+    for (int i = 0; i < 400 && !woke; ++i) {
+        platform::Thread::sleepFor(0.005);
+        woke = !rig.root->idle();
+    }
+    EXPECT_TRUE(woke);
+    EXPECT_EQ(rig.recorder->blocks.size(), taken); // an idle engine drops the input
+    rig.device->renderCycle(64, voice);
+    EXPECT_EQ(rig.recorder->blocks.size(), taken + 1);
 }
 
 TEST(SNEngine, RouteChangesRestartOrRedetectAsTheirReasonSays) {

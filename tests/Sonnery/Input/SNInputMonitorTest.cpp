@@ -107,6 +107,60 @@ TEST(SNInputMonitor, HostedInputsBelowTheThresholdCountAsSilent) {
     }
 }
 
+TEST(SNInputMonitor, HeardHardwareAndHostedInputsAreLiveOnlyWhileASideSounds) {
+    const struct {
+        int type;
+        uint32_t id;
+        float left, right;
+        bool live;
+    } cases[] = {{SNInputTypeHardware, 0, 0.0f, 0.0f, false},     {SNInputTypeHardware, 0, 0.000009f, -0.000009f, false},
+                 {SNInputTypeHardware, 0, 0.00001f, 0.0f, true},  {SNInputTypeHardware, 0, 0.0f, -0.5f, true},
+                 {SNInputTypeInterApp, 7, 0.5f, 0.0f, true},      {SNInputTypeInterApp, 7, 0.0f, 0.000009f, false}};
+    for (const auto& c : cases) {
+        MonitorRig rig;
+        rig.monitor.setMicMonitoringEnabled(true);
+        rig.monitor.setMonitoring(true, c.type, c.id, true, rig.bus.get());
+        rig.cycle(c.type, c.id, true, Block(0.5f, 0.5f));
+        EXPECT_FALSE(rig.monitor.isSilentType(-1, -1)) << c.type;
+        rig.cycle(c.type, c.id, true, Block(c.left, c.right));
+        EXPECT_EQ(rig.monitor.isSilentType(-1, -1), !c.live) << c.type << " " << c.left << "/" << c.right;
+        EXPECT_EQ(mixed(*rig.bus, 1), c.right) << c.type; // heard whether live or not
+    }
+    // A routing port stays live once it delivered, even silence.
+    MonitorRig rig;
+    rig.monitor.setMonitoring(true, SNInputTypeAudiobus, 3, true, rig.bus.get());
+    rig.cycle(SNInputTypeAudiobus, 3, true, Block(0.0f, 0.0f));
+    EXPECT_FALSE(rig.monitor.isSilentType(-1, -1));
+}
+
+TEST(SNInputMonitor, AnUntakenBlockHasSignalOnlyForAHeardOrMeteredEntry) {
+    const struct {
+        const char* name;
+        bool micMonitoring, metered;
+        float level;
+        bool signal;
+    } cases[] = {{"heard mic", true, false, 0.5f, true},
+                 {"quiet heard mic", true, false, 0.000001f, false},
+                 {"mic towards a speaker", false, false, 0.5f, false},
+                 {"metered mic", false, true, -0.5f, true}};
+    for (const auto& c : cases) {
+        MonitorRig rig;
+        rig.monitor.setMicMonitoringEnabled(c.micMonitoring);
+        rig.monitor.setLevelMeteringEnabled(c.metered);
+        rig.monitor.setMonitoring(true, SNInputTypeHardware, 1, false, rig.bus.get());
+        if (c.metered) rig.monitor.setMetering(true, SNInputTypeHardware, 1, false);
+        Block block(0.0f, c.level); // channel 1 of the pair 0/1
+        EXPECT_EQ(rig.monitor.hasSignalForLiveInput(SNInputTypeHardware, 0, true, const_cast<float**>(block.channels),
+                                                    kFrames),
+                  c.signal)
+            << c.name;
+        EXPECT_FALSE(rig.monitor.hasSignalForLiveInput(SNInputTypeInterApp, 0, true,
+                                                       const_cast<float**>(block.channels), kFrames))
+            << c.name;
+        EXPECT_TRUE(rig.monitor.isSilentType(-1, -1)) << c.name; // looked at, not taken
+    }
+}
+
 TEST(SNInputMonitor, MicInputIsRequiredExactlyWhileAHardwareEntryExists) {
     MonitorRig rig;
     EXPECT_FALSE(rig.monitor.micInputRequired());
