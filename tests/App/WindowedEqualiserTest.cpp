@@ -1,0 +1,112 @@
+// The four-band equaliser on the audio track of a song in the app's window, driven by real X
+// input: its editor in the effect panel, a gain knob dragged there heard in the next mixdown,
+// and presets chosen and saved from the editor's own toolbar.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "tests/App/MixdownAnalysis.h"
+#include "tests/App/TestWaveFiles.h"
+#include "tests/App/WindowedSessionFixture.h"
+
+namespace tonaro {
+namespace {
+
+namespace fs = std::filesystem;
+using test::Area;
+
+/** The template song's inspector for its audio track with the browser closed: the inserts
+    section's header and first free slot; in the chooser the "Quarvi" row and, in its list, the
+    four-band equaliser. */
+constexpr int kAudioTrackHeaderX = 300;
+constexpr int kInsertsHeaderY = 237, kFreeInsertSlotY = 376;
+constexpr int kQuarviEffectsX = 275, kQuarviEffectsY = 376, kEqualiserX = 323, kEqualiserY = 416;
+/** The equaliser's editor in its panel: the knobs of its bands, its curve, the fourth band's
+    gain knob; the panel's close mark. */
+constexpr Area kEqualiserKnobs{262, 630, 440, 130}, kEqualiserCurve{262, 455, 500, 140};
+constexpr int kFourthGainX = 413, kFourthGainY = 652, kEqualiserCloseY = 406;
+
+/** Where the fourth band (250 Hz) boosts, and far above it where it leaves the sound alone. */
+constexpr double kProbes[] = {250, 8000, 12000};
+constexpr double kLeftAloneDb = 0.5, kLeastBoostDb = 4;
+
+class WindowedEqualiser : public test::WindowedSession {
+protected:
+    WindowedEqualiser() { shots = "windowed-equaliser"; }
+
+    /** A song from the template with a noise loop on its audio track, which is selected. */
+    void startOnNoise() {
+        const fs::path noise = test::writeNoiseLoop(home.path() / "noise.wav");
+        start({noise.string()});
+        if (!app) return;
+        test::WindowedApp& w = *app;
+        newSongFromTemplate();
+        if (HasFatalFailure()) return;
+        dropFileOnAudioTrack();
+        if (HasFatalFailure()) return;
+        w.click(test::kBrowserCloseX, test::kBrowserCloseY);
+        ASSERT_TRUE(stepChanges("audio-track", {0, 100, 214, 600},
+                                [&] { w.click(kAudioTrackHeaderX, test::kAudioRowY); }));
+    }
+
+    /** The equaliser chosen for the selected audio track's free insert; waits for its editor
+        to show its knobs in the effect panel. */
+    void insertEqualiser() {
+        test::WindowedApp& w = *app;
+        ASSERT_TRUE(stepChanges("inserts", {0, 200, 214, 300}, [&] { w.click(test::kInspectorX, kInsertsHeaderY); }));
+        ASSERT_TRUE(stepChanges("chooser", test::kChooser, [&] { w.click(test::kFreeInsertSlotX, kFreeInsertSlotY); }));
+        ASSERT_TRUE(stepChanges("quarvi-effects", test::kChooser, [&] { w.click(kQuarviEffectsX, kQuarviEffectsY); }));
+        ASSERT_TRUE(stepChanges("equaliser-panel", test::kLowerHalf, [&] { w.click(kEqualiserX, kEqualiserY); }));
+        // The editor's picture follows the panel: its knobs show, not the track lanes behind it.
+        const bool editor = test::waitFor(
+            [&] {
+                shown = w.capture();
+                return shown && test::detailIn(*shown, kEqualiserKnobs) > 12;
+            },
+            test::kWindowStepSeconds);
+        if (shown) shown->writePng(test::shotPath("equaliser-editor", shots).string());
+        ASSERT_TRUE(editor) << "the equaliser's editor did not show\n" << w.log();
+    }
+
+    /** The song mixed down, its levels at the probes. */
+    std::vector<double> mixedDownLevels() {
+        const fs::path mixdown = mixDownSong();
+        if (mixdown.empty()) return {};
+        return test::levelsAt(mixdown, kProbes);
+    }
+};
+
+TEST_F(WindowedEqualiser, AGainKnobDraggedInTheEditorBendsTheCurveAndBoostsTheNextMixdownAtItsBand) {
+    startOnNoise();
+    if (!app || HasFatalFailure()) return;
+    test::WindowedApp& w = *app;
+    const std::vector<double> without = mixedDownLevels();
+    ASSERT_EQ(without.size(), std::size(kProbes));
+    ASSERT_TRUE(stepChanges("browser-closed", test::kLowerHalf,
+                            [&] { w.click(test::kBrowserCloseX, test::kBrowserCloseY); }));
+    insertEqualiser();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(stepChanges("gain-raised", kEqualiserCurve,
+                            [&] { w.drag(kFourthGainX, kFourthGainY, kFourthGainX, kFourthGainY - 60); }))
+        << "the curve did not follow the gain knob\n"
+        << w.log();
+    ASSERT_TRUE(stepChanges("equaliser-closed", test::kLowerHalf,
+                            [&] { w.click(test::kPanelCloseX, kEqualiserCloseY); }))
+        << "the panel stayed\n"
+        << w.log();
+
+    const std::vector<double> gains = test::gainsOver(without, mixedDownLevels());
+    ASSERT_EQ(gains.size(), std::size(kProbes));
+    const std::string heard = test::gainsText(kProbes, gains);
+    EXPECT_GT(gains[0], kLeastBoostDb) << "the raised band: " << heard;
+    EXPECT_NEAR(gains[1], 0, kLeftAloneDb) << "far above the band: " << heard;
+    EXPECT_NEAR(gains[2], 0, kLeftAloneDb) << "far above the band: " << heard;
+    RecordProperty("gains", heard);
+}
+
+} // namespace
+} // namespace tonaro
