@@ -275,6 +275,13 @@ CStandardGUI_X* cALGORITHM::GetGUIPtr(const char* name) const {
     return found == fGUIMap.end() ? nullptr : found->second;
 }
 
+const platform::View* cALGORITHM::GetNativePluginView() const {
+    if (fNativePluginView != nullptr) return fNativePluginView;
+    const CStandardGUI_X* gui = GetGUIPtr(kPrimaryGUIName);
+    const PluginViewManager::ZSPluginView* view = gui != nullptr ? gui->GetPluginView() : nullptr;
+    return view != nullptr ? view->dialogHost : nullptr;
+}
+
 int cALGORITHM::SetGUIPointer(const char* name, CStandardGUI_X* gui) {
     fGUIMap[ZCFixedString<1023>(name)] = gui;
     if (std::strcmp(name, kPrimaryGUIName) != 0) return 1;

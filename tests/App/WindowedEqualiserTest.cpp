@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Image.h"
 #include "tests/App/MixdownAnalysis.h"
 #include "tests/App/TestWaveFiles.h"
 #include "tests/App/WindowedSessionFixture.h"
@@ -29,10 +30,20 @@ constexpr int kQuarviEffectsX = 275, kQuarviEffectsY = 376, kEqualiserX = 323, k
     gain knob; the panel's close mark. */
 constexpr Area kEqualiserKnobs{262, 630, 440, 130}, kEqualiserCurve{262, 455, 500, 140};
 constexpr int kFourthGainX = 413, kFourthGainY = 652, kEqualiserCloseY = 406;
+/** The editor's own toolbar: its preset menu and save buttons. The preset menu's rows while it
+    lists no user preset, and (moved up to fit the window) once it lists one; the save menu's
+    last row, which files the preset under a name of the user's. */
+constexpr int kPresetsButtonX = 498, kSaveButtonX = 577, kEditorToolbarY = 437;
+constexpr int kPresetRowX = 417, kTelephoneY = 689, kFlatWithUserPresetY = 542, kUserPresetY = 752;
+constexpr int kPutIntoMenuX = 521, kPutIntoMenuY = 719;
+/** The menus open over the editor's upper part, the prompt for a name above it; the editor's
+    whole picture. */
+constexpr Area kEditorMenus{340, 400, 320, 368}, kNamePrompt{332, 314, 360, 140}, kEditor{253, 427, 517, 341};
 
-/** Where the fourth band (250 Hz) boosts, and far above it where it leaves the sound alone. */
+/** Where the fourth band (250 Hz) boosts and the "Telephone" preset's low cut takes away, and
+    far above, where both leave the sound alone. */
 constexpr double kProbes[] = {250, 8000, 12000};
-constexpr double kLeftAloneDb = 0.5, kLeastBoostDb = 4;
+constexpr double kLeftAloneDb = 0.5, kLeastBoostDb = 4, kLeastCutDb = 4;
 
 class WindowedEqualiser : public test::WindowedSession {
 protected:
@@ -105,6 +116,55 @@ TEST_F(WindowedEqualiser, AGainKnobDraggedInTheEditorBendsTheCurveAndBoostsTheNe
     EXPECT_GT(gains[0], kLeastBoostDb) << "the raised band: " << heard;
     EXPECT_NEAR(gains[1], 0, kLeftAloneDb) << "far above the band: " << heard;
     EXPECT_NEAR(gains[2], 0, kLeftAloneDb) << "far above the band: " << heard;
+    RecordProperty("gains", heard);
+}
+
+TEST_F(WindowedEqualiser, AFactoryPresetFromTheEditorsMenuCutsTheSoundAndComesBackSavedAsAUserPreset) {
+    startOnNoise();
+    if (!app || HasFatalFailure()) return;
+    test::WindowedApp& w = *app;
+    const std::vector<double> without = mixedDownLevels();
+    ASSERT_EQ(without.size(), std::size(kProbes));
+    ASSERT_TRUE(stepChanges("browser-closed", test::kLowerHalf,
+                            [&] { w.click(test::kBrowserCloseX, test::kBrowserCloseY); }));
+    insertEqualiser();
+    if (HasFatalFailure()) return;
+
+    // "Telephone" from the editor's preset menu bends the curve.
+    ASSERT_TRUE(stepChanges("preset-menu", kEditorMenus, [&] { w.click(kPresetsButtonX, kEditorToolbarY); }))
+        << "the editor's preset menu did not show\n"
+        << w.log();
+    ASSERT_TRUE(stepChanges("telephone", kEqualiserCurve, [&] { w.click(kPresetRowX, kTelephoneY); }))
+        << "the chosen preset did not change the curve\n"
+        << w.log();
+    const platform::Image telephone = *shown;
+
+    // Filed under a name of the user's, then left for "Flat" and chosen again from the menu.
+    ASSERT_TRUE(stepChanges("save-menu", kEditorMenus, [&] { w.click(kSaveButtonX, kEditorToolbarY); }));
+    ASSERT_TRUE(stepChanges("name-prompt", kNamePrompt, [&] { w.click(kPutIntoMenuX, kPutIntoMenuY); }))
+        << "no prompt for the preset's name\n"
+        << w.log();
+    w.type("Phone");
+    ASSERT_TRUE(stepChanges("named", kNamePrompt, [&] { w.pressKey("Return"); }));
+    ASSERT_TRUE(stepChanges("menu-with-user-preset", kEditorMenus,
+                            [&] { w.click(kPresetsButtonX, kEditorToolbarY); }));
+    ASSERT_TRUE(stepChanges("flat", kEqualiserCurve, [&] { w.click(kPresetRowX, kFlatWithUserPresetY); }));
+    ASSERT_TRUE(stepChanges("menu-again", kEditorMenus, [&] { w.click(kPresetsButtonX, kEditorToolbarY); }));
+    ASSERT_TRUE(stepChanges("user-preset", kEqualiserCurve, [&] { w.click(kPresetRowX, kUserPresetY); }))
+        << "the user preset did not change the curve\n"
+        << w.log();
+    EXPECT_LT(test::differingShare(*shown, telephone, kEditor), 0.002)
+        << "the user preset's editor differs from the saved one's";
+
+    // The preset's low cut is heard; far above it the sound stays.
+    ASSERT_TRUE(stepChanges("equaliser-closed", test::kLowerHalf,
+                            [&] { w.click(test::kPanelCloseX, kEqualiserCloseY); }));
+    const std::vector<double> gains = test::gainsOver(without, mixedDownLevels());
+    ASSERT_EQ(gains.size(), std::size(kProbes));
+    const std::string heard = test::gainsText(kProbes, gains);
+    EXPECT_LT(gains[0], -kLeastCutDb) << "below the preset's low cut: " << heard;
+    EXPECT_NEAR(gains[1], 0, kLeftAloneDb) << "far above the cut: " << heard;
+    EXPECT_NEAR(gains[2], 0, kLeftAloneDb) << "far above the cut: " << heard;
     RecordProperty("gains", heard);
 }
 
