@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cstdlib>
 #include <filesystem>
 #include <iterator>
 #include <string>
@@ -13,6 +16,7 @@
 #include "tests/App/MixdownAnalysis.h"
 #include "tests/App/TestWaveFiles.h"
 #include "tests/App/WindowedSessionFixture.h"
+#include "tests/support/Fixtures.h"
 
 namespace tonaro {
 namespace {
@@ -44,6 +48,48 @@ constexpr Area kEditorMenus{340, 400, 320, 368}, kNamePrompt{332, 314, 360, 140}
     far above, where both leave the sound alone. */
 constexpr double kProbes[] = {250, 8000, 12000};
 constexpr double kLeftAloneDb = 0.5, kLeastBoostDb = 4, kLeastCutDb = 4;
+
+/** Where the editor's picture, fitted into the panel, starts in the window. */
+constexpr int kEditorLeft = 252, kEditorTop = 426;
+/** The pictures are compared by the mean colours of blocks of pixels: a window may stretch the
+    picture by a pixel and smooth its text otherwise. Of the blocks, the share whose means may
+    differ by more than the fuzz. */
+constexpr int kBlock = 4, kBlockFuzz = 20;
+constexpr double kPictureShare = 0.03;
+
+/** The mean colour of a block of the image at the place. */
+std::array<int, 3> blockMean(const platform::Image& image, int left, int top) {
+    std::array<int, 3> sum{};
+    for (int y = top; y < top + kBlock; ++y)
+        for (int x = left; x < left + kBlock; ++x)
+            for (int c = 0; c < 3; ++c) sum[size_t(c)] += image.at(x, y)[c];
+    for (int& channel : sum) channel /= kBlock * kBlock;
+    return sum;
+}
+
+/** The share of the reference's blocks whose means differ from the shot's at the place, with the
+    reference moved by up to two pixels either way to its best fit. */
+double bestMismatch(const platform::Image& shot, const platform::Image& reference, int left, int top) {
+    double best = 1;
+    for (int dy = -2; dy <= 2; ++dy)
+        for (int dx = -2; dx <= 2; ++dx) {
+            int differing = 0, counted = 0;
+            for (int y = 0; y + kBlock <= reference.height; y += kBlock)
+                for (int x = 0; x + kBlock <= reference.width; x += kBlock) {
+                    const int sx = left + dx + x, sy = top + dy + y;
+                    if (sx < 0 || sy < 0 || sx + kBlock > shot.width || sy + kBlock > shot.height) continue;
+                    ++counted;
+                    const std::array<int, 3> a = blockMean(shot, sx, sy), b = blockMean(reference, x, y);
+                    for (size_t c = 0; c < 3; ++c)
+                        if (std::abs(a[c] - b[c]) > kBlockFuzz) {
+                            ++differing;
+                            break;
+                        }
+                }
+            if (counted > 0) best = std::min(best, double(differing) / counted);
+        }
+    return best;
+}
 
 class WindowedEqualiser : public test::WindowedSession {
 protected:
@@ -101,6 +147,11 @@ TEST_F(WindowedEqualiser, AGainKnobDraggedInTheEditorBendsTheCurveAndBoostsTheNe
                             [&] { w.click(test::kBrowserCloseX, test::kBrowserCloseY); }));
     insertEqualiser();
     if (HasFatalFailure()) return;
+    // The panel shows the editor as it is drawn headless at the panel's size.
+    const auto headless = platform::Image::readPng((testing::fixturesDir() / "eqwell_4_panel.png").string());
+    ASSERT_TRUE(headless);
+    EXPECT_LT(bestMismatch(*shown, *headless, kEditorLeft, kEditorTop), kPictureShare)
+        << "the panel's editor differs from the headless one";
     ASSERT_TRUE(stepChanges("gain-raised", kEqualiserCurve,
                             [&] { w.drag(kFourthGainX, kFourthGainY, kFourthGainX, kFourthGainY - 60); }))
         << "the curve did not follow the gain knob\n"
