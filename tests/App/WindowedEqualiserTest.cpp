@@ -6,9 +6,11 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -129,6 +131,22 @@ protected:
         ASSERT_TRUE(editor) << "the equaliser's editor did not show\n" << w.log();
     }
 
+    /** The window once the area has stayed the same for half a second (the editor redraws its
+        knobs and curve over a few frames). */
+    platform::Image settled(Area area) {
+        std::optional<platform::Image> last = app->capture();
+        auto unchangedSince = test::WindowClock::now();
+        const auto deadline = unchangedSince + std::chrono::seconds(10);
+        while (last && test::WindowClock::now() - unchangedSince < std::chrono::milliseconds(500) &&
+               test::WindowClock::now() < deadline) {
+            std::optional<platform::Image> next = app->capture();
+            if (!next) break;
+            if (test::differingShare(*next, *last, area) > 0) unchangedSince = test::WindowClock::now();
+            last = std::move(next);
+        }
+        return last ? *last : platform::Image(0, 0);
+    }
+
     /** The song mixed down, its levels at the probes. */
     std::vector<double> mixedDownLevels() {
         const fs::path mixdown = mixDownSong();
@@ -150,7 +168,7 @@ TEST_F(WindowedEqualiser, AGainKnobDraggedInTheEditorBendsTheCurveAndBoostsTheNe
     // The panel shows the editor as it is drawn headless at the panel's size.
     const auto headless = platform::Image::readPng((testing::fixturesDir() / "eqwell_4_panel.png").string());
     ASSERT_TRUE(headless);
-    EXPECT_LT(bestMismatch(*shown, *headless, kEditorLeft, kEditorTop), kPictureShare)
+    EXPECT_LT(bestMismatch(settled(kEditor), *headless, kEditorLeft, kEditorTop), kPictureShare)
         << "the panel's editor differs from the headless one";
     ASSERT_TRUE(stepChanges("gain-raised", kEqualiserCurve,
                             [&] { w.drag(kFourthGainX, kFourthGainY, kFourthGainX, kFourthGainY - 60); }))
@@ -188,7 +206,7 @@ TEST_F(WindowedEqualiser, AFactoryPresetFromTheEditorsMenuCutsTheSoundAndComesBa
     ASSERT_TRUE(stepChanges("telephone", kEqualiserCurve, [&] { w.click(kPresetRowX, kTelephoneY); }))
         << "the chosen preset did not change the curve\n"
         << w.log();
-    const platform::Image telephone = *shown;
+    const platform::Image telephone = settled(kEditor);
 
     // Filed under a name of the user's, then left for "Flat" and chosen again from the menu.
     ASSERT_TRUE(stepChanges("save-menu", kEditorMenus, [&] { w.click(kSaveButtonX, kEditorToolbarY); }));
@@ -204,7 +222,7 @@ TEST_F(WindowedEqualiser, AFactoryPresetFromTheEditorsMenuCutsTheSoundAndComesBa
     ASSERT_TRUE(stepChanges("user-preset", kEqualiserCurve, [&] { w.click(kPresetRowX, kUserPresetY); }))
         << "the user preset did not change the curve\n"
         << w.log();
-    EXPECT_LT(test::differingShare(*shown, telephone, kEditor), 0.002)
+    EXPECT_LT(test::differingShare(settled(kEditor), telephone, kEditor), 0.002)
         << "the user preset's editor differs from the saved one's";
 
     // The preset's low cut is heard; far above it the sound stays.
