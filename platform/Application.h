@@ -64,6 +64,8 @@ public:
     /** Turns the window's pending events into touches and layouts; answers false when
         the window asked to quit. */
     bool pumpEvents();
+    /** True while pumpEvents hands out an event: a loop nested in its handling gets no input. */
+    bool pumpingEvents() const { return pumping_; }
 
 private:
     class WindowEvents;

@@ -3,10 +3,13 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 #include "hostrel/graphics/ZCGraphicaOverlayViews.h"
 #include "hostrel/graphics/ZCGraphicaProxyCalls.h"
 #include "hostrel/graphics/ZCPluginGraphicaGSMetal.h"
+#include "platform/Application.h"
+#include "platform/Dispatch.h"
 #include "quarvilib/gui/ZCTouchEvent.h"
 
 namespace qrQuarviV12_6_0_140 {
@@ -56,6 +59,9 @@ bool ZCPluginGraphicaGS::PluginViewRefCallBack(PluginViewManager::ZSPluginView*,
     auto& self = *static_cast<ZCPluginGraphicaGS*>(owner);
     auto& event = *static_cast<ZCEventData*>(eventData);
     bool handled = false;
+    if (self.DeferWhileWindowPumps(eventType, eventData)) return true;
+    // A press or touch may open a menu: it shows where the view lies now.
+    if (eventType == 0 || eventType == 14) self.FollowViewInWindow();
     switch (eventType) {
     case 0: return self.DoMouseDown(event) == 0;
     case 1: return self.DoMouseUp(event) == 0;
@@ -136,8 +142,45 @@ int32_t ZCPluginGraphicaGS::CreateViewInternal(ZCPluginViewCreateOptions& option
     options.ownerData = this;
     const int32_t result = fViews ? fViews->CreatePluginView(options, fView) : -4003;
     SetErrorCode(result);
-    if (result == 0) NoteEventScale();
+    if (result == 0) {
+        NoteEventScale();
+        ProvideDialogHost();
+    }
     return result;
+}
+
+bool ZCPluginGraphicaGS::DeferWhileWindowPumps(int eventType, void* eventData) {
+    const bool pointer = eventType == 0 || eventType == 1 || eventType == 2 || eventType == 3 || eventType == 14;
+    if (!pointer || !eventData || !platform::Application::shared().pumpingEvents()) return false;
+    std::function<void(PluginViewManager::ZSPluginView*)> deliver;
+    if (eventType == 14) {
+        auto touches = std::make_shared<Utils::ZCStMemObj>(*static_cast<Utils::ZCStMemObj*>(eventData));
+        deliver = [this, touches](PluginViewManager::ZSPluginView* view) {
+            PluginViewRefCallBack(view, 14, touches.get(), this);
+        };
+    } else {
+        auto event = std::make_shared<ZCEventData>(*static_cast<ZCEventData*>(eventData));
+        deliver = [this, eventType, event](PluginViewManager::ZSPluginView* view) {
+            PluginViewRefCallBack(view, eventType, event.get(), this);
+        };
+    }
+    platform::DispatchQueue::main().async([alive = std::weak_ptr<bool>(fAlive), view = fView, deliver] {
+        if (alive.lock()) deliver(view);
+    });
+    return true;
+}
+
+void ZCPluginGraphicaGS::ProvideDialogHost() {
+    if (!fView || fView->dialogHost || !dynamic_cast<ZCGraphicaOverlayViews*>(fViews)) return;
+    fView->dialogHost = &fDialogHost;
+    FollowViewInWindow();
+}
+
+void ZCPluginGraphicaGS::FollowViewInWindow() {
+    auto* overlays = dynamic_cast<ZCGraphicaOverlayViews*>(fViews);
+    if (!fView || fView->dialogHost != &fDialogHost || !overlays) return;
+    if (const std::shared_ptr<platform::OverlayView> overlay = overlays->GetOverlayView(fView))
+        fDialogHost.setFrame(overlay->frameInWindow());
 }
 
 int32_t ZCPluginGraphicaGS::DisposeView() {

@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "hostrel/graphics/ZCPluginGraphicaCalls.h"
+#include "platform/View.h"
 #include "quarvilib/controls/gs/ZCGraphicStreamEngineBase.h"
 #include "quarvilib/foundation/utils/ZUValidatable.h"
 
@@ -135,6 +136,14 @@ protected:
     ZCFixedString<127> ValueKey(const char* name) const;
     bool HasPlugin() const { return fPlugin != nullptr; }
     int32_t NotifyHost(ZURect<short>& rect);
+    /** A view of the window's overlay layer has no platform view for the plug-in's dialogs and
+        menus: they show over the dialog host, framed where the view lies in the window. */
+    void ProvideDialogHost();
+    void FollowViewInWindow();
+    /** A pointer event handed out by the window's event pump goes to the main queue, to be
+        handled after the pump: a blocking menu or dialog the plug-in opens for it must get
+        the window's input. True when the event was deferred. */
+    bool DeferWhileWindowPumps(int eventType, void* eventData);
 
     uint32_t fMagic = kAliveMagic;
     PluginViewManager::ZSPluginView* fView = nullptr;
@@ -145,6 +154,9 @@ protected:
     ZCGraphicaPluginCalls* fPlugin = nullptr; // the proxy's, or given
     std::unique_ptr<ZCGraphicaPluginCalls> fOwnPlugin;
     ZCGraphicaViewCalls* fViews; // not owned
+    platform::View fDialogHost;
+    /** Goes with the object; deferred events check it. */
+    std::shared_ptr<bool> fAlive = std::make_shared<bool>(true);
     int64_t fTimerID = 0;
     uint32_t fUpdateInterval = kDefaultUpdateInterval;
     ZCPoint2D<short> fScrollOffset;

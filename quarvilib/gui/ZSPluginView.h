@@ -1,7 +1,11 @@
 #pragma once
-// The plug-in view a GUI draws into, in the smallest form the algorithm's facade reads.
+// The plug-in view a GUI draws into, and where its host shows its popups and dialogs.
 
 #include <functional>
+
+namespace platform {
+class View;
+}
 
 namespace qrQuarviV12_6_0_140::PluginViewManager {
 
@@ -16,6 +20,9 @@ struct ZSPluginView {
     /** Set by a host that shows the view in a layer of its own rather than as a QuarviView (empty for
         those): the place its popups and text boxes open over. Main thread. */
     std::function<ZCHostedPlace()> hostedPlace;
+    /** The view the plug-in's dialogs and menus show over, framed where the plug-in view lies in
+        the window; null for none (they answer unconfirmed). Not owned. */
+    const platform::View* dialogHost = nullptr;
 };
 
 } // namespace qrQuarviV12_6_0_140::PluginViewManager

@@ -22,13 +22,13 @@ namespace qrQuarviV12_6_0_140 {
 
 const ZCFileType kPNGFileTypeMap("PNG files", "png", ZCFourCC("PNG "), ZCFourCC("PNG "));
 
-bool LoadPNGFileDialog(FM::ZCStPath& chosen, void* nativeView, const FM::ZCStPath& folder) {
+bool LoadPNGFileDialog(FM::ZCStPath& chosen, const platform::View* host, const FM::ZCStPath& folder) {
     FM::ZCDialogCreationOptions options;
     options.fFileTypes.push_back(kPNGFileTypeMap);
     options.fTitle = "Open";
     options.fPrompt = "Please Select Image To Open:";
     options.fFolder = folder;
-    options.fView = static_cast<const platform::View*>(nativeView);
+    options.fView = host;
     FM::ZCDialogReply reply;
     if (FM::SelectFileSystemObjectDialog(options, reply) != 0 || !reply.fConfirmed) return false;
     chosen = reply.fPath;
@@ -168,9 +168,9 @@ void ZCGUIEditorGUIMaker::actOn(int code) {
 
 void ZCGUIEditorGUIMaker::chooseImage(int code) {
     FM::ZCStPath chosen;
-    void* native = fGUI != nullptr && fGUI->GetPluginView() != nullptr ? fGUI->GetPluginView()->nativeView : nullptr;
+    const platform::View* host = fGUI != nullptr && fGUI->GetPluginView() != nullptr ? fGUI->GetPluginView()->dialogHost : nullptr;
     short resID = 0;
-    if (LoadPNGFileDialog(chosen, native, fImageFolder)) {
+    if (LoadPNGFileDialog(chosen, host, fImageFolder)) {
         const std::filesystem::path file(chosen.c_str());
         std::error_code error;
         if (std::filesystem::is_regular_file(file, error)) {

@@ -12,6 +12,10 @@
 #include "quarvilib/gui/ZCGUIEditor.h"
 #include "quarvilib/gui/ZCPoint2D.h"
 
+namespace platform {
+class View;
+}
+
 namespace qrQuarviV12_6_0_140 {
 
 class CSelectable;
@@ -21,9 +25,9 @@ class ZCBaseImage;
 extern const ZCFileType kPNGFileTypeMap;
 
 /** Asks for an image file ("Please Select Image To Open:") starting in the folder, over the
-    native view (a platform view; null declines). True with the chosen path on confirmation;
+    host view (null declines). True with the chosen path on confirmation;
     otherwise the path is left as it was. */
-bool LoadPNGFileDialog(FM::ZCStPath& chosen, void* nativeView, const FM::ZCStPath& folder);
+bool LoadPNGFileDialog(FM::ZCStPath& chosen, const platform::View* host, const FM::ZCStPath& folder);
 
 class ZCGUIEditorGUIMaker : public ZCGUIEditor {
 public:

@@ -543,8 +543,8 @@ public:
     /** The plug-in's own keys of a YAML preset file (none by default). */
     virtual void GetPresetSpecificDataAsYaml(YAML::Emitter& emitter);
     virtual void SetPresetSpecificDataFromYaml(const YAML::Node& document);
-    /** The view the preset dialogs open over: the one set, else the native view of the primary
-        GUI's plug-in view; null: they answer unconfirmed. Not owned. */
+    /** The view the preset dialogs open over: the one set, else the primary GUI's view's dialog
+        host; null: they answer unconfirmed. Not owned. */
     const platform::View* GetNativePluginView() const;
     void SetNativePluginView(const platform::View* view) { fNativePluginView = view; }
 

@@ -279,9 +279,8 @@ CStandardGUI_X* cALGORITHM::GetGUIPtr(const char* name) const {
 const platform::View* cALGORITHM::GetNativePluginView() const {
     if (fNativePluginView != nullptr) return fNativePluginView;
     const CStandardGUI_X* gui = GetGUIPtr(kPrimaryGUIName);
-    void* native = nullptr;
-    if (gui != nullptr && gui->GetPluginView() != nullptr) PluginViewManager::GetNativeView(gui->GetPluginView(), native);
-    return static_cast<const platform::View*>(native);
+    const PluginViewManager::ZSPluginView* view = gui != nullptr ? gui->GetPluginView() : nullptr;
+    return view != nullptr ? view->dialogHost : nullptr;
 }
 
 int cALGORITHM::SetGUIPointer(const char* name, CStandardGUI_X* gui) {

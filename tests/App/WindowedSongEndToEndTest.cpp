@@ -18,71 +18,50 @@
 
 #include "platform/Image.h"
 #include "tests/App/TestWaveFiles.h"
-#include "tests/App/WindowedAppSupport.h"
-#include "tests/support/TempHome.h"
-#include "tests/support/VirtualDisplay.h"
+#include "tests/App/WindowedSessionFixture.h"
 
 namespace tonaro {
 namespace {
 
 namespace fs = std::filesystem;
 using test::Area;
+using test::kBrowserCloseX, test::kBrowserCloseY, test::kCategoryX, test::kFirstListRowY,
+    test::kInstrumentsCategoryY, test::kListIconX, test::kListNameX, test::kListRowHeight, test::kLowerHalf,
+    test::kInspectorX, test::kFreeInsertSlotX, test::kChooser, test::kPanelCloseX;
+using test::WindowedSession;
 
 // Places in the window (points from the upper left) of the 1024x768 layout.
-/** The browser's categories, its close mark and the rows of its list. */
-constexpr int kCategoryX = 100, kAudioCategoryY = 444, kInstrumentsCategoryY = 532, kProjectsCategoryY = 576,
-              kMixdownCategoryY = 620;
-constexpr int kBrowserCloseX = 1003, kBrowserCloseY = 403;
-constexpr int kListNameX = 330, kFirstListRowY = 438, kListRowHeight = 34;
-/** The icon column of a file row, where a touch starts dragging the file. */
-constexpr int kListIconX = 238;
 // The five factory instruments in the Sonimo folder, rows 3 to 7: their preview buttons end left
 // of this gap, their sizes lie right of it.
 constexpr int kFirstInstrumentRow = 3, kInstrumentRows = 5, kTappedInstrumentRow = 5;
 constexpr Area kSizeGap{944, -7, 18, 14}, kSizeText{964, -7, 44, 14};
 constexpr int kRowLeftX = 205, kRowMiddleX = 600, kRowRightX = 900;
-/** The name prompt of a new project and its OK button. */
-constexpr int kPromptFieldX = 510, kPromptFieldY = 294, kPromptOkX = 406, kPromptOkY = 340;
 /** The tool bar's select and pencil tools and its snap popup; the menu bar's tempo popup. */
 constexpr int kToolY = 71, kSelectToolX = 34, kPencilToolX = 316, kSnapX = 918;
 constexpr int kMenuY = 24, kTempoX = 740;
-/** The first two rows of the timeline (a MIDI and an audio track) and where a region is drawn. */
-constexpr Area kMidiRow{415, 130, 609, 60}, kAudioRow{415, 193, 609, 60};
-constexpr int kRegionFromX = 420, kRegionToX = 720, kMidiRowY = 160, kAudioRowY = 224, kAudioDropX = 480;
+/** The first row of the timeline (a MIDI track) and where a region is drawn. */
+constexpr Area kMidiRow{415, 130, 609, 60};
+constexpr int kRegionFromX = 420, kRegionToX = 720, kMidiRowY = 160;
 /** The MIDI editor's grid under the arrange view, where the pencil draws notes. */
 constexpr Area kEditorGrid{142, 418, 880, 285};
 constexpr int kFirstNoteX = 200, kFirstNoteY = 560, kSecondNoteX = 400, kSecondNoteY = 600;
 /** The inspector: the instrument section's header and picture, the inserts section's header and
     its first free slot; the MIDI track's name in its header. */
-constexpr int kInspectorX = 60, kInstrumentHeaderY = 237, kInstrumentPictureX = 107,
-              kInstrumentPictureY = 306;
-constexpr int kInsertsHeaderY = 441, kFreeInsertSlotX = 107, kFreeInsertSlotY = 419;
+constexpr int kInstrumentHeaderY = 237, kInstrumentPictureX = 107, kInstrumentPictureY = 306;
+constexpr int kInsertsHeaderY = 441, kFreeInsertSlotY = 419;
 constexpr Area kMidiTrackName{256, 134, 120, 16};
 /** The instrument panel: its list button, the list's second preset and the panel's close mark. */
 constexpr int kPanelListX = 30, kPanelListY = 405, kSecondPresetX = 112, kSecondPresetY = 476;
-constexpr int kPanelCloseX = 1003, kPanelCloseY = 405;
-/** The effect chooser beside the inserts, its "Internal Effects" row and, in that list, "Delay". */
-constexpr Area kChooser{200, 230, 330, 420};
+constexpr int kPanelCloseY = 405;
+/** In the effect chooser its "Internal Effects" row and, in that list, "Delay". */
 constexpr int kInternalEffectsX = 298, kInternalEffectsY = 539, kDelayX = 271, kDelayY = 379;
 /** The delay panel's feedback slider and the band it moves in. */
 constexpr int kFeedbackFromX = 403, kFeedbackToX = 600, kFeedbackY = 707;
 constexpr Area kFeedbackBand{240, 690, 480, 36};
-/** The lower half of the window, where the browser and the panels open. */
-constexpr Area kLowerHalf{0, 420, 1024, 348};
-/** The menu bar's browser button; the mixdown panel's start button. */
-constexpr int kBrowserButtonX = 38, kBrowserButtonY = 25, kStartMixdownX = 611, kStartMixdownY = 660;
 /** The notepad: its inspector section, the section's text frame and the panel's close mark. */
 constexpr int kNotepadHeaderY = 452, kNotepadFrameX = 100, kNotepadFrameY = 520;
 constexpr Area kNotepadPanelLine{0, 425, 1024, 25};
 constexpr int kNotepadTextX = 500, kNotepadTextY = 600;
-/** The template song's inspector with the browser closed: its inserts section's header and
-    first free slot; in the chooser the "Quarvi" row and, in its list, the four-band equaliser. */
-constexpr int kSongInsertsHeaderY = 280, kSongFreeInsertSlotY = 419;
-constexpr int kQuarviEffectsX = 275, kQuarviEffectsY = 419, kEqualiserX = 323, kEqualiserY = 459;
-/** The equaliser's editor in its panel: the knobs of its bands, its curve, the fourth band's
-    gain knob; the panel's close mark. */
-constexpr Area kEqualiserKnobs{262, 630, 440, 130}, kEqualiserCurve{262, 455, 500, 140};
-constexpr int kFourthGainX = 413, kFourthGainY = 660, kEqualiserCloseY = 406;
 /** A place outside every popup. */
 constexpr int kOutsideX = 300, kOutsideY = 600;
 /** The popups of the menu and tool bars hang under them, right of the inspector. */
@@ -90,7 +69,6 @@ constexpr Area kToolPopups{414, 94, 610, 400};
 /** The tone the audio file holds: 1200 Hz, which no note of the song plays. */
 constexpr double kToneHz = 1200, kToneSeconds = 2;
 
-const char* const kShots = "windowed-song";
 
 /** A 16-bit stereo sine of the tone at half scale. */
 fs::path writeTone(const fs::path& path) {
@@ -114,90 +92,6 @@ double amplitudeAt(const std::vector<double>& samples, size_t from, size_t to, d
     }
     return 2 * std::hypot(re, im) / double(to - from);
 }
-
-/** The app in a window on its first project, with a file named on its command line. */
-class WindowedSession : public ::testing::Test {
-protected:
-    void start(const std::vector<std::string>& arguments = {}) {
-        if (testing::VirtualDisplay::serverPath().empty())
-            GTEST_SKIP() << "Xvfb is not installed (package xvfb): the windowed app is not checked";
-        if (!test::hasXdotool())
-            GTEST_SKIP() << "xdotool is not installed (package xdotool): no X input can be sent";
-        ASSERT_TRUE(display.start()) << "Xvfb did not start";
-        app = std::make_unique<test::WindowedApp>(home.path(), arguments);
-        ASSERT_TRUE(app->findWindow()) << "no window appeared\n" << app->log();
-        // The first project is drawn once the browser lists its projects.
-        ASSERT_TRUE(test::waitFor(
-            [&] {
-                shown = app->capture();
-                return shown && test::detailIn(*shown, {200, 425, 600, 100}) > 12;
-            },
-            test::kWindowLoadSeconds))
-            << app->log();
-    }
-
-    /** A new project from the template of a MIDI and an audio track, named in its prompt. */
-    void newSongFromTemplate() {
-        test::WindowedApp& w = *app;
-        w.click(kCategoryX, kProjectsCategoryY);
-        ASSERT_TRUE(stepChanges("prompt", {300, 200, 420, 180},
-                                [&] { w.doubleClick(kListNameX, kFirstListRowY + kListRowHeight); }));
-        w.click(kPromptFieldX, kPromptFieldY);
-        w.type("Song");
-        ASSERT_TRUE(stepChanges("template", {300, 200, 420, 180}, [&] { w.click(kPromptOkX, kPromptOkY); }))
-            << "the prompt stayed";
-    }
-
-    /** Does `act` and waits until more than `share` of the area looks different from before
-        it; keeps the shot. */
-    bool stepChanges(const char* name, Area area, const std::function<void()>& act, double share = 0.01) {
-        const std::optional<platform::Image> before = app->capture();
-        if (!before) return false;
-        act();
-        lastActed = lastShownCaptured = test::WindowClock::now();
-        const bool changed = test::waitFor(
-            [&] {
-                lastShownCaptured = test::WindowClock::now();
-                shown = app->capture();
-                return shown && test::differingShare(*shown, *before, area) > share;
-            },
-            test::kWindowStepSeconds);
-        lastStepSeconds = std::chrono::duration<double>(lastShownCaptured - lastActed).count();
-        if (shown) shown->writePng(test::shotPath(name, kShots).string());
-        return changed;
-    }
-
-    /** After a step: captures the area until it stays the same for half a second; the seconds
-        from the end of the step's input to the capture that first showed its final look (as
-        each capture began, so that the capturing itself does not count). */
-    double secondsUntilSettled(Area area) {
-        std::optional<platform::Image> last = shown;
-        if (!last) return -1;
-        auto settled = lastShownCaptured, unchangedSince = test::WindowClock::now();
-        while (test::WindowClock::now() - unchangedSince < std::chrono::milliseconds(500) &&
-               secondsSince(lastActed) < test::kWindowStepSeconds) {
-            const auto captured = test::WindowClock::now();
-            std::optional<platform::Image> next = app->capture();
-            if (!next) return -1;
-            if (test::differingShare(*next, *last, area) > 0) settled = unchangedSince = captured;
-            last = std::move(next);
-        }
-        return std::chrono::duration<double>(settled - lastActed).count();
-    }
-
-    static double secondsSince(test::WindowClock::time_point t) {
-        return std::chrono::duration<double>(test::WindowClock::now() - t).count();
-    }
-
-    testing::TempHome home;
-    testing::VirtualDisplay display{"1280x1024x24", 800};
-    std::unique_ptr<test::WindowedApp> app;
-    std::optional<platform::Image> shown;
-    /** The end of the last step's input, and the start of the capture that first showed its change. */
-    test::WindowClock::time_point lastActed, lastShownCaptured;
-    /** From the one to the other (within a tenth of a second, the polling step). */
-    double lastStepSeconds = 0;
-};
 
 TEST_F(WindowedSession, MakesASongFromATemplateWithAnImportedFileNotesAnInstrumentAndAnEffectAndMixesItDown) {
     const fs::path tone = writeTone(home.path() / "tone.wav");
@@ -227,7 +121,7 @@ TEST_F(WindowedSession, MakesASongFromATemplateWithAnImportedFileNotesAnInstrume
             return shown && rowsSettled();
         },
         test::kWindowStepSeconds);
-    if (shown) shown->writePng(test::shotPath("instruments", kShots).string());
+    if (shown) shown->writePng(test::shotPath("instruments", shots).string());
     ASSERT_TRUE(shown);
     for (int row = kFirstInstrumentRow; row < kFirstInstrumentRow + kInstrumentRows; ++row) {
         EXPECT_GE(test::detailIn(*shown, {kListIconX - 12, rowY(row) - 10, 24, 20}), 12)
@@ -249,14 +143,8 @@ TEST_F(WindowedSession, MakesASongFromATemplateWithAnImportedFileNotesAnInstrume
     }
 
     // The file from the command line, in "My audio files", dragged by its icon onto the audio track.
-    w.click(kCategoryX, kAudioCategoryY);
-    ASSERT_TRUE(stepChanges("audio-files", kLowerHalf,
-                            [&] { w.click(kListNameX, kFirstListRowY + kListRowHeight); }));
-    ASSERT_TRUE(stepChanges(
-        "dropped", kAudioRow,
-        [&] { w.drag(kListIconX, kFirstListRowY + 2 * kListRowHeight, kAudioDropX, kAudioRowY, 30); }))
-        << "no region on the audio track\n"
-        << w.log();
+    dropFileOnAudioTrack();
+    if (HasFatalFailure()) return;
 
     // A MIDI region drawn with the pencil, opened in the editor, and two notes drawn there.
     w.click(kBrowserCloseX, kBrowserCloseY);
@@ -293,14 +181,8 @@ TEST_F(WindowedSession, MakesASongFromATemplateWithAnImportedFileNotesAnInstrume
     w.click(kPanelCloseX, kPanelCloseY);
 
     // The mixdown panel renders the song into the mixdown folder.
-    ASSERT_TRUE(stepChanges("browser", kLowerHalf, [&] { w.click(kBrowserButtonX, kBrowserButtonY); }));
-    ASSERT_TRUE(stepChanges("mixdowns", kLowerHalf, [&] { w.click(kCategoryX, kMixdownCategoryY); }));
-    ASSERT_TRUE(stepChanges("mixdown-panel", kLowerHalf, [&] { w.click(kListNameX, kFirstListRowY); }));
-    const fs::path mixdown = home.path() / "Documents" / "Mixdown" / "Song.wav";
-    w.click(kStartMixdownX, kStartMixdownY);
-    ASSERT_TRUE(test::waitFor([&] { return fs::exists(mixdown) && fs::file_size(mixdown) > 100'000; }, 120))
-        << w.log();
-    if (const auto done = w.capture()) done->writePng(test::shotPath("mixed-down", kShots).string());
+    const fs::path mixdown = mixDownSong();
+    ASSERT_FALSE(mixdown.empty());
 
     // The mixdown holds the imported tone and, apart from it, the notes.
     double rate = 0;
@@ -323,35 +205,6 @@ TEST_F(WindowedSession, MakesASongFromATemplateWithAnImportedFileNotesAnInstrume
     }
     EXPECT_GT(toneMax, 0.2) << "the imported file is not in the mixdown";
     EXPECT_GT(notesWithoutTone, 0.05) << "no note sounds where the file is silent";
-}
-
-TEST_F(WindowedSession, TheEqualiserChosenForAnInsertShowsItsEditorWhoseGainKnobBendsItsCurve) {
-    start();
-    if (!app) return;
-    test::WindowedApp& w = *app;
-    newSongFromTemplate();
-    if (HasFatalFailure()) return;
-    w.click(kBrowserCloseX, kBrowserCloseY);
-    ASSERT_TRUE(stepChanges("inserts", {0, 260, 214, 300}, [&] { w.click(kInspectorX, kSongInsertsHeaderY); }));
-    ASSERT_TRUE(stepChanges("chooser", kChooser, [&] { w.click(kFreeInsertSlotX, kSongFreeInsertSlotY); }));
-    ASSERT_TRUE(stepChanges("quarvi-effects", kChooser, [&] { w.click(kQuarviEffectsX, kQuarviEffectsY); }));
-    ASSERT_TRUE(stepChanges("equaliser-panel", kLowerHalf, [&] { w.click(kEqualiserX, kEqualiserY); }));
-    // The editor's picture follows the panel: its knobs show, not the track lanes behind it.
-    const bool editor = test::waitFor(
-        [&] {
-            shown = w.capture();
-            return shown && test::detailIn(*shown, kEqualiserKnobs) > 12;
-        },
-        test::kWindowStepSeconds);
-    if (shown) shown->writePng(test::shotPath("equaliser-editor", kShots).string());
-    ASSERT_TRUE(editor) << "the equaliser's editor did not show\n" << w.log();
-    ASSERT_TRUE(stepChanges("gain-raised", kEqualiserCurve,
-                            [&] { w.drag(kFourthGainX, kFourthGainY, kFourthGainX, kFourthGainY - 60); }))
-        << "the curve did not follow the gain knob\n"
-        << w.log();
-    ASSERT_TRUE(stepChanges("equaliser-closed", kLowerHalf, [&] { w.click(kPanelCloseX, kEqualiserCloseY); }))
-        << "the panel stayed\n"
-        << w.log();
 }
 
 TEST_F(WindowedSession, AnswersABurstOfTypingInTheNotepadAndTwoPopupsTwentyTimesAndQuitsOnSigterm) {

@@ -54,7 +54,7 @@ int EditModesFiles::WriteDocument(const FM::ZCStPath& path, XML::CXMLElement& ro
 const platform::View* CQuarviEditModes_X::dialogView() const {
     if (fView != nullptr) return fView;
     const PluginViewManager::ZSPluginView* view = fGUI != nullptr ? fGUI->GetPluginView() : nullptr;
-    return view != nullptr ? static_cast<const platform::View*>(view->nativeView) : nullptr;
+    return view != nullptr ? view->dialogHost : nullptr;
 }
 
 int CQuarviEditModes_X::askForFile(FM::ZCStPath& path, const ZCFixedStringBase& defaultName, bool xml) {

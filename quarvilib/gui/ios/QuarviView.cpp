@@ -62,6 +62,7 @@ void QuarviView::setOwnerDrawCallback(ZTDrawCallback draw, ZTEventCallback event
     eventCallback_ = event != nullptr ? event : ignoreEvent;
     ownerData_ = data;
     nativeView = static_cast<platform::View*>(this);
+    dialogHost = this;
 }
 
 void QuarviView::drawRect(const platform::CGRect& rect) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/Dialogs.h"
+#include "platform/View.h"
 #include "quarvilib/foundation/errors/ErrorCodes.h"
 #include "quarvilib/foundation/utils/DesktopServices.h"
 #include "quarvilib/gui/CStandardGUI_X.h"
@@ -59,6 +60,15 @@ std::string leafOf(const FM::ZCStPath& path) { return path.GetLeaf().c_str(); }
 
 std::string quoted(const char* text) { return std::string("\"") + text + "\""; }
 
+/** A point of the plug-in's GUI in the points of the view its dialogs show over, which may draw
+    the GUI scaled. */
+platform::CGPoint hostPointOf(CPublicAlg alg, const platform::View* host, ZCPoint2D<short> point) {
+    const CStandardGUI_X* gui = alg.Algorithm()->GetGUIPtr(cALGORITHM::kPrimaryGUIName);
+    const double width = gui != nullptr ? gui->GetDrawableRect().Width() : 0;
+    const double scale = host != nullptr && width > 0 ? host->frame().size.width / width : 1.0;
+    return {scale * point.h, scale * point.v};
+}
+
 } // namespace
 
 int CPresetsManager::ShowPopupMenu(CPublicAlg alg, const PluginViewManager::ZCPopupMenuData& data, int16_t firstID,
@@ -67,8 +77,8 @@ int CPresetsManager::ShowPopupMenu(CPublicAlg alg, const PluginViewManager::ZCPo
     int tag = firstID;
     platform::MenuRequest request;
     request.items = platformItems(data, tag);
-    request.point = platform::CGPoint{double(point.h), double(point.v)};
-    request.hostView = static_cast<const platform::View*>(alg.GetNativePluginView());
+    request.hostView = alg.Algorithm()->GetNativePluginView();
+    request.point = hostPointOf(alg, request.hostView, point);
     const platform::MenuReply reply = platform::Dialogs::shared().runMenu(request);
     if (!reply.chosen) return eUserCanceled;
     chosen = itemAt(data, reply.path);
@@ -435,7 +445,7 @@ int CPresetsManager::ConfirmDeletePreset(CPublicAlg alg, const char* name) {
     request.title = "Delete Preset";
     request.message = "Are you sure you want to delete " + quoted(name) + "?";
     request.buttons = {"OK", "Cancel"};
-    request.hostView = static_cast<const platform::View*>(alg.GetNativePluginView());
+    request.hostView = alg.Algorithm()->GetNativePluginView();
     return platform::Dialogs::shared().runAlert(request).button == 0 ? eNoErr : eUserCanceled;
 }
 

@@ -191,7 +191,7 @@ void ZCPresetBrowser::GetPresetsLocationPerCategory(json& result) {
 ZCFixedString<1023> ZCPresetBrowser::GetPathFromUser() {
     FM::ZCDialogCreationOptions options;
     options.fFlags = (options.fFlags | 0x02 | 0x04 | 0x20) & ~0x10;
-    options.fView = static_cast<const platform::View*>(fAlg.GetNativePluginView());
+    options.fView = fAlg.Algorithm()->GetNativePluginView();
     FM::ZCDialogReply reply;
     FM::SelectFileSystemObjectDialogTree(options, reply);
     return ZCFixedString<1023>(reply.fConfirmed ? reply.fPath.GetNativePathString().c_str() : "Canceled");

@@ -48,6 +48,7 @@ protected:
         algorithm = std::make_unique<tonaro::testing::TestAlgorithm>(container);
         gui = build();
         nativeView.nativeView = &view;
+        nativeView.dialogHost = &view;
         gui->SetPluginView(&nativeView);
         std::filesystem::create_directories(platform::libraryFolder());
     }

@@ -1,8 +1,10 @@
 // A plug-in GUI's toolbar driving the presets manager: a preset chosen from the load menu
-// loads, undo brings the old values back, and the switch button swaps the setups.
+// loads, undo brings the old values back, the switch button swaps the setups, and the menu
+// shows over the plug-in view's dialog host at the GUI's scale there.
 #include <gtest/gtest.h>
 
 #include "platform/ScriptedDialogs.h"
+#include "platform/View.h"
 #include "quarvilib/foundation/xml/CXMLElement.h"
 #include "quarvilib/gui/CStandardGUI_X.h"
 #include "quarvilib/gui/ios/ZCEventData.h"
@@ -88,4 +90,58 @@ TEST_F(ToolbarPresetsTest, TheSwitchButtonSwapsTheSetups) {
     EXPECT_DOUBLE_EQ(gain(), -12);
     click("Switch");
     EXPECT_DOUBLE_EQ(gain(), 6);
+}
+
+namespace {
+
+/** Keeps each menu request and dismisses it. */
+class MenuRecorder final : public platform::DialogBackEnd {
+public:
+    void showPrompt(const platform::PromptRequest&, std::function<void(platform::PromptReply)> done) override {
+        done({});
+    }
+    void showAlert(const platform::AlertRequest&, std::function<void(platform::AlertReply)> done) override {
+        done({});
+    }
+    void showMenu(const platform::MenuRequest& request, std::function<void(platform::MenuReply)> done) override {
+        menus.push_back(request);
+        done({});
+    }
+    std::vector<platform::MenuRequest> menus;
+};
+
+} // namespace
+
+TEST_F(ToolbarPresetsTest, TheLoadMenuShowsOverTheViewsDialogHostAtTheGUIsScaleThereAndNeverOverItsNativeView) {
+    MenuRecorder recorder;
+    platform::Dialogs::shared().setBackEnd(&recorder);
+    algorithm_->SetGUIPointer(qr::cALGORITHM::kPrimaryGUIName, gui_.get());
+    gui_->SetDrawableRect({0, 0, 300, 400}); // top, left, bottom, right
+    const double width = gui_->GetDrawableRect().Width();
+    ASSERT_EQ(width, 400);
+    // The native view of a view drawn into the window's overlay is its GPU target, no platform view.
+    int gpuTarget = 0;
+    qr::PluginViewManager::ZSPluginView view;
+    view.nativeView = &gpuTarget;
+    platform::View host;
+    view.dialogHost = &host;
+    gui_->SetPluginView(&view);
+    host.setFrame({{100, 50}, {width, 100}});
+    click("Load");
+    host.setFrame({{100, 50}, {width / 2, 100}});
+    click("Load");
+    view.dialogHost = nullptr;
+    click("Load");
+    platform::Dialogs::shared().setBackEnd(nullptr);
+    gui_->SetPluginView(nullptr);
+    algorithm_->SetGUIPointer(qr::cALGORITHM::kPrimaryGUIName, nullptr);
+
+    ASSERT_EQ(recorder.menus.size(), 3u);
+    const platform::MenuRequest &unscaled = recorder.menus[0], &halved = recorder.menus[1];
+    EXPECT_EQ(unscaled.hostView, &host);
+    EXPECT_EQ(halved.hostView, &host);
+    EXPECT_GT(unscaled.point.y, 0) << "under the button";
+    EXPECT_DOUBLE_EQ(halved.point.x, unscaled.point.x / 2) << "the GUI drawn at half its width";
+    EXPECT_DOUBLE_EQ(halved.point.y, unscaled.point.y / 2);
+    EXPECT_EQ(recorder.menus[2].hostView, nullptr) << "a view without a dialog host has none";
 }

@@ -622,6 +622,7 @@ TEST_F(ZCPresetBrowserActionsTest, TheBrowseWindowAnswersTheChosenPathOrCanceled
     platform::View view;
     qr::PluginViewManager::ZSPluginView pluginView;
     pluginView.nativeView = &view;
+    pluginView.dialogHost = &view;
     gui_->SetPluginView(&pluginView);
     platform::ScriptedDialogs dialogs;
     dialogs.cancelPrompt();

@@ -1,0 +1,184 @@
+#pragma once
+// The app in a window under a virtual X server, driven by real X input: the fixture of the
+// windowed tests, its steps that wait for the picture to change, and the places of the
+// 1024x768 layout that every session passes through.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/Image.h"
+#include "tests/App/WindowedAppSupport.h"
+#include "tests/support/TempHome.h"
+#include "tests/support/VirtualDisplay.h"
+
+namespace tonaro::test {
+
+// Places in the window (points from the upper left).
+/** The browser's categories, its close mark and the rows of its list. */
+constexpr int kCategoryX = 100, kAudioCategoryY = 444, kInstrumentsCategoryY = 532, kProjectsCategoryY = 576,
+              kMixdownCategoryY = 620;
+constexpr int kBrowserCloseX = 1003, kBrowserCloseY = 403;
+constexpr int kListNameX = 330, kFirstListRowY = 438, kListRowHeight = 34;
+/** The icon column of a file row, where a touch starts dragging the file. */
+constexpr int kListIconX = 238;
+/** The name prompt of a new project and its OK button. */
+constexpr int kPromptFieldX = 510, kPromptFieldY = 294, kPromptOkX = 406, kPromptOkY = 340;
+/** The lower half of the window, where the browser and the panels open. */
+constexpr Area kLowerHalf{0, 420, 1024, 348};
+/** The inspector's column and the x of its insert slots; the effect chooser beside the inserts;
+    the close mark of a panel in the lower half. */
+constexpr int kInspectorX = 60, kFreeInsertSlotX = 107, kPanelCloseX = 1003;
+constexpr Area kChooser{200, 230, 330, 420};
+/** The template song's audio track (its second row) and where a file is dropped on it. */
+constexpr Area kAudioRow{415, 193, 609, 60};
+constexpr int kAudioRowY = 224, kAudioDropX = 480;
+/** The menu bar's browser button; the mixdown panel's start button. */
+constexpr int kBrowserButtonX = 38, kBrowserButtonY = 25, kStartMixdownX = 611, kStartMixdownY = 660;
+
+/** The app in a window on its first project, with a file named on its command line. */
+class WindowedSession : public ::testing::Test {
+protected:
+    void start(const std::vector<std::string>& arguments = {}) {
+        if (testing::VirtualDisplay::serverPath().empty())
+            GTEST_SKIP() << "Xvfb is not installed (package xvfb): the windowed app is not checked";
+        if (!test::hasXdotool())
+            GTEST_SKIP() << "xdotool is not installed (package xdotool): no X input can be sent";
+        ASSERT_TRUE(display.start()) << "Xvfb did not start";
+        app = std::make_unique<test::WindowedApp>(home.path(), arguments);
+        ASSERT_TRUE(app->findWindow()) << "no window appeared\n" << app->log();
+        // The first project is drawn once the browser lists its projects.
+        ASSERT_TRUE(test::waitFor(
+            [&] {
+                shown = app->capture();
+                return shown && test::detailIn(*shown, {200, 425, 600, 100}) > 12;
+            },
+            test::kWindowLoadSeconds))
+            << app->log();
+    }
+
+    /** A new project from the template of a MIDI and an audio track, named in its prompt. */
+    void newSongFromTemplate() {
+        test::WindowedApp& w = *app;
+        w.click(kCategoryX, kProjectsCategoryY);
+        ASSERT_TRUE(stepChanges("prompt", {300, 200, 420, 180},
+                                [&] { w.doubleClick(kListNameX, kFirstListRowY + kListRowHeight); }));
+        w.click(kPromptFieldX, kPromptFieldY);
+        w.type("Song");
+        ASSERT_TRUE(stepChanges("template", {300, 200, 420, 180}, [&] { w.click(kPromptOkX, kPromptOkY); }))
+            << "the prompt stayed";
+    }
+
+    /** The file named on the command line, listed in "My audio files", dragged by its icon onto
+        the audio track. */
+    void dropFileOnAudioTrack() {
+        test::WindowedApp& w = *app;
+        w.click(kCategoryX, kAudioCategoryY);
+        ASSERT_TRUE(stepChanges("audio-files", kLowerHalf,
+                                [&] { w.click(kListNameX, kFirstListRowY + kListRowHeight); }));
+        ASSERT_TRUE(stepChanges(
+            "dropped", kAudioRow,
+            [&] { w.drag(kListIconX, kFirstListRowY + 2 * kListRowHeight, kAudioDropX, kAudioRowY, 30); }))
+            << "no region on the audio track\n"
+            << w.log();
+    }
+
+    /** The song "Song" rendered from the mixdown panel, opened from the browser; waits until
+        the file is written whole (its size stays for a second) and answers it. */
+    std::filesystem::path mixDownSong() {
+        test::WindowedApp& w = *app;
+        const std::filesystem::path mixdown = home.path() / "Documents" / "Mixdown" / "Song.wav";
+        std::error_code gone;
+        std::filesystem::remove(mixdown, gone);
+        EXPECT_TRUE(stepChanges("browser", kLowerHalf, [&] { w.click(kBrowserButtonX, kBrowserButtonY); }));
+        // The browser keeps the category it showed last: its list changes only the first time.
+        const std::optional<platform::Image> browser = shown;
+        w.click(kCategoryX, kMixdownCategoryY);
+        test::waitFor(
+            [&] {
+                shown = w.capture();
+                return shown && browser && test::differingShare(*shown, *browser, kLowerHalf) > 0.01;
+            },
+            2);
+        EXPECT_TRUE(stepChanges("mixdown-panel", kLowerHalf, [&] { w.click(kListNameX, kFirstListRowY); }));
+        w.click(kStartMixdownX, kStartMixdownY);
+        std::uintmax_t size = 0;
+        auto sizeSince = test::WindowClock::now();
+        const bool written = test::waitFor(
+            [&] {
+                std::error_code error;
+                const std::uintmax_t now = std::filesystem::file_size(mixdown, error);
+                if (error || now != size) {
+                    size = error ? 0 : now;
+                    sizeSince = test::WindowClock::now();
+                }
+                return size > 100'000 && secondsSince(sizeSince) > 1;
+            },
+            120);
+        if (const auto done = w.capture()) done->writePng(test::shotPath("mixed-down", shots).string());
+        EXPECT_TRUE(written) << "no mixdown was written\n" << w.log();
+        return written ? mixdown : std::filesystem::path();
+    }
+
+    /** Does `act` and waits until more than `share` of the area looks different from before
+        it; keeps the shot. */
+    bool stepChanges(const char* name, Area area, const std::function<void()>& act, double share = 0.01) {
+        const std::optional<platform::Image> before = app->capture();
+        if (!before) return false;
+        act();
+        lastActed = lastShownCaptured = test::WindowClock::now();
+        const bool changed = test::waitFor(
+            [&] {
+                lastShownCaptured = test::WindowClock::now();
+                shown = app->capture();
+                return shown && test::differingShare(*shown, *before, area) > share;
+            },
+            test::kWindowStepSeconds);
+        lastStepSeconds = std::chrono::duration<double>(lastShownCaptured - lastActed).count();
+        if (shown) shown->writePng(test::shotPath(name, shots).string());
+        return changed;
+    }
+
+    /** After a step: captures the area until it stays the same for half a second; the seconds
+        from the end of the step's input to the capture that first showed its final look (as
+        each capture began, so that the capturing itself does not count). */
+    double secondsUntilSettled(Area area) {
+        std::optional<platform::Image> last = shown;
+        if (!last) return -1;
+        auto settled = lastShownCaptured, unchangedSince = test::WindowClock::now();
+        while (test::WindowClock::now() - unchangedSince < std::chrono::milliseconds(500) &&
+               secondsSince(lastActed) < test::kWindowStepSeconds) {
+            const auto captured = test::WindowClock::now();
+            std::optional<platform::Image> next = app->capture();
+            if (!next) return -1;
+            if (test::differingShare(*next, *last, area) > 0) settled = unchangedSince = captured;
+            last = std::move(next);
+        }
+        return std::chrono::duration<double>(settled - lastActed).count();
+    }
+
+    static double secondsSince(test::WindowClock::time_point t) {
+        return std::chrono::duration<double>(test::WindowClock::now() - t).count();
+    }
+
+    /** The folder of the shots, under the working directory. */
+    const char* shots = "windowed-song";
+    testing::TempHome home;
+    testing::VirtualDisplay display{"1280x1024x24", 800};
+    std::unique_ptr<test::WindowedApp> app;
+    std::optional<platform::Image> shown;
+    /** The end of the last step's input, and the start of the capture that first showed its change. */
+    test::WindowClock::time_point lastActed, lastShownCaptured;
+    /** From the one to the other (within a tenth of a second, the polling step). */
+    double lastStepSeconds = 0;
+};
+
+
+} // namespace tonaro::test
