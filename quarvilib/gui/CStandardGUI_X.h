@@ -784,9 +784,8 @@ public:
         plug-in, its version, the shell, the library, the process and the maker. */
     void System_ExecuteAbout() override;
     ZCFixedString<255> GetQuarviLibNameForAboutBox() const;
-    /** 64: the process code's width; the GF component types would ask the host, which has no
-        callback for it here. */
-    static int GteNumBitsOfProcessCodeArch() { return 64; }
+    /** The process code's width: 64, unless a network-shell component's host answers 32. */
+    int GteNumBitsOfProcessCodeArch() const;
 
 private:
     /** The press opens the control's MIDI menu instead of reaching it. */

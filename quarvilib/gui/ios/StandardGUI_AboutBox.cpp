@@ -9,6 +9,7 @@
 #include "quarvilib/gui/CStandardGUI_X.h"
 #include "quarvilib/gui/ios/PluginViewManagerAboutBox.h"
 #include "quarvilib/gui/ios/QuarviView.h"
+#include "quarvilib/runtime/ComponentTypes.h"
 #include "quarvilib/runtime/cALGORITHM.h"
 
 namespace qrQuarviV12_6_0_140 {
@@ -35,6 +36,16 @@ ZCFixedString<255> CStandardGUI_X::GetQuarviLibNameForAboutBox() const {
     text = info.fDynamicPluginLibName.c_str();
     text << " - \nVersion: " << GetModifiedVersion(version).c_str();
     return text;
+}
+
+int CStandardGUI_X::GteNumBitsOfProcessCodeArch() const {
+    constexpr int kProcessCodeArchSelector = 65;
+    if (fAlgorithm == nullptr || !DecideIsFarhostFromComponentType(fAlgorithm->GetCD().componentType)) return 64;
+    const ZTExecCallBack callback = fAlgorithm->Memory().GetExecCallBack();
+    if (callback == nullptr) return 64;
+    int32_t kind = 0, bits = 0;
+    callback(kProcessCodeArchSelector, fAlgorithm->GetExecRefcon(), &kind, &bits, &bits);
+    return kind == 2 && bits != 0 ? 32 : 64;
 }
 
 void CStandardGUI_X::System_ExecuteAbout() {
