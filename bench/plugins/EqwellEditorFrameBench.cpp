@@ -115,8 +115,8 @@ private:
     long drawn_ = 0;
 };
 
-/** Runs the frames; `between` changes what the next frame shows. */
-template <typename Between> void RunFrames(benchmark::State& state, Between between) {
+/** Runs `body` on a started editor, or skips the benchmark with the reason. */
+template <typename Body> void WithStartedEditor(benchmark::State& state, Body body) {
     auto device = gpu::GLES3Device::create();
     if (!device) {
         state.SkipWithError("no OpenGL ES 3.0 context");
@@ -127,14 +127,21 @@ template <typename Between> void RunFrames(benchmark::State& state, Between betw
         state.SkipWithError("the equaliser's editor did not start");
         return;
     }
-    long frame = 0;
-    for (auto _ : state) {
-        between(rig, frame++);
-        rig.Frame();
-    }
-    state.counters["drawn"] = double(rig.Drawn()) / double(frame);
-    state.counters["width"] = rig.Width();
-    state.counters["height"] = rig.Height();
+    body(rig);
+}
+
+/** Runs the frames; `between` changes what the next frame shows. */
+template <typename Between> void RunFrames(benchmark::State& state, Between between) {
+    WithStartedEditor(state, [&](EditorRig& rig) {
+        long frame = 0;
+        for (auto _ : state) {
+            between(rig, frame++);
+            rig.Frame();
+        }
+        state.counters["drawn"] = double(rig.Drawn()) / double(frame);
+        state.counters["width"] = rig.Width();
+        state.counters["height"] = rig.Height();
+    });
 }
 
 void BM_EditorFrameWithAKnobTurning(benchmark::State& state) {
@@ -148,23 +155,15 @@ void BM_EditorFrameUnchanged(benchmark::State& state) {
 BENCHMARK(BM_EditorFrameUnchanged)->Unit(benchmark::kMillisecond);
 
 void BM_EditorIdleAndStreamFetchWithAKnobTurning(benchmark::State& state) {
-    auto device = gpu::GLES3Device::create();
-    if (!device) {
-        state.SkipWithError("no OpenGL ES 3.0 context");
-        return;
-    }
-    EditorRig rig(device);
-    if (!rig.Started()) {
-        state.SkipWithError("the equaliser's editor did not start");
-        return;
-    }
-    long frame = 0;
-    std::size_t bytes = 0;
-    for (auto _ : state) {
-        rig.Set(P::Band(0, 2, P::kGain), frame++ % 2 == 0 ? 6.0 : -6.0);
-        bytes = rig.IdleAndFetch();
-    }
-    state.counters["streamBytes"] = double(bytes);
+    WithStartedEditor(state, [&](EditorRig& rig) {
+        long frame = 0;
+        std::size_t bytes = 0;
+        for (auto _ : state) {
+            rig.Set(P::Band(0, 2, P::kGain), frame++ % 2 == 0 ? 6.0 : -6.0);
+            bytes = rig.IdleAndFetch();
+        }
+        state.counters["streamBytes"] = double(bytes);
+    });
 }
 BENCHMARK(BM_EditorIdleAndStreamFetchWithAKnobTurning)->Unit(benchmark::kMillisecond);
 
