@@ -11,6 +11,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <utility>
 
 #include "hostrel/graphics/ZCGraphicaOverlayViews.h"
 #include "hostrel/graphics/ZCPluginGraphicaGSMetal.h"
@@ -35,7 +37,8 @@ constexpr int kRate = 48000;
 /** The equaliser started as the shell's audio unit starts it, its editor in an overlay view. */
 class EditorRig {
 public:
-    explicit EditorRig(std::shared_ptr<gpu::GLES3Device> device)
+    /** `shown`: the view's size in points, as the window's panel fits it; none: the editor's own. */
+    explicit EditorRig(std::shared_ptr<gpu::GLES3Device> device, std::optional<std::pair<int, int>> shown = {})
         : views_(device, host_, 1.0, false), graphica_("Primary", &views_, device) {
         qr::RM::Init(0, "Bench");
         qr::QuarviComponentInfo info;
@@ -46,6 +49,7 @@ public:
         proxy_ = std::make_unique<qr::ZCPluginInstanceProxy>(info);
         started_ = Start() && graphica_.Init(proxy_.get(), &IgnoreHostCall, 1, false) == 0 &&
                    graphica_.CreateView(nullptr, {0, 0}, nullptr) == 0 && graphica_.ActivateView() == 0;
+        if (started_ && shown) views_.ResizeView(graphica_.GetPluginViewRef(), shown->first, shown->second, false);
         // The first frames fit the view to the editor's size and scale.
         for (int i = 0; started_ && i < 4; ++i) Frame();
         pictures_ = host_.addPictureObserver([this] { ++drawn_; });
@@ -116,13 +120,14 @@ private:
 };
 
 /** Runs `body` on a started editor, or skips the benchmark with the reason. */
-template <typename Body> void WithStartedEditor(benchmark::State& state, Body body) {
+template <typename Body>
+void WithStartedEditor(benchmark::State& state, Body body, std::optional<std::pair<int, int>> shown = {}) {
     auto device = gpu::GLES3Device::create();
     if (!device) {
         state.SkipWithError("no OpenGL ES 3.0 context");
         return;
     }
-    EditorRig rig(device);
+    EditorRig rig(device, shown);
     if (!rig.Started()) {
         state.SkipWithError("the equaliser's editor did not start");
         return;
@@ -131,7 +136,8 @@ template <typename Body> void WithStartedEditor(benchmark::State& state, Body bo
 }
 
 /** Runs the frames; `between` changes what the next frame shows. */
-template <typename Between> void RunFrames(benchmark::State& state, Between between) {
+template <typename Between>
+void RunFrames(benchmark::State& state, Between between, std::optional<std::pair<int, int>> shown = {}) {
     WithStartedEditor(state, [&](EditorRig& rig) {
         long frame = 0;
         for (auto _ : state) {
@@ -141,13 +147,23 @@ template <typename Between> void RunFrames(benchmark::State& state, Between betw
         state.counters["drawn"] = double(rig.Drawn()) / double(frame);
         state.counters["width"] = rig.Width();
         state.counters["height"] = rig.Height();
-    });
+    }, shown);
 }
 
+/** The view's size in the 1024 x 768 window's effect panel (1024 x 342), at the editor's shape. */
+constexpr std::pair<int, int> kPanelFitted{519, 342};
+
+void TurnAKnob(EditorRig& rig, long frame) { rig.Set(P::Band(0, 2, P::kGain), frame % 2 == 0 ? 6.0 : -6.0); }
+
 void BM_EditorFrameWithAKnobTurning(benchmark::State& state) {
-    RunFrames(state, [](EditorRig& rig, long frame) { rig.Set(P::Band(0, 2, P::kGain), frame % 2 == 0 ? 6.0 : -6.0); });
+    RunFrames(state, TurnAKnob);
 }
 BENCHMARK(BM_EditorFrameWithAKnobTurning)->Unit(benchmark::kMillisecond);
+
+void BM_EditorFrameInThePanelWithAKnobTurning(benchmark::State& state) {
+    RunFrames(state, TurnAKnob, kPanelFitted);
+}
+BENCHMARK(BM_EditorFrameInThePanelWithAKnobTurning)->Unit(benchmark::kMillisecond);
 
 void BM_EditorFrameUnchanged(benchmark::State& state) {
     RunFrames(state, [](EditorRig&, long) {});
@@ -159,7 +175,7 @@ void BM_EditorIdleAndStreamFetchWithAKnobTurning(benchmark::State& state) {
         long frame = 0;
         std::size_t bytes = 0;
         for (auto _ : state) {
-            rig.Set(P::Band(0, 2, P::kGain), frame++ % 2 == 0 ? 6.0 : -6.0);
+            TurnAKnob(rig, frame++);
             bytes = rig.IdleAndFetch();
         }
         state.counters["streamBytes"] = double(bytes);
