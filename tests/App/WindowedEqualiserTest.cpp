@@ -31,10 +31,9 @@ using test::Area;
     four-band equaliser. */
 constexpr int kAudioTrackHeaderX = 300;
 constexpr int kInsertsHeaderY = 237, kFreeInsertSlotY = 376;
-constexpr int kQuarviEffectsX = 275, kQuarviEffectsY = 376, kEqualiserX = 323, kEqualiserY = 416;
-/** The equaliser's editor in its panel: the knobs of its bands, its curve, the fourth band's
-    gain knob; the panel's close mark. */
-constexpr Area kEqualiserKnobs{262, 630, 440, 130}, kEqualiserCurve{262, 455, 500, 140};
+/** The equaliser's editor in its panel: its curve, the fourth band's gain knob; the panel's
+    close mark. */
+constexpr Area kEqualiserCurve{262, 455, 500, 140};
 constexpr int kFourthGainX = 413, kFourthGainY = 652, kEqualiserCloseY = 406;
 /** The editor's own toolbar: its preset menu and save buttons. The preset menu's rows while it
     lists no user preset, and (moved up to fit the window) once it lists one; the save menu's
@@ -112,23 +111,18 @@ protected:
                                 [&] { w.click(kAudioTrackHeaderX, test::kAudioRowY); }));
     }
 
-    /** The equaliser chosen for the selected audio track's free insert; waits for its editor
-        to show its knobs in the effect panel. */
-    void insertEqualiser() {
+    /** The song on its noise mixed down, then the equaliser on the audio track's insert with its
+        editor shown; answers the levels at the probes without the equaliser. */
+    std::vector<double> equaliserOnNoise() {
+        startOnNoise();
+        if (!app || HasFatalFailure()) return {};
         test::WindowedApp& w = *app;
-        ASSERT_TRUE(stepChanges("inserts", {0, 200, 214, 300}, [&] { w.click(test::kInspectorX, kInsertsHeaderY); }));
-        ASSERT_TRUE(stepChanges("chooser", test::kChooser, [&] { w.click(test::kFreeInsertSlotX, kFreeInsertSlotY); }));
-        ASSERT_TRUE(stepChanges("quarvi-effects", test::kChooser, [&] { w.click(kQuarviEffectsX, kQuarviEffectsY); }));
-        ASSERT_TRUE(stepChanges("equaliser-panel", test::kLowerHalf, [&] { w.click(kEqualiserX, kEqualiserY); }));
-        // The editor's picture follows the panel: its knobs show, not the track lanes behind it.
-        const bool editor = test::waitFor(
-            [&] {
-                shown = w.capture();
-                return shown && test::detailIn(*shown, kEqualiserKnobs) > 12;
-            },
-            test::kWindowStepSeconds);
-        if (shown) shown->writePng(test::shotPath("equaliser-editor", shots).string());
-        ASSERT_TRUE(editor) << "the equaliser's editor did not show\n" << w.log();
+        std::vector<double> without = mixedDownLevels();
+        EXPECT_EQ(without.size(), std::size(kProbes));
+        EXPECT_TRUE(stepChanges("browser-closed", test::kLowerHalf,
+                                [&] { w.click(test::kBrowserCloseX, test::kBrowserCloseY); }));
+        insertEqualiser(kInsertsHeaderY, kFreeInsertSlotY);
+        return without.size() == std::size(kProbes) ? without : std::vector<double>{};
     }
 
     /** The window once the area has stayed the same for half a second (the editor redraws its
@@ -156,15 +150,9 @@ protected:
 };
 
 TEST_F(WindowedEqualiser, AGainKnobDraggedInTheEditorBendsTheCurveAndBoostsTheNextMixdownAtItsBand) {
-    startOnNoise();
-    if (!app || HasFatalFailure()) return;
+    const std::vector<double> without = equaliserOnNoise();
+    if (!app || HasFatalFailure() || without.empty()) return;
     test::WindowedApp& w = *app;
-    const std::vector<double> without = mixedDownLevels();
-    ASSERT_EQ(without.size(), std::size(kProbes));
-    ASSERT_TRUE(stepChanges("browser-closed", test::kLowerHalf,
-                            [&] { w.click(test::kBrowserCloseX, test::kBrowserCloseY); }));
-    insertEqualiser();
-    if (HasFatalFailure()) return;
     // The panel shows the editor as it is drawn headless at the panel's size.
     const auto headless = platform::Image::readPng((testing::fixturesDir() / "eqwell_4_panel.png").string());
     ASSERT_TRUE(headless);
@@ -189,15 +177,9 @@ TEST_F(WindowedEqualiser, AGainKnobDraggedInTheEditorBendsTheCurveAndBoostsTheNe
 }
 
 TEST_F(WindowedEqualiser, AFactoryPresetFromTheEditorsMenuCutsTheSoundAndComesBackSavedAsAUserPreset) {
-    startOnNoise();
-    if (!app || HasFatalFailure()) return;
+    const std::vector<double> without = equaliserOnNoise();
+    if (!app || HasFatalFailure() || without.empty()) return;
     test::WindowedApp& w = *app;
-    const std::vector<double> without = mixedDownLevels();
-    ASSERT_EQ(without.size(), std::size(kProbes));
-    ASSERT_TRUE(stepChanges("browser-closed", test::kLowerHalf,
-                            [&] { w.click(test::kBrowserCloseX, test::kBrowserCloseY); }));
-    insertEqualiser();
-    if (HasFatalFailure()) return;
 
     // "Telephone" from the editor's preset menu bends the curve.
     ASSERT_TRUE(stepChanges("preset-menu", kEditorMenus, [&] { w.click(kPresetsButtonX, kEditorToolbarY); }))

@@ -37,6 +37,11 @@ constexpr Area kLowerHalf{0, 420, 1024, 348};
     the close mark of a panel in the lower half. */
 constexpr int kInspectorX = 60, kFreeInsertSlotX = 107, kPanelCloseX = 1003;
 constexpr Area kChooser{200, 230, 330, 420};
+/** In the effect chooser: the "Quarvi" row, level with the free slot it was opened from, and, one
+    row lower in its list, the four-band equaliser. The equaliser's editor in its panel: the knobs
+    of its bands. */
+constexpr int kQuarviEffectsX = 275, kEqualiserX = 323, kChooserRowHeight = 40;
+constexpr Area kEqualiserKnobs{262, 630, 440, 130};
 /** The template song's audio track (its second row) and where a file is dropped on it. */
 constexpr Area kAudioRow{415, 193, 609, 60};
 constexpr int kAudioRowY = 224, kAudioDropX = 480;
@@ -88,6 +93,26 @@ protected:
             [&] { w.drag(kListIconX, kFirstListRowY + 2 * kListRowHeight, kAudioDropX, kAudioRowY, 30); }))
             << "no region on the audio track\n"
             << w.log();
+    }
+
+    /** The equaliser chosen for the selected track's free insert, its inspector's inserts header
+        and free slot at those heights; waits for its editor to show its knobs in the effect panel. */
+    void insertEqualiser(int insertsHeaderY, int freeSlotY) {
+        test::WindowedApp& w = *app;
+        ASSERT_TRUE(stepChanges("inserts", {0, 200, 214, 300}, [&] { w.click(kInspectorX, insertsHeaderY); }));
+        ASSERT_TRUE(stepChanges("chooser", kChooser, [&] { w.click(kFreeInsertSlotX, freeSlotY); }));
+        ASSERT_TRUE(stepChanges("quarvi-effects", kChooser, [&] { w.click(kQuarviEffectsX, freeSlotY); }));
+        ASSERT_TRUE(stepChanges("equaliser-panel", kLowerHalf,
+                                [&] { w.click(kEqualiserX, freeSlotY + kChooserRowHeight); }));
+        // The editor's picture follows the panel: its knobs show, not the track lanes behind it.
+        const bool editor = test::waitFor(
+            [&] {
+                shown = w.capture();
+                return shown && test::detailIn(*shown, kEqualiserKnobs) > 12;
+            },
+            test::kWindowStepSeconds);
+        if (shown) shown->writePng(test::shotPath("equaliser-editor", shots).string());
+        ASSERT_TRUE(editor) << "the equaliser's editor did not show\n" << w.log();
     }
 
     /** The song "Song" rendered from the mixdown panel, opened from the browser; waits until

@@ -1,10 +1,11 @@
 // A plug-in view in the window's overlay layer: its frames shown in its frame, clicks on it sent to
-// the plug-in and clicks beside it left to the scene graph.
+// the plug-in and clicks beside it left to the scene graph, its popups and dialogs over it.
 
 #include <gtest/gtest.h>
 
 #include "hostrel/graphics/ZCGraphicaOverlayViews.h"
 #include "hostrel/graphics/ZCPluginGraphicaGSMetal.h"
+#include "platform/View.h"
 #include "quarvilib/gui/ios/QuarviView.h"
 #include "tests/hostrel/graphics/GraphicaDoubles.h"
 
@@ -13,17 +14,38 @@ namespace {
 
 using platform::OverlayPointerEvent;
 
+/** The fake plug-in's 40 x 30 view at (100, 50) of a layer of its own, shown unless asked not to. */
+struct ShownView {
+    explicit ShownView(std::shared_ptr<gpu::GLES3Device> device, bool activate = true)
+        : views(device, host, 1.0, false), graphica("Primary", &views, device) {
+        plugin.viewRect = {0, 0, 30, 40};
+        initResult = graphica.Init(&plugin, NoteSizeReports, reinterpret_cast<int64_t>(&reports), true);
+        createResult = graphica.CreateView(nullptr, {100, 50}, nullptr);
+        if (activate) graphica.ActivateView();
+    }
+    ~ShownView() {
+        graphica.DeactivateView();
+        graphica.DisposeView();
+    }
+
+    platform::OverlayHost host;
+    ZCGraphicaOverlayViews views;
+    FakePlugin plugin;
+    std::vector<ZURect<short>> reports;
+    ZCPluginGraphicaGSMetal graphica;
+    int32_t initResult = -1, createResult = -1;
+};
+
 TEST(GraphicaOverlayViews, PluginFramesShowInTheOverlayAndItsClicksReachThePlugin) {
     auto device = gpu::GLES3Device::create();
     if (!device) GTEST_SKIP() << "no OpenGL ES 3.0 context";
-    platform::OverlayHost host;
-    ZCGraphicaOverlayViews views(device, host, 1.0, false);
-    FakePlugin plugin;
-    plugin.viewRect = {0, 0, 30, 40};
-    std::vector<ZURect<short>> reports;
-    ZCPluginGraphicaGSMetal graphica("Primary", &views, device);
-    ASSERT_EQ(graphica.Init(&plugin, NoteSizeReports, reinterpret_cast<int64_t>(&reports), true), 0);
-    ASSERT_EQ(graphica.CreateView(nullptr, {100, 50}, nullptr), 0);
+    ShownView shown(device, false);
+    ASSERT_EQ(shown.initResult, 0);
+    ASSERT_EQ(shown.createResult, 0);
+    platform::OverlayHost& host = shown.host;
+    ZCGraphicaOverlayViews& views = shown.views;
+    FakePlugin& plugin = shown.plugin;
+    ZCPluginGraphicaGSMetal& graphica = shown.graphica;
     auto overlay = views.GetOverlayView(graphica.GetPluginViewRef());
     ASSERT_NE(overlay, nullptr);
     EXPECT_EQ(overlay->frame(), (platform::CGRect{{100, 50}, {40, 30}}));
@@ -59,26 +81,6 @@ TEST(GraphicaOverlayViews, PluginFramesShowInTheOverlayAndItsClicksReachThePlugi
     graphica.DisposeView();
     EXPECT_FALSE(host.contains(overlay.get()));
 }
-
-/** The fake plug-in's 40 x 30 view at (100, 50) of a layer of its own, shown. */
-struct ShownView {
-    explicit ShownView(std::shared_ptr<gpu::GLES3Device> device) : views(device, host, 1.0, false), graphica("Primary", &views, device) {
-        plugin.viewRect = {0, 0, 30, 40};
-        graphica.Init(&plugin, NoteSizeReports, reinterpret_cast<int64_t>(&reports), true);
-        graphica.CreateView(nullptr, {100, 50}, nullptr);
-        graphica.ActivateView();
-    }
-    ~ShownView() {
-        graphica.DeactivateView();
-        graphica.DisposeView();
-    }
-
-    platform::OverlayHost host;
-    ZCGraphicaOverlayViews views;
-    FakePlugin plugin;
-    std::vector<ZURect<short>> reports;
-    ZCPluginGraphicaGSMetal graphica;
-};
 
 TEST(GraphicaOverlayViews, EveryButtonsPressReachesThePluginWithItsButtonAndClicksThroughItsRelease) {
     auto device = gpu::GLES3Device::create();
@@ -123,6 +125,34 @@ TEST(GraphicaOverlayViews, APluginsPopupsOpenOverItsViewInTheWindowAtItsScale) {
     EXPECT_EQ(at(10, 5), (platform::CGPoint{125, 62.5}));
     shown.views.MoveView(view, {20, 30});
     EXPECT_EQ(at(0, 0), (platform::CGPoint{20, 30})) << "the view's place now";
+}
+
+TEST(GraphicaOverlayViews, ItsDialogsShowOverAHostThatFollowsTheViewIntoItsPlaceInTheWindow) {
+    auto device = gpu::GLES3Device::create();
+    if (!device) GTEST_SKIP() << "no OpenGL ES 3.0 context";
+    ShownView shown(device, false);
+    ASSERT_EQ(shown.initResult, 0);
+    ASSERT_EQ(shown.createResult, 0);
+    platform::OverlayHost& host = shown.host;
+    ZCGraphicaOverlayViews& views = shown.views;
+    ZCPluginGraphicaGSMetal& graphica = shown.graphica;
+    PluginViewManager::ZSPluginView* view = graphica.GetPluginViewRef();
+    ASSERT_NE(view->dialogHost, nullptr) << "the view's native view is its GPU target, no platform view";
+    EXPECT_NE(static_cast<const void*>(view->dialogHost), view->nativeView);
+    EXPECT_EQ(view->dialogHost->frame(), (platform::CGRect{{100, 50}, {40, 30}}));
+
+    // Moved inside a layer of the window, then pressed: the host is where the view is now.
+    auto layer = std::make_shared<platform::OverlayView>("panel");
+    layer->setFrame({{0, 400}, {1024, 368}});
+    host.addSubview(layer);
+    auto overlay = views.GetOverlayView(view);
+    layer->addSubview(overlay);
+    overlay->setFrame({{200, 20}, {80, 60}});
+    graphica.ActivateView();
+    EXPECT_TRUE(host.dispatchPointer(OverlayPointerEvent::Phase::Down, OverlayPointerEvent::kMouseId, {210, 430}));
+    EXPECT_TRUE(host.dispatchPointer(OverlayPointerEvent::Phase::Up, OverlayPointerEvent::kMouseId, {210, 430}));
+    EXPECT_EQ(view->dialogHost->frame(), (platform::CGRect{{200, 420}, {80, 60}}));
+    graphica.DeactivateView();
 }
 
 } // namespace
