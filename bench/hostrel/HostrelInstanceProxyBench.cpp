@@ -35,7 +35,7 @@ void BM_StateContainerOf100KB(benchmark::State& state) {
         void* block = nullptr;
         const int32_t size = proxy.GetQuarviChunk(&block, false, qr::MakeFourCC("XPst"));
         benchmark::DoNotOptimize(proxy.SetQuarviChunk(block, qr::MakeFourCC("XPst"), std::size_t(size)));
-        delete[] static_cast<char*>(block);
+        qr::ZCPluginInstanceProxy::ReleaseQuarviChunk(block);
     }
 }
 BENCHMARK(BM_StateContainerOf100KB);

@@ -261,7 +261,7 @@ PropertyList::Dictionary QuarviAudioUnit::fullState() const {
             const auto* bytes = static_cast<const uint8_t*>(block);
             state[std::string(kChunkKeyPrefix) + text.c_str()] = PropertyList(PropertyList::Data(bytes, bytes + size));
         }
-        delete[] static_cast<char*>(block);
+        ZCPluginInstanceProxy::ReleaseQuarviChunk(block);
     }
     lastFullState_ = state;
     return state;

@@ -160,9 +160,11 @@ public:
     // The state container: a 28-byte big-endian header and one chunk.
     /** The total size a container of the preset chunk would have; 0 when it cannot be formed. */
     int32_t GetQuarviChunkSize(bool specific);
-    /** A new container of the chunk type (release with delete[] of char); its total size, or 0
+    /** A new container of the chunk type (release with ReleaseQuarviChunk); its total size, or 0
         and `block` untouched. */
     int32_t GetQuarviChunk(void** block, bool specific, unsigned chunkType);
+    /** Frees a container made by GetQuarviChunk; null is ignored. */
+    static void ReleaseQuarviChunk(void* block);
     /** Applies a container of `length` bytes; its total size, or 0 when it is refused or the
         plug-in refuses it. The header is converted to host byte order in place. */
     int32_t SetQuarviChunk(void* block, unsigned chunkType, std::size_t length);

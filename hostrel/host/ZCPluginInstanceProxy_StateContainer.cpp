@@ -4,10 +4,11 @@
 #include <bit>
 #include <cstring>
 #include <limits>
-#include <new>
 
 #include "hostrel/host/ZCPluginInstanceProxy.h"
+#include "quarvilib/foundation/errors/ErrorCodes.h"
 #include "quarvilib/foundation/utils/ZCStMemObj.h"
+#include "quarvilib/foundation/utils/ZTPtr.h"
 
 namespace qrQuarviV12_6_0_140 {
 
@@ -80,18 +81,24 @@ int32_t ZCPluginInstanceProxy::GetQuarviChunk(void** block, bool specific, unsig
     unsigned setup = 0;
     GetActiveSetupType(setup);
 
-    char* bytes = new (std::nothrow) char[std::size_t(total)];
-    if (bytes == nullptr) return 0;
+    // The chunk's own block becomes the container: one allocation, the payload moved behind the header.
+    if (data.ResizePtr(std::size_t(total)) != eNoErr) return 0;
+    char* const bytes = static_cast<char*>(data.GetPtr());
+    std::memmove(bytes + kContainerHeaderBytes, bytes, std::size_t(payload));
     const Header header = {int32_t(total),   kContainerVersion, count, int32_t(uint32_t(SubComponentType())),
                            int32_t(setup),   int32_t(payload),  int32_t(chunkType)};
     for (std::size_t field = 0; field < kFieldCount; ++field) {
         const int32_t value = ToBigEndian(header[field]);
         std::memcpy(bytes + field * sizeof(int32_t), &value, sizeof(value));
     }
-    std::memcpy(bytes + kContainerHeaderBytes, data.GetPtr(), std::size_t(payload));
     std::memset(bytes + kContainerHeaderBytes + payload, 0, std::size_t(total - kContainerHeaderBytes - payload));
-    *block = bytes;
+    Utils::ZCStMemObj::size_type size = 0;
+    data.GiveAway(*block, size);
     return int32_t(total);
+}
+
+void ZCPluginInstanceProxy::ReleaseQuarviChunk(void* block) {
+    Utils::DisposeZTPtr(block);
 }
 
 int32_t ZCPluginInstanceProxy::SetQuarviChunk(void* block, unsigned chunkType, std::size_t length) {

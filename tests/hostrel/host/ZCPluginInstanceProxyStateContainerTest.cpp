@@ -15,6 +15,7 @@
 #include "plugins/common/ZCPluginAPICallParams.h"
 #include "quarvilib/foundation/resources/RM.h"
 #include "quarvilib/foundation/utils/ZCStMemObj.h"
+#include "quarvilib/foundation/utils/ZTPtr.h"
 #include "tests/hostrel/host/ZCPluginInstanceProxyTestSupport.h"
 
 namespace {
@@ -66,8 +67,12 @@ public:
     int32_t setSetupResult = 0;
 };
 
+struct ReleaseContainer {
+    void operator()(char* bytes) const { ZCPluginInstanceProxy::ReleaseQuarviChunk(bytes); }
+};
+
 struct Block {
-    std::unique_ptr<char[]> bytes;
+    std::unique_ptr<char, ReleaseContainer> bytes;
     int32_t size = 0;
     int32_t Field(int index) const {
         uint32_t value;
@@ -100,7 +105,18 @@ TEST(StateContainerTest, TheHeaderIsBigEndianAndSizedPerChunk) {
         for (int field = 0; field < 7; ++field) EXPECT_EQ(block.Field(field), expected[field]) << field;
         EXPECT_EQ(std::memcmp(block.bytes.get() + 24, "XPst", 4), 0);
         EXPECT_EQ(std::memcmp(block.bytes.get() + 28, proxy.chunk.data(), 100), 0) << c.chunks;
+        EXPECT_TRUE(std::all_of(block.bytes.get() + 128, block.bytes.get() + c.total, [](char b) { return b == 0; }))
+            << "the bytes after the payload carry no data: " << c.chunks;
     }
+}
+
+TEST(StateContainerTest, NoMemoryForTheContainerBuildsNothing) {
+    ChunkDouble proxy(1, 100);
+    void* raw = &proxy;
+    qr::Utils::SetFailingZTPtrSizeForTesting(132);
+    EXPECT_EQ(proxy.GetQuarviChunk(&raw, false, kPreset), 0);
+    qr::Utils::SetFailingZTPtrSizeForTesting(0);
+    EXPECT_EQ(raw, &proxy);
 }
 
 TEST(StateContainerTest, NoChunkOrAnEmptyChunkBuildsNothing) {
