@@ -239,6 +239,7 @@ void PWNodeTemplate::markUp(std::atomic<bool> PWNodeTemplate::*mark) {
     // being visited and has not reached this child yet.
     for (PWNodeTemplate* node = this; node; node = node->parentGroup_)
         if ((node->*mark).exchange(true) && node != this) return;
+    renderThread().wake(); // a resting display link runs the pass within a frame
 }
 
 // Visibility and colour

@@ -22,6 +22,10 @@ constexpr double kSecondsPerNano = 1e-9;
 constexpr double kSuspensionWatchdogSeconds = 3.0;
 constexpr double kSuspensionBusyWaitSeconds = 0.010;
 constexpr int kDisplayFrameInterval = 1;
+// Ticks that draw nothing, at the full rate, before the link rests; at rest it still ticks at a
+// slow rate for what is polled rather than requested (meters, follow checks).
+constexpr int kTicksBeforeRest = 30;
+constexpr int kRestingFrameInterval = 6;
 
 /** Serialises setAllowRendering calls across the process. */
 std::atomic_flag setAllowRenderingRunning = ATOMIC_FLAG_INIT;
@@ -113,12 +117,17 @@ void PWThread::openGlThreadMainLoop() {
         openGlRunloop_ = &loop;
         if (stopRequested_) loop.stop();
     }
-    platform::DisplayLink link(loop, [this] { render(); });
+    platform::DisplayLink link(loop, [this] {
+        render();
+        paceDisplayLink(!frameSkipped());
+    });
     link.setFrameInterval(kDisplayFrameInterval);
     link.start();
+    displayLink_ = &link;
     std::fprintf(stderr, "DisplayLink linked to every %li frame of %li fps\n", long(kDisplayFrameInterval),
                  long(link.maximumFramesPerSecond()));
     loop.run();
+    displayLink_ = nullptr;
     link.invalidate();
     std::lock_guard<std::mutex> guard(runLoopLock_);
     openGlRunloop_ = nullptr;
@@ -183,6 +192,43 @@ void PWThread::runQueuedBlocks() {
             task = nullptr;
         }
     });
+}
+
+bool PWThread::hasQueuedBlocks() {
+    platform::SemaphoreGuard guard(glBlocksLock_);
+    return !glBlocks_.empty();
+}
+
+void PWThread::paceDisplayLink(bool drew) {
+    if (drew || hasQueuedBlocks()) {
+        ticksWithoutFrame_ = 0;
+        if (resting_.exchange(false)) restartDisplayLink(kDisplayFrameInterval);
+        return;
+    }
+    if (resting_.load() || ++ticksWithoutFrame_ < kTicksBeforeRest) return;
+    resting_.store(true);
+    // A request made while the link decided to rest saw it awake and woke nothing: look again.
+    if (requireRendering_.load() && resting_.exchange(false)) return;
+    restartDisplayLink(kRestingFrameInterval);
+}
+
+void PWThread::wake() {
+    if (!resting_.load() || !resting_.exchange(false)) return;
+    std::lock_guard<std::mutex> guard(runLoopLock_);
+    if (!openGlRunloop_) return;
+    openGlRunloop_->perform([this] {
+        resting_.store(false);
+        ticksWithoutFrame_ = 0;
+        restartDisplayLink(kDisplayFrameInterval);
+        render();
+    });
+}
+
+void PWThread::restartDisplayLink(int interval) {
+    if (!displayLink_) return;
+    displayLink_->stop();
+    displayLink_->setFrameInterval(interval);
+    displayLink_->start();
 }
 
 void PWThread::beginFrame() {
@@ -284,8 +330,11 @@ void PWThread::runBlockAfterRendering(Task task) {
         runBlock(task);
         return;
     }
-    platform::SemaphoreGuard guard(glBlocksLock_);
-    glBlocks_.push_back(std::move(task));
+    {
+        platform::SemaphoreGuard guard(glBlocksLock_);
+        glBlocks_.push_back(std::move(task));
+    }
+    wake();
 }
 
 } // namespace tonaro

@@ -13,6 +13,7 @@
 #include "platform/Sync.h"
 
 namespace platform {
+class DisplayLink;
 class GLContext;
 class RunLoop;
 } // namespace platform
@@ -103,7 +104,15 @@ public:
     // Frame flags (single flags; any thread)
 
     bool requireRendering() const { return requireRendering_.load(std::memory_order_relaxed); }
-    void setRequireRendering(bool require) { requireRendering_.store(require, std::memory_order_relaxed); }
+    /** A request also wakes a resting display link, so the frame follows within its period. */
+    void setRequireRendering(bool require) {
+        requireRendering_.store(require);
+        if (require) wake();
+    }
+    /** Any thread: a resting display link ticks at the full rate again, from now. */
+    void wake();
+    /** Whether the display link ticks at its slow resting rate (nothing drawn for a while). */
+    bool isResting() const { return resting_.load(); }
     bool frameSkipped() const { return frameSkipped_.load(std::memory_order_relaxed); }
     void setFrameSkipped(bool skipped) { frameSkipped_.store(skipped, std::memory_order_relaxed); }
     float fps() const { return fps_.load(); }
@@ -113,6 +122,11 @@ private:
     /** Render thread body: display link on the thread's run loop until stop(). */
     void openGlThreadMainLoop();
     void runQueuedBlocks();
+    bool hasQueuedBlocks();
+    /** Render thread, after each tick: a link whose ticks have drawn nothing for a while rests. */
+    void paceDisplayLink(bool drew);
+    /** Render thread: restarts the link at `interval` display refreshes per tick. */
+    void restartDisplayLink(int interval);
     /** Render thread. Mark the frame of one tick, under the target's monitor. */
     void beginFrame();
     void endFrame();
@@ -124,6 +138,9 @@ private:
     std::thread openGlThread_;
     std::mutex runLoopLock_;
     platform::RunLoop* openGlRunloop_ = nullptr; // guarded by runLoopLock_
+    platform::DisplayLink* displayLink_ = nullptr; // render thread only
+    int ticksWithoutFrame_ = 0;                    // render thread only
+    std::atomic<bool> resting_{false};
     bool stopRequested_ = false;                 // guarded by runLoopLock_
 
     std::once_flag contextOnce_;

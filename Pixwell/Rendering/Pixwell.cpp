@@ -194,6 +194,11 @@ void Pixwell::render() {
     renderThread_.measureFps();
 }
 
+void Pixwell::setAnimationsChanged() {
+    animationsChanged_.store(true);
+    renderThread_.wake();
+}
+
 void Pixwell::animateGroups() {
     platform::SemaphoreGuard guard(groupsLock_);
     if (animationsChanged_.exchange(false)) {

@@ -58,7 +58,7 @@ public:
     void setRunning(bool running);
     bool running() const { return running_; }
     /** Observer of "animationsChanged": recompute animationsAreActive next frame. */
-    void setAnimationsChanged() { animationsChanged_.store(true); }
+    void setAnimationsChanged();
     /** Render thread. One frame. */
     void render() override;
     platform::MonitorLock& monitor() override { return monitor_; }

@@ -176,6 +176,33 @@ TEST(PWThreadRendering, QueuedBlocksRunOnTheRenderThreadAfterTheFrame) {
     EXPECT_LT(preRenderStep.load(), blockStep.load()) << "after the tick's frame";
 }
 
+/** Ticks of `rig` during `ms` milliseconds. */
+int ticksDuring(test::SceneRig& rig, int ms) {
+    const int before = rig.ticks.ticks.load();
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    return rig.ticks.ticks.load() - before;
+}
+
+TEST(PWThreadRendering, ALinkThatDrawsNothingRestsAndARequestOrABlockWakesIt) {
+    test::SceneRig rig;
+    ASSERT_TRUE(rig.attachLayer());
+    rig.root.setRunning(true);
+    ASSERT_TRUE(waitFor([&] { return rig.thread.isResting(); })) << "nothing to draw: the link rests";
+    EXPECT_LT(ticksDuring(rig, 600), 20) << "a resting link ticks slowly (full rate: 36)";
+
+    const uint64_t presented = rig.drawable.presentCount();
+    rig.thread.setRequireRendering(true);
+    EXPECT_FALSE(rig.thread.isResting());
+    ASSERT_TRUE(waitFor([&] { return rig.drawable.presentCount() > presented; })) << "the request draws";
+    EXPECT_GT(ticksDuring(rig, 300), 8) << "back at the full rate (18 ticks in 300 ms)";
+
+    ASSERT_TRUE(waitFor([&] { return rig.thread.isResting(); }));
+    std::atomic<bool> ran{false};
+    rig.thread.runBlockAfterRendering([&] { ran.store(true); });
+    EXPECT_FALSE(rig.thread.isResting()) << "a queued block wakes the link";
+    EXPECT_TRUE(waitFor([&] { return ran.load(); }));
+}
+
 TEST(PWThreadRendering, WatchdogEndsASuspensionThreeSecondsAfterTheLastFrame) {
     test::SteppedClock clock;
     test::SceneRig rig;
