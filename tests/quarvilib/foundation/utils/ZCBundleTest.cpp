@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "platform/DynLib.h"
 #include "quarvilib/foundation/errors/ErrorCodes.h"
 #include "quarvilib/keplow/InnerProcessDictionary.h"
@@ -20,13 +22,19 @@ const FM::ZCStPath& bundlePath() {
     return path;
 }
 
-bool programLoaded() {
-    return platform::DynLib::isLoaded(tonaro::testing::myPluginBundle() / "My.Plugin");
-}
+/** A copy of the test bundle of its own: whether its program is loaded depends on this test
+    alone, not on the other tests of the process that load the shared bundle. */
+struct OwnBundle {
+    OwnBundle() : copy(tonaro::testing::copyOfMyPluginBundle(home.path())), path(copy.c_str()) {}
+    bool programLoaded() const { return platform::DynLib::isLoaded(copy / "My.Plugin"); }
+    tonaro::testing::TempHome home;
+    const std::filesystem::path copy;
+    const FM::ZCStPath path;
+};
 
-uint64_t usersOfTheCachedBundle() {
+uint64_t usersOfTheCachedBundle(const FM::ZCStPath& path) {
     ZCFixedString<1023> key;
-    key << loadBundleIPDPrefix << bundlePath().c_str();
+    key << loadBundleIPDPrefix << path.c_str();
     uint64_t users = 0;
     return GetDictionaryItemInfo(key.c_str(), nullptr, nullptr, &users) == 0 ? users : 0;
 }
@@ -65,18 +73,19 @@ TEST(ZCBundleTest, MissingBundlesFailWithTheirCode) {
 }
 
 TEST(ZCBundleTest, CachedBundlesAreSharedAndReleasedAfterUse) {
+    const OwnBundle own;
     ZCBundle first;
     ZCBundle second;
-    ASSERT_EQ(first.Load(bundlePath()), 0);
-    ASSERT_EQ(second.Load(bundlePath()), 0);
+    ASSERT_EQ(first.Load(own.path), 0);
+    ASSERT_EQ(second.Load(own.path), 0);
     EXPECT_EQ(first.GetNativeDLLRef(), second.GetNativeDLLRef());
-    EXPECT_EQ(usersOfTheCachedBundle(), 2u);
+    EXPECT_EQ(usersOfTheCachedBundle(own.path), 2u);
     first.Unload();
-    EXPECT_EQ(usersOfTheCachedBundle(), 1u);
-    EXPECT_TRUE(programLoaded());
+    EXPECT_EQ(usersOfTheCachedBundle(own.path), 1u);
+    EXPECT_TRUE(own.programLoaded());
     second.Unload();
-    EXPECT_EQ(usersOfTheCachedBundle(), 0u);
-    EXPECT_FALSE(programLoaded());
+    EXPECT_EQ(usersOfTheCachedBundle(own.path), 0u);
+    EXPECT_FALSE(own.programLoaded());
 }
 
 TEST(ZCBundleTest, ABundleKeptAfterUseStaysLoaded) {
@@ -94,13 +103,14 @@ TEST(ZCBundleTest, ABundleKeptAfterUseStaysLoaded) {
 }
 
 TEST(ZCBundleTest, WithoutCachingEachBundleHasItsOwnReference) {
+    const OwnBundle own;
     ZCBundle bundle;
     bundle.SetUseCaching(false);
-    ASSERT_EQ(bundle.Load(bundlePath()), 0);
-    EXPECT_EQ(usersOfTheCachedBundle(), 0u);
-    EXPECT_TRUE(programLoaded());
+    ASSERT_EQ(bundle.Load(own.path), 0);
+    EXPECT_EQ(usersOfTheCachedBundle(own.path), 0u);
+    EXPECT_TRUE(own.programLoaded());
     bundle.Unload();
-    EXPECT_FALSE(programLoaded());
+    EXPECT_FALSE(own.programLoaded());
 }
 
 } // namespace

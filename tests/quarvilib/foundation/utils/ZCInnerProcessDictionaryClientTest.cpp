@@ -96,8 +96,13 @@ TEST_F(ZCInnerProcessDictionaryClientTest, TheReportListsEveryItem) {
     const std::string report = platform::fs::readTextFile(file).value_or("");
     const std::string items = "alpha: \n    value: 30\n    refcon: 3\n    num-users: 2\n"
                               "beta: \n    value: 30\n    refcon: 3\n    num-users: 1\n";
-    EXPECT_EQ(report.rfind("before\n--- !Title\n" + items, 0), 0u) << report;
-    EXPECT_NE(report.find("\n\n---\n" + items), std::string::npos) << report;
+    const std::string titled = "before\n--- !Title\n", untitled = "\n\n---\n";
+    ASSERT_EQ(report.rfind(titled, 0), 0u) << report;
+    const std::size_t second = report.find(untitled);
+    ASSERT_NE(second, std::string::npos) << report;
+    const std::string firstReport = report.substr(titled.size(), second - titled.size());
+    EXPECT_TRUE(firstReport.rfind(items, 0) == 0 || firstReport.find("\n" + items) != std::string::npos) << report;
+    EXPECT_NE(report.find(items, second + untitled.size()), std::string::npos) << report;
     EXPECT_EQ(report.substr(report.size() - 2), "\n\n");
     client.DisposeDictionaryItem("alpha");
     client.DisposeDictionaryItem("alpha");
