@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "Pixwell/Rendering/PWRenderBatchCover.h"
+
 namespace tonaro {
 
 struct PWVBO;
@@ -12,8 +14,10 @@ struct PWVBO;
     texture and blending from one vertex buffer in one call, colours and transforms in the
     vertex data. A draw may move ahead of earlier draws of other batches only where it
     covers none of their pixels, so the picture is the one drawing each quad in turn gives.
-    Large quads of one colour, and pictures' quads, leave out the pixels that a later quad
-    drawn without blending covers anyway: the pixels stay the same and are filled once.
+    A quad of one opaque colour draws without blending where blending would keep nothing of
+    what lies below. Quads that a later quad drawn without blending covers whole are left out,
+    and large quads of one colour, and pictures' quads, leave out the pixels such a quad
+    covers: the pixels stay the same and are filled once.
     The GL state it owns (texture binding, blending) is kept logically during a frame and
     set on GL only when a draw needs it and it differs.
 
@@ -32,6 +36,7 @@ public:
         uint32_t flushes = 0;      // runs of pending batches drawn
         uint32_t uploads = 0;      // of those, the runs whose vertices went to GL
         uint32_t cutQuads = 0;     // quads drawn without the pixels later opaque quads cover
+        uint32_t hiddenQuads = 0;  // quads left out whole: later opaque quads set all their pixels
         uint32_t handovers = 0;    // flushes of many vertices handed to the rasteriser mid-frame
     };
     /** Quads a frame queues before it draws them and lets the rasteriser start on them. */
@@ -107,9 +112,7 @@ private:
         bool texelsAsTheyAre = false;
         bool operator==(const Key&) const = default;
     };
-    struct Bounds {
-        float x0, y0, x1, y1;
-    };
+    using Bounds = PWRenderBatchCover::Rect;
     struct Pending {
         Key key;
         std::vector<Vertex> vertices;
@@ -137,7 +140,7 @@ private:
     /** A quad drawn without blending: the whole pixels it sets, [x0, x1) x [y0, y1). */
     struct Occluder {
         QuadPlace at;
-        float x0, y0, x1, y1; // whole numbers
+        Bounds pixels; // whole numbers
     };
     /** A quad whose pixels may be left out where a later occluder sets them. */
     struct Cullee {
@@ -161,6 +164,9 @@ private:
 
     bool batching() const { return enabled_; }
     Key currentKey(bool lines) const;
+    /** Drops the blending of a quad that would keep nothing of the destination: one colour
+        (texture 0 draws no texels) at full alpha. */
+    static void dropNeedlessBlending(Key& key, float alpha);
     /** Places the vertices in the earliest batch of their key that no overlapped draw follows. */
     void place(const Key& key, const Vertex* vertices, size_t count, Bounds bounds);
     /** Whether the last pending batch is the only one of `key`, with room for `count` more
@@ -180,8 +186,15 @@ private:
     void addOccluder(QuadPlace at, const Bounds& bounds);
     /** Whether one vertex unit is one pixel, offset by whole pixels, for the draws pending. */
     static bool onPixelGrid();
-    /** Replaces every cullee by its pieces that no later occluder covers. */
+    /** Leaves out the quads that later occluders hide whole and replaces every other cullee
+        by its pieces that no later occluder covers. */
     void cutHiddenPixels();
+    /** Whether one occluder placed after `at` holds every pixel within `bounds`. */
+    bool hiddenWhole(QuadPlace at, const Bounds& bounds) const;
+    /** Notes an empty cut for every quad of the pending batches that an occluder hides whole. */
+    void leaveOutHiddenQuads();
+    /** Notes the pieces of each cullee that stays in part. */
+    void cutCullees();
     /** The pieces of `cullee` outside `covering`, appended to cutVertices_; false when
         there would be too many. */
     bool cut(const Cullee& cullee, const std::vector<Bounds>& covering);
@@ -226,9 +239,10 @@ private:
     bool lastQuadPending_ = false;
     std::vector<Cullee> cullees_;
     std::vector<Cut> cuts_;
+    Bounds occluded_{};                  // the bounds of every occluder pending
     std::vector<Vertex> cutVertices_, rebuilt_;
-    std::vector<Bounds> covering_, spans_, bandSpans_, lastSpans_;
-    std::vector<float> cutRows_;
+    std::vector<Bounds> covering_, pieces_;
+    PWRenderBatchCover cover_;
     int columns_ = 0, rows_ = 0;
     uint32_t indexBuffer_ = 0;
     FrameStats frame_, lastFrame_;

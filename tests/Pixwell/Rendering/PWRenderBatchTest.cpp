@@ -419,5 +419,54 @@ TEST(RenderBatch, QuadsUnderOpaqueQuadsLeaveOutOnlyThePixelsTheOpaqueOnesSet) {
     EXPECT_GE(frames.batchedStats.cutQuads, 3u); // the background, the first translucent quad, the one under the turned
 }
 
+/** Nodes under opaque panels, textured, turned, glyphs and of one colour, and translucent nodes
+    over the panels; panels opaque by their colour, by their texture drawn without blending,
+    under either blending that replaces at full alpha, and one short of opaque. */
+TEST(RenderBatch, QuadsHiddenUnderOpaqueQuadsAreLeftOutWithoutChangingAPixel) {
+    testing::TempHome home;
+    test::SceneRig rig(kBatchScreen);
+    ASSERT_TRUE(rig.attachLayer());
+    PWTextureManager& manager = rig.root.textureManager();
+    const auto blank = manager.blankTexture();
+    const auto warm = test::solidTexture(manager, "warm", 4, 4, 0xFF8020, 0xC0);
+    const auto cool = test::solidTexture(manager, "cool", 8, 8, 0x2080FF);
+    PWNodeGroup* group = rig.root.addGroupAtZ(1);
+    const auto add = [&](std::shared_ptr<PWTexture> texture, uint16_t z, platform::CGRect frame, uint32_t color,
+                         float alpha) {
+        return addBatchNode(*group, std::move(texture), z, frame, PWColor::colorWithHex(color).colorWithAlpha(alpha));
+    };
+    add(blank, 0, {{0, 0}, {128, 96}}, 0x203040, 1); // the background: cut by the panels
+    // Under the panels.
+    add(warm, 1, {{15, 15}, {12, 12}}, 0xFFFFFF, 1);                        // in A: left out
+    add(cool, 1, {{40, 30}, {16, 8}}, 0xFFFFFF, 0.7f)->setRotationAngle(30); // turned, in A: left out
+    add(warm, 1, {{64, 44}, {12, 12}}, 0xFFFFFF, 1);                        // in A and in B: left out
+    add(blank, 1, {{12, 40}, {10, 10}}, 0xFF00FF, 1);                       // one colour, in A: left out
+    add(warm, 1, {{70, 20}, {20, 12}}, 0xFFFFFF, 1);                        // half out of A: drawn
+    add(cool, 1, {{50, 50}, {20, 20}}, 0xFFFFFF, 0.5f);                     // under A and B, in neither: drawn
+    add(warm, 1, {{5, 70}, {10, 10}}, 0xFFFFFF, 1);                         // under D, not opaque: drawn
+    add(blank, 1, {{9.5, 9.5}, {20, 20}}, 0x00FF00, 1);                     // a half pixel out of A: drawn
+    PWLabel* label = group->addLabelAtZ(1, test::glyphFont(home, rig.thread));
+    label->setAlignment(0);
+    label->setSize({36, 10});
+    label->setPosition({104, 12});
+    label->setText("Hid"); // centred on its position, in C: left out
+    // The panels.
+    add(blank, 2, {{10, 10}, {70, 50}}, 0x3060A0, 1); // A: opaque by its colour
+    add(cool, 2, {{60, 40}, {60, 50}}, 0xFFFFFF, 1)->setOpaque(true); // B
+    PWNode* c = add(blank, 2, {{84, 0}, {44, 48}}, 0xA0A060, 1);      // C
+    c->setApplySpecialBlendFunction(true);
+    c->setBlendFunctionSrc(GL_SRC_ALPHA);
+    c->setBlendFunctionDst(GL_ONE_MINUS_SRC_ALPHA);
+    add(blank, 2, {{0, 60}, {64, 36}}, 0x60A030, 0.99f); // D: short of opaque
+    // Over the panels.
+    add(warm, 3, {{30, 30}, {40, 40}}, 0xFFFFFF, 0.6f);
+    add(blank, 3, {{70, 35}, {30, 30}}, 0xFFFF00, 0.5f);
+    const FramesTwoWays frames = drawSceneTwoWays(rig);
+    ASSERT_FALSE(frames.single.pixels.empty()) << "no ticks ran";
+    EXPECT_TRUE(test::matchesImage(frames.batched, frames.single, "render_batch_hidden", 0));
+    EXPECT_GE(frames.batchedStats.hiddenQuads, 7u); // four nodes and the label's three glyphs
+    EXPECT_GE(frames.batchedStats.cutQuads, 1u);    // the background
+}
+
 } // namespace
 } // namespace tonaro
