@@ -68,6 +68,9 @@ void PWRenderBatch::beginFrame() {
     glGetTexEnviv(GL_TEXTURE_ENV, GL_COMBINE_RGB, &frameEnvironment_[1]);
     glGetTexEnviv(GL_TEXTURE_ENV, GL_COMBINE_ALPHA, &frameEnvironment_[2]);
     glGetIntegerv(GL_SHADE_MODEL, &frameShadeModel_);
+    GLint samples = 0;
+    glGetIntegerv(GL_SAMPLES, &samples);
+    multisampled_ = samples > 1;
     gl_ = {texture_, blend_, src_, dst_, 0};
     GLint viewport[4] = {};
     glGetIntegerv(GL_VIEWPORT, viewport);
@@ -143,6 +146,17 @@ void PWRenderBatch::noteTextureBoundOnGl(uint32_t name) {
     if (PWRenderBatch* batch = active()) batch->texture_ = batch->gl_.texture = name;
 }
 
+void PWRenderBatch::noteLinearTexture(uint32_t name, int width, int height) {
+    // Texel coordinates of power-of-two textures are exact in floats, as the one-per-pixel test needs.
+    const auto powerOfTwo = [](int n) { return n > 0 && (n & (n - 1)) == 0; };
+    if (name == 0 || !powerOfTwo(width) || !powerOfTwo(height)) return;
+    linearTextures_[name] = {float(width), float(height)};
+}
+
+void PWRenderBatch::forgetTexture(uint32_t name) {
+    linearTextures_.erase(name);
+}
+
 bool PWRenderBatch::blendsPremultiplied() const {
     return blend_ && src_ == GL_ONE && dst_ == GL_ONE_MINUS_SRC_ALPHA;
 }
@@ -194,7 +208,10 @@ bool PWRenderBatch::addQuad(const float* quad, Texels texels) {
     }
     Key key = currentKey(false);
     key.texelsAsTheyAre = asTheyAre;
-    if (!asTheyAre) dropNeedlessBlending(key, c[3]);
+    if (!asTheyAre) {
+        dropNeedlessBlending(key, c[3]);
+        key.texelsOnePerPixel = laysTexelsOnePerPixel(key.texture, vertices, 4);
+    }
     place(key, vertices, 4, bounds);
     return true;
 }
@@ -234,8 +251,35 @@ bool PWRenderBatch::addVertices(const PWVBO& vbo) {
         bounds = {std::min(bounds.x0, v.x - pad), std::min(bounds.y0, v.y - pad),
                   std::max(bounds.x1, v.x + pad), std::max(bounds.y1, v.y + pad)};
     }
+    if (!lines && vbo.hasTexData) key.texelsOnePerPixel = laysTexelsOnePerPixel(key.texture, vertices, vbo.count);
     place(key, vertices, vbo.count, bounds);
     return true;
+}
+
+bool PWRenderBatch::laysTexelsOnePerPixel(uint32_t texture, const Vertex* vertices, size_t count) const {
+    const auto grid = linearTextures_.find(texture);
+    if (grid == linearTextures_.end()) return false;
+    const float w = grid->second.width, h = grid->second.height;
+    const auto whole = [](float f) { return std::floor(f) == f; };
+    // A texel coordinate that moves by one texel a pixel, one way for the whole quad.
+    const auto follows = [](float texels, float pixels, int& way) {
+        if (pixels == 0) return texels == 0;
+        const int now = texels == pixels ? 1 : texels == -pixels ? -1 : 0;
+        if (now == 0 || (way != 0 && way != now)) return false;
+        way = now;
+        return true;
+    };
+    for (size_t q = 0; q + 4 <= count; q += 4) {
+        const Vertex* v = vertices + q;
+        int wayX = 0, wayY = 0;
+        for (int k = 0; k < 4; ++k)
+            if (!whole(v[k].x) || !whole(v[k].y) || !whole(v[k].u * w) || !whole(v[k].v * h)) return false;
+        for (int k = 1; k < 4; ++k)
+            if (!follows(v[k].u * w - v[0].u * w, v[k].x - v[0].x, wayX) ||
+                !follows(v[k].v * h - v[0].v * h, v[k].y - v[0].y, wayY))
+                return false;
+    }
+    return count >= 4;
 }
 
 void PWRenderBatch::place(const Key& key, const Vertex* vertices, size_t count, Bounds bounds) {
@@ -328,6 +372,15 @@ void PWRenderBatch::addOpaqueArea(float x0, float y0, float x1, float y1) {
     // Only under a translation do the corners stay corners.
     if (!batchMatrixIsFlat(m) || m[0] != 1 || m[1] != 0 || m[4] != 0 || m[5] != 1) return;
     addOccluder(lastQuad_, {x0 + m[12], y0 + m[13], x1 + m[12], y1 + m[13]});
+}
+
+bool PWRenderBatch::samplesNearestAlike() const {
+    if (multisampled_ || !onPixelGrid()) return false;
+    GLfloat t[16];
+    glGetFloatv(GL_TEXTURE_MATRIX, t);
+    for (int i = 0; i < 16; ++i)
+        if (t[i] != (i % 5 == 0 ? 1.0f : 0.0f)) return false;
+    return true;
 }
 
 bool PWRenderBatch::onPixelGrid() {
@@ -486,8 +539,12 @@ void PWRenderBatch::flush() {
     if (used_ == 0) return;
     cutHiddenPixels();
     size_t total = 0;
-    for (size_t i = 0; i < used_; ++i)
+    bool onePerPixel = false;
+    for (size_t i = 0; i < used_; ++i) {
         total += batches_[i].vertices.size();
+        onePerPixel = onePerPixel || batches_[i].key.texelsOnePerPixel;
+    }
+    nearestAllowed_ = onePerPixel && samplesNearestAlike();
     StreamBuffer& stream = nextStream(total);
     GLfloat color[4], lineWidth = 1;
     glGetFloatv(GL_CURRENT_COLOR, color);
@@ -565,6 +622,11 @@ void PWRenderBatch::drawPending(const Pending& batch, size_t fromPointers) {
     applyBlending(key.blend);
     if (key.blend) applyBlendFunc(key.src, key.dst);
     applyTexels(key.texelsAsTheyAre);
+    const bool nearest = key.texelsOnePerPixel && nearestAllowed_;
+    if (nearest) {
+        applyFiltering(GL_NEAREST);
+        ++frame_.nearestDraws;
+    }
     ++frame_.drawCalls;
     if (key.lines) {
         glLineWidth(key.lineWidth);
@@ -574,6 +636,7 @@ void PWRenderBatch::drawPending(const Pending& batch, size_t fromPointers) {
         const auto indices = reinterpret_cast<const void*>(fromPointers / 4 * kBatchIndicesPerQuad * sizeof(GLushort));
         glDrawElements(GL_TRIANGLES, GLsizei(count / 4 * kBatchIndicesPerQuad), GL_UNSIGNED_SHORT, indices);
     }
+    if (nearest) applyFiltering(GL_LINEAR);
 }
 
 PWRenderBatch::StreamBuffer& PWRenderBatch::nextStream(size_t vertices) {
@@ -639,6 +702,12 @@ void PWRenderBatch::applyTexels(bool asTheyAre) {
         glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_ALPHA, frameEnvironment_[2]);
     }
     gl_.texelsAsTheyAre = asTheyAre;
+    ++frame_.stateChanges;
+}
+
+void PWRenderBatch::applyFiltering(int filter) {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
     ++frame_.stateChanges;
 }
 

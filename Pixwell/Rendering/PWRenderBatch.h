@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "Pixwell/Rendering/PWRenderBatchCover.h"
@@ -17,7 +18,9 @@ struct PWVBO;
     A quad of one opaque colour draws without blending where blending would keep nothing of
     what lies below. Quads that a later quad drawn without blending covers whole are left out,
     and large quads of one colour, and pictures' quads, leave out the pixels such a quad
-    covers: the pixels stay the same and are filled once.
+    covers: the pixels stay the same and are filled once. Quads that lay a linearly filtered
+    texture's texels one per pixel, texel centres on pixel centres, sample it nearest: the
+    same texels for less work.
     The GL state it owns (texture binding, blending) is kept logically during a frame and
     set on GL only when a draw needs it and it differs.
 
@@ -38,6 +41,7 @@ public:
         uint32_t cutQuads = 0;     // quads drawn without the pixels later opaque quads cover
         uint32_t hiddenQuads = 0;  // quads left out whole: later opaque quads set all their pixels
         uint32_t handovers = 0;    // flushes of many vertices handed to the rasteriser mid-frame
+        uint32_t nearestDraws = 0; // draw calls that sampled linear textures nearest, texels one per pixel
     };
     /** Quads a frame queues before it draws them and lets the rasteriser start on them. */
     static constexpr size_t kHandoverQuads = 1500;
@@ -75,6 +79,13 @@ public:
     static void setBlendFunc(uint32_t src, uint32_t dst);
     /** An upload bound `name` on GL itself. */
     static void noteTextureBoundOnGl(uint32_t name);
+
+    // Textures
+
+    /** Render thread. Texture `name` holds `width` x `height` texels, filtered linearly both ways. */
+    void noteLinearTexture(uint32_t name, int width, int height);
+    /** Render thread. Texture `name` is deleted. */
+    void forgetTexture(uint32_t name);
     /** The logical blending is the premultiplied "over" (GL_ONE, GL_ONE_MINUS_SRC_ALPHA). */
     bool blendsPremultiplied() const;
 
@@ -110,6 +121,7 @@ private:
         bool blend = true;
         bool lines = false;
         bool texelsAsTheyAre = false;
+        bool texelsOnePerPixel = false; // of a linearly filtered texture, centres on pixel centres
         bool operator==(const Key&) const = default;
     };
     using Bounds = PWRenderBatchCover::Rect;
@@ -186,6 +198,12 @@ private:
     void addOccluder(QuadPlace at, const Bounds& bounds);
     /** Whether one vertex unit is one pixel, offset by whole pixels, for the draws pending. */
     static bool onPixelGrid();
+    /** Whether each quad of `count` vertices lays the texels of a noted linear `texture` one per
+        pixel, texel centres on pixel centres, at whole-pixel corners. */
+    bool laysTexelsOnePerPixel(uint32_t texture, const Vertex* vertices, size_t count) const;
+    /** Whether the pending draws of texels one per pixel may sample nearest: on the pixel grid,
+        no texture matrix, one sample a pixel. */
+    bool samplesNearestAlike() const;
     /** Leaves out the quads that later occluders hide whole and replaces every other cullee
         by its pieces that no later occluder covers. */
     void cutHiddenPixels();
@@ -212,6 +230,8 @@ private:
     void applyBlendFunc(uint32_t src, uint32_t dst);
     /** The texture environment: texels as they are, or the frame's modulation by the colour. */
     void applyTexels(bool asTheyAre);
+    /** The bound texture's filtering, both ways. */
+    void applyFiltering(int filter);
     void syncLogicalState();
 
     bool enabled_ = true;
@@ -224,7 +244,13 @@ private:
     GlState gl_;
     int frameEnvironment_[3] = {}; // the texture environment's mode and combiners at the frame's start
     int frameShadeModel_ = 0;
+    bool multisampled_ = false; // the frame's framebuffer
+    bool nearestAllowed_ = false; // in the flush being drawn
 
+    struct TexelGrid {
+        float width, height;
+    };
+    std::unordered_map<uint32_t, TexelGrid> linearTextures_; // by GL name
     std::vector<Pending> batches_;
     std::vector<Vertex> staging_; // the pending vertices in one run for the upload
     std::vector<StreamBuffer> streams_;

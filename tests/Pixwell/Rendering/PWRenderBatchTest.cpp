@@ -14,10 +14,13 @@
 #include "Pixwell/Nodes/PWNodeGroup.h"
 #include "Pixwell/Rendering/PWRenderBatch.h"
 #include "Pixwell/Texturing/PWTextureManager.h"
+#include "Pixwell/Texturing/PWFont.h"
+#include "Pixwell/Texturing/PWGlyph.h"
 #include "Pixwell/Texturing/PWVBO.h"
 #include "tests/Pixwell/Nodes/WidgetTestSupport.h"
 #include "tests/Pixwell/Rendering/GoldenImage.h"
 #include "tests/Pixwell/Rendering/SceneTestSupport.h"
+#include "tests/Pixwell/Texturing/PwtFixtures.h"
 #include "tests/support/AllocationCounter.h"
 
 namespace tonaro {
@@ -466,6 +469,85 @@ TEST(RenderBatch, QuadsHiddenUnderOpaqueQuadsAreLeftOutWithoutChangingAPixel) {
     EXPECT_TRUE(test::matchesImage(frames.batched, frames.single, "render_batch_hidden", 0));
     EXPECT_GE(frames.batchedStats.hiddenQuads, 7u); // four nodes and the label's three glyphs
     EXPECT_GE(frames.batchedStats.cutQuads, 1u);    // the background
+}
+
+/** Bytes of `texels` opaque texels, each of its own colour. */
+test::Bytes patternTexels(int texels) {
+    test::Bytes bytes(size_t(texels) * 4);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = i % 4 == 3 ? 0xFF : uint8_t(i * 37 + i / 4 * 11);
+    return bytes;
+}
+
+/** A glyph font of size 8 whose every glyph lays all texels of an 8 x 8 patterned texture. */
+std::shared_ptr<PWFont> patternGlyphFont(const testing::TempHome& home, PWThread& thread) {
+    test::Bytes table;
+    test::appendU16(table, 95);
+    for (uint16_t c = 32; c < 127; ++c) {
+        PWGlyph g{};
+        g.character = c;
+        g.C = g.width = g.height = 8;
+        g.bottomRight = {1, 1};
+        const auto* p = reinterpret_cast<const uint8_t*>(&g);
+        table.insert(table.end(), p, p + sizeof g);
+    }
+    test::PwtHeader header;
+    header.width = header.height = header.contentWidth = header.contentHeight = 8;
+    const std::string path = (home.path() / "pattern-glyphs.pwt").string();
+    test::writeBytes(path, test::concat({test::headerChunk(header), test::chunk("FNT", table),
+                                         test::chunk("PIX", patternTexels(64))}));
+    auto texture = PWTexture::initWithFilepath(path, &thread);
+    texture->load();
+    auto font = std::make_shared<PWFont>(PWFont::kGlyphTable, &thread);
+    font->setGlyphTexture(texture);
+    font->setSize(8);
+    return font;
+}
+
+/** Nodes and glyphs of patterned, linearly filtered textures: those laying one texel a pixel on
+    whole pixels sample nearest, the others as they are. */
+TEST(RenderBatch, TexelsLaidOnePerPixelSampleNearestWithoutChangingAPixel) {
+    testing::TempHome home;
+    test::SceneRig rig(kBatchScreen);
+    ASSERT_TRUE(rig.attachLayer());
+    platform::Image image(8, 8);
+    const test::Bytes texels = patternTexels(64);
+    image.pixels.assign(texels.begin(), texels.end());
+    const auto pattern = rig.root.textureManager().addTextureFromUIImage(&image, "pattern", true);
+    PWNodeGroup* group = rig.root.addGroupAtZ(1);
+    struct Draw {
+        platform::CGRect frame;
+        float angle;
+    };
+    const Draw draws[] = {
+        {{{4, 4}, {8, 8}}, 0},     // one texel a pixel: nearest
+        {{{20.5, 4}, {8, 8}}, 0},  // half a pixel off
+        {{{36, 4}, {16, 16}}, 0},  // two pixels a texel
+        {{{60, 4}, {6, 8}}, 0},    // squeezed
+        {{{80, 4}, {8, 8}}, 30},   // turned
+        {{{100, 4.25}, {8, 8}}, 0}, // a quarter pixel off
+    };
+    for (const Draw& d : draws) {
+        PWNode* node = addBatchNode(*group, pattern, 1, d.frame, PWColor());
+        if (d.angle != 0) node->setRotationAngle(d.angle);
+    }
+    PWLabel* label = group->addLabelAtZ(1, patternGlyphFont(home, rig.thread));
+    label->setAlignment(0);
+    label->setSize({80, 8});
+    label->setPosition({60, 50});
+    label->setText("Nearest"); // one texel a pixel: nearest
+    const FramesTwoWays frames = drawSceneTwoWays(rig);
+    ASSERT_FALSE(frames.single.pixels.empty()) << "no ticks ran";
+    EXPECT_TRUE(test::matchesImage(frames.batched, frames.single, "render_batch_nearest", 0));
+    EXPECT_EQ(frames.batchedStats.nearestDraws, 2u); // the first node's batch and the label's
+    GLint filters[2] = {};
+    rig.thread.runBlock([&] {
+        glBindTexture(GL_TEXTURE_2D, pattern->glDesignation());
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &filters[0]);
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &filters[1]);
+    });
+    EXPECT_EQ(filters[0], GL_LINEAR) << "the texture is left as it was filtered";
+    EXPECT_EQ(filters[1], GL_LINEAR);
 }
 
 } // namespace
