@@ -735,4 +735,3 @@ void PWRenderBatch::invalidateGlState() {
 }
 
 } // namespace tonaro
-

@@ -82,9 +82,9 @@ public:
 
     // Textures
 
-    /** Render thread. Texture `name` holds `width` x `height` texels, filtered linearly both ways. */
+    /** GL lock held. Texture `name` holds `width` x `height` texels, filtered linearly both ways. */
     void noteLinearTexture(uint32_t name, int width, int height);
-    /** Render thread. Texture `name` is deleted. */
+    /** GL lock held. Texture `name` is deleted. */
     void forgetTexture(uint32_t name);
     /** The logical blending is the premultiplied "over" (GL_ONE, GL_ONE_MINUS_SRC_ALPHA). */
     bool blendsPremultiplied() const;
