@@ -257,6 +257,7 @@ bool PWRenderBatch::addVertices(const PWVBO& vbo) {
 }
 
 bool PWRenderBatch::laysTexelsOnePerPixel(uint32_t texture, const Vertex* vertices, size_t count) const {
+    if (texture == 0) return false;
     const auto grid = linearTextures_.find(texture);
     if (grid == linearTextures_.end()) return false;
     const float w = grid->second.width, h = grid->second.height;
