@@ -79,6 +79,8 @@ public:
     static void setBlendFunc(uint32_t src, uint32_t dst);
     /** An upload bound `name` on GL itself. */
     static void noteTextureBoundOnGl(uint32_t name);
+    /** The logical blending is the premultiplied "over" (GL_ONE, GL_ONE_MINUS_SRC_ALPHA). */
+    bool blendsPremultiplied() const;
 
     // Textures
 
@@ -86,8 +88,6 @@ public:
     void noteLinearTexture(uint32_t name, int width, int height);
     /** GL lock held. Texture `name` is deleted. */
     void forgetTexture(uint32_t name);
-    /** The logical blending is the premultiplied "over" (GL_ONE, GL_ONE_MINUS_SRC_ALPHA). */
-    bool blendsPremultiplied() const;
 
     // Drawing
 
@@ -164,6 +164,10 @@ private:
     struct Cut {
         QuadPlace at;
         size_t first, count;
+    };
+    /** The size in texels of a linearly filtered texture. */
+    struct TexelGrid {
+        float width, height;
     };
     /** What GL holds; kUnknown where foreign code may have changed it. */
     struct GlState {
@@ -247,9 +251,6 @@ private:
     bool multisampled_ = false; // the frame's framebuffer
     bool nearestAllowed_ = false; // in the flush being drawn
 
-    struct TexelGrid {
-        float width, height;
-    };
     std::unordered_map<uint32_t, TexelGrid> linearTextures_; // by GL name
     std::vector<Pending> batches_;
     std::vector<Vertex> staging_; // the pending vertices in one run for the upload
