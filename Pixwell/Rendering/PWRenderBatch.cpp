@@ -312,7 +312,8 @@ void PWRenderBatch::place(const Key& key, const Vertex* vertices, size_t count, 
     auto& out = batches_[target].vertices;
     const QuadPlace at{uint16_t(target), uint32_t(out.size())};
     out.insert(out.end(), vertices, vertices + count);
-    record(bounds, uint16_t(target));
+    // No draw can move ahead of the first batch: overlaps with it never matter.
+    if (target > 0) record(bounds, uint16_t(target));
     noteCover(key, vertices, count, at);
     lastQuad_ = {at.batch, uint32_t(at.vertex + count - 4)};
     lastQuadPending_ = !key.lines && count >= 4;
