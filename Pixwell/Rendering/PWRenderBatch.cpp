@@ -25,18 +25,8 @@ constexpr size_t kBatchIndicesPerQuad = 6;
     recorded in each cell they cover. */
 constexpr int kLargeDrawCells = 32;
 constexpr size_t kMaxLargeDraws = 32; // further large draws go into the cells
-/** Quads smaller than this (in pixels) neither hide nor get cut: too little fill to win. */
-constexpr float kMinCoverArea = 2048;
 constexpr size_t kMaxOccluders = 128, kMaxCullees = 128; // of one flush
-constexpr size_t kMaxPieces = 64;                        // of one cut quad; more keep it whole
 constexpr size_t kReadbackTexelsPerFrame = size_t(1) << 20; // pictures read back in one frame
-/** Positions this near a pixel centre may round either way in the rasteriser. */
-constexpr float kPixelCentreMargin = 1.0f / 256;
-
-/** Whether a rectangle is large enough to hide others or to be cut. */
-bool coversEnough(float x0, float y0, float x1, float y1) {
-    return (x1 - x0) * (y1 - y0) >= kMinCoverArea;
-}
 
 /** x' = m x for a model-view matrix that keeps z at 0 and does no projection. */
 bool batchMatrixIsFlat(const GLfloat* m) {
@@ -78,6 +68,9 @@ void PWRenderBatch::beginFrame() {
     glGetTexEnviv(GL_TEXTURE_ENV, GL_COMBINE_RGB, &frameEnvironment_[1]);
     glGetTexEnviv(GL_TEXTURE_ENV, GL_COMBINE_ALPHA, &frameEnvironment_[2]);
     glGetIntegerv(GL_SHADE_MODEL, &frameShadeModel_);
+    GLint samples = 0;
+    glGetIntegerv(GL_SAMPLES, &samples);
+    multisampled_ = samples > 1;
     gl_ = {texture_, blend_, src_, dst_, 0};
     GLint viewport[4] = {};
     glGetIntegerv(GL_VIEWPORT, viewport);
@@ -153,6 +146,17 @@ void PWRenderBatch::noteTextureBoundOnGl(uint32_t name) {
     if (PWRenderBatch* batch = active()) batch->texture_ = batch->gl_.texture = name;
 }
 
+void PWRenderBatch::noteLinearTexture(uint32_t name, int width, int height) {
+    // Texel coordinates of power-of-two textures are exact in floats, as the one-per-pixel test needs.
+    const auto powerOfTwo = [](int n) { return n > 0 && (n & (n - 1)) == 0; };
+    if (name == 0 || !powerOfTwo(width) || !powerOfTwo(height)) return;
+    linearTextures_[name] = {float(width), float(height)};
+}
+
+void PWRenderBatch::forgetTexture(uint32_t name) {
+    linearTextures_.erase(name);
+}
+
 bool PWRenderBatch::blendsPremultiplied() const {
     return blend_ && src_ == GL_ONE && dst_ == GL_ONE_MINUS_SRC_ALPHA;
 }
@@ -163,11 +167,19 @@ PWRenderBatch::Key PWRenderBatch::currentKey(bool lines) const {
     Key key;
     key.texture = texture_;
     key.blend = blend_;
-    key.src = src_;
-    key.dst = dst_;
+    key.src = blend_ ? src_ : 0; // unused without blending: such draws share batches
+    key.dst = blend_ ? dst_ : 0;
     key.lines = lines;
     if (lines) glGetFloatv(GL_LINE_WIDTH, &key.lineWidth);
     return key;
+}
+
+void PWRenderBatch::dropNeedlessBlending(Key& key, float alpha) {
+    if (!key.blend || key.lines || key.texture != 0 || alpha != 1 ||
+        !PWRenderBatchCover::replacesAtFullAlpha(key.src, key.dst))
+        return;
+    key.blend = false;
+    key.src = key.dst = 0;
 }
 
 bool PWRenderBatch::addQuad(const float* quad, Texels texels) {
@@ -196,6 +208,10 @@ bool PWRenderBatch::addQuad(const float* quad, Texels texels) {
     }
     Key key = currentKey(false);
     key.texelsAsTheyAre = asTheyAre;
+    if (!asTheyAre) {
+        dropNeedlessBlending(key, c[3]);
+        key.texelsOnePerPixel = laysTexelsOnePerPixel(key.texture, vertices, 4);
+    }
     place(key, vertices, 4, bounds);
     return true;
 }
@@ -211,7 +227,8 @@ bool PWRenderBatch::addVertices(const PWVBO& vbo) {
     if (!batchMatrixIsFlat(m)) return false;
     glGetFloatv(GL_CURRENT_COLOR, c);
     if (!vbo.hasTexData) glGetFloatv(GL_CURRENT_TEXTURE_COORDS, t);
-    const Key key = currentKey(lines);
+    Key key = currentKey(lines);
+    dropNeedlessBlending(key, c[3]);
     // Lines cover pixels beside their end points: their bounds grow by half the width and a pixel.
     const float pad = lines ? key.lineWidth / 2 + 1 : 0;
     Vertex vertices[kMaxBatchedVboVertices];
@@ -234,8 +251,36 @@ bool PWRenderBatch::addVertices(const PWVBO& vbo) {
         bounds = {std::min(bounds.x0, v.x - pad), std::min(bounds.y0, v.y - pad),
                   std::max(bounds.x1, v.x + pad), std::max(bounds.y1, v.y + pad)};
     }
+    if (!lines && vbo.hasTexData) key.texelsOnePerPixel = laysTexelsOnePerPixel(key.texture, vertices, vbo.count);
     place(key, vertices, vbo.count, bounds);
     return true;
+}
+
+bool PWRenderBatch::laysTexelsOnePerPixel(uint32_t texture, const Vertex* vertices, size_t count) const {
+    if (texture == 0) return false;
+    const auto grid = linearTextures_.find(texture);
+    if (grid == linearTextures_.end()) return false;
+    const float w = grid->second.width, h = grid->second.height;
+    const auto whole = [](float f) { return std::floor(f) == f; };
+    // A texel coordinate that moves by one texel a pixel, one way for the whole quad.
+    const auto follows = [](float texels, float pixels, int& way) {
+        if (pixels == 0) return texels == 0;
+        const int now = texels == pixels ? 1 : texels == -pixels ? -1 : 0;
+        if (now == 0 || (way != 0 && way != now)) return false;
+        way = now;
+        return true;
+    };
+    for (size_t q = 0; q + 4 <= count; q += 4) {
+        const Vertex* v = vertices + q;
+        int wayX = 0, wayY = 0;
+        for (int k = 0; k < 4; ++k)
+            if (!whole(v[k].x) || !whole(v[k].y) || !whole(v[k].u * w) || !whole(v[k].v * h)) return false;
+        for (int k = 1; k < 4; ++k)
+            if (!follows(v[k].u * w - v[0].u * w, v[k].x - v[0].x, wayX) ||
+                !follows(v[k].v * h - v[0].v * h, v[k].y - v[0].y, wayY))
+                return false;
+    }
+    return count >= 4;
 }
 
 void PWRenderBatch::place(const Key& key, const Vertex* vertices, size_t count, Bounds bounds) {
@@ -267,7 +312,8 @@ void PWRenderBatch::place(const Key& key, const Vertex* vertices, size_t count, 
     auto& out = batches_[target].vertices;
     const QuadPlace at{uint16_t(target), uint32_t(out.size())};
     out.insert(out.end(), vertices, vertices + count);
-    record(bounds, uint16_t(target));
+    // No draw can move ahead of the first batch: overlaps with it never matter.
+    if (target > 0) record(bounds, uint16_t(target));
     noteCover(key, vertices, count, at);
     lastQuad_ = {at.batch, uint32_t(at.vertex + count - 4)};
     lastQuadPending_ = !key.lines && count >= 4;
@@ -292,7 +338,7 @@ void PWRenderBatch::noteCover(const Key& key, const Vertex* vertices, size_t cou
         if (!across && !down) continue;
         const Bounds b{std::min(v[0].x, v[3].x), std::min(v[0].y, v[3].y), std::max(v[0].x, v[3].x),
                        std::max(v[0].y, v[3].y)};
-        if (!coversEnough(b.x0, b.y0, b.x1, b.y1)) continue;
+        if (!PWRenderBatchCover::coversEnough(b)) continue;
         const QuadPlace place{at.batch, uint32_t(at.vertex + q)};
         if (!key.blend) addOccluder(place, b);
         if (cullees_.size() == kMaxCullees) continue;
@@ -312,13 +358,13 @@ void PWRenderBatch::noteCover(const Key& key, const Vertex* vertices, size_t cou
 }
 
 void PWRenderBatch::addOccluder(QuadPlace at, const Bounds& b) {
-    if (occluders_.size() == kMaxOccluders || !coversEnough(b.x0, b.y0, b.x1, b.y1)) return;
-    // The pixels whose centres lie surely inside.
-    const float x0 = std::floor(b.x0 + kPixelCentreMargin - 0.5f) + 1;
-    const float y0 = std::floor(b.y0 + kPixelCentreMargin - 0.5f) + 1;
-    const float x1 = std::ceil(b.x1 - kPixelCentreMargin - 0.5f);
-    const float y1 = std::ceil(b.y1 - kPixelCentreMargin - 0.5f);
-    if (x1 > x0 && y1 > y0) occluders_.push_back({at, x0, y0, x1, y1});
+    if (occluders_.size() == kMaxOccluders || !PWRenderBatchCover::coversEnough(b)) return;
+    const Bounds p = PWRenderBatchCover::pixelsInside(b);
+    if (!(p.x1 > p.x0 && p.y1 > p.y0)) return;
+    occluded_ = occluders_.empty() ? p
+                                   : Bounds{std::min(occluded_.x0, p.x0), std::min(occluded_.y0, p.y0),
+                                            std::max(occluded_.x1, p.x1), std::max(occluded_.y1, p.y1)};
+    occluders_.push_back({at, p});
 }
 
 void PWRenderBatch::addOpaqueArea(float x0, float y0, float x1, float y1) {
@@ -328,6 +374,15 @@ void PWRenderBatch::addOpaqueArea(float x0, float y0, float x1, float y1) {
     // Only under a translation do the corners stay corners.
     if (!batchMatrixIsFlat(m) || m[0] != 1 || m[1] != 0 || m[4] != 0 || m[5] != 1) return;
     addOccluder(lastQuad_, {x0 + m[12], y0 + m[13], x1 + m[12], y1 + m[13]});
+}
+
+bool PWRenderBatch::samplesNearestAlike() const {
+    if (multisampled_ || !onPixelGrid()) return false;
+    GLfloat t[16];
+    glGetFloatv(GL_TEXTURE_MATRIX, t);
+    for (int i = 0; i < 16; ++i)
+        if (t[i] != (i % 5 == 0 ? 1.0f : 0.0f)) return false;
+    return true;
 }
 
 bool PWRenderBatch::onPixelGrid() {
@@ -348,80 +403,69 @@ bool PWRenderBatch::onPixelGrid() {
 }
 
 void PWRenderBatch::cutHiddenPixels() {
-    if (occluders_.empty() || cullees_.empty() || !onPixelGrid()) return;
+    if (occluders_.empty() || !onPixelGrid()) return;
     cuts_.clear();
     cutVertices_.clear();
-    for (const Cullee& cullee : cullees_) {
-        covering_.clear();
-        const Bounds& b = cullee.bounds;
-        for (const Occluder& o : occluders_)
-            if (cullee.at < o.at && o.x0 < b.x1 && b.x0 < o.x1 && o.y0 < b.y1 && b.y0 < o.y1)
-                covering_.push_back({o.x0, o.y0, o.x1, o.y1});
-        if (covering_.empty()) continue;
-        const size_t first = cutVertices_.size();
-        if (cut(cullee, covering_))
-            cuts_.push_back({cullee.at, first, cutVertices_.size() - first});
-        else
-            cutVertices_.resize(first);
-    }
+    leaveOutHiddenQuads();
+    cutCullees();
     std::sort(cuts_.begin(), cuts_.end(), [](const Cut& a, const Cut& b) { return a.at < b.at; });
     for (size_t i = 0; i < cuts_.size();)
         i = applyCuts(i);
 }
 
+bool PWRenderBatch::hiddenWhole(QuadPlace at, const Bounds& bounds) const {
+    if (!PWRenderBatchCover::holds(occluded_, bounds)) return false;
+    return std::any_of(occluders_.begin(), occluders_.end(), [&](const Occluder& o) {
+        return at < o.at && PWRenderBatchCover::holds(o.pixels, bounds);
+    });
+}
+
+void PWRenderBatch::leaveOutHiddenQuads() {
+    for (size_t i = 0; i < used_; ++i) {
+        if (batches_[i].key.lines) continue;
+        const std::vector<Vertex>& vertices = batches_[i].vertices;
+        for (size_t q = 0; q + 4 <= vertices.size(); q += 4) {
+            const Vertex* v = &vertices[q];
+            const Bounds b{std::min({v[0].x, v[1].x, v[2].x, v[3].x}), std::min({v[0].y, v[1].y, v[2].y, v[3].y}),
+                           std::max({v[0].x, v[1].x, v[2].x, v[3].x}), std::max({v[0].y, v[1].y, v[2].y, v[3].y})};
+            const QuadPlace at{uint16_t(i), uint32_t(q)};
+            if (hiddenWhole(at, b)) cuts_.push_back({at, cutVertices_.size(), 0});
+        }
+    }
+}
+
+void PWRenderBatch::cutCullees() {
+    for (const Cullee& cullee : cullees_) {
+        const Bounds& b = cullee.bounds;
+        if (hiddenWhole(cullee.at, b)) continue; // left out already
+        covering_.clear();
+        for (const Occluder& o : occluders_)
+            if (cullee.at < o.at && o.pixels.x0 < b.x1 && b.x0 < o.pixels.x1 && o.pixels.y0 < b.y1 && b.y0 < o.pixels.y1)
+                covering_.push_back(o.pixels);
+        if (covering_.empty()) continue;
+        const size_t first = cutVertices_.size();
+        if (cut(cullee, covering_)) cuts_.push_back({cullee.at, first, cutVertices_.size() - first});
+    }
+}
+
 bool PWRenderBatch::cut(const Cullee& cullee, const std::vector<Bounds>& covering) {
+    pieces_.clear();
+    if (!cover_.cut(cullee.bounds, covering, pieces_)) return false;
     const Bounds& q = cullee.bounds;
     const Vertex* corners = &batches_[cullee.at.batch].vertices[cullee.at.vertex];
-    // Rows where a covering rectangle starts or ends split the quad into bands; each band keeps
-    // the spans no rectangle across it covers, and bands keeping the same spans join.
-    cutRows_.assign({q.y0, q.y1});
-    for (const Bounds& r : covering)
-        for (float y : {r.y0, r.y1})
-            if (y > q.y0 && y < q.y1) cutRows_.push_back(y);
-    std::sort(cutRows_.begin(), cutRows_.end());
-    cutRows_.erase(std::unique(cutRows_.begin(), cutRows_.end()), cutRows_.end());
-    size_t pieces = 0;
-    const auto emit = [&](const std::vector<Bounds>& spans, float y0, float y1) {
-        for (const Bounds& span : spans) {
-            if (++pieces > kMaxPieces) return false;
-            for (int k = 0; k < 4; ++k) {
-                Vertex v = corners[0];
-                v.x = k & 1 ? span.x1 : span.x0;
-                v.y = k & 2 ? y1 : y0;
-                if (!cullee.uniform) {
-                    // A picture's texels lie one per pixel: u follows x and v follows y.
-                    v.u = corners[0].u + (v.x - q.x0) / (q.x1 - q.x0) * (corners[1].u - corners[0].u);
-                    v.v = corners[0].v + (v.y - q.y0) / (q.y1 - q.y0) * (corners[2].v - corners[0].v);
-                }
-                cutVertices_.push_back(v);
+    for (const Bounds& piece : pieces_)
+        for (int k = 0; k < 4; ++k) {
+            Vertex v = corners[0];
+            v.x = k & 1 ? piece.x1 : piece.x0;
+            v.y = k & 2 ? piece.y1 : piece.y0;
+            if (!cullee.uniform) {
+                // A picture's texels lie one per pixel: u follows x and v follows y.
+                v.u = corners[0].u + (v.x - q.x0) / (q.x1 - q.x0) * (corners[1].u - corners[0].u);
+                v.v = corners[0].v + (v.y - q.y0) / (q.y1 - q.y0) * (corners[2].v - corners[0].v);
             }
+            cutVertices_.push_back(v);
         }
-        return true;
-    };
-    lastSpans_.clear();
-    float bandStart = q.y0;
-    for (size_t k = 0; k + 1 < cutRows_.size(); ++k) {
-        const float y0 = cutRows_[k], y1 = cutRows_[k + 1];
-        spans_.clear();
-        for (const Bounds& r : covering)
-            if (r.y0 <= y0 && r.y1 >= y1) spans_.push_back({std::max(r.x0, q.x0), y0, std::min(r.x1, q.x1), y1});
-        std::sort(spans_.begin(), spans_.end(), [](const Bounds& a, const Bounds& b) { return a.x0 < b.x0; });
-        bandSpans_.clear();
-        float from = q.x0;
-        for (const Bounds& covered : spans_) {
-            if (covered.x0 > from) bandSpans_.push_back({from, y0, covered.x0, y1});
-            from = std::max(from, covered.x1);
-        }
-        if (from < q.x1) bandSpans_.push_back({from, y0, q.x1, y1});
-        const bool same = bandSpans_.size() == lastSpans_.size() &&
-                          std::equal(bandSpans_.begin(), bandSpans_.end(), lastSpans_.begin(),
-                                     [](const Bounds& a, const Bounds& b) { return a.x0 == b.x0 && a.x1 == b.x1; });
-        if (k > 0 && same) continue;
-        if (!emit(lastSpans_, bandStart, y0)) return false;
-        lastSpans_.swap(bandSpans_);
-        bandStart = y0;
-    }
-    return emit(lastSpans_, bandStart, q.y1);
+    return true;
 }
 
 size_t PWRenderBatch::applyCuts(size_t first) {
@@ -439,7 +483,8 @@ size_t PWRenderBatch::applyCuts(size_t first) {
     rebuilt_.insert(rebuilt_.end(), vertices.begin() + ptrdiff_t(next), vertices.end());
     if (rebuilt_.size() <= kMaxBatchVertices) {
         batches_[batch].vertices.swap(rebuilt_);
-        frame_.cutQuads += uint32_t(i - first);
+        for (size_t k = first; k < i; ++k)
+            ++(cuts_[k].count == 0 ? frame_.hiddenQuads : frame_.cutQuads);
     }
     return i;
 }
@@ -496,8 +541,12 @@ void PWRenderBatch::flush() {
     if (used_ == 0) return;
     cutHiddenPixels();
     size_t total = 0;
-    for (size_t i = 0; i < used_; ++i)
+    bool onePerPixel = false;
+    for (size_t i = 0; i < used_; ++i) {
         total += batches_[i].vertices.size();
+        onePerPixel = onePerPixel || batches_[i].key.texelsOnePerPixel;
+    }
+    nearestAllowed_ = onePerPixel && samplesNearestAlike();
     StreamBuffer& stream = nextStream(total);
     GLfloat color[4], lineWidth = 1;
     glGetFloatv(GL_CURRENT_COLOR, color);
@@ -517,8 +566,8 @@ void PWRenderBatch::flush() {
         staging_.insert(staging_.end(), batches_[i].vertices.begin(), batches_[i].vertices.end());
     // A frame at rest repeats the last upload; writing a buffer that an earlier frame drew from
     // makes the driver finish that frame's work first.
-    if (staging_.size() != stream.uploaded.size() ||
-        std::memcmp(staging_.data(), stream.uploaded.data(), total * sizeof(Vertex)) != 0) {
+    if (total > 0 && (staging_.size() != stream.uploaded.size() ||
+                      std::memcmp(staging_.data(), stream.uploaded.data(), total * sizeof(Vertex)) != 0)) {
         glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(total * sizeof(Vertex)), staging_.data());
         stream.uploaded.swap(staging_);
         ++frame_.uploads;
@@ -528,6 +577,7 @@ void PWRenderBatch::flush() {
     bool pointed = false;
     for (size_t i = 0; i < used_; ++i) {
         const size_t count = batches_[i].vertices.size();
+        if (count == 0) continue; // every quad hidden
         const bool quads = !batches_[i].key.lines;
         if (!pointed || first + count - base > kMaxBatchVertices || (quads && (first - base) % 4 != 0)) {
             setPointers(first);
@@ -574,6 +624,11 @@ void PWRenderBatch::drawPending(const Pending& batch, size_t fromPointers) {
     applyBlending(key.blend);
     if (key.blend) applyBlendFunc(key.src, key.dst);
     applyTexels(key.texelsAsTheyAre);
+    const bool nearest = key.texelsOnePerPixel && nearestAllowed_;
+    if (nearest) {
+        applyFiltering(GL_NEAREST);
+        ++frame_.nearestDraws;
+    }
     ++frame_.drawCalls;
     if (key.lines) {
         glLineWidth(key.lineWidth);
@@ -583,6 +638,7 @@ void PWRenderBatch::drawPending(const Pending& batch, size_t fromPointers) {
         const auto indices = reinterpret_cast<const void*>(fromPointers / 4 * kBatchIndicesPerQuad * sizeof(GLushort));
         glDrawElements(GL_TRIANGLES, GLsizei(count / 4 * kBatchIndicesPerQuad), GL_UNSIGNED_SHORT, indices);
     }
+    if (nearest) applyFiltering(GL_LINEAR);
 }
 
 PWRenderBatch::StreamBuffer& PWRenderBatch::nextStream(size_t vertices) {
@@ -648,6 +704,12 @@ void PWRenderBatch::applyTexels(bool asTheyAre) {
         glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_ALPHA, frameEnvironment_[2]);
     }
     gl_.texelsAsTheyAre = asTheyAre;
+    ++frame_.stateChanges;
+}
+
+void PWRenderBatch::applyFiltering(int filter) {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
     ++frame_.stateChanges;
 }
 

@@ -2,7 +2,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
+
+#include "Pixwell/Rendering/PWRenderBatchCover.h"
 
 namespace tonaro {
 
@@ -12,8 +15,12 @@ struct PWVBO;
     texture and blending from one vertex buffer in one call, colours and transforms in the
     vertex data. A draw may move ahead of earlier draws of other batches only where it
     covers none of their pixels, so the picture is the one drawing each quad in turn gives.
-    Large quads of one colour, and pictures' quads, leave out the pixels that a later quad
-    drawn without blending covers anyway: the pixels stay the same and are filled once.
+    A quad of one opaque colour draws without blending where blending would keep nothing of
+    what lies below. Quads that a later quad drawn without blending covers whole are left out,
+    and large quads of one colour, and pictures' quads, leave out the pixels such a quad
+    covers: the pixels stay the same and are filled once. Quads that lay a linearly filtered
+    texture's texels one per pixel, texel centres on pixel centres, sample it nearest: the
+    same texels for less work.
     The GL state it owns (texture binding, blending) is kept logically during a frame and
     set on GL only when a draw needs it and it differs.
 
@@ -32,7 +39,9 @@ public:
         uint32_t flushes = 0;      // runs of pending batches drawn
         uint32_t uploads = 0;      // of those, the runs whose vertices went to GL
         uint32_t cutQuads = 0;     // quads drawn without the pixels later opaque quads cover
+        uint32_t hiddenQuads = 0;  // quads left out whole: later opaque quads set all their pixels
         uint32_t handovers = 0;    // flushes of many vertices handed to the rasteriser mid-frame
+        uint32_t nearestDraws = 0; // draw calls that sampled linear textures nearest, texels one per pixel
     };
     /** Quads a frame queues before it draws them and lets the rasteriser start on them. */
     static constexpr size_t kHandoverQuads = 1500;
@@ -73,6 +82,13 @@ public:
     /** The logical blending is the premultiplied "over" (GL_ONE, GL_ONE_MINUS_SRC_ALPHA). */
     bool blendsPremultiplied() const;
 
+    // Textures
+
+    /** GL lock held. Texture `name` holds `width` x `height` texels, filtered linearly both ways. */
+    void noteLinearTexture(uint32_t name, int width, int height);
+    /** GL lock held. Texture `name` is deleted. */
+    void forgetTexture(uint32_t name);
+
     // Drawing
 
     /** How a quad's texels give its colour. */
@@ -105,11 +121,10 @@ private:
         bool blend = true;
         bool lines = false;
         bool texelsAsTheyAre = false;
+        bool texelsOnePerPixel = false; // of a linearly filtered texture, centres on pixel centres
         bool operator==(const Key&) const = default;
     };
-    struct Bounds {
-        float x0, y0, x1, y1;
-    };
+    using Bounds = PWRenderBatchCover::Rect;
     struct Pending {
         Key key;
         std::vector<Vertex> vertices;
@@ -137,7 +152,7 @@ private:
     /** A quad drawn without blending: the whole pixels it sets, [x0, x1) x [y0, y1). */
     struct Occluder {
         QuadPlace at;
-        float x0, y0, x1, y1; // whole numbers
+        Bounds pixels; // whole numbers
     };
     /** A quad whose pixels may be left out where a later occluder sets them. */
     struct Cullee {
@@ -150,6 +165,10 @@ private:
         QuadPlace at;
         size_t first, count;
     };
+    /** The size in texels of a linearly filtered texture. */
+    struct TexelGrid {
+        float width, height;
+    };
     /** What GL holds; kUnknown where foreign code may have changed it. */
     struct GlState {
         static constexpr uint32_t kUnknown = 0xffffffff;
@@ -161,6 +180,9 @@ private:
 
     bool batching() const { return enabled_; }
     Key currentKey(bool lines) const;
+    /** Drops the blending of a quad that would keep nothing of the destination: one colour
+        (texture 0 draws no texels) at full alpha. */
+    static void dropNeedlessBlending(Key& key, float alpha);
     /** Places the vertices in the earliest batch of their key that no overlapped draw follows. */
     void place(const Key& key, const Vertex* vertices, size_t count, Bounds bounds);
     /** Whether the last pending batch is the only one of `key`, with room for `count` more
@@ -180,8 +202,21 @@ private:
     void addOccluder(QuadPlace at, const Bounds& bounds);
     /** Whether one vertex unit is one pixel, offset by whole pixels, for the draws pending. */
     static bool onPixelGrid();
-    /** Replaces every cullee by its pieces that no later occluder covers. */
+    /** Whether each quad of `count` vertices lays the texels of a noted linear `texture` one per
+        pixel, texel centres on pixel centres, at whole-pixel corners. */
+    bool laysTexelsOnePerPixel(uint32_t texture, const Vertex* vertices, size_t count) const;
+    /** Whether the pending draws of texels one per pixel may sample nearest: on the pixel grid,
+        no texture matrix, one sample a pixel. */
+    bool samplesNearestAlike() const;
+    /** Leaves out the quads that later occluders hide whole and replaces every other cullee
+        by its pieces that no later occluder covers. */
     void cutHiddenPixels();
+    /** Whether one occluder placed after `at` holds every pixel within `bounds`. */
+    bool hiddenWhole(QuadPlace at, const Bounds& bounds) const;
+    /** Notes an empty cut for every quad of the pending batches that an occluder hides whole. */
+    void leaveOutHiddenQuads();
+    /** Notes the pieces of each cullee that stays in part. */
+    void cutCullees();
     /** The pieces of `cullee` outside `covering`, appended to cutVertices_; false when
         there would be too many. */
     bool cut(const Cullee& cullee, const std::vector<Bounds>& covering);
@@ -199,6 +234,8 @@ private:
     void applyBlendFunc(uint32_t src, uint32_t dst);
     /** The texture environment: texels as they are, or the frame's modulation by the colour. */
     void applyTexels(bool asTheyAre);
+    /** The bound texture's filtering, both ways. */
+    void applyFiltering(int filter);
     void syncLogicalState();
 
     bool enabled_ = true;
@@ -211,7 +248,10 @@ private:
     GlState gl_;
     int frameEnvironment_[3] = {}; // the texture environment's mode and combiners at the frame's start
     int frameShadeModel_ = 0;
+    bool multisampled_ = false; // the frame's framebuffer
+    bool nearestAllowed_ = false; // in the flush being drawn
 
+    std::unordered_map<uint32_t, TexelGrid> linearTextures_; // by GL name
     std::vector<Pending> batches_;
     std::vector<Vertex> staging_; // the pending vertices in one run for the upload
     std::vector<StreamBuffer> streams_;
@@ -226,9 +266,10 @@ private:
     bool lastQuadPending_ = false;
     std::vector<Cullee> cullees_;
     std::vector<Cut> cuts_;
+    Bounds occluded_{};                  // the bounds of every occluder pending
     std::vector<Vertex> cutVertices_, rebuilt_;
-    std::vector<Bounds> covering_, spans_, bandSpans_, lastSpans_;
-    std::vector<float> cutRows_;
+    std::vector<Bounds> covering_, pieces_;
+    PWRenderBatchCover cover_;
     int columns_ = 0, rows_ = 0;
     uint32_t indexBuffer_ = 0;
     FrameStats frame_, lastFrame_;

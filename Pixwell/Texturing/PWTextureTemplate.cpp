@@ -197,6 +197,7 @@ void PWTextureTemplate::loadData(const void* data) {
             glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
             glTexImage2D(GL_TEXTURE_2D, 0, GLint(gl.format), GLsizei(size_.width), GLsizei(size_.height), 0,
                          gl.format, gl.type, data);
+            if (filtering_ == GL_LINEAR) thread_->renderBatch().noteLinearTexture(name, int(size_.width), int(size_.height));
         }
     });
     loaded_ = true;
@@ -206,7 +207,10 @@ uint32_t PWTextureTemplate::unload() {
     loaded_ = false;
     if (glDesignation_ == 0) return 0;
     const GLuint name = glDesignation_;
-    thread_->runBlockAfterRendering([name] { glDeleteTextures(1, &name); });
+    thread_->runBlockAfterRendering([name, thread = thread_] {
+        thread->renderBatch().forgetTexture(name);
+        glDeleteTextures(1, &name);
+    });
     glDesignation_ = 0;
     return getByteSize();
 }

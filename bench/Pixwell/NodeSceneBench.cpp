@@ -99,6 +99,9 @@ void reportFrameStats(benchmark::State& state, PWThread& thread) {
     state.counters["state_changes"] = stats.stateChanges;
     state.counters["flushes"] = stats.flushes;
     state.counters["handovers"] = stats.handovers;
+    state.counters["nearest_draws"] = stats.nearestDraws;
+    state.counters["hidden_quads"] = stats.hiddenQuads;
+    state.counters["cut_quads"] = stats.cutQuads;
 }
 
 void BM_FrameOfNodesAndGlyphLabels(benchmark::State& state) {

@@ -14,10 +14,13 @@
 #include "Pixwell/Nodes/PWNodeGroup.h"
 #include "Pixwell/Rendering/PWRenderBatch.h"
 #include "Pixwell/Texturing/PWTextureManager.h"
+#include "Pixwell/Texturing/PWFont.h"
+#include "Pixwell/Texturing/PWGlyph.h"
 #include "Pixwell/Texturing/PWVBO.h"
 #include "tests/Pixwell/Nodes/WidgetTestSupport.h"
 #include "tests/Pixwell/Rendering/GoldenImage.h"
 #include "tests/Pixwell/Rendering/SceneTestSupport.h"
+#include "tests/Pixwell/Texturing/PwtFixtures.h"
 #include "tests/support/AllocationCounter.h"
 
 namespace tonaro {
@@ -417,6 +420,134 @@ TEST(RenderBatch, QuadsUnderOpaqueQuadsLeaveOutOnlyThePixelsTheOpaqueOnesSet) {
     ASSERT_FALSE(frames.single.pixels.empty()) << "no ticks ran";
     EXPECT_TRUE(test::matchesImage(frames.batched, frames.single, "render_batch_cut", 0));
     EXPECT_GE(frames.batchedStats.cutQuads, 3u); // the background, the first translucent quad, the one under the turned
+}
+
+/** Nodes under opaque panels, textured, turned, glyphs and of one colour, and translucent nodes
+    over the panels; panels opaque by their colour, by their texture drawn without blending,
+    under either blending that replaces at full alpha, and one short of opaque. */
+TEST(RenderBatch, QuadsHiddenUnderOpaqueQuadsAreLeftOutWithoutChangingAPixel) {
+    testing::TempHome home;
+    test::SceneRig rig(kBatchScreen);
+    ASSERT_TRUE(rig.attachLayer());
+    PWTextureManager& manager = rig.root.textureManager();
+    const auto blank = manager.blankTexture();
+    const auto warm = test::solidTexture(manager, "warm", 4, 4, 0xFF8020, 0xC0);
+    const auto cool = test::solidTexture(manager, "cool", 8, 8, 0x2080FF);
+    PWNodeGroup* group = rig.root.addGroupAtZ(1);
+    const auto add = [&](std::shared_ptr<PWTexture> texture, uint16_t z, platform::CGRect frame, uint32_t color,
+                         float alpha) {
+        return addBatchNode(*group, std::move(texture), z, frame, PWColor::colorWithHex(color).colorWithAlpha(alpha));
+    };
+    add(blank, 0, {{0, 0}, {128, 96}}, 0x203040, 1); // the background: cut by the panels
+    // Under the panels.
+    add(warm, 1, {{15, 15}, {12, 12}}, 0xFFFFFF, 1);                        // in A: left out
+    add(cool, 1, {{40, 30}, {16, 8}}, 0xFFFFFF, 0.7f)->setRotationAngle(30); // turned, in A: left out
+    add(warm, 1, {{64, 44}, {12, 12}}, 0xFFFFFF, 1);                        // in A and in B: left out
+    add(blank, 1, {{12, 40}, {10, 10}}, 0xFF00FF, 1);                       // one colour, in A: left out
+    add(warm, 1, {{70, 20}, {20, 12}}, 0xFFFFFF, 1);                        // half out of A: drawn
+    add(cool, 1, {{50, 50}, {20, 20}}, 0xFFFFFF, 0.5f);                     // under A and B, in neither: drawn
+    add(warm, 1, {{5, 70}, {10, 10}}, 0xFFFFFF, 1);                         // under D, not opaque: drawn
+    add(blank, 1, {{9.5, 9.5}, {20, 20}}, 0x00FF00, 1);                     // a half pixel out of A: drawn
+    PWLabel* label = group->addLabelAtZ(1, test::glyphFont(home, rig.thread));
+    label->setAlignment(0);
+    label->setSize({36, 10});
+    label->setPosition({104, 12});
+    label->setText("Hid"); // centred on its position, in C: left out
+    // The panels.
+    add(blank, 2, {{10, 10}, {70, 50}}, 0x3060A0, 1); // A: opaque by its colour
+    add(cool, 2, {{60, 40}, {60, 50}}, 0xFFFFFF, 1)->setOpaque(true); // B
+    PWNode* c = add(blank, 2, {{84, 0}, {44, 48}}, 0xA0A060, 1);      // C
+    c->setApplySpecialBlendFunction(true);
+    c->setBlendFunctionSrc(GL_SRC_ALPHA);
+    c->setBlendFunctionDst(GL_ONE_MINUS_SRC_ALPHA);
+    add(blank, 2, {{0, 60}, {64, 36}}, 0x60A030, 0.99f); // D: short of opaque
+    // Over the panels.
+    add(warm, 3, {{30, 30}, {40, 40}}, 0xFFFFFF, 0.6f);
+    add(blank, 3, {{70, 35}, {30, 30}}, 0xFFFF00, 0.5f);
+    const FramesTwoWays frames = drawSceneTwoWays(rig);
+    ASSERT_FALSE(frames.single.pixels.empty()) << "no ticks ran";
+    EXPECT_TRUE(test::matchesImage(frames.batched, frames.single, "render_batch_hidden", 0));
+    EXPECT_GE(frames.batchedStats.hiddenQuads, 7u); // four nodes and the label's three glyphs
+    EXPECT_GE(frames.batchedStats.cutQuads, 1u);    // the background
+}
+
+/** Bytes of `texels` opaque texels, each of its own colour. */
+test::Bytes patternTexels(int texels) {
+    test::Bytes bytes(size_t(texels) * 4);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = i % 4 == 3 ? 0xFF : uint8_t(i * 37 + i / 4 * 11);
+    return bytes;
+}
+
+/** A glyph font of size 8 whose every glyph lays all texels of an 8 x 8 patterned texture. */
+std::shared_ptr<PWFont> patternGlyphFont(const testing::TempHome& home, PWThread& thread) {
+    test::Bytes table;
+    test::appendU16(table, 95);
+    for (uint16_t c = 32; c < 127; ++c) {
+        PWGlyph g{};
+        g.character = c;
+        g.C = g.width = g.height = 8;
+        g.bottomRight = {1, 1};
+        const auto* p = reinterpret_cast<const uint8_t*>(&g);
+        table.insert(table.end(), p, p + sizeof g);
+    }
+    test::PwtHeader header;
+    header.width = header.height = header.contentWidth = header.contentHeight = 8;
+    const std::string path = (home.path() / "pattern-glyphs.pwt").string();
+    test::writeBytes(path, test::concat({test::headerChunk(header), test::chunk("FNT", table),
+                                         test::chunk("PIX", patternTexels(64))}));
+    auto texture = PWTexture::initWithFilepath(path, &thread);
+    texture->load();
+    auto font = std::make_shared<PWFont>(PWFont::kGlyphTable, &thread);
+    font->setGlyphTexture(texture);
+    font->setSize(8);
+    return font;
+}
+
+/** Nodes and glyphs of patterned, linearly filtered textures: those laying one texel a pixel on
+    whole pixels sample nearest, the others as they are. */
+TEST(RenderBatch, TexelsLaidOnePerPixelSampleNearestWithoutChangingAPixel) {
+    testing::TempHome home;
+    test::SceneRig rig(kBatchScreen);
+    ASSERT_TRUE(rig.attachLayer());
+    platform::Image image(8, 8);
+    const test::Bytes texels = patternTexels(64);
+    image.pixels.assign(texels.begin(), texels.end());
+    const auto pattern = rig.root.textureManager().addTextureFromUIImage(&image, "pattern", true);
+    PWNodeGroup* group = rig.root.addGroupAtZ(1);
+    struct Draw {
+        platform::CGRect frame;
+        float angle;
+    };
+    const Draw draws[] = {
+        {{{4, 4}, {8, 8}}, 0},     // one texel a pixel: nearest
+        {{{20.5, 4}, {8, 8}}, 0},  // half a pixel off
+        {{{36, 4}, {16, 16}}, 0},  // two pixels a texel
+        {{{60, 4}, {6, 8}}, 0},    // squeezed
+        {{{80, 4}, {8, 8}}, 30},   // turned
+        {{{100, 4.25}, {8, 8}}, 0}, // a quarter pixel off
+    };
+    for (const Draw& d : draws) {
+        PWNode* node = addBatchNode(*group, pattern, 1, d.frame, PWColor());
+        if (d.angle != 0) node->setRotationAngle(d.angle);
+    }
+    PWLabel* label = group->addLabelAtZ(1, patternGlyphFont(home, rig.thread));
+    label->setAlignment(0);
+    label->setSize({80, 8});
+    label->setPosition({60, 50});
+    label->setText("Nearest"); // one texel a pixel: nearest
+    const FramesTwoWays frames = drawSceneTwoWays(rig);
+    ASSERT_FALSE(frames.single.pixels.empty()) << "no ticks ran";
+    EXPECT_TRUE(test::matchesImage(frames.batched, frames.single, "render_batch_nearest", 0));
+    EXPECT_EQ(frames.batchedStats.nearestDraws, 2u); // the first node's batch and the label's
+    GLint filters[2] = {};
+    rig.thread.runBlock([&] {
+        glBindTexture(GL_TEXTURE_2D, pattern->glDesignation());
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &filters[0]);
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &filters[1]);
+    });
+    EXPECT_EQ(filters[0], GL_LINEAR) << "the texture is left as it was filtered";
+    EXPECT_EQ(filters[1], GL_LINEAR);
 }
 
 } // namespace
