@@ -593,11 +593,16 @@ void SNSource::moveEnvelope(const Block& b, Gains& gains) {
         }
         ramp = true;
     }
-    double start = g0, end = g1;
-    if (sustainEnabled_ && sustainFadeDuration_ > 0 && !crossFade(b, g0, g1, start, end)) alive = false;
-    if (sustainFadingIn_ || sustainFadingOut_) ramp = true;
+    gains = {float(g0), float(g1), ramp, alive};
+    if (sustainEnabled_ && sustainFadeDuration_ > 0) {
+        // Only here do the gains pass through memory (a load of both would wait for their stores).
+        double start = g0, end = g1;
+        if (!crossFade(b, g0, g1, start, end)) gains.alive = false;
+        gains.start = float(start);
+        gains.end = float(end);
+    }
+    if (sustainFadingIn_ || sustainFadingOut_) gains.ramp = true;
     setCurrentGain(g1);
-    gains = {float(start), float(end), ramp, alive};
 }
 
 bool SNSource::crossFade(const Block& b, double g0, double g1, double& start, double& end) {
