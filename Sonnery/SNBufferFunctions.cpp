@@ -327,17 +327,15 @@ void playInto(const Int16Frames<Channels>& in, const SNInt16Frames& frames, Voic
 template <uint32_t Sides, typename Frames>
 void playInto(const Frames& in, const SNInt16Frames& frames, float start, float step, const float (&pan)[Sides],
               float* const (&out)[Sides], bool add, uint32_t n) {
-    if (add) {
-        VoiceSink<Sides, true> sink{start, step, {}, {}};
+    const auto play = [&](auto sink) {
         std::copy(pan, pan + Sides, sink.pan);
         std::copy(out, out + Sides, sink.out);
         playInto(in, frames, sink, n);
-    } else {
-        VoiceSink<Sides, false> sink{start, step, {}, {}};
-        std::copy(pan, pan + Sides, sink.pan);
-        std::copy(out, out + Sides, sink.out);
-        playInto(in, frames, sink, n);
-    }
+    };
+    if (add)
+        play(VoiceSink<Sides, true>{start, step, {}, {}});
+    else
+        play(VoiceSink<Sides, false>{start, step, {}, {}});
 }
 
 // A mono voice as spreadMonoWithGain treats its gain and pan: a side panned away from, and

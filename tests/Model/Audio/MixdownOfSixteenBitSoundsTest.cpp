@@ -4,33 +4,21 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "Model/Audio/AudioController.h"
-#include "Model/Audio/Mixdown.h"
-#include "Model/Audio/Sequencer.h"
-#include "Model/File/FileManager.h"
-#include "Model/Instr/InstrLibrary.h"
-#include "Model/Instr/Instrument.h"
-#include "Model/Instr/Sample.h"
 #include "Model/Project/AudioRegion.h"
 #include "Model/Project/MidiNote.h"
 #include "Model/Project/MidiRegion.h"
 #include "Model/Project/MidiTrack.h"
-#include "Model/Project/Project.h"
-#include "Model/Project/Song.h"
 #include "Model/Project/SongTrackList.h"
 #include "Model/Project/SoundLane.h"
-#include "Sonnery/Sound/SNSound.h"
 #include "platform/AudioFile.h"
+#include "tests/Model/Audio/AppMixdownTestSupport.h"
 #include "tests/Model/File/AudioFixtures.h"
 #include "tests/Model/Project/ModelTestSupport.h"
-#include "tests/support/TempHome.h"
 
 namespace tonaro {
 namespace {
@@ -40,7 +28,6 @@ namespace fs = std::filesystem;
 constexpr const char* kProjectName = "Depths.tqp";
 constexpr uint32_t kBar = 192;
 constexpr uint32_t kSongTicks = 2 * kBar;
-constexpr int kMixdownTimeoutMs = 120000;
 
 /** A sound file of `frames` frames whose 16-bit values are written at `bits` (16, or 32 with
     the value in the upper half, which converts to the same float). */
@@ -62,22 +49,9 @@ void writeSound(const fs::path& path, uint32_t rate, uint32_t channels, uint32_t
     ASSERT_EQ(file->close(), platform::kNoErr);
 }
 
-/** The app's shared project, engine, audio controller and mixdown in a temporary home. */
-class MixdownOfSixteenBitSoundsTest : public ::testing::Test {
+class MixdownOfSixteenBitSoundsTest : public testing::AppMixdownTest {
 protected:
-    MixdownOfSixteenBitSoundsTest() {
-        setenv("TONARO_AUDIO", "null", 1);             // an engine without hardware
-        AudioController::sharedInstance().loadAudio(); // the master bus on the engine's output, started
-        FileManager::sharedInstance().createProjectFolderStructure(kProjectName);
-        project.setProjectFileName(kProjectName);
-    }
-    ~MixdownOfSixteenBitSoundsTest() override {
-        Sequencer::sharedInstance().collectEndedRun(); // the last mixdown's playback thread
-        project.clearAllButUndos();
-    }
-
-    Song& song() { return project.song(); }
-    fs::path audioFolder() { return FileManager::sharedInstance().getProjectAudioPath(kProjectName); }
+    MixdownOfSixteenBitSoundsTest() : AppMixdownTest(kProjectName) {}
 
     /** An audio track with a region of a sound shorter than the region, so that its voice
         plays into the sound's end. */
@@ -94,17 +68,7 @@ protected:
     void addSamplerTrack(uint32_t instrId, uint8_t key, uint32_t bits) {
         const fs::path file = home.path() / ("Sample" + std::to_string(instrId) + ".wav");
         writeSound(file, 44100, 1, 30000, bits);
-        auto sound = std::make_shared<SNSound>();
-        sound->setAudioFile(file.string());
-        sound->load();
-        auto instr = std::make_shared<Instrument>(Instrument::kSampler);
-        instr->setInstrId(instrId);
-        auto sample = instr->addSample();
-        sample->setSound(sound);
-        sample->setBaseKey(60);
-        sample->setKeyRange({0, 128});
-        InstrLibrary::sharedInstance().addInstr(instr);
-        auto track = SongTrackList(song()).addMidiTrackWithInstr(instr, false);
+        auto track = addSamplerTrackPlaying(instrId, file);
         auto region = testing::makeRegion<MidiRegion>(0, kSongTicks);
         for (uint32_t tick = 0; tick < kSongTicks; tick += kBar / 16) {
             auto note = std::make_shared<MidiNote>();
@@ -129,24 +93,7 @@ protected:
         song().setBitRate(24);
     }
     /** The bytes of the whole song's offline mixdown. */
-    std::vector<uint8_t> mixdown(const std::string& name) {
-        Mixdown& mixdown = Mixdown::sharedInstance();
-        std::atomic<bool> finished{false};
-        mixdown.setFinishBlock([&] { finished = true; });
-        const fs::path path = home.path() / name;
-        mixdown.setPath(path.string());
-        mixdown.setRangeEnabled(false);
-        mixdown.setTailEnabled(false);
-        mixdown.start();
-        EXPECT_TRUE(mixdown.running()) << name;
-        EXPECT_TRUE(testing::waitFor([&] { return finished && !mixdown.running(); }, kMixdownTimeoutMs))
-            << name;
-        Sequencer::sharedInstance().collectEndedRun();
-        return testing::readWav(path).data;
-    }
-
-    testing::TempHome home;
-    Project& project = Project::sharedInstance();
+    std::vector<uint8_t> mixdown(const std::string& name) { return testing::readWav(mixdownFile(name, false)).data; }
 };
 
 TEST_F(MixdownOfSixteenBitSoundsTest, GivesTheFileOfTheSameFramesAtThirtyTwoBits) {
