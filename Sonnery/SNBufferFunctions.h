@@ -63,9 +63,10 @@ struct SNInt16Frames {
     double step = 1.0;
     float* converted = nullptr; // room for `length` floats when resampled
 };
-/** A voice's block in one pass, sample for sample what the separate passes give: each
-    channel converted (convertInt16BufferToFloat) and, when resampled, resampleBuffer over
-    the frames; then a mono block spread with its gain (spreadMonoWithGain with a ramp, or
+/** A voice's block in one pass over its output (a resampled block's frames are converted
+    into `converted` first), sample for sample what the separate passes give: each channel
+    converted (convertInt16BufferToFloat) and, when resampled, resampleBuffer over the
+    frames; then a mono block spread with its gain (spreadMonoWithGain with a ramp, or
     addMonoSpreadWithGain with `add`), or each stereo side multiplied by its ramp of start
     and end times its pan factor (multiplyBufferWithRamp) and, with `add`, added
     (addBuffersWithFactor by 1). */

@@ -214,7 +214,8 @@ private:
     bool renderSound(uint32_t n, SNBus& bus);
     /** A block of a 16-bit sound in memory that lies inside the sound and before its loop's
         end is read, resampled, enveloped and spread into (or, unless `direct`, added to) the
-        bus in one pass (`alive` as renderSound answers); false when it takes the general path. */
+        bus by renderInt16Voice (`alive` as renderSound answers); false when it takes the
+        general path. */
     bool renderFromInt16(const Block& b, SNBus& bus, bool direct, bool& alive);
     /** Where reading stops: the sound's end, or a hard loop's out point before it. */
     uint64_t readEnd() const;
@@ -227,7 +228,7 @@ private:
     void advanceCursor(double consumed);
     void resample(const Block& b, float* const out[2]);
     /** Moves the envelope and cross-fade on by the block; `gains`: what it is played with
-        (an out-parameter: returned, its flags cost a stalled load). */
+        (an out-parameter: a returned Gains was built in memory and read back in one stalled load). */
     void moveEnvelope(const Block& b, Gains& gains);
     bool crossFade(const Block& b, double g0, double g1, double& start, double& end);
     /** `mixInto`: a mono sound's block is added to that bus with its gain and pan instead of
