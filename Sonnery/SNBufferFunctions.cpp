@@ -43,8 +43,6 @@ constexpr float kInt24Scale = 8388608.0f;
 constexpr float kInt32Scale = 2147483648.0f;
 // Added to and taken from a float of magnitude up to 2^22, rounds it to an integer.
 constexpr float kRoundingBias = 12582912.0f; // 1.5 * 2^23
-// Positions are computed this many at a time with a 32-bit counter.
-constexpr uint32_t kResampleChunk = 1u << 16;
 // Source frames from here on are not read: positions are floats, exact up to 2^24.
 constexpr uint32_t kResampleMaxSource = 1u << 24;
 
@@ -65,107 +63,314 @@ float clipForConversion(float x, float lo, float hi) {
     return x < lo ? lo : (x > hi ? hi : x);
 }
 
-// Linear interpolation of in[0..lastIndex] (lastIndex >= 1) at positions[i] = origin + i *
-// step (in double, stored as floats) for i from `from` to n; positions not above 0 (NaN
-// included) give in[0], those at or past lastIndex give in[lastIndex]. Branch-free: the
-// interpolation always reads inside the source and selects pick the ends, so the loop
-// vectorises. The counter runs in int32 chunks so that its conversion vectorises (chunk
-// base + j is the same integer as i).
-TONARO_WIDE_AND_PLAIN
-void interpolateFrom(const float* __restrict in, uint32_t lastIndex, double origin, double step,
-                     float* __restrict positions, float* __restrict out, uint32_t from, uint32_t n) {
-    const float last = float(lastIndex);
-    const float first = in[0];
-    const float end = in[lastIndex];
-    const int32_t lastLeft = int32_t(lastIndex - 1);
-    for (uint32_t chunk = from; chunk < n; chunk += kResampleChunk) {
-        const uint32_t count = std::min(kResampleChunk, n - chunk);
-        const double base = double(chunk);
-        float* at = positions + chunk;
-        float* to = out + chunk;
-        for (int32_t j = 0; j < int32_t(count); ++j) {
-            const float position = float(origin + (base + double(j)) * step);
-            at[j] = position;
-            const bool after = position > 0.0f;
-            const bool atEnd = position >= last;
-            const float inside = atEnd ? last : (after ? position : 0.0f);
-            const int32_t index = std::min(int32_t(inside), lastLeft);
-            const float frac = inside - float(index);
-            const float a = in[index];
-            const float between = a + frac * (in[index + 1] - a);
-            const float edge = atEnd ? end : first;
-            to[j] = (after & !atEnd) ? between : edge;
-        }
+// Frames of a float buffer as the interpolation reads them: one at a time, eight from one
+// on, or at eight indices and the frames after them. `kEndsInterpolate`: the interpolation
+// gives the end frames itself at positions clamped to the ends, as it does for 16-bit
+// frames converted (multiples of 2^-15 in -1..1: a + 0 * (b - a) is a, a + 1 * (b - a) is b,
+// no -0 and no NaN), so that the ends need not be picked.
+struct FloatFrames {
+    static constexpr bool kEndsInterpolate = false;
+    const float* in;
+    float at(int32_t k) const { return in[k]; }
+#if defined(__x86_64__)
+    __attribute__((target("avx2"))) __m256 eight(int32_t k) const { return _mm256_loadu_ps(in + k); }
+    __attribute__((target("avx2"))) void gatherPairs(__m256i index, __m256& a, __m256& b) const {
+        a = _mm256_i32gather_ps(in, index, 4);
+        b = _mm256_i32gather_ps(in + 1, index, 4);
     }
+#endif
+};
+
+// 16-bit frames converted to floats.
+struct ConvertedInt16Frames : FloatFrames {
+    static constexpr bool kEndsInterpolate = true;
+};
+
+// One channel of interleaved 16-bit frames, read one or eight at a time as FloatFrames reads
+// floats and converted as convertInt16BufferToFloat converts them.
+template <uint32_t Channels> struct Int16Frames {
+    static_assert(Channels == 1 || Channels == 2);
+    const int16_t* samples; // frame 0, channel 0
+    uint32_t channel;
+    float at(int32_t k) const { return float(samples[size_t(k) * Channels + channel]) / kInt16Scale; }
+#if defined(__x86_64__)
+    __attribute__((target("avx2"))) static __m256 scaled(__m256i x) {
+        return _mm256_mul_ps(_mm256_cvtepi32_ps(x), _mm256_set1_ps(1.0f / kInt16Scale));
+    }
+    // The channel's sample of each 32-bit lane of a stereo frame, sign-extended.
+    __attribute__((target("avx2"))) __m256i side(__m256i frames) const {
+        return channel == 0 ? _mm256_srai_epi32(_mm256_slli_epi32(frames, 16), 16) : _mm256_srai_epi32(frames, 16);
+    }
+    __attribute__((target("avx2"))) __m256 eight(int32_t k) const {
+        if constexpr (Channels == 1)
+            return scaled(_mm256_cvtepi16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(samples + k))));
+        return scaled(side(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(samples + 2 * size_t(k)))));
+    }
+#endif
+};
+
+// Linear interpolation of frames 0..lastIndex (lastIndex >= 1) at `position`: positions not
+// above 0 (NaN included) give frame 0, those at or past lastIndex give frame lastIndex.
+// Branch-free: the interpolation always reads inside the frames and selects pick the ends.
+template <typename Frames> float interpolateAt(const Frames& in, uint32_t lastIndex, float position) {
+    const float last = float(lastIndex);
+    const bool after = position > 0.0f;
+    const bool atEnd = position >= last;
+    const float inside = atEnd ? last : (after ? position : 0.0f);
+    const int32_t index = std::min(int32_t(inside), int32_t(lastIndex - 1));
+    const float frac = inside - float(index);
+    const float a = in.at(index);
+    const float between = a + frac * (in.at(index + 1) - a);
+    const float edge = atEnd ? in.at(int32_t(lastIndex)) : in.at(0);
+    return (after & !atEnd) ? between : edge;
 }
 
+// Where resampleBuffer's samples go: the positions and the samples, stored.
+struct StoreWithPositions {
+    float* positions;
+    float* out;
+    void put(uint32_t i, float position, float value) {
+        positions[i] = position;
+        out[i] = value;
+    }
 #if defined(__x86_64__)
-// interpolateFrom eight outputs at a time without gathers: the eight read their neighbours
-// from two windows of 16 source frames by permutes while their indices lie within 15 of
-// the first one's and the windows inside the source; elsewhere they gather. Each step is
-// the plain loop's operation on the same values, so the samples are identical. Answers
-// how many outputs it made (a multiple of 8).
-__attribute__((target("avx2"))) uint32_t interpolateEightsAvx2(const float* __restrict in, uint32_t lastIndex,
-                                                               double origin, double step,
-                                                               float* __restrict positions,
-                                                               float* __restrict out, uint32_t n) {
+    StoreWithPositions wide() const { return *this; }
+    __attribute__((target("avx2"))) void putEight(uint32_t i, __m256 position, __m256 value) const {
+        _mm256_storeu_ps(positions + i, position);
+        _mm256_storeu_ps(out + i, value);
+    }
+#endif
+};
+
+// Where a voice's samples go: sample i times the gain start + i * step, times the pan
+// factor of each of one or two sides, stored or added there.
+template <uint32_t Sides, bool Add> struct VoiceSink {
+    float start, step;
+    float pan[Sides];
+    float* out[Sides];
+    void put(uint32_t i, float, float sample) {
+        const float g = sample * (start + float(int32_t(i)) * step);
+        for (uint32_t s = 0; s < Sides; ++s) {
+            const float x = g * pan[s];
+            out[s][i] = Add ? out[s][i] + x : x;
+        }
+    }
+#if defined(__x86_64__)
+    // The same eight samples at a time, with its factors in registers.
+    struct Wide {
+        __m256 start, step, pan[Sides];
+        float* out[Sides];
+        __attribute__((target("avx2"))) void putEight(uint32_t i, __m256, __m256 sample) const {
+            const __m256 index = _mm256_cvtepi32_ps(
+                _mm256_add_epi32(_mm256_set1_epi32(int32_t(i)), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
+            const __m256 g = _mm256_mul_ps(sample, _mm256_add_ps(start, _mm256_mul_ps(index, step)));
+            for (uint32_t s = 0; s < Sides; ++s) {
+                __m256 x = _mm256_mul_ps(g, pan[s]);
+                if (Add) x = _mm256_add_ps(_mm256_loadu_ps(out[s] + i), x);
+                _mm256_storeu_ps(out[s] + i, x);
+            }
+        }
+    };
+    __attribute__((target("avx2"))) Wide wide() const {
+        Wide w;
+        w.start = _mm256_set1_ps(start);
+        w.step = _mm256_set1_ps(step);
+        for (uint32_t s = 0; s < Sides; ++s) {
+            w.pan[s] = _mm256_set1_ps(pan[s]);
+            w.out[s] = out[s];
+        }
+        return w;
+    }
+#endif
+};
+
+#if defined(__x86_64__)
+bool hasAvx2() {
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    return avx2;
+}
+
+// interpolateAt of eight outputs at a time without gathers: the eight read their frames
+// and the frames after them by permutes from one window, which starts at the first one's
+// frame or ends at the last frame, while their indices lie inside it; elsewhere they gather.
+// A `Narrow` window (steps up to 1) is 8 frames and the 8 after their first, else 16. Each
+// step is the plain loop's operation on the same values, so the samples are identical.
+// Answers how many outputs it made (a multiple of 8).
+template <bool Narrow, typename Frames, typename Sink>
+__attribute__((target("avx2"))) uint32_t interpolateEightsAvx2(const Frames& in, uint32_t lastIndex, double origin,
+                                                               double step, const Sink& sink, uint32_t n) {
+    const auto out = sink.wide();
     const __m256 zero = _mm256_setzero_ps();
     const __m256 last = _mm256_set1_ps(float(lastIndex));
-    const __m256 first = _mm256_set1_ps(in[0]);
-    const __m256 end = _mm256_set1_ps(in[lastIndex]);
+    const __m256 first = _mm256_set1_ps(in.at(0));
+    const __m256 end = _mm256_set1_ps(in.at(int32_t(lastIndex)));
     const __m256i lastLeft = _mm256_set1_epi32(int32_t(lastIndex - 1));
-    const __m256i windowEnd = _mm256_set1_epi32(15);
+    const __m256i one = _mm256_set1_epi32(1);
     const __m256i secondHalf = _mm256_set1_epi32(7);
+    // The largest offset whose frame and the next lie inside the window.
+    const __m256i lastOffset = _mm256_set1_epi32(Narrow ? 7 : 14);
+    const int32_t lastStart = int32_t(lastIndex) - (Narrow ? 8 : 15);
     const __m256d originV = _mm256_set1_pd(origin);
     const __m256d stepV = _mm256_set1_pd(step);
-    const __m256d lanesLow = _mm256_setr_pd(0, 1, 2, 3);
-    const __m256d lanesHigh = _mm256_setr_pd(4, 5, 6, 7);
+    const __m256d eight = _mm256_set1_pd(8.0);
+    __m256d lanesLow = _mm256_setr_pd(0, 1, 2, 3); // i + lane, exact in double
+    __m256d lanesHigh = _mm256_setr_pd(4, 5, 6, 7);
     uint32_t i = 0;
     for (; i + 8 <= n; i += 8) {
-        const __m256d base = _mm256_set1_pd(double(i));
-        const __m128 low =
-            _mm256_cvtpd_ps(_mm256_add_pd(originV, _mm256_mul_pd(_mm256_add_pd(base, lanesLow), stepV)));
-        const __m128 high =
-            _mm256_cvtpd_ps(_mm256_add_pd(originV, _mm256_mul_pd(_mm256_add_pd(base, lanesHigh), stepV)));
+        const __m128 low = _mm256_cvtpd_ps(_mm256_add_pd(originV, _mm256_mul_pd(lanesLow, stepV)));
+        const __m128 high = _mm256_cvtpd_ps(_mm256_add_pd(originV, _mm256_mul_pd(lanesHigh, stepV)));
+        lanesLow = _mm256_add_pd(lanesLow, eight);
+        lanesHigh = _mm256_add_pd(lanesHigh, eight);
         const __m256 position = _mm256_set_m128(high, low);
-        _mm256_storeu_ps(positions + i, position);
         const __m256 after = _mm256_cmp_ps(position, zero, _CMP_GT_OQ);
         const __m256 atEnd = _mm256_cmp_ps(position, last, _CMP_GE_OQ);
         const __m256 inside = _mm256_blendv_ps(_mm256_and_ps(after, position), last, atEnd);
         const __m256i index = _mm256_min_epi32(_mm256_cvttps_epi32(inside), lastLeft);
         const __m256 frac = _mm256_sub_ps(inside, _mm256_cvtepi32_ps(index));
-        const int32_t firstIndex = _mm256_cvtsi256_si32(index);
-        const __m256i offset = _mm256_sub_epi32(index, _mm256_set1_epi32(firstIndex));
-        const __m256i outside = _mm256_or_si256(_mm256_cmpgt_epi32(offset, windowEnd),
+        const int32_t windowStart = std::min(_mm256_cvtsi256_si32(index), lastStart);
+        const __m256i offset = _mm256_sub_epi32(index, _mm256_set1_epi32(windowStart));
+        const __m256i outside = _mm256_or_si256(_mm256_cmpgt_epi32(offset, lastOffset),
                                                 _mm256_cmpgt_epi32(_mm256_setzero_si256(), offset));
         __m256 a, b;
-        if (uint32_t(firstIndex) + 16 <= lastIndex && _mm256_testz_si256(outside, outside)) {
-            const float* window = in + firstIndex;
-            const __m256 fromSecond = _mm256_castsi256_ps(_mm256_cmpgt_epi32(offset, secondHalf));
-            a = _mm256_blendv_ps(_mm256_permutevar8x32_ps(_mm256_loadu_ps(window), offset),
-                                 _mm256_permutevar8x32_ps(_mm256_loadu_ps(window + 8), offset), fromSecond);
-            b = _mm256_blendv_ps(_mm256_permutevar8x32_ps(_mm256_loadu_ps(window + 1), offset),
-                                 _mm256_permutevar8x32_ps(_mm256_loadu_ps(window + 9), offset), fromSecond);
+        if (windowStart >= 0 && _mm256_testz_si256(outside, outside)) {
+            if constexpr (Narrow) {
+                a = _mm256_permutevar8x32_ps(in.eight(windowStart), offset);
+                b = _mm256_permutevar8x32_ps(in.eight(windowStart + 1), offset);
+            } else {
+                const __m256 low8 = in.eight(windowStart), high8 = in.eight(windowStart + 8);
+                const __m256i next = _mm256_add_epi32(offset, one);
+                a = _mm256_blendv_ps(_mm256_permutevar8x32_ps(low8, offset),
+                                     _mm256_permutevar8x32_ps(high8, offset),
+                                     _mm256_castsi256_ps(_mm256_cmpgt_epi32(offset, secondHalf)));
+                b = _mm256_blendv_ps(_mm256_permutevar8x32_ps(low8, next), _mm256_permutevar8x32_ps(high8, next),
+                                     _mm256_castsi256_ps(_mm256_cmpgt_epi32(next, secondHalf)));
+            }
         } else {
-            a = _mm256_i32gather_ps(in, index, 4);
-            b = _mm256_i32gather_ps(in + 1, index, 4);
+            in.gatherPairs(index, a, b);
         }
         const __m256 between = _mm256_add_ps(a, _mm256_mul_ps(frac, _mm256_sub_ps(b, a)));
-        const __m256 edge = _mm256_blendv_ps(first, end, atEnd);
-        _mm256_storeu_ps(out + i, _mm256_blendv_ps(edge, between, _mm256_andnot_ps(atEnd, after)));
+        if constexpr (Frames::kEndsInterpolate) {
+            out.putEight(i, position, between);
+        } else {
+            const __m256 edge = _mm256_blendv_ps(first, end, atEnd);
+            out.putEight(i, position, _mm256_blendv_ps(edge, between, _mm256_andnot_ps(atEnd, after)));
+        }
     }
+    return i;
+}
+
+// Frame i for output i, eight at a time; answers how many outputs it made.
+template <typename Frames, typename Sink>
+__attribute__((target("avx2"))) uint32_t copyEightsAvx2(const Frames& in, const Sink& sink, uint32_t n) {
+    const auto out = sink.wide();
+    uint32_t i = 0;
+    for (; i + 8 <= n; i += 8)
+        out.putEight(i, _mm256_setzero_ps(), in.eight(int32_t(i)));
     return i;
 }
 #endif
 
-/** Outputs made eight at a time where the processor has the instructions; the rest is left. */
-uint32_t interpolateEights(const float* in, uint32_t lastIndex, double origin, double step, float* positions,
-                           float* out, uint32_t n) {
+// Frames 0..length-1 linearly interpolated at start + i * step (positions computed in double,
+// taken as floats) into the sink's outputs 0..n-1, eight at a time where the processor has
+// the instructions. One frame gives itself everywhere; nothing when start < 0.
+template <typename Frames, typename Sink>
+void interpolateInto(const Frames& in, uint32_t length, float start, double step, Sink& sink, uint32_t n) {
+    if (length == 0 || n == 0 || !(start >= 0.0f)) return;
+    const double origin = start;
+    if (length == 1) {
+        for (uint32_t i = 0; i < n; ++i)
+            sink.put(i, float(origin + double(i) * step), in.at(0));
+        return;
+    }
+    // Positions are floats, exact up to 2^24: frames past that are not read.
+    const uint32_t lastIndex = std::min(length, kResampleMaxSource) - 1;
+    uint32_t i = 0;
 #if defined(__x86_64__)
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    if (avx2) return interpolateEightsAvx2(in, lastIndex, origin, step, positions, out, n);
+    if (hasAvx2())
+        i = step > 0.0 && step <= 1.0 ? interpolateEightsAvx2<true>(in, lastIndex, origin, step, sink, n)
+                                      : interpolateEightsAvx2<false>(in, lastIndex, origin, step, sink, n);
 #endif
-    return 0;
+    for (; i < n; ++i) {
+        const float position = float(origin + double(i) * step);
+        sink.put(i, position, interpolateAt(in, lastIndex, position));
+    }
+}
+
+// Frame i into the sink's output i for i < n.
+template <typename Frames, typename Sink> void copyInto(const Frames& in, Sink& sink, uint32_t n) {
+    uint32_t i = 0;
+#if defined(__x86_64__)
+    if (hasAvx2()) i = copyEightsAvx2(in, sink, n);
+#endif
+    for (; i < n; ++i)
+        sink.put(i, 0.0f, in.at(int32_t(i)));
+}
+
+// A side that the samples do not reach: `value` stored or added.
+void fillSide(float* out, uint32_t n, float value, bool add) {
+    for (uint32_t i = 0; i < n; ++i)
+        out[i] = add ? out[i] + value : value;
+}
+
+template <uint32_t Sides, bool Add, uint32_t Channels>
+void playInto(const Int16Frames<Channels>& in, const SNInt16Frames& frames, VoiceSink<Sides, Add>& sink, uint32_t n) {
+    if (!frames.resampled) {
+        copyInto(in, sink, std::min(n, frames.length));
+        return;
+    }
+    // Converted in a pass of their own, the frames are read from memory one after the other.
+    convertInt16BufferToFloat(in.samples + in.channel, frames.converted, frames.length, Channels);
+    interpolateInto(ConvertedInt16Frames{{frames.converted}}, frames.length, frames.start, frames.step, sink, n);
+}
+
+// The frames played into one or two sides with the gain start + i * step and the sides' pans.
+template <uint32_t Sides, typename Frames>
+void playInto(const Frames& in, const SNInt16Frames& frames, float start, float step, const float (&pan)[Sides],
+              float* const (&out)[Sides], bool add, uint32_t n) {
+    const auto play = [&](auto sink) {
+        std::copy(pan, pan + Sides, sink.pan);
+        std::copy(out, out + Sides, sink.out);
+        playInto(in, frames, sink, n);
+    };
+    if (add)
+        play(VoiceSink<Sides, true>{start, step, {}, {}});
+    else
+        play(VoiceSink<Sides, false>{start, step, {}, {}});
+}
+
+// A mono voice as spreadMonoWithGain treats its gain and pan: a side panned away from, and
+// both sides of a silent block, get a constant.
+void playMono(const SNInt16Frames& frames, const SNVoiceGain& g, float* left, float* right, uint32_t n,
+              bool add) {
+    const bool ramp = g.start != g.end; // a ramp that does not move is a factor
+    const bool silent = !ramp && g.start == 0.0f;
+    const float step = ramp ? (g.end - g.start) / float(n) : 0.0f;
+    const bool leftPlays = !silent && g.panLeft != 0.0f, rightPlays = !silent && g.panRight != 0.0f;
+    const auto constantFor = [silent](float pan) { return silent && pan != 0.0f ? 0.0f * pan : 0.0f; };
+    if (!rightPlays) fillSide(right, n, constantFor(g.panRight), add);
+    if (!leftPlays) fillSide(left, n, constantFor(g.panLeft), add);
+    const Int16Frames<1> in{frames.samples, 0};
+    // start + i * 0 is start itself (start is not -0 here).
+    if (leftPlays && rightPlays)
+        playInto(in, frames, g.start, step, {g.panLeft, g.panRight}, {left, right}, add, n);
+    else if (leftPlays)
+        playInto(in, frames, g.start, step, {g.panLeft}, {left}, add, n);
+    else if (rightPlays)
+        playInto(in, frames, g.start, step, {g.panRight}, {right}, add, n);
+}
+
+// One side of a stereo voice, as multiplyBufferWithRamp or multiplyBufferByFactor treat the
+// gain times the side's pan factor.
+void playStereoSide(const SNInt16Frames& frames, uint32_t channel, const SNVoiceGain& g, float pan, float* out,
+                    uint32_t n, bool add) {
+    const float start = g.start * pan, end = g.end * pan;
+    const Int16Frames<2> in{frames.samples, channel};
+    if (start != end)
+        playInto(in, frames, start, (end - start) / float(n), {1.0f}, {out}, add, n);
+    else if (start == 0.0f)
+        fillSide(out, n, 0.0f, add);
+    else
+        playInto(in, frames, start, 0.0f, {1.0f}, {out}, add, n);
 }
 
 } // namespace
@@ -432,16 +637,21 @@ void getInt16BufferMinMax(const int16_t* buf, uint32_t frames, uint32_t channels
 
 void resampleBuffer(const float* src, uint32_t srcLength, float* dst, uint32_t dstLength, float* positions,
                     float start, double step) {
-    if (!src || !dst || !positions || srcLength == 0 || dstLength == 0 || !(start >= 0.0f)) return;
-    if (srcLength == 1) {
-        for (uint32_t i = 0; i < dstLength; ++i)
-            positions[i] = float(double(start) + double(i) * step);
-        std::fill(dst, dst + dstLength, src[0]);
+    if (!src || !dst || !positions) return;
+    StoreWithPositions sink{positions, dst};
+    interpolateInto(FloatFrames{src}, srcLength, start, step, sink, dstLength);
+}
+
+void renderInt16Voice(const SNInt16Frames& frames, SNVoiceGain gain, float* left, float* right, uint32_t n, bool add) {
+    if (!frames.samples || frames.length == 0 || (frames.resampled && !frames.converted) || !left || !right ||
+        n == 0)
         return;
+    if (frames.channels == 1) {
+        playMono(frames, gain, left, right, n, add);
+    } else if (frames.channels == 2) {
+        playStereoSide(frames, 0, gain, gain.panLeft, left, n, add);
+        playStereoSide(frames, 1, gain, gain.panRight, right, n, add);
     }
-    const uint32_t lastIndex = std::min(srcLength, kResampleMaxSource) - 1;
-    const uint32_t made = interpolateEights(src, lastIndex, start, step, positions, dst, dstLength);
-    interpolateFrom(src, lastIndex, start, step, positions, dst, made, dstLength);
 }
 
 void interleaveBuffers(const float* left, const float* right, float* out, uint32_t n) {

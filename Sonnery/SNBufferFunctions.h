@@ -44,6 +44,33 @@ void spreadMonoWithGain(float* left, float* right, uint32_t n, float start, floa
     pass. */
 void addMonoSpreadWithGain(const float* mono, float* left, float* right, uint32_t n, float start, float end,
                            bool ramp, float panLeft, float panRight);
+/** A voice block's gain: a ramp from `start` towards `end` (flat when they are equal), and
+    the pan factor of each side. Four floats, so that it is passed in registers. */
+struct SNVoiceGain {
+    float start = 1.0f;
+    float end = 1.0f;
+    float panLeft = 1.0f;
+    float panRight = 1.0f;
+};
+/** The 16-bit frames a voice's block is read from, interleaved, and how: frame i for
+    output i, or when `resampled` linearly interpolated at start + i * step. */
+struct SNInt16Frames {
+    const int16_t* samples = nullptr;
+    uint32_t channels = 1; // 1 or 2
+    uint32_t length = 0;   // frames
+    bool resampled = false;
+    float start = 0.0f;
+    double step = 1.0;
+    float* converted = nullptr; // room for `length` floats when resampled
+};
+/** A voice's block in one pass over its output (a resampled block's frames are converted
+    into `converted` first), sample for sample what the separate passes give: each channel
+    converted (convertInt16BufferToFloat) and, when resampled, resampleBuffer over the
+    frames; then a mono block spread with its gain (spreadMonoWithGain with a ramp, or
+    addMonoSpreadWithGain with `add`), or each stereo side multiplied by its ramp of start
+    and end times its pan factor (multiplyBufferWithRamp) and, with `add`, added
+    (addBuffersWithFactor by 1). */
+void renderInt16Voice(const SNInt16Frames& frames, SNVoiceGain gain, float* left, float* right, uint32_t n, bool add);
 /** a[i * strideA] *= b[i]. */
 void multiplyBuffers(float* a, const float* b, uint32_t n, uint32_t strideA);
 void atanBuffer(float* buf, uint32_t n);

@@ -128,23 +128,19 @@ void SNBus::addBuffer(const float* buffer, uint32_t length, float factor, uint32
 }
 
 void SNBus::addStereoBuffer(const float* left, const float* right, uint32_t length, float factor) {
-    if (!left || !right || length == 0) return;
-    SemaphoreGuard guard(bufferLock_);
-    const uint32_t n = std::min(length, bufferAllocated_);
-    raiseUsedFrames(n);
-    addBuffersWithFactor(left, buffer_[0].get(), n, factor);
-    addBuffersWithFactor(right, buffer_[1].get(), n, factor);
-    setBufferEmpty(false);
+    if (!left || !right) return;
+    addInPlace(length, [&](float* busLeft, float* busRight, uint32_t n) {
+        addBuffersWithFactor(left, busLeft, n, factor);
+        addBuffersWithFactor(right, busRight, n, factor);
+    });
 }
 
 void SNBus::addMonoSpread(const float* mono, uint32_t length, float start, float end, bool ramp, float panLeft,
                           float panRight) {
-    if (!mono || length == 0) return;
-    SemaphoreGuard guard(bufferLock_);
-    const uint32_t n = std::min(length, bufferAllocated_);
-    raiseUsedFrames(n);
-    addMonoSpreadWithGain(mono, buffer_[0].get(), buffer_[1].get(), n, start, end, ramp, panLeft, panRight);
-    setBufferEmpty(false);
+    if (!mono) return;
+    addInPlace(length, [&](float* left, float* right, uint32_t n) {
+        addMonoSpreadWithGain(mono, left, right, n, start, end, ramp, panLeft, panRight);
+    });
 }
 
 void SNBus::copyBufferChannel(uint32_t channel, float* out, uint32_t length) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -72,6 +73,17 @@ public:
         factors (addMonoSpreadWithGain), under one hold of the lock, and marks the bus not empty. */
     void addMonoSpread(const float* mono, uint32_t length, float start, float end, bool ramp, float panLeft,
                        float panRight);
+    /** Audio thread. Lets `add(left, right, n)` add into the first n = min(length,
+        bufferAllocated()) frames of both channels under one hold of the lock, and marks the
+        bus not empty. */
+    template <typename Add> void addInPlace(uint32_t length, Add&& add) {
+        if (length == 0) return;
+        platform::SemaphoreGuard guard(bufferLock_);
+        const uint32_t n = std::min(length, bufferAllocated_);
+        raiseUsedFrames(n);
+        add(buffer_[0].get(), buffer_[1].get(), n);
+        setBufferEmpty(false);
+    }
     /** Copies min(length, bufferAllocated()) frames of channel 0 or 1 out. */
     void copyBufferChannel(uint32_t channel, float* out, uint32_t length);
     /** Nothing was added since the last clear. */

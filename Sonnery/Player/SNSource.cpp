@@ -30,11 +30,12 @@ enum NextPassState : uint8_t { kNoPass, kPassReady, kPassRequested, kPassTaken }
 
 std::atomic<uint32_t> sourceIdCounter{1};
 
-/** Starts loading [from, end) into the cache; a hint that never faults. */
+/** Starts loading the cache lines of [from, end) into the cache; a hint that never faults. */
 void prefetchForReading(const uint8_t* from, const uint8_t* end) {
-    constexpr size_t kCacheLine = 64;
-    for (; from < end; from += kCacheLine)
-        __builtin_prefetch(from, 0, 3);
+    constexpr uintptr_t kCacheLine = 64;
+    const auto* line = reinterpret_cast<const uint8_t*>(reinterpret_cast<uintptr_t>(from) & ~(kCacheLine - 1));
+    for (; line < end; line += kCacheLine)
+        __builtin_prefetch(line, 0, 3);
 }
 
 } // namespace
@@ -316,24 +317,7 @@ bool SNSource::render(uint32_t frames) {
     SNBus& bus = *bus_;
     busRate_.store(bus.sampleRate(), std::memory_order_relaxed);
     bus.allocateBufferForLength(frames);
-    const bool direct = bus.bufferEmpty();
-    float* out[2];
-    if (direct) {
-        out[0] = bus.getBufferForChannel(0, frames);
-        out[1] = bus.getBufferForChannel(1, frames);
-    } else {
-        reserveOutput(frames);
-        out[0] = outBuffer_[0].data();
-        out[1] = outBuffer_[1].data();
-    }
-    bool alive = true;
-    // A mono sound onto a bus that holds others' blocks is spread and added in one pass.
-    SNBus* mixInto = direct || synth_ || sound_->channels() > 1 ? nullptr : &bus;
-    if (synth_)
-        synth_->calculateStereoBuffer(out, frames);
-    else
-        alive = renderSound(frames, out, mixInto);
-    if (!direct && !mixInto) bus.addStereoBuffer(out[0], out[1], frames, 1.0f);
+    const bool alive = synth_ ? renderSynth(frames, bus) : renderSound(frames, bus);
     outCursor_ += frames;
     firstRendering_ = false;
     bus.setBufferEmpty(false);
@@ -341,7 +325,28 @@ bool SNSource::render(uint32_t frames) {
     return alive;
 }
 
-bool SNSource::renderSound(uint32_t n, float* const out[2], SNBus* mixInto) {
+bool SNSource::renderSynth(uint32_t n, SNBus& bus) {
+    const bool direct = bus.bufferEmpty();
+    float* out[2];
+    outputFor(bus, direct, n, out);
+    synth_->calculateStereoBuffer(out, n);
+    if (!direct) bus.addStereoBuffer(out[0], out[1], n, 1.0f);
+    return true;
+}
+
+void SNSource::outputFor(SNBus& bus, bool direct, uint32_t n, float* out[2]) {
+    if (direct) {
+        out[0] = bus.getBufferForChannel(0, n);
+        out[1] = bus.getBufferForChannel(1, n);
+        return;
+    }
+    reserveOutput(n);
+    out[0] = outBuffer_[0].data();
+    out[1] = outBuffer_[1].data();
+}
+
+bool SNSource::renderSound(uint32_t n, SNBus& bus) {
+    const bool direct = bus.bufferEmpty();
     Block b{};
     b.frames = n;
     b.busRate = busRate_.load(std::memory_order_relaxed);
@@ -353,6 +358,10 @@ bool SNSource::renderSound(uint32_t n, float* const out[2], SNBus* mixInto) {
     b.consumed = b.ratio * n;
     b.count = uint32_t(std::ceil(b.consumed)) + (b.ratio == 1.0 ? 0 : kInterpolationFrames);
     b.played = n;
+    bool alive = true;
+    if (renderFromInt16(b, bus, direct, alive)) return alive;
+    float* out[2];
+    outputFor(bus, direct, n, out);
     if (b.ratio == 1.0) { // read straight into the output
         b.in[0] = out[0];
         b.in[1] = out[1];
@@ -361,11 +370,62 @@ bool SNSource::renderSound(uint32_t n, float* const out[2], SNBus* mixInto) {
         b.in[0] = inBufferFloat_[0].data();
         b.in[1] = b.stereo ? inBufferFloat_[1].data() : nullptr;
     }
+    // A mono sound onto a bus that holds others' blocks is spread and added in one pass.
+    SNBus* mixInto = direct || b.stereo ? nullptr : &bus;
     const bool hadData = readFrames(b);
     advanceCursor(b.consumed);
     resample(b, out);
-    const bool envelopeAlive = applyEnvelope(b, out, mixInto);
-    return hadData && !b.ended && envelopeAlive;
+    Gains g;
+    moveEnvelope(b, g);
+    applyGain(b, out, g, mixInto);
+    if (!direct && !mixInto) bus.addStereoBuffer(out[0], out[1], n, 1.0f);
+    return hadData && !b.ended && g.alive;
+}
+
+bool SNSource::renderFromInt16(const Block& b, SNBus& bus, bool direct, bool& alive) {
+    SNSound& sound = *sound_;
+    const uint32_t channels = sound.channels();
+    if (getCache() || sound.bufferIsFloat() || sound.bitRate() != 16 || channels < 1 || channels > 2 ||
+        sound.getBytesPerFrame() != channels * sizeof(int16_t))
+        return false;
+    const uint64_t pos = inCursorInt();
+    if (!(double(pos + b.count) < double(readEnd()))) return false; // the block reaches the end or the loop's
+    SemaphoreGuard guard(sound.bufferLock());
+    const uint8_t* data = sound.bufferData();
+    if (!data || !sound.loaded() || pos + b.count > sound.bufferLength()) return false;
+    const size_t bytes = size_t(b.count) * sound.getBytesPerFrame();
+    const uint8_t* src = data + pos * sound.getBytesPerFrame();
+    prefetchForReading(src + bytes, std::min(src + 2 * bytes, data + sound.bufferByteSize()));
+    advanceCursor(b.consumed);
+    Gains g;
+    moveEnvelope(b, g);
+    SNInt16Frames frames;
+    frames.samples = reinterpret_cast<const int16_t*>(src);
+    frames.channels = channels;
+    frames.length = b.count;
+    frames.resampled = b.ratio != 1.0;
+    frames.start = float(b.fraction);
+    frames.step = b.ratio;
+    if (frames.resampled) {
+        reserveInput(b.count);
+        frames.converted = inBufferFloat_[0].data();
+    }
+    const SNVoiceGain gain{g.start, g.ramp ? g.end : g.start, panL(), panR()};
+    if (direct)
+        renderInt16Voice(frames, gain, bus.getBufferForChannel(0, b.frames), bus.getBufferForChannel(1, b.frames),
+                         b.frames, false);
+    else
+        bus.addInPlace(b.frames, [&](float* left, float* right, uint32_t n) {
+            renderInt16Voice(frames, gain, left, right, n, true);
+        });
+    alive = g.alive;
+    return true;
+}
+
+uint64_t SNSource::readEnd() const {
+    const uint64_t end = sound_->bufferLength();
+    const bool hardLoop = sustainEnabled_ && sustainFadeDuration_ == 0;
+    return hardLoop && sustainOutTrigger_ != 0 && sustainOutTrigger_ < end ? sustainOutTrigger_ : end;
 }
 
 void SNSource::checkSync(uint32_t n, float busRate) {
@@ -406,8 +466,7 @@ double SNSource::pitchRatio(float busRate) {
 bool SNSource::readFrames(Block& b) {
     const bool hardLoop = sustainEnabled_ && sustainFadeDuration_ == 0;
     SNSoundCache* cache = getCache();
-    uint64_t end = sound_->bufferLength();
-    if (hardLoop && sustainOutTrigger_ != 0 && sustainOutTrigger_ < end) end = sustainOutTrigger_;
+    const uint64_t end = readEnd();
     const double stretch = cache ? cache->getStretchFactor() : 1.0; // cache frames per sound frame
     uint64_t pos = inCursorInt();
     uint32_t written = 0;
@@ -510,7 +569,7 @@ void SNSource::resample(const Block& b, float* const out[2]) {
                        b.ratio);
 }
 
-bool SNSource::applyEnvelope(const Block& b, float* const out[2], SNBus* mixInto) {
+void SNSource::moveEnvelope(const Block& b, Gains& gains) {
     const double g0 = currentGain();
     const double maxG = maxGain();
     const double played = b.played;
@@ -534,12 +593,16 @@ bool SNSource::applyEnvelope(const Block& b, float* const out[2], SNBus* mixInto
         }
         ramp = true;
     }
-    double start = g0, end = g1;
-    if (sustainEnabled_ && sustainFadeDuration_ > 0 && !crossFade(b, g0, g1, start, end)) alive = false;
-    if (sustainFadingIn_ || sustainFadingOut_) ramp = true;
+    gains = {float(g0), float(g1), ramp, alive};
+    if (sustainEnabled_ && sustainFadeDuration_ > 0) {
+        // Only here do the gains pass through memory (a load of both would wait for their stores).
+        double start = g0, end = g1;
+        if (!crossFade(b, g0, g1, start, end)) gains.alive = false;
+        gains.start = float(start);
+        gains.end = float(end);
+    }
+    if (sustainFadingIn_ || sustainFadingOut_) gains.ramp = true;
     setCurrentGain(g1);
-    applyGain(b, out, float(start), float(end), ramp, mixInto);
-    return alive;
 }
 
 bool SNSource::crossFade(const Block& b, double g0, double g1, double& start, double& end) {
@@ -580,9 +643,10 @@ bool SNSource::crossFade(const Block& b, double g0, double g1, double& start, do
     return true;
 }
 
-void SNSource::applyGain(const Block& b, float* const out[2], float start, float end, bool ramp,
-                         SNBus* mixInto) const {
+void SNSource::applyGain(const Block& b, float* const out[2], const Gains& g, SNBus* mixInto) const {
     const uint32_t n = b.frames;
+    const float start = g.start, end = g.end;
+    const bool ramp = g.ramp;
     const float left = panL(), right = panR();
     if (!b.stereo && mixInto) {
         mixInto->addMonoSpread(out[0], n, start, end, ramp, left, right);

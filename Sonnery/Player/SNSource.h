@@ -202,9 +202,23 @@ private:
     void copyPlayingState(const SNSource& from);
     void reserveInput(uint32_t frames);
     void reserveOutput(uint32_t frames);
-    /** `mixInto`: a mono sound's block is added to that bus with its gain and pan instead of
-        being left in `out` (which then holds the block before them). */
-    bool renderSound(uint32_t n, float* const out[2], SNBus* mixInto);
+    struct Gains {
+        float start, end;
+        bool ramp, alive;
+    };
+
+    bool renderSynth(uint32_t n, SNBus& bus);
+    /** Where a block goes: straight into the bus's channels while it is empty, else into
+        the voice's own buffers. */
+    void outputFor(SNBus& bus, bool direct, uint32_t n, float* out[2]);
+    bool renderSound(uint32_t n, SNBus& bus);
+    /** A block of a 16-bit sound in memory that lies inside the sound and before its loop's
+        end is read, resampled, enveloped and spread into (or, unless `direct`, added to) the
+        bus by renderInt16Voice (`alive` as renderSound answers); false when it takes the
+        general path. */
+    bool renderFromInt16(const Block& b, SNBus& bus, bool direct, bool& alive);
+    /** Where reading stops: the sound's end, or a hard loop's out point before it. */
+    uint64_t readEnd() const;
     void checkSync(uint32_t n, float busRate);
     double pitchRatio(float busRate);
     bool readFrames(Block& b);
@@ -213,9 +227,13 @@ private:
     bool readFromMemory(uint64_t pos, uint32_t frames, uint32_t offset, const Block& b);
     void advanceCursor(double consumed);
     void resample(const Block& b, float* const out[2]);
-    bool applyEnvelope(const Block& b, float* const out[2], SNBus* mixInto);
+    /** Moves the envelope and cross-fade on by the block; `gains`: what it is played with
+        (an out-parameter: a returned Gains was built in memory and read back in one stalled load). */
+    void moveEnvelope(const Block& b, Gains& gains);
     bool crossFade(const Block& b, double g0, double g1, double& start, double& end);
-    void applyGain(const Block& b, float* const out[2], float start, float end, bool ramp, SNBus* mixInto) const;
+    /** `mixInto`: a mono sound's block is added to that bus with its gain and pan instead of
+        being left in `out` (which then holds the block before them). */
+    void applyGain(const Block& b, float* const out[2], const Gains& g, SNBus* mixInto) const;
     double secondsSince(uint64_t hostTime) const;
 
     std::shared_ptr<SNSound> sound_;

@@ -239,6 +239,8 @@ TEST(SNBufferFunctions, ResampleGivesTheSamplesOfTheOneByOneLoopBitForBit) {
         {20, 7, 0.0f, 1e30},          {5000, 70000, 0.01f, 0.0711}, // more than one chunk of positions
         {4096, 251, 0.3f, 1.9},       {4096, 300, 1.0f, 2.5},
         {100, 123, 0.0f, 0.9}, // wider steps, the end
+        {9, 40, 0.1f, 0.3},    {8, 20, 0.0f, 0.9},    {17, 64, 0.5f, 0.99}, // windows at the end
+        {16, 20, 0.0f, 1.5},   {15, 20, 0.0f, 1.5},
     };
     uint32_t seed = 12345;
     auto next = [&seed] {
@@ -319,6 +321,109 @@ TEST(SNBufferFunctions, AddedMonoSpreadGivesTheSumsOfSpreadingAndAddingBitForBit
             << c.start << " " << c.end << " " << c.ramp << " " << c.panLeft;
         EXPECT_EQ(std::memcmp(right.data(), expectedRight.data(), kFrames * sizeof(float)), 0)
             << c.start << " " << c.end << " " << c.ramp << " " << c.panRight;
+    }
+}
+
+/** A voice's block of 16-bit frames: how it is read, its gain and pan, and whether it is
+    added to what the bus holds. */
+struct Int16VoiceCase {
+    uint32_t channels, length, n;
+    bool resampled;
+    float start;
+    double step;
+    SNVoiceGain gain;
+    bool add;
+};
+const Int16VoiceCase kInt16VoiceCases[] = {
+    // straight: flat, ramps, silent, pans at their extremes
+    {1, 67, 67, false, 0, 1, {0.8f, 0.8f, 1, 1}, false},
+    {1, 67, 67, false, 0, 1, {0.2f, 0.9f, 1, 0.3f}, true},
+    {1, 64, 64, false, 0, 1, {1, 1, 0, 1}, false},
+    {1, 64, 64, false, 0, 1, {0.5f, 0.1f, 1, 0}, true},
+    {1, 64, 64, false, 0, 1, {0, 0, 1, 1}, false},
+    {1, 64, 64, false, 0, 1, {0, 0, 0.7f, 0}, true},
+    {1, 64, 64, false, 0, 1, {0, 0.6f, 0, 0}, false},
+    {2, 67, 67, false, 0, 1, {0.8f, 0.8f, 1, 1}, false},
+    {2, 64, 64, false, 0, 1, {0.3f, 0.7f, 0.4f, 1}, true},
+    {2, 64, 64, false, 0, 1, {1, 1, 1, 0}, false},
+    {2, 64, 64, false, 0, 1, {0, 0, 1, 1}, true},
+    // resampled: narrow and wide steps, a step of 1, windows at the end, gathers
+    {1, 58, 64, true, 0.25f, 0.8409, {0.7f, 0.6f, 0.8f, 1}, true},
+    {1, 58, 64, true, 0.0f, 0.8409, {1, 1, 1, 1}, false},
+    {1, 66, 64, true, 0.0f, 1.0, {0.4f, 0.4f, 1, 0.5f}, false},
+    {1, 79, 67, true, 0.6f, 1.1892, {0.1f, 0.9f, 0, 1}, true},
+    {1, 200, 64, true, 0.5f, 3.1, {0.9f, 0.2f, 1, 1}, false}, // wider than a window
+    {1, 9, 40, true, 0.1f, 0.3, {1, 0.5f, 0.6f, 1}, true},    // runs past the end
+    {1, 5, 24, true, 0.0f, 0.25, {0.5f, 0.5f, 1, 1}, false},  // shorter than a window
+    {1, 58, 64, true, 0.25f, 0.8409, {0, 0, 1, 1}, true},
+    {2, 58, 64, true, 0.25f, 0.8409, {0.7f, 0.6f, 0.8f, 1}, true},
+    {2, 79, 67, true, 0.6f, 1.1892, {0.3f, 0.3f, 1, 0}, false},
+    {2, 140, 64, true, 0.0f, 2.0, {0.2f, 0.8f, 0, 0.9f}, true},
+};
+
+/** What the separate passes make of a voice's 16-bit block (the reference). */
+void renderInt16VoiceStepByStep(const std::vector<int16_t>& frames, const Int16VoiceCase& c, float* left,
+                                float* right) {
+    std::vector<float> channel[2], played[2];
+    for (uint32_t ch = 0; ch < c.channels; ++ch) {
+        channel[ch].resize(c.length);
+        convertInt16BufferToFloat(frames.data() + ch, channel[ch].data(), c.length, c.channels);
+        played[ch].assign(c.n, 0.0f);
+        if (c.resampled) {
+            std::vector<float> positions(c.n);
+            resampleBuffer(channel[ch].data(), c.length, played[ch].data(), c.n, positions.data(), c.start, c.step);
+        } else {
+            std::copy(channel[ch].begin(), channel[ch].begin() + c.n, played[ch].begin());
+        }
+    }
+    const SNVoiceGain& g = c.gain;
+    if (c.channels == 1) {
+        if (c.add) {
+            addMonoSpreadWithGain(played[0].data(), left, right, c.n, g.start, g.end, true, g.panLeft, g.panRight);
+            return;
+        }
+        std::copy(played[0].begin(), played[0].end(), left);
+        spreadMonoWithGain(left, right, c.n, g.start, g.end, true, g.panLeft, g.panRight);
+        return;
+    }
+    float* out[2] = {left, right};
+    const float pan[2] = {g.panLeft, g.panRight};
+    for (uint32_t ch = 0; ch < 2; ++ch) {
+        multiplyBufferWithRamp(played[ch].data(), c.n, 1, g.start * pan[ch], g.end * pan[ch]);
+        if (c.add)
+            addBuffersWithFactor(played[ch].data(), out[ch], c.n, 1.0f);
+        else
+            std::copy(played[ch].begin(), played[ch].end(), out[ch]);
+    }
+}
+
+TEST(SNBufferFunctions, Int16VoiceGivesTheSamplesOfTheSeparatePassesBitForBit) {
+    uint32_t seed = 777;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return int16_t(seed >> 16);
+    };
+    for (const Int16VoiceCase& c : kInt16VoiceCases) {
+        std::vector<int16_t> frames(size_t(c.length) * c.channels);
+        for (int16_t& v : frames)
+            v = next();
+        frames[0] = -32768;
+        frames[frames.size() - 1] = 32767;
+        frames[frames.size() / 2] = 0;
+        std::vector<float> bus(c.n);
+        for (uint32_t i = 0; i < c.n; ++i)
+            bus[i] = i % 7 == 0 ? -0.0f : std::cos(float(i) * 0.3f); // what other voices left there
+        std::vector<float> left = bus, right = bus, expectedLeft = bus, expectedRight = bus;
+        std::vector<float> converted(c.length, 9.0f);
+        SNInt16Frames read{frames.data(), c.channels, c.length, c.resampled, c.start, c.step, converted.data()};
+        renderInt16Voice(read, c.gain, left.data(), right.data(), c.n, c.add);
+        renderInt16VoiceStepByStep(frames, c, expectedLeft.data(), expectedRight.data());
+        EXPECT_EQ(std::memcmp(left.data(), expectedLeft.data(), c.n * sizeof(float)), 0)
+            << c.channels << " channels, " << c.length << " frames, step " << c.step << ", gain " << c.gain.start
+            << ".." << c.gain.end << ", pan " << c.gain.panLeft;
+        EXPECT_EQ(std::memcmp(right.data(), expectedRight.data(), c.n * sizeof(float)), 0)
+            << c.channels << " channels, " << c.length << " frames, step " << c.step << ", gain " << c.gain.start
+            << ".." << c.gain.end << ", pan " << c.gain.panRight;
     }
 }
 

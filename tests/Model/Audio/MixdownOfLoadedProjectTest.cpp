@@ -4,25 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
-#include <cstdlib>
 #include <filesystem>
 #include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "Model/Audio/AudioController.h"
-#include "Model/Audio/Mixdown.h"
-#include "Model/Audio/Sequencer.h"
 #include "Model/Effects/EffectMediator.h"
 #include "Model/Effects/SNBrimvaleBrickwall.h"
 #include "Model/Effects/SNBrimvaleChambraSE.h"
 #include "Model/Effects/SNBrimvaleChannelStrip.h"
 #include "Model/Effects/SNBrimvaleVeritone.h"
 #include "Model/File/FileManager.h"
-#include "Model/Instr/InstrLibrary.h"
-#include "Model/Instr/Instrument.h"
-#include "Model/Instr/Sample.h"
 #include "Model/Project/AudioRegion.h"
 #include "Model/Project/MidiNote.h"
 #include "Model/Project/MidiRegion.h"
@@ -32,10 +25,9 @@
 #include "Model/Project/SongTrackList.h"
 #include "Model/Project/SoundLane.h"
 #include "Sonnery/Buses/SNBus.h"
-#include "Sonnery/Sound/SNSound.h"
+#include "tests/Model/Audio/AppMixdownTestSupport.h"
 #include "tests/Model/File/AudioFixtures.h"
 #include "tests/Model/Project/ModelTestSupport.h"
-#include "tests/support/TempHome.h"
 
 namespace tonaro {
 namespace {
@@ -46,7 +38,6 @@ constexpr const char* kProjectName = "Effects.tqp";
 constexpr uint32_t kBar = 192;
 constexpr uint32_t kSongTicks = 2 * kBar;
 constexpr uint32_t kRate = 44100;
-constexpr int kMixdownTimeoutMs = 120000;
 constexpr int kStripThreshold = 7;
 constexpr int kStripDrive = 22;
 constexpr int kReverbTime = 1;
@@ -74,21 +65,9 @@ int32_t peakOf(const std::vector<int32_t>& samples, size_t from = 0) {
 }
 
 /** The app's shared project, engine, audio controller and mixdown in a temporary home. */
-class MixdownOfLoadedProjectTest : public ::testing::Test {
+class MixdownOfLoadedProjectTest : public testing::AppMixdownTest {
 protected:
-    MixdownOfLoadedProjectTest() {
-        setenv("TONARO_AUDIO", "null", 1);             // an engine without hardware
-        AudioController::sharedInstance().loadAudio(); // the master bus on the engine's output, started
-        FileManager::sharedInstance().createProjectFolderStructure(kProjectName);
-        project.setProjectFileName(kProjectName);
-    }
-    ~MixdownOfLoadedProjectTest() override {
-        Sequencer::sharedInstance().collectEndedRun(); // the last mixdown's playback thread
-        project.clearAllButUndos();
-    }
-
-    Song& song() { return project.song(); }
-    fs::path audioFolder() { return FileManager::sharedInstance().getProjectAudioPath(kProjectName); }
+    MixdownOfLoadedProjectTest() : AppMixdownTest(kProjectName) {}
 
     template <typename Effect> static std::shared_ptr<Effect> insert(TrackTemplate& track) {
         auto effect = EffectMediator::getDefaultEffectOfType<Effect>();
@@ -109,17 +88,7 @@ protected:
     std::shared_ptr<MidiTrack> addSamplerTrack(uint32_t instrId, uint8_t key) {
         const fs::path file = home.path() / ("Sample" + std::to_string(instrId) + ".wav");
         testing::writeFixtureWav(file, kRate, 1, kRate / 2);
-        auto sound = std::make_shared<SNSound>();
-        sound->setAudioFile(file.string());
-        sound->load();
-        auto instr = std::make_shared<Instrument>(Instrument::kSampler);
-        instr->setInstrId(instrId);
-        auto sample = instr->addSample();
-        sample->setSound(sound);
-        sample->setBaseKey(60);
-        sample->setKeyRange({0, 128});
-        InstrLibrary::sharedInstance().addInstr(instr);
-        auto track = SongTrackList(song()).addMidiTrackWithInstr(instr, false);
+        auto track = addSamplerTrackPlaying(instrId, file);
         auto region = testing::makeRegion<MidiRegion>(0, kSongTicks);
         for (uint32_t tick = 0; tick < kSongTicks; tick += kBar / 2) {
             auto note = std::make_shared<MidiNote>();
@@ -178,23 +147,7 @@ protected:
     }
 
     /** The whole song with its tail, through the app's mixdown. */
-    std::vector<int32_t> mixdown(const std::string& name) {
-        Mixdown& mixdown = Mixdown::sharedInstance();
-        std::atomic<bool> finished{false};
-        mixdown.setFinishBlock([&] { finished = true; });
-        const fs::path path = home.path() / name;
-        mixdown.setPath(path.string());
-        mixdown.setRangeEnabled(false);
-        mixdown.setTailEnabled(true);
-        mixdown.start();
-        EXPECT_TRUE(mixdown.running()) << name;
-        EXPECT_TRUE(testing::waitFor([&] { return finished && !mixdown.running(); }, kMixdownTimeoutMs))
-            << name;
-        return samplesOf(path);
-    }
-
-    testing::TempHome home;
-    Project& project = Project::sharedInstance();
+    std::vector<int32_t> mixdown(const std::string& name) { return samplesOf(mixdownFile(name, true)); }
 };
 
 TEST_F(MixdownOfLoadedProjectTest, ASavedProjectMixesDownAfterEveryLoadAndAgainAsBeforeSaving) {

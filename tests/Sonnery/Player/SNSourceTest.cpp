@@ -167,6 +167,73 @@ TEST_F(SNSourceTest, MonoVoicesOnOneBusSumBitForBitToWhatEachRendersAlone) {
     }
 }
 
+TEST_F(SNSourceTest, SixteenBitVoicePlaysBitForBitWhatItsFramesInFloatsPlay) {
+    // 16-bit frames are read, resampled and spread into the bus in one pass; the same values
+    // in a float sound take the separate passes. Each case plays into the end of the sound.
+    struct Case {
+        uint32_t channels;
+        float semitones, pan;
+        bool attack, release, busHoldsAudio;
+        uint32_t blockFrames;
+    } cases[] = {
+        {1, 0, 0, false, false, false, 64},   {1, -7, 0, false, false, false, 64},
+        {1, 5, 0.3f, true, false, false, 64}, {1, 0, -0.6f, true, false, false, 100},
+        {1, -12, 0, false, true, false, 64},  {1, 0, 0, false, true, true, 64},
+        {1, -3, 0.8f, true, false, true, 64}, {1, 7, -1, false, false, true, 100},
+        {1, 2, 1, false, false, false, 64},   {2, 0, 0, false, false, false, 64},
+        {2, -5, 0.5f, true, false, false, 64}, {2, 3, -1, false, true, true, 64},
+        {2, 0, 0.4f, false, false, true, 100}, {2, -12, 1, true, false, true, 64},
+    };
+    constexpr uint64_t kFrames = 1500;
+    const auto value = [](uint64_t k, uint32_t ch) {
+        return std::round(9000 * std::sin(double(k) * (ch ? 0.05 : 0.07)) + 300 * double(k % 7));
+    };
+    for (const Case& c : cases) {
+        WavLayout integers, floats;
+        integers.channels = floats.channels = c.channels;
+        floats.bits = 32;
+        floats.isFloat = true;
+        auto integer = makeMemorySound(home_, integers, kFrames,
+                                       [&](uint64_t k, uint32_t ch) { return value(k, ch) / 32767; });
+        auto real = makeMemorySound(home_, floats, kFrames,
+                                    [&](uint64_t k, uint32_t ch) { return value(k, ch) / 32768; });
+        const auto voiceOn = [&](std::shared_ptr<SNSound> sound, std::shared_ptr<SNBus> bus) {
+            auto voice = makeVoice(std::move(sound), std::move(bus), 100);
+            voice->setPitchSemitones(c.semitones);
+            voice->setPan(c.pan);
+            voice->setAttackDuration(0.005f);
+            voice->setAttacking(c.attack);
+            voice->setReleaseDuration(0.05f);
+            if (c.release) voice->setReleasing(true);
+            return voice;
+        };
+        auto integerBus = makeBus(), realBus = makeBus();
+        auto fromIntegers = voiceOn(integer, integerBus), fromFloats = voiceOn(real, realBus);
+        auto before = makeVoice(constantSound(0.25f), integerBus),
+             beforeReal = makeVoice(constantSound(0.25f), realBus);
+        const uint32_t n = c.blockFrames;
+        bool alive = true;
+        for (int block = 0; alive && block < 60; ++block) {
+            integerBus->clearBuffer();
+            realBus->clearBuffer();
+            if (c.busHoldsAudio) {
+                before->render(n);
+                beforeReal->render(n);
+            }
+            alive = fromIntegers->render(n);
+            ASSERT_EQ(alive, fromFloats->render(n)) << c.channels << " " << c.semitones << " block " << block;
+            ASSERT_EQ(fromIntegers->inCursorFloat(), fromFloats->inCursorFloat());
+            for (uint32_t ch = 0; ch < 2; ++ch) {
+                const auto got = channel(*integerBus, ch, n), want = channel(*realBus, ch, n);
+                ASSERT_EQ(std::memcmp(got.data(), want.data(), n * sizeof(float)), 0)
+                    << c.channels << " channels, " << c.semitones << " semitones, pan " << c.pan << ", block "
+                    << block << ", channel " << ch;
+            }
+        }
+        EXPECT_FALSE(alive) << "the voice plays into the end of its sound";
+    }
+}
+
 TEST_F(SNSourceTest, ReleaseEndsWhenTheGainReachesZero) {
     auto bus = makeBus(44100);
     auto voice = makeVoice(constantSound(0.5f), bus);

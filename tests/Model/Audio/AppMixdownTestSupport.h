@@ -1,0 +1,87 @@
+#pragma once
+// The app's shared project, engine, audio controller and mixdown in a temporary home, for
+// tests that build a song and mix it down offline through the app itself.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "Model/Audio/AudioController.h"
+#include "Model/Audio/Mixdown.h"
+#include "Model/Audio/Sequencer.h"
+#include "Model/File/FileManager.h"
+#include "Model/Instr/InstrLibrary.h"
+#include "Model/Instr/Instrument.h"
+#include "Model/Instr/Sample.h"
+#include "Model/Project/MidiTrack.h"
+#include "Model/Project/Project.h"
+#include "Model/Project/Song.h"
+#include "Model/Project/SongTrackList.h"
+#include "Sonnery/Sound/SNSound.h"
+#include "tests/Model/Project/ModelTestSupport.h"
+#include "tests/support/TempHome.h"
+
+namespace tonaro::testing {
+
+class AppMixdownTest : public ::testing::Test {
+protected:
+    static constexpr int kMixdownTimeoutMs = 120000;
+
+    explicit AppMixdownTest(const char* projectName) : projectName_(projectName) {
+        setenv("TONARO_AUDIO", "null", 1);             // an engine without hardware
+        AudioController::sharedInstance().loadAudio(); // the master bus on the engine's output, started
+        FileManager::sharedInstance().createProjectFolderStructure(projectName_);
+        project.setProjectFileName(projectName_);
+    }
+    ~AppMixdownTest() override {
+        Sequencer::sharedInstance().collectEndedRun(); // the last mixdown's playback thread
+        project.clearAllButUndos();
+    }
+
+    Song& song() { return project.song(); }
+    std::filesystem::path audioFolder() { return FileManager::sharedInstance().getProjectAudioPath(projectName_); }
+
+    /** A MIDI track of a sampler instrument of the library (a project names its instrument
+        by id) that plays `sampleFile` with its base key at 60. */
+    std::shared_ptr<MidiTrack> addSamplerTrackPlaying(uint32_t instrId, const std::filesystem::path& sampleFile) {
+        auto sound = std::make_shared<SNSound>();
+        sound->setAudioFile(sampleFile.string());
+        sound->load();
+        auto instr = std::make_shared<Instrument>(Instrument::kSampler);
+        instr->setInstrId(instrId);
+        auto sample = instr->addSample();
+        sample->setSound(sound);
+        sample->setBaseKey(60);
+        sample->setKeyRange({0, 128});
+        InstrLibrary::sharedInstance().addInstr(instr);
+        return SongTrackList(song()).addMidiTrackWithInstr(instr, false);
+    }
+
+    /** The whole song, with its tail when `tail`, through the app's mixdown into a file of
+        the home; its path. */
+    std::filesystem::path mixdownFile(const std::string& name, bool tail) {
+        Mixdown& mixdown = Mixdown::sharedInstance();
+        std::atomic<bool> finished{false};
+        mixdown.setFinishBlock([&] { finished = true; });
+        const std::filesystem::path path = home.path() / name;
+        mixdown.setPath(path.string());
+        mixdown.setRangeEnabled(false);
+        mixdown.setTailEnabled(tail);
+        mixdown.start();
+        EXPECT_TRUE(mixdown.running()) << name;
+        EXPECT_TRUE(waitFor([&] { return finished && !mixdown.running(); }, kMixdownTimeoutMs)) << name;
+        return path;
+    }
+
+    TempHome home;
+    Project& project = Project::sharedInstance();
+
+private:
+    const char* projectName_;
+};
+
+} // namespace tonaro::testing
