@@ -103,7 +103,17 @@ public:
     // Frame flags (single flags; any thread)
 
     bool requireRendering() const { return requireRendering_.load(std::memory_order_relaxed); }
-    void setRequireRendering(bool require) { requireRendering_.store(require, std::memory_order_relaxed); }
+    /** true asks for a frame of the whole screen: the caller may have changed what no node
+        counted. false clears the request for the frame about to be drawn. */
+    void setRequireRendering(bool require) {
+        if (require) wholeFrameRequired_.store(true, std::memory_order_relaxed);
+        requireRendering_.store(require, std::memory_order_relaxed);
+    }
+    /** A frame for a change that its node counted (countDrawingChange): the frame may draw
+        only the nodes whose counts moved. */
+    void requireRenderingOfCountedChange() { requireRendering_.store(true, std::memory_order_relaxed); }
+    /** Render thread: whether a whole frame was asked for since the last call; clears it. */
+    bool takeWholeFrameRequest() { return wholeFrameRequired_.exchange(false, std::memory_order_relaxed); }
     bool frameSkipped() const { return frameSkipped_.load(std::memory_order_relaxed); }
     void setFrameSkipped(bool skipped) { frameSkipped_.store(skipped, std::memory_order_relaxed); }
     float fps() const { return fps_.load(); }
@@ -142,6 +152,7 @@ private:
     uint64_t framesEnded_ = 0;    // guarded by frameLock_
 
     std::atomic<bool> requireRendering_{true};
+    std::atomic<bool> wholeFrameRequired_{true};
     std::atomic<bool> allowRendering_{true};
     uint16_t allowRenderingCounter_ = 0; // guarded by the process-wide suspension flag
     std::atomic<bool> frameSkipped_{true};
