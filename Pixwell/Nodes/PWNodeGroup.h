@@ -52,6 +52,13 @@ public:
     size_t nodeCount() const { return getNodeCount(); }
     /** A copy of the child list, in drawing order once sorted. */
     std::vector<std::shared_ptr<PWNodeTemplate>> nodes() const;
+    /** Calls `visit` with each child in list order, under the children's lock, copying
+        nothing: `visit` must not change this group's list. */
+    template <typename Visit> void forEachNode(Visit&& visit) const {
+        platform::SemaphoreGuard guard(nodesLock_);
+        for (const auto& node : nodes_)
+            visit(*node);
+    }
     /** Sorts by ascending z and asks for a frame. */
     void sortNodes();
     bool identicalTextures() const { return identicalTextures_; }

@@ -108,8 +108,7 @@ PWFrameDamage::GroupState PWFrameDamage::stateOf(PWNodeGroup& group) {
     state.transformed = group.rotating() || group.scaling();
     state.offScreenDrawn = group.renderOffScreenNodes();
     uint64_t digest = 0;
-    for (const auto& child : group.nodes())
-        digest = mix(digest, uint64_t(reinterpret_cast<uintptr_t>(child.get())));
+    group.forEachNode([&](const PWNodeTemplate& child) { digest = mix(digest, uint64_t(reinterpret_cast<uintptr_t>(&child))); });
     state.children = digest;
     return state;
 }
@@ -125,13 +124,16 @@ PWFrameDamage::Rect PWFrameDamage::drawnRect(PWNodeTemplate& node, platform::CGS
 }
 
 void PWFrameDamage::remember(const Groups& groups) {
-    seen_.clear();
+    // The entries are reused, so that a frame at rest allocates nothing; those of nodes gone
+    // are dropped.
+    ++generation_;
     counted_.clear();
     occluders_.clear();
     order_ = 0;
     groupsDigest_ = groupsDigest(groups);
     for (const auto& group : groups)
         rememberNode(*group, nullptr);
+    std::erase_if(seen_, [this](const auto& entry) { return entry.second.generation != generation_; });
     valid_ = true;
 }
 
@@ -149,9 +151,11 @@ PWFrameDamage::Rect PWFrameDamage::keptRect(PWNodeGroup& group) const {
 
 void PWFrameDamage::rememberNode(PWNodeTemplate& node, PWNodeGroup* keeper) {
     Seen& seen = seen_[&node];
+    seen = Seen{};
     seen.changes = node.drawingChanges(); // first: a change made while reading shows next frame
     seen.keeper = keeper;
     seen.drawnLast = ++order_;
+    seen.generation = generation_;
     if (auto* group = dynamic_cast<PWNodeGroup*>(&node)) {
         seen.isGroup = true;
         seen.group = stateOf(*group);
@@ -159,12 +163,12 @@ void PWFrameDamage::rememberNode(PWNodeTemplate& node, PWNodeGroup* keeper) {
         const bool keeps = group->picture() && !seen.group.transformed;
         seen.bounded = true;
         seen.rect = {};
-        for (const auto& child : group->nodes()) {
-            rememberNode(*child, keeps ? group : keeper);
-            const Seen& drawn = seen_[child.get()];
+        group->forEachNode([&](PWNodeTemplate& child) {
+            rememberNode(child, keeps ? group : keeper);
+            const Seen& drawn = seen_[&child];
             seen.bounded = seen.bounded && drawn.bounded;
             seen.rect = cover(seen.rect, drawn.rect);
-        }
+        });
         if (keeps) {
             seen.bounded = true;
             seen.rect = keptRect(*group);
@@ -203,11 +207,12 @@ bool PWFrameDamage::visitGroup(PWNodeGroup& group) {
     if (changes == seen.changes) return true;
     if (!(stateOf(group) == seen.group)) return false;
     seen.changes = changes;
-    for (const auto& child : group.nodes()) {
-        auto* childGroup = dynamic_cast<PWNodeGroup*>(child.get());
-        if (!(childGroup ? visitGroup(*childGroup) : visitLeaf(*child))) return false;
-    }
-    return true;
+    bool known = true;
+    group.forEachNode([&](PWNodeTemplate& child) {
+        auto* childGroup = dynamic_cast<PWNodeGroup*>(&child);
+        known = known && (childGroup ? visitGroup(*childGroup) : visitLeaf(child));
+    });
+    return known;
 }
 
 bool PWFrameDamage::visitLeaf(PWNodeTemplate& node) {
@@ -269,10 +274,12 @@ bool PWFrameDamage::compareUncounted() {
 }
 
 void PWFrameDamage::addDamage(const Rect& rect, uint32_t drawnLast) {
-    std::vector<Rect> pieces{rect};
+    std::vector<Rect>& pieces = pieces_;
+    pieces.assign(1, rect);
     for (const Occluder& occluder : occluders_) {
         if (occluder.order <= drawnLast) continue;
-        std::vector<Rect> left;
+        std::vector<Rect>& left = piecesLeft_;
+        left.clear();
         for (const Rect& piece : pieces) {
             const Rect hidden = intersection(piece, occluder.covered);
             if (hidden.empty()) {

@@ -71,6 +71,7 @@ private:
         PWNodeGroup* keeper = nullptr; // the nearest group above keeping a picture
         uint32_t drawnLast = 0; // the drawing order of the node's (or subtree's) last draw
         bool occluder = false;  // listed in occluders_
+        uint64_t generation = 0; // the remembering that saw it
     };
     /** A large opaque node: what it covers shows nothing drawn before it. */
     struct Occluder {
@@ -114,7 +115,9 @@ private:
     std::unordered_map<const PWNodeTemplate*, Seen> seen_;
     std::vector<CountedNode> counted_;
     std::vector<Occluder> occluders_;
-    uint32_t order_ = 0; // drawing order while remembering
+    uint32_t order_ = 0;      // drawing order while remembering
+    uint64_t generation_ = 0; // rememberings so far
+    std::vector<Rect> pieces_, piecesLeft_; // addDamage's, kept for their capacity
     uint64_t groupsDigest_ = 0;
     platform::CGSize screen_;
     Rect screenRect_;
