@@ -23,20 +23,12 @@ struct DamageRig : test::SceneRig {
         EXPECT_TRUE(attachLayer());
         group = root.addGroupAtZ(1);
         group->setVisible(true);
-        background = plainNode(*group, 0, platform::CGRectMake(0, 0, 128, 64), PWColor::colorWithR(0.3f, 0.3f, 0.3f));
+        background = test::addRect(*group, 0, platform::CGRectMake(0, 0, 128, 64), PWColor::colorWithR(0.3f, 0.3f, 0.3f));
     }
     /** The root becomes the thread's target without a display link. */
     void start() {
         root.setRunning(true);
         root.setRunning(false);
-    }
-    static PWNode* plainNode(PWNodeGroup& parent, uint16_t z, platform::CGRect frame, PWColor color) {
-        PWNode* node = parent.addNodeWithBlankTextureAtZ(z);
-        node->setAlignment(0);
-        node->setPosition(frame.origin);
-        node->setSize(frame.size);
-        node->setColor(color);
-        return node;
     }
     /** One tick; the frame as it then is. */
     platform::Image frame() {
@@ -71,8 +63,8 @@ void expectSamePicture(const platform::Image& drawn, const platform::Image& whol
 
 TEST(PWFrameDamage, AResizedNodeRedrawsItsOldAndNewRectanglesOnly) {
     DamageRig rig;
-    PWNode* meter = DamageRig::plainNode(*rig.group, 1, platform::CGRectMake(10, 4, 8, 40), PWColor::colorWithR(0, 1, 0));
-    PWNode* other = DamageRig::plainNode(*rig.group, 1, platform::CGRectMake(100, 4, 8, 40), PWColor::colorWithR(0, 0, 1));
+    PWNode* meter = test::addRect(*rig.group, 1, platform::CGRectMake(10, 4, 8, 40), PWColor::colorWithR(0, 1, 0));
+    PWNode* other = test::addRect(*rig.group, 1, platform::CGRectMake(100, 4, 8, 40), PWColor::colorWithR(0, 0, 1));
     rig.start();
     rig.wholeFrame();
     ASSERT_TRUE(rig.damage().whole());
@@ -127,7 +119,7 @@ TEST(PWFrameDamage, ChangesThatNoPlainNodeCountsRedrawTheWholeScreen) {
     };
     for (const Case& c : cases) {
         DamageRig rig;
-        PWNode* meter = DamageRig::plainNode(*rig.group, 1, platform::CGRectMake(10, 4, 8, 40), PWColor::colorWithR(0, 1, 0));
+        PWNode* meter = test::addRect(*rig.group, 1, platform::CGRectMake(10, 4, 8, 40), PWColor::colorWithR(0, 1, 0));
         rig.start();
         rig.wholeFrame();
         rig.thread.render(); // a removal takes effect after the frame that asks for it
@@ -140,10 +132,10 @@ TEST(PWFrameDamage, ChangesThatNoPlainNodeCountsRedrawTheWholeScreen) {
 
 TEST(PWFrameDamage, WhatAnOpaqueNodeDrawnLaterCoversIsNotDrawnAgain) {
     DamageRig rig;
-    PWNode* below = DamageRig::plainNode(*rig.group, 1, platform::CGRectMake(10, 10, 20, 20), PWColor::colorWithR(1, 0, 0));
+    PWNode* below = test::addRect(*rig.group, 1, platform::CGRectMake(10, 10, 20, 20), PWColor::colorWithR(1, 0, 0));
     PWNodeGroup* panel = rig.root.addGroupAtZ(2);
     panel->setVisible(true);
-    PWNode* cover = DamageRig::plainNode(*panel, 0, platform::CGRectMake(0, 0, 128, 40), PWColor::colorWithR(0, 0, 1));
+    PWNode* cover = test::addRect(*panel, 0, platform::CGRectMake(0, 0, 128, 40), PWColor::colorWithR(0, 0, 1));
     cover->setOpaque(true);
     rig.start();
     rig.wholeFrame();
@@ -170,7 +162,7 @@ TEST(PWFrameDamage, ManyChangedNodesAreDrawnInFewPassesWithTheRightPicture) {
     DamageRig rig;
     std::vector<PWNode*> meters;
     for (int i = 0; i < 10; ++i)
-        meters.push_back(DamageRig::plainNode(*rig.group, 1, platform::CGRectMake(4.0 + 12 * i, 4, 6, 40), PWColor::colorWithR(0, 1, 0)));
+        meters.push_back(test::addRect(*rig.group, 1, platform::CGRectMake(4.0 + 12 * i, 4, 6, 40), PWColor::colorWithR(0, 1, 0)));
     rig.start();
     rig.wholeFrame();
     for (size_t i = 0; i < meters.size(); ++i)
@@ -192,15 +184,15 @@ TEST(PWFrameDamage, ManyChangedNodesAreDrawnInFewPassesWithTheRightPicture) {
 TEST(PWFrameDamage, APictureKeptInAPartialFrameHoldsAllOfItsContent) {
     DamageRig rig;
     PWNodeGroup* kept = rig.group->addGroupAtZ(1);
-    DamageRig::plainNode(*kept, 0, platform::CGRectMake(4, 4, 16, 16), PWColor::colorWithR(1, 0, 0));
-    DamageRig::plainNode(*kept, 0, platform::CGRectMake(100, 40, 16, 16), PWColor::colorWithR(0, 0, 1));
+    test::addRect(*kept, 0, platform::CGRectMake(4, 4, 16, 16), PWColor::colorWithR(1, 0, 0));
+    test::addRect(*kept, 0, platform::CGRectMake(100, 40, 16, 16), PWColor::colorWithR(0, 0, 1));
     kept->keepPicture([](const PWNodeGroup::Children& children) {
         PWPictureCache::Bounds bounds;
         for (const auto& child : children)
             bounds.include(child->storedFrame());
         return bounds;
     });
-    PWNode* meter = DamageRig::plainNode(*rig.group, 2, platform::CGRectMake(2, 2, 4, 8), PWColor::colorWithR(0, 1, 0));
+    PWNode* meter = test::addRect(*rig.group, 2, platform::CGRectMake(2, 2, 4, 8), PWColor::colorWithR(0, 1, 0));
     rig.start();
     rig.wholeFrame();
     // Frames drawing only the meter's corner, which overlaps the kept group: its picture is
