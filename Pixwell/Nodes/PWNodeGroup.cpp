@@ -399,7 +399,8 @@ void PWNodeGroup::renderInTurn(PWNodeTemplate& child, bool plain) {
 void PWNodeGroup::renderChildren(const PWColor& group) {
     const bool groupWhite = group.isWhite();
     for (const auto& child : nodes_)
-        if (drawsChild(*child) && !PWFrameClip::leavesOut(*child)) renderChild(*child, group, groupWhite, group.alpha());
+        if (drawsChild(*child) && !PWFrameClip::leavesOut(*child))
+            renderChild(*child, group, groupWhite, group.alpha());
 }
 
 void PWNodeGroup::renderKeptPicture(const PWColor& group) {
@@ -410,7 +411,8 @@ void PWNodeGroup::renderKeptPicture(const PWColor& group) {
         renderChildren(group);
         return;
     }
-    picture_->draw(key, [&] { return keptBoundsLocked(); }, [&] { renderChildren(group); });
+    picture_->draw(
+        key, [&] { return keptBoundsLocked(); }, [&] { renderChildren(group); });
 }
 
 PWPictureCache::Bounds PWNodeGroup::keptBoundsLocked() const {

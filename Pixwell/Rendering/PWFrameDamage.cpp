@@ -108,7 +108,9 @@ PWFrameDamage::GroupState PWFrameDamage::stateOf(PWNodeGroup& group) {
     state.transformed = group.rotating() || group.scaling();
     state.offScreenDrawn = group.renderOffScreenNodes();
     uint64_t digest = 0;
-    group.forEachNode([&](const PWNodeTemplate& child) { digest = mix(digest, uint64_t(reinterpret_cast<uintptr_t>(&child))); });
+    group.forEachNode([&](const PWNodeTemplate& child) {
+        digest = mix(digest, uint64_t(reinterpret_cast<uintptr_t>(&child)));
+    });
     state.children = digest;
     return state;
 }
@@ -118,7 +120,8 @@ PWFrameDamage::Rect PWFrameDamage::drawnRect(PWNodeTemplate& node, platform::CGS
     const platform::CGRect f = node.getAbsoluteFrame();
     const double rx = reach.width + kFilterMargin, ry = reach.height + kFilterMargin;
     const Rect rect{int(std::floor(f.origin.x - rx)), int(std::floor(f.origin.y - ry)),
-                    int(std::ceil(f.origin.x + f.size.width + rx)), int(std::ceil(f.origin.y + f.size.height + ry))};
+                    int(std::ceil(f.origin.x + f.size.width + rx)),
+                    int(std::ceil(f.origin.y + f.size.height + ry))};
     const Rect shown = intersection(rect, screenRect_);
     return shown.empty() ? Rect{} : shown;
 }
@@ -332,7 +335,8 @@ void PWFrameDamage::joinRects() {
         int64_t bestGrowth = INT64_MAX;
         for (size_t i = 0; i < rects_.size(); ++i)
             for (size_t j = i + 1; j < rects_.size(); ++j) {
-                const int64_t growth = unite(rects_[i], rects_[j]).area() - rects_[i].area() - rects_[j].area();
+                const int64_t growth =
+                    unite(rects_[i], rects_[j]).area() - rects_[i].area() - rects_[j].area();
                 if (growth < bestGrowth) {
                     bestGrowth = growth;
                     bestI = i;

@@ -17,12 +17,13 @@ class PWNodeTemplate;
 /** Which pixels of the retained frame a new frame must draw again. It remembers, for every
     node of the last frame, its count of drawing changes and where it drew; a frame then walks
     only the groups whose count moved and names the old and new rectangles of the changed
-    plain nodes and labels; a node that counts its changes is also compared by what it does
-    not count (addUncountedKey), and one that cannot name that changes every frame. A node in
-    a group that keeps a picture may damage the picture's bounds. Everything else that changed (a group's own frame, colour, transform or
-    children, a node whose drawing may leave its frame, the list of top-level groups) makes
-    the whole screen damaged, and so does a frame asked for without a counted change.
-    Render thread. */
+    plain nodes and labels. A node that counts its changes is also compared by what it does
+    not count (addUncountedKey); one that cannot name that changes every frame. A node in a
+    group that keeps a picture may damage the picture's bounds, and what a large opaque node
+    drawn later covers is left out. Everything else that changed (a group's own frame, colour,
+    transform or children, a node whose drawing may leave its frame, the list of top-level
+    groups) makes the whole screen damaged, and so does a frame asked for without a counted
+    change. Render thread. */
 class PWFrameDamage {
 public:
     /** A rectangle of whole pixels, [x0, x1) × [y0, y1), origin bottom-left. */
@@ -64,14 +65,14 @@ private:
     };
     struct Seen {
         uint64_t changes = 0;
-        Rect rect;             // where it draws; a group: its descendants
-        GroupState group;      // a group: its own state
+        Rect rect;        // where it draws; a group: its descendants
+        GroupState group; // a group: its own state
         bool isGroup = false;
-        bool bounded = false;  // rect holds all it draws
+        bool bounded = false;          // rect holds all it draws
         PWNodeGroup* keeper = nullptr; // the nearest group above keeping a picture
-        uint32_t drawnLast = 0; // the drawing order of the node's (or subtree's) last draw
-        bool occluder = false;  // listed in occluders_
-        uint64_t generation = 0; // the remembering that saw it
+        uint32_t drawnLast = 0;        // the drawing order of the node's (or subtree's) last draw
+        bool occluder = false;         // listed in occluders_
+        uint64_t generation = 0;       // the remembering that saw it
     };
     /** A large opaque node: what it covers shows nothing drawn before it. */
     struct Occluder {
@@ -115,8 +116,8 @@ private:
     std::unordered_map<const PWNodeTemplate*, Seen> seen_;
     std::vector<CountedNode> counted_;
     std::vector<Occluder> occluders_;
-    uint32_t order_ = 0;      // drawing order while remembering
-    uint64_t generation_ = 0; // rememberings so far
+    uint32_t order_ = 0;                    // drawing order while remembering
+    uint64_t generation_ = 0;               // rememberings so far
     std::vector<Rect> pieces_, piecesLeft_; // addDamage's, kept for their capacity
     uint64_t groupsDigest_ = 0;
     platform::CGSize screen_;

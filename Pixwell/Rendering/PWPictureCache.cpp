@@ -13,8 +13,8 @@
 #include "Pixwell/Rendering/PWRenderBatch.h"
 #include "Pixwell/Rendering/PWThread.h"
 #include "Pixwell/Texturing/PWTexture.h"
-#include "platform/Geometry.h"
 #include "platform/GLExtensions.h"
+#include "platform/Geometry.h"
 
 namespace tonaro {
 

@@ -179,7 +179,8 @@ void Pixwell::setRunning(bool running) {
 void Pixwell::render() {
     animateGroups();
     // Animations change nodes through their setters, which count the changes.
-    if (animationsAreActive_ && !renderThread_.requireRendering()) renderThread_.requireRenderingOfCountedChange();
+    if (animationsAreActive_ && !renderThread_.requireRendering())
+        renderThread_.requireRenderingOfCountedChange();
     if (PWDelegate* delegate = delegate_.load()) delegate->preRender();
     bool sort;
     {

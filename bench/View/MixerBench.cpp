@@ -113,8 +113,9 @@ void BM_FrameOfThePlayingMixer(benchmark::State& state) {
         while (pixwell.frameBuffer() == 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         GuiConstants& constants = GuiConstants::sharedInstance();
-        constants.loadConstantsForScreen(GuiConstants::screenTypeForSize(screen.width, screen.height, scale > 1),
-                                         &pixwell.textureManager());
+        constants.loadConstantsForScreen(
+            GuiConstants::screenTypeForSize(screen.width, screen.height, scale > 1),
+            &pixwell.textureManager());
         Song& song = Project::sharedInstance().song();
         song.clear();
         Sonnery::sharedInstance().router().setOutputBusCount(kOutputs);

@@ -23,7 +23,8 @@ struct DamageRig : test::SceneRig {
         EXPECT_TRUE(attachLayer());
         group = root.addGroupAtZ(1);
         group->setVisible(true);
-        background = test::addRect(*group, 0, platform::CGRectMake(0, 0, 128, 64), PWColor::colorWithR(0.3f, 0.3f, 0.3f));
+        background = test::addRect(*group, 0, platform::CGRectMake(0, 0, 128, 64),
+                                   PWColor::colorWithR(0.3f, 0.3f, 0.3f));
     }
     /** The root becomes the thread's target without a display link. */
     void start() {
@@ -63,8 +64,9 @@ void expectSamePicture(const platform::Image& drawn, const platform::Image& whol
 
 TEST(PWFrameDamage, AResizedNodeRedrawsItsOldAndNewRectanglesOnly) {
     DamageRig rig;
-    PWNode* meter = test::addRect(*rig.group, 1, platform::CGRectMake(10, 4, 8, 40), PWColor::colorWithR(0, 1, 0));
-    PWNode* other = test::addRect(*rig.group, 1, platform::CGRectMake(100, 4, 8, 40), PWColor::colorWithR(0, 0, 1));
+    PWNode* meter =
+        test::addRect(*rig.group, 1, platform::CGRectMake(10, 4, 8, 40), PWColor::colorWithR(0, 1, 0));
+    test::addRect(*rig.group, 1, platform::CGRectMake(100, 4, 8, 40), PWColor::colorWithR(0, 0, 1));
     rig.start();
     rig.wholeFrame();
     ASSERT_TRUE(rig.damage().whole());
@@ -74,13 +76,13 @@ TEST(PWFrameDamage, AResizedNodeRedrawsItsOldAndNewRectanglesOnly) {
     ASSERT_FALSE(rig.damage().whole());
     EXPECT_TRUE(covers(rig.damage().rects(), {10, 4, 18, 44})) << "the old rectangle";
     EXPECT_LT(rig.damage().damagedArea(), 128 * 64 / 8);
-    (void)other;
     expectSamePicture(drawn, rig.wholeFrame());
 
     meter->setPosition({30, 10}); // moved: both places
     const platform::Image moved = rig.frame();
     ASSERT_FALSE(rig.damage().whole());
-    EXPECT_TRUE(covers(rig.damage().rects(), {30, 10, 38, 30}) || rig.damage().rects().size() > 1);
+    EXPECT_TRUE(covers(rig.damage().rects(), {10, 4, 18, 24})) << "where it was";
+    EXPECT_TRUE(covers(rig.damage().rects(), {30, 10, 38, 30})) << "where it is";
     expectSamePicture(moved, rig.wholeFrame());
 }
 
@@ -106,20 +108,27 @@ TEST(PWFrameDamage, ChangesThatNoPlainNodeCountsRedrawTheWholeScreen) {
         std::function<void(DamageRig&, PWNode& meter)> change;
     };
     const Case cases[] = {
-        {"a frame asked for on the thread", [](DamageRig& rig, PWNode&) { rig.thread.setRequireRendering(true); }},
+        {"a frame asked for on the thread",
+         [](DamageRig& rig, PWNode&) { rig.thread.setRequireRendering(true); }},
         {"a node of a class whose drawing is not known",
          [](DamageRig& rig, PWNode&) {
-             auto quad = std::make_shared<test::QuadNode>(platform::CGRectMake(0, 0, 8, 8), PWColor::colorWithR(1, 0, 0));
+             auto quad = std::make_shared<test::QuadNode>(platform::CGRectMake(0, 0, 8, 8),
+                                                          PWColor::colorWithR(1, 0, 0));
              rig.group->addNode(quad); // also a new child
          }},
-        {"the group moved", [](DamageRig& rig, PWNode&) { rig.group->setPosition({2, 0}); }},
+        {"the group moved",
+         [](DamageRig& rig, PWNode&) {
+             rig.group->setPosition({2, 0});
+         }},
         {"the group's colour", [](DamageRig& rig, PWNode&) { rig.group->setAlpha(0.5f); }},
         {"a child removed", [](DamageRig& rig, PWNode& meter) { rig.group->removeNode(&meter); }},
-        {"a top-level group added", [](DamageRig& rig, PWNode&) { rig.root.addGroupAtZ(2)->setVisible(true); }},
+        {"a top-level group added",
+         [](DamageRig& rig, PWNode&) { rig.root.addGroupAtZ(2)->setVisible(true); }},
     };
     for (const Case& c : cases) {
         DamageRig rig;
-        PWNode* meter = test::addRect(*rig.group, 1, platform::CGRectMake(10, 4, 8, 40), PWColor::colorWithR(0, 1, 0));
+        PWNode* meter =
+            test::addRect(*rig.group, 1, platform::CGRectMake(10, 4, 8, 40), PWColor::colorWithR(0, 1, 0));
         rig.start();
         rig.wholeFrame();
         rig.thread.render(); // a removal takes effect after the frame that asks for it
@@ -132,10 +141,12 @@ TEST(PWFrameDamage, ChangesThatNoPlainNodeCountsRedrawTheWholeScreen) {
 
 TEST(PWFrameDamage, WhatAnOpaqueNodeDrawnLaterCoversIsNotDrawnAgain) {
     DamageRig rig;
-    PWNode* below = test::addRect(*rig.group, 1, platform::CGRectMake(10, 10, 20, 20), PWColor::colorWithR(1, 0, 0));
+    PWNode* below =
+        test::addRect(*rig.group, 1, platform::CGRectMake(10, 10, 20, 20), PWColor::colorWithR(1, 0, 0));
     PWNodeGroup* panel = rig.root.addGroupAtZ(2);
     panel->setVisible(true);
-    PWNode* cover = test::addRect(*panel, 0, platform::CGRectMake(0, 0, 128, 40), PWColor::colorWithR(0, 0, 1));
+    PWNode* cover =
+        test::addRect(*panel, 0, platform::CGRectMake(0, 0, 128, 40), PWColor::colorWithR(0, 0, 1));
     cover->setOpaque(true);
     rig.start();
     rig.wholeFrame();
@@ -162,7 +173,8 @@ TEST(PWFrameDamage, ManyChangedNodesAreDrawnInFewPassesWithTheRightPicture) {
     DamageRig rig;
     std::vector<PWNode*> meters;
     for (int i = 0; i < 10; ++i)
-        meters.push_back(test::addRect(*rig.group, 1, platform::CGRectMake(4.0 + 12 * i, 4, 6, 40), PWColor::colorWithR(0, 1, 0)));
+        meters.push_back(test::addRect(*rig.group, 1, platform::CGRectMake(4.0 + 12 * i, 4, 6, 40),
+                                       PWColor::colorWithR(0, 1, 0)));
     rig.start();
     rig.wholeFrame();
     for (size_t i = 0; i < meters.size(); ++i)
@@ -177,7 +189,8 @@ TEST(PWFrameDamage, ManyChangedNodesAreDrawnInFewPassesWithTheRightPicture) {
             EXPECT_TRUE(a.x1 <= b.x0 || b.x1 <= a.x0 || a.y1 <= b.y0 || b.y1 <= a.y0) << "passes overlap";
         }
     for (size_t i = 0; i < meters.size(); ++i)
-        EXPECT_TRUE(covers(rig.damage().rects(), {int(4 + 12 * i), 4, int(10 + 12 * i), 44})) << "meter " << i;
+        EXPECT_TRUE(covers(rig.damage().rects(), {int(4 + 12 * i), 4, int(10 + 12 * i), 44}))
+            << "meter " << i;
     expectSamePicture(drawn, rig.wholeFrame());
 }
 
@@ -192,7 +205,8 @@ TEST(PWFrameDamage, APictureKeptInAPartialFrameHoldsAllOfItsContent) {
             bounds.include(child->storedFrame());
         return bounds;
     });
-    PWNode* meter = test::addRect(*rig.group, 2, platform::CGRectMake(2, 2, 4, 8), PWColor::colorWithR(0, 1, 0));
+    PWNode* meter =
+        test::addRect(*rig.group, 2, platform::CGRectMake(2, 2, 4, 8), PWColor::colorWithR(0, 1, 0));
     rig.start();
     rig.wholeFrame();
     // Frames drawing only the meter's corner, which overlaps the kept group: its picture is
