@@ -83,6 +83,8 @@ void PWFrameDamage::collect(const Groups& groups, platform::CGSize screen, bool 
     }
     // Every remembered node is still in the tree unless a list changed, which the walk saw.
     if (!whole_ && !compareUncounted()) whole_ = true;
+    if (!whole_ && !damageKeepers()) whole_ = true;
+    changedKeepers_.clear();
     if (whole_) {
         rects_.clear();
         remember(groups);
@@ -230,7 +232,13 @@ bool PWFrameDamage::visitLeaf(PWNodeTemplate& node) {
 
 bool PWFrameDamage::damageLeaf(PWNodeTemplate& node, Seen& seen) {
     const std::optional<platform::CGSize> reach = reachBeyondFrame(node);
-    if (!reach) return damageKeeper(seen.keeper);
+    if (!reach) {
+        // The picture's bounds are read once the walk has let go of the children's locks.
+        if (!seen.keeper) return false;
+        if (std::find(changedKeepers_.begin(), changedKeepers_.end(), seen.keeper) == changedKeepers_.end())
+            changedKeepers_.push_back(seen.keeper);
+        return true;
+    }
     const Rect now = drawnRect(node, *reach);
     if (seen.occluder) return false; // what it covers changes
     addDamage(seen.rect, seen.drawnLast);
@@ -240,15 +248,16 @@ bool PWFrameDamage::damageLeaf(PWNodeTemplate& node, Seen& seen) {
     return true;
 }
 
-bool PWFrameDamage::damageKeeper(PWNodeGroup* keeper) {
-    if (!keeper) return false;
-    const auto found = seen_.find(keeper);
-    if (found == seen_.end()) return false;
-    const Rect now = keptRect(*keeper);
-    addDamage(found->second.rect, found->second.drawnLast);
-    addDamage(now, found->second.drawnLast);
-    found->second.rect = now;
-    widenAncestors(*keeper, now);
+bool PWFrameDamage::damageKeepers() {
+    for (PWNodeGroup* keeper : changedKeepers_) {
+        const auto found = seen_.find(keeper);
+        if (found == seen_.end()) return false;
+        const Rect now = keptRect(*keeper);
+        addDamage(found->second.rect, found->second.drawnLast);
+        addDamage(now, found->second.drawnLast);
+        found->second.rect = now;
+        widenAncestors(*keeper, now);
+    }
     return true;
 }
 

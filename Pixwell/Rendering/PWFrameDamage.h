@@ -90,10 +90,11 @@ private:
     void rememberNode(PWNodeTemplate& node, PWNodeGroup* keeper);
     bool visitGroup(PWNodeGroup& group);
     bool visitLeaf(PWNodeTemplate& node);
-    /** Damages what a changed leaf draws; false when that is not known. */
+    /** Damages what a changed leaf draws (for a node in a kept picture, the picture's bounds
+        once the walk is done); false when that is not known. */
     bool damageLeaf(PWNodeTemplate& node, Seen& seen);
-    /** Damages the kept picture's bounds, before and now; false without a keeper. */
-    bool damageKeeper(PWNodeGroup* keeper);
+    /** Damages the bounds, before and now, of the kept pictures whose nodes changed. */
+    bool damageKeepers();
     /** The changes no count shows: what the counting nodes' uncounted keys name. */
     bool compareUncounted();
     /** Widens the rectangles of the groups above `node` by `rect`. */
@@ -116,6 +117,7 @@ private:
     std::unordered_map<const PWNodeTemplate*, Seen> seen_;
     std::vector<CountedNode> counted_;
     std::vector<Occluder> occluders_;
+    std::vector<PWNodeGroup*> changedKeepers_; // of this frame
     uint32_t order_ = 0;                    // drawing order while remembering
     uint64_t generation_ = 0;               // rememberings so far
     std::vector<Rect> pieces_, piecesLeft_; // addDamage's, kept for their capacity

@@ -222,5 +222,24 @@ TEST(PWFrameDamage, APictureKeptInAPartialFrameHoldsAllOfItsContent) {
     EXPECT_EQ(far[0], 0);
 }
 
+TEST(PWFrameDamage, ANodeOfUnknownDrawingInAKeptPictureRedrawsThePicturesBounds) {
+    DamageRig rig;
+    PWNodeGroup* kept = rig.group->addGroupAtZ(1);
+    kept->setAlignment(0);
+    kept->setSize({64, 32});
+    auto quad = std::make_shared<test::QuadNode>(platform::CGRectMake(8, 8, 16, 16), PWColor::colorWithR(1, 0, 0));
+    kept->addNode(quad);
+    kept->keepPicture([](const PWNodeGroup::Children&) { return PWPictureCache::Bounds{0, 0, 64, 32}; });
+    rig.start();
+    rig.wholeFrame();
+    quad->setColor(PWColor::colorWithR(0, 0, 1)); // counted, but its drawing is its own
+    rig.thread.requireRenderingOfCountedChange(); // the node, without a manager, asks another thread
+    const platform::Image drawn = rig.frame();
+    ASSERT_FALSE(rig.damage().whole());
+    EXPECT_TRUE(covers(rig.damage().rects(), {0, 0, 64, 32})) << "the picture's bounds";
+    EXPECT_LT(rig.damage().damagedArea(), 128 * 64);
+    expectSamePicture(drawn, rig.wholeFrame());
+}
+
 } // namespace
 } // namespace tonaro
