@@ -272,7 +272,9 @@ void PWFrameDamage::widenAncestors(const PWNodeTemplate& node, const Rect& rect)
 bool PWFrameDamage::compareUncounted() {
     for (CountedNode& counted : counted_) {
         PWNodeTemplate& node = *counted.node;
-        if (!node.isReallyVisible() || node.offScreen()) continue; // shows again by a counted change
+        // Cheapest tests first: most listed nodes lie off the screen. One not shown now shows
+        // again by a counted change.
+        if (node.offScreen() || !node.visible() || !node.isReallyVisible()) continue;
         PWPictureCache::Key key;
         const bool named = node.addUncountedKey(key);
         const bool same = named && counted.named && key == counted.uncounted;
