@@ -17,6 +17,7 @@
 #include "Pixwell/Nodes/PWNode.h"
 #include "Pixwell/Nodes/PWPulldown.h"
 #include "Pixwell/Nodes/PWSlider.h"
+#include "Pixwell/Rendering/PWFrameClip.h"
 #include "Pixwell/Rendering/PWRenderBatch.h"
 #include "Pixwell/Rendering/PWThread.h"
 #include "Pixwell/Texturing/PWTexture.h"
@@ -398,7 +399,8 @@ void PWNodeGroup::renderInTurn(PWNodeTemplate& child, bool plain) {
 void PWNodeGroup::renderChildren(const PWColor& group) {
     const bool groupWhite = group.isWhite();
     for (const auto& child : nodes_)
-        if (drawsChild(*child)) renderChild(*child, group, groupWhite, group.alpha());
+        if (drawsChild(*child) && !PWFrameClip::leavesOut(*child))
+            renderChild(*child, group, groupWhite, group.alpha());
 }
 
 void PWNodeGroup::renderKeptPicture(const PWColor& group) {
@@ -409,16 +411,21 @@ void PWNodeGroup::renderKeptPicture(const PWColor& group) {
         renderChildren(group);
         return;
     }
-    const platform::CGSize& own = storedFrame().size;
     picture_->draw(
-        key,
-        [&] {
-            PWPictureCache::Bounds bounds = pictureBounds_(nodes_);
-            bounds.include(0, 0);
-            bounds.include(float(own.width), float(own.height));
-            return bounds;
-        },
-        [&] { renderChildren(group); });
+        key, [&] { return keptBoundsLocked(); }, [&] { renderChildren(group); });
+}
+
+PWPictureCache::Bounds PWNodeGroup::keptBoundsLocked() const {
+    PWPictureCache::Bounds bounds = pictureBounds_ ? pictureBounds_(nodes_) : PWPictureCache::Bounds{};
+    const platform::CGSize& own = storedFrame().size;
+    bounds.include(0, 0);
+    bounds.include(float(own.width), float(own.height));
+    return bounds;
+}
+
+PWPictureCache::Bounds PWNodeGroup::keptPictureBounds() const {
+    platform::SemaphoreGuard guard(nodesLock_);
+    return keptBoundsLocked();
 }
 
 void PWNodeGroup::keepPicture(PictureBounds bounds) {

@@ -52,6 +52,13 @@ public:
     size_t nodeCount() const { return getNodeCount(); }
     /** A copy of the child list, in drawing order once sorted. */
     std::vector<std::shared_ptr<PWNodeTemplate>> nodes() const;
+    /** Calls `visit` with each child in list order, under the children's lock, copying
+        nothing: `visit` must not change this group's list. */
+    template <typename Visit> void forEachNode(Visit&& visit) const {
+        platform::SemaphoreGuard guard(nodesLock_);
+        for (const auto& node : nodes_)
+            visit(*node);
+    }
     /** Sorts by ascending z and asks for a frame. */
     void sortNodes();
     bool identicalTextures() const { return identicalTextures_; }
@@ -79,6 +86,9 @@ public:
     void releasePicture();
     /** nullptr without keepPicture(). */
     const PWPictureCache* picture() const { return picture_.get(); }
+    /** With keepPicture(): the group coordinates that all the children draw lies in, its own
+        rectangle included, as the kept picture takes them; render thread. */
+    PWPictureCache::Bounds keptPictureBounds() const;
 
     // Factories (each child gets this group's texture manager and the z given)
 
@@ -149,6 +159,8 @@ private:
     void renderChildren(const PWColor& group);
     /** Through the kept picture when the key holds; caller holds nodesLock_. */
     void renderKeptPicture(const PWColor& group);
+    /** keptPictureBounds(); caller holds nodesLock_. */
+    PWPictureCache::Bounds keptBoundsLocked() const;
     /** The kept picture's key: the count of drawing changes and what the drawn children
         do not count; false when a drawn child cannot name its drawing. Caller holds
         nodesLock_. */

@@ -70,7 +70,7 @@ PWThread& PWNodeTemplate::renderThread() const {
 
 void PWNodeTemplate::requestRendering() const {
     countDrawingChange();
-    renderThread().setRequireRendering(true);
+    renderThread().requireRenderingOfCountedChange();
 }
 
 void PWNodeTemplate::countDrawingChange() const {
@@ -313,7 +313,7 @@ void PWNodeTemplate::setColor(const PWColor& color) {
         color_ = color;
     }
     if (same)
-        renderThread().setRequireRendering(true); // a frame, but nothing drawn changed
+        renderThread().requireRenderingOfCountedChange(); // a frame, but nothing drawn changed
     else
         requestRendering();
 }

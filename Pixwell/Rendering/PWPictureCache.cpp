@@ -9,11 +9,12 @@
 #include <utility>
 #include <vector>
 
+#include "Pixwell/Rendering/PWFrameClip.h"
 #include "Pixwell/Rendering/PWRenderBatch.h"
 #include "Pixwell/Rendering/PWThread.h"
 #include "Pixwell/Texturing/PWTexture.h"
-#include "platform/Geometry.h"
 #include "platform/GLExtensions.h"
+#include "platform/Geometry.h"
 
 namespace tonaro {
 
@@ -180,7 +181,10 @@ bool PWPictureCache::beginCapture(const Bounds& bounds) {
     glViewport(viewport_[0] - x0, viewport_[1] - y0, viewport_[2], viewport_[3]);
     glClearColor(0, 0, 0, 0);
     glClear(GL_COLOR_BUFFER_BIT);
-    if (scissor_) {
+    // A frame's pass clips the screen, not the picture: the whole content is captured.
+    frameClipped_ = PWFrameClip::active();
+    frameClipWasAside_ = PWFrameClip::setAside(true);
+    if (scissor_ && !frameClipped_) {
         glEnable(GL_SCISSOR_TEST);
         glScissor(scissorBox_[0] - x0, scissorBox_[1] - y0, scissorBox_[2], scissorBox_[3]);
     }
@@ -196,7 +200,11 @@ void PWPictureCache::endCapture() {
     platform::GLExtensions::get().glBindFramebufferOES(GL_FRAMEBUFFER_OES, GLuint(previousFrameBuffer_));
     glViewport(viewport_[0], viewport_[1], viewport_[2], viewport_[3]);
     glClearColor(clearColor_[0], clearColor_[1], clearColor_[2], clearColor_[3]);
-    if (scissor_) glScissor(scissorBox_[0], scissorBox_[1], scissorBox_[2], scissorBox_[3]);
+    if (scissor_) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(scissorBox_[0], scissorBox_[1], scissorBox_[2], scissorBox_[3]);
+    }
+    PWFrameClip::setAside(frameClipWasAside_);
     valid_ = true;
 }
 

@@ -104,11 +104,22 @@ public:
     // Frame flags (single flags; any thread)
 
     bool requireRendering() const { return requireRendering_.load(std::memory_order_relaxed); }
-    /** A request also wakes a resting display link, so the frame follows within its period. */
+    /** true asks for a frame of the whole screen: the caller may have changed what no node
+        counted. false clears the request for the frame about to be drawn. A request also wakes
+        a resting display link, so the frame follows within its period. */
     void setRequireRendering(bool require) {
+        if (require) wholeFrameRequired_.store(true, std::memory_order_relaxed);
         requireRendering_.store(require);
         if (require) wake();
     }
+    /** A frame for a change that its node counted (countDrawingChange): the frame may draw
+        only the nodes whose counts moved. */
+    void requireRenderingOfCountedChange() {
+        requireRendering_.store(true);
+        wake();
+    }
+    /** Render thread: whether a whole frame was asked for since the last call; clears it. */
+    bool takeWholeFrameRequest() { return wholeFrameRequired_.exchange(false, std::memory_order_relaxed); }
     /** Any thread: a resting display link ticks at the full rate again, from now. */
     void wake();
     /** Whether the display link ticks at its slow resting rate (nothing drawn for a while). */
@@ -159,6 +170,7 @@ private:
     uint64_t framesEnded_ = 0;    // guarded by frameLock_
 
     std::atomic<bool> requireRendering_{true};
+    std::atomic<bool> wholeFrameRequired_{true};
     std::atomic<bool> allowRendering_{true};
     uint16_t allowRenderingCounter_ = 0; // guarded by the process-wide suspension flag
     std::atomic<bool> frameSkipped_{true};

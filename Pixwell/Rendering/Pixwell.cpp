@@ -9,6 +9,7 @@
 
 #include "Pixwell/Nodes/PWNodeGroup.h"
 #include "Pixwell/Rendering/PWDelegate.h"
+#include "Pixwell/Rendering/PWFrameClip.h"
 #include "Pixwell/Rendering/PWRenderBatch.h"
 #include "Pixwell/Rendering/PWThread.h"
 #include "Pixwell/Texturing/PWTextureManager.h"
@@ -110,6 +111,7 @@ void Pixwell::createFramebufferOnContext(platform::Drawable* layer) {
     screenHeight_.store(height);
     layer_.store(layer);
     setFixedGlState(width, height);
+    renderThread_.setRequireRendering(true); // a new framebuffer holds no frame yet
 }
 
 void Pixwell::setFixedGlState(int width, int height) {
@@ -176,7 +178,9 @@ void Pixwell::setRunning(bool running) {
 
 void Pixwell::render() {
     animateGroups();
-    if (animationsAreActive_ && !renderThread_.requireRendering()) renderThread_.setRequireRendering(true);
+    // Animations change nodes through their setters, which count the changes.
+    if (animationsAreActive_ && !renderThread_.requireRendering())
+        renderThread_.requireRenderingOfCountedChange();
     if (PWDelegate* delegate = delegate_.load()) delegate->preRender();
     bool sort;
     {
@@ -222,18 +226,27 @@ void Pixwell::drawFrame() {
         const bool aa = antiAliasing_.load() != 0 && frameBufferAA_.load() != 0;
         if (gl.glBindFramebufferOES)
             gl.glBindFramebufferOES(GL_FRAMEBUFFER_OES, aa ? frameBufferAA_.load() : frameBuffer_.load());
-        glClear(GL_COLOR_BUFFER_BIT);
-        glColor4f(1, 1, 1, 1);
-        glPushMatrix();
-        PWRenderBatch& batch = renderThread_.renderBatch();
-        batch.beginFrame();
+        // Taken before the groups are compared: a request made meanwhile is for the next frame.
+        const bool wholeRequested = renderThread_.takeWholeFrameRequest();
         {
             platform::SemaphoreGuard guard(groupsLock_);
-            for (const auto& group : groups_)
-                if (group->isVisible()) group->render();
+            // The multisampled buffer is discarded after each resolve: nothing of it is kept.
+            damage_.collect(groups_, screenSize(), wholeRequested || aa);
         }
-        batch.endFrame();
-        glPopMatrix();
+        if (damage_.whole()) {
+            glClear(GL_COLOR_BUFFER_BIT);
+            drawGroups();
+        } else if (!damage_.rects().empty()) {
+            // The framebuffer keeps the last frame: only the damaged rectangles are drawn again.
+            glEnable(GL_SCISSOR_TEST);
+            for (const PWFrameDamage::Rect& rect : damage_.rects()) {
+                const PWFrameClip::Pass pass(damage_, rect);
+                glScissor(rect.x0, rect.y0, rect.x1 - rect.x0, rect.y1 - rect.y0);
+                glClear(GL_COLOR_BUFFER_BIT);
+                drawGroups();
+            }
+            glDisable(GL_SCISSOR_TEST);
+        }
         if (aa) {
             glDisable(GL_SCISSOR_TEST);
             gl.glBindFramebufferOES(GL_READ_FRAMEBUFFER_APPLE, frameBufferAA_.load());
@@ -249,6 +262,20 @@ void Pixwell::drawFrame() {
         platform::Drawable* layer = layer_.load();
         if (context && layer) context->present(*layer);
     });
+}
+
+void Pixwell::drawGroups() {
+    glColor4f(1, 1, 1, 1);
+    glPushMatrix();
+    PWRenderBatch& batch = renderThread_.renderBatch();
+    batch.beginFrame();
+    {
+        platform::SemaphoreGuard guard(groupsLock_);
+        for (const auto& group : groups_)
+            if (group->isVisible() && !PWFrameClip::leavesOut(*group)) group->render();
+    }
+    batch.endFrame();
+    glPopMatrix();
 }
 
 // Top-level groups

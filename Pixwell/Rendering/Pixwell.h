@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "Pixwell/Rendering/PWFrameDamage.h"
 #include "Pixwell/Rendering/PWRenderTarget.h"
 #include "Pixwell/Rendering/PWViewDelegate.h"
 #include "platform/Geometry.h"
@@ -84,6 +85,8 @@ public:
     platform::CGSize screenSize() const { return {screenWidth_.load(), screenHeight_.load()}; }
     /** GL names of the display framebuffer and its colour renderbuffer; 0 = none. */
     uint32_t frameBuffer() const { return frameBuffer_.load(); }
+    /** Render thread: what the last drawn frame drew again (the whole screen, or rectangles). */
+    const PWFrameDamage& frameDamage() const { return damage_; }
     uint32_t renderBuffer() const { return renderBuffer_.load(); }
 
 private:
@@ -92,6 +95,8 @@ private:
     void animateGroups();
     void preRenderGroups();
     void drawFrame();
+    /** Draws the visible groups into the bound framebuffer (clipped by the scissor box when on). */
+    void drawGroups();
 
     platform::MonitorLock monitor_; // held for a whole frame
     std::atomic<PWDelegate*> delegate_{nullptr};
@@ -109,6 +114,7 @@ private:
     std::vector<std::shared_ptr<PWNodeGroup>> groups_; // guarded by groupsLock_
     bool requireGroupSorting_ = false;                 // guarded by groupsLock_
     bool animationsAreActive_ = false;                 // render thread
+    PWFrameDamage damage_;                             // render thread, under groupsLock_
     std::atomic<bool> animationsChanged_{false};
 
     float screenScale_;

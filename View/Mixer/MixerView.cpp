@@ -112,6 +112,7 @@ void MixerView::build() {
     bg_->setAlignment(0);
     bg_->setPosition({0, 0});
     bg_->setColor(PWColor::colorWithHex(kMixerBgColor, kMixerBgAlpha));
+    bg_->setOpaque(kMixerBgAlpha == 1.0f); // hides the arrange below: its changes draw nothing there
     btnClose_ = root.addNodeAtZ(3, std::string("btn_close_0"));
     btnClose_->setAutoSetSize(false);
     btnClose_->setAlignment(kMixerTopRight);

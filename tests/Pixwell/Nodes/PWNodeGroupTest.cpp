@@ -28,15 +28,7 @@ void expectPixel(const platform::Image& frame, int x, int yFromBottom, std::arra
         EXPECT_NEAR(int(p[c]), rgba[size_t(c)], 2) << what << ", channel " << c;
 }
 
-/** A blank-textured rectangle: the node draws its vertex colour. */
-PWNode* addRect(PWNodeGroup& group, uint16_t z, platform::CGRect rect, PWColor color) {
-    PWNode* node = group.addNodeWithBlankTextureAtZ(z);
-    node->setAlignment(0);
-    node->setPosition(rect.origin);
-    node->setSize(rect.size);
-    node->setColor(color);
-    return node;
-}
+using test::addRect;
 
 PWColor rgba(float r, float g, float b, float a) {
     PWColor c = PWColor::colorWithR(r, g, b);

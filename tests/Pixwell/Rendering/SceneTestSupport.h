@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "Pixwell/Nodes/PWColor.h"
+#include "Pixwell/Nodes/PWNode.h"
 #include "Pixwell/Nodes/PWNodeGroup.h"
 #include "Pixwell/Rendering/PWDelegate.h"
 #include "Pixwell/Rendering/PWRenderBatch.h"
@@ -53,6 +54,16 @@ inline bool waitFor(const std::function<bool()>& done) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return true;
+}
+
+/** A blank-textured rectangle of `group`: the node draws its vertex colour. */
+inline PWNode* addRect(PWNodeGroup& group, uint16_t z, platform::CGRect rect, PWColor color) {
+    PWNode* node = group.addNodeWithBlankTextureAtZ(z);
+    node->setAlignment(0);
+    node->setPosition(rect.origin);
+    node->setSize(rect.size);
+    node->setColor(color);
+    return node;
 }
 
 /** An untextured rectangle in scene pixels, in its own colour. */
