@@ -181,6 +181,7 @@ void WaveformNode::updateFrame() {
     const auto first = uint64_t(std::max(s0 * rate, 0.0f));
     const auto count = uint64_t(std::max((s1 - s0) * rate, 0.0f));
     fill(shown, first, count, size(), showStereo());
+    ++lineFills_;
     manager->finalizeVBO(&lineVBO_);
     if (lineVBO_.count != 0) manager->resizeIndexBufferForVBO(&lineVBO_);
 }
@@ -437,6 +438,19 @@ void WaveformNode::drawTexture() {
     PWTexture::unbind();
     manager->drawVBO(&lineVBO_);
     glTranslatef(-fx, -fy, 0);
+}
+
+bool WaveformNode::addLinesKey(PWPictureCache::Key& key) const {
+    if (frameChanged()) return false; // the lines are filled again when it draws
+    {
+        std::lock_guard guard(columns_->lock);
+        if (columns_->scheduled) return false;
+    }
+    const bool over = !applySpecialBlendFunction() ||
+                      (blendFunctionSrc() == GL_ONE && blendFunctionDst() == GL_ONE_MINUS_SRC_ALPHA);
+    PWNode::addPictureKey(key); // its frame, colour and drawing state
+    key.add(lineFills_).add(uint64_t(lineVBO_.count)).add(sound().get());
+    return over;
 }
 
 void WaveformNode::didReceiveMemoryWarning() {

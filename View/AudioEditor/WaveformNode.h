@@ -86,6 +86,9 @@ public:
     /** Render thread. Fills the line buffer for the window. */
     void updateFrame() override;
     void drawTexture() override;
+    /** Render thread. Adds what its drawing reads to a kept picture's key: its look and the
+        count of line fills; false while a fill is due or columns are on their way. */
+    bool addLinesKey(PWPictureCache::Key& key) const;
     void didReceiveMemoryWarning();
 
     /** The serial queue that reads the columns. */
@@ -140,6 +143,7 @@ private:
     std::atomic<bool> lowQuality_{false};
     std::atomic<Source> lastSource_{Source::None};
     PWVBO lineVBO_; // render thread
+    uint64_t lineFills_ = 0; // render thread
     std::vector<Lane> lanes_; // render thread
     std::shared_ptr<ColumnState> columns_ = std::make_shared<ColumnState>();
 };

@@ -174,6 +174,16 @@ void AudioRegionView::drawContent() {
     inherited.glColor();
 }
 
+bool AudioRegionView::addContentKey(PWPictureCache::Key& key) const {
+    if (!waveform_->addLinesKey(key)) return false;
+    key.add(uint64_t(clippedLeft()));
+    for (const PWNode* node : {static_cast<const PWNode*>(stretchIcon_.get()), static_cast<const PWNode*>(stretchLabel_.get())}) {
+        key.add(uint64_t(node->visible()));
+        if (node->visible() && !node->addPictureKey(key)) return false;
+    }
+    return true;
+}
+
 void AudioRegionView::drawTexture() {
     if (waveform_->size().width <= 0) return;
     RegionViewTemplate::drawTexture();

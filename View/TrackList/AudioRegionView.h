@@ -40,8 +40,8 @@ public:
 
 protected:
     void drawContent() override;
-    /** The waveform arrives while it draws: never kept. */
-    bool addContentKey(PWPictureCache::Key&) const override { return false; }
+    /** The waveform's lines and the stretch marks; false while the waveform's lines are due. */
+    bool addContentKey(PWPictureCache::Key& key) const override;
 
 private:
     void updateWaveformWindow();

@@ -2,16 +2,21 @@
 
 #include <algorithm>
 #include <functional>
+#include <future>
 #include <memory>
 
+#include "Model/Project/AudioRegion.h"
 #include "Model/Project/MidiNote.h"
 #include "Model/Project/MidiRegion.h"
 #include "Model/Project/MidiTrack.h"
 #include "Model/Project/Project.h"
 #include "Model/Project/Song.h"
+#include "Model/Project/SoundLane.h"
+#include "View/AudioEditor/WaveformNode.h"
 #include "Pixwell/Nodes/PWNode.h"
 #include "Pixwell/Nodes/PWNodeGroup.h"
 #include "View/Common/GuiConstants.h"
+#include "View/TrackList/AudioRegionView.h"
 #include "View/TrackList/RegionViewTemplate.h"
 #include "View/TrackList/SongRulerGridNode.h"
 #include "View/TrackList/SongRulerNode.h"
@@ -22,6 +27,7 @@
 #include "platform/Image.h"
 #include "tests/Pixwell/Nodes/WidgetTestSupport.h"
 #include "tests/Pixwell/Rendering/SceneTestSupport.h"
+#include "tests/View/TrackList/DrumSoundFile.h"
 #include "tests/support/TempHome.h"
 
 namespace tonaro {
@@ -243,6 +249,111 @@ TEST(ArrangeDrawing, FramesAtRestFromKeptPicturesMatchTheDirectDrawing) {
         EXPECT_TRUE(test::matchesImage(image, selected, "arrange_kept_selected", 1)) << "frame " << frame;
     }
     region->setSelected(false);
+}
+
+/** Audio regions at rest draw from their row's kept picture like other regions: the frames
+    match the direct drawing, waveform included, and a region lengthened shows its new waveform
+    at once. */
+TEST(ArrangeDrawing, AudioRegionsAtRestDrawFromTheirRowsKeptPicture) {
+    testing::TempHome home;
+    SceneRig rig({640, 160, 1.0f, 60});
+    ASSERT_TRUE(rig.attachLayer());
+    GuiConstants::sharedInstance().loadConstantsForScreen(0, &rig.root.textureManager());
+    struct FontsOfRig {
+        ~FontsOfRig() { GuiConstants::sharedInstance().loadConstantsForScreen(0); }
+    } fontsOfRig;
+    Song& song = Project::sharedInstance().song();
+    song.setLength(8 * 192);
+    auto lane = std::make_shared<SoundLane>();
+    lane->setTrackNumber(1);
+    lane->setColor(PWColor::colorWithHex(0x6A5ACD));
+    const auto sound = test::drumSound(home.path() / "drums.wav", 8);
+    ASSERT_TRUE(sound);
+    std::vector<std::shared_ptr<AudioRegion>> loops;
+    for (uint32_t r = 0; r < 3; ++r) {
+        auto loop = std::make_shared<AudioRegion>();
+        loop->setSound(sound);
+        loop->setLength(4 * 48);
+        loop->setLengthExact(4 * 48);
+        loop->setPos(r * 2 * 192);
+        loop->setName(std::string("Drums"), false);
+        lane->addRegion(loop);
+        loops.push_back(loop);
+    }
+    {
+        platform::MonitorGuard guard(song.tracksLock());
+        song.tracks() = {lane};
+    }
+    TrackListView view(rig.root);
+    TrackListView::Actions actions;
+    actions.playing = actions.precounting = actions.mixdownRunning = [] { return false; };
+    actions.save = [](int32_t, uint16_t) {};
+    actions.showPopup = [](std::shared_ptr<PopupView>) {};
+    view.setActions(std::move(actions));
+    view.setFrame({{0, 0}, {640, 160}});
+    view.setVisible(true);
+    view.updateTrackList();
+    view.ruler()->setStartTick(0, 8 * 192, false);
+    rig.root.setRunning(true);
+    ASSERT_TRUE(rig.runMainUntil([&] { return rig.drawable.presentCount() >= 1; }));
+    WaveformNode::waitForColumns();
+    ASSERT_TRUE(rig.waitTicksOnMainLoop(10));
+    rig.root.setRunning(false);
+
+    const auto timelines = view.timelines();
+    ASSERT_EQ(timelines.size(), size_t(1));
+    const auto drawFrame = [&] {
+        rig.thread.setRequireRendering(true);
+        rig.thread.render();
+        return rig.readFrame();
+    };
+    const auto direct = [&] {
+        view.didReceiveMemoryWarning(); // the pictures go: the next frame draws directly
+        const platform::Image image = drawFrame();
+        EXPECT_FALSE(timelines[0]->rootGroup()->picture()->drewCached());
+        return image;
+    };
+    const auto keptMatches = [&](const platform::Image& expected, const char* stem) {
+        for (int frame = 0; frame < 4; ++frame) {
+            const platform::Image image = drawFrame();
+            if (frame < 2) continue; // the key settles, the capture
+            EXPECT_TRUE(timelines[0]->rootGroup()->picture()->drewCached()) << stem << " frame " << frame;
+            EXPECT_TRUE(test::matchesImage(image, expected, stem, 1)) << stem << " frame " << frame;
+        }
+    };
+    const platform::Image atRest = direct();
+    // The waveform is drawn: without it the frame differs.
+    const auto regionView = std::dynamic_pointer_cast<AudioRegionView>(timelines[0]->regionViews()[0]);
+    ASSERT_TRUE(regionView);
+    regionView->waveform().setVisible(false);
+    EXPECT_FALSE(test::matchesImage(direct(), atRest, "arrange_audio_without_waveform", 8)) << "a waveform in the region";
+    regionView->waveform().setVisible(true);
+    keptMatches(atRest, "arrange_kept_audio");
+
+    loops[1]->setLength(6 * 48);
+    loops[1]->setLengthExact(6 * 48);
+    view.updateTrackList();
+    drawFrame();
+    WaveformNode::waitForColumns();
+    const platform::Image afterChange = drawFrame();
+    const platform::Image lengthened = direct();
+    EXPECT_TRUE(test::matchesImage(afterChange, lengthened, "arrange_kept_audio_lengthened", 1));
+    EXPECT_FALSE(test::matchesImage(lengthened, atRest, "arrange_kept_audio_unchanged", 1)) << "the change shows";
+    keptMatches(lengthened, "arrange_kept_audio_lengthened");
+
+    // Zoomed while the column reader is held: the rows draw the interim waveform; the columns
+    // that arrive later show at once, not the interim picture kept meanwhile.
+    std::promise<void> release;
+    WaveformNode::columnWorker().async([held = release.get_future().share()] { held.wait(); });
+    view.ruler()->setStartTick(0, 6 * 192, false);
+    for (int frame = 0; frame < 4; ++frame)
+        drawFrame();
+    release.set_value();
+    WaveformNode::waitForColumns();
+    const platform::Image afterColumns = drawFrame();
+    const platform::Image zoomed = direct();
+    EXPECT_TRUE(test::matchesImage(afterColumns, zoomed, "arrange_kept_audio_zoomed", 1));
+    keptMatches(zoomed, "arrange_kept_audio_zoomed");
 }
 
 } // namespace

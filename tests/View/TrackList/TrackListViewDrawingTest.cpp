@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <fstream>
 #include <memory>
 
 #include "Model/Project/AudioRegion.h"
@@ -11,13 +9,13 @@
 #include "Model/Project/Project.h"
 #include "Model/Project/Song.h"
 #include "Model/Project/SoundLane.h"
-#include "Sonnery/Sound/SNSound.h"
 #include "View/Common/GuiConstants.h"
 #include "View/TrackList/SongRulerNode.h"
 #include "View/TrackList/TrackHeaderView.h"
 #include "View/TrackList/TrackListView.h"
 #include "tests/Pixwell/Rendering/GoldenImage.h"
 #include "tests/Pixwell/Rendering/SceneTestSupport.h"
+#include "tests/View/TrackList/DrumSoundFile.h"
 #include "tests/support/TempHome.h"
 #include "platform/RunLoop.h"
 
@@ -25,48 +23,7 @@ namespace tonaro {
 namespace {
 
 using test::SceneRig;
-
-constexpr uint32_t kRate = 44100;
-constexpr uint32_t kBeatFrames = kRate / 2; // 120 bpm
-
-void put16(std::ofstream& out, uint16_t v) {
-    out.put(char(v & 0xFF));
-    out.put(char(v >> 8));
-}
-void put32(std::ofstream& out, uint32_t v) {
-    put16(out, uint16_t(v & 0xFFFF));
-    put16(out, uint16_t(v >> 16));
-}
-
-/** A mono 16-bit WAV of `beats` decaying 110 Hz hits, one per beat. */
-std::shared_ptr<SNSound> drumSound(const std::filesystem::path& path, uint32_t beats) {
-    const uint32_t frames = beats * kBeatFrames;
-    {
-        std::ofstream out(path, std::ios::binary);
-        out.write("RIFF", 4);
-        put32(out, 36 + frames * 2);
-        out.write("WAVEfmt ", 8);
-        put32(out, 16);
-        put16(out, 1);
-        put16(out, 1);
-        put32(out, kRate);
-        put32(out, kRate * 2);
-        put16(out, 2);
-        put16(out, 16);
-        out.write("data", 4);
-        put32(out, frames * 2);
-        for (uint32_t i = 0; i < frames; ++i) {
-            const double t = double(i % kBeatFrames) / kRate;
-            const double v = 0.9 * std::exp(-t * 9) * std::sin(2 * M_PI * 110 * t);
-            put16(out, uint16_t(int16_t(std::lround(v * 32767))));
-        }
-    }
-    auto sound = std::make_shared<SNSound>();
-    sound->setAutoReadWriteTempo(false);
-    if (!sound->setAudioFile(path.string())) return nullptr;
-    sound->load();
-    return sound;
-}
+using test::drumSound;
 
 std::shared_ptr<MidiRegion> melody() {
     auto region = std::make_shared<MidiRegion>();
