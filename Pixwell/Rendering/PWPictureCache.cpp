@@ -182,9 +182,9 @@ bool PWPictureCache::beginCapture(const Bounds& bounds) {
     glClearColor(0, 0, 0, 0);
     glClear(GL_COLOR_BUFFER_BIT);
     // A frame's pass clips the screen, not the picture: the whole content is captured.
-    frameClipped_ = PWFrameClip::active();
+    const bool frameClipped = PWFrameClip::active();
     frameClipWasAside_ = PWFrameClip::setAside(true);
-    if (scissor_ && !frameClipped_) {
+    if (scissor_ && !frameClipped) {
         glEnable(GL_SCISSOR_TEST);
         glScissor(scissorBox_[0] - x0, scissorBox_[1] - y0, scissorBox_[2], scissorBox_[3]);
     }

@@ -136,8 +136,7 @@ private:
     float clearColor_[4] = {0, 0, 0, 0};
     bool scissor_ = false;
     int scissorBox_[4] = {0, 0, 0, 0};
-    bool frameClipped_ = false;      // the capture began in a frame's pass
-    bool frameClipWasAside_ = false; // that pass's state before the capture
+    bool frameClipWasAside_ = false; // the frame pass's state before the capture
 };
 
 } // namespace tonaro
