@@ -14,16 +14,6 @@
 
 namespace tonaro {
 
-namespace {
-
-/** Drawn with the premultiplied "over" blending (or none), as a kept picture is laid on the frame. */
-bool blendsOver(const PWNode& node) {
-    return !node.applySpecialBlendFunction() ||
-           (node.blendFunctionSrc() == GL_ONE && node.blendFunctionDst() == GL_ONE_MINUS_SRC_ALPHA);
-}
-
-} // namespace
-
 PWNode::PWNode(PWTextureManager* textureManager)
     : PWNodeTemplate(textureManager), blendFunctionSrc_(GL_ONE), blendFunctionDst_(GL_ONE_MINUS_SRC_ALPHA) {
     vertexBuffer_ = renderThread().quadStore().newBufferName(renderThread());
@@ -271,7 +261,12 @@ bool PWNode::addPictureKey(PWPictureCache::Key& key) const {
     key.add(uint64_t(state_)).add(uint64_t(vboChanged_)).add(uint64_t(clipping_));
     key.add(clippingRect_.origin.x).add(clippingRect_.origin.y).add(clippingRect_.size.width).add(clippingRect_.size.height);
     key.add(uint64_t(opaque_)).add(uint64_t(applySpecialBlendFunction_)).add(uint64_t(blendFunctionSrc_)).add(uint64_t(blendFunctionDst_));
-    return typeid(*this) == typeid(PWNode) && blendsOver(*this);
+    return typeid(*this) == typeid(PWNode) && blendsOver();
+}
+
+bool PWNode::blendsOver() const {
+    return !applySpecialBlendFunction_ ||
+           (blendFunctionSrc_ == GL_ONE && blendFunctionDst_ == GL_ONE_MINUS_SRC_ALPHA);
 }
 
 bool PWNode::countsDrawingChanges() const {
@@ -282,7 +277,7 @@ bool PWNode::addUncountedKey(PWPictureCache::Key& key) const {
     platform::SemaphoreGuard guard(texLock_);
     const PWTexture* texture = currentTexture();
     key.add(uint64_t(texture && texture->loaded()));
-    return blendsOver(*this);
+    return blendsOver();
 }
 
 

@@ -103,6 +103,8 @@ public:
         countDrawingChange();
     }
     bool applySpecialBlendFunction() const { return applySpecialBlendFunction_; }
+    /** Drawn with the premultiplied "over" blending (or none), as a kept picture is laid on the frame. */
+    bool blendsOver() const;
     void setApplySpecialBlendFunction(bool apply) {
         applySpecialBlendFunction_ = apply;
         countDrawingChange();

@@ -446,11 +446,9 @@ bool WaveformNode::addLinesKey(PWPictureCache::Key& key) const {
         std::lock_guard guard(columns_->lock);
         if (columns_->scheduled) return false;
     }
-    const bool over = !applySpecialBlendFunction() ||
-                      (blendFunctionSrc() == GL_ONE && blendFunctionDst() == GL_ONE_MINUS_SRC_ALPHA);
     PWNode::addPictureKey(key); // its frame, colour and drawing state
     key.add(lineFills_).add(uint64_t(lineVBO_.count)).add(sound().get());
-    return over;
+    return blendsOver();
 }
 
 void WaveformNode::didReceiveMemoryWarning() {
