@@ -7,6 +7,7 @@
 #include <thread>
 
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,15 +18,24 @@ namespace tonaro::testing {
 namespace {
 
 constexpr int kDisplaysTried = 300;
-constexpr auto kSocketTimeout = std::chrono::seconds(10);
+constexpr auto kSocketTimeout = std::chrono::seconds(60); // a loaded machine starts a server slowly
 
-bool waitForPath(const std::string& path) {
+// Servers started at once race to make the socket folder, and the loser exits: it is made first.
+void makeSocketFolder() {
+    if (mkdir("/tmp/.X11-unix", 01777) == 0) chmod("/tmp/.X11-unix", 01777);
+}
+
+enum class ServerStart { listening, exited, timedOut };
+
+// Waits until the server listens on its socket or exits (another server took its display).
+ServerStart waitForSocket(pid_t server, const std::string& socket) {
     const auto deadline = std::chrono::steady_clock::now() + kSocketTimeout;
-    while (!std::filesystem::exists(path)) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
+    while (!std::filesystem::exists(socket)) {
+        if (waitpid(server, nullptr, WNOHANG) == server) return ServerStart::exited;
+        if (std::chrono::steady_clock::now() > deadline) return ServerStart::timedOut;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    return true;
+    return ServerStart::listening;
 }
 
 } // namespace
@@ -40,6 +50,7 @@ std::string VirtualDisplay::serverPath() {
 
 bool VirtualDisplay::start() {
     const std::string server = serverPath();
+    makeSocketFolder();
     const int first = firstDisplay_ + getpid() % 100;
     for (int display = first; display < first + kDisplaysTried; ++display) {
         const std::string socket = "/tmp/.X11-unix/X" + std::to_string(display);
@@ -58,7 +69,12 @@ bool VirtualDisplay::start() {
         const int spawned = posix_spawn(&pid_, server.c_str(), &actions, nullptr, argv, environ);
         posix_spawn_file_actions_destroy(&actions);
         if (spawned != 0) return false;
-        if (!waitForPath(socket)) return false;
+        const ServerStart started = waitForSocket(pid_, socket);
+        if (started == ServerStart::exited) {
+            pid_ = 0;
+            continue;
+        }
+        if (started == ServerStart::timedOut) return false;
         setenv("DISPLAY", name.c_str(), 1);
         return true;
     }
