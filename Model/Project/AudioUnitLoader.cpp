@@ -19,6 +19,7 @@
 #include "Sonnery/Input/SNAudioUnitStateArchive.h"
 #include "Sonnery/Sonnery.h"
 #include "Model/ViewModels/PopupPresenter.h"
+#include "hostrel/host/PluginStartMarks.h"
 #include "platform/Dispatch.h"
 #include "platform/Localize.h"
 #include "platform/Thread.h"
@@ -440,6 +441,14 @@ void AudioUnitLoader::SNAudioUnitExtConnectionFailed(const platform::Notificatio
     SNAudioUnitExt* h = host();
     NodePtr node = h ? h->getConnectedNodeWithUniqueId(id) : nullptr;
     const bool embedded = node && node->embedded();
+    // A plug-in whose last start took the app down is left out until the user chooses it again.
+    if (embedded && qrQuarviV12_6_0_140::PluginStartMarks::shared().isMarked(node->compDesc().componentSubType)) {
+        showAlert(L("Plug-in Error"),
+                  format(L("The plug-in\n%@\nstopped Tonaro the last time it was started and was not loaded. Choose "
+                           "it again from the list of effects to try it once more."),
+                         node->name()));
+        return;
+    }
     showAlert(L(embedded ? "Plug-in Error" : "Audio Unit Error"),
               format(L("An error occurred while loading the plug-in\n%@\nPlease reload the project or restart Tonaro."),
                      node ? node->name() : std::string()));

@@ -24,6 +24,7 @@
 #include "Sonnery/Sonnery.h"
 #include "View/Inspector/InspectorInserts.h"
 #include "View/Popup/PopupListView.h"
+#include "hostrel/host/PluginStartMarks.h"
 #include "platform/Localize.h"
 #include "platform/NotificationCenter.h"
 
@@ -298,6 +299,9 @@ void InsertEffectChooser::hostedChosen(uint32_t id, const Target& target) {
     SNAudioUnitExt* host = Sonnery::sharedInstance().audioUnitExt();
     const auto blueprint = host ? host->getBlueprintNodeWithId(id) : nullptr;
     if (!blueprint) return;
+    // Chosen by the user: a plug-in left out after a start that took the app down is tried again.
+    if (blueprint->embedded())
+        qrQuarviV12_6_0_140::PluginStartMarks::shared().clear(blueprint->compDesc().componentSubType);
     std::lock_guard chain(chainLock());
     std::shared_ptr<SNEffectTemplate> effect;
     Placement placed{InspectorInserts::kUndoEffectChanged, target.index};

@@ -2,11 +2,13 @@
 #include "hostrel/audiounit/ShellAudioTypes.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <thread>
 
 #include "hostrel/host/ZCCallBackNativeAUv3.h"
+#include "hostrel/host/PluginStartMarks.h"
 #include "hostrel/host/ZCShellRedisReporter.h"
 #include "platform/Bundle.h"
 #include "quarvilib/foundation/resources/RM.h"
@@ -151,10 +153,12 @@ bool QuarviAudioUnit::hostrelInit() {
     m_automationData.bAutomationStarted = false;
     m_initializationState = kNotInitialized;
     m_retValFromQuarviInitialize = 0;
-    if (bringUp() != 0) {
+    m_startError = bringUp();
+    if (m_startError != 0) {
         // A failed start leaves nothing loaded.
         quarviCleanup();
-        m_retValFromQuarviInitialize = kInitializationFailed;
+        m_retValFromQuarviInitialize =
+            m_startError == kRefusedAfterFailedStart ? kRefusedAfterFailedStart : kInitializationFailed;
         return false;
     }
     hostrelInitialized_ = true;
@@ -184,9 +188,14 @@ int32_t QuarviAudioUnit::readSubComponent() {
     FM::ZCStPath file;
     if (const int32_t found = GetSubCompXMLFilePath(m_shellBundleContainerRef, getSubType(), file); found != 0)
         return found;
-    // A missing description leaves the kernel without a plug-in file: the start then fails.
+    // A missing or unreadable description leaves the kernel without a plug-in file: refused.
     ZCXMLFile description(file);
-    if (description.Read() == 0) kernel.GetInfoFromSubCompXML(description.GetRoot(), m_pathToShell);
+    if (const int32_t read = description.Read(); read != 0) {
+        std::fprintf(stderr, "The shell refuses the plug-in %s: its description %s cannot be read (%d)\n",
+                     ZCFourCC(getSubType()).GetString().c_str(), file.c_str(), int(read));
+        return read;
+    }
+    kernel.GetInfoFromSubCompXML(description.GetRoot(), m_pathToShell);
     return 0;
 }
 
@@ -202,7 +211,11 @@ int32_t QuarviAudioUnit::quarviInitialize() {
         ZCQuarviComponentInfoList components;
         const int32_t scanned = scanner ? scanner(kernel.m_plugInPath, components)
                                         : ScanPluginFile(m_shellBundleContainerRef, kernel.m_plugInPath, components);
-        if (scanned != 0) return scanned;
+        if (scanned != 0 || components.GetQuarviComponentIndex(ZCFourCC(getSubType())) < 0) {
+            std::fprintf(stderr, "The shell refuses the plug-in %s: its library %s does not offer it (%d)\n",
+                         ZCFourCC(getSubType()).GetString().c_str(), kernel.m_plugInPath.c_str(), int(scanned));
+            if (scanned != 0) return scanned;
+        }
         components.FilterOut(kFarhostCompType4CC);
         const int32_t index = components.GetQuarviComponentIndex(ZCFourCC(getSubType()));
         if (index < 0) return kComponentNotFound;
@@ -222,7 +235,23 @@ int32_t QuarviAudioUnit::quarviInitialize() {
 int32_t QuarviAudioUnit::startAUShell(const QuarviComponentInfo& component) {
     m_componentInfo = component;
     m_pCallBackNative->SetForWhom(component.shortName);
-    if (const int32_t loaded = kernel.m_pluginProxy.LoadPluginDLL(); loaded != 0) return loaded;
+    PluginStartMarks& marks = PluginStartMarks::shared();
+    const uint32_t subType = uint32_t(component.componentSubType);
+    if (marks.isMarked(subType)) {
+        std::fprintf(stderr, "The shell refuses the plug-in %s: its last start did not return (%s)\n",
+                     component.shortName.c_str(), marks.markFile(subType).c_str());
+        return kRefusedAfterFailedStart;
+    }
+    // Marked from loading the library until the first process call returns.
+    marks.begin(subType, component.shortName.c_str());
+    markedSubType_ = subType;
+    startMarkEndQueued_ = false;
+    startMarked_ = true;
+    if (const int32_t loaded = kernel.m_pluginProxy.LoadPluginDLL(); loaded != 0) {
+        std::fprintf(stderr, "The shell refuses the plug-in %s: its library %s cannot be loaded (%d)\n",
+                     component.shortName.c_str(), component.pluginFilePath.c_str(), int(loaded));
+        return loaded;
+    }
     if (const int32_t created = kernel.m_pluginProxy.CreateAlg(); created != 0) return created;
     checkComponentVersion();
     createGraphica();
@@ -351,7 +380,12 @@ void QuarviAudioUnit::teardown() {
     m_initializationState = kNotInitialized;
 }
 
+void QuarviAudioUnit::endStartMark() {
+    if (startMarked_.exchange(false)) PluginStartMarks::shared().end(markedSubType_);
+}
+
 void QuarviAudioUnit::quarviCleanup() {
+    endStartMark();
     disposeGraphica();
     ZCPluginInstanceProxy& proxy = kernel.m_pluginProxy;
     if (proxy.IsGUICreated()) proxy.DisposeGUI();
@@ -388,6 +422,10 @@ struct ParameterEvent {
 void ApplyParameterEvent(void* state) {
     const auto* event = static_cast<const ParameterEvent*>(state);
     event->unit->setParameterInternal(event->address, event->value);
+}
+
+void EndStartMark(void* state) {
+    (*static_cast<QuarviAudioUnit* const*>(state))->endStartMark();
 }
 
 } // namespace
@@ -470,6 +508,11 @@ OSStatus QuarviAudioUnit::internalRender(uint32_t& actionFlags, const AudioTimeS
         while (next < events.size() &&
                std::clamp<int64_t>(events[next].eventSampleTime, int64_t(done), int64_t(frames) - 1) == now)
             performEvent(events[next++], timeStamp);
+    }
+    if (kernel.m_processReturned && startMarked_.load(std::memory_order_relaxed) &&
+        !startMarkEndQueued_.exchange(true)) {
+        QuarviAudioUnit* self = this;
+        platform::asyncFromRealtime(parameterQueue_, &EndStartMark, &self, sizeof(self));
     }
     if ((actionFlags & kAudioUnitRenderAction_OutputIsSilence) != 0 && !inPlace)
         for (uint32_t i = 0; i < output.mNumberBuffers; ++i)

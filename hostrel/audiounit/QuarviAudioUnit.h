@@ -75,6 +75,8 @@ public:
     static constexpr platform::OSStatus kInvalidParameter = -10878;
     static constexpr int32_t kComponentNotFound = -8006;
     static constexpr int32_t kShellBundleNotFound = -4003;
+    /** The plug-in's last start never returned (it took the app down): refused until chosen again. */
+    static constexpr int32_t kRefusedAfterFailedStart = -8030;
     static constexpr double kDefaultSampleRate = 44100;
     static constexpr uint32_t kMaximumFramesAtCreation = 512;
     static constexpr int16_t kScanFilterID = 1001;
@@ -117,6 +119,8 @@ public:
     bool isHostrelInitialized() const { return hostrelInitialized_.load(); }
     int32_t initializationState() const { return m_initializationState; }
     int32_t retValFromQuarviInitialize() const { return m_retValFromQuarviInitialize; }
+    /** Why the last start failed: the first failing step's code (0 after a start that went well). */
+    int32_t startError() const { return m_startError; }
     /** The code of the last failed allocation of render resources, 0 after a successful one. */
     platform::OSStatus lastAllocationError() const { return m_allocationError; }
     bool sampleRateIsUnsupported() const { return m_sampleRateIsUnsupported; }
@@ -163,6 +167,10 @@ public:
     platform::PropertyList::Dictionary fullState() const override;
     void setFullState(const platform::PropertyList::Dictionary& state) override;
 
+    /** The start's mark goes (the first process call returned, or the unit goes away); not the
+        render thread, which hands it to the parameter queue. */
+    void endStartMark();
+
     /** Waits until the render thread's parameter events have reached the plug-in. */
     void flushParameterEvents();
 
@@ -195,6 +203,12 @@ private:
     qr::FM::ZCStPath m_pathToShell;
     int32_t m_initializationState = kNotInitialized;
     int32_t m_retValFromQuarviInitialize = 0;
+    int32_t m_startError = 0;
+    /** The plug-in's start is marked until its first process call returns; set on the main thread,
+        the render thread hands the end to the parameter queue. */
+    std::atomic<bool> startMarked_{false};
+    std::atomic<bool> startMarkEndQueued_{false};
+    uint32_t markedSubType_ = 0;
     platform::OSStatus m_allocationError = 0;
     std::unique_ptr<qr::ZCCallBackNativeAUv3> m_pCallBackNative;
     std::unique_ptr<qr::ZCShellRedisReporter> m_pRedisReporter;

@@ -331,7 +331,15 @@ int32_t QuarviAudioUnitKernel::ProcessBufferLists(uint32_t& actionFlags, const A
     const int32_t outputs = LayOutOutputs(output, outputMap, offset, frames);
     auto* process = reinterpret_cast<ZPAPI_PROCESS_MEMORY::NativeProcessFunction>(m_ProceesObj.GetMainProcessFunc());
     if (process && (live || m_bIsMidiRealtime || m_bIsMidiListener)) {
-        m_pluginProxy.ProcessFunctionLock(true);
+        // Whoever holds the process lock (a state change, a diagnostics request) never delays
+        // the render thread: the block goes out dry and the miss is counted.
+        if (m_pluginProxy.TryProcessFunctionLock() != 0) {
+            PassDryInput(frames);
+            m_processLockMisses.fetch_add(1, std::memory_order_relaxed);
+            if (m_numInputs > 0) actionFlags &= ~kSilenceFlag;
+            else actionFlags |= kSilenceFlag;
+            return 0;
+        }
         m_processMemory.PreProcess();
         m_shellInfo.lRTMIDIEventsCount = m_RTMIDIEventsCount;
         m_shellInfo.pRTMIDIEvents = m_RTMIDIEvents.data();
@@ -339,6 +347,7 @@ int32_t QuarviAudioUnitKernel::ProcessBufferLists(uint32_t& actionFlags, const A
         process(m_vInputQuarviSoundBufList.data(), inputs, int32_t(frames), m_vOutputQuarviSoundBufList.data(), outputs,
                 &done, m_processMemory.GetActiveCoefsPtr(), m_processMemory.GetStatesPtr(), m_processMemory.GetExternsPtr(0),
                 &m_shellInfo);
+        m_processReturned = true;
         m_RTMIDIEventsCount = 0;
         m_processMemory.PostProcess();
         actionFlags &= ~kSilenceFlag;
@@ -351,6 +360,19 @@ int32_t QuarviAudioUnitKernel::ProcessBufferLists(uint32_t& actionFlags, const A
             if (output.mBuffers[b].mData) ZeroChannel(output.mBuffers[b], j, offset, frames);
     actionFlags |= kSilenceFlag;
     return 0;
+}
+
+void QuarviAudioUnitKernel::PassDryInput(uint32_t frames) {
+    const int32_t outputs = std::min(m_numOutputs, kMaxChannels);
+    const int32_t inputs = std::min(m_numInputs, kMaxChannels);
+    for (int32_t slot = 0; slot < outputs; ++slot) {
+        const QuarviSoundBuf& to = m_vOutputQuarviSoundBufList[std::size_t(slot)];
+        if (!to.pData) continue;
+        const QuarviSoundBuf* from = slot < inputs ? &m_vInputQuarviSoundBufList[std::size_t(slot)] : nullptr;
+        if (from && !from->pData) from = nullptr;
+        for (uint32_t f = 0; f < frames; ++f)
+            to.pData[std::size_t(f) * std::size_t(to.incr)] = from ? from->pData[std::size_t(f) * std::size_t(from->incr)] : 0.0f;
+    }
 }
 
 void QuarviAudioUnitKernel::HandleMidiEvent(const platform::AURenderEvent& event, const AudioTimeStamp& timeStamp) {

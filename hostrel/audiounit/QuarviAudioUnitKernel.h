@@ -3,6 +3,7 @@
 // function, its start-up, the host information it asked for, and the per-segment render work that
 // lays the host's buffers out as the plug-in's channel descriptors and calls the process function.
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -75,6 +76,9 @@ public:
     /** Hands a three-byte channel message to the plug-in; anything else is dropped. */
     void HandleMidiEvent(const platform::AURenderEvent& event, const platform::AudioTimeStamp& timeStamp);
 
+    /** Blocks that went out unprocessed because another thread held the plug-in's process lock. */
+    uint64_t processLockMisses() const { return m_processLockMisses.load(std::memory_order_relaxed); }
+
     /** Not render thread: the silent source and sink of unmapped channels, `frames` long. */
     void AllocateScratch(uint32_t frames);
 
@@ -112,6 +116,8 @@ public:
     AUSilentTimeout m_timeOutTail;
     platform::AUHostMusicalContextBlock m_musicalContextBlock;
     int32_t m_offsetInProcessBuffer = 0;
+    /** Render thread: the plug-in's process function has returned at least once. */
+    bool m_processReturned = false;
 
 private:
     /** Input descriptors of the main input and the side chain; the plug-in's input count. */
@@ -121,8 +127,11 @@ private:
     int32_t LayOutOutputs(platform::AudioBufferList& output, const qr::ChannelMap& outputMap, uint32_t offset, uint32_t frames);
     int32_t ResolveProcessFunction();
     bool SegmentIsLive(uint32_t actionFlags, uint32_t frames);
+    /** Each laid-out plug-in output gets the main input of its channel (silence past the inputs). */
+    void PassDryInput(uint32_t frames);
     void SendMusicInfo(double tempo, float denominator, float numerator);
 
+    std::atomic<uint64_t> m_processLockMisses{0};
     std::vector<float> m_silence;
     std::vector<float> m_sink;
 };

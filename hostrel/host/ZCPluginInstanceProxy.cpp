@@ -251,6 +251,11 @@ int32_t ZCPluginInstanceProxy::ProcessFunctionLock(bool lock) {
     return Call<ZPAPI::ProcessFunctionLock>(kProcessFunctionLock, int(lock));
 }
 
+int32_t ZCPluginInstanceProxy::TryProcessFunctionLock() {
+    if (!IsInitComplete()) return 0;
+    return Call<ZPAPI::ProcessFunctionLock>(kProcessFunctionLock, int(ZPAPI_PROCESS_MEMORY::kProcessLockTry));
+}
+
 int32_t ZCPluginInstanceProxy::TransportChange(bool playing, bool /*recording*/, bool cycleActive, int loopStart,
                                                int loopEnd) {
     return Call<ZPAPI::TransportChange>(kTransportChange, playing, cycleActive, loopStart, loopEnd);

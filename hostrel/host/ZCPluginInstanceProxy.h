@@ -117,6 +117,9 @@ public:
     // Render-thread operations: always the C function (no allocation, nothing thrown); the process
     // lock and the meter reads do nothing before the instance is complete.
     int32_t ProcessFunctionLock(bool lock) override;
+    /** Takes the process lock only when it is free: 0 when taken (release it with
+        ProcessFunctionLock(false)), non-zero when another thread holds it. Never waits. */
+    int32_t TryProcessFunctionLock();
     int32_t TransportChange(bool playing, bool recording, bool cycleActive, int loopStart, int loopEnd) override;
     int32_t MetersReadFromDSP() override;
     int32_t ReadMetersReceive() override;

@@ -225,20 +225,34 @@ void* ZCProcessMemoryBackEnd::GetDirectMemTarget(const BUFFER_HEADER& header, in
     return Words(base) + header.address;
 }
 
-bool ZCProcessMemoryBackEnd::NeedsSeparateData(const BUFFER_HEADER& header) {
-    const bool carriesData = header.operation == kOpExchange ||
-                             (header.operation == kOpWrite && header.memSpace == ZPAPI_PROCESS_MEMORY::kCoefsSpace);
-    return carriesData && header.count > kSlotDataWords;
+bool ZCProcessMemoryBackEnd::ReadsSavedStates(const BUFFER_HEADER& header) const {
+    return fStatesDoubleBuffering && header.operation == kOpRead && header.memSpace == ZPAPI_PROCESS_MEMORY::kStatesSpace;
+}
+
+bool ZCProcessMemoryBackEnd::CarriesData(const BUFFER_HEADER& header) const {
+    // A read of the saved states gets a copy: the audio thread refreshes that block every call.
+    return header.operation == kOpExchange || ReadsSavedStates(header) ||
+           (header.operation == kOpWrite && header.memSpace == ZPAPI_PROCESS_MEMORY::kCoefsSpace);
+}
+
+bool ZCProcessMemoryBackEnd::NeedsSeparateData(const BUFFER_HEADER& header) const {
+    return CarriesData(header) && header.count > kSlotDataWords;
 }
 
 void* ZCProcessMemoryBackEnd::GetTarget(BUFFER_HEADER& header) const {
     void* slotData = &header + 1;
     if (header.operation == kOpFill) return slotData;
-    const bool carriesData = header.operation == kOpExchange ||
-                             (header.operation == kOpWrite && header.memSpace == ZPAPI_PROCESS_MEMORY::kCoefsSpace);
-    if (!carriesData) return GetDirectMemTarget(header);
-    if (header.count <= kSlotDataWords) return slotData;
-    return new (std::nothrow) int32_t[std::size_t(header.count)]();
+    if (!CarriesData(header)) return GetDirectMemTarget(header);
+    if (ReadsSavedStates(header) && GetDirectMemTarget(header) == nullptr) return nullptr;
+    void* data = header.count <= kSlotDataWords ? slotData : new (std::nothrow) int32_t[std::size_t(header.count)]();
+    if (data != nullptr && ReadsSavedStates(header)) CopySavedStates(header, data);
+    return data;
+}
+
+void ZCProcessMemoryBackEnd::CopySavedStates(const BUFFER_HEADER& header, void* data) const {
+    const std::lock_guard saved(fSavedStatesLock);
+    if (const int32_t* from = Words(GetDirectMemTarget(header, kOpRead)))
+        std::memcpy(data, from, std::size_t(header.count) * 4);
 }
 
 // Executing buffers.
@@ -252,10 +266,14 @@ void ZCProcessMemoryBackEnd::ExecuteOne(BUFFER_HEADER& header) {
             std::memmove(target, data, std::size_t(words) * 4);
     } else if (header.operation == kOpFill) {
         if (int32_t* target = Words(GetDirectMemTarget(header, kOpFill))) std::fill_n(target, words, data[0]);
+    } else if (ReadsSavedStates(header)) {
+        CopySavedStates(header, data);
     } else if (header.operation == kOpExchange) {
         int32_t* read = Words(GetDirectMemTarget(header, kOpRead));
         int32_t* write = Words(GetDirectMemTarget(header, kOpWrite));
         if (read == nullptr || write == nullptr) return;
+        std::unique_lock saved(fSavedStatesLock, std::defer_lock);
+        if (read != write) saved.lock();
         for (int32_t i = 0; i < words; ++i) {
             const int32_t old = read[i];
             write[i] = data[i];
@@ -331,6 +349,11 @@ void ZCProcessMemoryBackEnd::CopyStatesSaved() {
 }
 
 void ZCProcessMemoryBackEnd::CopyStatesSavedSelf() {
+    const std::lock_guard saved(fSavedStatesLock);
+    CopyStatesToSaved();
+}
+
+void ZCProcessMemoryBackEnd::CopyStatesToSaved() {
     if (fStatesDoubleBuffering && fResult.statesBytes != 0)
         std::memcpy(fResult.savedStates, fResult.states, fResult.statesBytes);
 }
@@ -352,7 +375,8 @@ void ZCProcessMemoryBackEnd::PreProcess() {
 }
 
 void ZCProcessMemoryBackEnd::PostProcess() {
-    CopyStatesSavedSelf();
+    // Never waits for a reader of the saved copy: while one reads, the copy stays a call older.
+    if (std::unique_lock saved(fSavedStatesLock, std::try_to_lock); saved.owns_lock()) CopyStatesToSaved();
     for (ZCProcessMemoryBackEnd* child : ActiveChildren()) child->PostProcess();
     fOwnRunning.store(0);
 }

@@ -111,7 +111,8 @@ public:
     /** Where a new buffer's data lives: its slot (the words right behind the header), a separate
         block (null when it cannot be had) or process memory in place. */
     void* GetTarget(BUFFER_HEADER& header) const;
-    static bool NeedsSeparateData(const BUFFER_HEADER& header);
+    /** The buffer's data is a block of its own beyond its slot's words, freed with the buffer. */
+    bool NeedsSeparateData(const BUFFER_HEADER& header) const;
 
     // Switching.
     void MarkForSwitch() { fNextCoefs.store(1 - fActiveCoefs.load()); }
@@ -158,6 +159,13 @@ private:
     ZCProcessMemoryBackEnd* Top();
     int32_t LayOutExternals(unsigned char* tableStart);
     void ExecuteOne(BUFFER_HEADER& header);
+    /** A read of the states space while the audio thread keeps a saved copy of them. */
+    bool ReadsSavedStates(const BUFFER_HEADER& header) const;
+    /** The buffer's data is not process memory itself but its slot or a block of its own. */
+    bool CarriesData(const BUFFER_HEADER& header) const;
+    /** The buffer's words of the saved states into `data`, under the saved-states lock. */
+    void CopySavedStates(const BUFFER_HEADER& header, void* data) const;
+    void CopyStatesToSaved();
     bool InTarget(int32_t space, int64_t external, int64_t firstWord, int64_t words) const;
     std::size_t TargetWords(int32_t space, int64_t external) const;
     void ComposeRequestReport();
@@ -188,6 +196,8 @@ private:
     // Writers (GUI and parameter threads) take turns, so no switch publishes another writer's
     // half-written passive block; the audio thread never takes it.
     std::mutex fWriters;
+    // Guards the saved copy of the states against the audio thread's refresh, which only tries it.
+    mutable std::mutex fSavedStatesLock;
     std::string fLastReport;
 };
 

@@ -1,9 +1,12 @@
 // The processing-control exports of the plug-in C API.
 #include "plugins/common/API_Plugin.h"
+#include "quarvilib/foundation/errors/ErrorCodes.h"
 #include "quarvilib/runtime/cALGORITHM.h"
 
 ZP_EXPORT int ZP_ProcessFunctionLock(zp::Instance* instance, int lock) {
     auto* mutex = instance->m_algorithm->GetProcessSemaphoreIDPtr();
+    if (lock == qrQuarviV12_6_0_140::ZPAPI_PROCESS_MEMORY::kProcessLockTry)
+        return mutex->tryobtain() ? 0 : int(qrQuarviV12_6_0_140::eFailedToLockAlg);
     if (lock != 0) mutex->obtain();
     else mutex->release();
     return 0;

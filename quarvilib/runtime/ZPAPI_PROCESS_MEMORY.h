@@ -12,6 +12,10 @@ using ZTExecCallBack = int (*)(int operation, int64_t refCon, void* a, void* b, 
 
 namespace ZPAPI_PROCESS_MEMORY {
 
+/** The argument of the process-function lock: release, obtain (waits), or try (answers
+    eFailedToLockAlg at once when another thread holds it). */
+enum EProcessLock : int { kProcessLockRelease = 0, kProcessLockObtain = 1, kProcessLockTry = 2 };
+
 /** Memory spaces of a buffer. */
 enum EMemSpace : int32_t {
     kStatesSpace = 0,

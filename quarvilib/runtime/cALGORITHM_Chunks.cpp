@@ -22,8 +22,12 @@ int cALGORITHM::GetIndexedChunkID(unsigned long index, ZCFourCC& code) const {
     return 0;
 }
 
+// The chunks are read under the parameter lock, as SetChunk writes them: a save running beside the
+// editor holds the values of one moment, never some from before a change and some from after it.
+
 int cALGORITHM::GetChunkSize(ZCFourCC id, bool flag, std::size_t& size) {
     (void)id;
+    std::lock_guard lock(fParamLock);
     Utils::ZCStMemObj memory;
     const int result = PreparePresetChunk(memory, flag, false);
     size = memory.GetPtrSize();
@@ -31,6 +35,7 @@ int cALGORITHM::GetChunkSize(ZCFourCC id, bool flag, std::size_t& size) {
 }
 
 int cALGORITHM::GetChunk(ZCFourCC id, Utils::ZCStMemObj& memory, bool flag) {
+    std::lock_guard lock(fParamLock);
     if (id == ZCFourCC(Preset::ePluginChunkPathType4CC)) return 0;
     if (id == ZCFourCC(Preset::eCurrentSetupChunkType4CC)) {
         Preset::CPresetsManager* manager = GetPresetsManager();

@@ -1,39 +1,43 @@
 #include "quarvilib/params/presets/ZCPluginBrowsersRegisterManager.h"
 
 #include <mutex>
+#include <thread>
 
 #include "quarvilib/runtime/cALGORITHM.h"
 
 namespace qrQuarviV12_6_0_140 {
 
+// The register lock is never held while waiting for a parameter lock, since a function run under
+// a parameter lock may register or unregister (and so takes the register lock after it).
+
 void ZCPluginBrowsersRegisterManager::RegisterAlgToBrowsers(cALGORITHM* alg) {
-    {
-        std::shared_lock shared(fLock);
-        if (FindRegisterAlgToBrowsers_NoLock(alg)) return;
-    }
     std::unique_lock exclusive(fLock);
-    alg->ParamLock().obtain();
     fAlgorithms.insert(alg);
-    alg->ParamLock().release();
 }
 
 void ZCPluginBrowsersRegisterManager::UnregisterAlgToBrowsers(cALGORITHM* alg) {
     {
-        std::shared_lock shared(fLock);
-        if (!FindRegisterAlgToBrowsers_NoLock(alg)) return;
+        std::unique_lock exclusive(fLock);
+        if (fAlgorithms.erase(alg) == 0) return;
     }
-    std::unique_lock exclusive(fLock);
+    // A function that began before the erase holds the parameter lock: wait for its end.
     alg->ParamLock().obtain();
-    fAlgorithms.erase(alg);
     alg->ParamLock().release();
 }
 
+bool ZCPluginBrowsersRegisterManager::LockRegistered(cALGORITHM* alg) {
+    for (;;) {
+        {
+            std::shared_lock shared(fLock);
+            if (!FindRegisterAlgToBrowsers_NoLock(alg)) return false;
+            if (alg->ParamLock().tryobtain()) return true;
+        }
+        std::this_thread::yield();
+    }
+}
+
 int64_t ZCPluginBrowsersRegisterManager::ExucuteFuncWithLocks(cALGORITHM* alg, const std::function<int64_t()>& function) {
-    if (!function) return 0;
-    std::shared_lock shared(fLock);
-    if (!FindRegisterAlgToBrowsers_NoLock(alg)) return 0;
-    alg->ParamLock().obtain();
-    shared.unlock();
+    if (!function || !LockRegistered(alg)) return 0;
     int64_t result = 0;
     try {
         result = function();

@@ -9,8 +9,9 @@
 namespace qrQuarviV12_6_0_140 {
 class cALGORITHM;
 
-/** Lookups share the register lock, changes take it alone; lock order: register lock, then the
-    algorithm's parameter lock. Does not own the algorithms. */
+/** Lookups share the register lock, changes take it alone. The register lock is never held
+    while waiting for a parameter lock (only tried under it), so a thread may change the register
+    while it holds a parameter lock. Does not own the algorithms. */
 class ZCPluginBrowsersRegisterManager {
 public:
     void RegisterAlgToBrowsers(cALGORITHM* alg);
@@ -19,10 +20,13 @@ public:
     bool FindRegisterAlgToBrowsers_NoLock(cALGORITHM* alg) const { return fAlgorithms.count(alg) != 0; }
     /** The function's result under the algorithm's parameter lock (the register lock released
         first, so the function may register or unregister); 0 for an unregistered algorithm or
-        an empty function. */
+        an empty function. Unregistering waits for a function that runs on the algorithm. */
     int64_t ExucuteFuncWithLocks(cALGORITHM* alg, const std::function<int64_t()>& function);
 
 private:
+    /** Takes the algorithm's parameter lock while it is registered: false once it is not. */
+    bool LockRegistered(cALGORITHM* alg);
+
     std::shared_mutex fLock;
     std::unordered_set<cALGORITHM*> fAlgorithms;
 };

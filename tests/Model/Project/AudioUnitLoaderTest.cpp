@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <filesystem>
 #include <future>
 #include <thread>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -18,6 +22,7 @@
 #include "Sonnery/SNBufferFunctions.h"
 #include "View/Popup/PopupController.h"
 #include "View/Popup/PopupView.h"
+#include "hostrel/host/PluginStartMarks.h"
 #include "tests/Sonnery/Input/HostedUnitRig.h"
 #include "tests/support/TempHome.h"
 
@@ -234,6 +239,47 @@ TEST(AudioUnitLoaderTest, OneErrorPopupPerRunAndTheQueueAdvances) {
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0]->text(),
               "An error occurred while loading the plug-in\nTest Units: Broken\nPlease reload the project or restart Tonaro.");
+}
+
+TEST(AudioUnitLoaderTest, AnEmbeddedPluginWhoseStartTookTheAppDownIsLeftOutAndNamed) {
+    LoaderRig rig;
+    namespace qr = qrQuarviV12_6_0_140;
+    qr::PluginStartMarks& marks = qr::PluginStartMarks::shared();
+    const std::filesystem::path previous = marks.folder();
+    marks.setFolder(rig.home.path() / "Library" / "Plug-in starts");
+    constexpr uint32_t kSubType = platform::fourCharCode("TPCR");
+    // The mark a crashed start leaves: written by a process that is gone.
+    if (const pid_t child = ::fork(); child == 0) {
+        marks.begin(kSubType, "Crashy");
+        ::_exit(0);
+    } else {
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+    }
+    ASSERT_TRUE(marks.isMarked(kSubType));
+    // The shell refuses it: the embedded instantiation makes no unit.
+    auto crashy = std::make_shared<SNAudioUnitExtNode>();
+    crashy->setEmbedded(true);
+    crashy->setCompDesc({platform::kAudioUnitType_Effect, kSubType, platform::fourCharCode("ksQR"), 0, 0});
+    crashy->setName("Quarvi: Crashy");
+    crashy->setEmbeddedInstantiationBlock([](SNAudioUnitExtNode&, std::shared_ptr<platform::AUAudioUnit>&) {});
+    crashy->autoSetBlueprintId();
+    crashy->setType(1);
+    rig.host->addEmbeddedNode(crashy);
+
+    auto track = rig.addMidiTrack();
+    auto left = std::make_shared<SNEffectAU>(), kept = std::make_shared<SNEffectAU>();
+    for (const auto& e : {left, kept}) track->bus()->addEffect(e);
+    rig.loader.addAudioUnitEffectToInit(effectRecord(left, crashy->blueprintId()), 1);
+    rig.loader.addAudioUnitEffectToInit(effectRecord(kept, rig.idOf(testing::kGainEffect)), 2);
+    rig.run();
+    EXPECT_TRUE(kept->node() && kept->node()->initialized()) << "the rest of the project loads";
+    const auto errors = rig.popupsTitled("Plug-in Error", 1);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0]->text(), "The plug-in\nQuarvi: Crashy\nstopped Tonaro the last time it was started and was not "
+                                 "loaded. Choose it again from the list of effects to try it once more.");
+    marks.clear(kSubType);
+    marks.setFolder(previous);
 }
 
 TEST(AudioUnitLoaderTest, UnitsThatFailToLoadLeaveNoProgressPopupStanding) {

@@ -2,12 +2,16 @@
 // at scheduled events, MIDI, the silence tail and the equaliser's sound.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 #include "hostrel/audiounit/QuarviAudioUnit.h"
 #include "hostrel/audiounit/ShellAudioTypes.h"
 #include "plugins/eqwell/EqwnAlg.h"
 #include "quarvilib/runtime/cALGORITHM.h"
+#include "tests/hostrel/audiounit/EqwellUnitAccess.h"
 #include "tests/hostrel/audiounit/ShellUnitTestSupport.h"
 #include "tests/hostrel/audiounit/UnitCycle.h"
 #include "tests/support/AllocationCounter.h"
@@ -240,6 +244,63 @@ TEST_F(QuarviAudioUnitRender, ABoostedBandIsLouderByItsGainAndNothingFarFromIt) 
     unit->setShouldBypassEffect(true);
     const auto in = Sine(2, 48000, 1000.0, 0.05);
     EXPECT_EQ(driver.run(in, 512), in);
+}
+
+/** Holds the unit's process lock on a thread of its own until released or until the deadline. */
+class ProcessLockHolder {
+public:
+    explicit ProcessLockHolder(QuarviAudioUnit& unit)
+        : thread_([this, &unit] {
+              qr::qrThread::ThreadMutexInited& lock = *tonaro::testing::Algorithm(unit).GetProcessSemaphoreIDPtr();
+              lock.obtain();
+              held_ = true;
+              const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+              while (!release_ && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+              timedOut_ = !release_;
+              lock.release();
+          }) {
+        while (!held_) std::this_thread::yield();
+    }
+    ~ProcessLockHolder() { release(); }
+    /** Lets go; false when the holder gave up at its deadline first (the render waited for it). */
+    bool release() {
+        release_ = true;
+        if (thread_.joinable()) thread_.join();
+        return !timedOut_;
+    }
+
+private:
+    std::atomic<bool> held_{false};
+    std::atomic<bool> release_{false};
+    std::atomic<bool> timedOut_{false};
+    std::thread thread_;
+};
+
+TEST_F(QuarviAudioUnitRender, ACycleWhileAnotherThreadHoldsTheProcessLockGoesOutDryAndIsCounted) {
+    auto unit = running("EQAS", 48000);
+    ASSERT_NE(unit, nullptr);
+    for (int ch = 0; ch < 2; ++ch) {
+        SetBand(*unit, ch, 4, P::kFrequency, 1000.0);
+        SetBand(*unit, ch, 4, P::kGain, 12.0);
+    }
+    RenderDriver driver(*unit, 2);
+    const auto in = Sine(2, 48000, 1000.0, 0.05);
+    const std::vector<float> dry(in[0].begin(), in[0].begin() + 256);
+    for (const bool inPlace : {false, true}) {
+        const uint64_t missesBefore = unit->kernel.processLockMisses();
+        std::vector<std::vector<float>> out;
+        {
+            ProcessLockHolder holder(*unit);
+            ASSERT_EQ(driver.cycle(in, 0, 256, out, inPlace), 0);
+            EXPECT_TRUE(holder.release()) << "the render cycle waited for the process lock until the holder's deadline";
+        }
+        EXPECT_EQ(unit->kernel.processLockMisses(), missesBefore + 1) << inPlace;
+        for (int ch = 0; ch < 2; ++ch) EXPECT_EQ(out[ch], dry) << "channel " << ch << (inPlace ? " in place" : "");
+        // With the lock free again the equaliser processes: the boost is heard.
+        ASSERT_EQ(driver.cycle(in, 256, 256, out, inPlace), 0);
+        EXPECT_EQ(unit->kernel.processLockMisses(), missesBefore + 1);
+        EXPECT_NE(out[0], std::vector<float>(in[0].begin() + 256, in[0].begin() + 512));
+    }
 }
 
 } // namespace

@@ -391,6 +391,7 @@ TEST(ProcessMemoryChildren, AChildSwitchesWithTheParentsProcessCall) {
     pm::ZSProcessMemoryAllocationResult result;
     ASSERT_EQ(parent.AllocateProcessMemoryForChild(MakeRequest(4, 4, {}, 9), result), 0);
     pm::ZCProcessMemoryBackEnd* child = parent.FindChildByAllocationID(9);
+    Words(child->GetStatesPtr())[2] = 6;
     std::atomic<bool> done{false};
     std::thread audio([&] {
         while (!done.load()) {
@@ -401,8 +402,11 @@ TEST(ProcessMemoryChildren, AChildSwitchesWithTheParentsProcessCall) {
     int32_t data = 3;
     pm::BUFFER_HEADER buffer = MakeBuffer(child, kCoefs, 0, 1, 1, 1, &data);
     child->ExecuteAndSwitchCoefs(&buffer);
-    Words(child->GetStatesPtr())[2] = 6;
-    while (Words(child->GetReadStatesPtr())[2] != 6) std::this_thread::yield();
+    // The saved copy is read as the plug-in reads it: through a read buffer, under its lock.
+    int32_t saved[4] = {};
+    pm::BUFFER_HEADER read = MakeBuffer(child, kStates, 1, 0, 0, 4, saved);
+    do child->ExecuteDontSwitchCoefs(&read);
+    while (saved[2] != 6);
     done = true;
     audio.join();
     EXPECT_EQ(Words(child->GetActiveCoefsPtr())[1], 3);

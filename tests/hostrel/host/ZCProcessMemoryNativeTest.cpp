@@ -2,6 +2,7 @@
 // parent and child, concurrent claims, and the request and external layout asked of the plug-in.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <set>
 #include <thread>
@@ -80,7 +81,8 @@ TEST_F(ProcessMemoryPool, WhereEachKindOfBufferKeepsItsData) {
         {"exchange of 40 words", kStates, 2, 40, Case::kApart},
         {"fill of 60 words", kCoefs, 4, 60, Case::kSlot},
         {"state write", kStates, 0, 20, Case::kInPlace},
-        {"state read", kStates, 1, 20, Case::kInPlace},
+        {"state read of 10 words", kStates, 1, 10, Case::kSlot},
+        {"state read of 20 words", kStates, 1, 20, Case::kApart},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -101,6 +103,37 @@ TEST_F(ProcessMemoryPool, WhereEachKindOfBufferKeepsItsData) {
         EXPECT_EQ(header->coefFlag, -1);
         EXPECT_EQ(header->data, nullptr);
     }
+    EXPECT_EQ(memory.GetUsedSlotCount(), 0u);
+}
+
+TEST_F(ProcessMemoryPool, AStateReadGetsAWholeSavedCopyWhileTheAudioThreadRefreshesIt) {
+    constexpr int32_t kWords = 20;
+    std::atomic<bool> done{false};
+    std::atomic<long> calls{0};
+    std::thread audio([&] {
+        for (int32_t k = 1; !done.load(); ++k) {
+            memory.PreProcess();
+            std::fill_n(Words(memory.GetStatesPtr()), kWords, k);
+            memory.PostProcess();
+            ++calls;
+        }
+    });
+    const auto whole = [](const pm::BUFFER_HEADER& header) {
+        const int32_t* words = Words(header.data);
+        return std::all_of(words, words + kWords, [&](int32_t w) { return w == words[0]; });
+    };
+    long torn = 0;
+    for (int i = 0; i < 2000 || calls.load() < 10; ++i) {
+        pm::BUFFER_HEADER* read = memory.CreateNewBuffer(Template(kStates, 1, kWords));
+        ASSERT_NE(read, nullptr);
+        torn += whole(*read) ? 0 : 1;
+        memory.ExecuteDontSwitchCoefs(read); // executing it takes a newer copy
+        torn += whole(*read) ? 0 : 1;
+        memory.DisposeBufferSingle(read);
+    }
+    done = true;
+    audio.join();
+    EXPECT_EQ(torn, 0);
     EXPECT_EQ(memory.GetUsedSlotCount(), 0u);
 }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -122,6 +123,39 @@ TEST_F(PresetsScannerTest, RegisterRunsFunctionsOnlyForRegisteredAlgorithms) {
         });
     for (auto& thread : threads) thread.join();
     EXPECT_EQ(total.load(), 800);
+}
+
+TEST_F(PresetsScannerTest, RegisterChangesUnderAParameterLockNeverDeadlockAFunctionOnTheAlgorithm) {
+    // Leaked on purpose: a deadlocked thread must not outlive what it uses.
+    auto* manager = new qr::ZCPluginBrowsersRegisterManager;
+    qr::cALGORITHM* alg = algorithm_.get();
+    manager->RegisterAlgToBrowsers(alg);
+    std::atomic<int> finished{0};
+    std::thread changer([&, manager] {
+        for (int i = 0; i < 300; ++i) {
+            alg->ParamLock().obtain();
+            manager->UnregisterAlgToBrowsers(alg);
+            manager->RegisterAlgToBrowsers(alg);
+            alg->ParamLock().release();
+        }
+        ++finished;
+    });
+    std::thread runner([&, manager] {
+        for (int i = 0; i < 300; ++i) manager->ExucuteFuncWithLocks(alg, [] { return int64_t(1); });
+        ++finished;
+    });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (finished.load() < 2 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+    if (finished.load() < 2) {
+        changer.detach();
+        runner.detach();
+        algorithm_.release();
+        FAIL() << "the register change and the function deadlocked (waited 60 s for both to finish)";
+    }
+    changer.join();
+    runner.join();
+    EXPECT_TRUE(manager->FindRegisterAlgToBrowsers_NoLock(alg));
+    delete manager;
 }
 
 } // namespace
