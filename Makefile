@@ -13,7 +13,7 @@ TSAN_PROGRAMS ?= platform_tests sonnery_tests sonvar_tests model_tests hostrel_t
 FUZZ_SECONDS ?= 60
 FUZZ_PARALLEL ?= 2
 
-.PHONY: setup test test-build test-run bench demo fuzz tsan format clean
+.PHONY: setup test test-build test-run bench demo fuzz fuzz-includes tsan format clean
 
 setup:
 	@./scripts/setup.sh
@@ -53,6 +53,12 @@ $(FUZZ_DIR)/build.ninja: | setup
 fuzz: setup $(FUZZ_DIR)/build.ninja
 	cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz_harnesses
 	./scripts/run-fuzz.sh $(FUZZ_DIR) $(FUZZ_SECONDS) $(FUZZ_PARALLEL)
+
+# The fuzz harnesses and the readers they cover compiled alone and syntax only, as the fuzz build
+# compiles them (no unity unit, no precompiled header): an include that a unity unit hides is
+# missed here, in the test tree, without a fuzz build.
+fuzz-includes: setup $(TEST_DIR)/build.ninja
+	cmake --build $(TEST_DIR) -j $(JOBS) --target fuzz_sources_alone
 
 # ThreadSanitizer cannot share a program with the address sanitizer: a build of its own.
 $(TSAN_DIR)/build.ninja: | setup

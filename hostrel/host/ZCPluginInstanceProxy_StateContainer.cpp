@@ -130,7 +130,8 @@ int32_t ZCPluginInstanceProxy::SetQuarviChunk(void* block, unsigned chunkType, s
         BorrowedPayload data(bytes, std::size_t(payload));
         outcome = SetChunk(chunkType, data);
     }
-    if (type == kPresetChunk) outcome = SetActiveSetupType(unsigned(header[kSetup]));
+    // A chunk the plug-in refused is a failure, and its setup is left as it was.
+    if (outcome == 0 && type == kPresetChunk) outcome = SetActiveSetupType(unsigned(header[kSetup]));
     return outcome == 0 ? header[kTotal] : 0;
 }
 

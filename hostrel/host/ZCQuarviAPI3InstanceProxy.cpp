@@ -6,6 +6,7 @@
 #include <string>
 
 #include "plugins/common/ZP_PluginAPI3.h"
+#include "quarvilib/foundation/errors/ErrorCodes.h"
 
 namespace qrQuarviV12_6_0_140 {
 

@@ -1,6 +1,7 @@
 #pragma once
 // The hiredis entry points the store connection calls; each variable may be pointed at another
-// function (tests do, for failures a server cannot produce) before use.
+// function (tests do, for failures a server cannot produce) before use. Replies are read within
+// the limits of RedisReplyLimits.h.
 
 #include <hiredis/hiredis.h>
 

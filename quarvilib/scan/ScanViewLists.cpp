@@ -14,6 +14,7 @@
 #include "quarvilib/foundation/files/WholeFiles.h"
 #include "quarvilib/foundation/resources/RM.h"
 #include "quarvilib/foundation/resources/ZCResKey.h"
+#include "quarvilib/foundation/utils/YamlDocuments.h"
 #include "quarvilib/foundation/utils/ZCStMemObj.h"
 #include "quarvilib/scan/ScanMessages.h"
 #include "quarvilib/scan/TraceScan.h"
@@ -56,7 +57,7 @@ bool TraceAt(uint32_t level) {
 int ZCScanViewSpec::ReadScanViewSpecFromIstream(std::istream& in) {
     std::vector<YAML::Node> documents;
     try {
-        documents = YAML::LoadAll(in);
+        documents = Utils::LoadYamlDocuments(in);
     } catch (const YAML::Exception& error) {
         EmitMessage("%s\n", error.what());
         return 0;

@@ -48,6 +48,8 @@ int msLeft(const Deadline& deadline) {
     return int(std::clamp<long long>(left, 0, 1 << 30));
 }
 
+bool passed(const Deadline& deadline) { return deadline && Clock::now() >= *deadline; }
+
 /** Waits until the descriptor has one of `events` or the deadline passes; true when it has. */
 bool waitFor(int fd, short events, const Deadline& deadline) {
     for (;;) {
@@ -86,11 +88,13 @@ bool sendLine(int fd, const Deadline& deadline, const char* format, ...) {
 
 enum class LineRead { Ok, TooLong, Failed };
 
-/** Reads one handshake line, byte by byte, up to its "\r\n". */
+/** Reads one handshake line, byte by byte, up to its "\r\n"; fails once the deadline has
+    passed, even while bytes keep arriving. */
 LineRead readLine(int fd, const Deadline& deadline, std::string& line) {
     line.clear();
     while (line.size() < 2 || !(line.back() == '\n' && line[line.size() - 2] == '\r')) {
         if (line.size() >= kLineLimit) return LineRead::TooLong;
+        if (passed(deadline)) return LineRead::Failed;
         char byte;
         const ssize_t got = ::recv(fd, &byte, 1, 0);
         if (got == 1) {
@@ -384,7 +388,8 @@ private:
         return true;
     }
 
-    /** Reads what has arrived; with nothing buffered, waits for a first byte until the deadline. */
+    /** Reads what has arrived; with nothing buffered, waits for a first byte until the deadline.
+        Stops at the deadline even while bytes keep arriving; the rest waits for the next poll. */
     void receive(const Deadline& deadline) {
         for (;;) {
             const size_t held = rxbuf_.size();
@@ -398,6 +403,7 @@ private:
                     closeSocket();
                     return;
                 }
+                if (passed(deadline)) return;
                 continue;
             }
             if (count < 0 && error == EINTR) continue;

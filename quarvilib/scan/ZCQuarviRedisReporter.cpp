@@ -5,7 +5,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <regex>
+#include <optional>
+#include <string_view>
 
 #include "quarvilib/scan/QuarviComponentInfo.h"
 
@@ -15,9 +16,25 @@ namespace {
 
 constexpr auto kWorkerPause = std::chrono::milliseconds(5);
 
-const std::regex& subscribe_regex() {
-    static const std::regex pattern("[{]?subscribe[:]?\\s+([^}]+)[}]?", std::regex::ECMAScript);
-    return pattern;
+
+/** The name of "subscribe NAME", "subscribe: NAME" or either in braces; none for any other
+    message. The name is what follows the blanks, without a closing brace, and holds no brace;
+    when only blanks follow, the last of two or more blanks. One pass, no recursion. */
+std::optional<std::string_view> subscribed_name(std::string_view message) {
+    constexpr std::string_view kWord = "subscribe";
+    if (message.starts_with('{')) message.remove_prefix(1);
+    if (!message.starts_with(kWord)) return std::nullopt;
+    message.remove_prefix(kWord.size());
+    if (message.starts_with(':')) message.remove_prefix(1);
+    std::size_t blanks = 0;
+    while (blanks < message.size() && std::isspace(static_cast<unsigned char>(message[blanks]))) ++blanks;
+    if (blanks == 0) return std::nullopt;
+    std::string_view name = message.substr(blanks);
+    if (name.ends_with('}')) name.remove_suffix(1);
+    if (name.find('}') != std::string_view::npos) return std::nullopt;
+    if (!name.empty()) return name;
+    if (blanks < 2) return std::nullopt;
+    return message.substr(blanks - 1, 1);
 }
 
 ZCFixedString<15> number_text(long long value) {
@@ -195,16 +212,12 @@ bool ZCQuarviRedisReporter::subscription_callback(const char* channel, const cha
 }
 
 bool ZCQuarviRedisReporter::handle_message_from_redis_subscription(const char* channel, const char* message) {
-    if (!channel || std::strcmp(channel, instance_name()) != 0) return true;
-    std::cmatch match;
-    if (!std::regex_match(message, match, subscribe_regex()))
-        return handle_message_from_redis_subscription_self(channel, message);
-    const std::string name = match[1].matched ? match[1].str() : std::string();
-    if (!name.empty()) {
-        std::shared_lock lock(children_lock_);
-        if (auto found = children_.find(ZCFixedString<255>(name.c_str())); found != children_.end())
-            found->second->TextCommand("{command: start-listening-to-redis-commands}", nullptr);
-    }
+    if (!channel || !message || std::strcmp(channel, instance_name()) != 0) return true;
+    const std::optional<std::string_view> name = subscribed_name(message);
+    if (!name) return handle_message_from_redis_subscription_self(channel, message);
+    std::shared_lock lock(children_lock_);
+    if (auto found = children_.find(ZCFixedString<255>(std::string(*name).c_str())); found != children_.end())
+        found->second->TextCommand("{command: start-listening-to-redis-commands}", nullptr);
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include <iostream>
 #include <yaml-cpp/yaml.h>
 
+#include "quarvilib/foundation/utils/YamlDocuments.h"
 #include "quarvilib/foundation/utils/ZCStMemObj.h"
 #include "quarvilib/scan/ZCQuarviRedisReporter.h"
 
@@ -54,7 +55,7 @@ void ZCQuarviTextCommandHandler::AddCommandHandlers() {
 int ZCQuarviTextCommandHandler::DoCommand(const char* text, Utils::ZCStMemObj* output) {
     try {
         int result = 0;
-        for (const YAML::Node& document : YAML::LoadAll(text ? text : "")) {
+        for (const YAML::Node& document : Utils::LoadYamlDocuments(text ? text : "")) {
             if (document.IsMap()) {
                 result = HandleSingleTextCommand(document, output);
             } else if (document.IsSequence()) {

@@ -4,13 +4,15 @@
 #include <sys/random.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <regex>
 #include <sstream>
+#include <string_view>
 #include <yaml-cpp/yaml.h>
 
 #include "quarvilib/foundation/threads/ThreadFunctions.h"
@@ -24,11 +26,55 @@ constexpr const char* kInstanceCounter = "qr:instance_counter";
 constexpr const char* kActiveInstances = "qr:active_instances";
 constexpr const char* kDeactiveInstances = "qr:deactive_instances";
 
-/** The first match of `pattern` at the start of any line, group 1; empty when none. */
-std::string first_setting(const std::string& text, const char* pattern) {
-    std::smatch match;
-    const std::regex expression(pattern, std::regex::ECMAScript | std::regex::multiline);
-    return std::regex_search(text, match, expression) ? match[1].str() : std::string();
+/** What a setting's value may hold. */
+enum class ValueKind { Digits, Address, Word, Yes };
+
+bool is_word(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+bool in_value(char c, ValueKind kind) {
+    switch (kind) {
+    case ValueKind::Digits: return c >= '0' && c <= '9';
+    case ValueKind::Address: return is_word(c) || c == '.';
+    case ValueKind::Word: return !std::isspace(static_cast<unsigned char>(c));
+    case ValueKind::Yes: return is_word(c);
+    }
+    return false;
+}
+
+std::size_t skip_blanks(std::string_view text, std::size_t at) {
+    while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at]))) ++at;
+    return at;
+}
+
+/** The value of the setting that starts at `at`: "keyword", blanks, then the value ("#" and
+    blanks first for a commented setting); empty when the line holds another. */
+std::string setting_at(std::string_view text, std::size_t at, std::string_view keyword, ValueKind kind,
+                       bool commented) {
+    at = skip_blanks(text, at);
+    if (commented) {
+        if (at >= text.size() || text[at] != '#') return {};
+        at = skip_blanks(text, at + 1);
+    }
+    if (text.substr(at, keyword.size()) != keyword) return {};
+    const std::size_t value = skip_blanks(text, at + keyword.size());
+    if (value == at + keyword.size()) return {};
+    std::size_t end = value;
+    while (end < text.size() && in_value(text[end], kind)) ++end;
+    const std::string_view found = text.substr(value, end - value);
+    if (kind == ValueKind::Yes && found != "yes") return {};
+    return std::string(found);
+}
+
+/** The value of the first line (leading blanks aside) that sets `keyword`; empty when none.
+    One pass over the lines, so no text is too long for it. */
+std::string first_setting(std::string_view text, std::string_view keyword, ValueKind kind, bool commented = false) {
+    for (std::size_t line = 0; line < text.size();) {
+        if (std::string value = setting_at(text, line, keyword, kind, commented); !value.empty()) return value;
+        const std::size_t next = text.find_first_of("\n\r", line);
+        if (next == std::string_view::npos) break;
+        line = next + 1;
+    }
+    return {};
 }
 
 bool is_loopback(const std::string& host) {
@@ -122,22 +168,22 @@ void ZCRedisClient::apply_config_text(const std::string& text) {
     ZCFixedString<127> host;
     int port = 0;
     get_connection_details(host, port);
-    if (const std::string number = first_setting(text, "^\\s*port\\s+(\\d+)"); !number.empty()) {
+    if (const std::string number = first_setting(text, "port", ValueKind::Digits); !number.empty()) {
         char* end = nullptr;
         errno = 0;
         const long value = std::strtol(number.c_str(), &end, 10);
         if (errno == 0 && *end == 0 && value > 0 && value < 65536) port = int(value);
     }
-    if (const std::string bind = first_setting(text, "^\\s*bind\\s+([\\w.]+)"); !bind.empty()) {
+    if (const std::string bind = first_setting(text, "bind", ValueKind::Address); !bind.empty()) {
         // Only a loopback server unless the file allows another address.
-        const bool allowed = !first_setting(text, "^\\s*#\\s*quarvi-allow-remote-bind\\s+(yes)\\b").empty();
+        const bool allowed = !first_setting(text, "quarvi-allow-remote-bind", ValueKind::Yes, true).empty();
         if (is_loopback(bind) || allowed) host = bind.c_str();
     }
     set_connection_details(host.c_str(), port);
-    const std::string password = first_setting(text, "^\\s*requirepass\\s+(\\S+)");
+    const std::string password = first_setting(text, "requirepass", ValueKind::Word);
     set_password(password);
     has_password_ = !password.empty();
-    remote_commands_ = !first_setting(text, "^\\s*#\\s*quarvi-remote-commands\\s+(yes)\\b").empty();
+    remote_commands_ = !first_setting(text, "quarvi-remote-commands", ValueKind::Yes, true).empty();
 }
 
 void ZCRedisClient::read_config_file() {
@@ -149,11 +195,7 @@ void ZCRedisClient::read_config_file() {
     std::stringstream text;
     text << file.rdbuf();
     if (file.bad()) return;
-    try {
-        apply_config_text(text.str());
-    } catch (const std::regex_error&) {
-        return;
-    }
+    apply_config_text(text.str());
     configured_ = true;
 }
 
@@ -277,7 +319,7 @@ int ZCRedisClient::read_data(const YAML::Node& sources, std::string& out) {
         named = true, out = get_hash_value(sources["hash-name"].as<std::string>().c_str(),
                                            sources["hash-key"].as<std::string>().c_str());
     if (const YAML::Node list = sources["list-left"]) named = true, out = left_pop_list_value(list.as<std::string>().c_str());
-    if (const YAML::Node list = sources["list-right"]) named = true, out = left_pop_list_value(list.as<std::string>().c_str());
+    if (const YAML::Node list = sources["list-right"]) named = true, out = right_pop_list_value(list.as<std::string>().c_str());
     commit_pending_commands();
     return named ? 0 : kNoDestination;
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "quarvilib/scan/RedisHiredisBinding.h"
+#include "quarvilib/scan/RedisReplyLimits.h"
 
 namespace qrQuarviV12_6_0_140::Redis {
 
@@ -63,6 +64,7 @@ redisContext* ZCRedisConnection::open_context(int timeoutMs) const {
     const timeval timeout{timeoutMs / 1000, 0};
     redisContext* context = redisConnectWithTimeout_ptr(host_.c_str(), port_, timeout);
     if (!context) return nullptr;
+    limit_replies(context);
     const timeval readTimeout{kReadTimeoutMs / 1000, (kReadTimeoutMs % 1000) * 1000};
     if (context->err || redisSetTimeout(context, readTimeout) != REDIS_OK || !authenticate(context)) {
         redisFree_ptr(context);

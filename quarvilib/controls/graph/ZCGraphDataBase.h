@@ -87,8 +87,9 @@ public:
 
     /** The export's answer for element types other than the two point types. */
     static constexpr int kNotExportable = -18001;
-    /** The largest element count a description may ask for. */
-    static constexpr unsigned kMaxDescribedSize = 1u << 24;
+    /** The largest element or point count a description may ask for: more points than a screen
+        has pixel columns draws nothing more, only slower. */
+    static constexpr unsigned kMaxDescribedSize = 1u << 14;
 
 protected:
     ZCGraphDataBase(const ZCGraphDataBase&) = default;

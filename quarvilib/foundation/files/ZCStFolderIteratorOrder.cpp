@@ -2,21 +2,13 @@
 #include <sstream>
 #include <string>
 
-#include <yaml-cpp/parser.h>
-
 #include "quarvilib/foundation/errors/ErrorCodes.h"
 #include "quarvilib/foundation/files/ItemOrderEvents.h"
 #include "quarvilib/foundation/files/ZCStFileRead.h"
 #include "quarvilib/foundation/files/ZCStFolderIterator.h"
+#include "quarvilib/foundation/utils/YamlDocuments.h"
 
 namespace qrQuarviV12_6_0_140::FM {
-namespace {
-
-/** More documents than this in one order file is taken for a parser that no longer advances
-    (yaml-cpp 0.7 loops on a stray "," at the top of a document). */
-constexpr int kMaxDocuments = 10000;
-
-} // namespace
 
 int32_t ZCStFolderIterator::ParseSettingsFile(const ZCStPath& orderFile, ZTItemOrderList& order) {
     try {
@@ -33,10 +25,8 @@ int32_t ZCStFolderIterator::ParseSettingsFile(const ZCStPath& orderFile, ZTItemO
 
 int32_t ZCStFolderIterator::ReadItemOrderFromIstream(std::istream& stream, ZTItemOrderList& order) {
     try {
-        YAML::Parser parser(stream);
         ItemOrderEvents events;
-        for (int documents = 0; parser.HandleNextDocument(events);)
-            if (++documents > kMaxDocuments) return eFMReadFailed;
+        if (!Utils::HandleYamlDocuments(stream, events)) return eFMReadFailed;
         if (events.Found()) order = events.Order();
         return eNoErr;
     } catch (...) {

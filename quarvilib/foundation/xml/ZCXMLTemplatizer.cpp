@@ -1,11 +1,13 @@
 #include "quarvilib/foundation/xml/ZCXMLTemplatizer.h"
 
+#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <ostream>
 #include <sstream>
+#include <string_view>
 
 #include "quarvilib/foundation/errors/CatchErrorCodes.h"
 #include "quarvilib/foundation/files/ZCStPath.h"
@@ -19,6 +21,41 @@ namespace {
 constexpr const char* kIndent = ZCPugiXMLBuilder::kIndent;
 
 int TextToInt(const ZCFixedStringBase& text) { return std::atoi(text.c_str()); }
+
+bool IsWordCharacter(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+/** The end of the run of word characters from `at`. */
+std::size_t WordEnd(const std::string& text, std::size_t at) {
+    while (at < text.size() && IsWordCharacter(text[at])) ++at;
+    return at;
+}
+
+/** A variable "$(name)" or "$(name=default)" that starts at `at`. */
+struct VariableUse {
+    std::size_t length = 0; // 0: none starts there
+    std::string_view name;
+    std::string_view defaultValue; // the whole use when it names none
+};
+
+VariableUse VariableAt(const std::string& text, std::size_t at) {
+    if (text.compare(at, 2, "$(") != 0) return {};
+    const std::size_t nameEnd = WordEnd(text, at + 2);
+    if (nameEnd == at + 2 || nameEnd >= text.size()) return {};
+    const std::string_view all(text);
+    VariableUse use;
+    use.name = all.substr(at + 2, nameEnd - at - 2);
+    if (text[nameEnd] == '=') {
+        const std::size_t valueEnd = WordEnd(text, nameEnd + 1);
+        if (valueEnd == nameEnd + 1 || valueEnd >= text.size() || text[valueEnd] != ')') return {};
+        use.length = valueEnd + 1 - at;
+        use.defaultValue = all.substr(nameEnd + 1, valueEnd - nameEnd - 1);
+        return use;
+    }
+    if (text[nameEnd] != ')') return {};
+    use.length = nameEnd + 1 - at;
+    use.defaultValue = all.substr(at, use.length);
+    return use;
+}
 
 /** Counts one instance level for the life of the object. */
 class InstanceLevel final {
@@ -38,12 +75,10 @@ private:
 } // namespace
 
 ZCXMLTemplatizer::ZCXMLTemplatizer()
-    : fBuilder(fOwnDocument), fDocument(fOwnDocument),
-      fVariablePattern(R"(\$\(([\w]+)(=([\w]+))?\))", std::regex::ECMAScript) {}
+    : fBuilder(fOwnDocument), fDocument(fOwnDocument) {}
 
 ZCXMLTemplatizer::ZCXMLTemplatizer(pugi::xml_document& document)
-    : fBuilder(document), fDocument(document),
-      fVariablePattern(R"(\$\(([\w]+)(=([\w]+))?\))", std::regex::ECMAScript) {}
+    : fBuilder(document), fDocument(document) {}
 
 int ZCXMLTemplatizer::read_from_mem_obj(const Utils::ZCStConstMemObj& buffer) {
     return fBuilder.BuildFromConstZCStMemObj(buffer);
@@ -240,17 +275,16 @@ void ZCXMLTemplatizer::Substitute(const std::string& text, std::string& resolved
             return;
         }
         resolved.append(text, position, dollar - position);
-        std::smatch match;
-        if (!std::regex_search(text.begin() + static_cast<std::ptrdiff_t>(dollar), text.end(), match,
-                               fVariablePattern, std::regex_constants::match_continuous)) {
+        const VariableUse use = VariableAt(text, dollar);
+        if (use.length == 0) {
             resolved += '$';
             position = dollar + 1;
             continue;
         }
-        Text name(match[1].str().c_str());
-        Text defaultValue(match[3].matched ? match[3].str().c_str() : match[0].str().c_str());
+        Text name(std::string(use.name).c_str());
+        Text defaultValue(std::string(use.defaultValue).c_str());
         resolved += Resolve(name, defaultValue).c_str();
-        position = dollar + static_cast<std::size_t>(match.length(0));
+        position = dollar + use.length;
     }
 }
 

@@ -3,7 +3,6 @@
 
 #include <iosfwd>
 #include <map>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -81,7 +80,6 @@ private:
     int fInstanceDepth = 0;
     std::size_t fExpansionSteps = 0;
     std::size_t fExpandedBytes = 0;
-    std::regex fVariablePattern;
 };
 
 } // namespace qrQuarviV12_6_0_140::PugiXML

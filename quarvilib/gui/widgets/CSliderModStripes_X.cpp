@@ -7,6 +7,7 @@
 #include "quarvilib/controls/gs/ZCGraphicStreamBinaryWriter.h"
 #include "quarvilib/controls/gs/ZCStGSFrameStructWriter.h"
 #include "quarvilib/foundation/errors/ErrorCodeList.h"
+#include "quarvilib/foundation/errors/ErrorCodes.h"
 #include "quarvilib/foundation/xml/CXMLElement.h"
 #include "quarvilib/foundation/xml/XMLGeometryConversions.h"
 #include "quarvilib/gui/widgets/WidgetSupport.h"

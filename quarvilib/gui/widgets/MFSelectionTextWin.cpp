@@ -4,6 +4,7 @@
 #include <string>
 
 #include "quarvilib/controls/gs/ZCGraphicStreamBinaryWriter.h"
+#include "quarvilib/controls/gs/ZCStGSFrameStructWriter.h"
 
 namespace qrQuarviV12_6_0_140 {
 

@@ -5,6 +5,7 @@
 
 #include "quarvilib/foundation/errors/ErrorCodes.h"
 #include "quarvilib/foundation/resources/RM.h"
+#include "quarvilib/foundation/resources/ZCResKey.h"
 #include "quarvilib/params/presets/CPresetAPI.h"
 #include "quarvilib/params/presets/CPresetsManager.h"
 

@@ -17,6 +17,9 @@ public:
 
     /** Appends a one-line description of the keys the pattern accepts. */
     virtual void pattern_regex(ZCFixedStringBase& text) const = 0;
+    /** Keys longer than this match no pattern: the matcher recurses once per character. */
+    static constexpr std::size_t kMaxKeyLength = 1024;
+
     /** Whether the expression is found anywhere in the key. */
     bool Matches(const char* key) const {
         const char* from = start(key);
@@ -36,8 +39,12 @@ private:
         for (const char* c = expression; *c != '\0' && std::strchr("\\^$.|?*+()[]{}", *c) == nullptr; ++c) lead << *c;
         return lead;
     }
-    /** No match can begin before the lead's first occurrence; null when the lead is absent. */
-    const char* start(const char* key) const { return fLead.empty() ? key : std::strstr(key, fLead.c_str()); }
+    /** No match can begin before the lead's first occurrence; null when the lead is absent or the
+        key is too long. */
+    const char* start(const char* key) const {
+        if (key == nullptr || strnlen(key, kMaxKeyLength + 1) > kMaxKeyLength) return nullptr;
+        return fLead.empty() ? key : std::strstr(key, fLead.c_str());
+    }
     /** A search from inside the key still sees the character before it. */
     static std::regex_constants::match_flag_type flags(const char* key, const char* from) {
         return from != key ? std::regex_constants::match_prev_avail : std::regex_constants::match_default;

@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "quarvilib/foundation/errors/ErrorCodes.h"
+#include "quarvilib/runtime/values/ZCExportItem.h"
 
 namespace qrQuarviV12_6_0_140 {
 

@@ -158,7 +158,7 @@ TEST(StateContainerTest, TheChunkTypeFieldSelectsWhatIsApplied) {
         int setupCalls;
         int32_t answer;
     } const cases[] = {
-        {"XPst", 0, 0, 1, 1, 132},   {"XPst", 0, -5, 1, 1, 0}, {"XPst", -5, 0, 1, 1, 132},
+        {"XPst", 0, 0, 1, 1, 132},   {"XPst", 0, -5, 1, 1, 0}, {"XPst", -5, 0, 1, 0, 0},
         {"pref", 0, 0, 1, 0, 132},   {"pref", -5, 0, 1, 0, 0}, {"curS", 0, 0, 0, 0, 132},
     };
     for (const Case& c : cases) {

@@ -30,7 +30,7 @@ protected:
 
 TEST_F(RedisClientConfigTest, PortAndBindComeFromTheFile) {
     struct Case {
-        const char* text;
+        std::string text;
         const char* host;
         int port;
         bool remote;
@@ -43,6 +43,15 @@ TEST_F(RedisClientConfigTest, PortAndBindComeFromTheFile) {
         {"port x1\n  port 7001\n", "localhost", 7001, false},
         {"# quarvi-remote-commands yes\n", "localhost", 63179, false}, // no password: still off
         {"requirepass pw\n# quarvi-remote-commands yes\n", "localhost", 63179, true},
+        {"requirepass pw\n#quarvi-remote-commands yesno\n", "localhost", 63179, false},
+        {"requirepass pw\r#quarvi-remote-commands yes\r", "localhost", 63179, true},
+        {"xport 7000\nport\t7002 # note\n", "localhost", 7002, false},
+        {"port 7000\nbind 127.0.0.5\nport 7003\n", "127.0.0.5", 7000, false}, // the first wins
+        // Long texts are read in one pass (no recursion that grows with them).
+        {(std::string(30000, ' ') + "port 7004\n"), "localhost", 7004, false},
+        {(std::string(100000, ' ') + "bind " + std::string(100000, '1') + "\n"), "localhost", 63179, false},
+        {(std::string("requirepass ") + std::string(100000, 'p') + "\n# quarvi-remote-commands yes"),
+         "localhost", 63179, true},
     };
     for (const Case& c : cases) {
         write(c.text);
@@ -51,10 +60,10 @@ TEST_F(RedisClientConfigTest, PortAndBindComeFromTheFile) {
         ZCFixedString<127> host;
         int port = 0;
         client.get_connection_details(host, port);
-        EXPECT_TRUE(client.is_configured()) << c.text;
-        EXPECT_EQ(host, c.host) << c.text;
-        EXPECT_EQ(port, c.port) << c.text;
-        EXPECT_EQ(client.remote_commands_enabled(), c.remote) << c.text;
+        EXPECT_TRUE(client.is_configured()) << c.text.substr(0, 40);
+        EXPECT_EQ(host, c.host) << c.text.substr(0, 40);
+        EXPECT_EQ(port, c.port) << c.text.substr(0, 40);
+        EXPECT_EQ(client.remote_commands_enabled(), c.remote) << c.text.substr(0, 40);
     }
 }
 
@@ -177,13 +186,14 @@ TEST_F(RedisClientTest, ReadDataLetsTheLaterSourceWin) {
     ZCRedisClient client("reader", "tests");
     client.connect();
     probe_.set_value_now("k", "from key");
-    probe_.right_push_to_list_now("l", "head");
-    probe_.right_push_to_list_now("l", "tail");
+    for (const char* item : {"head", "middle", "tail"}) probe_.right_push_to_list_now("l", item);
     std::string out;
     EXPECT_EQ(client.read_data(YAML::Load("{key: k, list-left: l}"), out), 0);
     EXPECT_EQ(out, "head");
     EXPECT_EQ(client.read_data(YAML::Load("{list-right: l}"), out), 0);
-    EXPECT_EQ(out, "tail"); // also from the head
+    EXPECT_EQ(out, "tail");
+    EXPECT_EQ(client.read_data(YAML::Load("{list-right: l}"), out), 0);
+    EXPECT_EQ(out, "middle");
     EXPECT_EQ(client.read_data(YAML::Load("{other: 1}"), out), ZCRedisConnection::kNoDestination);
 }
 

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "quarvilib/scan/RedisHiredisBinding.h"
+#include "quarvilib/scan/RedisReplyLimits.h"
 #include "tests/quarvilib/scan/RedisServerFixture.h"
 
 namespace {
@@ -177,6 +179,84 @@ TEST(RedisConnectionSilentPeer, RepliesAreAwaitedWithinTheReadTimeout) {
     EXPECT_EQ(connection.get_value("x"), "");
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1900));
     EXPECT_FALSE(connection.is_connected());
+}
+
+/** A server that reads one command and answers `reply`, then `stream` bytes of filler while
+    the client still reads (a megabyte at a time); it waits for the client to leave. */
+class HostileServer final {
+public:
+    HostileServer(std::string reply, std::size_t stream = 0)
+        : peer_([reply = std::move(reply), stream](int fd) {
+              char request[4096];
+              if (::recv(fd, request, sizeof request, 0) <= 0) return;
+              if (::send(fd, reply.data(), reply.size(), MSG_NOSIGNAL) != ssize_t(reply.size())) return;
+              const std::string filler(1 << 20, 'x');
+              for (std::size_t sent = 0; sent < stream; sent += filler.size())
+                  if (::send(fd, filler.data(), filler.size(), MSG_NOSIGNAL) != ssize_t(filler.size())) return;
+              char byte;
+              while (::recv(fd, &byte, 1, 0) > 0) {
+              }
+          }) {}
+    int port() const { return peer_.port(); }
+
+private:
+    tonaro::testing::LoopbackPeer peer_;
+};
+
+TEST(RedisConnectionHostilePeer, OversizedRepliesAreRefusedAtOnceAndTeardownIsQuick) {
+    struct Case {
+        const char* name;
+        std::string reply;
+        std::size_t stream;
+    } const cases[] = {
+        {"a 1 GB string", "$1073741824\r\n", std::size_t(1) << 30},
+        {"an array of 2^31 elements", "*2147483648\r\n", 0},
+        {"an array of 2^31 - 1 elements", "*2147483647\r\n", 0},
+        {"an array whose count wraps to 0 with an element", "*4294967296\r\n:1\r\n", 0},
+        {"nested arrays that claim more together", "*2\r\n*1000000\r\n:1\r\n*1000000\r\n", 0},
+        {"an error text without end", "-ERR ", std::size_t(1) << 30},
+        {"a length without end", "$1", std::size_t(1) << 30},
+    };
+    for (const Case& c : cases) {
+        HostileServer server(c.reply, c.stream);
+        auto connection = std::make_unique<ZCRedisConnection>();
+        connection->set_connection_details("127.0.0.1", server.port());
+        connection->connect();
+        ASSERT_TRUE(connection->is_connected()) << c.name;
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(connection->get_value("k"), "") << c.name;
+        EXPECT_FALSE(connection->is_connected()) << c.name << ": a server beyond the limits is left";
+        connection.reset();
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << c.name;
+    }
+}
+
+TEST(RedisConnectionHostilePeer, RepliesWithinTheLimitsStillArrive) {
+    struct Case {
+        const char* name;
+        std::string reply;
+        std::size_t elements;
+    } const cases[] = {
+        {"three strings", "*3\r\n$1\r\na\r\n$1\r\nb\r\n$1\r\nc\r\n", 3},
+        {"an empty array", "*0\r\n", 0},
+        {"no array", "*-1\r\n", 0},
+    };
+    for (const Case& c : cases) {
+        HostileServer server(c.reply);
+        ZCRedisConnection connection;
+        connection.set_connection_details("127.0.0.1", server.port());
+        connection.connect();
+        std::vector<ZCFixedString<1023>> list;
+        connection.get_list("k", list);
+        EXPECT_EQ(list.size(), c.elements) << c.name;
+        EXPECT_TRUE(connection.is_connected()) << c.name;
+    }
+    const std::string big(Redis::kMaxReplyBytes - 64, 'b');
+    HostileServer server("$" + std::to_string(big.size()) + "\r\n" + big + "\r\n");
+    ZCRedisConnection connection;
+    connection.set_connection_details("127.0.0.1", server.port());
+    connection.connect();
+    EXPECT_EQ(connection.get_value("k").size(), big.size()) << "a string just under the limit";
 }
 
 } // namespace

@@ -74,6 +74,48 @@ TEST(RedisReporterUnconfigured, EveryReportIsANoOp) {
     EXPECT_TRUE(reporter.client().stack().empty());
 }
 
+TEST(RedisReporterUnconfigured, LongChannelMessagesAreHandledWithoutDeepRecursion) {
+    tonaro::testing::TempHome home;
+    HookReporter reporter;
+    struct Case {
+        std::string message;
+        bool hooked;
+    } const cases[] = {
+        {std::string(30000, 'a'), true},
+        {std::string(100000, ' '), true},
+        {"subscribe " + std::string(100000, 'c'), false},
+        {"{subscribe:" + std::string(100000, ' ') + "child}", false},
+        {"subscribe " + std::string(100000, '}'), true},
+    };
+    for (const Case& c : cases) {
+        reporter.hooked.clear();
+        EXPECT_TRUE(reporter.handle_message_from_redis_subscription(reporter.instance_name(), c.message.c_str()));
+        EXPECT_EQ(reporter.hooked.size(), c.hooked ? 1u : 0u) << c.message.substr(0, 20);
+    }
+}
+
+TEST(RedisReporterHostileServer, AnOversizedReplyLeavesTheServerWithinASecond) {
+    tonaro::testing::TempHome home;
+    tonaro::testing::LoopbackPeer server([](int fd) {
+        char request[4096];
+        if (::recv(fd, request, sizeof request, 0) <= 0) return;
+        const std::string header = "$1073741824\r\n";
+        const std::string filler(1 << 20, 'x');
+        if (::send(fd, header.data(), header.size(), MSG_NOSIGNAL) != ssize_t(header.size())) return;
+        for (int megabytes = 0; megabytes < 1024; ++megabytes)
+            if (::send(fd, filler.data(), filler.size(), MSG_NOSIGNAL) != ssize_t(filler.size())) return;
+    });
+    const auto config = platform::libraryFolder() / "Redis" / "quarvi-redis-server.conf";
+    std::filesystem::create_directories(config.parent_path());
+    std::ofstream(config) << "port " << server.port() << "\nbind 127.0.0.1\n";
+    const auto start = Clock::now();
+    {
+        ZCQuarviRedisReporter reporter("p", "active_plugins");
+        EXPECT_FALSE(reporter.is_connected());
+    }
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(1)) << "construction and teardown";
+}
+
 class RedisReporterTest : public tonaro::testing::RedisServerFixture {
 protected:
     void SetUp() override {

@@ -122,11 +122,14 @@ TEST_F(ScanViewTest, DocumentsAddUpAndYamlErrorsTakeNothing) {
     EXPECT_EQ(spec.GetExclude(), (ZCScanViewSpec::EntryVector{"x"}));
     EXPECT_EQ(spec.GetIncludeOnly(), (ZCScanViewSpec::EntryVector{"y"}));
 
-    ZCScanViewSpec broken = FromText("folders: [/A]\n---\nexclude: [x\n");
-    EXPECT_TRUE(broken.GetFolders().empty());
-    EXPECT_TRUE(broken.GetExclude().empty());
-    EXPECT_FALSE(messages_.empty());
-    EXPECT_EQ(messages_.back(), '\n');
+    for (const char* text : {"folders: [/A]\n---\nexclude: [x\n", "folders: [/A]\n---\n,"}) {
+        messages_.clear();
+        ZCScanViewSpec broken = FromText(text);
+        EXPECT_TRUE(broken.GetFolders().empty()) << text;
+        EXPECT_TRUE(broken.GetExclude().empty()) << text;
+        EXPECT_FALSE(messages_.empty()) << text;
+        EXPECT_EQ(messages_.back(), '\n') << text;
+    }
 }
 
 TEST_F(ScanViewTest, FileReadingTwiceDoublesListsNotFoldersAndAddsLabFolders) {

@@ -59,6 +59,8 @@ TEST(TextCommandHandlerAlone, WithoutAReporterCommandsRunAndWriteNothing) {
     testing::internal::CaptureStdout();
     EXPECT_EQ(handler.DoCommand("{command: [a, b]}", nullptr), -1);
     EXPECT_EQ(handler.DoCommand("{command: ping", nullptr), -1);
+    EXPECT_EQ(handler.DoCommand(",", nullptr), -1) << "a parser that does not advance is an error";
+    EXPECT_EQ(handler.DoCommand("ping\n---\n,", nullptr), -1);
     EXPECT_FALSE(testing::internal::GetCapturedStdout().empty()); // the parser's message
 }
 

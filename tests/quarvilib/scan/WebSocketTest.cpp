@@ -142,6 +142,22 @@ TEST_F(WebSocketTest, APeerThatNeverAnswersTheHandshakeEndsTheAttemptAtItsDeadli
     done.release();
 }
 
+TEST_F(WebSocketTest, APeerThatNeverStopsSendingHeadersEndsTheHandshakeAtItsDeadline) {
+    LoopbackPeer peer([](int fd) {
+        LoopbackPeer::readRequest(fd);
+        std::string headers = "HTTP/1.1 101 OK\r\n";
+        while (headers.size() < 65536) headers += "X-Filler: 1\r\n";
+        // Until the client leaves (the send fails), ten seconds at most.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (std::chrono::steady_clock::now() < until &&
+               ::send(fd, headers.data(), headers.size(), MSG_NOSIGNAL) == ssize_t(headers.size()))
+            headers = headers.substr(headers.find("X-Filler"));
+    });
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(WebSocket::from_url(peer.url(), "", 200), nullptr);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3)) << "the handshake outlived its deadline";
+}
+
 /** A connected client and its peer, whose script runs after the upgrade. */
 class ConnectedTest : public WebSocketTest {
 protected:

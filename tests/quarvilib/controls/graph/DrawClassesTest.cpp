@@ -116,7 +116,9 @@ TEST_F(DrawClassesTest, ATemplatedStripDrawsItsOuterLineFirstAndSubStrips) {
         EXPECT_EQ(drawn.size(), c.records) << c.subStrip;
         EXPECT_EQ(drawn.front(), c.records == 2 ? "16in/pnt2 500" : "16in/pnt2 250") << c.subStrip;
     }
-    auto huge = Make<ShortStrip>("DrawLineStripShort", "<SubStripSize>100</SubStripSize><DataSize>70000</DataSize>");
+    // Descriptions ask for fewer elements; a plug-in may resize the array beyond 16-bit counts.
+    auto huge = Make<ShortStrip>("DrawLineStripShort", "<SubStripSize>100</SubStripSize><DataSize>250</DataSize>");
+    ASSERT_EQ(huge->ResizeGraph(70000), 0);
     EXPECT_EQ(Draw(*huge).front(), "16in/pnt2 140000") << "beyond 16-bit counts the array is drawn whole";
     auto none = Make<ShortStrip>("DrawLineStripShort");
     EXPECT_TRUE(Draw(*none).empty()) << "an empty templated strip writes nothing";
@@ -174,6 +176,10 @@ TEST_F(DrawClassesTest, TheFloatStripReadsItsInterpolationAndDrawsTheResampledCu
         {"<Interpolation NumPoints=\"100\" AdaptToResolution=\"\"/>", "40", eInterpolationSpline2, 10.0f, 141},
         {"<Interpolation Type=\"Nonsense\"/>", "2", eInterpolationSpline2, 1.0f, 1001},
         {"<Interpolation Type=\"Spline1\" NumPoints=\"-5\"/>", "2", eInterpolationSpline1, 1.0f, 1001},
+        // No more points than a screen shows: a larger count is ignored, a sum is cut.
+        {"<Interpolation NumPoints=\"16777216\"/>", "2", eInterpolationSpline2, 1.0f, 1001},
+        {"<Interpolation NumPoints=\"16384\" AdaptToResolution=\"\"/>", "16384", eInterpolationSpline2,
+         float(1000.0 / 16384), 16384},
     };
     for (const Case& c : cases) {
         auto strip = Make<FloatStrip>("DrawLineStripFloat", std::string(c.interpolation) + "<DataSize>" + c.dataSize + "</DataSize>");

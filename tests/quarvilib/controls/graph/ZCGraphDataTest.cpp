@@ -119,10 +119,19 @@ TEST_F(GraphDataFixture, DescriptionSetsCommonFieldsAndDataSizeGivesDefaultEleme
 }
 
 TEST_F(GraphDataFixture, DataSizeBeyondTheLimitIsRefusedAndNoNumberGivesZero) {
-    const CXMLElement huge = Parse(R"(<DrawClass Type="GraphData" DataType="double"><DataSize>4000000000</DataSize></DrawClass>)");
-    const auto data = factories.at("GraphData_double")(container);
-    EXPECT_EQ(data->ReadFromXML(&huge), eOutOfRangeNumber);
-    EXPECT_EQ(data->GetGraphSize(), 0u);
+    struct Case {
+        const char* size;
+        int code;
+        std::size_t elements;
+    } const cases[] = {{"16384", eNoErr, 16384}, {"16385", eOutOfRangeNumber, 0}, {"16777216", eOutOfRangeNumber, 0},
+                       {"4000000000", eOutOfRangeNumber, 0}};
+    for (const Case& c : cases) {
+        const CXMLElement described =
+            Parse(std::string(R"(<DrawClass Type="GraphData" DataType="double"><DataSize>)") + c.size + "</DataSize></DrawClass>");
+        const auto data = factories.at("GraphData_double")(container);
+        EXPECT_EQ(data->ReadFromXML(&described), c.code) << c.size;
+        EXPECT_EQ(data->GetGraphSize(), c.elements) << c.size;
+    }
     const auto text = Create(R"(<DrawClass Type="GraphData" DataType="char"><DataSize>many</DataSize></DrawClass>)");
     EXPECT_EQ(text->GetGraphSize(), 0u);
 }
