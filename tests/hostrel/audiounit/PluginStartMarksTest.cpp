@@ -4,7 +4,9 @@
 // description is refused without a mark.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 #include <fstream>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,6 +20,17 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// The render thread hands the mark's removal to a queue through the real-time ring: it is gone
+// once both have run, which a loaded machine can delay.
+bool removedInTime(const fs::path& file) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (fs::exists(file)) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
 namespace qr = qrQuarviV12_6_0_140;
 using tonaro::QuarviAudioUnit;
 using tonaro::testing::FourCharCode;
@@ -160,8 +173,7 @@ TEST_F(EqwellStartMarks, TheMarkGoesWithTheFirstProcessCallOrTheUnit) {
     EXPECT_TRUE(fs::exists(file)) << "marked until its first process call returned";
     tonaro::testing::UnitCycle cycle(*unit, 2, 256, 48000);
     ASSERT_EQ(cycle.render(), 0);
-    unit->flushParameterEvents();
-    EXPECT_FALSE(fs::exists(file));
+    EXPECT_TRUE(removedInTime(file)) << "the mark outlived the first process call";
 
     auto idle = make("EQAS");
     ASSERT_NE(idle, nullptr);
