@@ -8,7 +8,8 @@
 # Suites whose cases share a process-wide object (the file manager, the song, the views' scene)
 # that one case leaves changed for the next, or that together outlast the entry time limit.
 set(TONARO_STATEFUL_SUITES
-    ArpeggiatorTest BLFXSingleComponent ClipboardRegionsTest DemoRun DispatchQueue EachDemo/FactoryDemoTest
+    ArpeggiatorTest BLFXSingleComponent BuiltInEffects/EffectSampleRate ClipboardRegionsTest DemoRun DispatchQueue
+    EachDemo/FactoryDemoTest
     FactoryArchivesTest
     Files/ClipboardFileTest InputFilterPlugin InstrLibraryTest KillSafeSaveTest MenuBarView
     MidiFileIOTest MidiFileWriteTest MidiTrackMidiEffectsTest ProjectAudioFileTest

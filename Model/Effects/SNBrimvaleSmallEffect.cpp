@@ -4,7 +4,6 @@
 
 #include "Sonnery/SNBufferFunctions.h"
 #include "brimvale/effects/dsp/GetEffect.h"
-#include "brimvale/effects/dsp/SmallEffect.h"
 
 namespace tonaro {
 
@@ -15,10 +14,11 @@ constexpr int64_t kChannels = 2;
 } // namespace
 
 struct SNBrimvaleSmallEffect::Algorithm {
-    Algorithm(int32_t index, float sampleRate) : fx(GetEffect(index)) {
+    Algorithm(int32_t index, float sampleRate) : fx(GetEffect(index)), sampleRate(sampleRate) {
         if (fx) fx->setup(kChannels, sampleRate);
     }
     std::unique_ptr<Brimvale::DSP::iAlgo> fx;
+    const float sampleRate; // the rate it was set up for
 };
 
 SNBrimvaleSmallEffect::SNBrimvaleSmallEffect(int32_t algorithmIndex, uint32_t paramCount)
@@ -57,7 +57,8 @@ float SNBrimvaleSmallEffect::algorithmParamNow(uint32_t index) {
 void SNBrimvaleSmallEffect::setSampleRate(float sampleRate) {
     if (sampleRate == this->sampleRate()) return;
     SNEffectTemplate::setSampleRate(sampleRate);
-    sampleRateChanged_.store(true, std::memory_order_release);
+    // Designs and look-ahead follow the rate only through a new set-up.
+    restartAlgorithm();
 }
 
 void SNBrimvaleSmallEffect::allocTmpBuffer(uint32_t frames) {
@@ -79,7 +80,8 @@ void SNBrimvaleSmallEffect::restartAlgorithm() {
 void SNBrimvaleSmallEffect::curve(int64_t id, float* points, uint32_t count) {
     std::lock_guard<std::mutex> lock(curveLock_);
     if (!points) return;
-    if (!curveFx_) curveFx_ = std::make_unique<Algorithm>(algorithmIndex_, sampleRate());
+    if (!curveFx_ || curveFx_->sampleRate != sampleRate())
+        curveFx_ = std::make_unique<Algorithm>(algorithmIndex_, sampleRate());
     if (!curveFx_->fx) return;
     for (uint32_t i = 0; i < paramCount_; ++i) curveFx_->fx->setParameter(i, param(i));
     curveFx_->fx->getCurve(id, points, count);
@@ -87,8 +89,6 @@ void SNBrimvaleSmallEffect::curve(int64_t id, float* points, uint32_t count) {
 
 void SNBrimvaleSmallEffect::applyPendingParams() {
     if (!fx_->fx) return;
-    auto* small = dynamic_cast<Brimvale::DSP::SmallEffect*>(fx_->fx.get());
-    if (sampleRateChanged_.exchange(false, std::memory_order_acquire) && small) small->sampleRate = sampleRate();
     uint32_t changed = changedParams_.exchange(0, std::memory_order_acquire);
     for (uint32_t i = 0; changed != 0; ++i, changed >>= 1)
         if (changed & 1u) fx_->fx->setParameter(i, params_[i].load(std::memory_order_relaxed));

@@ -23,7 +23,8 @@ public:
 
     ~SNBrimvaleSmallEffect() override;
 
-    /** A change reaches the algorithm's rate field at the next block (no re-initialisation). */
+    /** Not the audio thread (waits for a block being rendered). A change replaces the
+        algorithm by one set up for the new rate, as restartAlgorithm does. */
     void setSampleRate(float sampleRate) override;
     /** Audio thread. */
     void renderBuffer(float** buffer, uint32_t length) override;
@@ -54,7 +55,8 @@ protected:
     /** Audio thread. Runs after each processed block (meter collection). */
     virtual void afterProcess() {}
     /** The algorithm's curve `id` into `points`, computed on a copy that holds the cached
-        parameters (never the one being processed with), made at the first call. */
+        parameters (never the one being processed with), made at the first call and again
+        after a rate change. */
     void curve(int64_t id, float* points, uint32_t count);
 
     bool hasAlgorithm() const;
@@ -75,7 +77,6 @@ private:
     const uint32_t paramCount_;
     std::array<std::atomic<float>, kMaxParams> params_{};
     std::atomic<uint32_t> changedParams_{0};
-    std::atomic<bool> sampleRateChanged_{false};
     std::unique_ptr<float[]> tmpBuffer_[2];
     uint32_t tmpBufferAllocated_ = 0;
 };

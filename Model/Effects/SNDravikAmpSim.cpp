@@ -170,6 +170,7 @@ float SNDravikAmpSim::runChain(Chain& ch, float* comb, float in, int32_t cpos, i
 }
 
 void SNDravikAmpSim::renderBuffer(float** buffer, uint32_t length) {
+    holdMixSetBeforeFirstBlock();
     if (requireClear()) clear();
     if (requireUpdate()) update();
     const float dry = this->dry();

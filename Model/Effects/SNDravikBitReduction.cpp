@@ -74,6 +74,7 @@ void SNDravikBitReduction::resample(Held& held, float x) const {
 }
 
 void SNDravikBitReduction::renderBuffer(float** buffer, uint32_t length) {
+    holdMixSetBeforeFirstBlock();
     if (requireClear()) clear();
     if (requireUpdate()) update();
     SNDravikMixRamp mix(realDry_, realWet_, dry(), wet(), length);

@@ -103,6 +103,7 @@ float SNDravikChorus::read(Tap& tap, const float* ring) const {
 }
 
 void SNDravikChorus::renderBuffer(float** buffer, uint32_t length) {
+    holdMixSetBeforeFirstBlock();
     if (requireClear()) clear();
     if (requireUpdate()) update();
     SNDravikMixRamp mix(realDry_, realWet_, dry(), wet(), length);

@@ -66,6 +66,7 @@ void SNDravikCompressor::clear() {
 }
 
 void SNDravikCompressor::renderBuffer(float** buffer, uint32_t length) {
+    holdMixSetBeforeFirstBlock();
     if (requireClear()) clear();
     if (requireUpdate()) update();
     const float dry = this->dry();

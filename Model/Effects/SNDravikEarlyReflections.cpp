@@ -91,6 +91,7 @@ void SNDravikEarlyReflections::clear() {
 }
 
 void SNDravikEarlyReflections::renderBuffer(float** buffer, uint32_t length) {
+    holdMixSetBeforeFirstBlock();
     if (requireClear()) clear();
     if (requireUpdate()) update();
     if (channels() == 1)

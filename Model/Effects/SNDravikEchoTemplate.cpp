@@ -98,6 +98,7 @@ void SNDravikEchoTemplate::clear() {
 }
 
 void SNDravikEchoTemplate::renderBuffer(float** buffer, uint32_t length) {
+    holdMixSetBeforeFirstBlock();
     if (requireClear()) clear();
     if (requireUpdate()) update();
     SNDravikMixRamp mix(realDry_, realWet_, dry(), wet(), length);

@@ -83,6 +83,7 @@ void SNDravikFlanger::oscillatorStep() {
 }
 
 void SNDravikFlanger::renderBuffer(float** buffer, uint32_t length) {
+    holdMixSetBeforeFirstBlock();
     if (requireClear()) clear();
     if (requireUpdate()) update();
     if (realDry_ == dry() && realWet_ == wet() && dryWet() == 0.0f) return;

@@ -119,6 +119,7 @@ bool SNDravikHallReverb::linesReady() {
 }
 
 void SNDravikHallReverb::renderBuffer(float** buffer, uint32_t length) {
+    holdMixSetBeforeFirstBlock();
     if (requireClear()) clear();
     if (requireUpdate()) update();
     if (channels() == 1)

@@ -59,6 +59,7 @@ void SNDravikLimiter::clear() {
 }
 
 void SNDravikLimiter::renderBuffer(float** buffer, uint32_t length) {
+    holdMixSetBeforeFirstBlock();
     if (requireClear()) clear();
     if (requireUpdate()) update();
     const float dry = this->dry();

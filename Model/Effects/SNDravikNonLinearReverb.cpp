@@ -125,6 +125,7 @@ void SNDravikNonLinearReverb::clear() {
 }
 
 void SNDravikNonLinearReverb::renderBuffer(float** buffer, uint32_t length) {
+    holdMixSetBeforeFirstBlock();
     if (requireClear()) clear();
     if (requireUpdate()) update();
     if (channels() == 1)

@@ -48,6 +48,7 @@ void SNDravikOverdrive::clear() {
 }
 
 void SNDravikOverdrive::renderBuffer(float** buffer, uint32_t length) {
+    holdMixSetBeforeFirstBlock();
     if (requireClear()) clear();
     if (requireUpdate()) update();
     const float dry = this->dry();

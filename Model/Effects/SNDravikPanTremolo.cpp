@@ -64,6 +64,7 @@ void SNDravikPanTremolo::oscillatorStep(float m) {
 }
 
 void SNDravikPanTremolo::renderBuffer(float** buffer, uint32_t length) {
+    holdMixSetBeforeFirstBlock();
     if (requireClear()) clear();
     if (requireUpdate()) update();
     SNDravikMixRamp mix(realDry_, realWet_, dry(), wet(), length);

@@ -82,6 +82,7 @@ float SNDravikPhaser::runSide(Side& side, float in, float dryGain, float wetGain
 }
 
 void SNDravikPhaser::renderBuffer(float** buffer, uint32_t length) {
+    holdMixSetBeforeFirstBlock();
     if (requireClear()) clear();
     if (requireUpdate()) update();
     SNDravikMixRamp mix(realDry_, realWet_, dry(), wet(), length);

@@ -167,6 +167,7 @@ float SNDravikRotarySpeaker::Phaser::run(float in) {
 }
 
 void SNDravikRotarySpeaker::renderBuffer(float** buffer, uint32_t length) {
+    holdMixSetBeforeFirstBlock();
     if (requireClear()) clear();
     if (requireUpdate()) update();
     SNDravikMixRamp mix(realDry_, realWet_, dry(), wet(), length);

@@ -61,6 +61,7 @@ void SNDravikShelfEQ::clear() {
 }
 
 void SNDravikShelfEQ::renderBuffer(float** buffer, uint32_t length) {
+    holdMixSetBeforeFirstBlock();
     const bool cleared = requireClear();
     if (cleared) clear();
     if (requireUpdate()) update();

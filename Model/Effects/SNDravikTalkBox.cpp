@@ -119,6 +119,7 @@ float SNDravikTalkBox::runSide(Side& s, float x, float g, float f) const {
 }
 
 void SNDravikTalkBox::renderBuffer(float** buffer, uint32_t length) {
+    holdMixSetBeforeFirstBlock();
     if (requireClear()) clear();
     if (requireUpdate()) update();
     SNDravikMixRamp mix(realDry_, realWet_, dry(), wet(), length);

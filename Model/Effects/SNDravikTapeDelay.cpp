@@ -171,6 +171,7 @@ float SNDravikTapeDelay::wow(float value) {
 }
 
 void SNDravikTapeDelay::renderBuffer(float** buffer, uint32_t length) {
+    holdMixSetBeforeFirstBlock();
     if (requireClear()) clear();
     if (requireUpdate()) update();
     SNDravikMixRamp mix(realDry_, realWet_, dry(), wet(), length);

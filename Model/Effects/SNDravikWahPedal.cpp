@@ -129,6 +129,7 @@ float SNDravikWahPedal::runSide(Side& side, float x, float m, float h) const {
 }
 
 void SNDravikWahPedal::renderBuffer(float** buffer, uint32_t length) {
+    holdMixSetBeforeFirstBlock();
     if (requireClear()) clear();
     if (requireUpdate()) update();
     SNDravikMixRamp mix(realDry_, realWet_, dry(), wet(), length);

@@ -107,6 +107,7 @@ void SNComb::renderBuffer(float** buffer, uint32_t length) {
 }
 
 void SNComb::renderBuffer(float** buffer, uint32_t length, bool output) {
+    holdMixSetBeforeFirstBlock();
     std::lock_guard lock(lock_);
     if (requireUpdate()) update();
     if (requireClear() || renderedChannels_ != channels()) clear();

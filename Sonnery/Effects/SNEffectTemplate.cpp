@@ -56,6 +56,7 @@ void SNEffectTemplate::setBeat(double) {}
 void SNEffectTemplate::renderBuffer(float** buffer, uint32_t length) {
     if (requireUpdate()) update();
     if (requireClear()) clear();
+    holdMixSetBeforeFirstBlock();
     const float dry = this->dry();
     const float wet = this->wet();
     if (realDry_ == dry && realWet_ == wet && dryWet() == 0.0f) return;

@@ -97,6 +97,16 @@ protected:
         that every effect keeps its own for a stored value that is no number. */
     static bool readFloat(std::istream& in, float& value);
 
+    /** Audio thread, at the start of a block before the mix is read. Until the first block,
+        the mix set so far is in force from its first frame: nothing played before it to
+        glide from. */
+    void holdMixSetBeforeFirstBlock() {
+        if (rendered_) return;
+        rendered_ = true;
+        realDry_ = dry();
+        realWet_ = wet();
+    }
+
     /** Audio thread. Gains in force at the start of the next block. */
     float realDry_ = 0.0f;
     float realWet_ = 1.0f;
@@ -111,6 +121,7 @@ private:
     std::atomic<float> dry_{0.0f};
     std::atomic<float> wet_{1.0f};
     std::atomic<float> dryWet_{1.0f};
+    bool rendered_ = false; // audio thread: a block has run
 
     mutable std::mutex presetLock_; // guards presetName_
     std::string presetName_;

@@ -75,12 +75,19 @@ TEST(SNEffectTemplate, FullyDryRenderLeavesTheBufferUntouched) {
 }
 
 TEST(SNEffectTemplate, MixChangeRampsOverOneBlockThenHoldsFlat) {
-    SNEffectTemplate fx; // real gains dry 0, wet 1
-    fx.setDryWet(0.5f);  // dry 1, wet 1: pass-through scaled by 2
+    SNEffectTemplate fx;
+    EXPECT_EQ(renderOnes(fx, 4), std::vector<float>(4, 1.0f)); // real gains dry 0, wet 1
+    fx.setDryWet(0.5f); // dry 1, wet 1: pass-through scaled by 2
     const std::vector<float> ramp = renderOnes(fx, 4);
     EXPECT_EQ(ramp, (std::vector<float>{1.0f, 1.25f, 1.5f, 1.75f}));
     const std::vector<float> flat = renderOnes(fx, 4);
     EXPECT_EQ(flat, std::vector<float>(4, 2.0f));
+}
+
+TEST(SNEffectTemplate, MixSetBeforeTheFirstBlockHoldsFromItsFirstFrame) {
+    SNEffectTemplate fx;
+    fx.setDryWet(0.5f);
+    EXPECT_EQ(renderOnes(fx, 4), std::vector<float>(4, 2.0f));
 }
 
 TEST(SNEffectTemplate, MonoEffectLeavesTheRightChannelAlone) {

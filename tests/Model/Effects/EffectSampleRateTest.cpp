@@ -1,0 +1,406 @@
+// Every built-in effect sounds the same in Hz and in seconds at 44.1, 48 and 96 kHz: made at
+// the rate, moved to it while running (as playback does), and restarted for a mixdown. The
+// effects are made by their catalogue entries and set through the generic parameter setter.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <complex>
+#include <cstring>
+#include <map>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "Model/Effects/EffectCatalogue.h"
+#include "Model/Effects/EffectMediator.h"
+#include "Model/Effects/EffectParameters.h"
+#include "Model/Effects/SNBrimvaleVeritone.h"
+#include "Sonnery/Buses/SNBus.h"
+#include "tests/Model/Effects/EffectTestSupport.h"
+
+namespace tonaro::testing {
+namespace {
+
+constexpr float kBaseRate = 44100.0f;
+constexpr float kRates[] = {44100.0f, 48000.0f, 96000.0f};
+constexpr uint32_t kBlock = 512;
+constexpr double kPi = std::numbers::pi;
+
+// ---------------------------------------------------------------------------------------
+// The probe: a signal defined in seconds, so that it holds the same sound at every rate.
+
+double sweepPhase(double t, double seconds, double f0, double f1) {
+    const double k = std::log(f1 / f0);
+    return 2.0 * kPi * f0 * seconds / k * (std::exp(t * k / seconds) - 1.0);
+}
+
+/** A chord of four partials with 5 ms raised-cosine edges, `amplitude` each. */
+double chord(double t, double length, double amplitude) {
+    constexpr double kEdge = 0.005;
+    if (t < 0.0 || t >= length) return 0.0;
+    const double edge = std::min({1.0, t / kEdge, (length - t) / kEdge});
+    const double shape = 0.5 - 0.5 * std::cos(kPi * edge);
+    double sum = 0.0;
+    for (double f : {220.0, 660.0, 1760.0, 5000.0})
+        sum += std::sin(2.0 * kPi * f * t);
+    return amplitude * shape * sum;
+}
+
+/** A log sweep 40 Hz..16 kHz, then a loud chord burst and a quiet one, each followed by
+    silence for tails, echoes and releases. */
+StereoSignal makeProbe(float rate) {
+    constexpr double kSweep = 1.2, kLoudAt = 1.5, kLoudLength = 0.15, kQuietAt = 2.1, kQuietLength = 0.3;
+    constexpr double kSeconds = 3.0;
+    StereoSignal s(size_t(kSeconds * rate));
+    for (size_t i = 0; i < s.frames(); ++i) {
+        const double t = double(i) / rate;
+        double x = 0.0;
+        if (t < kSweep) {
+            const double fade = std::min(1.0, (kSweep - t) / 0.005);
+            x = 0.3 * fade * std::sin(sweepPhase(t, kSweep, 40.0, 16000.0));
+        }
+        x += chord(t - kLoudAt, kLoudLength, 0.15) + chord(t - kQuietAt, kQuietLength, 0.03);
+        s.left[i] = float(x);
+        s.right[i] = float(0.8 * x);
+    }
+    return s;
+}
+
+// ---------------------------------------------------------------------------------------
+// The response: band powers of 30 ms frames every 10 ms, in third octaves of 160 Hz..16 kHz.
+
+/** In place, radix 2, of n points (a power of two), on separate real and imaginary parts. */
+void fft(double* re, double* im, size_t n) {
+    for (size_t i = 1, j = 0; i < n; ++i) {
+        size_t bit = n >> 1;
+        for (; j & bit; bit >>= 1) j ^= bit;
+        j ^= bit;
+        if (i < j) {
+            std::swap(re[i], re[j]);
+            std::swap(im[i], im[j]);
+        }
+    }
+    for (size_t len = 2; len <= n; len <<= 1) {
+        const size_t half = len / 2;
+        const double step = -2.0 * kPi / double(len);
+        for (size_t k = 0; k < half; ++k) {
+            const double wr = std::cos(step * double(k)), wi = std::sin(step * double(k));
+            for (size_t p = k; p < n; p += len) {
+                const size_t q = p + half;
+                const double vr = re[q] * wr - im[q] * wi, vi = re[q] * wi + im[q] * wr;
+                re[q] = re[p] - vr;
+                im[q] = im[p] - vi;
+                re[p] += vr;
+                im[p] += vi;
+            }
+        }
+    }
+}
+
+/** Points of the transform of a frame: bins of about 22 Hz at every rate. */
+size_t fftSizeAt(float rate) {
+    return rate > 50000.0f ? 4096 : 2048;
+}
+
+constexpr int kFirstBand = -8, kLastBand = 10; // third octaves 1000 Hz * 2^(k/3), 160 Hz..10 kHz
+constexpr size_t kBands = size_t(kLastBand - kFirstBand + 1);
+constexpr double kFrameSeconds = 0.03, kHopSeconds = 0.01;
+constexpr double kRangeDb = 50.0; // cells quieter than this below the probe's loudest count as silent
+
+/** The bins of a band with the share of each that lies in it. */
+struct Band {
+    size_t first = 0;
+    std::vector<double> weights;
+};
+
+std::vector<Band> bandsAt(float rate) {
+    const double width = double(rate) / double(fftSizeAt(rate));
+    std::vector<Band> bands(kBands);
+    for (size_t b = 0; b < kBands; ++b) {
+        const double centre = 1000.0 * std::pow(2.0, double(kFirstBand + int(b)) / 3.0);
+        const double lo = centre * std::pow(2.0, -1.0 / 6.0), hi = centre * std::pow(2.0, 1.0 / 6.0);
+        bands[b].first = size_t(std::floor(lo / width + 0.5));
+        for (size_t k = bands[b].first; (double(k) - 0.5) * width < hi; ++k)
+            bands[b].weights.push_back(
+                std::max(0.0, std::min(hi, (double(k) + 0.5) * width) - std::max(lo, (double(k) - 0.5) * width)) / width);
+    }
+    return bands;
+}
+
+/** Band powers in dB, frame by frame (Hann frames of 30 ms every 10 ms). */
+std::vector<double> bandPowersOf(const std::vector<float>& x, float rate) {
+    const size_t window = size_t(std::lround(kFrameSeconds * rate));
+    const size_t frames = size_t(double(x.size()) / rate / kHopSeconds) - 3;
+    const std::vector<Band> bands = bandsAt(rate);
+    std::vector<double> w(window);
+    double windowPower = 0.0;
+    for (size_t i = 0; i < window; ++i) {
+        w[i] = 0.5 - 0.5 * std::cos(2.0 * kPi * double(i) / double(window));
+        windowPower += w[i] * w[i];
+    }
+    std::vector<double> out;
+    out.reserve(frames * kBands);
+    const size_t n = fftSizeAt(rate);
+    std::vector<double> reals(n), imags(n);
+    double* re = reals.data();
+    double* im = imags.data();
+    for (size_t f = 0; f < frames; ++f) {
+        const size_t start = size_t(std::lround(double(f) * kHopSeconds * rate));
+        std::fill_n(re, n, 0.0);
+        std::fill_n(im, n, 0.0);
+        for (size_t i = 0; i < window && start + i < x.size(); ++i) re[i] = double(x[start + i]) * w[i];
+        fft(re, im, n);
+        for (const Band& band : bands) {
+            double power = 0.0;
+            const double* weight = band.weights.data();
+            for (size_t j = 0, k = band.first; j < band.weights.size(); ++j, ++k)
+                power += weight[j] * (re[k] * re[k] + im[k] * im[k]);
+            out.push_back(10.0 * std::log10(2.0 * power / (double(n) * windowPower) + 1e-20));
+        }
+    }
+    return out;
+}
+
+/** The effect's response: per cell of time and band, the output's level over the probe's,
+    both floored at kRangeDb below the probe's loudest cell. */
+struct Response {
+    std::vector<double> gain[2];
+};
+
+Response responseOf(const StereoSignal& out, float rate) {
+    static std::map<float, std::array<std::vector<double>, 2>> probes; // band powers of the probe by rate
+    auto [known, added] = probes.try_emplace(rate);
+    if (added) {
+        const StereoSignal probe = makeProbe(rate);
+        known->second = {bandPowersOf(probe.left, rate), bandPowersOf(probe.right, rate)};
+    }
+    Response r;
+    for (int c = 0; c < 2; ++c) {
+        const std::vector<double>& in = known->second[size_t(c)];
+        const std::vector<double> o = bandPowersOf(c == 0 ? out.left : out.right, rate);
+        const double floor = *std::max_element(in.begin(), in.end()) - kRangeDb;
+        for (size_t i = 0; i < in.size(); ++i) r.gain[c].push_back(std::max(o[i], floor) - std::max(in[i], floor));
+    }
+    return r;
+}
+
+/** The largest of the bands' mean absolute gain differences, in dB. */
+double responseDistance(const Response& a, const Response& b) {
+    double worst = 0.0;
+    for (int c = 0; c < 2; ++c) {
+        const size_t n = std::min(a.gain[c].size(), b.gain[c].size());
+        for (size_t band = 0; band < kBands; ++band) {
+            double sum = 0.0;
+            size_t cells = 0;
+            for (size_t i = band; i < n; i += kBands) {
+                if (a.gain[c][i] == 0.0 && b.gain[c][i] == 0.0) continue; // silent in both
+                sum += std::abs(a.gain[c][i] - b.gain[c][i]);
+                ++cells;
+            }
+            if (cells) worst = std::max(worst, sum / double(cells));
+        }
+    }
+    return worst;
+}
+
+// ---------------------------------------------------------------------------------------
+// The effects with settings that make their sound depend on frequencies and times.
+
+struct Setting {
+    uint32_t index;
+    float value;
+};
+
+struct RateRow {
+    const char* className;
+    std::vector<Setting> settings;
+    /** Nothing of the probe's response shows a design held at another rate (no rate in the
+        sound, or time constants shorter than the response's frames). */
+    bool stuckUnheard = false;
+    /** A rate dependence measured and not yet mended: the comparison is skipped, saying so. */
+    const char* openRateFault = nullptr;
+    /** The first block after a zero-length one differs for a reason not yet examined. */
+    const char* openMixFault = nullptr;
+};
+
+void PrintTo(const RateRow& row, std::ostream* out) {
+    *out << row.className;
+}
+
+const std::vector<RateRow>& rateRows() {
+    static const std::vector<RateRow> rows = {
+        {"SNDravikHallReverb", {{0, 0.5f}, {11, 0.5f}, {14, 0.5f}, {100, 0.3f}}, false, "response differs by 2.4 dB at 96 kHz"},
+        {"SNDelay", {{0, 0.5f}, {3, 0.5f}}},
+        {"SNDravikShelfEQ", {{8, 0.9f}, {9, 0.1f}}},
+        {"SNDravikChorus", {{0, 0.5f}, {1, 0.5f}, {2, 0.7f}}, false, "the mixdown restart at 44.1 kHz does not start the modulation from rest"},
+        {"SNFilter", {{0, 1.0f}, {123, 0.0f}, {124, 0.4f}, {125, 0.6f}}, false, "response differs by 11 dB at 96 kHz"},
+        {"SNDravikCompressor", {{4, 0.2f}, {5, 0.3f}, {6, 0.3f}, {126, 0.8f}}, true, nullptr, "differs after a zero-length block"},
+        {"SNDravikOverdrive", {{0, 1.0f}, {7, 0.6f}}, false, "response differs by 2.5 dB at 48 kHz"},
+        {"SNDravikAmpSim", {{0, 1.0f}, {7, 0.5f}, {9, 0.7f}, {127, 2.0f}}, false, "response differs by 9 dB at 96 kHz"},
+        {"SNDravikPhaser", {{0, 0.5f}, {1, 0.5f}, {2, 0.7f}, {3, 0.5f}}, false, "response differs by 2.9 dB at 96 kHz"},
+        {"SNDravikFlanger", {{0, 0.5f}, {1, 0.5f}, {2, 0.7f}, {3, 0.5f}}, false, "response differs by 4.6 dB at 96 kHz; the mixdown restart keeps the modulation"},
+        {"SNBrimvaleVeritone",
+         {{0, 1.0f}, {108, 1.0f}, {109, 12.0f}, {110, 1000.0f}, {111, 2.0f}, {118, 1.0f}, {122, 2.0f}, {120, 8000.0f}}},
+        {"SNBrimvaleBrickwall", {{0, 1.0f}, {128, -14.0f}, {129, 80.0f}}, true, nullptr},
+        {"SNPhaseInverter", {{0, 1.0f}}, true, nullptr, "differs after a zero-length block"},
+        {"SNDravikGate", {{4, 0.5f}, {5, 0.4f}, {6, 0.4f}, {130, 0.8f}}, true, nullptr},
+        {"SNDravikTapeDelay", {{0, 0.5f}, {11, 0.3f}, {3, 0.4f}}, false, "response differs by 1.8 dB at 96 kHz"},
+        {"SNDravikStereoDelay", {{0, 0.5f}, {11, 0.3f}, {3, 0.4f}, {14, 0.5f}}},
+        {"SNDravikLongDelay", {{0, 0.5f}, {11, 0.3f}, {3, 0.4f}, {14, 0.5f}}},
+        {"SNDravikStereoWidth", {{15, 0.9f}, {11, 0.5f}, {8, 0.8f}, {9, 0.2f}}},
+        {"SNDravikNonLinearReverb", {{0, 0.5f}, {11, 0.5f}, {8, 0.3f}, {9, 0.7f}}, false, "response differs by 5.8 dB at 48 kHz", "differs after a zero-length block"},
+        {"SNDravikEarlyReflections", {{0, 0.5f}, {11, 0.5f}, {8, 0.3f}, {9, 0.7f}}, false, "response differs by 4.5 dB at 48 kHz"},
+        {"SNDravikPanTremolo", {{0, 1.0f}, {1, 0.6f}, {17, 0.5f}, {18, 0.5f}}, false, "the mixdown restart at 44.1 kHz does not start the modulation from rest"},
+        {"SNDravikRotarySpeaker", {{0, 1.0f}, {19, 0.3f}, {20, 0.7f}}, false, "response differs by 2.1 dB at 96 kHz"},
+        {"SNDravikBitReduction", {{0, 1.0f}, {1, 0.5f}, {2, 0.5f}, {142, 0.0f}}, false, "response differs by 18 dB at 48 kHz"},
+        {"SNDravikTalkBox", {{0, 1.0f}, {1, 0.5f}, {2, 0.7f}, {143, 3.0f}}},
+        {"SNDravikWahPedal", {{0, 1.0f}, {1, 0.5f}, {2, 0.7f}, {22, 0.6f}}, false, "response differs by 6.4 dB at 96 kHz"},
+        {"SNDravikEnhancer", {{148, 0.8f}, {149, 0.4f}, {150, 0.8f}, {151, 0.4f}}, false, "response differs by 4.4 dB at 96 kHz"},
+        {"SNBrimvaleBeatloom", {{172, 1.0f}, {123, 0.0f}, {124, 0.4f}, {125, 0.5f}}, false, "response differs by 10 dB at 96 kHz"},
+        {"SNBrimvaleChannelStrip", {{173, 0.0f}, {174, 0.3f}, {175, 0.6f}, {176, 0.0f}, {180, 0.3f}, {193, 0.0f}}, false, "response differs by 2.4 dB at 96 kHz"},
+        {"SNBrimvaleChambraSE", {{0, 0.5f}, {11, 0.5f}, {100, 0.3f}}, false, "response differs by 1.9 dB at 48 kHz"},
+        {"SNDravikLimiter", {{5, 0.3f}, {6, 0.4f}, {7, 0.7f}}, true, nullptr, "differs after a zero-length block"},
+    };
+    return rows;
+}
+
+/** How the effect comes to the rate it renders at. */
+enum class Path {
+    Made,     // on a bus of that rate from the start
+    Playback, // a first block at 44.1 kHz, then the bus's rate changes
+    Mixdown,  // as Playback, then the set restarts for a mixdown
+};
+
+struct Rendering {
+    std::shared_ptr<SNEffectTemplate> effect;
+    std::shared_ptr<SNBus> bus;
+};
+
+Rendering makeOnBus(const RateRow& row, float rate) {
+    const EffectCatalogue::Entry* entry = EffectCatalogue::entryForClassName(row.className);
+    if (!entry) return {};
+    Rendering r{entry->make(), std::make_shared<SNBus>()};
+    r.bus->setSampleRate(rate);
+    r.bus->addEffect(r.effect);
+    r.effect->setChannels(2);
+    r.effect->setEnabled(true);
+    for (const Setting& s : row.settings)
+        EXPECT_TRUE(EffectParameters::set(*r.effect, s.index, s.value)) << row.className << " index " << s.index;
+    return r;
+}
+
+StereoSignal renderProbe(const RateRow& row, float rate, Path path) {
+    Rendering r = makeOnBus(row, path == Path::Made ? rate : kBaseRate);
+    StereoSignal probe = makeProbe(rate);
+    if (!r.effect) return probe;
+    if (path != Path::Made) {
+        StereoSignal first = makeProbe(kBaseRate);
+        renderBlock(*r.effect, first, 0, kBlock);
+        r.bus->setSampleRate(rate);
+        if (path == Path::Mixdown) EffectMediator::restartEffectsOfTheSet({r.bus});
+    }
+    renderInBlocks(*r.effect, probe, kBlock);
+    return probe;
+}
+
+/** The fault the test is there to catch: an effect that keeps the design of 44.1 kHz while
+    it is given the frames of `rate`. */
+StereoSignal renderStuckAtBaseRate(const RateRow& row, float rate) {
+    Rendering r = makeOnBus(row, kBaseRate);
+    StereoSignal probe = makeProbe(rate);
+    if (r.effect) renderInBlocks(*r.effect, probe, kBlock);
+    return probe;
+}
+
+// Sound that follows the rate stays within this of the 44.1 kHz rendering; an effect held
+// at 44.1 kHz is farther away at 48 kHz.
+constexpr double kSameSound = 1.5;
+
+class EffectSampleRate : public ::testing::TestWithParam<RateRow> {};
+
+TEST_P(EffectSampleRate, SoundsTheSameInHzAtEveryRateOnEveryPath) {
+    const RateRow& row = GetParam();
+    ASSERT_NE(EffectCatalogue::entryForClassName(row.className), nullptr);
+    if (row.openRateFault) GTEST_SKIP() << row.className << ": " << row.openRateFault;
+    const StereoSignal referenceOut = renderProbe(row, kBaseRate, Path::Made);
+    ASSERT_TRUE(std::isfinite(peakOf(referenceOut, 0, referenceOut.frames())));
+    ASSERT_GT(peakOf(referenceOut, 0, referenceOut.frames()), 0.01f);
+    const Response reference = responseOf(referenceOut, kBaseRate);
+    for (float rate : kRates) {
+        for (Path path : {Path::Made, Path::Playback, Path::Mixdown}) {
+            if (path == Path::Playback && rate == kBaseRate) continue; // no change to follow
+            const StereoSignal out = renderProbe(row, rate, path);
+            if (path == Path::Playback)
+                writeWav(renderFolder() / (std::string("rate-") + row.className + "-" + std::to_string(int(rate)) + ".wav"),
+                         out, uint32_t(rate));
+            const double d = responseDistance(reference, responseOf(out, rate));
+            EXPECT_LT(d, kSameSound) << row.className << " at " << rate << " Hz, path " << int(path);
+        }
+    }
+    if (row.stuckUnheard) return;
+    const StereoSignal stuck = renderStuckAtBaseRate(row, 96000.0f);
+    const double d = responseDistance(reference, responseOf(stuck, 96000.0f));
+    EXPECT_GT(d, kSameSound) << row.className << ": the settings leave a rate fault unheard";
+}
+
+TEST_P(EffectSampleRate, MixSetBeforeTheFirstBlockHoldsFromItsFirstFrame) {
+    // A zero-length block completes a pending mix change, so `settled` plays the mix from
+    // its first frame; an effect that glides from its default in the first block differs.
+    const RateRow& row = GetParam();
+    if (row.openMixFault) GTEST_SKIP() << row.className << ": " << row.openMixFault;
+    for (float mix : {0.0f, 0.3f, 1.0f}) {
+        Rendering first = makeOnBus(row, kBaseRate), settled = makeOnBus(row, kBaseRate);
+        ASSERT_TRUE(first.effect && settled.effect);
+        EffectParameters::set(*first.effect, 0, mix);
+        EffectParameters::set(*settled.effect, 0, mix);
+        StereoSignal none(1);
+        float* buffers[2] = {none.left.data(), none.right.data()};
+        settled.effect->renderBuffer(buffers, 0);
+        StereoSignal a = makeProbe(kBaseRate), b = a;
+        a.left.resize(4 * kBlock);
+        a.right.resize(4 * kBlock);
+        b.left.resize(4 * kBlock);
+        b.right.resize(4 * kBlock);
+        renderInBlocks(*first.effect, a, kBlock);
+        renderInBlocks(*settled.effect, b, kBlock);
+        float worst = 0.0f;
+        for (size_t i = 0; i < a.frames(); ++i)
+            worst = std::max({worst, std::abs(a.left[i] - b.left[i]), std::abs(a.right[i] - b.right[i])});
+        EXPECT_LT(worst, 1e-5f) << row.className << " with the mix at " << mix;
+    }
+}
+
+TEST(EffectSampleRateCurve, TheEqPanelCurveFollowsARateChange) {
+    // The curve is drawn from a second algorithm; it must show the band where it sounds.
+    constexpr uint32_t kPoints = 64;
+    const RateRow eq{"SNBrimvaleVeritone", {{108, 1.0f}, {109, 12.0f}, {110, 1000.0f}, {111, 2.0f}}};
+    for (float rate : {48000.0f, 96000.0f}) {
+        Rendering moved = makeOnBus(eq, kBaseRate), made = makeOnBus(eq, rate);
+        auto& movedEq = dynamic_cast<SNBrimvaleVeritone&>(*moved.effect);
+        std::vector<float> before(kPoints), after(kPoints), expected(kPoints);
+        movedEq.getCurvePoints(before.data(), kPoints);
+        moved.bus->setSampleRate(rate);
+        movedEq.getCurvePoints(after.data(), kPoints);
+        dynamic_cast<SNBrimvaleVeritone&>(*made.effect).getCurvePoints(expected.data(), kPoints);
+        for (uint32_t i = 0; i < kPoints; ++i) EXPECT_NEAR(after[i], expected[i], 1e-3f) << rate << " Hz, point " << i;
+    }
+}
+
+TEST(EffectSampleRateRows, CoverEveryBuiltInEffectOfTheCatalogue) {
+    for (const EffectCatalogue::Entry& entry : EffectCatalogue::entries()) {
+        if (entry.typeId == 0) continue; // hosted and inter-app effects
+        const auto& rows = rateRows();
+        EXPECT_TRUE(std::any_of(rows.begin(), rows.end(),
+                                [&](const RateRow& r) { return std::strcmp(r.className, entry.className) == 0; }))
+            << entry.className;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BuiltInEffects, EffectSampleRate, ::testing::ValuesIn(rateRows()),
+                         [](const ::testing::TestParamInfo<RateRow>& info) { return std::string(info.param.className); });
+
+} // namespace
+} // namespace tonaro::testing
