@@ -198,6 +198,20 @@ int removeStaleTempFilesIn(const stdfs::path& folder) {
     return removeTempFilesIf(folder, [](std::string_view) { return true; });
 }
 
+int removeStaleTempFilesBelow(const stdfs::path& folder, const std::function<bool(std::string_view)>& otherForms) {
+    const auto removeIn = [&otherForms](const stdfs::path& f) {
+        return removeStaleTempFilesIn(f) + (otherForms ? removeStaleFilesIn(f, otherForms) : 0);
+    };
+    int removed = removeIn(folder);
+    std::error_code ec;
+    for (stdfs::recursive_directory_iterator it(folder, stdfs::directory_options::skip_permission_denied, ec), end;
+         !ec && it != end; it.increment(ec)) {
+        std::error_code typeError;
+        if (it->is_directory(typeError)) removed += removeIn(it->path());
+    }
+    return removed;
+}
+
 stdfs::path keepDamagedCopy(const stdfs::path& p) {
     stdfs::path copy = p;
     copy += ".damaged";

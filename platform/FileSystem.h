@@ -36,6 +36,10 @@ std::filesystem::path createTempFileBeside(const std::filesystem::path& p);
 int removeStaleTempFiles(const std::filesystem::path& p);
 /** The same for every name in the folder (not below it). */
 int removeStaleTempFilesIn(const std::filesystem::path& folder);
+/** The same in the folder and every folder below it, and the files there whose names pass
+    `otherForms` when given (those of earlier processes only). Answers how many went. */
+int removeStaleTempFilesBelow(const std::filesystem::path& folder,
+                              const std::function<bool(std::string_view)>& otherForms = {});
 /** Removes the files of the folder (not below it) whose names pass `isTemporary`, those of
     earlier processes only, as above: for writers whose temporary names have another form. */
 int removeStaleFilesIn(const std::filesystem::path& folder, const std::function<bool(std::string_view)>& isTemporary);

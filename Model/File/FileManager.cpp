@@ -164,18 +164,12 @@ void FileManager::removeStaleTempFiles() const {
     for (stdfs::directory_iterator it(documentsDir_, ec), end; !ec && it != end; it.increment(ec))
         if (it->path().filename().string().starts_with(kZipStagingPrefix)) deletePath(it->path());
     // Saves, uploads, conversions and sample edits leave theirs beside their targets anywhere
-    // in Documents.
-    const auto removeIn = [](const Path& folder) {
-        platform::fs::removeStaleTempFilesIn(folder);
-        platform::fs::removeStaleFilesIn(folder, [](std::string_view name) {
-            return SNSound::isTempFileName(name) || (name.starts_with('.') && name.ends_with(kConversionSuffix));
-        });
+    // in Documents; settings, presets and caches theirs in Library.
+    const auto otherForms = [](std::string_view name) {
+        return SNSound::isTempFileName(name) || (name.starts_with('.') && name.ends_with(kConversionSuffix));
     };
-    removeIn(documentsDir_);
-    for (stdfs::recursive_directory_iterator it(documentsDir_, ec), end; !ec && it != end; it.increment(ec)) {
-        std::error_code typeError;
-        if (it->is_directory(typeError)) removeIn(it->path());
-    }
+    for (const Path& folder : {documentsDir_, libraryDir_})
+        platform::fs::removeStaleTempFilesBelow(folder, otherForms);
 }
 
 FileManager::~FileManager() {

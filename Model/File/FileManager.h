@@ -303,7 +303,7 @@ public:
 private:
     void createFolderTree() const;
     /** Removes the temporary files that killed saves, uploads and conversions left in the
-        Documents tree, and the folders of cut-off zip imports. */
+        Documents and Library trees, and the folders of cut-off zip imports. */
     void removeStaleTempFiles() const;
     /** Applies the move or copy after the common checks. */
     static bool transferPath(const Path& from, const Path& to, bool overwrite, bool copy);

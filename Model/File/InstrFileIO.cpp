@@ -159,7 +159,7 @@ std::optional<stdfs::path> writeWavBeside(SNSound& sound, const stdfs::path& wav
     std::fclose(reserved);
     bool written = false;
     try {
-        written = sound.saveToFile(temp.string()) && platform::fs::syncFile(temp);
+        written = sound.writeWavFile(temp.string()) && platform::fs::syncFile(temp);
     } catch (const platform::NamedException&) {
     }
     if (written) return temp;

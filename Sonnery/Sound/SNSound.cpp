@@ -687,7 +687,22 @@ bool SNSound::replaceOriginalWithTempFile() {
 
 bool SNSound::saveToFile(const std::string& path) {
     if (path.empty()) return false;
-    // Loaded before the target is created, so that saving onto the sound's own file
+    // Written whole under a temporary name beside the target and renamed over it: a kill
+    // leaves the old file or the new one, never part of one.
+    const stdfs::path temp = platform::fs::createTempFileBeside(path);
+    if (temp.empty()) return false;
+    const bool written = writeWavFile(temp.string()) && platform::fs::syncFile(temp) &&
+                         platform::fs::moveItem(temp, path, true);
+    if (!written) {
+        std::error_code ec;
+        stdfs::remove(temp, ec);
+    }
+    return written;
+}
+
+bool SNSound::writeWavFile(const std::string& path) {
+    if (path.empty()) return false;
+    // Loaded before the target is created, so that writing onto the sound's own file
     // cannot remove the data it is about to write.
     const bool wasLoaded = loaded();
     if (!wasLoaded) load();

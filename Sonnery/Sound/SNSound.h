@@ -126,8 +126,12 @@ public:
     std::vector<uint8_t> getData();
     /** Same length, channels and data bytes. */
     bool isIdenticalTo(SNSound& other);
-    /** Writes the data into a new WAVE file of the sound's format. */
+    /** Writes the data into a new WAVE file of the sound's format, which replaces any file
+        at `path` once it is whole. */
     bool saveToFile(const std::string& path);
+    /** Writes the data as a WAVE file at `path` in place, for a writer that renames its own
+        temporary file into place. */
+    bool writeWavFile(const std::string& path);
     /** Writes the data in memory to an open stream (instrument-file writer). */
     void saveToStream(std::FILE* stream);
     /** Moves the audio file (and its overview file) to `newPath`; false for instrument

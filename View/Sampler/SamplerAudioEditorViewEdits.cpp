@@ -387,8 +387,10 @@ std::string SamplerAudioEditorView::saveToMedia(const std::string& name) {
     std::error_code ec;
     fs::create_directories(folder, ec);
     // Written whole under a temporary name, then renamed to the name or its next free duplicate.
-    const fs::path path = FileManager::writeThroughTemp(
-        folder / (*valid + ".wav"), [&sound](const fs::path& temp) { return sound->saveToFile(temp.string()); });
+    const fs::path path =
+        FileManager::writeThroughTemp(folder / (*valid + ".wav"), [&sound](const fs::path& temp) {
+            return sound->writeWavFile(temp.string());
+        });
     if (path.empty()) return {};
     platform::post("showTrovaryAudio");
     platform::post("selectFile", {{"path", path.string()}});

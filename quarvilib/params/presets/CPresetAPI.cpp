@@ -2,6 +2,8 @@
 
 #include <cstring>
 #include <sstream>
+#include <string_view>
+#include <unordered_set>
 
 #include "quarvilib/foundation/errors/ErrorCodes.h"
 #include "quarvilib/foundation/resources/RM.h"
@@ -123,11 +125,17 @@ bool CPresetAPI::IsPresetCompatible(const CPublicAlg& alg, ZCFourCC type, bool a
 }
 
 void CPresetAPI::DisableDuplicatePresets(CPresetInfoPtrVec& list) {
-    for (std::size_t i = 0; i + 1 < list.size(); ++i) {
-        const CPresetInfo& earlier = *list[i];
-        if (earlier.IsDisabled() || earlier.IsSeperator() || earlier.IsDummyTitle()) continue;
-        for (std::size_t j = i + 1; j < list.size(); ++j)
-            if (!list[j]->IsDisabled() && list[j]->name == earlier.name) list[j]->presetFlags |= CPresetInfo::kDisabledFlag;
+    // The names of the enabled presets so far; a later entry of such a name is disabled.
+    std::unordered_set<std::string_view> taken;
+    taken.reserve(list.size());
+    for (CPresetInfo* entry : list) {
+        if (entry->IsDisabled()) continue;
+        const std::string_view name = entry->name.c_str();
+        if (taken.contains(name)) {
+            entry->presetFlags |= CPresetInfo::kDisabledFlag;
+        } else if (!entry->IsSeperator() && !entry->IsDummyTitle()) {
+            taken.insert(name);
+        }
     }
 }
 

@@ -204,6 +204,8 @@ protected:
     void fillMidiMap(CPublicAlg alg, CPresetInfo& preset);
     /** Sets the preset file template up when construction stopped before doing so. */
     void ensureFileTemplate(CPublicAlg alg);
+    /** Replaces the file with one that holds only the preset, in one atomic write. */
+    static int writeSolePreset(CPublicAlg alg, CPresetInfo& preset, const FM::ZCStPath& file);
     /** A copy with all load flags, its data read, loaded when it has data. */
     int loadCopy(CPublicAlg alg, const CPresetInfo& source);
     static int settingsFile(CPublicAlg alg, FM::ZCStPath& path, const char* suffix);

@@ -127,6 +127,12 @@ void CPresetsManager::fillMidiMap(CPublicAlg alg, CPresetInfo& preset) {
         for (auto& usage : preset.presetData.front()->usage) usage = sPresetData::eParamUnused;
 }
 
+int CPresetsManager::writeSolePreset(CPublicAlg alg, CPresetInfo& preset, const FM::ZCStPath& file) {
+    // One replace of the whole file: a kill leaves the old file or the new one.
+    const CPresetInfoPtrVec sole{&preset};
+    return CPresetAPI::WritePresetsDataToFile(alg, sole, file);
+}
+
 void CPresetsManager::ensureFileTemplate(CPublicAlg alg) {
     if (!CPresetsFileInfo::IsValidFormat(fFileTemplate.format)) InitializePresetFileTemplate(alg);
 }
@@ -211,8 +217,6 @@ int CPresetsManager::SaveAsDefaultPreset(CPublicAlg alg, const char* categoryWor
         const int answer = askOverwriteDefaultPreset(alg);
         if (answer != 0) return answer;
     }
-    const int made = OpenOrCreateUserMenuSettingsFile(fDefaultFile, alg.ResourceContainer());
-    if (made != 0) return made;
     CPresetInfo preset;
     if (categoryWord != nullptr && presetName != nullptr) {
         preset = PresetOn(GetMenuPresetsFileAccordingToCategoryType(GetCategoryEnumFromString(categoryWord)), presetName);
@@ -225,9 +229,7 @@ int CPresetsManager::SaveAsDefaultPreset(CPublicAlg alg, const char* categoryWor
     static_cast<CPresetsFileInfo&>(preset) = fDefaultFile;
     preset.name = kDefaultPresetName;
     if (!preset.presetData.empty()) preset.presetData.front()->setupName = kDefaultPresetName;
-    const int created = CPresetAPI::CreatePresetFile(fDefaultFile);
-    if (created != 0) return created;
-    return CPresetAPI::WritePresetInfo(alg, preset);
+    return writeSolePreset(alg, preset, fDefaultFile);
 }
 
 int CPresetsManager::SaveMenu_SetAsStartupMidiMap(CPublicAlg alg) {
@@ -235,12 +237,8 @@ int CPresetsManager::SaveMenu_SetAsStartupMidiMap(CPublicAlg alg) {
     AddMidiSuffix(name);
     CPresetInfo preset = PresetOn(fStartupMidiFile, name.c_str());
     preset.section = preset.menuSection = eExternalFileSection;
-    const int made = OpenOrCreateUserMenuSettingsFile(fStartupMidiFile, alg.ResourceContainer());
-    if (made != 0) return made;
     fillMidiMap(alg, preset);
-    const int created = CPresetAPI::CreatePresetFile(fStartupMidiFile);
-    if (created != 0) return created;
-    return CPresetAPI::WritePresetInfo(alg, preset);
+    return writeSolePreset(alg, preset, fStartupMidiFile);
 }
 
 // The clipboard and MIDI maps in files of their own.

@@ -252,14 +252,22 @@ TEST_F(KillSafeTransferTest, AacEncoding) {
     EXPECT_EQ(temporariesBelow(docs), std::vector<std::string>());
 }
 
-TEST_F(KillSafeTransferTest, TheNextStartRemovesTheLeftoversOfSampleEditsAndConversions) {
+TEST_F(KillSafeTransferTest, TheNextStartRemovesTheLeftoversOfSampleEditsConversionsSettingsAndPresets) {
     const stdfs::path user = docs / "Audio" / "User";
     const stdfs::path takes = docs / "Projects" / kProjectName / "Audio";
     stdfs::create_directories(user);
     stdfs::create_directories(takes);
-    const std::vector<stdfs::path> leftovers = {user / ".Take.0123456789abcdef.tmp", takes / ".Take 1.wav.converting"};
+    // Settings and presets leave theirs in Library.
+    const stdfs::path presets = platform::libraryFolder() / "Presets" / "Settings";
+    const stdfs::path preferences = platform::preferencesFolder();
+    stdfs::create_directories(presets);
+    stdfs::create_directories(preferences);
+    const std::vector<stdfs::path> leftovers = {user / ".Take.0123456789abcdef.tmp", takes / ".Take 1.wav.converting",
+                                                presets / ".Synth Startup Preset.xps.a1B2c3",
+                                                preferences / ".settings.plist.Zz09yx"};
     const std::vector<stdfs::path> kept = {user / ".Take.cache", user / "Take.0123456789abcdef.tmp",
-                                           user / ".Take.0123.tmp"};
+                                           user / ".Take.0123.tmp", presets / "Synth Startup Preset.xps",
+                                           presets / ".Synth Startup Preset.xps.a1B2"};
     for (const stdfs::path& file : leftovers) testing::writeAll(file, pattern(64));
     for (const stdfs::path& file : kept) testing::writeAll(file, pattern(64));
     startAgain();

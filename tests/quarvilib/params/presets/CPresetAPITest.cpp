@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/ScriptedDialogs.h"
 #include "platform/View.h"
@@ -117,6 +118,47 @@ TEST_F(PresetFilesTest, ListingCountsCompatibleEntriesAndDisablesDuplicates) {
     EXPECT_TRUE(list_[0]->presetData[0]->realWorldValues.empty()) << "headers only";
     ASSERT_EQ(listFile(file("a.xps"), true), 0);
     EXPECT_EQ(list_[0]->presetData[0]->realWorldValues, (std::vector<double>{1, 2}));
+}
+
+TEST(PresetDuplicatesTest, OnlyTheFirstEnabledPresetOfANameStaysInLongLists) {
+    // Kinds: P preset, p preset already disabled, S separator, T title.
+    struct Entry {
+        char kind;
+        const char* name;
+        bool disabledAfter;
+    };
+    const std::vector<Entry> entries = {
+        {'p', "A", true},  {'P', "A", false}, {'P', "A", true},  {'S', "Separator", false},
+        {'S', "Separator", false}, {'T', "B", false}, {'P', "B", false}, {'T', "B", true},
+        {'P', "Separator", false}, {'S', "Separator", true}, {'P', "", false}, {'P', "", true},
+    };
+    CPresetInfoPtrVec list;
+    for (const Entry& entry : entries) {
+        auto* info = new CPresetInfo;
+        info->name = entry.name;
+        if (entry.kind == 'p') info->presetFlags |= CPresetInfo::kDisabledFlag;
+        if (entry.kind == 'S') info->presetFlags |= CPresetInfo::kSeparatorFlag;
+        if (entry.kind == 'T') info->presetFlags |= CPresetInfo::kTitleFlag;
+        list.push_back(info);
+    }
+    // Many presets after them: each name three times, in interleaved rounds.
+    constexpr int kNames = 3000;
+    for (int round = 0; round < 3; ++round)
+        for (int n = 0; n < kNames; ++n) {
+            list.push_back(new CPresetInfo);
+            list.back()->name = ("Preset " + std::to_string(n)).c_str();
+        }
+    CPresetAPI::DisableDuplicatePresets(list);
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        EXPECT_EQ(list[i]->IsDisabled(), entries[i].disabledAfter) << "entry " << i << " \"" << entries[i].name << "\"";
+    int enabled = 0;
+    for (std::size_t i = entries.size(); i < list.size(); ++i) {
+        const bool firstRound = i < entries.size() + kNames;
+        EXPECT_EQ(list[i]->IsDisabled(), !firstRound) << list[i]->name.c_str() << " at " << i;
+        enabled += list[i]->IsDisabled() ? 0 : 1;
+    }
+    EXPECT_EQ(enabled, kNames);
+    qr::Preset::ClearPresetInfoPtrVec(list);
 }
 
 TEST_F(PresetFilesTest, CompatibilityWithTypesSubTypesAndTheWildcard) {
