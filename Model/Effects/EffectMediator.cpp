@@ -458,6 +458,8 @@ void EffectMediator::restartEffectsOfTheSet(const std::vector<std::shared_ptr<SN
                 reverb->restartEffect();
             else if (auto* small = dynamic_cast<SNBrimvaleSmallEffect*>(effect.get()))
                 small->restartAlgorithm();
+            else
+                effect->setRequireClear(true); // lines, envelopes and oscillators from rest
         }
     }
 }

@@ -66,7 +66,11 @@ void SNDravikCompressor::clear() {
 }
 
 void SNDravikCompressor::renderBuffer(float** buffer, uint32_t length) {
-    holdMixSetBeforeFirstBlock();
+    if (holdMixSetBeforeFirstBlock()) {
+        realGain_ = gain();
+        realThreshold_ = threshold();
+        realRatio_ = ratio();
+    }
     if (requireClear()) clear();
     if (requireUpdate()) update();
     const float dry = this->dry();

@@ -64,7 +64,7 @@ void SNDravikGate::clear() {
 }
 
 void SNDravikGate::renderBuffer(float** buffer, uint32_t length) {
-    holdMixSetBeforeFirstBlock();
+    if (holdMixSetBeforeFirstBlock()) realGain_ = gain();
     if (requireClear()) clear();
     if (requireUpdate()) update();
     const float dry = this->dry();

@@ -59,7 +59,10 @@ void SNDravikLimiter::clear() {
 }
 
 void SNDravikLimiter::renderBuffer(float** buffer, uint32_t length) {
-    holdMixSetBeforeFirstBlock();
+    if (holdMixSetBeforeFirstBlock()) {
+        realGain_ = outputGain();
+        realDrive_ = drive();
+    }
     if (requireClear()) clear();
     if (requireUpdate()) update();
     const float dry = this->dry();

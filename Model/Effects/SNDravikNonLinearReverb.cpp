@@ -126,8 +126,10 @@ void SNDravikNonLinearReverb::clear() {
 
 void SNDravikNonLinearReverb::renderBuffer(float** buffer, uint32_t length) {
     holdMixSetBeforeFirstBlock();
-    if (requireClear()) clear();
+    const bool cleared = requireClear();
+    if (cleared) clear();
     if (requireUpdate()) update();
+    if (cleared) setRequireClear(false); // a new time finds the lines empty already
     if (channels() == 1)
         process<false>(buffer, length);
     else

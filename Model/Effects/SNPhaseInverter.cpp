@@ -3,6 +3,7 @@
 namespace tonaro {
 
 void SNPhaseInverter::renderBuffer(float** buffer, uint32_t length) {
+    holdMixSetBeforeFirstBlock();
     if (requireClear()) clear();
     if (requireUpdate()) update();
     const float dry = this->dry(), wet = this->wet();

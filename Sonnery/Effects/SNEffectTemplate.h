@@ -99,12 +99,14 @@ protected:
 
     /** Audio thread, at the start of a block before the mix is read. Until the first block,
         the mix set so far is in force from its first frame: nothing played before it to
-        glide from. */
-    void holdMixSetBeforeFirstBlock() {
-        if (rendered_) return;
+        glide from. Answers whether this is the first block, so that an effect can hold its
+        own ramped parameters the same way. */
+    bool holdMixSetBeforeFirstBlock() {
+        if (rendered_) return false;
         rendered_ = true;
         realDry_ = dry();
         realWet_ = wet();
+        return true;
     }
 
     /** Audio thread. Gains in force at the start of the next block. */

@@ -220,6 +220,9 @@ struct RateRow {
     /** Nothing of the probe's response shows a design held at another rate (no rate in the
         sound, or time constants shorter than the response's frames). */
     bool stuckUnheard = false;
+    /** Why the sound is meant to differ between rates (a design held in frames or in shares
+        of the rate): only the paths to a rate are compared with the effect made at it. */
+    const char* designInFrames = nullptr;
     /** A rate dependence measured and not yet mended: the comparison is skipped, saying so. */
     const char* openRateFault = nullptr;
     /** The first block after a zero-length one differs for a reason not yet examined. */
@@ -232,37 +235,37 @@ void PrintTo(const RateRow& row, std::ostream* out) {
 
 const std::vector<RateRow>& rateRows() {
     static const std::vector<RateRow> rows = {
-        {"SNDravikHallReverb", {{0, 0.5f}, {11, 0.5f}, {14, 0.5f}, {100, 0.3f}}, false, "response differs by 2.4 dB at 96 kHz"},
+        {.className = "SNDravikHallReverb", .settings = {{0, 0.5f}, {11, 0.5f}, {14, 0.5f}, {100, 0.3f}}, .openRateFault = "made at 96 kHz it differs by 2.4 dB (a design held at 44.1 kHz); moved or restarted it follows the rate"},
         {"SNDelay", {{0, 0.5f}, {3, 0.5f}}},
         {"SNDravikShelfEQ", {{8, 0.9f}, {9, 0.1f}}},
-        {"SNDravikChorus", {{0, 0.5f}, {1, 0.5f}, {2, 0.7f}}, false, "the mixdown restart at 44.1 kHz does not start the modulation from rest"},
-        {"SNFilter", {{0, 1.0f}, {123, 0.0f}, {124, 0.4f}, {125, 0.6f}}, false, "response differs by 11 dB at 96 kHz"},
-        {"SNDravikCompressor", {{4, 0.2f}, {5, 0.3f}, {6, 0.3f}, {126, 0.8f}}, true, nullptr, "differs after a zero-length block"},
-        {"SNDravikOverdrive", {{0, 1.0f}, {7, 0.6f}}, false, "response differs by 2.5 dB at 48 kHz"},
-        {"SNDravikAmpSim", {{0, 1.0f}, {7, 0.5f}, {9, 0.7f}, {127, 2.0f}}, false, "response differs by 9 dB at 96 kHz"},
-        {"SNDravikPhaser", {{0, 0.5f}, {1, 0.5f}, {2, 0.7f}, {3, 0.5f}}, false, "response differs by 2.9 dB at 96 kHz"},
-        {"SNDravikFlanger", {{0, 0.5f}, {1, 0.5f}, {2, 0.7f}, {3, 0.5f}}, false, "response differs by 4.6 dB at 96 kHz; the mixdown restart keeps the modulation"},
+        {.className = "SNDravikChorus", .settings = {{0, 0.5f}, {1, 0.5f}, {2, 0.7f}}},
+        {.className = "SNFilter", .settings = {{0, 1.0f}, {123, 0.0f}, {124, 0.4f}, {125, 0.6f}}, .designInFrames = "the normalised cut-off runs from 150 Hz at 0 to a quarter of the sample rate at 1"},
+        {.className = "SNDravikCompressor", .settings = {{4, 0.2f}, {5, 0.3f}, {6, 0.3f}, {126, 0.8f}}, .stuckUnheard = true},
+        {.className = "SNDravikOverdrive", .settings = {{0, 1.0f}, {7, 0.6f}}, .openRateFault = "made at 48 kHz it differs by 2.5 dB (a design held at 44.1 kHz); moved or restarted it follows the rate"},
+        {.className = "SNDravikAmpSim", .settings = {{0, 1.0f}, {7, 0.5f}, {9, 0.7f}, {127, 2.0f}}, .openRateFault = "made at 96 kHz it differs by 9 dB (a design held at 44.1 kHz); moved or restarted it follows the rate"},
+        {.className = "SNDravikPhaser", .settings = {{0, 0.5f}, {1, 0.5f}, {2, 0.7f}, {3, 0.5f}}, .openRateFault = "made at 96 kHz it differs by 2.9 dB (a design held at 44.1 kHz); moved or restarted it follows the rate"},
+        {.className = "SNDravikFlanger", .settings = {{0, 0.5f}, {1, 0.5f}, {2, 0.7f}, {3, 0.5f}}, .openRateFault = "made at 96 kHz it differs by 4.6 dB (a design held at 44.1 kHz); moved or restarted it follows the rate"},
         {"SNBrimvaleVeritone",
          {{0, 1.0f}, {108, 1.0f}, {109, 12.0f}, {110, 1000.0f}, {111, 2.0f}, {118, 1.0f}, {122, 2.0f}, {120, 8000.0f}}},
-        {"SNBrimvaleBrickwall", {{0, 1.0f}, {128, -14.0f}, {129, 80.0f}}, true, nullptr},
-        {"SNPhaseInverter", {{0, 1.0f}}, true, nullptr, "differs after a zero-length block"},
-        {"SNDravikGate", {{4, 0.5f}, {5, 0.4f}, {6, 0.4f}, {130, 0.8f}}, true, nullptr},
-        {"SNDravikTapeDelay", {{0, 0.5f}, {11, 0.3f}, {3, 0.4f}}, false, "response differs by 1.8 dB at 96 kHz"},
+        {.className = "SNBrimvaleBrickwall", .settings = {{0, 1.0f}, {128, -14.0f}, {129, 80.0f}}, .stuckUnheard = true},
+        {.className = "SNPhaseInverter", .settings = {{0, 1.0f}}, .stuckUnheard = true},
+        {.className = "SNDravikGate", .settings = {{4, 0.5f}, {5, 0.4f}, {6, 0.4f}, {130, 0.8f}}, .stuckUnheard = true},
+        {.className = "SNDravikTapeDelay", .settings = {{0, 0.5f}, {11, 0.3f}, {3, 0.4f}}, .openRateFault = "made at 96 kHz it differs by 1.8 dB (a design held at 44.1 kHz); moved or restarted it follows the rate"},
         {"SNDravikStereoDelay", {{0, 0.5f}, {11, 0.3f}, {3, 0.4f}, {14, 0.5f}}},
         {"SNDravikLongDelay", {{0, 0.5f}, {11, 0.3f}, {3, 0.4f}, {14, 0.5f}}},
         {"SNDravikStereoWidth", {{15, 0.9f}, {11, 0.5f}, {8, 0.8f}, {9, 0.2f}}},
-        {"SNDravikNonLinearReverb", {{0, 0.5f}, {11, 0.5f}, {8, 0.3f}, {9, 0.7f}}, false, "response differs by 5.8 dB at 48 kHz", "differs after a zero-length block"},
-        {"SNDravikEarlyReflections", {{0, 0.5f}, {11, 0.5f}, {8, 0.3f}, {9, 0.7f}}, false, "response differs by 4.5 dB at 48 kHz"},
-        {"SNDravikPanTremolo", {{0, 1.0f}, {1, 0.6f}, {17, 0.5f}, {18, 0.5f}}, false, "the mixdown restart at 44.1 kHz does not start the modulation from rest"},
-        {"SNDravikRotarySpeaker", {{0, 1.0f}, {19, 0.3f}, {20, 0.7f}}, false, "response differs by 2.1 dB at 96 kHz"},
-        {"SNDravikBitReduction", {{0, 1.0f}, {1, 0.5f}, {2, 0.5f}, {142, 0.0f}}, false, "response differs by 18 dB at 48 kHz"},
+        {.className = "SNDravikNonLinearReverb", .settings = {{0, 0.5f}, {11, 0.5f}, {8, 0.3f}, {9, 0.7f}}, .openRateFault = "made at 48 kHz it differs by 5.8 dB (a design held at 44.1 kHz); moved or restarted it follows the rate"},
+        {.className = "SNDravikEarlyReflections", .settings = {{0, 0.5f}, {11, 0.5f}, {8, 0.3f}, {9, 0.7f}}, .openRateFault = "made at 48 kHz it differs by 4.5 dB (a design held at 44.1 kHz); moved or restarted it follows the rate"},
+        {.className = "SNDravikPanTremolo", .settings = {{0, 1.0f}, {1, 0.6f}, {17, 0.5f}, {18, 0.5f}}},
+        {.className = "SNDravikRotarySpeaker", .settings = {{0, 1.0f}, {19, 0.3f}, {20, 0.7f}}, .openRateFault = "made at 96 kHz it differs by 2.1 dB (a design held at 44.1 kHz); moved or restarted it follows the rate"},
+        {.className = "SNDravikBitReduction", .settings = {{0, 1.0f}, {1, 0.5f}, {2, 0.5f}, {142, 0.0f}}, .openRateFault = "made at 48 kHz it differs by 18 dB: a value is held for trunc(rate / (48000 rate^3 + 1000)) + 1 whole frames; moved or restarted it differs from one made at the rate by 2.3 dB, the hold counter surviving a clear"},
         {"SNDravikTalkBox", {{0, 1.0f}, {1, 0.5f}, {2, 0.7f}, {143, 3.0f}}},
-        {"SNDravikWahPedal", {{0, 1.0f}, {1, 0.5f}, {2, 0.7f}, {22, 0.6f}}, false, "response differs by 6.4 dB at 96 kHz"},
-        {"SNDravikEnhancer", {{148, 0.8f}, {149, 0.4f}, {150, 0.8f}, {151, 0.4f}}, false, "response differs by 4.4 dB at 96 kHz"},
-        {"SNBrimvaleBeatloom", {{172, 1.0f}, {123, 0.0f}, {124, 0.4f}, {125, 0.5f}}, false, "response differs by 10 dB at 96 kHz"},
-        {"SNBrimvaleChannelStrip", {{173, 0.0f}, {174, 0.3f}, {175, 0.6f}, {176, 0.0f}, {180, 0.3f}, {193, 0.0f}}, false, "response differs by 2.4 dB at 96 kHz"},
-        {"SNBrimvaleChambraSE", {{0, 0.5f}, {11, 0.5f}, {100, 0.3f}}, false, "response differs by 1.9 dB at 48 kHz"},
-        {"SNDravikLimiter", {{5, 0.3f}, {6, 0.4f}, {7, 0.7f}}, true, nullptr, "differs after a zero-length block"},
+        {.className = "SNDravikWahPedal", .settings = {{0, 1.0f}, {1, 0.5f}, {2, 0.7f}, {22, 0.6f}}, .openRateFault = "made at 96 kHz it differs by 6.4 dB (a design held at 44.1 kHz); moved or restarted it follows the rate"},
+        {.className = "SNDravikEnhancer", .settings = {{148, 0.8f}, {149, 0.4f}, {150, 0.8f}, {151, 0.4f}}, .openRateFault = "made at 96 kHz it differs by 4.4 dB (a design held at 44.1 kHz); moved or restarted it follows the rate"},
+        {.className = "SNBrimvaleBeatloom", .settings = {{172, 1.0f}, {123, 0.0f}, {124, 0.4f}, {125, 0.5f}}, .designInFrames = "its filter's normalised cut-off runs from 150 Hz at 0 to a quarter of the sample rate at 1"},
+        {.className = "SNBrimvaleChannelStrip", .settings = {{173, 0.0f}, {174, 0.3f}, {175, 0.6f}, {176, 0.0f}, {180, 0.3f}, {193, 0.0f}}, .openRateFault = "made at 96 kHz it differs by 2.4 dB (a design held at 44.1 kHz); moved or restarted it follows the rate"},
+        {.className = "SNBrimvaleChambraSE", .settings = {{0, 0.5f}, {11, 0.5f}, {100, 0.3f}}, .openRateFault = "made at 48 kHz it differs by 1.9 dB (a design held at 44.1 kHz); moved or restarted it follows the rate"},
+        {.className = "SNDravikLimiter", .settings = {{5, 0.3f}, {6, 0.4f}, {7, 0.7f}}, .stuckUnheard = true},
     };
     return rows;
 }
@@ -322,6 +325,9 @@ constexpr double kSameSound = 1.5;
 class EffectSampleRate : public ::testing::TestWithParam<RateRow> {};
 
 TEST_P(EffectSampleRate, SoundsTheSameInHzAtEveryRateOnEveryPath) {
+    // At each rate, the effect moved to it (playback) and restarted there (mixdown) sounds as
+    // one made at that rate, and that one as the one made at 44.1 kHz, unless its design is
+    // held in frames.
     const RateRow& row = GetParam();
     ASSERT_NE(EffectCatalogue::entryForClassName(row.className), nullptr);
     if (row.openRateFault) GTEST_SKIP() << row.className << ": " << row.openRateFault;
@@ -330,17 +336,20 @@ TEST_P(EffectSampleRate, SoundsTheSameInHzAtEveryRateOnEveryPath) {
     ASSERT_GT(peakOf(referenceOut, 0, referenceOut.frames()), 0.01f);
     const Response reference = responseOf(referenceOut, kBaseRate);
     for (float rate : kRates) {
-        for (Path path : {Path::Made, Path::Playback, Path::Mixdown}) {
+        const Response made = rate == kBaseRate ? reference : responseOf(renderProbe(row, rate, Path::Made), rate);
+        if (!row.designInFrames)
+            EXPECT_LT(responseDistance(reference, made), kSameSound) << row.className << " made at " << rate << " Hz";
+        for (Path path : {Path::Playback, Path::Mixdown}) {
             if (path == Path::Playback && rate == kBaseRate) continue; // no change to follow
             const StereoSignal out = renderProbe(row, rate, path);
             if (path == Path::Playback)
                 writeWav(renderFolder() / (std::string("rate-") + row.className + "-" + std::to_string(int(rate)) + ".wav"),
                          out, uint32_t(rate));
-            const double d = responseDistance(reference, responseOf(out, rate));
-            EXPECT_LT(d, kSameSound) << row.className << " at " << rate << " Hz, path " << int(path);
+            EXPECT_LT(responseDistance(made, responseOf(out, rate)), kSameSound)
+                << row.className << " at " << rate << " Hz, " << (path == Path::Playback ? "playback" : "mixdown");
         }
     }
-    if (row.stuckUnheard) return;
+    if (row.stuckUnheard || row.designInFrames) return;
     const StereoSignal stuck = renderStuckAtBaseRate(row, 96000.0f);
     const double d = responseDistance(reference, responseOf(stuck, 96000.0f));
     EXPECT_GT(d, kSameSound) << row.className << ": the settings leave a rate fault unheard";
