@@ -33,6 +33,7 @@
 #include "Sonnery/Effects/SNEffectAU.h"
 #include "Sonnery/Effects/SNEffectIAA.h"
 #include "Sonnery/Input/SNAudioUnitExtNode.h"
+#include "platform/Dispatch.h"
 #include "platform/Localize.h"
 #include "platform/NotificationCenter.h"
 
@@ -49,6 +50,17 @@ constexpr int32_t kEffectPresetType = 0;
 constexpr int32_t kStepCurve = 0;
 /** Hosted-unit changes reported this many ticks around the cursor keep their offset. */
 constexpr float kMaxHostedOffsetTicks = 48.0f;
+/** The undo step of a change made inside a hosted insert (as the tool bar keeps it). */
+constexpr int32_t kUndoTypePluginEffect = 14;
+
+/** Main queue. Keeps the unit's pending change as one undo step of the target's track; left
+    to the next undo's own save while an undo or redo runs. */
+void keepHostedEditAsUndoStep(SNAudioUnitExtNode& node, int32_t target) {
+    Project& project = Project::sharedInstance();
+    if (!node.paramChangeFlag() || project.undoRedoActive()) return;
+    node.setParamChangeFlag(false);
+    project.saveWithUndoType(kUndoTypePluginEffect, target >= EffectTarget::kStep ? uint16_t(target / EffectTarget::kStep) : 0);
+}
 
 /** Built-in effect names that a hosted unit's short name must not take. */
 constexpr std::array<const char*, 11> kReservedShortNames = {"Reverb",    "Delay",     "Filter",   "Amp Sim",
@@ -404,6 +416,12 @@ void EffectMediator::updateAutomationTargetIdOfEffect(SNEffectTemplate* effect) 
         int64_t position = cursor;
         if (std::fabs(ticks) < kMaxHostedOffsetTicks && cursor + int64_t(ticks) >= 0) position = cursor + int64_t(ticks);
         store.writeValue(value, uint32_t(std::max<int64_t>(position, 0)), kStepCurve, parameterId, id, true, false);
+    });
+    // Each gesture in the unit's editor becomes one undo step.
+    node->setEditEndedBlock([id, weak = std::weak_ptr<SNAudioUnitExtNode>(node)] {
+        platform::DispatchQueue::main().async([id, weak] {
+            if (const auto unit = weak.lock()) keepHostedEditAsUndoStep(*unit, id);
+        });
     });
 }
 
