@@ -1,10 +1,12 @@
 // The shell unit over the equaliser as it ships (its own GUI and parameter descriptions): the
 // tree publishes every band, gain and polarity control of each variant; a host value moves both
 // channels and leaves the selected band; a gesture made in the plug-in reaches the tree and the
-// saved state; the output meters fall after a reset and with silence.
+// saved state; an applied state reaches the tree before it returns; the output meters fall after
+// a reset and with silence.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <mutex>
 #include <string>
@@ -146,6 +148,28 @@ TEST_F(ShippedEqualiserTree, AGestureInThePluginReachesTheTreeAndTheSavedState) 
     copy->setFullState(unit->fullState());
     EXPECT_NEAR(ParamState(*copy, gain), 800.0, 0.5);
     EXPECT_FLOAT_EQ(copy->parameterTree()->parameterWithAddress(Address(5, P::kGain))->value(), 800.0f);
+}
+
+TEST_F(ShippedEqualiserTree, AnAppliedStateIsHeardByTheTreeBeforeItReturns) {
+    auto source = make("EQAS");
+    auto unit = make("EQAS");
+    ASSERT_NE(source, nullptr);
+    ASSERT_NE(unit, nullptr);
+    SetState(*source, P::Band(0, 2, P::kGain), 6.0);
+    SetState(*source, P::Band(1, 2, P::kGain), 6.0);
+    const double state = ParamState(*source, P::Band(0, 2, P::kGain));
+    Recorder host;
+    platform::AUParameterTree& tree = *unit->parameterTree();
+    const auto token = tree.tokenByAddingParameterAutomationObserver(host.observer());
+    unit->setFullState(source->fullState());
+    // Read at once (the chunk keeps real-world values, within a state step): a host telling the state's values from the user's later ones needs them now.
+    const std::vector<AURecordedParameterEvent> heard = host.waitFor(0);
+    tree.removeParameterObserver(token);
+    bool told = false;
+    for (const AURecordedParameterEvent& event : heard)
+        told = told || (event.address == Address(2, P::kGain) && std::fabs(event.value - state) < 0.5);
+    EXPECT_TRUE(told) << heard.size() << " events";
+    EXPECT_NEAR(ParamState(*unit, P::Band(1, 2, P::kGain)), state, 0.5) << "the right channel as saved";
 }
 
 /** The channel-0 output meter of the running unit, read from the process side: its last value
