@@ -33,7 +33,6 @@
 #include "Sonnery/Effects/SNEffectAU.h"
 #include "Sonnery/Effects/SNEffectIAA.h"
 #include "Sonnery/Input/SNAudioUnitExtNode.h"
-#include "platform/Dispatch.h"
 #include "platform/Localize.h"
 #include "platform/NotificationCenter.h"
 
@@ -53,13 +52,14 @@ constexpr float kMaxHostedOffsetTicks = 48.0f;
 /** The undo step of a change made inside a hosted insert (as the tool bar keeps it). */
 constexpr int32_t kUndoTypePluginEffect = 14;
 
-/** Main queue. Keeps the unit's pending change as one undo step of the target's track; left
-    to the next undo's own save while an undo or redo runs. */
+/** Any thread. Keeps the unit's pending change as one undo step of the target's track, saved in
+    the background; left to the next undo's own save while an undo or redo runs. */
 void keepHostedEditAsUndoStep(SNAudioUnitExtNode& node, int32_t target) {
     Project& project = Project::sharedInstance();
     if (!node.paramChangeFlag() || project.undoRedoActive()) return;
     node.setParamChangeFlag(false);
-    project.saveWithUndoType(kUndoTypePluginEffect, target >= EffectTarget::kStep ? uint16_t(target / EffectTarget::kStep) : 0);
+    const auto track = uint16_t(target >= EffectTarget::kStep ? target / EffectTarget::kStep : 0);
+    project.saveInBackgroundWithUndoType(kUndoTypePluginEffect, track);
 }
 
 /** Built-in effect names that a hosted unit's short name must not take. */
@@ -419,9 +419,7 @@ void EffectMediator::updateAutomationTargetIdOfEffect(SNEffectTemplate* effect) 
     });
     // Each gesture in the unit's editor becomes one undo step.
     node->setEditEndedBlock([id, weak = std::weak_ptr<SNAudioUnitExtNode>(node)] {
-        platform::DispatchQueue::main().async([id, weak] {
-            if (const auto unit = weak.lock()) keepHostedEditAsUndoStep(*unit, id);
-        });
+        if (const auto unit = weak.lock()) keepHostedEditAsUndoStep(*unit, id);
     });
 }
 

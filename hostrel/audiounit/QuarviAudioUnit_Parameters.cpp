@@ -46,11 +46,11 @@ int64_t PayloadSize(const PropertyList::Data& bytes) {
     return -1;
 }
 
-/** The plug-in's value changes and gestures on their way to the tree: one serial queue, so that a
-    touch, its values and its release reach the host in the order the plug-in sent them. */
 /** The base unit's entry of parameter-tree values in a full state. */
 constexpr const char* kTreeValuesKey = "data";
 
+/** The plug-in's value changes and gestures on their way to the tree: one serial queue, so that a
+    touch, its values and its release reach the host in the order the plug-in sent them. */
 platform::DispatchQueue& TreeUpdates() {
     static auto* queue = new platform::DispatchQueue("shell parameter tree updates");
     return *queue;

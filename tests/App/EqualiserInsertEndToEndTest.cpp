@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "App/AppDelegate.h"
+#include "Model/Audio/AutomationLane.h"
 #include "Model/Audio/Automator.h"
 #include "Model/Audio/Sequencer.h"
 #include "Model/Effects/EffectMediator.h"
@@ -304,6 +305,7 @@ public:
         if (!test::waitUntil([&] { return history.cursor() == before + 1; }, kStepSeconds))
             return "the editor's gesture made " + std::to_string(history.cursor() - before) + " undo steps";
         std::this_thread::sleep_for(kSettle);
+        project.waitForBackgroundSaves();
         if (history.cursor() != before + 1) return "the editor's gesture made more than one undo step";
         const std::vector<double> boosted = test::gainsOver(flat, spectrum("edited.wav"));
         if (!within(boosted, {kBoostDb, 0, 0})) return "the edited band's mixdown: " + levelsText(boosted);
@@ -328,12 +330,12 @@ public:
         const std::vector<double> reloaded = test::gainsOver(flat, spectrum("reloaded.wav"));
         if (!within(reloaded, {-kBoostDb, 0, 0}))
             return "the project saved with the editor open reloads to: " + levelsText(reloaded);
-        return recordAndPlayLane(delegate, flat);
+        return recordAndPlayLane(delegate);
     }
 
-    /** The band's gain written into a lane from the editor while playing, then played back over a
-        boosted unit. */
-    std::string recordAndPlayLane(AppDelegate& delegate, const std::vector<double>& flat) {
+    /** The band's gain written into a lane from the editor while playing, then read back into the
+        unit boosted meanwhile. */
+    std::string recordAndPlayLane(AppDelegate& delegate) {
         if (std::string failure = showEditor(delegate); !failure.empty()) return failure;
         Automator& store = Automator::sharedInstance();
         const int32_t target = EffectMediator::getTargetId(effect_.get());
@@ -341,19 +343,38 @@ public:
         if (type < Automator::kFirstHostedType) return "the band's gain has no parameter id for a lane";
         store.setMode(Automator::kModeWrite, target);
         Sequencer& sequencer = Sequencer::sharedInstance();
+        Project::sharedInstance().song().setCursor(0);
         sequencer.setPlaying(true);
         if (!test::waitUntil([&] { return sequencer.playing(); }, kStepSeconds)) return "the song did not play";
         editorGesture(*unit_, kFlatState);
-        const bool written = test::waitUntil([&] { return store.getValueCountForType(type, target) > 0; }, kStepSeconds);
+        // Its touch, value and release each leave a point.
+        const bool written = test::waitUntil([&] { return store.getValueCountForType(type, target) >= 3; }, kStepSeconds);
         sequencer.setPlaying(false);
         if (!written) return "the editor's gesture wrote no lane while playing";
+        if (!test::waitUntil([&] { return !sequencer.playing(); }, kStepSeconds)) return "the song did not stop";
         if (store.getNameOfType(type, target).find("Band 6 Gain") == std::string::npos)
             return "the lane is named \"" + store.getNameOfType(type, target) + "\"";
         store.clearOverwriteFlags();
         store.setMode(Automator::kModeRead, target);
+        // The recorded gesture's undo step is kept; then the unit boosted again, and the lane read
+        // where the song's cursor goes, as playback reads it.
+        Project& project = Project::sharedInstance();
+        project.waitForBackgroundSaves();
         unit_->parameterTree()->parameterWithAddress(kGainAddress)->setValue(kBoostState);
-        const std::vector<double> played = test::gainsOver(flat, spectrum("lane.wav"));
-        if (!within(played, {0, 0, 0})) return "the lane's flat gain did not play back: " + levelsText(played);
+        project.song().setCursor(int32_t(project.song().ticksPerBar() / 2));
+        const auto gain = [&] {
+            double state = 0;
+            unit_->kernel.m_pluginProxy.GetParamState(int(kGainLeft), &state);
+            return state;
+        };
+        if (!test::waitUntil([&] { return std::fabs(gain() - kFlatState) < 0.5; }, kStepSeconds)) {
+            const AutomationLane::Points points = store.getPos(type, target);
+            std::string written;
+            for (size_t i = 0; i < points.size(); ++i)
+                written += " " + std::to_string(points.positions[i]) + ":" + std::to_string(int(points.values[i]));
+            return "the lane did not play back: the band's gain state is " + std::to_string(gain()) +
+                   "; the lane holds" + written;
+        }
         return {};
     }
 
