@@ -321,8 +321,11 @@ def select_band(band):
             '<RegisterType State="%d">FixedState</RegisterType></Param>' % band)
 
 
-def controller(name, kind, r, params, class_body="", extra="", group=None):
-    flags = "<DrawSelectionAboveControl/>"
+def controller(name, kind, r, params, class_body="", extra="", group=None, automatable=False, midi=False):
+    """A control; an automatable one is published to the host as a parameter, a MIDI one can follow
+    a controller."""
+    flags = ("<DrawSelectionAboveControl/>" + ("<Automatable/>" if automatable else "")
+             + ("<CanAttachToMIDI/>" if midi else ""))
     return ('<cCONTROLLER Name="%s"><Class Type="%s">%s</Class>%s%s<MaxSelection>3</MaxSelection>'
             '<Flags>%s</Flags>%s<ParameterList>%s</ParameterList></cCONTROLLER>'
             % (name, kind, class_body, rect("ControlRect", r),
@@ -349,14 +352,15 @@ def knob(name, param, r, value, colour, band=None, group=None):
             '<TextWin Type="Value">%s%s</TextWin></Param>' % (param, font(10), rect("PositionRect", value)))
     params = [main, twin(param, ("MouseVertical", "MouseWheelVertical", "OptionReset"))]
     params += [select_band(band)] if band is not None else []
-    return controller(name, "RotationKnob", r, params, body, selection(ID_KNOB_DISABLED, ID_KNOB_SELECTED), group)
+    return controller(name, "RotationKnob", r, params, body, selection(ID_KNOB_DISABLED, ID_KNOB_SELECTED), group,
+                      automatable=True, midi=True)
 
 
-def toggle(name, param, r, ids, disabled=None, band=None, group=None):
+def toggle(name, param, r, ids, disabled=None, band=None, group=None, automatable=True):
     main = ('<Param Name="%s" UpdateGraphics="true"><RegisterType>MouseDown</RegisterType>%s</Param>' % (param, images(ids, r)))
     params = [main] + ([twin(param, ("MouseDown",))] if param.endswith(" L") else [])
     params += [select_band(band)] if band is not None else []
-    return controller(name, "Toggle", r, params, "", selection(disabled) if disabled else "", group)
+    return controller(name, "Toggle", r, params, "", selection(disabled) if disabled else "", group, automatable)
 
 
 def band_controls(band, dy=0):
@@ -385,7 +389,8 @@ def output_controls(dy=0):
     for k, (name, param, ident) in enumerate((("Polarity", "Polarity L", ID_PHASE), ("Classic", "Classic", ID_CLASSIC),
                                               ("BigGraph", "BigGraph", ID_BIG))):
         r = (cx - 42, y + 28 * k, cx + 42, y + 28 * k + 22)
-        out.append(toggle(name, param, r, [ident, ident + 1], group="Bands"))
+        # The skin switches are the editor's own, not the sound's.
+        out.append(toggle(name, param, r, [ident, ident + 1], group="Bands", automatable=name == "Polarity"))
     return out
 
 

@@ -567,14 +567,13 @@ int32_t Automator::getDefaultCurveForType(uint32_t type) {
 
 Automator::HostedUnit Automator::hostedUnitAt(int32_t target) const {
     HostedUnit unit;
-    if (target >= kTrackStep) {
+    if (target >= kTrackStep && isTrackOrBusBoundary(target)) {
+        // A track's hosted instrument.
         const auto track = song()->getTrackNumber(uint16_t(target / kTrackStep));
         if (!track || typeid(*track) != typeid(MidiTrack)) return unit;
-        if (isTrackOrBusBoundary(target)) {
-            const auto instr = static_cast<const MidiTrack&>(*track).instr();
-            if (instr) unit.node = instr->auNode();
-            return unit;
-        }
+        const auto instr = static_cast<const MidiTrack&>(*track).instr();
+        if (instr) unit.node = instr->auNode();
+        return unit;
     }
     // A hosted insert on a track, an output bus or a send bus.
     const auto effect = EffectMediator::getEffectWithTargetId(target);

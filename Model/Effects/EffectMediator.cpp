@@ -49,6 +49,18 @@ constexpr int32_t kEffectPresetType = 0;
 constexpr int32_t kStepCurve = 0;
 /** Hosted-unit changes reported this many ticks around the cursor keep their offset. */
 constexpr float kMaxHostedOffsetTicks = 48.0f;
+/** The undo step of a change made inside a hosted insert (as the tool bar keeps it). */
+constexpr int32_t kUndoTypePluginEffect = 14;
+
+/** Any thread. Keeps the unit's pending change as one undo step of the target's track, saved in
+    the background; left to the next undo's own save while an undo or redo runs. */
+void keepHostedEditAsUndoStep(SNAudioUnitExtNode& node, int32_t target) {
+    Project& project = Project::sharedInstance();
+    if (!node.paramChangeFlag() || project.undoRedoActive()) return;
+    node.setParamChangeFlag(false);
+    const auto track = uint16_t(target >= EffectTarget::kStep ? target / EffectTarget::kStep : 0);
+    project.saveInBackgroundWithUndoType(kUndoTypePluginEffect, track);
+}
 
 /** Built-in effect names that a hosted unit's short name must not take. */
 constexpr std::array<const char*, 11> kReservedShortNames = {"Reverb",    "Delay",     "Filter",   "Amp Sim",
@@ -404,6 +416,10 @@ void EffectMediator::updateAutomationTargetIdOfEffect(SNEffectTemplate* effect) 
         int64_t position = cursor;
         if (std::fabs(ticks) < kMaxHostedOffsetTicks && cursor + int64_t(ticks) >= 0) position = cursor + int64_t(ticks);
         store.writeValue(value, uint32_t(std::max<int64_t>(position, 0)), kStepCurve, parameterId, id, true, false);
+    });
+    // Each gesture in the unit's editor becomes one undo step.
+    node->setEditEndedBlock([id, weak = std::weak_ptr<SNAudioUnitExtNode>(node)] {
+        if (const auto unit = weak.lock()) keepHostedEditAsUndoStep(*unit, id);
     });
 }
 

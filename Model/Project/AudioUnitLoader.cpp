@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "Model/Audio/AudioController.h"
+#include "Model/Effects/EffectMediator.h"
 #include "Model/Instr/InstrLibrary.h"
 #include "Model/Instr/Instrument.h"
 #include "Model/Project/AudioUnitToLoad.h"
@@ -295,6 +296,8 @@ bool AudioUnitLoader::restoreInsert(SNEffectAU& effect, AudioUnitToLoad& record,
     NodePtr node = h ? h->connectNode(blueprint) : nullptr;
     if (!node) return false;
     effect.setNode(node);
+    // The node records and keeps the user's changes under the insert's place.
+    EffectMediator::updateAutomationTargetIdOfEffect(&effect);
     bool instantiated = false;
     if (isFrozen(song()->getTrackWithInsertEffect(&effect).get())) {
         h->disconnectNode(node); // a frozen track needs no unit

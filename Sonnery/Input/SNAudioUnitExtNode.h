@@ -33,6 +33,9 @@ public:
         age of the change in seconds (a negative number). */
     using ParamChangedBlock = std::function<void(uint32_t parameterId, float value, double offsetSeconds)>;
     using MidiOutputEventBlock = platform::AUMIDIOutputEventBlock;
+    /** Called (on the unit's notification thread) when the user has finished one gesture
+        inside the unit that changed a parameter: a knob let go, a button released. */
+    using EditEndedBlock = std::function<void()>;
 
     SNAudioUnitExtNode();
     explicit SNAudioUnitExtNode(uint32_t blueprintId);
@@ -158,6 +161,9 @@ public:
     /** Stores the block and (re)installs the unit's parameter observers. */
     void setParamChangedBlock(ParamChangedBlock block);
     void removeParameterObservers();
+    /** A copy, for the same reason as the parameter block's. */
+    EditEndedBlock editEndedBlock() const;
+    void setEditEndedBlock(EditEndedBlock block);
     void buildParamHashTable();
     platform::AUParameter* getParameterWithId(uint32_t id) const;
     uint32_t getIdOfParameterWithAddress(uint64_t address) const;
@@ -246,6 +252,8 @@ private:
     void postNotice(const char* name) const;
     void reinitialize();
     void observeAutomation(std::span<const platform::AURecordedParameterEvent> events);
+    /** Follows touch and release; true when a release ends a gesture that moved the value. */
+    bool gestureEnded(const platform::AURecordedParameterEvent& event);
     std::vector<uint8_t> fallbackState();
     /** The user changed the unit: its own state is saved from now on. */
     void releaseUnreadableState();
@@ -277,6 +285,9 @@ private:
     MidiOutputEventBlock midiOutputEventBlock_;
     mutable std::mutex paramChangedLock_;
     ParamChangedBlock paramChangedBlock_; // guarded by paramChangedLock_
+    EditEndedBlock editEndedBlock_;       // guarded by paramChangedLock_
+    std::mutex gestureLock_;
+    std::map<uint64_t, float> gestureStarts_; // value at each open touch, by address; guarded by gestureLock_
 
     std::atomic<bool> enabled_{true};
     std::atomic<bool> initialized_{false};

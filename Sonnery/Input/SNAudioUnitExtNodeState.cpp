@@ -159,10 +159,40 @@ void SNAudioUnitExtNode::setParamChangedBlock(ParamChangedBlock block) {
     }
 }
 
+SNAudioUnitExtNode::EditEndedBlock SNAudioUnitExtNode::editEndedBlock() const {
+    std::lock_guard lock(paramChangedLock_);
+    return editEndedBlock_;
+}
+
+void SNAudioUnitExtNode::setEditEndedBlock(EditEndedBlock block) {
+    std::lock_guard lock(paramChangedLock_);
+    editEndedBlock_ = std::move(block);
+}
+
+bool SNAudioUnitExtNode::gestureEnded(const platform::AURecordedParameterEvent& event) {
+    using Type = platform::AUParameterAutomationEventType;
+    if (event.eventType == Type::Value) return false;
+    std::lock_guard lock(gestureLock_);
+    if (event.eventType == Type::Touch) {
+        gestureStarts_.emplace(event.address, event.value); // a repeated touch keeps the first value
+        return false;
+    }
+    const auto start = gestureStarts_.find(event.address);
+    if (start == gestureStarts_.end()) return false;
+    const bool moved = start->second != event.value;
+    gestureStarts_.erase(start);
+    return moved;
+}
+
 void SNAudioUnitExtNode::observeAutomation(std::span<const platform::AURecordedParameterEvent> events) {
+    // While a state is applied the unit repeats its values: they are no change of the user's,
+    // and the applied block stays what the next save returns.
+    if (loadStateRunning_.load()) return;
     clearPreviousState();
     const ParamChangedBlock changed = paramChangedBlock();
+    bool ended = false;
     for (const auto& event : events) {
+        ended = gestureEnded(event) || ended;
         if (wasAutomationRead(event.address, event.value)) continue;
         releaseUnreadableState();
         setIsPresetModified(true);
@@ -173,6 +203,8 @@ void SNAudioUnitExtNode::observeAutomation(std::span<const platform::AURecordedP
             changed(id, event.value, -ageSeconds);
         }
     }
+    if (!ended) return;
+    if (const EditEndedBlock edited = editEndedBlock()) edited();
 }
 
 void SNAudioUnitExtNode::removeParameterObservers() {

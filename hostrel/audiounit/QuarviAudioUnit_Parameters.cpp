@@ -46,6 +46,9 @@ int64_t PayloadSize(const PropertyList::Data& bytes) {
     return -1;
 }
 
+/** The base unit's entry of parameter-tree values in a full state. */
+constexpr const char* kTreeValuesKey = "data";
+
 /** The plug-in's value changes and gestures on their way to the tree: one serial queue, so that a
     touch, its values and its release reach the host in the order the plug-in sent them. */
 platform::DispatchQueue& TreeUpdates() {
@@ -140,6 +143,9 @@ void QuarviAudioUnit::buildParameterTree() {
     if (parameterTree()) return;
     auto tree = std::make_unique<platform::AUParameterTree>(m_automationData.vAUParam);
     tree->implementorValueObserver = [this](platform::AUParameter& parameter, float value) {
+        // The plug-in's own changes reach the tree on the updates queue; sent back, a late one
+        // would undo a newer value (a state applied meanwhile).
+        if (TreeUpdates().isCurrent()) return;
         setParameterInternal(uint32_t(parameter.address()), value);
     };
     tree->implementorStringFromValueCallback = [this](const platform::AUParameter& parameter, float value) {
@@ -290,8 +296,19 @@ void QuarviAudioUnit::setFullState(const PropertyList::Dictionary& state) {
         proxy.SetQuarviChunk(copy.data(), uint32_t(code), copy.size());
         handed = true;
     }
-    if (handed) proxy.UpdateAlg();
-    platform::AUAudioUnit::setFullState(state);
+    if (!handed) {
+        platform::AUAudioUnit::setFullState(state);
+        return;
+    }
+    proxy.UpdateAlg();
+    // The plug-in has told the new values; the tree's observers hear them before this returns,
+    // so a host can tell them from the user's later changes.
+    TreeUpdates().sync([] {});
+    // The chunks hold every parameter: the tree's values saved beside them may lag behind a
+    // change the tree had not heard yet, and would move the plug-in back.
+    PropertyList::Dictionary rest = state;
+    rest.erase(kTreeValuesKey);
+    platform::AUAudioUnit::setFullState(rest);
 }
 
 void QuarviAudioUnit::applyPendingState() {

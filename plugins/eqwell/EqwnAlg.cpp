@@ -225,6 +225,21 @@ EqwnAlg::Buffer* EqwnAlg::InitAlgSelf() {
     return buffer;
 }
 
+EqwnAlg::Buffer* EqwnAlg::clearProcessPeaks() {
+    if (!GetProcessActive()) return nullptr;
+    const int first = fStateUnits[fLayout.Peak(0) / 4];
+    Buffer* buffer = Memory().NewBuffer(ZPAPI_PROCESS_MEMORY::kStatesSpace, Memory().WriteOperation(), 0,
+                                        GetStatesOfs() + first, fChannels, 0);
+    if (buffer == nullptr) return nullptr;
+    if (buffer->data == nullptr || buffer->count < fChannels) {
+        Memory().FreeBuffers(buffer);
+        return nullptr;
+    }
+    const float silent[kMaxChannels] = {0.0f, 0.0f};
+    std::memcpy(buffer->data, silent, sizeof(float) * std::size_t(fChannels));
+    return buffer;
+}
+
 EqwnAlg::Buffer* EqwnAlg::UpdateAlgSelf() {
     SetTc(false);
     SetPrecision(false);
@@ -279,7 +294,7 @@ EqwnAlg::Buffer* EqwnAlg::UpdateParamSelf(unsigned long index) {
         case kMeterLast:
             ResetAllClip();
             ResetAllPeak();
-            return nullptr;
+            return clearProcessPeaks();
         case kPolarity:
         case kPolarity + 1: return SetInGain(int(index - kPolarity), 1);
         case kPrecision: return redesignAllBands(true);
@@ -349,6 +364,7 @@ void EqwnAlg::Meters_ExecuteTrim(double trimDb) {
     }
     Buffer* chain = SetOutGain(0, 1);
     if (fChannels == 2) chain = Memory().ChainBufs(chain, SetOutGain(1, 1));
+    chain = Memory().ChainBufs(chain, clearProcessPeaks());
     Memory().SendAndFreeBuffers(chain, ZPAPI_PROCESS_MEMORY::kExecuteRealTime, true);
     ResetAllClip();
     ResetAllPeak();

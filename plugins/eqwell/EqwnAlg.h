@@ -111,6 +111,9 @@ private:
     void writeInt(std::size_t byte, int32_t number);
     int coefUnit(std::size_t byte) const { return fCoefUnits[byte / 4]; }
     Buffer* message(std::size_t firstByte, int units, bool send);
+    /** A state message that zeroes the process side's running output peaks, so that a meter
+        reset is not undone by the next read; null while processing is inactive. */
+    Buffer* clearProcessPeaks();
     void storeSkin();
 
     int16_t fBands;

@@ -42,8 +42,11 @@ template <std::size_t N> int IndexOfName(const std::array<const char*, N>& names
     return -1;
 }
 
+/** A registration that follows the lead by the same offset: not display-only, no modifier, and
+    no fixed state (that one stands for a single value, such as the band a press selects). */
 bool IsPlainRegistration(const ZCParamRegistrationData& registration) {
     if (registration.GetRegisterFlag(ERegisterType::DisplayOnly)) return false;
+    if (registration.GetRegisterFlag(ERegisterType::FixedState)) return false;
     for (int modifier = 0; modifier < 4; ++modifier)
         if (registration.GetRegisterModifier(ZEModifier(modifier))) return false;
     return true;

@@ -39,6 +39,7 @@
 #include "quarvilib/runtime/ZCShellAlgorithmListener.h"
 #include "quarvilib/runtime/sIO_PORT.h"
 #include "quarvilib/runtime/values/ZCExportItemsContainer.h"
+#include "quarvilib/runtime/values/ZCAlgorithmValueControls.h"
 #include "quarvilib/runtime/values/ZCPluginValueControls.h"
 #include "quarvilib/runtime/values/ZCPluginValueGUI.h"
 #include "quarvilib/runtime/values/ZCPluginValueStore.h"
@@ -638,7 +639,8 @@ public:
         use(*bound->second);
         return true;
     }
-    /** The automation controls the export items read (not owned; null: none). */
+    /** The automation controls the export items read (not owned; null: none). The algorithm's
+        own automation controls until another set is given. */
     void SetValueControls(const ZCPluginValueControls* controls) { fValueControls = controls; }
     const ZCPluginValueControls* GetValueControls() const { return fValueControls; }
     int ShowAllHTMLs();
@@ -669,7 +671,8 @@ private:
     ZCPluginVecLibSetup fVecLibSetup;
     mutable std::shared_mutex fValueGUIsLock;
     std::map<ZCFixedString<127>, ZCPluginValueGUI*> fValueGUIs;
-    const ZCPluginValueControls* fValueControls = nullptr;
+    ZCAlgorithmValueControls fOwnValueControls{*this};
+    const ZCPluginValueControls* fValueControls = &fOwnValueControls;
     ZCFixedString<63> fTrackName;
     double fTrackVolume = 0.0;
     int fThroughDelay = 0;

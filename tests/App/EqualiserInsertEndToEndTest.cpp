@@ -6,7 +6,10 @@
 // comes back with the same parameter states in both setups, the active setup, skin and MIDI
 // attachment, and its graph the same curve. A project whose stored state of the insert is damaged
 // loads with the insert at its defaults, tells the user once, and keeps the damaged bytes through
-// automatic and undo-step saves until the user changes the insert.
+// automatic and undo-step saves until the user changes the insert. With the insert's editor open,
+// a gesture in it is one undo step that undo and redo step through, a save made with the editor
+// still open keeps the edit, and a gesture made while playing in write mode fills a lane of the
+// band's gain that plays back. The equaliser is the one that ships.
 
 #include <gtest/gtest.h>
 
@@ -23,11 +26,15 @@
 #include <vector>
 
 #include "App/AppDelegate.h"
+#include "Model/Audio/AutomationLane.h"
+#include "Model/Audio/Automator.h"
+#include "Model/Audio/Sequencer.h"
 #include "Model/Effects/EffectMediator.h"
 #include "Model/File/FileManager.h"
 #include "Model/Project/Project.h"
 #include "Model/Project/Song.h"
 #include "Model/Project/SoundLane.h"
+#include "Model/Project/UndoManager.h"
 #include "Pixwell/Nodes/PWListRow.h"
 #include "Pixwell/Nodes/PWNode.h"
 #include "Pixwell/Nodes/PWNodeGroup.h"
@@ -81,36 +88,32 @@ constexpr double kBoostDb = 9;
 constexpr float kNarrowState = 696;
 /** Setup B's band cut by 9 dB. */
 constexpr float kCutState = 250;
+/** The band's gain at 0 dB. */
+constexpr float kFlatState = 500;
 constexpr unsigned kSetupA = qrQuarviV12_6_0_140::MakeFourCC("setA");
 constexpr unsigned kSetupB = qrQuarviV12_6_0_140::MakeFourCC("setB");
 /** The equaliser's parameter that picks its "Classic" skin (state 1). */
 constexpr unsigned kClassicSkinParam = 119;
-/** The control that the band's gain is (index 0 of the controls below) and the CC it follows. */
-constexpr int kGainControl = 0;
+/** The editor's control of the band's gain (after the graph and five bands of six controls, the
+    band's tab, on and type) and the CC it follows. */
+constexpr int kGainControl = 34;
 constexpr int kAttachedController = 74;
 constexpr const char* kDamagedTitle = "Plug-in Settings Damaged";
 /** Probe frequencies: the band, and far below and above it. */
 constexpr double kProbes[] = {1000, 100, 10000};
 constexpr double kToleranceDb = 0.5;
 
-// The equaliser publishes its automatable controls through its GUI description; the test's copy
-// of the frameworks folder gives it one naming band 6's gain and Q.
-constexpr const char* kControls =
-    "<?xml version=\"1.0\" encoding=\"UTF-8\"?><GUIXML><Control_List>"
-    "<cCONTROLLER Name=\"Band 6 Gain\"><Flags><Automatable/><CanAttachToMIDI/></Flags>"
-    "<ParameterList><Param Name=\"Band 6 Gain L\"/></ParameterList></cCONTROLLER>"
-    "<cCONTROLLER Name=\"Band 6 Q\"><Flags><Automatable/></Flags>"
-    "<ParameterList><Param Name=\"Band 6 Q L\"/></ParameterList></cCONTROLLER>"
-    "</Control_List></GUIXML>";
+/** The tree addresses of band 6's gain and Q: five controls a band (on, type, gain, frequency, Q). */
+constexpr uint64_t kGainAddress = 27;
+constexpr uint64_t kQAddress = 29;
+/** Band 6's gain of each channel. */
+constexpr unsigned long kGainLeft = 27;
+constexpr unsigned long kGainRight = 77;
 
-/** The built frameworks folder copied into `home`, the equaliser given the controls above. */
-fs::path frameworksWithControls(const fs::path& home) {
+/** The built frameworks folder, the equaliser as it ships, copied into `home`. */
+fs::path shippedFrameworks(const fs::path& home) {
     const fs::path folder = home / "Frameworks";
     fs::copy(TONARO_FRAMEWORKS, folder, fs::copy_options::recursive);
-    const fs::path resources = folder / "Eqwell.framework" / "TheResources";
-    fs::create_directories(resources / "GUIXML");
-    std::ofstream(resources / "GUIXML" / "1000.xml") << kControls;
-    std::ofstream(resources / "resource_config.yaml", std::ios::app) << "  GUIXML: .xml\n";
     return folder / QuarviAudioUnit::kShellBundleName;
 }
 
@@ -160,8 +163,8 @@ public:
         const std::vector<double> flat = spectrum("flat.wav");
         if (std::string failure = insert(delegate); !failure.empty()) return failure;
         QuarviAudioUnit& unit = *unit_;
-        platform::AUParameter* gain = unit.parameterTree()->parameterWithAddress(0);
-        platform::AUParameter* q = unit.parameterTree()->parameterWithAddress(1);
+        platform::AUParameter* gain = unit.parameterTree()->parameterWithAddress(kGainAddress);
+        platform::AUParameter* q = unit.parameterTree()->parameterWithAddress(kQAddress);
 
         // Flat at its defaults, then the band boosted through the tree.
         const std::vector<double> inserted = test::gainsOver(flat, spectrum("inserted.wav"));
@@ -228,7 +231,7 @@ public:
         Project& project = Project::sharedInstance();
         if (std::string failure = insert(delegate); !failure.empty()) return failure;
         const UnitState defaults = stateOf(*unit_);
-        unit_->parameterTree()->parameterWithAddress(0)->setValue(kBoostState);
+        unit_->parameterTree()->parameterWithAddress(kGainAddress)->setValue(kBoostState);
         project.save();
 
         // The state's bytes in the file lose their format's mark, so nothing of them can be read.
@@ -271,13 +274,107 @@ public:
         if (!fileHolds(file, damaged)) return "a save in the background overwrote the damaged state";
 
         // The user turning the band's gain makes the insert's own state the stored one.
-        unit_->parameterTree()->parameterWithAddress(0)->setValue(kCutState);
+        unit_->parameterTree()->parameterWithAddress(kGainAddress)->setValue(kCutState);
         project.save();
         if (fileHolds(file, damaged)) return "the changed insert still saves the damaged state";
         if (!SNAudioUnitStateArchive::unarchive(node->saveState(true)))
             return "the changed insert saves no state";
         std::this_thread::sleep_for(kSettle);
         if (told.count() != 1) return "the user was told " + std::to_string(told.count()) + " times";
+        return {};
+    }
+
+    /** With the insert's editor open: a gesture in it is one undo step, undone and redone exactly;
+        saved with the editor still open and loaded again, the edit sounds; a lane written from the
+        editor while playing is played back. */
+    std::string runEdits(AppDelegate& delegate) {
+        if (std::string failure = prepare(delegate); !failure.empty()) return failure;
+        Project& project = Project::sharedInstance();
+        const std::vector<double> flat = spectrum("flat.wav");
+        if (std::string failure = insert(delegate); !failure.empty()) return failure;
+        if (std::string failure = showEditor(delegate); !failure.empty()) return failure;
+        unit_->parameterTree()->parameterWithAddress(kQAddress)->setValue(kNarrowState);
+
+        // The band's gain dragged up in the editor: one gesture, one step (once the insert's own
+        // step has been kept).
+        std::this_thread::sleep_for(kSettle);
+        project.waitForBackgroundSaves();
+        UndoManager& history = project.undoManager();
+        const uint32_t before = history.cursor();
+        editorGesture(*unit_, kBoostState);
+        if (!test::waitUntil([&] { return history.cursor() == before + 1; }, kStepSeconds))
+            return "the editor's gesture made " + std::to_string(history.cursor() - before) + " undo steps";
+        std::this_thread::sleep_for(kSettle);
+        project.waitForBackgroundSaves();
+        if (history.cursor() != before + 1) return "the editor's gesture made more than one undo step";
+        const std::vector<double> boosted = test::gainsOver(flat, spectrum("edited.wav"));
+        if (!within(boosted, {kBoostDb, 0, 0})) return "the edited band's mixdown: " + levelsText(boosted);
+
+        // Undo and redo step through the edit.
+        if (!project.undo()) return "the undo failed";
+        if (std::string failure = awaitReloadedInsert(); !failure.empty()) return "after the undo: " + failure;
+        const std::vector<double> undone = test::gainsOver(flat, spectrum("undone.wav"));
+        if (!within(undone, {0, 0, 0})) return "the undone edit's mixdown: " + levelsText(undone);
+        if (!project.redo()) return "the redo failed";
+        if (std::string failure = awaitReloadedInsert(); !failure.empty()) return "after the redo: " + failure;
+        const std::vector<double> redone = test::gainsOver(flat, spectrum("redone.wav"));
+        if (!within(redone, {kBoostDb, 0, 0})) return "the redone edit's mixdown: " + levelsText(redone);
+
+        // Cut in the editor, which stays open through the save; loaded again, the cut sounds.
+        if (std::string failure = showEditor(delegate); !failure.empty()) return failure;
+        editorGesture(*unit_, kCutState);
+        std::this_thread::sleep_for(kSettle);
+        project.save();
+        if (!project.loadLastProject()) return "the saved project did not load again";
+        if (std::string failure = awaitReloadedInsert(); !failure.empty()) return failure;
+        const std::vector<double> reloaded = test::gainsOver(flat, spectrum("reloaded.wav"));
+        if (!within(reloaded, {-kBoostDb, 0, 0}))
+            return "the project saved with the editor open reloads to: " + levelsText(reloaded);
+        return recordAndPlayLane(delegate);
+    }
+
+    /** The band's gain written into a lane from the editor while playing, then read back into the
+        unit boosted meanwhile. */
+    std::string recordAndPlayLane(AppDelegate& delegate) {
+        if (std::string failure = showEditor(delegate); !failure.empty()) return failure;
+        Automator& store = Automator::sharedInstance();
+        const int32_t target = EffectMediator::getTargetId(effect_.get());
+        const uint32_t type = effect_->node()->getIdOfParameterWithAddress(kGainAddress);
+        if (type < Automator::kFirstHostedType) return "the band's gain has no parameter id for a lane";
+        store.setMode(Automator::kModeWrite, target);
+        Sequencer& sequencer = Sequencer::sharedInstance();
+        Project::sharedInstance().song().setCursor(0);
+        sequencer.setPlaying(true);
+        if (!test::waitUntil([&] { return sequencer.playing(); }, kStepSeconds)) return "the song did not play";
+        editorGesture(*unit_, kFlatState);
+        // Its touch, value and release each leave a point.
+        const bool written = test::waitUntil([&] { return store.getValueCountForType(type, target) >= 3; }, kStepSeconds);
+        sequencer.setPlaying(false);
+        if (!written) return "the editor's gesture wrote no lane while playing";
+        if (!test::waitUntil([&] { return !sequencer.playing(); }, kStepSeconds)) return "the song did not stop";
+        if (store.getNameOfType(type, target).find("Band 6 Gain") == std::string::npos)
+            return "the lane is named \"" + store.getNameOfType(type, target) + "\"";
+        store.clearOverwriteFlags();
+        store.setMode(Automator::kModeRead, target);
+        // The recorded gesture's undo step is kept; then the unit boosted again, and the lane read
+        // where the song's cursor goes, as playback reads it.
+        Project& project = Project::sharedInstance();
+        project.waitForBackgroundSaves();
+        unit_->parameterTree()->parameterWithAddress(kGainAddress)->setValue(kBoostState);
+        project.song().setCursor(int32_t(project.song().ticksPerBar() / 2));
+        const auto gain = [&] {
+            double state = 0;
+            unit_->kernel.m_pluginProxy.GetParamState(int(kGainLeft), &state);
+            return state;
+        };
+        if (!test::waitUntil([&] { return std::fabs(gain() - kFlatState) < 0.5; }, kStepSeconds)) {
+            const AutomationLane::Points points = store.getPos(type, target);
+            std::string written;
+            for (size_t i = 0; i < points.size(); ++i)
+                written += " " + std::to_string(points.positions[i]) + ":" + std::to_string(int(points.values[i]));
+            return "the lane did not play back: the band's gain state is " + std::to_string(gain()) +
+                   "; the lane holds" + written;
+        }
         return {};
     }
 
@@ -370,12 +467,33 @@ private:
         return shellUnitOf("the insert");
     }
 
+    /** The insert's editor shown in the effect rack, as its slot's edit button does. */
+    std::string showEditor(AppDelegate& delegate) {
+        EffectRackView& rack = *delegate.viewController()->guiController()->effectRackView();
+        if (!test::showEffectPanel<EffectAUView>(rack, EffectMediator::getTargetId(effect_.get()), kStepSeconds))
+            return "the rack shows no editor of the insert";
+        return {};
+    }
+
+    /** A drag of band 6's gain knob as the editor makes it: touch, both channels' new state told
+        to the host through the lead, release. */
+    static void editorGesture(QuarviAudioUnit& unit, double state) {
+        onGuiThread([&] {
+            cALGORITHM& algorithm = *unit.kernel.m_pluginProxy.GetPluginInstance()->m_algorithm;
+            algorithm.Touch(kGainLeft);
+            for (const unsigned long param : {kGainLeft, kGainRight}) {
+                auto* chain = algorithm.UpdateParamState(param, state, param == kGainLeft);
+                algorithm.Memory().SendAndFreeBuffers(chain, qrQuarviV12_6_0_140::ZPAPI_PROCESS_MEMORY::kExecuteRealTime, true);
+            }
+            algorithm.Release(kGainLeft);
+        });
+    }
+
     /** The insert's editor shown in the effect rack, as its slot's edit button does, and closed. */
     std::string openAndCloseEditor(AppDelegate& delegate) {
         EffectRackView& rack = *delegate.viewController()->guiController()->effectRackView();
         const int32_t target = EffectMediator::getTargetId(effect_.get());
-        if (!test::showEffectPanel<EffectAUView>(rack, target, kStepSeconds))
-            return "the rack shows no editor of the insert";
+        if (std::string failure = showEditor(delegate); !failure.empty()) return failure;
         platform::DispatchQueue::global().async([target] {
             platform::post("toggleEffectRack", {{"effectTargetId", int64_t(target)}});
         });
@@ -404,8 +522,9 @@ private:
     std::string shellUnitOf(const std::string& what) {
         unit_ = std::dynamic_pointer_cast<QuarviAudioUnit>(effect_->node()->auAudioUnit());
         if (!unit_ || !unit_->parameterTree()) return what + " runs no shell unit with a parameter tree";
-        platform::AUParameter* gain = unit_->parameterTree()->parameterWithAddress(0);
-        if (!gain || gain->displayName() != "Band 6 Gain" || !unit_->parameterTree()->parameterWithAddress(1))
+        platform::AUParameter* gain = unit_->parameterTree()->parameterWithAddress(kGainAddress);
+        platform::AUParameter* q = unit_->parameterTree()->parameterWithAddress(kQAddress);
+        if (!gain || gain->displayName() != "Band 6 Gain" || !q || q->displayName() != "Band 6 Q")
             return what + "'s tree has no band gain and Q";
         return {};
     }
@@ -489,7 +608,17 @@ TEST(EqualiserInsertEndToEnd,
     EXPECT_EXIT(test::runHeadlessApp(
                     "equaliser insert script",
                     [dir](AppDelegate& delegate) { return EqualiserInsertScript(delegate, dir).run(delegate); },
-                    30, [dir](AppDelegate&) { QuarviAudioUnit::SetShellBundlePath(frameworksWithControls(dir)); }),
+                    30, [dir](AppDelegate&) { QuarviAudioUnit::SetShellBundlePath(shippedFrameworks(dir)); }),
+                ::testing::ExitedWithCode(0), "");
+}
+
+TEST(EqualiserInsertEndToEnd, EditorGesturesAreUndoStepsSavedWithTheEditorOpenAndRecordedIntoALane) {
+    testing::TempHome home;
+    const fs::path dir = home.path();
+    EXPECT_EXIT(test::runHeadlessApp(
+                    "equaliser edits script",
+                    [dir](AppDelegate& delegate) { return EqualiserInsertScript(delegate, dir).runEdits(delegate); },
+                    30, [dir](AppDelegate&) { QuarviAudioUnit::SetShellBundlePath(shippedFrameworks(dir)); }),
                 ::testing::ExitedWithCode(0), "");
 }
 
@@ -503,9 +632,10 @@ TEST(EqualiserInsertEndToEnd,
             [dir](AppDelegate& delegate) {
                 return EqualiserInsertScript(delegate, dir).runWithDamagedState(delegate);
             },
-            30, [dir](AppDelegate&) { QuarviAudioUnit::SetShellBundlePath(frameworksWithControls(dir)); }),
+            30, [dir](AppDelegate&) { QuarviAudioUnit::SetShellBundlePath(shippedFrameworks(dir)); }),
         ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace
 } // namespace tonaro
+

@@ -87,6 +87,37 @@ TEST(SNAudioUnitExtNodeStateTest, AutomationEchoesAreNotReportedAsUserChanges) {
     EXPECT_EQ(unit->parameterTree()->observerCount(), 0u); // released units lose the observers
 }
 
+TEST(SNAudioUnitExtNodeStateTest, EachGestureThatMovesAValueEndsOneEdit) {
+    using Type = platform::AUParameterAutomationEventType;
+    struct Step {
+        float value;
+        Type type;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+        int edits;
+    };
+    const Case cases[] = {
+        {"a drag", {{0.5f, Type::Touch}, {0.6f, Type::Value}, {0.7f, Type::Value}, {0.7f, Type::Release}}, 1},
+        {"a touch let go unmoved", {{0.5f, Type::Touch}, {0.5f, Type::Release}}, 0},
+        {"a drag back to the start", {{0.5f, Type::Touch}, {0.6f, Type::Value}, {0.5f, Type::Release}}, 0},
+        {"a change outside a gesture", {{0.6f, Type::Value}}, 0},
+        {"a release without a touch", {{0.6f, Type::Release}}, 0},
+        {"two drags", {{0.5f, Type::Touch}, {0.6f, Type::Release}, {0.6f, Type::Touch}, {0.2f, Type::Release}}, 2},
+    };
+    for (const Case& c : cases) {
+        HostedUnitRig rig;
+        auto node = rig.liveNode(testing::kEchoInstrument);
+        int edits = 0;
+        node->setEditEndedBlock([&] { ++edits; });
+        node->setParamChangedBlock({});
+        auto& level = levelOf(rig, *node);
+        for (const Step& step : c.steps) level.setValue(step.value, 0, 0, step.type);
+        EXPECT_EQ(edits, c.edits) << c.name;
+    }
+}
+
 TEST(SNAudioUnitExtNodeStateTest, FactoryPresets) {
     HostedUnitRig rig;
     auto node = rig.liveNode(testing::kEchoInstrument);
