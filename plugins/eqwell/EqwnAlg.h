@@ -111,6 +111,8 @@ private:
     void writeInt(std::size_t byte, int32_t number);
     int coefUnit(std::size_t byte) const { return fCoefUnits[byte / 4]; }
     Buffer* message(std::size_t firstByte, int units, bool send);
+    /** The two skin buttons exclude each other: the one turned on turns the other off. */
+    void leaveOtherSkin(unsigned long chosen);
     void storeSkin();
 
     int16_t fBands;

@@ -195,7 +195,7 @@ TEST_F(EqwnGUITest, AChangeOfTheSkinParametersIsStoredUnderTheAlgorithmsName) {
         double value;
         const char* stored;
     };
-    for (const Step& s : {Step{P::kClassicSkin, 1, "Classic"}, Step{P::kBigGraphSkin, 1, "Classic"},
+    for (const Step& s : {Step{P::kClassicSkin, 1, "Classic"}, Step{P::kBigGraphSkin, 1, "BigGraph"},
                           Step{P::kClassicSkin, 0, "BigGraph"}, Step{P::kBigGraphSkin, 0, "Default"}}) {
         eq.Set(s.param, s.value);
         qr::ZCFixedString<31> stored;
@@ -205,6 +205,31 @@ TEST_F(EqwnGUITest, AChangeOfTheSkinParametersIsStoredUnderTheAlgorithmsName) {
     qr::XML::CXMLElement root;
     qr::Skins::getInstance().ReadSkinXMLPrefs(root);
     EXPECT_EQ(root.GetSubElements().size(), 1u);
+}
+
+TEST_F(EqwnGUITest, TurningOneSkinButtonOnTurnsTheOtherOff) {
+    EqwellEditor eq;
+    qr::CJubileeGUI& gui = eq.OpenGUI();
+    struct Step {
+        unsigned long param;
+        double value;
+        double bigGraph, classic;
+        const char* skin;
+    };
+    const Step steps[] = {
+        {P::kClassicSkin, 1, 0, 1, "Classic"},
+        {P::kBigGraphSkin, 1, 1, 0, "BigGraph"},
+        {P::kClassicSkin, 1, 0, 1, "Classic"},
+        {P::kClassicSkin, 0, 0, 0, "Default"},
+    };
+    for (const Step& s : steps) {
+        eq.Set(s.param, s.value);
+        eq.Idle();
+        const std::string what = std::string("to ") + s.skin;
+        EXPECT_EQ(eq.Value(P::kBigGraphSkin), s.bigGraph) << what;
+        EXPECT_EQ(eq.Value(P::kClassicSkin), s.classic) << what;
+        EXPECT_EQ(std::string(gui.Skins().GetAppliedSkinName().c_str()), s.skin) << what;
+    }
 }
 
 TEST_F(EqwnGUITest, TheStoredSkinIsAppliedToTheSkinParametersAtInstanceStart) {
