@@ -54,6 +54,8 @@ struct MenuItem {
     bool enabled = true;
     bool checked = false;
     std::vector<MenuItem> children;
+    /** A line between groups of items: never chosen, its title not shown. */
+    bool separator = false;
 };
 
 /** A pop-up menu at a point of a view. */

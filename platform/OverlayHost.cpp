@@ -126,8 +126,11 @@ std::string OverlayView::title() const {
 }
 
 void OverlayView::setTitle(const std::string& title) {
-    std::lock_guard guard(lock_);
-    title_ = title;
+    {
+        std::lock_guard guard(lock_);
+        title_ = title;
+    }
+    if (OverlayHost* shown = host()) shown->pictureChanged();
 }
 
 std::shared_ptr<const Image> OverlayView::picture() const {
@@ -245,6 +248,7 @@ void OverlayHost::addSubview(const std::shared_ptr<OverlayView>& view) {
         records_.push_back({Change::Added, view.get(), view->frame()});
     }
     if (arriving) view->movedToWindow(true);
+    pictureChanged();
 }
 
 void OverlayHost::removeSubview(const OverlayView* view) {
@@ -259,6 +263,7 @@ void OverlayHost::removeSubview(const OverlayView* view) {
         views_.erase(it);
     }
     leaving->movedToWindow(false);
+    pictureChanged();
 }
 
 bool OverlayHost::contains(const OverlayView* view) const {
@@ -318,8 +323,12 @@ void OverlayHost::pictureChanged() {
 }
 
 void OverlayHost::note(Change change, const OverlayView* view, const CGRect& frame) {
-    std::lock_guard guard(lock_);
-    records_.push_back({change, view, frame});
+    {
+        std::lock_guard guard(lock_);
+        records_.push_back({change, view, frame});
+    }
+    // A view that came, went, moved or was hidden changes the window's picture too.
+    pictureChanged();
 }
 
 } // namespace platform

@@ -161,8 +161,9 @@ public:
         another button's (the view keeps its press). Main thread. */
     bool dispatchMouseUp(OverlayPointerEvent::Button button, CGPoint windowPoint);
 
-    /** Called on the thread that changes it whenever a picture of a view shown here (or of one of
-        their subviews) changes, so that the window presents it. Answers a token for removing it. */
+    /** Called on the thread that changes it whenever what the views shown here (or their
+        subviews) look like changes: a picture or a title, a view added, removed, moved, hidden
+        or shown; so that the window presents it. Answers a token for removing it. */
     using PictureObserver = std::function<void()>;
     uint64_t addPictureObserver(PictureObserver observer);
     void removePictureObserver(uint64_t token);

@@ -7,9 +7,15 @@
 namespace platform {
 namespace {
 
-constexpr double kPanelWidth = 360, kPanelHeight = 140;
 constexpr double kFieldInset = 16, kFieldHeight = 30;
-constexpr uint32_t kPanelColour = 0xE6E6E6FF, kFieldColour = 0xFFFFFFFF;
+constexpr double kButtonWidth = 96, kButtonHeight = 30, kGap = 10;
+/** The texts above, then the field, then the row of "OK" and "Cancel". */
+constexpr double kPanelWidth = 360, kPanelHeight = 140 + kButtonHeight + kGap;
+constexpr uint32_t kPanelColour = 0xE6E6E6FF, kFieldColour = 0xFFFFFFFF, kButtonColour = 0xFFFFFFFF;
+
+bool inside(const CGRect& frame, CGPoint point) {
+    return point.x >= 0 && point.y >= 0 && point.x < frame.size.width && point.y < frame.size.height;
+}
 
 CGRect centredPanel() {
     const ScreenInfo screen = Window::main() ? Window::main()->screen() : Screen::kDefaultHeadless;
@@ -36,9 +42,14 @@ void PromptOverlay::start() {
     panel_->setTitle(request_.message.empty() ? request_.title : request_.title + "\n" + request_.message);
     panel_->setBackgroundColor(kPanelColour);
     OverlayHost::shared().addSubview(panel_);
-    const CGRect field{
-        {panel.origin.x + kFieldInset, panel.origin.y + panel.size.height - kFieldInset - kFieldHeight},
-        {panel.size.width - 2 * kFieldInset, kFieldHeight}};
+    const double buttonsY = panel.size.height - kFieldInset - kButtonHeight;
+    // "OK" before "Cancel", as the alerts and the app's own prompts place them.
+    addButton("Cancel", {{panel.size.width - kFieldInset - kButtonWidth, buttonsY}, {kButtonWidth, kButtonHeight}},
+              false);
+    addButton("OK", {{panel.size.width - kFieldInset - 2 * kButtonWidth - kGap, buttonsY}, {kButtonWidth, kButtonHeight}},
+              true);
+    const CGRect field{{panel.origin.x + kFieldInset, panel.origin.y + buttonsY - kGap - kFieldHeight},
+                       {panel.size.width - 2 * kFieldInset, kFieldHeight}};
     field_.setFrame(field);
     field_.setText(request_.defaultText);
     // The field is seen through a view of its own above the panel, which shows its text.
@@ -50,6 +61,17 @@ void PromptOverlay::start() {
     field_.setReturnKey(TextField::ReturnKey::Done);
     field_.setDelegate(this);
     if (!field_.becomeFirstResponder()) finish(false);
+}
+
+void PromptOverlay::addButton(const char* title, const CGRect& frame, bool confirms) {
+    auto button = std::make_shared<OverlayView>("prompt button");
+    button->setFrame(frame);
+    button->setBackgroundColor(kButtonColour);
+    button->setTitle(title);
+    button->setPointerHandler([this, frame, confirms](const OverlayPointerEvent& event) {
+        if (event.phase == OverlayPointerEvent::Phase::Up && inside(frame, event.point)) finish(confirms);
+    });
+    panel_->addSubview(button);
 }
 
 bool PromptOverlay::textFieldShouldReturn(TextField&) {

@@ -6,14 +6,16 @@
 #include <memory>
 
 #include "platform/Dialogs.h"
+#include "platform/Geometry.h"
 #include "platform/TextInput.h"
 
 namespace platform {
 
 class OverlayView;
 
-/** Shows itself at start() and answers once: "OK" on Return, "Cancel" when the field stops
-    editing otherwise or cannot start (main thread). */
+/** Shows itself at start() and answers once: "OK" on Return or its "OK" button, "Cancel" on
+    its "Cancel" button or when the field stops editing otherwise or cannot start (main
+    thread). */
 class PromptOverlay final : private TextFieldDelegate {
 public:
     PromptOverlay(const PromptRequest& request, std::function<void(PromptReply)> done,
@@ -29,6 +31,8 @@ private:
     void textFieldDidEndEditing(TextField&) override;
     void textFieldDidChange(TextField&) override;
     void finish(bool confirmed);
+    /** A button of the panel at `frame` (in the panel) that answers "OK" or "Cancel". */
+    void addButton(const char* title, const CGRect& frame, bool confirms);
 
     PromptRequest request_;
     std::function<void(PromptReply)> done_;

@@ -20,6 +20,8 @@ constexpr double kPanelWidth = 420, kTextInset = 16, kButtonWidth = 96, kButtonH
 constexpr double kItemWidth = 220, kItemHeight = 30, kTitlePoints = 15;
 constexpr uint32_t kBackdropColour = 0x00000060, kPanelColour = 0xE6E6E6FF, kButtonColour = 0xFFFFFFFF;
 constexpr uint32_t kItemColour = 0xF4F4F4FF, kDisabledItemColour = 0xC8C8C8FF, kOpenItemColour = 0xB8D0F0FF;
+constexpr uint32_t kSeparatorColour = 0xA0A0A0FF;
+constexpr double kSeparatorThickness = 1;
 
 ScreenInfo windowScreen() {
     return Screen::main();
@@ -214,6 +216,7 @@ private:
     };
 
     static uint32_t colourOf(const MenuItem& item, bool open) {
+        if (item.separator) return kItemColour;
         return !item.enabled ? kDisabledItemColour : open ? kOpenItemColour : kItemColour;
     }
 
@@ -231,8 +234,12 @@ private:
         Column column{path, {}};
         for (std::size_t index = 0; index < items.size(); ++index) {
             const MenuItem& item = items[index];
-            std::string title = (item.checked ? "* " : "  ") + item.title + (item.children.empty() ? "" : "  >");
             const CGRect frame{{at.x, at.y + double(index) * kItemHeight}, {kItemWidth, kItemHeight}};
+            if (item.separator) {
+                addSeparator(frame, column);
+                continue;
+            }
+            std::string title = (item.checked ? "* " : "  ") + item.title + (item.children.empty() ? "" : "  >");
             OverlayView& view = add("menu item", frame, colourOf(item, false), title);
             std::vector<std::size_t> itemPath = path;
             itemPath.push_back(index);
@@ -242,9 +249,21 @@ private:
         columns_.push_back(std::move(column));
     }
 
+    /** A row of the item colour with a thin line across its middle; a press on it does nothing. */
+    void addSeparator(const CGRect& row, Column& column) {
+        OverlayView& view = add("menu separator", row, kItemColour);
+        view.setPointerHandler([](const OverlayPointerEvent&) {});
+        auto line = std::make_shared<OverlayView>("menu separator line");
+        line->setFrame({{kTextInset, (row.size.height - kSeparatorThickness) / 2},
+                        {row.size.width - 2 * kTextInset, kSeparatorThickness}});
+        line->setBackgroundColor(kSeparatorColour);
+        view.addSubview(line);
+        column.items.push_back(&view);
+    }
+
     void pressed(const std::vector<std::size_t>& path) {
         const MenuItem* item = menuItemAt(request_.items, path);
-        if (item == nullptr || !item->enabled || answered()) return;
+        if (item == nullptr || !item->enabled || item->separator || answered()) return;
         if (item->children.empty()) {
             finish([done = std::move(done_), path, tag = item->tag] {
                 MenuReply reply;

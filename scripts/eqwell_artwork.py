@@ -6,7 +6,8 @@ The editor is one frame for every variant: a graph over the whole width, ten ban
 on button, type button, gain, frequency and Q knobs) and an output strip (input and output gain,
 polarity, the "Classic" and "BigGraph" skin buttons), under a toolbar. The "BigGraph" skin doubles
 the graph's height and moves the strips down; the "Classic" skin keeps the layout on a lighter
-base picture.
+base picture. A variant with fewer bands covers the strips it lacks with pictures of the
+background there.
 Run from the repository root: python3 scripts/eqwell_artwork.py
 """
 import copy
@@ -60,6 +61,8 @@ KNOB_FRAMES = 64
 
 # Picture ids
 ID_BASE, ID_BASE_BIG, ID_BASE_CLASSIC = 2000, 2001, 2002
+# Laid over the strip of a band that a variant lacks: its base picture's background there.
+ID_COVER, ID_COVER_BIG, ID_COVER_CLASSIC = 2003, 2004, 2005
 ID_TAB_OFF, ID_TAB_ON = 2100, 2110
 ID_ON = 2200
 ID_TYPE = 2210
@@ -101,9 +104,12 @@ def panel(c, x0, y0, x1, y1, r, fill, edge):
     c.fill(x1 - 1, y0 + r, x1, y1 - r, edge)
 
 
-def gradient(c, top, bottom):
+def gradient(c, top, bottom, first=0, height=None):
+    """The background from `top` to `bottom` over `height` rows (the canvas's own by default),
+    the canvas showing its rows from `first` on."""
+    height = c.h if height is None else height
     for y in range(c.h):
-        t = y / max(1, c.h - 1)
+        t = (first + y) / max(1, height - 1)
         c.fill(0, y, c.w, y + 1, tuple(round(top[k] + (bottom[k] - top[k]) * t) for k in range(3)))
 
 
@@ -176,6 +182,15 @@ def base_picture(ident, height, big, classic):
             if word:
                 c.text(word, left + width / 2, label_y, 1, TEXT_DIM)
                 knob_track(c, left + width / 2, (knob[1] + knob[3]) / 2)
+    write(c, ident)
+
+
+def cover_picture(ident, height, big, classic):
+    """A band strip's place on the base picture of that height, without the strip: a pixel more
+    on every side, so that a scaled editor shows none of the strip's edge."""
+    dy = BIG_DY if big else 0
+    c = Art(STRIP_W + 2, STRIP_BOTTOM - STRIP_TOP + 2)
+    gradient(c, CLASSIC_TOP if classic else BG_TOP, CLASSIC_BOTTOM if classic else BG_BOTTOM, STRIP_TOP + dy - 1, height)
     write(c, ident)
 
 
@@ -497,6 +512,9 @@ def main():
     base_picture(ID_BASE, H, False, False)
     base_picture(ID_BASE_CLASSIC, H, False, True)
     base_picture(ID_BASE_BIG, H + BIG_DY, True, False)
+    cover_picture(ID_COVER, H, False, False)
+    cover_picture(ID_COVER_CLASSIC, H, False, True)
+    cover_picture(ID_COVER_BIG, H + BIG_DY, True, False)
 
 
 if __name__ == "__main__":

@@ -210,7 +210,7 @@ void SNAudioUnitExtNode::initialize() {
         renderBlock_ = unit->renderBlock();
         SemaphoreGuard blocks(eventBlocksLock_);
         scheduleParamBlock_ = unit->scheduleParameterBlock();
-        midiEventBlock_ = unit->isMusicDeviceOrEffect() ? unit->scheduleMIDIEventBlock() : nullptr;
+        midiEventBlock_ = takesMidi(*unit) ? unit->scheduleMIDIEventBlock() : nullptr;
     }
     setParamChangedBlock(paramChangedBlock());
     buildParamHashTable();
@@ -441,9 +441,13 @@ double SNAudioUnitExtNode::getSecondsBetweenLastRenderCallAndSampleTime(uint64_t
 void SNAudioUnitExtNode::sendMidiBytes(const uint8_t* bytes, uint32_t length) {
     if (!bytes || length == 0 || !enabled() || !initialized()) return;
     auto unit = auAudioUnit();
-    if (!unit || !unit->isMusicDeviceOrEffect()) return;
+    if (!unit || !takesMidi(*unit)) return;
     SemaphoreGuard lock(eventBlocksLock_);
     if (midiEventBlock_) midiEventBlock_(platform::AUEventSampleTimeImmediate, 0, int64_t(length), bytes);
+}
+
+bool SNAudioUnitExtNode::takesMidi(const platform::AUAudioUnit& unit) const {
+    return unit.isMusicDeviceOrEffect() || embedded_;
 }
 
 void SNAudioUnitExtNode::setKey(uint8_t key, bool down, float velocity, uint8_t channel) {

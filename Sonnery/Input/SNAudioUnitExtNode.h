@@ -138,6 +138,9 @@ public:
     /** Sends to the unit at the start of the next cycle; dropped without a live enabled
         unit that takes MIDI. */
     void sendMidiBytes(const uint8_t* bytes, uint32_t length);
+    /** The unit takes MIDI events: instruments, music effects and MIDI processors, and the
+        app's own embedded plug-ins of any type (their controls learn MIDI controllers). */
+    bool takesMidi(const platform::AUAudioUnit& unit) const;
     /** Velocity 0..1 (clamped). */
     virtual void setKey(uint8_t key, bool down, float velocity, uint8_t channel);
     /** 14-bit bend (clamped to 16383), 8192 = centre. */

@@ -129,7 +129,7 @@ constexpr GuiConstantsTable::Entry kBase[] = {
     {733, 250, 170, 120, 120}, {734, 560, 170, 140, 140}, {735, 0, 0, 124, 124},
     {736, 0, 0, 160, 40},    {737, 380, 170, 40, 40}, {738, 60, 0, 0, 0}, // inter-app instrument panel
     {739, 0, 0, 810, 342},                            // effect panel size
-    {429, 0, 0, 0, 342},                              // hosted unit's panel height, normal mode
+    {429, 0, 0, 0, 632}, // hosted unit's panel height, normal mode: an embedded editor at its design size
     // hall reverb: time, predelay, brightness and mix rows (title, value, slider), wave pictures
     {920, 150, 198, 120, 20}, {921, 570, 198, 120, 20}, {922, 150, 176, 0, 0},
     {923, 612, 276, 80, 20},  {924, 690, 24, 80, 20},   {925, 650, 50, 0, 0},

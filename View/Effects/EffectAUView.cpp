@@ -27,8 +27,9 @@ EffectAUView::EffectAUView(Pixwell& pixwell, PWNodeGroup* parent, uint16_t z, pl
     setEffectClass<SNEffectAU>();
     const GuiConstants& c = constants();
     const platform::CGSize screen = pixwell_.screenSize();
-    heightNormal_ = float(c.getSize(kNormalHeightEntry).height);
     heightMax_ = float(screen.height - c.getSize(kMenuBarEntry).height - c.getSize(kMenuEntry).height);
+    // A short window keeps the whole rack below the menu bar.
+    heightNormal_ = std::min(float(c.getSize(kNormalHeightEntry).height), heightMax_);
     const double scale = std::max(0.01f, pixwell_.screenScale());
     auViewConfigs_[0] = {screen.width / scale, heightNormal_ / scale, false};
     auViewConfigs_[1] = {screen.width / scale, heightMax_ / scale, false};

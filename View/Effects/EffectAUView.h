@@ -17,10 +17,12 @@ class SNAudioUnitExtNode;
 
 /** The panel of a hosted Audio Unit effect: no controls of its own, the unit's own view laid
     over the panel's area in a normal or a maximal height (never maximal for the app's own
-    embedded plug-ins), a dark background with a spinner while no view is shown. The view is
-    requested once per showing; hiding it after a parameter changed there saves one undo
-    step, none while the project undoes or redoes. update() may run on the render thread,
-    the main thread or a background queue; overlay work runs on the main thread. */
+    embedded plug-ins; the normal one shows their editors at their design size where the
+    window is high enough, never higher than the maximal one), a dark background with a
+    spinner while no view is shown. The view is requested once per showing; hiding it after a
+    parameter changed there saves one undo step, none while the project undoes or redoes.
+    update() may run on the render thread, the main thread or a background queue; overlay work
+    runs on the main thread. */
 class EffectAUView : public EffectTemplateView {
 public:
     static constexpr uint32_t kNormalHeightEntry = 429;

@@ -1,5 +1,6 @@
 #include "View/Inspector/InsertEffectChooser.h"
 
+#include <algorithm>
 #include <map>
 #include <typeinfo>
 
@@ -23,6 +24,7 @@
 #include "Sonnery/Input/SNInterAppNode.h"
 #include "Sonnery/Sonnery.h"
 #include "View/Inspector/InspectorInserts.h"
+#include "View/Inspector/NaturalNameOrder.h"
 #include "View/Popup/PopupListView.h"
 #include "hostrel/host/PluginStartMarks.h"
 #include "platform/Localize.h"
@@ -334,13 +336,22 @@ void InsertEffectChooser::addHostedRows(Hosted kind, PWList& list, uint32_t curr
         markMusicEffects(nodes, music);
         nodes.insert(nodes.end(), music.begin(), music.end());
     }
+    // The app's own plug-ins come in numbered variants: listed by their numbers, not as texts.
+    std::erase(nodes, nullptr);
+    if (kind == Hosted::kQuarvi)
+        std::stable_sort(nodes.begin(), nodes.end(),
+                         [](const auto& a, const auto& b) { return naturalNameLess(a->name(), b->name()); });
+    int32_t rank = 0;
     for (const auto& node : nodes) {
-        if (!node) continue;
+        ++rank;
         auto row = std::make_shared<PWListRow>();
         row->setRowId(int64_t(node->blueprintId()));
         // Hosted units of this platform carry no picture: the icon column stays empty.
         row->setData({std::monostate{}, node->name()});
-        row->setSortData({1, kSortByName});
+        if (kind == Hosted::kQuarvi)
+            row->setSortData({rank, rank});
+        else
+            row->setSortData({1, kSortByName});
         row->setSelected(node->blueprintId() == current);
         list.addRow(row);
     }

@@ -291,7 +291,23 @@ double InspectorInserts::textFrameHeight(const PWLabel& label) {
     return std::clamp(system->measure(label.getText(), twoLines, true).height, line, 2 * line);
 }
 
-void InspectorInserts::fitEffectName(PWLabel& label, const std::string& name, bool trimming) {
+bool InspectorInserts::fitsOnOneLine(const PWLabel& label, const std::string& text) {
+    const std::shared_ptr<platform::Font>& system = label.font() ? label.font()->systemFont() : nullptr;
+    if (!system) return true; // a label of character textures trims by itself
+    constexpr double kUnbounded = 1e6;
+    return system->measure(text, {kUnbounded, kUnbounded}, false).width <= label.size().width;
+}
+
+std::string InspectorInserts::shownEffectName(const PWLabel& label, const std::string& name) {
+    // A hosted unit's name leads with its maker ("Quarvi: Eqwell 10 Stereo"): the rest names it.
+    const std::size_t maker = name.find(": ");
+    if (maker == std::string::npos || maker + 2 >= name.size() || fitsOnOneLine(label, name)) return name;
+    const std::string own = name.substr(maker + 2);
+    return fitsOnOneLine(label, own) ? own : name;
+}
+
+void InspectorInserts::fitEffectName(PWLabel& label, const std::string& full, bool trimming) {
+    const std::string name = shownEffectName(label, full);
     label.setTrimming(trimming);
     label.setMultiline(false);
     label.setAutoLineBreaks(false);

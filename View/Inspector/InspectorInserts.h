@@ -62,8 +62,9 @@ public:
     /** Every slot from its bus; only while visible. */
     void update() override;
     void updateIcon(uint8_t slot, const std::shared_ptr<SNEffectTemplate>& effect);
-    /** Fits an effect name into a label: one line, else two wrapped lines, else one long word whole. */
-    static void fitEffectName(PWLabel& label, const std::string& name, bool trimming);
+    /** Fits an effect name into a label: one line, else without its maker ("Maker: Name") on
+        one line, else two wrapped lines, else one long word whole. */
+    static void fitEffectName(PWLabel& label, const std::string& full, bool trimming);
     /** The height that holds a label's text: one line, or the wrapped lines. */
     static double textFrameHeight(const PWLabel& label);
 
@@ -114,6 +115,10 @@ protected:
     uint16_t trackNumber() const;
 
 private:
+    /** The text is no wider than the label in its font. */
+    static bool fitsOnOneLine(const PWLabel& label, const std::string& text);
+    /** The name, or without its maker when only that fits on one line. */
+    static std::string shownEffectName(const PWLabel& label, const std::string& name);
     void build();
     void buildSlot(uint8_t i);
     /** Shows effect `effect` in slot j; answers whether it is enabled. */

@@ -308,9 +308,17 @@ EqwnAlg::Buffer* EqwnAlg::UpdateParamSelf(unsigned long index) {
             mark(kEqGraph + 1);
             return nullptr;
         case kBigGraphSkin:
-        case kClassicSkin: storeSkin(); return nullptr;
+        case kClassicSkin:
+            leaveOtherSkin(index);
+            storeSkin();
+            return nullptr;
         default: return nullptr;
     }
+}
+
+void EqwnAlg::leaveOtherSkin(unsigned long chosen) {
+    const unsigned long other = chosen == kClassicSkin ? kBigGraphSkin : kClassicSkin;
+    if (value(chosen) != 0 && value(other) != 0) Skins::SetParamAndRedisplay(*this, other, 0);
 }
 
 void EqwnAlg::storeSkin() {

@@ -114,6 +114,8 @@ private:
     /** A state message that zeroes the process side's running output peaks, so that a meter
         reset is not undone by the next read; null while processing is inactive. */
     Buffer* clearProcessPeaks();
+    /** The two skin buttons exclude each other: the one turned on turns the other off. */
+    void leaveOtherSkin(unsigned long chosen);
     void storeSkin();
 
     int16_t fBands;
@@ -187,8 +189,11 @@ public:
 private:
     int callHost(int selector);
     /** One description serves every variant: the controls of bands it does not have ("Band 7 Gain"
-        in a four-band variant) stand for no parameter and are hidden. */
+        in a four-band variant) stand for no parameter and are hidden, their strips covered. */
     void HideBandsPastTheCount(CStandardGUI_X& gui) const;
+    /** Lays the picture of the skin's background over the strips of the bands past the count, on
+        top of the GUI's current base picture; once per strip. */
+    void CoverStripsPastTheCount(CStandardGUI_X& gui) const;
 };
 
 /** One variant: N bands, C channels. */

@@ -1,15 +1,19 @@
 // The equaliser's editor: the common GUI class, the rule that leaves only the
-// selected band editable, and the three skins with the choice remembered per algorithm.
+// selected band editable, the strips of bands a variant lacks hidden and covered, and the three
+// skins with the choice remembered per algorithm.
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string>
 
 #include "plugins/common/CJubileeGUI.h"
 #include "plugins/eqwell/EqwnAlg.h"
 #include "plugins/eqwell/Skins.h"
 #include "quarvilib/controls/graph/ZCDrawGraph_Areas.h"
+#include "quarvilib/gui/ios/ZCBaseImage.h"
+#include "quarvilib/gui/ios/ZCBaseImageVector.h"
 #include "quarvilib/gui/standard/ZCSkinsData.h"
 #include "quarvilib/params/sCONTROL_PARAM.h"
 
@@ -21,6 +25,18 @@ namespace {
 /** The host callback's selectors around a skin switch, and the skins' places in kSkinNames. */
 enum : int { kStartDrawingIdle = 72, kStopDrawingIdle = 73 };
 enum : int { kDefaultSkin, kClassicSkinNumber, kBigGraphSkinNumber };
+/** A band's strip with a pixel around it: its place from its tab's, and the pictures of each
+    skin's background there. */
+constexpr short kStripInset = 3, kStripWidth = 78, kStripHeight = 300;
+constexpr int16_t kCoverDefault = 2003, kCoverBigGraph = 2004, kCoverClassic = 2005;
+
+bool holdsImageAt(ZCBaseImageVector& set, int16_t id, const ZURect<short>& place) {
+    for (std::size_t i = 0; i < set.GetImagesVectorSize(); ++i)
+        if (const ZCBaseImage* image = set.GetImagePtr(i, 0);
+            image != nullptr && image->GetOwnResID() == id && image->GetPositionRect() == place)
+            return true;
+    return false;
+}
 } // namespace
 
 CStandardGUI_X* EqwnAlg::CreateGUI(ZTResContainerType*& container, const char* name) {
@@ -39,6 +55,29 @@ void EqwnAlg::HideBandsPastTheCount(CStandardGUI_X& gui) const {
         if (std::strncmp(name, "Band ", 5) != 0) continue;
         const long band = std::strtol(name + 5, &end, 10);
         if (end != name + 5 && (*end == '\0' || *end == ' ') && band > fBands) control->Hide();
+    }
+    CoverStripsPastTheCount(gui);
+}
+
+void EqwnAlg::CoverStripsPastTheCount(CStandardGUI_X& gui) const {
+    const int current = gui.GetCurrentBasePictVec();
+    if (current < 0 || std::size_t(current) >= gui.BasePictSets().size()) return;
+    ZCBaseImageVector& set = *gui.BasePictSets()[std::size_t(current)];
+    const std::string skin = gui.HasSkins() ? gui.Skins().GetAppliedSkinName().c_str() : "";
+    const int16_t cover = skin == kSkinNames[kClassicSkinNumber]    ? kCoverClassic
+                          : skin == kSkinNames[kBigGraphSkinNumber] ? kCoverBigGraph
+                                                                    : kCoverDefault;
+    for (int band = fBands + 1; band <= kMaxBands; ++band) {
+        const ZCGUIControl* tab = gui.GetGUIControlPtrByName(("Band " + std::to_string(band)).c_str());
+        if (tab == nullptr) continue;
+        const ZURect<short>& r = tab->GetDrawableRect();
+        const short top = short(r.top - kStripInset), left = short(r.left - kStripInset);
+        const ZURect<short> place{top, left, short(top + kStripHeight), short(left + kStripWidth)};
+        if (holdsImageAt(set, cover, place)) continue;
+        auto image = std::make_unique<ZCBaseImage>(gui.CDrawable::ResourceContainer());
+        image->SetResID(cover);
+        image->SetPositionRect(place);
+        set.AddImage(image.release());
     }
 }
 

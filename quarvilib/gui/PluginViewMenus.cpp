@@ -59,6 +59,7 @@ platform::MenuItem dialogItem(const ZCMenuItemInfo& item, std::size_t position, 
     shown.tag = int(Pack(item.menuId, int16_t(position)));
     shown.enabled = !separator && (item.flags & ZCMenuItemInfo::kDisabled) == 0;
     shown.checked = (item.flags & ZCMenuItemInfo::kChecked) != 0;
+    shown.separator = separator;
     if (withChildren && item.subMenu != nullptr)
         for (std::size_t i = 0; i < item.subMenu->items.size(); ++i)
             shown.children.push_back(dialogItem(item.subMenu->items[i], i, false));

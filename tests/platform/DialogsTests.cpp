@@ -193,4 +193,32 @@ TEST_F(DialogsTest, WindowPromptEditsAFieldOverTheScene) {
     }
 }
 
+TEST_F(DialogsTest, WindowPromptAnswersByItsOkAndCancelButtons) {
+    WindowDialogs& window = WindowDialogs::shared();
+    for (const bool ok : {true, false}) {
+        SCOPED_TRACE(ok ? "OK" : "Cancel");
+        bool answered = false;
+        PromptReply reply;
+        window.showPrompt(prompt("take"), [&](PromptReply r) {
+            reply = r;
+            answered = true;
+        });
+        ASSERT_FALSE(OverlayHost::shared().subviews().empty());
+        const auto panel = OverlayHost::shared().subviews()[0];
+        std::shared_ptr<OverlayView> button;
+        for (const auto& view : panel->subviews())
+            if (view->title() == (ok ? "OK" : "Cancel")) button = view;
+        ASSERT_NE(button, nullptr) << "the prompt has no button to press";
+        EXPECT_TRUE(TextField::typeIntoEditingField("_3"));
+        const CGRect p = panel->frame(), b = button->frame();
+        const CGPoint at{p.origin.x + b.origin.x + b.size.width / 2, p.origin.y + b.origin.y + b.size.height / 2};
+        OverlayHost::shared().dispatchPointer(OverlayPointerEvent::Phase::Down, OverlayPointerEvent::kMouseId, at);
+        OverlayHost::shared().dispatchPointer(OverlayPointerEvent::Phase::Up, OverlayPointerEvent::kMouseId, at);
+        ASSERT_TRUE(MainLoop::runUntil([&] { return answered && window.openPromptCount() == 0; }, Seconds(5)));
+        EXPECT_EQ(reply.confirmed, ok);
+        EXPECT_EQ(reply.text, ok ? "take_3" : "");
+        EXPECT_TRUE(OverlayHost::shared().subviews().empty());
+    }
+}
+
 } // namespace

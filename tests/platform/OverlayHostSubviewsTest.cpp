@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/GLContextOverlays.h"
 #include "platform/OverlayHost.h"
 
@@ -127,6 +129,40 @@ TEST(OverlaySubviews, PictureChangesOfShownViewsReachTheObservers) {
     n.host.removePictureObserver(token);
     n.editor->setPicture(nullptr);
     EXPECT_EQ(seen, 2) << "removed";
+}
+
+} // namespace
+
+namespace {
+
+TEST(OverlaySubviews, ViewsComingGoingMovingOrRetitledReachTheObservers) {
+    // A dialog's views are laid over the window and taken away again without a picture of their
+    // own: the window must present each change, or a closed menu stays on screen.
+    OverlayHost host;
+    auto dialog = std::make_shared<OverlayView>("menu item");
+    int seen = 0;
+    const uint64_t token = host.addPictureObserver([&] { ++seen; });
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } cases[] = {
+        {"added", [&] { host.addSubview(dialog); }},
+        {"moved", [&] { dialog->setFrame({{10, 10}, {220, 30}}); }},
+        {"retitled", [&] { dialog->setTitle("Save"); }},
+        {"hidden", [&] { dialog->setHidden(true); }},
+        {"shown", [&] { dialog->setHidden(false); }},
+        {"removed", [&] { host.removeSubview(dialog.get()); }},
+    };
+    for (const auto& c : cases) {
+        const int before = seen;
+        c.change();
+        EXPECT_GT(seen, before) << c.what;
+    }
+    const int after = seen;
+    dialog->setTitle("gone");
+    dialog->setHidden(true);
+    EXPECT_EQ(seen, after) << "a view of no host";
+    host.removePictureObserver(token);
 }
 
 } // namespace

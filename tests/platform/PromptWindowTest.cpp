@@ -70,17 +70,17 @@ bool near(const uint8_t* pixel, const uint8_t* colour) {
 }
 
 /** What is wrong with a picture of the window holding the prompt with `typed` in its field
-    (the panel centred, 360 × 140, its field 16 in from the sides and bottom, 30 high); empty
-    when nothing is. */
+    (the panel centred, 360 × 180, its field 16 in from the sides and 30 high, 10 above the row
+    of buttons that lies 16 above the bottom); empty when nothing is. */
 std::string promptProblemIn(const platform::Image& frame, const char* what) {
     const std::string in = std::string(" in the ") + what;
     if (frame.width != kWindowWidth || frame.height != kWindowHeight)
         return "a " + std::to_string(frame.width) + "x" + std::to_string(frame.height) + " picture" + in;
-    const int panelX = (kWindowWidth - 360) / 2, panelY = (kWindowHeight - 140) / 2;
+    const int panelX = (kWindowWidth - 360) / 2, panelY = (kWindowHeight - 180) / 2;
     const uint8_t panel[3] = {0xE6, 0xE6, 0xE6}, field[3] = {0xFF, 0xFF, 0xFF};
     if (!near(frame.at(10, 10), kScene)) return "the scene is not around the prompt" + in;
     if (!near(frame.at(panelX + 358, panelY + 2), panel)) return "no panel" + in;
-    const int fieldY = panelY + 140 - 16 - 30;
+    const int fieldY = panelY + 180 - 16 - 30 - 10 - 30;
     if (!near(frame.at(panelX + 340, fieldY + 15), field)) return "no field" + in;
     int ink = 0; // the field's text: dark pixels in the field's left half
     for (int y = fieldY; y < fieldY + 30; ++y)

@@ -157,6 +157,41 @@ TEST_F(SdlDialogsTest, AMenuOpensSubMenusChoosesLeavesAndIsDismissedBeside) {
     }
 }
 
+TEST_F(SdlDialogsTest, ASeparatorIsALineInItsRowThatAPressLeavesOpen) {
+    MenuRequest request;
+    MenuItem line;
+    line.separator = true;
+    line.title = "-";
+    line.enabled = false;
+    request.items = {{"Save To New File...", 1, true, false, {}}, line, {"Copy Preset", 3, true, false, {}}};
+    request.point = {40, 30};
+    request.hostView = &view;
+    bool answered = false;
+    MenuReply reply;
+    SdlDialogs::shared().showMenu(request, [&](MenuReply r) {
+        reply = r;
+        answered = true;
+    });
+    const auto separator = find("menu separator");
+    ASSERT_NE(separator, nullptr);
+    EXPECT_EQ(find("menu item", "-"), nullptr) << "the separator drawn as an item";
+    EXPECT_TRUE(separator->title().empty());
+    ASSERT_EQ(separator->subviews().size(), 1u);
+    const CGRect row = separator->frame(), drawn = separator->subviews()[0]->frame();
+    EXPECT_LT(drawn.size.height, row.size.height / 4) << "a line, not a row";
+    const auto copy = find("menu item", "Copy Preset");
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->frame().origin.y, row.origin.y + row.size.height) << "the rows below keep their places";
+    ASSERT_TRUE(click("menu separator"));
+    MainLoop::runUntil([] { return false; }, Seconds(0.05));
+    EXPECT_FALSE(answered) << "a press on the separator closed the menu";
+    ASSERT_TRUE(click("menu item", "Copy Preset"));
+    ASSERT_TRUE(settle(answered));
+    EXPECT_TRUE(reply.chosen);
+    EXPECT_EQ(reply.tag, 3);
+    EXPECT_TRUE(OverlayHost::shared().subviews().empty());
+}
+
 TEST_F(SdlDialogsTest, TheAboutBoxShowsItsLinesAndAnyClickClosesIt) {
     AboutRequest request;
     request.title = "About Eqwell...";

@@ -5,7 +5,10 @@
 #include <memory>
 #include <string>
 
+#include "platform/SystemUI.h"
 #include "quarvilib/controls/gs/GraphicStreamTexts.h"
+#include "quarvilib/foundation/errors/ErrorCodes.h"
+#include "quarvilib/foundation/resources/ResContainerPaths.h"
 
 namespace qrQuarviV12_6_0_140::qrGS {
 
@@ -213,6 +216,13 @@ int ZCGraphicStreamToSVG::Remark(const SGSData& record) {
     return 0;
 }
 
-int LaunchHelpFile(const FM::ZCStPath&, const char*) { return 0; }
+int LaunchHelpFile(const FM::ZCStPath& folder, const char* fileName) {
+    if (fileName == nullptr || *fileName == '\0') return eFMFileNotFound;
+    FM::ZCStPath resources;
+    if (GetResourcesFolderPathFromBundlePath(folder, resources) != 0) return eFMFileNotFound;
+    const FM::ZCStPath manual(resources, (std::string(fileName) + ".pdf").c_str());
+    if (!manual.IsFile()) return eFMFileNotFound;
+    return platform::openExternally(manual.c_str()) ? 0 : eGenericErr;
+}
 
 } // namespace qrQuarviV12_6_0_140::qrGS

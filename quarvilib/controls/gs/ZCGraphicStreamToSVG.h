@@ -55,7 +55,9 @@ private:
     std::uint32_t m_NextID = 0xAAAAAAAA;
 };
 
-/** The help command's file opener: nothing on this platform; 0. */
+/** The help command's file opener: hands the bundle's "<fileName>.pdf" (in its resources
+    folder) to the system's viewer; 0 once handed on, -1002 (eFMFileNotFound) when the bundle
+    has no such file, another error when no viewer could be started. Main thread. */
 int LaunchHelpFile(const FM::ZCStPath& folder, const char* fileName);
 
 } // namespace qrQuarviV12_6_0_140::qrGS

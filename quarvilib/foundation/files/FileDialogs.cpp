@@ -8,9 +8,20 @@
 namespace qrQuarviV12_6_0_140::FM {
 namespace {
 
-/** The service's file dialog over the Library folder. */
-int32_t askForName(const ZCDialogCreationOptions& options, platform::FileRequest::Kind kind, ZCDialogReply& reply) {
+/** The Library folder, or the caller's folder when it lies inside it (a preset manager's user
+    folder): a name typed there stays where the caller looks for it. */
+ZCStPath answerFolder(const ZCDialogCreationOptions& options) {
     const ZCStPath library(eUserDomain, eQuarviPreferencesFolder);
+    if (!options.fFolder.IsUsable() || !library.IsUsable()) return library;
+    const std::string folder = options.fFolder.c_str(), root = library.c_str();
+    const bool inside = folder == root || (folder.size() > root.size() && folder.compare(0, root.size(), root) == 0 &&
+                                           (root.back() == '/' || folder[root.size()] == '/'));
+    return inside ? options.fFolder : library;
+}
+
+/** The service's file dialog over the answer's folder. */
+int32_t askForName(const ZCDialogCreationOptions& options, platform::FileRequest::Kind kind, ZCDialogReply& reply) {
+    const ZCStPath library = answerFolder(options);
     reply.fPath = library;
     reply.fConfirmed = false;
     try {

@@ -1,5 +1,6 @@
 #pragma once
-// Asking the user for a file name: a text prompt whose answer names a file in the Library folder.
+// Asking the user for a file name: a text prompt whose answer names a file in the Library folder,
+// or in the caller's folder when that lies inside the Library folder.
 
 #include <cstdint>
 #include <vector>
@@ -14,7 +15,8 @@ class View;
 
 namespace qrQuarviV12_6_0_140::FM {
 
-/** What the caller asks; here only the default name, the prompt, the title and the view are read. */
+/** What the caller asks; here the default name, the prompt, the title, the folder and the view
+    are read. */
 struct ZCDialogCreationOptions {
     std::vector<ZCFileType> fFileTypes;
     int32_t fFlags = 0;
@@ -22,13 +24,15 @@ struct ZCDialogCreationOptions {
     /** The alert's message. */
     ZCFixedString<127> fPrompt;
     ZCFixedString<63> fTitle;
+    /** Where the answer goes when it lies inside the Library folder (lexically); the Library
+        folder otherwise. */
     ZCStPath fFolder;
     /** The view to present over; without one the dialog answers unconfirmed. Not owned. */
     const platform::View* fView = nullptr;
 };
 
 struct ZCDialogReply {
-    /** The Library folder joined with the typed name; the Library folder itself otherwise. */
+    /** The answer's folder joined with the typed name; that folder itself otherwise. */
     ZCStPath fPath;
     /** True when the user pressed "OK" on a usable name. */
     bool fConfirmed = false;

@@ -37,7 +37,8 @@ std::vector<platform::MenuItem> platformItems(const Item& parent, int& tag) {
     std::vector<platform::MenuItem> items;
     for (const auto& child : parent.children) {
         platform::MenuItem item;
-        item.title = child->kind == Item::kSeparator ? "-" : child->title.c_str();
+        item.separator = child->kind == Item::kSeparator;
+        item.title = item.separator ? std::string() : child->title.c_str();
         item.tag = tag++;
         item.enabled = (child->flags & (Item::kDisabledFlag | Item::kSeparatorFlag)) == 0;
         item.checked = child->IsChecked();

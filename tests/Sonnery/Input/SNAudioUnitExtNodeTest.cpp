@@ -236,6 +236,34 @@ TEST(SNAudioUnitExtNodeTest, MessagesReachTheUnitAsExactBytes) {
     EXPECT_TRUE(sent([&] { node->setKey(60, true, 1.0f, 1); }).empty());
 }
 
+TEST(SNAudioUnitExtNodeTest, AnEmbeddedPlainEffectTakesMidiAndAnotherMakersDoesNot) {
+    // A MIDI-logging unit that registers as a plain effect, made by the app's shell.
+    static constexpr platform::AudioComponentDescription kPlainEffect{
+        platform::kAudioUnitType_Effect, platform::fourCharCode("mlfx"), testing::kTestMaker, 0, 0};
+    HostedUnitRig rig;
+    auto blueprint = std::make_shared<SNAudioUnitExtNode>();
+    blueprint->setName("Shell: Listener");
+    blueprint->setType(SNAudioUnitExtNode::kEffect);
+    blueprint->setCompDesc(kPlainEffect);
+    blueprint->setEmbedded(true);
+    blueprint->setEmbeddedInstantiationBlock([](SNAudioUnitExtNode& node, std::shared_ptr<platform::AUAudioUnit>& unit) {
+        node.setEmbeddedPluginId(1);
+        unit = std::make_shared<TestEchoInstrument>(kPlainEffect);
+    });
+    rig.host->addEmbeddedNode(blueprint);
+    auto embedded = rig.host->connectNode(blueprint);
+    embedded->createAudioUnitAsync();
+    ASSERT_TRUE(embedded->initialized());
+    ASSERT_FALSE(embedded->auAudioUnit()->isMusicDeviceOrEffect());
+    embedded->setCC(20, 99, 1);
+    EXPECT_EQ(testing::echoedMidi(*embedded), (std::vector<Bytes>{{0xB0, 20, 99}}));
+
+    // Another maker's plain effect takes none; its instruments do.
+    SNAudioUnitExtNode hosted;
+    EXPECT_FALSE(hosted.takesMidi(TestEchoInstrument(kPlainEffect)));
+    EXPECT_TRUE(hosted.takesMidi(TestEchoInstrument(testing::kEchoInstrument)));
+}
+
 TEST(SNAudioUnitExtNodeTest, TheUnitsMidiOutputGoesToTheInstalledBlock) {
     HostedUnitRig rig;
     auto node = rig.liveNode(testing::kEchoInstrument);

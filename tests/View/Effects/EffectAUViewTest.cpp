@@ -29,6 +29,8 @@ namespace {
 using platform::CGRect;
 
 constexpr int32_t kUnitTarget = 301;
+/** The height of the app's own plug-in editors as designed, in points. */
+constexpr double kEditorDesignHeight = 632;
 
 struct HostedEffectRig {
     /** `live`: the node's unit is made, else only the node. */
@@ -80,8 +82,7 @@ TEST(EffectAUView, TwoViewSizesAndNoFullScreenForAnEmbeddedUnit) {
     const double screen = rig.scene.root().screenSize().height, scale = rig.scene.root().screenScale();
     const auto& configs = rig.panel->auViewConfigs();
     EXPECT_DOUBLE_EQ(configs[0].height, c.getSize(429).height / scale);
-    EXPECT_DOUBLE_EQ(c.getSize(429).height, c.getSize(EffectTemplateView::kPanelSizeEntry).height)
-        << "the unit's view as high as an effect panel";
+    EXPECT_GE(configs[0].height, kEditorDesignHeight) << "the app's editors shrink below their design size";
     EXPECT_DOUBLE_EQ(configs[1].height, (screen - c.getSize(151).height - c.getSize(296).height) / scale);
     EXPECT_FALSE(configs[0].hostHasController || configs[1].hostHasController);
     test::ViewedUnit& unit = test::ViewedUnitRig::unitOf(*rig.node);
@@ -94,6 +95,16 @@ TEST(EffectAUView, TwoViewSizesAndNoFullScreenForAnEmbeddedUnit) {
         EXPECT_EQ(unit.selected, configs[embedded ? 0 : 1]) << embedded;
     }
     EXPECT_FLOAT_EQ(rig.panel->getHeight(), float(configs[0].height * scale));
+}
+
+TEST(EffectAUView, InAShortWindowTheNormalHeightIsTheMaximalOne) {
+    test::EffectScene scene(1.0f, 600);
+    EffectAUView panel(scene.root(), nullptr, 1);
+    const GuiConstants& c = GuiConstants::sharedInstance();
+    const double most = 600 - c.getSize(151).height - c.getSize(296).height;
+    ASSERT_LT(most, c.getSize(429).height);
+    EXPECT_DOUBLE_EQ(panel.getHeight(), most) << "the rack would reach over the menu bar";
+    EXPECT_DOUBLE_EQ(panel.auViewConfigs()[0].height, most);
 }
 
 TEST(EffectAUView, OneRequestHoweverOftenShownAndTheViewOverThePanel) {

@@ -142,8 +142,10 @@ private:
 
 /** A scene of 1024 x 768 points at `scale`, the layout of screen class 0, fingers. */
 struct EffectScene {
-    explicit EffectScene(float scale = 1.0f) : scale_(scale), rig({1024, 768, scale, 60}) {
-        view.setFrame(platform::CGRectMake(0, 0, 1024, 768));
+    /** A 1024-point-wide screen, `screenHeight` points high. */
+    explicit EffectScene(float scale = 1.0f, double screenHeight = 768)
+        : scale_(scale), screenHeight_(screenHeight), rig({1024, screenHeight, scale, 60}) {
+        view.setFrame(platform::CGRectMake(0, 0, 1024, screenHeight));
         view.setContentScaleFactor(scale);
         GuiConstants::sharedInstance().loadConstantsForScreen(0, &rig.root.textureManager());
     }
@@ -153,7 +155,7 @@ struct EffectScene {
     }
 
     Pixwell& root() { return rig.root; }
-    double height() const { return 768 * scale_; }
+    double height() const { return screenHeight_ * scale_; }
 
     platform::CGPoint points(platform::CGPoint scene) const {
         return {scene.x / scale_, (height() - scene.y) / scale_};
@@ -185,6 +187,7 @@ struct EffectScene {
 
     tonaro::testing::TempHome home;
     float scale_;
+    double screenHeight_;
     platform::CGPoint last_;
     SceneRig rig;
     platform::View view;

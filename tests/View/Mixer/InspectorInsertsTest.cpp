@@ -268,6 +268,34 @@ TEST_F(InspectorInsertsSection, LongNamesWrapAndALongWordStaysWhole) {
     EXPECT_FALSE(label.multiline());
 }
 
+TEST_F(InspectorInsertsSection, AHostedUnitsNameTooLongForItsSlotDropsItsMaker) {
+    // Real fonts measure the names.
+    GuiConstants::sharedInstance().loadConstantsForScreen(0, &rig.root.textureManager());
+    {
+        InspectorInserts fonted(pixwell, pixwell.addGroupAtZ(2), 1);
+        fonted.setActions(recordingActions());
+        fonted.setTrack(track);
+        fonted.setFrame({{0, 0}, {202, 300}});
+        add<SNDravikCompressor>();
+        fonted.update();
+        PWLabel& label = *fonted.nameLabel(0);
+        const struct {
+            const char* name;
+            const char* shown;
+        } cases[] = {
+            {"Quarvi: Eqwell 10 Stereo", "Eqwell 10 Stereo"},
+            {"Quarvi: Eqwell 4 Stereo", "Eqwell 4 Stereo"},
+            {"Quarvi: Gain", "Quarvi: Gain"},
+        };
+        for (const auto& c : cases) {
+            InspectorInserts::fitEffectName(label, c.name, true);
+            EXPECT_EQ(label.getText(), c.shown) << c.name;
+            EXPECT_FALSE(label.multiline()) << c.name;
+        }
+    }
+    GuiConstants::sharedInstance().loadConstantsForScreen(0);
+}
+
 /** Hosted units: the test units registered and the host's list rebuilt. */
 class InspectorInsertsHosted : public InspectorInsertsSection {
 protected:

@@ -39,7 +39,8 @@ TEST_F(EqualiserEditorPicture, DrawnHeadlessInAPanelSizedLayerItMatchesTheRefere
     ASSERT_NE(unit, nullptr);
     platform::OverlayHost& host = platform::OverlayHost::shared();
     auto layer = std::make_shared<platform::OverlayView>("panel");
-    layer->setFrame({{0, 426}, {1024, 343}});
+    // The hosted panel of the 1024x768 window: the editor's design height, below the rack's menu.
+    layer->setFrame({{0, 136}, {1024, 632}});
     CZSAUv3IOSView panel(layer);
     panel.setAudioUnit(unit.get());
     host.addSubview(layer);

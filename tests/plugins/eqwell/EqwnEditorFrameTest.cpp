@@ -108,3 +108,33 @@ TEST_F(EqwnEditorFrameTest, EachSkinsFrameShowsItsPictureAndTheControlsOverIt) {
         EXPECT_EQ(Lit(frame, cx + 82, cy, 0x8CCB5E), 0) << c.skin << ": a flat band's ring stops at the top";
     }
 }
+
+TEST_F(EqwnEditorFrameTest, AFourBandFrameShowsNoStripsOfTheBandsItLacks) {
+    // The strips' pictures: their panel edge and their labels ("GAIN") in the dim text colour.
+    constexpr uint32_t kPanelEdge = 0x313841, kDimText = 0x7C8896;
+    const auto count = [](const platform::Image& frame, int left, uint32_t colour) {
+        int n = 0;
+        for (int y = 326; y < 624; ++y)
+            for (int x = left; x < left + 76; ++x) n += Distance(At(frame, x, y), colour) < 12 ? 1 : 0;
+        return n;
+    };
+    for (const double classic : {0.0, 1.0}) {
+        EqwellEditor eq("EQ4S");
+        qr::CJubileeGUI& gui = eq.OpenGUI();
+        eq.Set(P::kClassicSkin, classic);
+        eq.Alg().UpdateSkin();
+        eq.Idle();
+        const platform::Image frame = Draw(gui);
+        if (frame.width == 0) GTEST_SKIP() << "no OpenGL ES 3.0 context";
+        const char* skin = classic != 0 ? "Classic" : "Default";
+        if (classic == 0) {
+            EXPECT_GT(count(frame, 16 + 3 * 82, kPanelEdge), 100) << skin << ": the fourth band's strip";
+            EXPECT_GT(count(frame, 16 + 3 * 82, kDimText), 10) << skin << ": the fourth band's labels";
+        }
+        for (int band = 4; band < 10; ++band) {
+            const int left = 16 + band * 82;
+            EXPECT_EQ(count(frame, left, kDimText), 0) << skin << ": labels of band " << band + 1;
+            EXPECT_EQ(count(frame, left, kPanelEdge), 0) << skin << ": the strip of band " << band + 1;
+        }
+    }
+}

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "quarvilib/gui/ios/ZCBaseImage.h"
+#include "quarvilib/gui/ios/ZCBaseImageVector.h"
 #include "quarvilib/gui/standard/ZCSkinsData.h"
 #include "quarvilib/gui/widgets/CRotationKnob.h"
 #include "quarvilib/gui/widgets/Toggles.h"
@@ -30,6 +32,33 @@ unsigned long FirstParam(const qr::CStandardGUI_X& gui, const std::string& name)
     const qr::ZCGUIControl* control = gui.GetGUIControlPtrByName(name.c_str());
     if (control == nullptr || control->GetRegistrations().empty()) return ~0ul;
     return control->GetRegistrations()[0].GetParamIndex();
+}
+
+/** The pictures over a lacking band's strip, per skin. */
+constexpr int kDefaultCover = 2003, kBigGraphCover = 2004, kClassicCover = 2005;
+
+/** The cover pictures laid on the GUI's current base picture, as "id@left,top,width,height". */
+std::vector<std::string> StripCovers(qr::CStandardGUI_X& gui) {
+    std::vector<std::string> out;
+    qr::ZCBaseImageVector& set = *gui.BasePictSets().at(std::size_t(gui.GetCurrentBasePictVec()));
+    for (std::size_t i = 0; i < set.GetImagesVectorSize(); ++i) {
+        const qr::ZCBaseImage* image = set.GetImagePtr(i, 0);
+        if (image == nullptr || image->GetOwnResID() < kDefaultCover || image->GetOwnResID() > kClassicCover) continue;
+        const auto& r = image->GetPositionRect();
+        out.push_back(std::to_string(image->GetOwnResID()) + "@" + std::to_string(r.left) + "," + std::to_string(r.top) +
+                      "," + std::to_string(r.Width()) + "," + std::to_string(r.Height()));
+    }
+    return out;
+}
+
+/** The covers of the strips past `bands` (82 pixels apart from x 16, 76 x 298 at `top`), a
+    pixel beyond the strip on every side. */
+std::vector<std::string> Covers(int bands, int id, int top) {
+    std::vector<std::string> out;
+    for (int band = bands; band < 10; ++band)
+        out.push_back(std::to_string(id) + "@" + std::to_string(16 + 82 * band - 1) + "," + std::to_string(top - 1) +
+                      ",78,300");
+    return out;
 }
 
 } // namespace
@@ -78,8 +107,22 @@ TEST_F(EqwnGUITest, TheStripsOfBandsAVariantLacksAreHiddenInEverySkin) {
                     EXPECT_EQ(control->IsHidden(false), band > c.bands) << c.subType << " " << name << " classic " << classic;
                 }
             EXPECT_FALSE(gui.GetGUIControlPtrByName("Output Gain")->IsHidden(false)) << c.subType;
+            EXPECT_EQ(StripCovers(gui), Covers(c.bands, classic != 0 ? kClassicCover : kDefaultCover, 326))
+                << c.subType << " classic " << classic;
         }
     }
+}
+
+TEST_F(EqwnGUITest, TheBigGraphSkinCoversTheLackingStripsWhereItMovedThemOnce) {
+    EqwellEditor eq("EQ4S");
+    qr::CJubileeGUI& gui = eq.OpenGUI();
+    eq.Set(P::kBigGraphSkin, 1);
+    eq.Alg().UpdateSkin();
+    eq.Alg().UpdateSkin();
+    EXPECT_EQ(StripCovers(gui), Covers(4, kBigGraphCover, 526));
+    eq.Set(P::kBigGraphSkin, 0);
+    eq.Alg().UpdateSkin();
+    EXPECT_EQ(StripCovers(gui), Covers(4, kDefaultCover, 326)) << "the big graph's covers stayed";
 }
 
 namespace {
@@ -195,7 +238,7 @@ TEST_F(EqwnGUITest, AChangeOfTheSkinParametersIsStoredUnderTheAlgorithmsName) {
         double value;
         const char* stored;
     };
-    for (const Step& s : {Step{P::kClassicSkin, 1, "Classic"}, Step{P::kBigGraphSkin, 1, "Classic"},
+    for (const Step& s : {Step{P::kClassicSkin, 1, "Classic"}, Step{P::kBigGraphSkin, 1, "BigGraph"},
                           Step{P::kClassicSkin, 0, "BigGraph"}, Step{P::kBigGraphSkin, 0, "Default"}}) {
         eq.Set(s.param, s.value);
         qr::ZCFixedString<31> stored;
@@ -205,6 +248,31 @@ TEST_F(EqwnGUITest, AChangeOfTheSkinParametersIsStoredUnderTheAlgorithmsName) {
     qr::XML::CXMLElement root;
     qr::Skins::getInstance().ReadSkinXMLPrefs(root);
     EXPECT_EQ(root.GetSubElements().size(), 1u);
+}
+
+TEST_F(EqwnGUITest, TurningOneSkinButtonOnTurnsTheOtherOff) {
+    EqwellEditor eq;
+    qr::CJubileeGUI& gui = eq.OpenGUI();
+    struct Step {
+        unsigned long param;
+        double value;
+        double bigGraph, classic;
+        const char* skin;
+    };
+    const Step steps[] = {
+        {P::kClassicSkin, 1, 0, 1, "Classic"},
+        {P::kBigGraphSkin, 1, 1, 0, "BigGraph"},
+        {P::kClassicSkin, 1, 0, 1, "Classic"},
+        {P::kClassicSkin, 0, 0, 0, "Default"},
+    };
+    for (const Step& s : steps) {
+        eq.Set(s.param, s.value);
+        eq.Idle();
+        const std::string what = std::string("to ") + s.skin;
+        EXPECT_EQ(eq.Value(P::kBigGraphSkin), s.bigGraph) << what;
+        EXPECT_EQ(eq.Value(P::kClassicSkin), s.classic) << what;
+        EXPECT_EQ(std::string(gui.Skins().GetAppliedSkinName().c_str()), s.skin) << what;
+    }
 }
 
 TEST_F(EqwnGUITest, TheStoredSkinIsAppliedToTheSkinParametersAtInstanceStart) {

@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 
 #include "quarvilib/controls/gs/ZCStGSFrameStructWriter.h"
 #include "quarvilib/controls/gs/ZCStGSStreamStructWriter.h"
+#include "quarvilib/foundation/errors/ErrorCodes.h"
+#include "tests/support/TempHome.h"
 
 using namespace qrQuarviV12_6_0_140;
 using namespace qrQuarviV12_6_0_140::qrGS;
@@ -104,3 +109,30 @@ TEST(SVGConverter, IdentifiersCountUpFromAAAAAAAA) {
     svg.NextID(ids);
     EXPECT_STREQ(ids.c_str(), "AAAAAAAAAAAAAAAB");
 }
+
+namespace {
+
+TEST(HelpFileLauncher, AManualIsLookedForInTheBundlesResourcesAndOnlyItsAbsenceIsMissing) {
+    // Headless whatever the desktop: no viewer opens during the test.
+    ::setenv("TONARO_VIDEO", "headless", 1);
+    tonaro::testing::TempHome home;
+    const std::filesystem::path bundle = home.path() / "Eqwell.bundle";
+    std::filesystem::create_directories(bundle / "TheResources");
+    std::ofstream(bundle / "TheResources" / "Eqwell.pdf") << "%PDF-1.4\n";
+    const FM::ZCStPath path(bundle.c_str());
+    const struct {
+        const char* what;
+        FM::ZCStPath folder;
+        const char* name;
+        int result;
+    } cases[] = {
+        {"no manual name", path, "", eFMFileNotFound},
+        {"no such manual", path, "Other", eFMFileNotFound},
+        {"no bundle", FM::ZCStPath(), "Eqwell", eFMFileNotFound},
+        // Found; without a window there is no viewer to hand it to.
+        {"the bundle's manual", path, "Eqwell", eGenericErr},
+    };
+    for (const auto& c : cases) EXPECT_EQ(LaunchHelpFile(c.folder, c.name), c.result) << c.what;
+}
+
+} // namespace

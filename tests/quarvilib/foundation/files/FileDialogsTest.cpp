@@ -1,5 +1,6 @@
 #include "quarvilib/foundation/files/FileDialogs.h"
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,38 @@ TEST_F(FileDialogsTest, NamesThatLeaveTheLibraryFolderAreRefused) {
     SaveAsDialog(options, harmless);
     EXPECT_TRUE(harmless.fConfirmed);
     EXPECT_EQ(std::string(harmless.fPath.c_str()), library + "/a..b.xps");
+    EXPECT_TRUE(surprises.empty());
+}
+
+TEST_F(FileDialogsTest, AFolderInsideTheLibraryKeepsTheAnswerAndAnyOtherFallsBackToTheLibrary) {
+    const std::string presets = library + "/Quarvi/Presets/User";
+    struct Case {
+        std::string folder;
+        std::string path;
+    } cases[] = {
+        {presets, presets + "/Mine.xps"},
+        {library, library + "/Mine.xps"},
+        {"", library + "/Mine.xps"},
+        {library + "/../Documents", library + "/Mine.xps"},
+        {library + "Elsewhere/Presets", library + "/Mine.xps"},
+        {"/tmp", library + "/Mine.xps"},
+    };
+    platform::ScriptedDialogs dialogs(collect());
+    for (size_t i = 0; i < std::size(cases); ++i) dialogs.confirmPrompt("Mine.xps");
+    for (const Case& c : cases) {
+        options.fFolder = c.folder.empty() ? ZCStPath() : ZCStPath(c.folder.c_str());
+        ZCDialogReply reply;
+        EXPECT_EQ(SaveAsDialog(options, reply), 0);
+        EXPECT_TRUE(reply.fConfirmed) << c.folder;
+        EXPECT_EQ(std::string(reply.fPath.c_str()), c.path) << c.folder;
+    }
+    // Cancelled, the reply names the folder it would have saved in.
+    dialogs.cancelPrompt();
+    options.fFolder = ZCStPath(presets.c_str());
+    ZCDialogReply cancelled;
+    SaveAsDialog(options, cancelled);
+    EXPECT_FALSE(cancelled.fConfirmed);
+    EXPECT_EQ(std::string(cancelled.fPath.c_str()), presets);
     EXPECT_TRUE(surprises.empty());
 }
 

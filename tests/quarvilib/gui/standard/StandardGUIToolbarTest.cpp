@@ -168,7 +168,12 @@ TEST_F(StandardGUIHelpTest, ASizeBiggerThanTheScreenIsRefusedWithAnAlert) {
     EXPECT_EQ(dialogs.alerts()[0].message, "This size is bigger than the screen size and not supported by this Host");
 }
 
-TEST_F(StandardGUIHelpTest, WithoutResizingOnlyTheManualIsOffered) {
+TEST_F(StandardGUIHelpTest, WithoutResizingOnlyTheManualIsOfferedAndAMissingOneIsSaid) {
     build("<GUI version=\"4\"/>");
+    platform::ScriptedDialogs dialogs;
+    dialogs.pressAlertButton(0);
     EXPECT_EQ(help("User Manual"), std::vector<std::string>{"User Manual"});
+    ASSERT_EQ(dialogs.alerts().size(), 1u) << "the manual's choice answered nothing";
+    const std::string manual = algorithm.GetUserManualName().c_str();
+    EXPECT_EQ(dialogs.alerts()[0].message, "The plug-in documentation file '" + manual + ".pdf' is missing.");
 }

@@ -80,13 +80,17 @@ TEST_F(PresetSavingTest, SavingToANewFileCountsUpItsNameAndNeverReplacesAFile) {
     EXPECT_TRUE(manager.offered.empty()) << "named after the file, without asking";
     ASSERT_EQ(dialogs.prompts().size(), 2u);
     EXPECT_EQ(dialogs.prompts()[0].defaultText, first);
-    const fs::path second = library() / (algName() + " Preset 1.xps");
-    EXPECT_EQ(namesIn(library() / first), std::vector<std::string>{algName() + " Preset"}) << "the first file kept";
+    // Both land in the user presets folder, where the menu lists them as user presets.
+    const fs::path folder = manager.GetUserMenuPresetsFolder().c_str();
+    ASSERT_FALSE(folder.empty());
+    EXPECT_FALSE(fs::exists(library() / first)) << "saved beside the library, where no menu looks";
+    const fs::path second = folder / (algName() + " Preset 1.xps");
+    EXPECT_EQ(namesIn(folder / first), std::vector<std::string>{algName() + " Preset"}) << "the first file kept";
     EXPECT_EQ(namesIn(second), std::vector<std::string>{algName() + " Preset 1"});
-    EXPECT_EQ(fs::path(manager.GetUserExternalPresetsFile().c_str()), second);
+    EXPECT_EQ(manager.GetSetupPreset(manager.GetActiveSetup()).section, qr::Preset::eUserSection);
     EXPECT_STREQ(manager.GetCurrentSetupPresetName().c_str(), (algName() + " Preset 1").c_str());
     EXPECT_STREQ(algorithm_->GetSetupName(-1).c_str(), (algName() + " Preset 1").c_str());
-    EXPECT_DOUBLE_EQ(gainOf(library() / first, (algName() + " Preset").c_str()), 6);
+    EXPECT_DOUBLE_EQ(gainOf(folder / first, (algName() + " Preset").c_str()), 6);
     EXPECT_DOUBLE_EQ(gainOf(second, (algName() + " Preset 1").c_str()), 12);
 
     dialogs.cancelPrompt();
