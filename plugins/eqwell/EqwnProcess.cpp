@@ -1,5 +1,6 @@
 #include "plugins/eqwell/EqwnProcess.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <type_traits>
@@ -50,14 +51,19 @@ template <typename V> V splat(double value) {
     else return V{value, value};
 }
 
-/** The whole cascade of one variant: C channels (1 or 2) as one lane value V. */
+/** Frames a call runs through the cascade at a time: each section passes over the whole chunk. */
+constexpr int kChunkFrames = 128;
+
+/** The whole cascade of one variant: C channels (1 or 2) as one lane value V. A block is run in
+    chunks, section after section over the chunk, so every section's recursion runs on its own
+    while the arithmetic of each sample stays that of the per-sample order. */
 template <int N, int C> class Cascade {
 public:
     using V = std::conditional_t<C == 2, Pair, double>;
     static constexpr EqwnMemoryLayout kLayout{N, C};
     static constexpr bool kMono = C == 1;
 
-    Cascade(const char* coefs, char* states) : coefs_(coefs), states_(states) {
+    Cascade(const char* coefs, char* states) : states_(states) {
         for (int i = 0; i < 5 * N; ++i) {
             target_[i] = load<V>(coefs + kLayout.Coef(i / 5, 0, i % 5));
             current_[i] = load<V>(states + kLayout.CurrentCoef(i / 5, 0, i % 5));
@@ -87,28 +93,28 @@ public:
         store<int32_t>(states_ + kLayout.ResetFlag(), 0);
     }
 
-    /** One sample of every channel; `input` as read, the result before the float store. */
-    V Step(V input) {
-        for (int i = 0; i < 5 * N; ++i) current_[i] = target_[i] + glide_ * (current_[i] - target_[i]);
-        mix_ = bypassed_ ? (1.0 - fade_) + fade_ * mix_ : fade_ * mix_;
-        V u = input;
-        if constexpr (kMono) u += kAntiDenormal;
+    /** `count` (up to kChunkFrames) samples of every channel: `dry` as read, `out` the results
+        before the float store. */
+    void RunChunk(const V* dry, V* out, int count) {
+        for (int n = 0; n < count; ++n) {
+            out[n] = dry[n];
+            if constexpr (kMono) out[n] += kAntiDenormal;
+        }
         V u1 = x1_;
         V u2 = x2_;
-        x2_ = x1_;
-        x1_ = rounded(u);
         for (int j = 0; j < N; ++j) {
-            const V* c = &current_[5 * j];
-            V acc = c[0] * u + c[1] * u1 + c[2] * u2;
-            if constexpr (kMono) acc += kAntiDenormal;
-            const V y = acc + c[3] * y1_[j] + c[4] * y2_[j];
-            u1 = y1_[j];
-            u2 = y2_[j];
-            y2_[j] = y1_[j];
-            y1_[j] = rounded(y);
-            u = y;
+            // The next section's input history is this one's output history as the chunk begins.
+            const V next1 = y1_[j];
+            const V next2 = y2_[j];
+            RunSection(j, out, count, u1, u2);
+            if (j == 0) x1_ = u1, x2_ = u2;
+            u1 = next1;
+            u2 = next2;
         }
-        return splat<V>(1.0 - mix_) * u + splat<V>(mix_) * input;
+        for (int n = 0; n < count; ++n) {
+            mix_ = bypassed_ ? (1.0 - fade_) + fade_ * mix_ : fade_ * mix_;
+            out[n] = splat<V>(1.0 - mix_) * out[n] + splat<V>(mix_) * dry[n];
+        }
     }
 
     void KeepPeak(int channel, float out) {
@@ -130,12 +136,54 @@ public:
     }
 
 private:
-    V rounded(V value) const {
-        if constexpr (kMono) return roundHistories_ ? double(float(value)) : value;
+    /** A coefficient at its target stays there: its glide step would give the target again. */
+    bool Settled(int section) const {
+        for (int k = 5 * section; k < 5 * section + 5; ++k)
+            if (largest(current_[k] - target_[k]) != 0.0) return false;
+        return true;
+    }
+
+    /** Section `j` over `signal` in place; `u1`, `u2` are its input history, left as it ends. */
+    void RunSection(int j, V* signal, int count, V& u1, V& u2) {
+        const bool glide = !Settled(j);
+        if (roundHistories_) glide ? RunSectionAs<true, true>(j, signal, count, u1, u2) : RunSectionAs<false, true>(j, signal, count, u1, u2);
+        else glide ? RunSectionAs<true, false>(j, signal, count, u1, u2) : RunSectionAs<false, false>(j, signal, count, u1, u2);
+    }
+
+    template <bool kGlide, bool kRound> void RunSectionAs(int j, V* signal, int count, V& u1, V& u2) {
+        V c[5];
+        V t[5];
+        for (int k = 0; k < 5; ++k) c[k] = current_[5 * j + k], t[k] = target_[5 * j + k];
+        V y1 = y1_[j];
+        V y2 = y2_[j];
+        V x1 = u1;
+        V x2 = u2;
+        for (int n = 0; n < count; ++n) {
+            if constexpr (kGlide)
+                for (int k = 0; k < 5; ++k) c[k] = t[k] + glide_ * (c[k] - t[k]);
+            const V u = signal[n];
+            V acc = c[0] * u + c[1] * x1 + c[2] * x2;
+            if constexpr (kMono) acc += kAntiDenormal;
+            const V y = acc + c[3] * y1 + c[4] * y2;
+            x2 = x1;
+            x1 = rounded<kRound>(u);
+            y2 = y1;
+            y1 = rounded<kRound>(y);
+            signal[n] = y;
+        }
+        if constexpr (kGlide)
+            for (int k = 0; k < 5; ++k) current_[5 * j + k] = c[k];
+        y1_[j] = y1;
+        y2_[j] = y2;
+        u1 = x1;
+        u2 = x2;
+    }
+
+    template <bool kRound> static V rounded(V value) {
+        if constexpr (kMono && kRound) return double(float(value));
         else return value;
     }
 
-    const char* coefs_;
     char* states_;
     V target_[5 * N];
     V current_[5 * N];
@@ -159,12 +207,17 @@ void ProcessEQMono(QuarviSoundBuf* inputs, int, int frames, QuarviSoundBuf* outp
     cascade.PrepareBlock();
     const float* in = inputs[0].pData;
     float* out = outputs[0].pData;
-    for (int n = 0; n < frames; ++n) {
-        const float y = float(cascade.Step(double(*in)));
-        *out = y;
-        cascade.KeepPeak(0, y);
-        in += inputs[0].incr;
-        out += outputs[0].incr;
+    double dry[kChunkFrames];
+    double wet[kChunkFrames];
+    for (int first = 0; first < frames; first += kChunkFrames) {
+        const int count = std::min(kChunkFrames, frames - first);
+        for (int n = 0; n < count; ++n, in += inputs[0].incr) dry[n] = double(*in);
+        cascade.RunChunk(dry, wet, count);
+        for (int n = 0; n < count; ++n, out += outputs[0].incr) {
+            const float y = float(wet[n]);
+            *out = y;
+            cascade.KeepPeak(0, y);
+        }
     }
     cascade.Finish();
 }
@@ -179,18 +232,20 @@ void ProcessEQ(QuarviSoundBuf* inputs, int, int frames, QuarviSoundBuf* outputs,
     const float* inR = inputs[1].pData;
     float* outL = outputs[0].pData;
     float* outR = outputs[1].pData;
-    for (int n = 0; n < frames; ++n) {
-        const Pair y = cascade.Step(Pair{double(*inL), double(*inR)});
-        const float left = float(y[0]);
-        const float right = float(y[1]);
-        *outL = left;
-        *outR = right;
-        cascade.KeepPeak(0, left);
-        cascade.KeepPeak(1, right);
-        inL += inputs[0].incr;
-        inR += inputs[1].incr;
-        outL += outputs[0].incr;
-        outR += outputs[1].incr;
+    Pair dry[kChunkFrames];
+    Pair wet[kChunkFrames];
+    for (int first = 0; first < frames; first += kChunkFrames) {
+        const int count = std::min(kChunkFrames, frames - first);
+        for (int n = 0; n < count; ++n, inL += inputs[0].incr, inR += inputs[1].incr) dry[n] = Pair{double(*inL), double(*inR)};
+        cascade.RunChunk(dry, wet, count);
+        for (int n = 0; n < count; ++n, outL += outputs[0].incr, outR += outputs[1].incr) {
+            const float left = float(wet[n][0]);
+            const float right = float(wet[n][1]);
+            *outL = left;
+            *outR = right;
+            cascade.KeepPeak(0, left);
+            cascade.KeepPeak(1, right);
+        }
     }
     cascade.Finish();
 }
