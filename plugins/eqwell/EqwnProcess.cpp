@@ -93,7 +93,7 @@ public:
         store<int32_t>(states_ + kLayout.ResetFlag(), 0);
     }
 
-    /** `count` (up to kChunkFrames) samples of every channel: `dry` as read, `out` the results
+    /** `count` (1 to kChunkFrames) samples of every channel: `dry` as read, `out` the results
         before the float store. */
     void RunChunk(const V* dry, V* out, int count) {
         for (int n = 0; n < count; ++n) {
@@ -102,19 +102,26 @@ public:
         }
         V u1 = x1_;
         V u2 = x2_;
-        for (int j = 0; j < N; ++j) {
-            // The next section's input history is this one's output history as the chunk begins.
-            const V next1 = y1_[j];
-            const V next2 = y2_[j];
-            RunSection(j, out, count, u1, u2);
-            if (j == 0) x1_ = u1, x2_ = u2;
-            u1 = next1;
-            u2 = next2;
+        for (int j = 0; j < N; j += 2) {
+            Section first = Take(j, u1, u2);
+            if (j + 1 < N) {
+                // A section's input history is the previous one's output history as the chunk begins.
+                Section second = Take(j + 1, first.y1, first.y2);
+                u1 = second.y1;
+                u2 = second.y2;
+                Dispatch(!Settled(j) || !Settled(j + 1), [&](auto glide, auto round) {
+                    RunTwo<decltype(glide)::value, decltype(round)::value>(first, second, out, count);
+                });
+                Keep(j + 1, second);
+            } else {
+                Dispatch(!Settled(j), [&](auto glide, auto round) {
+                    RunOne<decltype(glide)::value, decltype(round)::value>(first, out, count);
+                });
+            }
+            if (j == 0) x1_ = first.x1, x2_ = first.x2;
+            Keep(j, first);
         }
-        for (int n = 0; n < count; ++n) {
-            mix_ = bypassed_ ? (1.0 - fade_) + fade_ * mix_ : fade_ * mix_;
-            out[n] = splat<V>(1.0 - mix_) * out[n] + splat<V>(mix_) * dry[n];
-        }
+        Mix(dry, out, count);
     }
 
     void KeepPeak(int channel, float out) {
@@ -136,6 +143,24 @@ public:
     }
 
 private:
+    /** One section while it runs over a chunk: coefficients, targets, input and output histories. */
+    struct Section {
+        V c[5];
+        V t[5];
+        V x1, x2, y1, y2;
+    };
+
+    Section Take(int j, V x1, V x2) const {
+        Section s;
+        for (int k = 0; k < 5; ++k) s.c[k] = current_[5 * j + k], s.t[k] = target_[5 * j + k];
+        s.x1 = x1, s.x2 = x2, s.y1 = y1_[j], s.y2 = y2_[j];
+        return s;
+    }
+    void Keep(int j, const Section& s) {
+        for (int k = 0; k < 5; ++k) current_[5 * j + k] = s.c[k];
+        y1_[j] = s.y1, y2_[j] = s.y2;
+    }
+
     /** A coefficient at its target stays there: its glide step would give the target again. */
     bool Settled(int section) const {
         for (int k = 5 * section; k < 5 * section + 5; ++k)
@@ -143,40 +168,60 @@ private:
         return true;
     }
 
-    /** Section `j` over `signal` in place; `u1`, `u2` are its input history, left as it ends. */
-    void RunSection(int j, V* signal, int count, V& u1, V& u2) {
-        const bool glide = !Settled(j);
-        if (roundHistories_) glide ? RunSectionAs<true, true>(j, signal, count, u1, u2) : RunSectionAs<false, true>(j, signal, count, u1, u2);
-        else glide ? RunSectionAs<true, false>(j, signal, count, u1, u2) : RunSectionAs<false, false>(j, signal, count, u1, u2);
+    /** Calls `body` with the glide and the history rounding as compile-time flags. */
+    template <typename Body> void Dispatch(bool glide, Body body) const {
+        using Yes = std::true_type;
+        using No = std::false_type;
+        if (roundHistories_) glide ? body(Yes{}, Yes{}) : body(No{}, Yes{});
+        else glide ? body(Yes{}, No{}) : body(No{}, No{});
     }
 
-    template <bool kGlide, bool kRound> void RunSectionAs(int j, V* signal, int count, V& u1, V& u2) {
-        V c[5];
-        V t[5];
-        for (int k = 0; k < 5; ++k) c[k] = current_[5 * j + k], t[k] = target_[5 * j + k];
-        V y1 = y1_[j];
-        V y2 = y2_[j];
-        V x1 = u1;
-        V x2 = u2;
-        for (int n = 0; n < count; ++n) {
-            if constexpr (kGlide)
-                for (int k = 0; k < 5; ++k) c[k] = t[k] + glide_ * (c[k] - t[k]);
-            const V u = signal[n];
-            V acc = c[0] * u + c[1] * x1 + c[2] * x2;
-            if constexpr (kMono) acc += kAntiDenormal;
-            const V y = acc + c[3] * y1 + c[4] * y2;
-            x2 = x1;
-            x1 = rounded<kRound>(u);
-            y2 = y1;
-            y1 = rounded<kRound>(y);
-            signal[n] = y;
-        }
+    /** One sample through a section: the glide step, then the direct form. */
+    template <bool kGlide, bool kRound> V Step(Section& s, V u) const {
         if constexpr (kGlide)
-            for (int k = 0; k < 5; ++k) current_[5 * j + k] = c[k];
-        y1_[j] = y1;
-        y2_[j] = y2;
-        u1 = x1;
-        u2 = x2;
+            for (int k = 0; k < 5; ++k) s.c[k] = s.t[k] + glide_ * (s.c[k] - s.t[k]);
+        V acc = s.c[0] * u + s.c[1] * s.x1 + s.c[2] * s.x2;
+        if constexpr (kMono) acc += kAntiDenormal;
+        const V y = acc + s.c[3] * s.y1 + s.c[4] * s.y2;
+        s.x2 = s.x1;
+        s.x1 = rounded<kRound>(u);
+        s.y2 = s.y1;
+        s.y1 = rounded<kRound>(y);
+        return y;
+    }
+
+    // The runs work on copies of the sections: a copy is known not to alias the signal, so it stays in
+    // registers instead of being stored and loaded again on every sample.
+    template <bool kGlide, bool kRound> void RunOne(Section& section, V* signal, int count) const {
+        Section s = section;
+        for (int n = 0; n < count; ++n) signal[n] = Step<kGlide, kRound>(s, signal[n]);
+        section = s;
+    }
+
+    /** Two sections in one pass over `signal`, the second a sample behind the first, so that their
+        recursions overlap. */
+    template <bool kGlide, bool kRound> void RunTwo(Section& first, Section& second, V* signal, int count) const {
+        Section a = first;
+        Section b = second;
+        V pending = Step<kGlide, kRound>(a, signal[0]);
+        for (int n = 1; n < count; ++n) {
+            const V next = Step<kGlide, kRound>(a, signal[n]);
+            signal[n - 1] = Step<kGlide, kRound>(b, pending);
+            pending = next;
+        }
+        signal[count - 1] = Step<kGlide, kRound>(b, pending);
+        first = a;
+        second = b;
+    }
+
+    /** The bypass cross-fade of the cascade's output with the dry input. */
+    void Mix(const V* dry, V* out, int count) {
+        double mix = mix_;
+        for (int n = 0; n < count; ++n) {
+            mix = bypassed_ ? (1.0 - fade_) + fade_ * mix : fade_ * mix;
+            out[n] = splat<V>(1.0 - mix) * out[n] + splat<V>(mix) * dry[n];
+        }
+        mix_ = mix;
     }
 
     template <bool kRound> static V rounded(V value) {
