@@ -44,7 +44,17 @@ template <typename V> V load(const char* at) {
 template <typename V> void store(char* at, const V& value) { std::memcpy(at, &value, sizeof value); }
 
 double largest(double difference) { return std::fabs(difference); }
-double largest(Pair difference) { return std::fmax(std::fabs(difference[0]), std::fabs(difference[1])); }
+/** The larger magnitude of the two lanes, a NaN lane giving way to the other (as std::fmax, inline). */
+double largest(Pair difference) {
+    const double a = std::fabs(difference[0]);
+    const double b = std::fabs(difference[1]);
+    if (std::isnan(a)) return b;
+    if (std::isnan(b)) return a;
+    return a < b ? b : a;
+}
+
+bool equal(double a, double b) { return a == b; }
+bool equal(Pair a, Pair b) { return a[0] == b[0] && a[1] == b[1]; }
 
 template <typename V> V splat(double value) {
     if constexpr (std::is_same_v<V, double>) return value;
@@ -164,7 +174,7 @@ private:
     /** A coefficient at its target stays there: its glide step would give the target again. */
     bool Settled(int section) const {
         for (int k = 5 * section; k < 5 * section + 5; ++k)
-            if (largest(current_[k] - target_[k]) != 0.0) return false;
+            if (!equal(current_[k], target_[k])) return false;
         return true;
     }
 
@@ -217,6 +227,11 @@ private:
     /** The bypass cross-fade of the cascade's output with the dry input. */
     void Mix(const V* dry, V* out, int count) {
         double mix = mix_;
+        if (!bypassed_ && mix == 0.0 && !std::signbit(mix)) {
+            // Processed at rest: the mix stays 0, and the sums are those of the step below.
+            for (int n = 0; n < count; ++n) out[n] = splat<V>(1.0) * out[n] + splat<V>(0.0) * dry[n];
+            return;
+        }
         for (int n = 0; n < count; ++n) {
             mix = bypassed_ ? (1.0 - fade_) + fade_ * mix : fade_ * mix;
             out[n] = splat<V>(1.0 - mix) * out[n] + splat<V>(mix) * dry[n];
