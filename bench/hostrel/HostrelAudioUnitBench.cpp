@@ -1,12 +1,14 @@
 // The shell unit's render cycle over the real equaliser: a one-band stereo variant at 256 frames,
 // without and with 16 MIDI events per cycle (the shell's own work and the smallest process call;
-// goal: 5 µs, no allocation; the plug-in's part is timed beside it) and the ten-band stereo variant at 512 frames (goal: 200 µs).
+// goal: 5 µs, no allocation; the plug-in's part is timed beside it) and the ten-band stereo
+// variant at 512 frames (goal: 200 µs).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <ctime>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "hostrel/audiounit/QuarviAudioUnit.h"
 #include "quarvilib/foundation/utils/MidiEventType.h"
@@ -82,7 +84,7 @@ public:
         const uint8_t data[4] = {0x90, 60, 100, 0};
         event_.SetAll(1, 0, qr::qrMIDI::MIDICommandToMidiEventType(0x90), 0, data, nullptr);
     }
-    /** Seconds of the segments' process calls. */
+    /** Seconds of `count` calls of the unit's process function. */
     double processCalls(int count) {
         return Timed([&] {
             for (int n = 0; n < count; ++n) {
