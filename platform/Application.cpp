@@ -66,8 +66,10 @@ public:
             timeoutMs = int(std::max<int64_t>(
                 0, (std::chrono::duration_cast<std::chrono::microseconds>(left).count() + 999) / 1000));
         }
-        // Input that another thread's X calls read off the socket shows no activity on it:
-        // the wait still looks now and then. Without descriptors it can only look often.
+        // Input that another thread's X calls read off the socket shows no activity on it: the
+        // render thread's context wakes the loop when its calls leave events queued, and the
+        // wait still looks once a second for any other reader. Without descriptors it can only
+        // look often.
         const int longestWaitMs = canSleep() ? kLongestWaitMs : kBlindWaitMs;
         if (timeoutMs < 0 || timeoutMs > longestWaitMs) timeoutMs = longestWaitMs;
         SDL_PumpEvents();
@@ -84,7 +86,7 @@ public:
 
 private:
     static constexpr int kBlindWaitMs = 4;
-    static constexpr int kLongestWaitMs = 100;
+    static constexpr int kLongestWaitMs = 1000;
 
     bool canSleep() const { return displayFd_ >= 0 && wakeFd_ >= 0; }
 

@@ -16,8 +16,10 @@
 #include "platform/GLContextOverlays.h"
 #include "platform/GLExtensions.h"
 #include "platform/OverlayHost.h"
+#include "platform/RunLoop.h"
 #include "platform/SystemInfo.h"
 #include "platform/Window.h"
+#include "platform/WindowConnection.h"
 
 namespace platform {
 
@@ -183,11 +185,27 @@ public:
     ~WindowContext() override { SDL_GL_DeleteContext(context_); }
 
 protected:
-    bool bind() override { return SDL_GL_MakeCurrent(window_, context_) == 0; }
-    void unbind() override { SDL_GL_MakeCurrent(window_, nullptr); }
-    void swap(Drawable&) override { SDL_GL_SwapWindow(window_); }
+    bool bind() override {
+        const bool bound = SDL_GL_MakeCurrent(window_, context_) == 0;
+        wakeMainLoopForQueuedEvents();
+        return bound;
+    }
+    void unbind() override {
+        SDL_GL_MakeCurrent(window_, nullptr);
+        wakeMainLoopForQueuedEvents();
+    }
+    void swap(Drawable&) override {
+        SDL_GL_SwapWindow(window_);
+        wakeMainLoopForQueuedEvents();
+    }
 
 private:
+    /** The display calls above may read window events off the connection into its queue, where
+        the main loop, asleep on the connection's descriptor, would not see them: it is woken. */
+    void wakeMainLoopForQueuedEvents() const {
+        if (windowConnectionHasQueuedEvents(window_)) RunLoop::main().perform([] {});
+    }
+
     WindowContext(Api api, SDL_Window* window, SDL_GLContext context)
         : GLContext(api), window_(window), context_(context) {}
 

@@ -85,6 +85,7 @@ SdlAudioDevice::~SdlAudioDevice() {
 }
 
 bool SdlAudioDevice::playbackDeviceOpens() {
+    const bool wasInitialised = SDL_WasInit(SDL_INIT_AUDIO) != 0;
     if (!initAudio()) return false;
     SDL_AudioSpec want{};
     want.freq = 44100;
@@ -93,7 +94,11 @@ bool SdlAudioDevice::playbackDeviceOpens() {
     want.samples = uint16_t(kDefaultPeriodFrames);
     SDL_AudioSpec have{};
     const SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_ANY_CHANGE);
-    if (id == 0) return false;
+    if (id == 0) {
+        // Nothing will use SDL's audio: it goes again, and with it the thread that watches for devices.
+        if (!wasInitialised) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
     SDL_CloseAudioDevice(id);
     return true;
 }

@@ -18,4 +18,16 @@ int windowConnectionFd(void* sdlWindow) {
     return -1;
 }
 
+bool windowConnectionHasQueuedEvents(void* sdlWindow) {
+    if (!sdlWindow) return false;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(static_cast<SDL_Window*>(sdlWindow), &info)) return false;
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (info.subsystem == SDL_SYSWM_X11 && info.info.x11.display)
+        return XEventsQueued(info.info.x11.display, QueuedAlready) > 0;
+#endif
+    return false;
+}
+
 } // namespace platform

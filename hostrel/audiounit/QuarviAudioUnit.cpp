@@ -345,6 +345,15 @@ bool QuarviAudioUnit::allocateResources(double sampleRate, uint32_t maximumFrame
     return true;
 }
 
+void QuarviAudioUnit::reset() {
+    AUAudioUnit::reset();
+    if (!isHostrelInitialized() || m_initializationState != 0) return;
+    const bool rendering = renderGate_.isOpen();
+    renderGate_.closeAndWait();
+    kernel.m_pluginProxy.ResetAudioBuffers();
+    if (rendering) renderGate_.open();
+}
+
 void QuarviAudioUnit::deallocateResources() {
     renderGate_.closeAndWait();
     if (inputBus_) inputBus_->deallocateRenderResources();

@@ -140,6 +140,11 @@ public:
     QuarviBufferedOutputBus* outputBus() const { return outputBus_.get(); }
     const AutomationData& automationData() const { return m_automationData; }
 
+    /** Not on the render thread. Drops the queued events and starts the plug-in's running state
+        afresh, as a new unit starts: histories cleared, every coefficient at its target. A render
+        call in flight is waited for. */
+    void reset() override;
+
     // Messages of the host-callback object.
     virtual void setParameterFromPlugin(int control, double value);
     virtual void touchControl(int control);

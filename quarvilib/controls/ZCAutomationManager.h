@@ -139,7 +139,6 @@ public:
 private:
     template <typename Apply> void forEachLeadOf(unsigned long param, Apply apply) const;
     int processMidi(const qrMIDI::QuarviMidiEvent& event);
-    bool learnFrom(int type, int number);
     bool isDiscrete(int32_t param) const;
     std::unique_ptr<ZCAutomationControl> newControl(const char* name) const;
     bool readOrderListFromAutomationList(const XML::CXMLElement& root);

@@ -72,13 +72,6 @@ void ZCAutomationManager::AttachMIDIToLearnMode(int eventType, int number, unsig
     control->SetMIDILearn(false);
 }
 
-bool ZCAutomationManager::learnFrom(int type, int number) {
-    const unsigned learning = WhichControlInMIDILearn();
-    if (learning == ~0u || (type == kControlChange && number > kHighestLearnableController)) return false;
-    AttachMIDIToLearnMode(type, number, learning);
-    return true;
-}
-
 int ZCAutomationManager::MidiProcessControlChange(const qrMIDI::QuarviMidiEvent& event) {
     ZCParamLockScope lock(fAlgorithm);
     ApplyQueuedMidi();
@@ -99,14 +92,29 @@ int ZCAutomationManager::ApplyQueuedMidi() {
 int ZCAutomationManager::processMidi(const qrMIDI::QuarviMidiEvent& event) {
     const MidiInput input(event);
     if (!input.Handled() || fAlgorithm == nullptr) return 0;
-    if (learnFrom(input.type, input.number)) return 0;
+    // One pass over the controls finds the first one in MIDI learn and those the input drives.
+    constexpr std::size_t kKeptMatches = 16;
+    std::size_t matches[kKeptMatches];
+    std::size_t matched = 0;
+    std::size_t learning = fControls.size();
+    for (std::size_t index = 0; index < fControls.size(); ++index) {
+        const ZCAutomationControl& control = *fControls[index];
+        if (learning == fControls.size() && control.GetMIDILearn()) learning = index;
+        if (control.GetMIDIEventType() == input.type && control.GetMIDIControlID() == input.number) {
+            if (matched < kKeptMatches) matches[matched] = index;
+            ++matched;
+        }
+    }
+    if (learning < fControls.size() && !(input.type == kControlChange && input.number > kHighestLearnableController)) {
+        AttachMIDIToLearnMode(input.type, input.number, learning);
+        return 0;
+    }
     double scaled = input.Scaled();
     int result = 0;
-    for (std::size_t index = 0; index < fControls.size(); ++index) {
+    const auto drive = [&](std::size_t index) {
         ZCAutomationControl& control = *fControls[index];
-        if (control.GetMIDIEventType() != input.type || control.GetMIDIControlID() != input.number) continue;
         const int32_t param = control.GetLeadParamID();
-        if (param < 0 || unsigned(param) >= fAlgorithm->GetNumParams()) continue;
+        if (param < 0 || unsigned(param) >= fAlgorithm->GetNumParams()) return;
         double reinterpreted = 0.0;
         int state = -1;
         if (control.ReinterpretMidiValue(input.type, input.raw, reinterpreted)) {
@@ -116,15 +124,23 @@ int ZCAutomationManager::processMidi(const qrMIDI::QuarviMidiEvent& event) {
             state = int(scaled);
         } else {
             const int numStates = fAlgorithm->GetParamNumStates(unsigned(param));
-            if (input.ToggleMode() && !input.Triggers()) continue;
+            if (input.ToggleMode() && !input.Triggers()) return;
             state = input.ToggleMode() ? NextState(fAlgorithm->GetParamState(unsigned(param)), numStates)
                                        : StepState(input.velocity, numStates);
         }
-        if (state == -1) continue;
+        if (state == -1) return;
         result = SetControllerValue(index, state);
         fAlgorithm->Touch(unsigned(param));
         fAlgorithm->NotifyParamValue(unsigned(param));
         fAlgorithm->Release(unsigned(param));
+    };
+    if (matched <= kKeptMatches) {
+        for (std::size_t m = 0; m < matched; ++m) drive(matches[m]);
+        return result;
+    }
+    for (std::size_t index = 0; index < fControls.size(); ++index) {
+        const ZCAutomationControl& control = *fControls[index];
+        if (control.GetMIDIEventType() == input.type && control.GetMIDIControlID() == input.number) drive(index);
     }
     return result;
 }

@@ -1,10 +1,11 @@
 // The headless app with a noise loop on an audio track: the ten-band stereo equaliser, chosen
 // for the track's first empty insert from the inspector's "Quarvi Effects" list by injected touches,
 // runs in the shell's audio unit; one band boosted through the unit's parameter tree makes the
-// mixdown louder at that band by the band's gain and leaves it as it was far from it; with the
-// insert bypassed the mixdown equals the one made without it; saved and loaded again, the insert
-// comes back with the same parameter states in both setups, the active setup, skin and MIDI
-// attachment, and its graph the same curve. A project whose stored state of the insert is damaged
+// mixdown louder at that band by the band's gain and leaves it as it was far from it, sample for
+// sample as the project loaded again renders it; with the insert bypassed the mixdown equals the
+// one made without it; saved and loaded again, the insert comes back with the same parameter
+// states in both setups, the active setup, skin and MIDI attachment, and its graph the same
+// curve. A project whose stored state of the insert is damaged
 // loads with the insert at its defaults, tells the user once, and keeps the damaged bytes through
 // automatic and undo-step saves until the user changes the insert. With the insert's editor open,
 // a gesture in it is one undo step that undo and redo step through, a save made with the editor
@@ -217,6 +218,11 @@ public:
         const std::vector<double> reloadedA = test::gainsOver(flat, spectrum("reloaded A.wav"));
         if (!within(reloadedA, {kBoostDb, 0, 0}))
             return "the reloaded setup A's mixdown: " + levelsText(reloadedA);
+        // The band boosted while nothing rendered is at its target from the mixdown's first
+        // sample on, as in the project loaded afresh.
+        double rate = 0;
+        if (test::readLeftChannel(home_ / "boosted.wav", rate) != test::readLeftChannel(home_ / "reloaded A.wav", rate))
+            return "the mixdown after the band was boosted at rest differs from the reloaded project's";
         if (!test::waitUntil([&] { return (difference = differenceOf(stateOf(again), savedA)).empty(); },
                              kStepSeconds))
             return "the reloaded insert's setup A differs from the saved one: " + difference;

@@ -1,5 +1,6 @@
 #include "platform/AudioSession.h"
 
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -14,6 +15,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/NullAudioDevice.h"
 #include "platform/RunLoop.h"
+#include "platform/SdlAudioDevice.h"
 
 namespace {
 
@@ -167,6 +169,16 @@ TEST(NullAudioDevice, SilentOutputLetsItSleepThroughPeriodsButKeepTheirPace) {
     EXPECT_GE(client.cycles, 60); // 120 expected: the periods it slept through ran after the sleep
     EXPECT_LE(client.cycles, 180);
     EXPECT_GE(client.longGaps, 3);
+}
+
+TEST(SdlAudioDevice, AProbeThatFindsNoSoundCardLeavesSdlAudioStopped) {
+    // A running audio subsystem keeps a thread that looks for devices ten times a second.
+    if (SDL_WasInit(SDL_INIT_AUDIO)) GTEST_SKIP() << "SDL audio runs already";
+    if (SdlAudioDevice::playbackDeviceOpens()) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        GTEST_SKIP() << "a sound card opens here";
+    }
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
 }
 
 TEST(AudioDevice, TonaroAudioChoosesTheBackEnd) {

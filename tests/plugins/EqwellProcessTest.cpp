@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <iterator>
 #include <vector>
 
 #include "plugins/eqwell/EqwnMemoryLayout.h"
@@ -241,6 +243,84 @@ TEST(EqwellProcess, InputAndOutputMayBeTheSameMemory) {
     int processed = 0;
     rig.process(buffers, 2, 1024, buffers, 2, &processed, rig.images.coefs.data(), rig.images.states.data(), nullptr, &shell);
     EXPECT_EQ(in, expected);
+}
+
+/** FNV-1a over raw bytes: a block's output and state compared bit for bit in one number. */
+class Fingerprint {
+public:
+    void Add(const void* data, std::size_t bytes) {
+        const auto* at = static_cast<const unsigned char*>(data);
+        for (std::size_t i = 0; i < bytes; ++i) hash_ = (hash_ ^ at[i]) * 1099511628211ull;
+    }
+    std::uint64_t Value() const { return hash_; }
+
+private:
+    std::uint64_t hash_ = 14695981039346656037ull;
+};
+
+/** 4,000 blocks of changing sizes over a sine with noise: moved targets, a new design of every band,
+    bypass on and off, a reset; the fingerprint of every output sample and of the final state. */
+std::uint64_t ScriptedRunFingerprint(const Variant& variant, int32_t precision) {
+    Rig rig(variant);
+    rig.images.Put(rig.images.coefs, rig.layout.PrecisionFlag(), precision);
+    const int sizes[] = {64, 512, 1, 37, 128};
+    std::uint32_t noise = 12345;
+    long position = 0;
+    Fingerprint fingerprint;
+    for (int block = 0; block < 4000; ++block) {
+        if (block == 10) rig.images.Put(rig.images.coefs, rig.layout.Coef(0, 0, 1), rig.images.Read<double>(rig.images.coefs, rig.layout.Coef(0, 0, 1)) * 0.99);
+        if (block == 300)
+            for (int ch = 0; ch < rig.layout.channels; ++ch)
+                for (int band = 0; band < rig.layout.bands; ++band) {
+                    qr::BIQUAD section;
+                    qr::ComputeMitraBiquad(true, 90.0 * std::pow(1.7, band) + ch * 11.0, 0.8, band % 3 == 0 ? -9.0 : 5.0, section, kRate);
+                    rig.SetTarget(ch, band, section);
+                }
+        if (block == 1200) rig.images.Put<int32_t>(rig.images.coefs, rig.layout.BypassFlag(), 1);
+        if (block == 1500) rig.images.Put<int32_t>(rig.images.coefs, rig.layout.BypassFlag(), 0);
+        if (block == 2500) {
+            const std::size_t at = rig.layout.Coef(rig.layout.bands - 1, rig.layout.channels - 1, 0);
+            rig.images.Put(rig.images.coefs, at, rig.images.Read<double>(rig.images.coefs, at) * 1.1);
+            rig.images.Put<int32_t>(rig.images.states, rig.layout.ResetFlag(), 1);
+        }
+        const int frames = sizes[block % 5];
+        std::vector<std::vector<float>> in(std::size_t(rig.layout.channels), std::vector<float>(std::size_t(frames)));
+        for (int n = 0; n < frames; ++n, ++position)
+            for (auto& channel : in) {
+                noise = noise * 1664525u + 1013904223u;
+                channel[std::size_t(n)] = float(0.4 * std::sin(0.031 * double(position)) + 0.1 * (double(noise >> 8) / 16777216.0 - 0.5));
+            }
+        const auto out = rig.Run(in);
+        for (const auto& channel : out) fingerprint.Add(channel.data(), channel.size() * sizeof(float));
+    }
+    fingerprint.Add(rig.images.states.data(), rig.images.states.size());
+    return fingerprint.Value();
+}
+
+TEST(EqwellProcess, EveryVariantGivesTheRecordedOutputBitForBit) {
+    // Recorded from the per-sample cascade, before the sections ran a chunk at a time: rounded
+    // and full-precision histories of each variant. Any change of the arithmetic's order shows here.
+    const std::uint64_t recorded[14][2] = {
+        {0xcead5d00c21e1119ull, 0x1d72b88d061c6b06ull}, // Eqw1Mproc
+        {0x8e706107c60b47c7ull, 0x2f70e63b2ff2ad3dull}, // Eqw2Mproc
+        {0x1b05430f4be0a059ull, 0x30af5f11309ba1caull}, // Eqw3Mproc
+        {0x30d671a39c12b4eeull, 0x6a3c59b8621a1f3eull}, // Eqw4Mproc
+        {0xa9af7d07f9292165ull, 0xaff5849ffbbdb20dull}, // Eqw6Mproc
+        {0x9861d653899e8383ull, 0x3e7f566797bc1d9eull}, // Eqw8Mproc
+        {0x315e9ab35e7a2b72ull, 0x11acbf4c50d1d210ull}, // EqwnMproc
+        {0xa208713a5959f618ull, 0xa208713a5959f618ull}, // Eqw1Sproc
+        {0xad8629ec80dabe00ull, 0xad8629ec80dabe00ull}, // Eqw2Sproc
+        {0x6313182e4a629636ull, 0x6313182e4a629636ull}, // Eqw3Sproc
+        {0xbf3d327a9f34ee65ull, 0xbf3d327a9f34ee65ull}, // Eqw4Sproc
+        {0xd334487f3895e4ecull, 0xd334487f3895e4ecull}, // Eqw6Sproc
+        {0xe23b0527ecf0fd70ull, 0xe23b0527ecf0fd70ull}, // Eqw8Sproc
+        {0x7cec71bccda1d87eull, 0x7cec71bccda1d87eull}, // EqwnSproc
+    };
+    for (std::size_t v = 0; v < std::size(kVariants); ++v)
+        for (const int32_t precision : {0, 1}) {
+            const std::uint64_t value = ScriptedRunFingerprint(kVariants[v], precision);
+            EXPECT_EQ(value, recorded[v][precision]) << kVariants[v].function << " precision " << precision;
+        }
 }
 
 } // namespace

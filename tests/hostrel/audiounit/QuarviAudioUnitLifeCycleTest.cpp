@@ -1,5 +1,5 @@
 // The shell unit's bring-up over the real equaliser, its failures, teardown and a second
-// bring-up, and the render path racing a teardown.
+// bring-up, the render path racing a teardown, and a reset that starts the plug-in afresh.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -10,6 +10,8 @@
 #include "hostrel/audiounit/QuarviAudioUnit.h"
 #include "hostrel/audiounit/ShellAudioTypes.h"
 #include "platform/RunLoop.h"
+#include "plugins/eqwell/EqwnAlg.h"
+#include "tests/hostrel/audiounit/EqwellUnitAccess.h"
 #include "tests/hostrel/audiounit/ShellUnitTestSupport.h"
 
 namespace {
@@ -145,6 +147,30 @@ TEST_F(QuarviAudioUnitLifeCycle, TheViewControllerOwnsItsUnit) {
     EXPECT_EQ(controller.audioUnit->getSubType(), platform::fourCharCode("EQ1S"));
     EXPECT_EQ(controller.createAudioUnitWithComponentDescription(tonaro::testing::EqwellDescription("QQQQ")), nullptr);
     EXPECT_EQ(controller.audioUnit, nullptr);
+}
+
+TEST_F(QuarviAudioUnitLifeCycle, ABandChangedAtRestThenAResetRendersAsAFreshUnitFromTheFirstSample) {
+    namespace P = qrQuarviV12_6_0_140::EqwnParams;
+    const unsigned long gain = P::Band(0, 3, P::kGain);
+    const auto signal = Sine(2, 48000, 700.0, 0.2);
+    auto fresh = running("EQAS");
+    ASSERT_NE(fresh, nullptr);
+    tonaro::testing::SetState(*fresh, gain, 9.0);
+    const auto expected = RenderDriver(*fresh, 2).run(signal, 256);
+
+    auto edited = running("EQAS");
+    ASSERT_NE(edited, nullptr);
+    RenderDriver driver(*edited, 2);
+    driver.run(signal, 256); // histories and meters of an earlier playback
+    tonaro::testing::SetState(*edited, gain, 9.0); // changed while nothing renders
+    const auto glided = driver.run(signal, 256);
+    EXPECT_NE(glided, expected) << "without a reset the change glides in";
+
+    tonaro::testing::SetState(*edited, gain, 0.0);
+    driver.run(signal, 256);
+    tonaro::testing::SetState(*edited, gain, 9.0);
+    edited->reset();
+    EXPECT_EQ(driver.run(signal, 256), expected);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <string>
 #include <thread>
 
 #include "quarvilib/params/presets/CPresetInfo.h"
@@ -120,6 +121,22 @@ TEST_F(ZCAutomationManagerMidiTest, AnAppliedEventIsOneGestureForTheHost) {
     gain.SetAutomationRefCons(1, 42);
     send(kCC, 7, 127);
     EXPECT_EQ(host.calls, (std::vector<Call>{{17, 42, 0}, {16, 42, 1000}, {18, 42, 0}}));
+}
+
+TEST_F(ZCAutomationManagerMidiTest, EveryControlOnAControllerFollowsItHoweverManyThereAre) {
+    for (const int count : {3, 40}) {
+        ZCAutomationManager& list = manager();
+        while (list.GetNumControls() > 0) list.DeleteAutomationControl(list.GetAutomationControl(0));
+        host.calls.clear();
+        for (int n = 0; n < count; ++n)
+            attached(("Gain " + std::to_string(n)).c_str(), kGain, kCC, 7).SetAutomationRefCons(1, 42);
+        attached("Mode", kMode, kCC, 8);
+        algorithm.Params()[kGain].dState[0] = 0;
+        send(kCC, 7, 127);
+        // One gesture per driven control, each told through every control of the gain.
+        EXPECT_EQ(host.calls.size(), std::size_t(3 * count * count)) << count << " controls";
+        EXPECT_DOUBLE_EQ(state(kGain), 1000) << count;
+    }
 }
 
 TEST_F(ZCAutomationManagerMidiTest, DerivedControlsReinterpretRawValues) {
