@@ -171,6 +171,17 @@ protected:
         return changed;
     }
 
+    /** Like stepChanges, and then waits until the area has stopped changing (a menu or prompt
+        that opens over a few frames), so that the next input lands on what it shows. */
+    bool stepShows(const char* name, Area area, const std::function<void()>& act, double share = 0.01) {
+        if (!stepChanges(name, area, act, share)) return false;
+        const std::optional<platform::Image> steady = settledShot(area);
+        if (steady) shown = steady;
+        return steady.has_value();
+    }
+
+    std::optional<platform::Image> settledShot(Area area) { return test::settledCapture(*app, area); }
+
     /** After a step: captures the area until it stays the same for half a second; the seconds
         from the end of the step's input to the capture that first showed its final look (as
         each capture began, so that the capturing itself does not count). */
