@@ -89,15 +89,11 @@ inline double detailIn(const platform::Image& image, Area a) {
 /** Share of the area's pixels whose channels differ by more than `fuzz` between the images. */
 inline double differingShare(const platform::Image& a, const platform::Image& b, Area area, int fuzz = 8) {
     int differing = 0;
-    for (int y = area.y; y < area.y + area.h; ++y)
-        for (int x = area.x; x < area.x + area.w; ++x) {
-            const uint8_t *p = a.at(x, y), *q = b.at(x, y);
-            for (int c = 0; c < 3; ++c)
-                if (std::abs(int(p[c]) - int(q[c])) > fuzz) {
-                    ++differing;
-                    break;
-                }
-        }
+    for (int y = area.y; y < area.y + area.h; ++y) {
+        const uint8_t *p = a.at(area.x, y), *q = b.at(area.x, y);
+        for (int x = 0; x < area.w; ++x, p += 4, q += 4)
+            differing += std::abs(p[0] - q[0]) > fuzz || std::abs(p[1] - q[1]) > fuzz || std::abs(p[2] - q[2]) > fuzz;
+    }
     return double(differing) / (area.w * area.h);
 }
 
