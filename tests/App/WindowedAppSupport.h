@@ -191,6 +191,8 @@ public:
         return screen_.capture(x_, y_, kWindowWidth, kWindowHeight);
     }
     void click(int x, int y) const { xdotool(moveTo(x, y) + " click 1"); }
+    /** Moves the pointer there without a click. */
+    void hover(int x, int y) const { xdotool(moveTo(x, y)); }
     /** A click with the secondary (right) button. */
     void rightClick(int x, int y) const { xdotool(moveTo(x, y) + " click 3"); }
     /** Two clicks 80 ms apart, as a person double-clicks. */

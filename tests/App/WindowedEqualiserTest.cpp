@@ -176,6 +176,7 @@ TEST_F(WindowedEqualiser, AFactoryPresetFromTheEditorsMenuCutsTheSoundAndComesBa
     ASSERT_TRUE(stepShows("preset-menu", kEditorMenus, [&] { w.click(kPresetsButtonX, kEditorToolbarY); }))
         << "the editor's preset menu did not show\n"
         << w.log();
+    pointAtMenuRow(kPresetRowX, kTelephoneY, kEditorMenus);
     ASSERT_TRUE(stepChanges("telephone", kEqualiserCurve, [&] { w.click(kPresetRowX, kTelephoneY); }))
         << "the chosen preset did not change the curve\n"
         << w.log();
@@ -183,6 +184,7 @@ TEST_F(WindowedEqualiser, AFactoryPresetFromTheEditorsMenuCutsTheSoundAndComesBa
 
     // Filed under a name of the user's, then left for "Flat" and chosen again from the menu.
     ASSERT_TRUE(stepShows("save-menu", kEditorMenus, [&] { w.click(kSaveButtonX, kEditorToolbarY); }));
+    pointAtMenuRow(kPutIntoMenuX, kPutIntoMenuY, kEditorMenus);
     ASSERT_TRUE(stepChanges("name-prompt", kNamePrompt, [&] { w.click(kPutIntoMenuX, kPutIntoMenuY); }))
         << "no prompt for the preset's name\n"
         << w.log();
@@ -190,8 +192,10 @@ TEST_F(WindowedEqualiser, AFactoryPresetFromTheEditorsMenuCutsTheSoundAndComesBa
     ASSERT_TRUE(stepChanges("named", kNamePrompt, [&] { w.pressKey("Return"); }));
     ASSERT_TRUE(stepShows("menu-with-user-preset", kEditorMenus,
                             [&] { w.click(kPresetsButtonX, kEditorToolbarY); }));
+    pointAtMenuRow(kPresetRowX, kFlatWithUserPresetY, kEditorMenus);
     ASSERT_TRUE(stepChanges("flat", kEqualiserCurve, [&] { w.click(kPresetRowX, kFlatWithUserPresetY); }));
     ASSERT_TRUE(stepShows("menu-again", kEditorMenus, [&] { w.click(kPresetsButtonX, kEditorToolbarY); }));
+    pointAtMenuRow(kPresetRowX, kUserPresetY, kEditorMenus);
     ASSERT_TRUE(stepChanges("user-preset", kEqualiserCurve, [&] { w.click(kPresetRowX, kUserPresetY); }))
         << "the user preset did not change the curve\n"
         << w.log();

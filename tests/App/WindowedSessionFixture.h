@@ -32,6 +32,7 @@ constexpr int kListNameX = 330, kFirstListRowY = 438, kListRowHeight = 34;
 constexpr int kListIconX = 238;
 /** The name prompt of a new project and its OK button. */
 constexpr int kPromptFieldX = 510, kPromptFieldY = 294, kPromptOkX = 406, kPromptOkY = 340;
+/** The whole window. */
 constexpr Area kWholeWindow{0, 0, kWindowWidth, kWindowHeight};
 /** How long a step's area stays the same before the next input. */
 constexpr std::chrono::milliseconds kStepStill{250};
@@ -220,6 +221,14 @@ protected:
     }
 
     std::optional<platform::Image> settledShot(Area area) { return test::settledCapture(*app, area); }
+
+    /** Before a click on a row of an open menu: the pointer goes there and the menu is drawn
+        with it there (a row the app has not yet seen the pointer on takes no click). */
+    void pointAtMenuRow(int x, int y, Area menu) {
+        app->hover(x, y);
+        shown = app->capture();
+        waitUntilStill(menu, kStepStill);
+    }
 
     /** After a step: captures the area until it stays the same for half a second; the seconds
         from the end of the step's input to the capture that first showed its final look (as
