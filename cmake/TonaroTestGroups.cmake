@@ -19,7 +19,8 @@ set(TONARO_STATEFUL_SUITES
     MasterInsertsPanel MixerViewTest MixerDrawing
     InspectorViewTest InspectorDrawing InspectorRoutingSection InspectorRoutingAudioChoices
     InspectorChannelSection InspectorColorSection InspectorNotepadSection InspectorSendsSection
-    InspectorInstrSection InspectorMidiEffectsSection InspectorAutomationSection)
+    InspectorInstrSection InspectorMidiEffectsSection InspectorAutomationSection
+    WindowedSession WindowedEqualiser)
 # Suites that count notices of any sender (tests/Model/Project/ModelTestSupport.h), which a case
 # before them may still be posting from a background queue.
 set(TONARO_NOTICE_COUNTING_SUITES

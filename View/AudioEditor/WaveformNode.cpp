@@ -440,12 +440,14 @@ void WaveformNode::drawTexture() {
     glTranslatef(-fx, -fy, 0);
 }
 
-bool WaveformNode::addLinesKey(PWPictureCache::Key& key) const {
+bool WaveformNode::linesComplete() const {
     if (frameChanged()) return false; // the lines are filled again when it draws
-    {
-        std::lock_guard guard(columns_->lock);
-        if (columns_->scheduled) return false;
-    }
+    std::lock_guard guard(columns_->lock);
+    return !columns_->scheduled;
+}
+
+bool WaveformNode::addLinesKey(PWPictureCache::Key& key) const {
+    if (!linesComplete()) return false;
     PWNode::addPictureKey(key); // its frame, colour and drawing state
     key.add(lineFills_).add(uint64_t(lineVBO_.count)).add(sound().get());
     return blendsOver();

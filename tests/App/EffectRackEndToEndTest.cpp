@@ -62,12 +62,7 @@ constexpr uint32_t kFrequencyParam = 124;
 constexpr int32_t kImportUndoType = 36;
 
 template <typename Done> bool rackWait(Done done, double seconds = kRackStepSeconds) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
+    return test::waitUntil(done, seconds);
 }
 
 CGPoint rackMiddle(const CGRect& r) {

@@ -18,12 +18,14 @@
 #include "View/Controllers/ViewController.h"
 #include "platform/Application.h"
 #include "platform/Dispatch.h"
+#include "tests/support/LoadScale.h"
 
 namespace tonaro::test {
 
-/** Polls `done` every 10 ms until it holds (true) or `seconds` have passed (false). */
+/** Polls `done` every 10 ms until it holds (true) or `seconds`, stretched by the machine's
+    load, have passed (false). */
 template <typename Done> bool waitUntil(Done done, double seconds) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    const auto deadline = testing::deadlineIn(seconds);
     while (!done()) {
         if (std::chrono::steady_clock::now() > deadline) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));

@@ -94,6 +94,9 @@ public:
         finger_.drag(from, to);
         if (!test::waitUntil([&] { return region_->notes().size() == 1; }, kDrawStepSeconds))
             return "the drag drew " + std::to_string(region_->notes().size()) + " notes";
+        // The undo step is made once the drag's edit is handed over, after the note shows.
+        if (!test::waitUntil([&] { return project.undoManager().cursor() != saved; }, kDrawStepSeconds))
+            return "the drawn note made no undo step";
         project.waitForBackgroundSaves();
         if (project.undoManager().cursor() != saved + 1)
             return "the drawn note made " + std::to_string(int(project.undoManager().cursor()) - int(saved)) +

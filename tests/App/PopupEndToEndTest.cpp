@@ -54,12 +54,7 @@ constexpr uint32_t kBoardColor = 0x26313A;
 constexpr int kBoardColorTolerance = 24;
 
 template <typename Done> bool waitUntil(Done done, double seconds = kStepSeconds) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
+    return test::waitUntil(done, seconds);
 }
 
 CGPoint middle(const CGRect& r) {

@@ -53,6 +53,9 @@ constexpr int kDemoTracks = 5;
 /** At start the inspector is out beside the rows (a track is selected) and the media browser
     under them; a tap on the inspector's title arrow and the browser's close mark take them in. */
 constexpr int kInspectorArrowX = 195, kInspectorArrowY = 149;
+/** The inspector's column, which the rows take over once it is taken in; the rows below the ruler. */
+constexpr Area kInspectorColumn{0, 96, kHeaderLeft + kHeaderWidth, 300};
+constexpr Area kRows{0, 96, kWidth, kHeight - 96};
 constexpr int kBrowserCloseX = 1003, kBrowserCloseY = 403;
 /** The demo's MIDI region fills the first row from the header column to the right edge; once
     selected, its gain handle stands in its middle. */
@@ -123,8 +126,17 @@ protected:
                             << app->log();
 
         // With the inspector and the browser taken in, every row shows its header.
+        const std::optional<platform::Image> withInspector = app->capture();
+        ASSERT_TRUE(withInspector);
         app->click(kInspectorArrowX, kInspectorArrowY);
-        std::this_thread::sleep_for(std::chrono::milliseconds(800));
+        ASSERT_TRUE(waitFor(
+            [&] {
+                shown = app->capture();
+                return shown && differingShare(*shown, *withInspector, kInspectorColumn) > 0.05;
+            },
+            kStepSeconds))
+            << "the inspector was not taken in\n" << app->log();
+        ASSERT_TRUE(settledCapture(*app, kRows)) << "the screen could not be read";
         app->click(kBrowserCloseX, kBrowserCloseY);
         const bool arranged = waitFor(
             [&] {
@@ -204,7 +216,8 @@ TEST_F(WindowedDemo,
         kStepSeconds);
     EXPECT_TRUE(moved) << "the position display stands still during playback";
     app.click(kPlayX, kPlayY);
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    // Stopped: the position display stands still before the wheel turns.
+    ASSERT_TRUE(settledCapture(app, kPositionDisplay)) << "the screen could not be read";
 
     // Shift and the wheel slide the timeline sideways: the ruler shows other bars.
     const std::optional<platform::Image> beforeWheel = app.capture();

@@ -22,6 +22,7 @@
 
 #include "platform/Image.h"
 #include "tests/App/XServerScreen.h"
+#include "tests/support/LoadScale.h"
 #include "tests/support/Shell.h"
 
 extern char** environ;
@@ -34,7 +35,8 @@ using WindowClock = std::chrono::steady_clock;
 /** The screen the windowed runs use: 1024x768 points at scale 1, so a window pixel is a frame pixel. */
 constexpr const char* kWindowScreen = "1024x768@1";
 constexpr int kWindowWidth = 1024, kWindowHeight = 768;
-/** Waits for the window and the first project, and for one step's effect. */
+/** Waits for the window and the first project, and for one step's effect (seconds of an idle
+    machine: waitFor stretches them by the load). */
 constexpr double kWindowLoadSeconds = 120;
 constexpr double kWindowStepSeconds = 15;
 
@@ -50,8 +52,9 @@ inline fs::path shotPath(const char* name, const char* folder = "windowed-app") 
     return dir / (std::string(name) + ".png");
 }
 
+/** Polls `done` until it holds or `seconds` (stretched by the machine's load) have passed. */
 template <typename Done> bool waitFor(Done done, double seconds) {
-    const auto deadline = WindowClock::now() + std::chrono::duration<double>(seconds);
+    const auto deadline = testing::deadlineIn(seconds);
     while (!done()) {
         if (WindowClock::now() > deadline) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -86,15 +89,11 @@ inline double detailIn(const platform::Image& image, Area a) {
 /** Share of the area's pixels whose channels differ by more than `fuzz` between the images. */
 inline double differingShare(const platform::Image& a, const platform::Image& b, Area area, int fuzz = 8) {
     int differing = 0;
-    for (int y = area.y; y < area.y + area.h; ++y)
-        for (int x = area.x; x < area.x + area.w; ++x) {
-            const uint8_t *p = a.at(x, y), *q = b.at(x, y);
-            for (int c = 0; c < 3; ++c)
-                if (std::abs(int(p[c]) - int(q[c])) > fuzz) {
-                    ++differing;
-                    break;
-                }
-        }
+    for (int y = area.y; y < area.y + area.h; ++y) {
+        const uint8_t *p = a.at(area.x, y), *q = b.at(area.x, y);
+        for (int x = 0; x < area.w; ++x, p += 4, q += 4)
+            differing += std::abs(p[0] - q[0]) > fuzz || std::abs(p[1] - q[1]) > fuzz || std::abs(p[2] - q[2]) > fuzz;
+    }
     return double(differing) / (area.w * area.h);
 }
 
@@ -192,6 +191,8 @@ public:
         return screen_.capture(x_, y_, kWindowWidth, kWindowHeight);
     }
     void click(int x, int y) const { xdotool(moveTo(x, y) + " click 1"); }
+    /** Moves the pointer there without a click. */
+    void hover(int x, int y) const { xdotool(moveTo(x, y)); }
     /** A click with the secondary (right) button. */
     void rightClick(int x, int y) const { xdotool(moveTo(x, y) + " click 3"); }
     /** Two clicks 80 ms apart, as a person double-clicks. */
@@ -228,5 +229,25 @@ private:
     int x_ = 0, y_ = 0;
     testing::XServerScreen screen_;
 };
+
+/** The window once the area has stayed the same for half a second, or as it last was when it
+    kept changing for a step's time; none when the screen could not be read. */
+inline std::optional<platform::Image> settledCapture(const WindowedApp& app, Area area) {
+    std::optional<platform::Image> last = app.capture();
+    if (!last) return std::nullopt;
+    auto unchangedSince = WindowClock::now();
+    bool unreadable = false;
+    waitFor(
+        [&] {
+            std::optional<platform::Image> next = app.capture();
+            if (!next) return unreadable = true;
+            if (differingShare(*next, *last, area) > 0) unchangedSince = WindowClock::now();
+            last = std::move(next);
+            return WindowClock::now() - unchangedSince >= std::chrono::milliseconds(500);
+        },
+        kWindowStepSeconds);
+    if (unreadable) return std::nullopt;
+    return last;
+}
 
 } // namespace tonaro::test

@@ -44,14 +44,14 @@ TEST_F(WindowedEqualiserMidi, ARightClickOnAGainKnobOpensItsMidiMenuWhoseLearnSt
     openEqualiser();
     if (HasFatalFailure()) return;
 
-    ASSERT_TRUE(stepChanges("midi-menu", kMenu, [&] { w.rightClick(kGainX, kGainY); }, 0.2))
+    ASSERT_TRUE(stepShows("midi-menu", kMenu, [&] { w.rightClick(kGainX, kGainY); }, 0.2))
         << "no menu opened over the knob\n"
         << w.log();
     const platform::Image learnMenu = *shown;
     ASSERT_TRUE(stepChanges("learn-chosen", kMenu, [&] { w.click(kLearnX, kLearnY); }, 0.2))
         << "the menu stayed after the click on Learn (the app took no input while it was open)\n"
         << w.log();
-    ASSERT_TRUE(stepChanges("cancel-learn-menu", kMenu, [&] { w.rightClick(kGainX, kGainY); }, 0.2)) << w.log();
+    ASSERT_TRUE(stepShows("cancel-learn-menu", kMenu, [&] { w.rightClick(kGainX, kGainY); }, 0.2)) << w.log();
     EXPECT_GT(test::differingShare(*shown, learnMenu, kLearnText), 0.01)
         << "the knob's menu still offers Learn: the first choice did not reach the plug-in";
     // Cancel Learn, and the panel closes.

@@ -126,19 +126,10 @@ protected:
     }
 
     /** The window once the area has stayed the same for half a second (the editor redraws its
-        knobs and curve over a few frames). */
+        knobs and curve over a few frames); an empty picture when it never did. */
     platform::Image settled(Area area) {
-        std::optional<platform::Image> last = app->capture();
-        auto unchangedSince = test::WindowClock::now();
-        const auto deadline = unchangedSince + std::chrono::seconds(10);
-        while (last && test::WindowClock::now() - unchangedSince < std::chrono::milliseconds(500) &&
-               test::WindowClock::now() < deadline) {
-            std::optional<platform::Image> next = app->capture();
-            if (!next) break;
-            if (test::differingShare(*next, *last, area) > 0) unchangedSince = test::WindowClock::now();
-            last = std::move(next);
-        }
-        return last ? *last : platform::Image(0, 0);
+        std::optional<platform::Image> steady = settledShot(area);
+        return steady ? *steady : platform::Image(0, 0);
     }
 
     /** The song mixed down, its levels at the probes. */
@@ -182,25 +173,29 @@ TEST_F(WindowedEqualiser, AFactoryPresetFromTheEditorsMenuCutsTheSoundAndComesBa
     test::WindowedApp& w = *app;
 
     // "Telephone" from the editor's preset menu bends the curve.
-    ASSERT_TRUE(stepChanges("preset-menu", kEditorMenus, [&] { w.click(kPresetsButtonX, kEditorToolbarY); }))
+    ASSERT_TRUE(stepShows("preset-menu", kEditorMenus, [&] { w.click(kPresetsButtonX, kEditorToolbarY); }))
         << "the editor's preset menu did not show\n"
         << w.log();
+    pointAtMenuRow(kPresetRowX, kTelephoneY, kEditorMenus);
     ASSERT_TRUE(stepChanges("telephone", kEqualiserCurve, [&] { w.click(kPresetRowX, kTelephoneY); }))
         << "the chosen preset did not change the curve\n"
         << w.log();
     const platform::Image telephone = settled(kEditor);
 
     // Filed under a name of the user's, then left for "Flat" and chosen again from the menu.
-    ASSERT_TRUE(stepChanges("save-menu", kEditorMenus, [&] { w.click(kSaveButtonX, kEditorToolbarY); }));
+    ASSERT_TRUE(stepShows("save-menu", kEditorMenus, [&] { w.click(kSaveButtonX, kEditorToolbarY); }));
+    pointAtMenuRow(kPutIntoMenuX, kPutIntoMenuY, kEditorMenus);
     ASSERT_TRUE(stepChanges("name-prompt", kNamePrompt, [&] { w.click(kPutIntoMenuX, kPutIntoMenuY); }))
         << "no prompt for the preset's name\n"
         << w.log();
     w.type("Phone");
     ASSERT_TRUE(stepChanges("named", kNamePrompt, [&] { w.pressKey("Return"); }));
-    ASSERT_TRUE(stepChanges("menu-with-user-preset", kEditorMenus,
+    ASSERT_TRUE(stepShows("menu-with-user-preset", kEditorMenus,
                             [&] { w.click(kPresetsButtonX, kEditorToolbarY); }));
+    pointAtMenuRow(kPresetRowX, kFlatWithUserPresetY, kEditorMenus);
     ASSERT_TRUE(stepChanges("flat", kEqualiserCurve, [&] { w.click(kPresetRowX, kFlatWithUserPresetY); }));
-    ASSERT_TRUE(stepChanges("menu-again", kEditorMenus, [&] { w.click(kPresetsButtonX, kEditorToolbarY); }));
+    ASSERT_TRUE(stepShows("menu-again", kEditorMenus, [&] { w.click(kPresetsButtonX, kEditorToolbarY); }));
+    pointAtMenuRow(kPresetRowX, kUserPresetY, kEditorMenus);
     ASSERT_TRUE(stepChanges("user-preset", kEqualiserCurve, [&] { w.click(kPresetRowX, kUserPresetY); }))
         << "the user preset did not change the curve\n"
         << w.log();

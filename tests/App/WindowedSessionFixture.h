@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -31,6 +32,10 @@ constexpr int kListNameX = 330, kFirstListRowY = 438, kListRowHeight = 34;
 constexpr int kListIconX = 238;
 /** The name prompt of a new project and its OK button. */
 constexpr int kPromptFieldX = 510, kPromptFieldY = 294, kPromptOkX = 406, kPromptOkY = 340;
+/** The whole window. */
+constexpr Area kWholeWindow{0, 0, kWindowWidth, kWindowHeight};
+/** How long a step's area stays the same before the next input. */
+constexpr std::chrono::milliseconds kStepStill{250};
 /** The lower half of the window, where the browser and the panels open. */
 constexpr Area kLowerHalf{0, 420, 1024, 348};
 /** The inspector's column and the x of its insert slots; the effect chooser beside the inserts;
@@ -79,6 +84,8 @@ protected:
         w.type("Song");
         ASSERT_TRUE(stepChanges("template", {300, 200, 420, 180}, [&] { w.click(kPromptOkX, kPromptOkY); }))
             << "the prompt stayed";
+        // The song is made and drawn over a few frames: input meanwhile may be lost in the change.
+        ASSERT_TRUE(settledShot(kWholeWindow)) << "the screen could not be read";
     }
 
     /** The file named on the command line, listed in "My audio files", dragged by its icon onto
@@ -153,7 +160,8 @@ protected:
     }
 
     /** Does `act` and waits until more than `share` of the area looks different from before
-        it; keeps the shot. */
+        it, then until the area stands still for a moment (a panel that slides in or a list
+        that fills takes no input meanwhile); keeps the shot. */
     bool stepChanges(const char* name, Area area, const std::function<void()>& act, double share = 0.01) {
         const std::optional<platform::Image> before = app->capture();
         if (!before) return false;
@@ -167,26 +175,68 @@ protected:
             },
             test::kWindowStepSeconds);
         lastStepSeconds = std::chrono::duration<double>(lastShownCaptured - lastActed).count();
-        if (shown) shown->writePng(test::shotPath(name, shots).string());
+        lastChangeCaptured = lastShownCaptured;
+        if (changed) waitUntilStill(area, kStepStill);
+        if (shown) keepShot(name, *shown, !changed);
         return changed;
+    }
+
+    /** Captures the area until it stays the same for `still`, or for a step's time at most;
+        `shown` is the last capture and `lastChangeCaptured` the start of the last one that
+        differed from the one before. */
+    void waitUntilStill(Area area, std::chrono::milliseconds still) {
+        auto unchangedSince = test::WindowClock::now();
+        test::waitFor(
+            [&] {
+                const auto captured = test::WindowClock::now();
+                std::optional<platform::Image> next = app->capture();
+                if (!next || !shown) return true;
+                if (test::differingShare(*next, *shown, area) > 0) lastChangeCaptured = unchangedSince = captured;
+                shown = std::move(next);
+                return test::WindowClock::now() - unchangedSince >= still;
+            },
+            test::kWindowStepSeconds);
+    }
+
+    /** Keeps the last shot of each step's name, written when the test ends (a step repeated
+        many times costs no file each time); a failed step's shot is written at once. */
+    void keepShot(const std::string& name, const platform::Image& shot, bool now) {
+        if (now)
+            shot.writePng(test::shotPath(name.c_str(), shots).string());
+        else
+            keptShots.insert_or_assign(name, shot);
+    }
+    void TearDown() override {
+        for (const auto& [name, shot] : keptShots)
+            shot.writePng(test::shotPath(name.c_str(), shots).string());
+    }
+
+    /** Like stepChanges, and then waits until the area has stopped changing (a menu or prompt
+        that opens over a few frames), so that the next input lands on what it shows. */
+    bool stepShows(const char* name, Area area, const std::function<void()>& act, double share = 0.01) {
+        if (!stepChanges(name, area, act, share)) return false;
+        const std::optional<platform::Image> steady = settledShot(area);
+        if (steady) shown = steady;
+        return steady.has_value();
+    }
+
+    std::optional<platform::Image> settledShot(Area area) { return test::settledCapture(*app, area); }
+
+    /** Before a click on a row of an open menu: the pointer goes there and the menu is drawn
+        with it there (a row the app has not yet seen the pointer on takes no click). */
+    void pointAtMenuRow(int x, int y, Area menu) {
+        app->hover(x, y);
+        shown = app->capture();
+        waitUntilStill(menu, kStepStill);
     }
 
     /** After a step: captures the area until it stays the same for half a second; the seconds
         from the end of the step's input to the capture that first showed its final look (as
         each capture began, so that the capturing itself does not count). */
     double secondsUntilSettled(Area area) {
-        std::optional<platform::Image> last = shown;
-        if (!last) return -1;
-        auto settled = lastShownCaptured, unchangedSince = test::WindowClock::now();
-        while (test::WindowClock::now() - unchangedSince < std::chrono::milliseconds(500) &&
-               secondsSince(lastActed) < test::kWindowStepSeconds) {
-            const auto captured = test::WindowClock::now();
-            std::optional<platform::Image> next = app->capture();
-            if (!next) return -1;
-            if (test::differingShare(*next, *last, area) > 0) settled = unchangedSince = captured;
-            last = std::move(next);
-        }
-        return std::chrono::duration<double>(settled - lastActed).count();
+        if (!shown) return -1;
+        waitUntilStill(area, std::chrono::milliseconds(500));
+        return std::chrono::duration<double>(lastChangeCaptured - lastActed).count();
     }
 
     static double secondsSince(test::WindowClock::time_point t) {
@@ -199,8 +249,10 @@ protected:
     testing::VirtualDisplay display{"1280x1024x24", 800};
     std::unique_ptr<test::WindowedApp> app;
     std::optional<platform::Image> shown;
-    /** The end of the last step's input, and the start of the capture that first showed its change. */
-    test::WindowClock::time_point lastActed, lastShownCaptured;
+    std::map<std::string, platform::Image> keptShots;
+    /** The end of the last step's input, the start of the capture that first showed its change
+        and of the one that showed its last. */
+    test::WindowClock::time_point lastActed, lastShownCaptured, lastChangeCaptured;
     /** From the one to the other (within a tenth of a second, the polling step). */
     double lastStepSeconds = 0;
 };

@@ -4,6 +4,9 @@
 #include <X11/Xutil.h>
 #include <dlfcn.h>
 
+#include <cstddef>
+#include <cstdint>
+
 namespace tonaro::testing {
 
 namespace {
@@ -24,6 +27,27 @@ uint8_t channelOf(unsigned long pixel, unsigned long mask) {
         ++shift;
     const unsigned long max = mask >> shift;
     return uint8_t(((pixel & mask) >> shift) * 255 / max);
+}
+
+/** The common layout of a 24-bit screen: 32 bits a pixel, blue first in memory. */
+bool isLittleEndianXrgb(const XImage& image) {
+    return image.bits_per_pixel == 32 && image.byte_order == LSBFirst && image.red_mask == 0xff0000 &&
+           image.green_mask == 0xff00 && image.blue_mask == 0xff;
+}
+
+/** Such an image's rows copied as RGBA without a call per pixel (a windowed test reads the
+    screen many times a second). */
+void copyXrgbRows(const XImage& image, platform::Image& out) {
+    for (int row = 0; row < out.height; ++row) {
+        const auto* in = reinterpret_cast<const uint8_t*>(image.data) + size_t(row) * size_t(image.bytes_per_line);
+        uint8_t* p = out.at(0, row);
+        for (int column = 0; column < out.width; ++column, in += 4, p += 4) {
+            p[0] = in[2];
+            p[1] = in[1];
+            p[2] = in[0];
+            p[3] = 255;
+        }
+    }
 }
 
 } // namespace
@@ -47,6 +71,11 @@ std::optional<platform::Image> XServerScreen::capture(int x, int y, int width, i
                              AllPlanes, ZPixmap);
     if (!image) return std::nullopt;
     platform::Image out(width, height);
+    if (isLittleEndianXrgb(*image)) {
+        copyXrgbRows(*image, out);
+        XDestroyImage(image);
+        return out;
+    }
     for (int row = 0; row < height; ++row)
         for (int column = 0; column < width; ++column) {
             const unsigned long pixel = XGetPixel(image, column, row);

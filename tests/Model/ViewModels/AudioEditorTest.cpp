@@ -20,6 +20,7 @@
 #include "platform/NamedException.h"
 #include "tests/Model/ViewModels/AudioEditorTestSupport.h"
 #include "tests/support/FileBytes.h"
+#include "tests/support/LoadScale.h"
 #include "tests/support/TempHome.h"
 
 namespace tonaro {
@@ -64,8 +65,9 @@ protected:
         editor->setSound(sound);
         return sound;
     }
-    bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = 3s) {
-        const auto until = std::chrono::steady_clock::now() + timeout;
+    /** Polls `done` for up to three seconds of an idle machine, stretched by the load. */
+    bool waitUntil(const std::function<bool()>& done) {
+        const auto until = testing::deadlineIn(3);
         while (!done()) {
             if (std::chrono::steady_clock::now() > until) return false;
             std::this_thread::sleep_for(5ms);
@@ -125,11 +127,12 @@ TEST_F(AudioEditorModel, TheCursorRunsWithTheClockWhilePlaying) {
     edit("loop.wav", 2);
     editor->setMarkerRight(2);
     editor->setCursor(0.5f);
+    const auto begun = std::chrono::steady_clock::now();
     editor->play();
-    std::this_thread::sleep_for(200ms);
+    ASSERT_TRUE(waitUntil([&] { return editor->cursor() >= 0.69f; })) << "the cursor stayed near 0.5 s";
     const float now = editor->cursor();
-    EXPECT_GE(now, 0.69f);
-    EXPECT_LT(now, 1.5f);
+    const std::chrono::duration<double> played = std::chrono::steady_clock::now() - begun;
+    EXPECT_LE(now, 0.5 + played.count() + 0.05) << "the cursor ran ahead of the clock";
     editor->pause();
     EXPECT_GE(editor->cursor(), now) << "pause keeps the position";
     EXPECT_FALSE(editor->playing());

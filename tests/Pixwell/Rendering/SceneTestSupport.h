@@ -21,6 +21,7 @@
 #include "platform/HostTime.h"
 #include "platform/RunLoop.h"
 #include "platform/Screen.h"
+#include "tests/support/LoadScale.h"
 
 namespace tonaro::test {
 
@@ -46,9 +47,12 @@ public:
     ~TestScreen() { platform::Screen::setMainForTesting(std::nullopt); }
 };
 
-/** Waits (up to 10 s) until `done()`; answers it. */
+/** Seconds of an idle machine a scene test waits for a state before it gives up. */
+constexpr double kSceneWaitSeconds = 10;
+
+/** Waits (up to 10 s, stretched by the machine's load) until `done()`; answers it. */
 inline bool waitFor(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = testing::deadlineIn(kSceneWaitSeconds);
     while (!done()) {
         if (std::chrono::steady_clock::now() > deadline) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -126,7 +130,7 @@ struct SceneRig {
     }
     /** Waits for `done` with the main run loop turning: labels draw their text on the main queue. */
     static bool runMainUntil(const std::function<bool()>& done) {
-        return platform::RunLoop::main().runUntil(done, platform::Seconds(10));
+        return platform::RunLoop::main().runUntil(done, testing::scaledSeconds(kSceneWaitSeconds));
     }
     /** Waits for `n` more display ticks with the main run loop turning. */
     bool waitTicksOnMainLoop(int n) {

@@ -17,6 +17,7 @@
 #include "tests/Model/ViewModels/AudioEditorTestSupport.h"
 #include "tests/Pixwell/Rendering/GoldenImage.h"
 #include "tests/Pixwell/Rendering/SceneTestSupport.h"
+#include "tests/View/AudioEditor/WaveformLines.h"
 
 namespace tonaro {
 namespace {
@@ -58,7 +59,7 @@ TEST(AudioEditorPanelDrawing, AStereoDrumLoopWithASelectionDrawsAsStored) {
 
         rig.root.setRunning(true);
         ASSERT_TRUE(rig.runMainUntil([&] { return rig.drawable.presentCount() >= 1; }));
-        WaveformNode::waitForColumns();
+        ASSERT_TRUE(test::waitForWaveformLines(rig, {editor.waveform()}, true)) << "the drum loop's columns were not drawn";
         ASSERT_TRUE(rig.waitTicksOnMainLoop(10));
         const platform::Image frame = rig.readFrame();
         rig.root.setRunning(false);

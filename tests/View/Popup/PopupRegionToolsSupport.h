@@ -15,6 +15,7 @@
 #include "Model/Project/Project.h"
 #include "Model/Project/Song.h"
 #include "Model/Project/SongTrackList.h"
+#include "tests/support/LoadScale.h"
 
 namespace tonaro::test {
 
@@ -47,9 +48,9 @@ inline std::vector<std::pair<uint32_t, uint8_t>> noteStarts(MidiRegion& region) 
     return out;
 }
 
-/** Polls for up to two seconds. */
+/** Polls for up to two seconds, stretched by the machine's load. */
 inline bool eventually(const std::function<bool()>& done) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    const auto until = testing::deadlineIn(2);
     while (!done()) {
         if (std::chrono::steady_clock::now() > until) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));

@@ -7,6 +7,7 @@
 #include "View/AudioEditor/WaveformNode.h"
 #include "View/Sampler/SamplerLoopOverlayView.h"
 #include "tests/Pixwell/Rendering/GoldenImage.h"
+#include "tests/View/AudioEditor/WaveformLines.h"
 #include "tests/View/Sampler/SamplerAudioEditorTestSupport.h"
 #include "tests/View/Sampler/SamplerTestSupport.h"
 
@@ -59,14 +60,13 @@ TEST_F(SampleEditorDrawing, ADrumLoopWithASelectionAndALoop) {
     sound->setSustainOutTrigger(66150);
     sound->setSustainFadeDuration(0.1f);
     editor->setSample(s);
-    WaveformNode::waitForColumns();
+    ASSERT_TRUE(test::waitForWaveformLines(rig, {editor->waveform()})) << "the drum loop's columns were not drawn";
     editor->rulerHandleRightMovedToX(editor->waveform()->getPxFromSec(1.0f));
     editor->rulerHandleLeftMovedToX(editor->waveform()->getPxFromSec(0.25f));
     ASSERT_NEAR(editor->selectionStartSec(), 0.25f, 0.01f);
     ASSERT_NEAR(editor->selectionEndSec(), 1.0f, 0.01f);
     ASSERT_TRUE(editor->loopOverlay().visible());
-    WaveformNode::waitForColumns();
-    ASSERT_TRUE(rig.waitTicks(3));
+    ASSERT_TRUE(test::waitForWaveformLines(rig, {editor->waveform()})) << "the drum loop's columns were not drawn";
     EXPECT_TRUE(test::matchesGolden(bottomRows(rig.readFrame(), int(kEditorH)), "sampler_editor_loop.png", 8));
 }
 

@@ -25,6 +25,7 @@
 #include "View/Sampler/SamplerKeyboardView.h"
 #include "platform/NotificationCenter.h"
 #include "tests/View/Input/InputTestSupport.h"
+#include "tests/support/LoadScale.h"
 
 namespace tonaro::test {
 
@@ -153,7 +154,7 @@ protected:
         return nullptr;
     }
     bool waitFor(const std::function<bool()>& done, double seconds = 3) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        const auto end = testing::deadlineIn(seconds);
         while (!done()) {
             if (std::chrono::steady_clock::now() > end) return false;
             std::this_thread::sleep_for(std::chrono::milliseconds(5));

@@ -27,6 +27,7 @@
 #include "platform/Image.h"
 #include "tests/Pixwell/Nodes/WidgetTestSupport.h"
 #include "tests/Pixwell/Rendering/SceneTestSupport.h"
+#include "tests/View/AudioEditor/WaveformLines.h"
 #include "tests/View/TrackList/DrumSoundFile.h"
 #include "tests/support/TempHome.h"
 
@@ -296,12 +297,17 @@ TEST(ArrangeDrawing, AudioRegionsAtRestDrawFromTheirRowsKeptPicture) {
     view.ruler()->setStartTick(0, 8 * 192, false);
     rig.root.setRunning(true);
     ASSERT_TRUE(rig.runMainUntil([&] { return rig.drawable.presentCount() >= 1; }));
-    WaveformNode::waitForColumns();
+    const auto timelines = view.timelines();
+    ASSERT_EQ(timelines.size(), size_t(1));
+    const auto regionView = std::dynamic_pointer_cast<AudioRegionView>(timelines[0]->regionViews()[0]);
+    ASSERT_TRUE(regionView);
+    std::vector<const WaveformNode*> waveforms;
+    for (const auto& region : timelines[0]->regionViews())
+        if (const auto audio = std::dynamic_pointer_cast<AudioRegionView>(region)) waveforms.push_back(&audio->waveform());
+    ASSERT_TRUE(test::waitForWaveformLines(rig, waveforms, true)) << "the loops' columns were not drawn";
     ASSERT_TRUE(rig.waitTicksOnMainLoop(10));
     rig.root.setRunning(false);
 
-    const auto timelines = view.timelines();
-    ASSERT_EQ(timelines.size(), size_t(1));
     const auto drawFrame = [&] {
         rig.thread.setRequireRendering(true);
         rig.thread.render();
@@ -323,8 +329,6 @@ TEST(ArrangeDrawing, AudioRegionsAtRestDrawFromTheirRowsKeptPicture) {
     };
     const platform::Image atRest = direct();
     // The waveform is drawn: without it the frame differs.
-    const auto regionView = std::dynamic_pointer_cast<AudioRegionView>(timelines[0]->regionViews()[0]);
-    ASSERT_TRUE(regionView);
     regionView->waveform().setVisible(false);
     EXPECT_FALSE(test::matchesImage(direct(), atRest, "arrange_audio_without_waveform", 8)) << "a waveform in the region";
     regionView->waveform().setVisible(true);

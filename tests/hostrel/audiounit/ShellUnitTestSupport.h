@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -161,10 +162,13 @@ public:
 
     /** The status the pull answers. */
     OSStatus pullStatus = 0;
+    /** Runs on the render thread as the unit pulls its input, inside the render call. */
+    std::function<void()> duringPull;
 
 private:
     static OSStatus Pull(void* context, uint32_t*, const AudioTimeStamp*, uint32_t frames, int64_t, AudioBufferList* list) {
         auto& self = *static_cast<RenderDriver*>(context);
+        if (self.duringPull) self.duringPull();
         if (self.pullStatus != 0) return self.pullStatus;
         for (uint32_t b = 0; b < list->mNumberBuffers; ++b) {
             auto* samples = static_cast<float*>(list->mBuffers[b].mData);
