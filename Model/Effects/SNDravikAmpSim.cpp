@@ -5,6 +5,7 @@
 
 #include "Model/Effects/SNDravikMixRamp.h"
 #include "Model/Effects/SNDravikParameters.h"
+#include "Model/Effects/SNDravikRateMatch.h"
 
 namespace tonaro {
 namespace {
@@ -92,11 +93,17 @@ void SNDravikAmpSim::update() {
     const int32_t model = this->model();
     if (model >= 0 && model < kModelCount && Fs_ > 0.0f) {
         const AmpModel& m = kModels[model];
-        ld_ = m.ld;
-        lf_ = m.lfHz / Fs_;
-        lq_ = m.lq;
-        hf_ = m.hfHz / Fs_;
-        hq_ = m.hq;
+        // The filters were tuned as coefficients at 44.1 kHz: each keeps those poles in Hz.
+        const float ratio = dravikDesignRatio(Fs_);
+        const SNDravikTwoPole out = dravikTwoPoleAt({m.lq, m.lfHz / kDravikDesignRate}, ratio);
+        lq_ = out.d;
+        lf_ = out.g;
+        const SNDravikStateVariable out2 = dravikStateVariableAt({m.ld, 1.0f}, ratio);
+        ld_ = out2.f;
+        ldq_ = out2.q;
+        const SNDravikStateVariable in = dravikStateVariableAt({m.hfHz / kDravikDesignRate, m.hq}, ratio);
+        hf_ = in.f;
+        hq_ = in.q;
         cdel1_ = int32_t(Fs_ * m.tap1);
         cmix1_ = m.cmix1;
         cdel2_ = int32_t(Fs_ * m.tap2);
@@ -164,7 +171,7 @@ float SNDravikAmpSim::runChain(Chain& ch, float* comb, float in, int32_t cpos, i
     ch.outBand -= K;
     ch.outLow += lf_ * ch.outBand;
     ch.outPrev = y;
-    ch.outBand2 -= ld_ * (ch.outLow + ch.outBand2 + ch.outLow2);
+    ch.outBand2 -= ld_ * (ch.outLow + ldq_ * ch.outBand2 + ch.outLow2);
     ch.outLow2 += ld_ * ch.outBand2;
     return kOutputLevel * ch.outLow2 - treb_ * K;
 }

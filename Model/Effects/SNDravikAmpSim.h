@@ -78,7 +78,7 @@ private:
     const float* curPitch_ = &pitch_;
     // Audio thread.
     Chain left_, right_;
-    float lf_ = 0.0f, lq_ = 0.0f, ld_ = 0.0f; // output filter
+    float lf_ = 0.0f, lq_ = 0.0f, ld_ = 0.0f, ldq_ = 1.0f; // output filter
     float hf_ = 0.0f, hq_ = 0.0f;             // input filter
     SNDravikBuffer comb_, COMB_;              // cabinet lines, left (or mono) and right
     int32_t cmax_ = 0, cpos_ = 0;

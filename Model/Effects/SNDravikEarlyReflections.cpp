@@ -4,6 +4,7 @@
 
 #include "Model/Effects/SNDravikMixRamp.h"
 #include "Model/Effects/SNDravikParameters.h"
+#include "Model/Effects/SNDravikRateMatch.h"
 
 namespace tonaro {
 namespace {
@@ -56,7 +57,11 @@ void SNDravikEarlyReflections::setHighEq(float value) {
 
 void SNDravikEarlyReflections::updateTime() {
     const float sr = sampleRate(), time = this->time();
-    max_ = std::floor(time * (sr * 0.025f * time)) + kMinFrames;
+    // The stages' lengths are counted in frames of 44.1 kHz, then scaled to the rate.
+    const float designMax = std::floor(time * (kDravikDesignRate * 0.025f * time)) + kMinFrames;
+    const double scale = double(sr) / double(kDravikDesignRate);
+    for (int k = 0; k < kTaps - 1; ++k)
+        stageFrames_[k] = int32_t(std::lround(double(int32_t(kTapSpread[k] * designMax)) * scale));
     diff_ = 0.9f - 0.4f * time;
     silence_.setMinimum(uint32_t(sr * (time * time * 250.0f * 0.001f)));
 }
@@ -112,7 +117,7 @@ template <bool Stereo> void SNDravikEarlyReflections::process(float** buffer, ui
     int32_t p[kTaps];
     p[0] = pos_;
     for (int k = 0; k < kTaps - 1; ++k)
-        p[k + 1] = wrapped(p[k] + int32_t(kTapSpread[k] * max_), n);
+        p[k + 1] = wrapped(p[k] + stageFrames_[k], n);
     const float c1 = diff_ * kFirstStages;
     const float c2 = diff_;
     const float dn = denorm_;

@@ -60,7 +60,8 @@ private:
     // Audio thread.
     SNDravikBuffer del_;
     int32_t delmax_ = 0, pos_ = 0;
-    float max_ = 10.0f, diff_ = 0.0f;
+    int32_t stageFrames_[kTaps - 1] = {3, 2, 7, 10, 9}; // the stages' delays
+    float diff_ = 0.0f;
     float lpf_ = 0.0f, lpfbuf_ = 0.0f, hpf_ = 0.0f, hpfbuf_ = 0.0f;
     float denorm_;
     SNDravikSilenceCount silence_;
