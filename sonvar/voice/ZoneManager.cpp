@@ -229,6 +229,12 @@ void ZoneManager::removeActiveZone(ZoneProcessor* zone) {
     zone->release();
 }
 
+bool ZoneManager::isTakenOut(ZoneProcessor& zone) {
+    if (!zone.removeRequested() && !zone.isRemoved()) return false;
+    // Nothing but its zone's blocks ends a voice: a releasing program's zones play theirs out.
+    return !restricted_ || zone.isIdle();
+}
+
 ZoneProcessor* ZoneManager::firstActiveZone() const {
     return static_cast<ZoneProcessor*>(activeZones_.first());
 }
@@ -444,7 +450,7 @@ void ZoneManager::process(BlockContext& context) {
         data.outputs = outputs;
         data.numOutputs = outputCount;
         context.voiceManager = voiceManager;
-        if (zone->removeRequested() || zone->isRemoved() || zone->isIdle()) removeActiveZone(zone);
+        if (zone->isIdle() || isTakenOut(*zone)) removeActiveZone(zone);
         processor = next;
     }
     busIdle_ = kIdleBusses;
@@ -478,7 +484,7 @@ void ZoneManager::removeFlagged(BlockContext& context) {
     for (ModuleProcessor* processor = activeZones_.first(); processor != nullptr;) {
         ModuleProcessor* next = ZoneList::next(processor);
         auto* zone = static_cast<ZoneProcessor*>(processor);
-        if (zone->removeRequested() || zone->isRemoved()) {
+        if (isTakenOut(*zone)) {
             removeActiveZone(zone);
             changed_ = true;
         }

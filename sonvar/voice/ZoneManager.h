@@ -89,8 +89,8 @@ public:
     void removeFlagged(BlockContext& context);
     /** The end-of-block step of every bus and MIDI module. */
     void postProcess(BlockContext& context);
-    /** Zones registered, or busses not idle. */
-    bool isBusy() const { return registeredZones_ > 0 || busIdle_ != kIdleBusses; }
+    /** Zones registered or still sounding, or busses not idle. */
+    bool isBusy() const { return registeredZones_ > 0 || !activeZones_.isEmpty() || busIdle_ != kIdleBusses; }
     int32_t busIdle() const { return busIdle_; }
 
     void setOwner(ModuleProcessor* program) { owner_ = program; }
@@ -133,6 +133,9 @@ private:
     void legatoPass(BlockContext& context, EventList* input);
     void route(BlockContext& context, Brimvale::Kmx::IEventList* events, const KeyZoneTable& table);
     void removeActiveZone(ZoneProcessor* zone);
+    /** Asked to leave or released by its document, and not a zone of a releasing program whose
+        voices still sound. */
+    bool isTakenOut(ZoneProcessor& zone);
     /** A zone of a mode group in use becomes a candidate of its layer's choice; false when it
         takes part in none. */
     bool offerToVariation(ZoneProcessor* zone, int32_t key);

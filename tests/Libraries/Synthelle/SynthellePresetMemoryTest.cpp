@@ -82,5 +82,54 @@ TEST(SynthellePresetMemoryTest, PresetsLoadedOneAfterAnotherKeepNoReplacedProces
     }
 }
 
+/** Renders until the synth's output is silent (its voices and tails ended), then lets the
+    idle side drop and free what the audio side gave back. */
+void renderUntilSilent(Synthelle& synth) {
+    constexpr int kDeadlineBlocks = 20000; // about two minutes of sound
+    int blocks = 0;
+    while (!synth.isSilent() && blocks < kDeadlineBlocks) {
+        render(synth, 16);
+        blocks += 16;
+    }
+    ASSERT_TRUE(synth.isSilent()) << "the output still sounds after " << blocks << " blocks";
+    for (int i = 0; i < 2; ++i) { // a dropped program leaves over the next block and idle pass
+        runIdle();
+        render(synth, 2);
+    }
+    runIdle();
+}
+
+TEST(SynthellePresetMemoryTest, ANotePlayedBetweenLoadsKeepsNothingOfTheReplacedPresets) {
+    // A load while the last note still releases keeps the old preset playing until its release
+    // ran out; then its processors go.
+    constexpr double kBoundMegabytes = 2.0;
+    for (const bool saveEach : {false, true}) {
+        SCOPED_TRACE(saveEach ? "each load also saved" : "loads only");
+        Synthelle synth(44100.0f);
+        ASSERT_TRUE(synth.hasInstance());
+        const std::optional<std::vector<uint8_t>> preset = synth.savePresetToData();
+        ASSERT_TRUE(preset);
+        const auto loadAndPlay = [&synth, &preset, saveEach] {
+            ASSERT_TRUE(synth.loadPresetFromData(*preset));
+            if (saveEach) ASSERT_TRUE(synth.savePresetToData());
+            synth.setKey(60, true, 0.8f);
+            render(synth, 4);
+            synth.setKey(60, false, 0.0f);
+            render(synth, 4);
+            runIdle();
+        };
+        for (int i = 0; i < 3; ++i) ASSERT_NO_FATAL_FAILURE(loadAndPlay());
+        ASSERT_NO_FATAL_FAILURE(renderUntilSilent(synth));
+        const std::size_t start = testing::heapBytesInUse();
+        const int loads = presetLoads();
+        for (int i = 0; i < loads; ++i) ASSERT_NO_FATAL_FAILURE(loadAndPlay());
+        ASSERT_NO_FATAL_FAILURE(renderUntilSilent(synth));
+        const double atEnd = megabytesSince(start);
+        std::printf("note between loads%s: %d loads, heap %.1f MB at the start, %+.1f MB at the end\n",
+                    saveEach ? " and saves" : "", loads, double(start) / (1024.0 * 1024.0), atEnd);
+        EXPECT_LT(atEnd, kBoundMegabytes) << loads << " loads, each followed by a note";
+    }
+}
+
 } // namespace
 } // namespace tonaro

@@ -191,6 +191,34 @@ TEST(SlotProcessorTest, AReplacedProgramReleasesUntilSilentAndANeverPlayedOneGoe
     next->release();
 }
 
+TEST(SlotProcessorTest, AReplacedProgramWhoseZonesItsDocumentReleasedPlaysItsVoicesOut) {
+    // The program's document takes its processors apart right after the change; the voice
+    // still sounding must end by its release, or the program is never dropped.
+    for (const bool refresh : {false, true}) {
+        SCOPED_TRACE(refresh ? "with a refresh" : "without a refresh");
+        zonetest::ZoneTree tree;
+        zonetest::ConstantZone* zone = tree.addZone(0, 127);
+        tree.run({noteOn(0, 60, 0.5f, 3)});
+        ASSERT_EQ(tree.voicesOf(zone), 1);
+        auto* next = new ProgramProcessor;
+        tree.slot->setProgramProcessor(next);
+        zone->setRemoved(true);
+        if (refresh) tree.slot->markChanged(); // a releasing program relinks only then
+        tree.run({});
+        EXPECT_GT(tree.output.peak(), 0.0f) << "the held note sounds on";
+        EXPECT_EQ(tree.voicesOf(zone), 1);
+        tree.run({noteOff(0, 60, 3)});
+        tree.run({});
+        EXPECT_EQ(tree.voicesOf(zone), 0);
+        EXPECT_EQ(tree.slot->releasingCount(), 0);
+        EXPECT_TRUE(tree.program->isFinished());
+        zone->setRemoved(false);
+        tree.slot->setProgramProcessor(tree.program); // back, for the tree's teardown
+        tree.program->setFinished(false);
+        next->release();
+    }
+}
+
 // Program
 
 TEST(ProgramProcessorTest, ParameterZavuvuvaManagementIsAlwaysOn) {
