@@ -159,7 +159,11 @@ Brimvale::tresult OrbinZoneProcessor::findInterface(const Brimvale::FUID& asked,
 
 int32_t OrbinZoneProcessor::setupProcessing(Brimvale::Kmx::ProcessSetup& setup) {
     const int32_t result = ZoneProcessor::setupProcessing(setup);
-    if (result == Brimvale::kResultOk) subOsc_.setSampleRate(setup.sampleRate);
+    if (result != Brimvale::kResultOk) return result;
+    subOsc_.setSampleRate(setup.sampleRate);
+    // The audio thread drops a write to a shared default component, so every component
+    // becomes this zone's own here, at every rate: a change at a sample offset always lands.
+    for (const int32_t group : kGroups) makeComponentUnique(group);
     return result;
 }
 
