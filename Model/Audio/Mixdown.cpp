@@ -222,7 +222,7 @@ void Mixdown::start() {
     }
     running_ = true;
     restartEffects();
-    restartSynthRandomness();
+    restartSynthsForRender();
     if (!rangeEnabled_ || rangeEndTick_ < rangeStartTick_) {
         rangeStartTick_ = 0;
         rangeEndTick_ = song.getRealLength();
@@ -249,7 +249,7 @@ void Mixdown::restartEffects() {
     EffectMediator::restartEffectsOfTheSet(buses);
 }
 
-void Mixdown::restartSynthRandomness() {
+void Mixdown::restartSynthsForRender() {
     Song& song = this->song();
     platform::MonitorGuard lock(song.tracksLock());
     uint32_t number = 0; // the track's place in the song, which a saved project keeps

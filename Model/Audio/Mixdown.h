@@ -180,7 +180,7 @@ private:
     void restartEffects();
     /** Each track's synth starts from rest with its random sources seeded by the track's number,
         so that renders repeat, also after the project was saved and loaded again. */
-    void restartSynthRandomness();
+    void restartSynthsForRender();
     void rememberEngineSettings();
     void restoreEngineSettings();
     void unmuteAfterSeparateTracks();

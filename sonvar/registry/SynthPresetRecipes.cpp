@@ -117,7 +117,7 @@ std::vector<SynthPresetRecipe> makeRecipes() {
                  route(9, Source::KeyFollow, Dest::Cutoff, 0.3)})},
         // LFO 4 and noise on the filter, LFO 3 wobbling the pitch, LFO 2 on the pan in tempo
         // and envelope 3 on pitch and pan.
-        {"Step Pulse Bass",
+        {"Wobble Bass",
          joined({{{kOsc1Wave, kSaw}, {kOsc1Octave, 0.4}, {kFilterCutoff, 0.45}, {kFilterResonance, 0.5},
                    {kLfoFrequency[2], 0.7}},
                  retriggered(2, 0.5), synced(2), retriggered(3, 0.5), swellingEnvelope(),

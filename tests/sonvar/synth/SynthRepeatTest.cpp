@@ -51,7 +51,7 @@ const RepeatCase kCases[] = {
     {"InitPreset", {}},
     {"SoftPad", presetPatch("Soft Pad")},
     {"RandomSources", kRandomSources},
-    {"StepPulseBass", presetPatch("Step Pulse Bass")},
+    {"WobbleBass", presetPatch("Wobble Bass")},
     // LFO 1 running free on the pitch.
     {"FreeMonoLfo", {{810, 1.0 / 40}, {812, 1.0 / 130}, {161, 0.55}}},
 };
