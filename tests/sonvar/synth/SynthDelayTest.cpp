@@ -159,14 +159,6 @@ DelayRender renderEchoes(double rate, SetTime when, const DelayCase& c) {
     return playNote(synth);
 }
 
-std::vector<uint8_t> savedState(SynthRenderRig& synth) {
-    std::vector<uint8_t> state(1 << 20);
-    const int32_t size = synth.fx().saveState(state.data(), int32_t(state.size()), nullptr, -1);
-    EXPECT_GT(size, 0);
-    state.resize(size_t(std::max(size, 0)));
-    return state;
-}
-
 class SynthDelayTest : public ::testing::TestWithParam<std::tuple<size_t, double, SetTime>> {};
 
 TEST_P(SynthDelayTest, TheEchoesComeWhereTheDelaySettingsPutThem) {
@@ -204,7 +196,7 @@ TEST(SynthDelayStateTest, ASynthThatReadsAStatePlaysItsDelaySettings) {
         SynthRenderRig source(48000);
         setDelay(source, {{kDelayFeedback, 0.0}});
         source.renderBlock();
-        state = savedState(source);
+        state = source.saveState();
     }
     SynthRenderRig synth(48000);
     ASSERT_GT(synth.fx().loadState(state.data(), int32_t(state.size())), 0);
@@ -220,7 +212,7 @@ TEST(SynthDelayStateTest, ANewSynthSoundsAsAfterReadingItsOwnState) {
     auto render = [](bool reread) {
         SynthRenderRig synth(48000);
         if (reread) {
-            const std::vector<uint8_t> state = savedState(synth);
+            const std::vector<uint8_t> state = synth.saveState();
             EXPECT_GT(synth.fx().loadState(state.data(), int32_t(state.size())), 0);
         }
         Sonvar::EngineRandom::setState(Sonvar::EngineRandom::kInitialState);

@@ -38,14 +38,6 @@ struct Level {
 // Offsets and depths live in the matrix rows, which a state keeps.
 const Level kLevels[] = {{"Mod1Offset", 160}, {"Mod1Depth", 161}, {"Mod16Depth", 191}, {"ArpCtrl1Depth", 1118}};
 
-std::vector<uint8_t> stateOf(SynthRenderRig& synth) {
-    std::vector<uint8_t> state(1 << 20);
-    const int32_t size = synth.fx().saveState(state.data(), int32_t(state.size()), nullptr, -1);
-    EXPECT_GT(size, 0);
-    state.resize(size_t(std::max(size, 0)));
-    return state;
-}
-
 TEST(SynthModulationStateTest, MatrixLevelsSetByTheHostComeBackFromASavedState) {
     for (const Level& level : kLevels) {
         std::vector<uint8_t> state;
@@ -53,7 +45,7 @@ TEST(SynthModulationStateTest, MatrixLevelsSetByTheHostComeBackFromASavedState) 
             SynthRenderRig source(48000.0);
             source.set(level.id, 0.8);
             source.renderBlock();
-            state = stateOf(source);
+            state = source.saveState();
         }
         SynthRenderRig synth(48000.0);
         ASSERT_GT(synth.fx().loadState(state.data(), int32_t(state.size())), 0);
@@ -83,7 +75,7 @@ TEST(SynthModulationStateTest, ARouteReadFromAStateSoundsAsBeforeSaving) {
         SynthRenderRig source(48000.0);
         for (const auto& [id, value] : route) source.set(id, value);
         source.renderBlock();
-        state = stateOf(source);
+        state = source.saveState();
         before = play(source);
     }
     SynthRenderRig synth(48000.0);

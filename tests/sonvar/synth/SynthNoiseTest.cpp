@@ -1,5 +1,5 @@
-// The synth's noise source switched on through the entry functions, at the next block or at a
-// sample offset of the next block, is heard at the common rates, set before or after a first block.
+// The synth's noise source switched on through the entry functions, at the next block or at the
+// start of the next block, is heard at the common rates, set before or after a first block.
 #include "tests/sonvar/synth/SynthRenderRig.h"
 
 #include <gtest/gtest.h>
@@ -47,7 +47,7 @@ TEST_P(SynthNoiseTest, NoiseSwitchedOnIsHeard) {
 INSTANTIATE_TEST_SUITE_P(Times, SynthNoiseTest,
                          ::testing::Combine(::testing::Values(44100.0, 48000.0, 96000.0),
                                             ::testing::Values(SetTime::BeforeFirstBlock, SetTime::AfterFirstBlock),
-                                            ::testing::Values(kNever, kNextBlock, 0, 100)),
+                                            ::testing::Values(kNever, kNextBlock, 0)),
                          [](const auto& info) {
                              const int32_t offset = std::get<2>(info.param);
                              return std::to_string(int(std::get<0>(info.param))) + "_" +

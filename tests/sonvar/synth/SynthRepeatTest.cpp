@@ -54,15 +54,15 @@ const RepeatCase kCases[] = {
     {"WobbleBass", presetPatch("Wobble Bass")},
     // LFO 1 running free on the pitch.
     {"FreeMonoLfo", {{810, 1.0 / 40}, {812, 1.0 / 130}, {161, 0.55}}},
+    // LFO 3 running free on the cutoff: its phase counts from the zone's start.
+    {"FreeZoneLfo", {{820, 12.0 / 40}, {822, 2.0 / 130}, {163, 0.8}, {66, 0.6}}},
 };
 
 /** The synth reads its own state again: a tree from rest with the same settings. */
 void rereadOwnState(SynthRenderRig& synth) {
-    std::vector<uint8_t> state(1 << 20);
-    const int32_t size = synth.fx().saveState(state.data(), int32_t(state.size()), nullptr, -1);
-    ASSERT_GT(size, 0);
+    const std::vector<uint8_t> state = synth.saveState();
     Brimvale::Synthelle::audioFxIdle();
-    EXPECT_GT(synth.fx().loadState(state.data(), size), 0);
+    EXPECT_GT(synth.fx().loadState(state.data(), int32_t(state.size())), 0);
     Brimvale::Synthelle::audioFxIdle();
 }
 
