@@ -6,9 +6,9 @@
 
 namespace tonaro {
 
-/** The synth's factory presets, saved by the synth itself: "Init Preset" (its defaults), a few
-    sounds and an arpeggio, whose name ends in " Arp" so that the instrument library lists it
-    among the arp presets. */
+/** The synth's factory presets, saved by the synth itself from the synth's own recipes:
+    "Init Preset" (its defaults), sounds that route the modulation matrix, and an arpeggio,
+    whose name ends in " Arp" so that the instrument library lists it among the arp presets. */
 class FactorySynthPresets final {
 public:
     /** The preset names, "Init Preset" first. */

@@ -201,6 +201,22 @@ void Synthelle::releaseAllSounds() {
     setMidiCC(kAllSoundOffController, 1.0f);
 }
 
+void Synthelle::restartForRender(uint32_t seed) {
+    if (!fx_) return;
+    const std::optional<std::vector<uint8_t>> state = saveState(nullptr);
+    uiQueue_.sync([&] {
+        if (state) {
+            // As a load: the idle frees the tree the audio side gives up.
+            entry::audioFxIdle();
+            if (fx_->loadState(state->data(), int32_t(state->size())) <= 0)
+                std::fprintf(stderr, "synth: its own state does not load again\n");
+            entry::audioFxIdle();
+        }
+        entry::audioFxRestartRandom(fx_, seed);
+    });
+    pressedKeyCount_.store(0, std::memory_order_relaxed);
+}
+
 void Synthelle::calculateStereoBuffer(float** buffers, uint32_t length) {
     if (!buffers || !buffers[0] || length == 0 || !fx_) return;
     if (length > maxSamplesPerBlock()) {

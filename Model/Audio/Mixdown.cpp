@@ -10,6 +10,8 @@
 #include "Model/Effects/EffectMediator.h"
 #include "Model/File/AudioFileConverter.h"
 #include "Model/File/FileManager.h"
+#include "Model/Instr/Instrument.h"
+#include "Model/Project/MidiTrack.h"
 #include "Model/Project/Project.h"
 #include "Model/Project/Song.h"
 #include "Model/Project/TrackTemplate.h"
@@ -17,6 +19,7 @@
 #include "Sonnery/Buses/SNRouter.h"
 #include "Sonnery/Input/SNInterAppAudio.h"
 #include "Sonnery/Player/SNPlayer.h"
+#include "Sonnery/Player/SNSynthTemplate.h"
 #include "Sonnery/SNEngine.h"
 #include "Sonnery/Sonnery.h"
 #include "Sonnery/Sound/SNAudioFileWriter.h"
@@ -219,6 +222,7 @@ void Mixdown::start() {
     }
     running_ = true;
     restartEffects();
+    restartSynthsForRender();
     if (!rangeEnabled_ || rangeEndTick_ < rangeStartTick_) {
         rangeStartTick_ = 0;
         rangeEndTick_ = song.getRealLength();
@@ -243,6 +247,18 @@ void Mixdown::restartEffects() {
         buses.push_back(audio.getSendBus(k));
     buses.push_back(audio.getOutputBusNumber(kMasterBusNumber));
     EffectMediator::restartEffectsOfTheSet(buses);
+}
+
+void Mixdown::restartSynthsForRender() {
+    Song& song = this->song();
+    platform::MonitorGuard lock(song.tracksLock());
+    uint32_t number = 0; // the track's place in the song, which a saved project keeps
+    for (const auto& track : song.tracks()) {
+        ++number;
+        const auto* midi = dynamic_cast<const MidiTrack*>(track.get());
+        const std::shared_ptr<Instrument> instr = midi != nullptr ? midi->instr() : nullptr;
+        if (instr != nullptr && instr->synth() != nullptr) instr->synth()->restartForRender(number);
+    }
 }
 
 bool Mixdown::prepareTrackPass() {

@@ -178,6 +178,9 @@ private:
     bool prepareTrackPass();
     /** The effects of the set start the pass from rest (waits for the main thread). */
     void restartEffects();
+    /** Each track's synth starts from rest with its random sources seeded by the track's number,
+        so that renders repeat, also after the project was saved and loaded again. */
+    void restartSynthsForRender();
     void rememberEngineSettings();
     void restoreEngineSettings();
     void unmuteAfterSeparateTracks();

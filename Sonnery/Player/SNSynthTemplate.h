@@ -36,6 +36,10 @@ public:
     virtual void setMidiCC(uint8_t /*controller*/, float /*value*/) {}
     virtual void releaseAllKeys() {}
     virtual void releaseAllSounds() {}
+    /** Not the audio thread. Brings the synth to rest as a render starts: no voice, no effect
+        tail, the modulators at their start and the random sources (noise, random phases, sample
+        and hold) drawing from `seed`, so that what follows sounds the same every time. */
+    virtual void restartForRender(uint32_t /*seed*/) {}
     /** Audio thread. Renders the next block into two channels. */
     virtual void calculateStereoBuffer(float** /*buffers*/, uint32_t /*length*/) {}
 

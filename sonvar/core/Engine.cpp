@@ -113,7 +113,9 @@ int32_t Engine::findAttachedProfile(const Brimvale::ProfileMinMaxClient* client)
 
 int32_t Engine::process(Brimvale::Kmx::ProcessData& data) {
     Locked locked(lock_);
+    takeRandomRestart();
     const LFOSeed::Scope seedScope(lfoSeed_);
+    const EngineRandom::Scope randomScope(random_);
     prepareAudioInput(data);
     clearOutputs(data);
     mergeHostInput(data);
@@ -437,6 +439,20 @@ void Engine::deliverTo(ModuleProcessor* processor, const ParameterRecord& record
     deliveringProcessor_.store(nullptr, std::memory_order_release);
     deliveringId_.store(-1, std::memory_order_release);
     controller->release();
+}
+
+void Engine::restartRandom(uint32_t seed) {
+    pendingRandomRestart_.store(kRestartPending | seed, std::memory_order_release);
+}
+
+void Engine::takeRandomRestart() {
+    const uint64_t asked = pendingRandomRestart_.exchange(0, std::memory_order_acq_rel);
+    if ((asked & kRestartPending) == 0) return;
+    // Seed 0 gives the states of a new engine.
+    const uint32_t spread = uint32_t(asked) * 2654435761u;
+    lfoSeed_.state = LFOSeed::kInitialState + spread;
+    random_.draws = EngineRandom::kInitialState + spread;
+    random_.noiseSeed = EngineRandom::kInitialNoiseSeed + spread;
 }
 
 void Engine::setPlugParameterTable(AssignmentRegistry* table) {

@@ -18,6 +18,7 @@
 #include "sonvar/core/BlockTiming.h"
 #include "sonvar/core/EngineNoteInput.h"
 #include "sonvar/core/EventList.h"
+#include "sonvar/core/EngineRandom.h"
 #include "sonvar/core/EventLockFreeQueue.h"
 #include "sonvar/core/LFOSeed.h"
 #include "sonvar/core/MIDIMonitor.h"
@@ -221,6 +222,11 @@ public:
 
     uint32_t referenceCount() const { return refCount_.load(std::memory_order_relaxed); }
 
+    /** Any thread, the audio thread too. The next block starts the random sources (noise,
+        random phases, sample and hold, LFO draws) from states made from `seed`, the same for
+        the same seed. */
+    void restartRandom(uint32_t seed);
+
 protected:
     virtual ~Engine();
 
@@ -314,6 +320,12 @@ private:
     int64_t limitedVoices_ = 0;
     EngineContext* context_;
     LFOSeed lfoSeed_;
+    EngineRandom::State random_;
+    /** kRestartPending | seed, taken by the next block. */
+    std::atomic<uint64_t> pendingRandomRestart_{0};
+    static constexpr uint64_t kRestartPending = uint64_t(1) << 32;
+    /** Audio thread. Applies a restart asked for since the last block. */
+    void takeRandomRestart();
 };
 
 /** The process-wide list of live engines (not counted references). Engines add themselves at the

@@ -8,6 +8,7 @@
 #include "sonvar/core/BlockContext.h"
 #include "sonvar/core/ComponentLayout.h"
 #include "sonvar/core/Engine.h"
+#include "sonvar/core/ModulationModule.h"
 #include "sonvar/core/EngineContext.h"
 #include "sonvar/core/ModuleStateStream.h"
 #include "sonvar/voice/ModuleQuickControls.h"
@@ -122,6 +123,10 @@ Sonvar::ComponentBase* ModuleProcessor::getComponentForParameter(int32_t paramet
     if (position < 0) return nullptr;
     if (Sonvar::ComponentBase* waiting = pendingUnique_[position].load(std::memory_order_acquire)) return waiting;
     return components_[position].load(std::memory_order_acquire);
+}
+
+ModulationModule* ModuleProcessor::modulationModule() {
+    return dynamic_cast<ModulationModule*>(this);
 }
 
 Sonvar::ComponentBase* ModuleProcessor::makeComponentUnique(int32_t group) {

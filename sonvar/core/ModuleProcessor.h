@@ -25,6 +25,7 @@ namespace Sonvar {
 class ComponentBase;
 class ComponentLayout;
 class Engine;
+class ModulationModule;
 class ModuleQuickControls;
 class PendingChangeList;
 class ZoneManager;
@@ -108,6 +109,9 @@ public:
     virtual int32_t prepareContext(BlockContext& /*context*/, int32_t /*mode*/) { return 0; }
     /** A zone manager resets its processors. */
     virtual void resetState() {}
+    /** The modulation outputs the processor offers to matrix sources: the processor itself when
+        it is a modulation module, else null. */
+    virtual ModulationModule* modulationModule();
 
     /** Stores the links; a soloed processor counts itself in both solo groups; 0. */
     virtual int32_t setupLinks(LinkContext& link);

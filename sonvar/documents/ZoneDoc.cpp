@@ -443,7 +443,8 @@ void ZoneDoc::linkModulationSource(int32_t row, int32_t number, IKmxModuleDoc* m
                        ZoneProcessor* processor = zoneProcessorAt(source);
                        if (processor == nullptr) return;
                        ModuleProcessor* moduleProcessor = destination >= 0 ? module->getProcessor(destination) : nullptr;
-                       processor->connectRowModule(row, number, dynamic_cast<ModulationModule*>(moduleProcessor),
+                       processor->connectRowModule(row, number,
+                                                   moduleProcessor != nullptr ? moduleProcessor->modulationModule() : nullptr,
                                                    output, outputInfo);
                    });
 }

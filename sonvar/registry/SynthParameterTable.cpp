@@ -325,7 +325,7 @@ void addEffectRows(SynthRows& rows, const SynthParameterTypes& t, const Borrowed
     rows.add(513, "DelaySync", u"Delay Sync", s.typeOffOn, 0);
     rows.add(514, "DelayTime", u"Delay Time", t.delayTime, at(t.delayTime, 500));
     rows.add(519, "DelaySyncTime", u"Delay Sync Time", t.delaySyncTime, 0);
-    rows.add(515, "DelayTimeLR", u"Delay Time L/R", t.delayBalance, 0);
+    rows.add(515, "DelayTimeLR", u"Delay Time L/R", t.delayBalance, at(t.delayBalance, 0));
     rows.add(516, "DelayFB", u"Delay Feedback", s.typePercent100, 0.5);
     rows.add(535, "DelayFBLR", u"Delay Feedback L/R", t.delayBalance, 0.5);
     rows.add(517, "DelayFilter", u"Delay High Damp", t.delayDamp, at(t.delayDamp, 15000));

@@ -6,6 +6,8 @@
 #include "brimvale/sdk/host/AudioPlatform.h"
 #include "brimvale/sdk/kmx/ModuleContext.h"
 #include "sonvar/assignments/ModulationMatrixDoc.h"
+#include "sonvar/core/Engine.h"
+#include "sonvar/core/PlugProcessor.h"
 #include "sonvar/core/ParameterSet.h"
 #include "sonvar/registry/SingleCallerCheck.h"
 #include "sonvar/registry/StartupProcedures.h"
@@ -68,6 +70,12 @@ void audioFxDeleteEffect(IAudioFx* fx) {
 void audioFxIdle() {
     Sonvar::SingleCallerCheck::Scope alone(entryCallerCheck());
     if (Kmx::AudioPlatform* platform = Kmx::AudioPlatform::instance()) platform->idle();
+}
+
+void audioFxRestartRandom(IAudioFx* fx, uint32_t seed) {
+    auto* host = dynamic_cast<Kmx::AudioFx*>(fx);
+    auto* plug = host != nullptr ? dynamic_cast<Sonvar::PlugProcessor*>(host->processor()) : nullptr;
+    if (Sonvar::Engine* engine = plug != nullptr ? plug->getEngine() : nullptr) engine->restartRandom(seed);
 }
 
 } // namespace Brimvale::Synthelle

@@ -38,4 +38,10 @@ void audioFxDeleteEffect(IAudioFx* fx);
 /** Runs every idle handler of the platform, first to last; nothing outside init and exit. */
 void audioFxIdle();
 
+/** Any thread, the audio thread too (not one of the five above). The effect's next block starts
+    its random sources (noise, random phases, sample and hold) from states made from `seed`, so
+    that what follows renders the same after every restart with that seed. Nothing for an effect
+    that holds no synth; null is tolerated. */
+void audioFxRestartRandom(IAudioFx* fx, uint32_t seed);
+
 } // namespace Brimvale::Synthelle

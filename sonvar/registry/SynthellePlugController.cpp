@@ -18,6 +18,7 @@
 #include "sonvar/assignments/ParameterAssignmentsDoc.h"
 #include "sonvar/assignments/ParameterAssignmentsSetDoc.h"
 #include "sonvar/assignments/QuickControlRouting.h"
+#include "sonvar/core/Component.h"
 #include "sonvar/core/Engine.h"
 #include "sonvar/core/InstanceProcessor.h"
 #include "sonvar/core/MIDIMonitor.h"
@@ -115,6 +116,12 @@ void copyTitle(char16_t* field, size_t capacity, const std::string& text) {
 }
 
 /** The user-arpeggio field k (1..9) of a step as a plain value. */
+/** The component `parameter` reaches is still the layout's shared default. */
+bool isSharedDefault(ModuleProcessor& processor, int32_t parameter) {
+    const ComponentBase* component = processor.getComponentForParameter(parameter);
+    return component != nullptr && component->isDefault();
+}
+
 double stepField(const UserStep& step, int32_t k) {
     switch (k) {
     case 1: return step.on != 0 ? 1.0 : 0.0;
@@ -543,6 +550,7 @@ bool SynthellePlugController::setAssignedTarget(int32_t id, double value, int32_
 void SynthellePlugController::prepareAssignedTargets(int32_t id, double value) {
     ParameterAssignmentsDoc* list = assignments_ != nullptr ? assignments_->getAssignments(id, false) : nullptr;
     if (list == nullptr) return;
+    Engine* engine = objectContext_ != nullptr ? objectContext_->getEngine() : nullptr;
     for (int32_t i = 0; i < list->getAssignmentCount(); ++i) {
         ParameterAssignmentDoc* assignment = list->getAssignment(i);
         if (assignment == nullptr || assignment->target == nullptr) continue;
@@ -550,8 +558,15 @@ void SynthellePlugController::prepareAssignedTargets(int32_t id, double value) {
         const int32_t processors = multi != nullptr ? multi->getProcessorCount() : 0;
         for (int32_t index = 0; index < processors; ++index) {
             auto parameter = int32_t(assignment->parameterId);
-            if (ModuleProcessor* processor = getChildObject(assignment->target, index, &parameter))
-                processor->prepareParameterChange(parameter, assignment->mapValue(value));
+            ModuleProcessor* processor = getChildObject(assignment->target, index, &parameter);
+            if (processor == nullptr) continue;
+            const double mapped = assignment->mapValue(value);
+            const bool shared = isSharedDefault(*processor, parameter);
+            processor->prepareParameterChange(parameter, mapped);
+            // A host change at a sample offset reached the processor before this: the audio
+            // side dropped it on the shared default, so the processor's own copy gets it now.
+            if (shared && !isSharedDefault(*processor, parameter) && engine != nullptr)
+                engine->queueParameterChange(processor, parameter, mapped);
         }
     }
 }

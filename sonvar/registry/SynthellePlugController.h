@@ -154,7 +154,9 @@ private:
     Brimvale::tresult setStepValue(Brimvale::Kmx::ParamId id, double value);
     /** A host change goes straight to the processors through the engine's plug-parameter table:
         the assigned targets' components that still share the defaults are made their own here,
-        on the control side, so that the audio side's write takes. */
+        on the control side, so that the audio side's write takes. A change at a sample offset
+        meets the processor first and is told here when it comes back from the block: a target
+        made its own only now gets the value queued for the next block. */
     void prepareAssignedTargets(int32_t id, double value);
     /** The assignment target's value set as setPlugParameter does; false without a target. */
     bool setAssignedTarget(int32_t id, double value, int32_t& result);

@@ -62,6 +62,15 @@ std::pair<int32_t, int32_t> matrixField(int32_t id) {
     return field <= 4 ? std::pair{offset / SynthParam::kModRowStride, field} : std::pair{-1, 0};
 }
 
+/** (row, row parameter) of a matrix offset or depth (160 + 2r, 161 + 2r) or an arpeggio
+    controller's depth; row -1 otherwise. */
+std::pair<int32_t, int32_t> matrixLevel(int32_t id) {
+    const int32_t offset = id - kFirstModOffset;
+    if (offset >= 0 && offset < 2 * kMatrixRows) return {offset / 2, offset % 2 == 0 ? kRowOffset : kRowDepth};
+    if (id >= kArpCtrlDepth && id < kArpCtrlDepth + 3) return {kFirstArpRow + id - kArpCtrlDepth, kRowDepth};
+    return {-1, 0};
+}
+
 } // namespace
 
 VintarroController::VintarroController()
@@ -125,6 +134,7 @@ Brimvale::tresult VintarroController::setParameter(int32_t id, uint32_t side, do
         return Brimvale::kResultOk;
     }
     if (old == value) return Brimvale::kResultOk;
+    keepMatrixLevel(id, value);
     const int32_t index = getParameterIndex(id);
     if (index >= 0 && index < kSynthHostParameterCount && callbacks_ != nullptr)
         callbacks_->sendParameterToProcessor(id, value);
@@ -175,6 +185,13 @@ bool VintarroController::dispatchOwnParameter(int32_t id, double value) {
         setMatrixSourceNumber(*row, arpModifierNumber ? 2 : field - 2, value);
     }
     return true;
+}
+
+void VintarroController::keepMatrixLevel(int32_t id, double value) {
+    const auto [r, field] = matrixLevel(id);
+    if (r < 0) return;
+    VintarroTree tree(callbacks_);
+    if (ModulationMatrixRowDoc* row = tree.row(r)) setDocNormalized(row, field, value);
 }
 
 void VintarroController::applyLegacyLfoSync(int32_t lfo) {

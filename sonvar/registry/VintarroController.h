@@ -67,6 +67,9 @@ protected:
 private:
     /** The documents' part of setParameter; true when `id` is one of the controller's own. */
     bool dispatchOwnParameter(int32_t id, double value);
+    /** A host's matrix offset or depth also goes into its row, which a state saves and a load
+        reads back; the processor has the host's change already. */
+    void keepMatrixLevel(int32_t id, double value);
     void applyLegacyLfoSync(int32_t lfo);
     void applyArpControllerPolarity(int32_t k, double value);
     /** A changed value through the base only (nothing forwarded or converted). */

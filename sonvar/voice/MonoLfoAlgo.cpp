@@ -11,8 +11,12 @@
 
 namespace Sonvar {
 
-MonoLfoAlgo::MonoLfoAlgo() : voice_(lfo_, heldNotes_, 0) {
+MonoLfoAlgo::MonoLfoAlgo() : output_(new ModulationModule(1, 1)), voice_(lfo_, heldNotes_, 0) {
     std::memset(keyMarks_, 0xFF, sizeof keyMarks_);
+}
+
+MonoLfoAlgo::~MonoLfoAlgo() {
+    output_->release();
 }
 
 Brimvale::FUnknown* MonoLfoAlgo::createInstance(void* /*context*/) {
@@ -75,6 +79,7 @@ int32_t MonoLfoAlgo::processEvents(BlockContext& context) {
     if (outputBuffer_ == nullptr) return 0;
     if (bypassed_) {
         std::fill(outputBuffer_ + offset, outputBuffer_ + offset + count, kMonoLfoBypassValue);
+        output_->setValue(0, 0, kMonoLfoBypassValue);
         return 0;
     }
     const Brimvale::Kmx::ProcessContext* host = context.engine != nullptr
@@ -128,6 +133,7 @@ void MonoLfoAlgo::render(int32_t offset, int32_t count) {
         voice_.tick();
         lastValue_ = voice_.value();
         std::fill(out, out + step, lastValue_);
+        output_->setValue(0, 0, lastValue_);
         if (step < kControlBlock) holdSamples_ = kControlBlock - step;
         out += step;
         count -= step;

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "sonvar/core/MidiModuleProcessor.h"
+#include "sonvar/core/ModulationModule.h"
 #include "sonvar/effects/VoiceLFO.h"
 #include "sonvar/voice/LFO.h"
 
@@ -34,6 +35,10 @@ public:
     /** Audio thread. Events pass through; the buffer gets the block's values. */
     int32_t processEvents(BlockContext& context) override;
 
+    /** Its one output ("Fade"): the value of the last control step, read by the zones' matrix
+        sources; -1 while bypassed. */
+    ModulationModule* modulationModule() override { return output_; }
+
     const float* outputBuffer() const { return outputBuffer_; }
     int32_t heldCount() const { return heldCount_; }
     float phase() const { return voice_.phase(); }
@@ -43,7 +48,7 @@ public:
     static Brimvale::FUnknown* createInstance(void* context);
 
 protected:
-    ~MonoLfoAlgo() override = default;
+    ~MonoLfoAlgo() override;
 
 private:
     /** The input's key-up and key-down notifications in [offset, offset + count) count the held
@@ -54,6 +59,8 @@ private:
     void restart();
 
     float* outputBuffer_ = nullptr;
+    /** Counted: a matrix source that still holds it outlives the module safely. */
+    ModulationModule* output_;
     uint8_t keyMarks_[kKeyMarkBytes];
     HeldNotes heldNotes_;
     LFO lfo_;

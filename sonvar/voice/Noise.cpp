@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "sonvar/core/EngineRandom.h"
 #include "sonvar/registry/OscillatorParameterTables.h"
 #include "sonvar/voice/VoiceSampleRate.h"
 
@@ -38,15 +39,11 @@ void Noise::setParameter(int32_t id, double normalized) {
     }
 }
 
-uint32_t& NoiseVoice::seedState() {
-    static uint32_t state = 1;
-    return state;
-}
-
 NoiseVoice::NoiseVoice(Noise& component)
     : noise(&component), levelStep(voiceRate().slewStep), bandF(float(component.bandCoefficient)) {
-    seedState() = seedState() * 1103515245u + 12345u;
-    seed = seedState();
+    uint32_t& chain = EngineRandom::noiseSeed();
+    chain = chain * 1103515245u + 12345u;
+    seed = chain;
 }
 
 void NoiseVoice::updateLevel() {

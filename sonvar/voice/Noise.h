@@ -41,9 +41,6 @@ public:
         generator stays where it is). */
     float tick();
 
-    /** The process-wide seed generator's state (each voice takes the next). */
-    static uint32_t& seedState();
-
     Noise* noise;
     float levelModulation = 0.0f;
     double levelStep;

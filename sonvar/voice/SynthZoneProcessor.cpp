@@ -174,14 +174,18 @@ int32_t OrbinZoneProcessor::modulatorGroupOf(int32_t source) {
     }
 }
 
+void OrbinZoneProcessor::prepareRowValue(int32_t id, double value) {
+    const int32_t rowId = id & 0x3FFFFF;
+    if (rowId != kRowSource1 && rowId != kRowSource2) return;
+    const auto source = int32_t(ParameterTypeText::roundHalfAway(
+        modulationSourceParameterTable().toPlain(ModulationSource::kSource, value)));
+    // Its voices write the modulator's phase memory: never the layout's shared default.
+    if (const int32_t group = modulatorGroupOf(source)) makeComponentUnique(group);
+}
+
 bool OrbinZoneProcessor::prepareParameterChange(int32_t id, double value) {
     if (isRowId(id)) {
-        const int32_t rowId = id & 0x3FFFFF;
-        if (rowId == kRowSource1 || rowId == kRowSource2) {
-            const auto source = int32_t(ParameterTypeText::roundHalfAway(
-                modulationSourceParameterTable().toPlain(ModulationSource::kSource, value)));
-            if (const int32_t group = modulatorGroupOf(source)) makeComponentUnique(group);
-        }
+        prepareRowValue(id, value);
         return true;
     }
     if (id == 120 && component<Pitch>(kPitch).fixedPitch) makeComponentUnique(kPitch);
@@ -232,6 +236,7 @@ int32_t OrbinZoneProcessor::process(BlockContext& context) {
     const bool quality = !context.ecoMode;
     for (int32_t group : {kOsc1, kOsc2, kOsc3}) component<Osc>(group).quality = quality;
     subOsc_.quality = quality;
+    if (phaseMemoryVersion_ != componentVersion_) startPhaseMemory(context.blockStart + context.nestedOffset);
     rebasePhaseMemory(context.blockStart + context.nestedOffset);
     const int32_t result = ZoneProcessor::process(context);
     // The newest voice's envelope positions for the monitors; kept here, not in the components,
@@ -239,6 +244,21 @@ int32_t OrbinZoneProcessor::process(BlockContext& context) {
     for (int32_t i = 0; i < OrbinZoneVoiceProcessor::kEnvelopes; ++i)
         envelopePositions_[i] = newestVoice_ != nullptr ? float(newestVoice_->envelope(i).getPlaybackPosition()) : 0.0f;
     return result;
+}
+
+void OrbinZoneProcessor::startPhaseMemory(int64_t position) {
+    phaseMemoryVersion_ = componentVersion_;
+    auto start = [position](PhaseMemoryTable& table) {
+        if (table.newestStart == 0) table.newestStart = position;
+    };
+    // Only the zone's own components, each from the block it became the zone's: the layout's
+    // shared defaults are never written.
+    if (!component<LFO>(kLfo1).isDefault()) start(component<LFO>(kLfo1).trigger.tables[0]);
+    if (!component<LFO>(kLfo2).isDefault()) start(component<LFO>(kLfo2).trigger.tables[0]);
+    if (!component<XLFO>(kXlfo).isDefault())
+        for (PhaseMemoryTable& table : component<XLFO>(kXlfo).trigger.tables) start(table);
+    if (!component<StepModulator>(kStepModulator).isDefault())
+        start(component<StepModulator>(kStepModulator).trigger.tables[0]);
 }
 
 void OrbinZoneProcessor::rebasePhaseMemory(int64_t position) {

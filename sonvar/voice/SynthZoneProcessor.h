@@ -92,11 +92,17 @@ public:
         0x100000 samples or more before `position` has its ages lowered by the distance / 32
         (not below 0) and starts again at `position`. Audio thread, once per block. */
     void rebasePhaseMemory(int64_t position);
+    /** Audio thread, at the zone's first block and after its components changed: a modulator
+        that has not counted yet counts its free-running phase from here, so that a zone made
+        anew (a state read again) plays as a new engine does. */
+    void startPhaseMemory(int64_t position);
 
     int32_t getVelocityLow() const override;
     int32_t getVelocityHigh() const override;
     bool acceptsVelocity(int32_t velocity, bool releaseTriggered) const override;
 
+    /** A source's modulator (LFO 1, 2, X-LFO, step modulator) becomes the zone's own. */
+    void prepareRowValue(int32_t rowParameter, double value) override;
     void setRowParameter(int32_t row, int32_t id, double value) override;
     void setRowParameterData(int32_t row, int32_t id, Brimvale::IBStream* stream) override;
     void connectRowModule(int32_t row, int32_t source, ModulationModule* module, int32_t output,
@@ -180,6 +186,8 @@ private:
     OrbinZoneVoiceProcessor* newestVoice_ = nullptr;
     int32_t synthVoices_ = 0;
     uint32_t componentVersion_ = 0;
+    /** The component version startPhaseMemory last saw; one behind, so the first block runs it. */
+    uint32_t phaseMemoryVersion_ = ~0u;
 };
 
 } // namespace Sonvar

@@ -161,8 +161,10 @@ int32_t ZoneProcessor::readRowState(int32_t row, Brimvale::IBStream* stream) {
         }
         double value = 0.0;
         if (const int32_t result = readStateValue(stream, swapped, value); result != 0) return result;
+        const int32_t rowParameter = int32_t(uint32_t(row) << 22) | id | 0x10000000;
         if (ModuleQuickControls* controls = quickControls())
-            value = controls->filterParameterValue(int32_t(uint32_t(row) << 22) | id | 0x10000000, true, value);
+            value = controls->filterParameterValue(rowParameter, true, value);
+        prepareRowValue(rowParameter, value);
         setRowParameter(row, id, value);
     }
     return 0;

@@ -118,6 +118,9 @@ public:
     /** Row parameters of the zone kind; the base keeps nothing. */
     virtual void setRowParameter(int32_t /*row*/, int32_t /*id*/, double /*value*/) {}
     virtual void setRowParameterData(int32_t /*row*/, int32_t /*id*/, Brimvale::IBStream* /*stream*/) {}
+    /** Control side, before a row value read from a row state is set: what the zone kind
+        prepares for it (its modulator made the zone's own); nothing in the base. */
+    virtual void prepareRowValue(int32_t /*rowParameter*/, double /*value*/) {}
     /** Control side. Source 1 or 2 of a row reads output `output` of `module` (null: none);
         `outputInfo` is the module's answer for that output (non-zero: bipolar). */
     virtual void connectRowModule(int32_t /*row*/, int32_t /*source*/, ModulationModule* /*module*/,

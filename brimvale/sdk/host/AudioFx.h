@@ -144,6 +144,10 @@ public:
     IEditController* controller() const {
         return controller_;
     }
+    /** The loaded processor, or null. */
+    IAudioProcessor* processor() const {
+        return processor_;
+    }
     /** The input changes of the next block (audio thread). */
     ParameterChanges& inputChanges() {
         return inputChanges_;

@@ -45,7 +45,7 @@ constexpr double kPingPong = 1.0;
 /** The note sounds for about 40 ms; each echo is looked for in a window that long. */
 constexpr double kNoteSeconds = 0.02;
 constexpr double kWindowSeconds = 0.04;
-constexpr double kRenderSeconds = 0.7;
+constexpr double kRenderSeconds = 1.1;
 /** An echo is there above this share of the note's level, and absent below the second. */
 constexpr double kPresent = 0.05;
 constexpr double kAbsent = 0.01;
@@ -62,10 +62,25 @@ struct DelayCase {
     const char* name;
     std::vector<std::pair<int32_t, double>> patch;
     std::vector<Echo> echoes;
+    /** Only "Delay Enable" set: every other delay setting at its default. */
+    bool atDefaults = false;
 };
 
 // Unless a case sets them: lines of 100 ms side by side, half feedback, half mix.
 const DelayCase kCases[] = {
+    // 500 ms, the lines side by side.
+    {"Defaults",
+     {},
+     {{Side::Left, 250, false}, {Side::Left, 500, true}, {Side::Right, 250, false}, {Side::Right, 500, true}},
+     true},
+    {"DefaultsFeedbackLeftOnly",
+     {{kDelayFeedbackBalance, 1.0}},
+     {{Side::Left, 1000, true}, {Side::Right, 500, true}, {Side::Right, 1000, false}},
+     true},
+    {"DefaultsFeedbackRightOnly",
+     {{kDelayFeedbackBalance, 0.0}},
+     {{Side::Left, 500, true}, {Side::Left, 1000, false}, {Side::Right, 1000, true}},
+     true},
     {"Time100ms", {}, {{Side::Left, 100, true}, {Side::Right, 100, true}, {Side::Right, 50, false}}},
     {"Time250ms",
      {{kDelayTime, k250Ms}},
@@ -128,26 +143,20 @@ DelayRender playNote(SynthRenderRig& synth) {
 }
 
 /** The delay on with lines of 100 ms side by side, then `patch`. */
-void setDelay(SynthRenderRig& synth, const std::vector<std::pair<int32_t, double>>& patch) {
+void setDelay(SynthRenderRig& synth, const std::vector<std::pair<int32_t, double>>& patch, bool atDefaults = false) {
     synth.set(kDelayEnable, 1.0);
-    synth.set(kDelayTime, k100Ms);
-    synth.set(kDelayTimeBalance, kCentre);
+    if (!atDefaults) {
+        synth.set(kDelayTime, k100Ms);
+        synth.set(kDelayTimeBalance, kCentre);
+    }
     for (const auto& [id, value] : patch) synth.set(id, value);
 }
 
 DelayRender renderEchoes(double rate, SetTime when, const DelayCase& c) {
     SynthRenderRig synth(rate);
     if (when == SetTime::AfterFirstBlock) synth.renderBlock();
-    setDelay(synth, c.patch);
+    setDelay(synth, c.patch, c.atDefaults);
     return playNote(synth);
-}
-
-std::vector<uint8_t> savedState(SynthRenderRig& synth) {
-    std::vector<uint8_t> state(1 << 20);
-    const int32_t size = synth.fx().saveState(state.data(), int32_t(state.size()), nullptr, -1);
-    EXPECT_GT(size, 0);
-    state.resize(size_t(std::max(size, 0)));
-    return state;
 }
 
 class SynthDelayTest : public ::testing::TestWithParam<std::tuple<size_t, double, SetTime>> {};
@@ -156,6 +165,8 @@ TEST_P(SynthDelayTest, TheEchoesComeWhereTheDelaySettingsPutThem) {
     const DelayCase& c = kCases[std::get<0>(GetParam())];
     const DelayRender r = renderEchoes(std::get<1>(GetParam()), std::get<2>(GetParam()), c);
     ASSERT_GT(r.noteLevel, 1e-3);
+    // No line has a time of 0: the dry note is alike on both sides.
+    EXPECT_NEAR(r.level(Side::Left, 0), 1.0, 0.1) << "left against right while the note sounds";
     for (const Echo& e : c.echoes) {
         const double level = r.level(e.side, e.ms);
         const char* side = e.side == Side::Left ? "left" : "right";
@@ -185,7 +196,7 @@ TEST(SynthDelayStateTest, ASynthThatReadsAStatePlaysItsDelaySettings) {
         SynthRenderRig source(48000);
         setDelay(source, {{kDelayFeedback, 0.0}});
         source.renderBlock();
-        state = savedState(source);
+        state = source.saveState();
     }
     SynthRenderRig synth(48000);
     ASSERT_GT(synth.fx().loadState(state.data(), int32_t(state.size())), 0);
@@ -201,7 +212,7 @@ TEST(SynthDelayStateTest, ANewSynthSoundsAsAfterReadingItsOwnState) {
     auto render = [](bool reread) {
         SynthRenderRig synth(48000);
         if (reread) {
-            const std::vector<uint8_t> state = savedState(synth);
+            const std::vector<uint8_t> state = synth.saveState();
             EXPECT_GT(synth.fx().loadState(state.data(), int32_t(state.size())), 0);
         }
         Sonvar::EngineRandom::setState(Sonvar::EngineRandom::kInitialState);

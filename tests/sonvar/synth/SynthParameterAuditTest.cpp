@@ -1,5 +1,5 @@
-// Every parameter of the synth's table, moved across its range on a sounding patch, changes what
-// is heard; the few that cannot are listed with the reason.
+// Every parameter of the synth's table, moved across its range on a sounding patch (the defaults
+// or a factory preset), changes what is heard; the few that cannot are listed with the reason.
 #include "tests/sonvar/synth/SynthRenderRig.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "sonvar/core/EngineRandom.h"
+#include "sonvar/registry/SynthPresetRecipes.h"
 
 namespace {
 
@@ -69,6 +70,9 @@ struct Prerequisite {
     const char* titlePrefix;
     std::vector<std::pair<uint32_t, double>> settings;
 };
+constexpr uint32_t kHostController110 = 0x1000000 + 110;
+const std::vector<std::pair<uint32_t, double>> kResonatorControllers = {
+    {708, 1.0}, {716, 0.9}, {726, 0.9}, {736, 0.9}, {kHostController110, 1.0}};
 const Prerequisite kPrerequisites[] = {
     {"Reverb ", {{520, 1.0}}},
     {"EQ Low ", {{640, 1.0}, {642, 1.0}}},
@@ -89,6 +93,11 @@ const Prerequisite kPrerequisites[] = {
     {"Noise ", {{53, 1.0}}},
     {"Sub Osc", {{50, 1.0}}},
     {"Ring ", {{55, 1.0}}},
+    // A band's controller is MIDI controller 110, 111 or 112 of the host ("Arp Ctrl 1" .. "3"):
+    // controller 110 up, 111 and 112 down, every band following its controller.
+    {"Resonator Low Controller", kResonatorControllers},
+    {"Resonator Mid Controller", kResonatorControllers},
+    {"Resonator High Controller", kResonatorControllers},
     // The high band lies far above the sine's only partial: a saw octaves up gives it partials.
     {"Resonator High ", {{708, 1.0}, {732, 1.0}, {20, 2.0 / 3.0}, {16, 1.0}}},
     {"Resonator", {{708, 1.0}}},
@@ -144,20 +153,9 @@ const std::map<std::string, const char*> kSilentByDesign = {
     {"Osc 2 Multi Voices", "the oscillator stores its multi values only: a voice renders one oscillator"},
     {"Osc 3 Multi Detune", "the oscillator stores its multi values only: a voice renders one oscillator"},
     {"Osc 3 Multi Voices", "the oscillator stores its multi values only: a voice renders one oscillator"},
-    {"Arp Ctrl1 Depth", "scales its controller row, whose destination is \"-\" in the default patch"},
-    {"Arp Ctrl2 Depth", "scales its controller row, whose destination is \"-\" in the default patch"},
-    {"Arp Ctrl3 Depth", "scales its controller row, whose destination is \"-\" in the default patch"},
     {"Arp Groove QDepth", "quantises toward a groove, and the default patch has no groove data"},
     {"Phaser Shift", "drives phaser parameter 19, which the engine's phaser does not have"},
-    {"Arp Step 1 Control1", "sets arpeggio controller 1, whose matrix row has the destination \"-\""},
-    {"Arp Step 1 Control2", "sets arpeggio controller 2, whose matrix row has the destination \"-\""},
-    {"Arp Step 1 Control3", "sets arpeggio controller 3, whose matrix row has the destination \"-\""},
 };
-
-/** Title prefixes of parameters heard only through a modulation route the default patch lacks. */
-const char* const kHeardThroughARoute[] = {"LFO ", "Mod ", "Env3 ", "Resonator LFO", "Resonator Low LFO",
-                                           "Resonator Mid LFO", "Resonator High LFO", "Resonator Low Controller",
-                                           "Resonator Mid Controller", "Resonator High Controller"};
 
 std::vector<float> renderNote(const std::vector<std::pair<uint32_t, double>>& patch) {
     SynthRenderRig synth(kRate);
@@ -173,6 +171,49 @@ std::vector<float> renderNote(const std::vector<std::pair<uint32_t, double>>& pa
     return both;
 }
 
+using Patch = std::vector<std::pair<uint32_t, double>>;
+
+/** `patch` without the settings of `id`; `value` answers what the patch leaves `id` at. */
+Patch without(const Patch& patch, uint32_t id, double& value) {
+    Patch rest;
+    for (const auto& setting : patch) {
+        if (setting.first == id) value = setting.second;
+        else rest.push_back(setting);
+    }
+    return rest;
+}
+
+/** The largest change heard when `p` moves from where `patch` leaves it to 0, 1 or 0.5. */
+double changeOn(const Parameter& p, const Patch& patch) {
+    double at = p.defaultValue;
+    const Patch base = without(patch, p.id, at);
+    Patch reference = base;
+    reference.emplace_back(p.id, at);
+    const std::vector<float> heard = renderNote(reference);
+    double change = 0;
+    for (const double value : {0.0, 1.0, 0.5}) {
+        if (std::abs(value - at) < 0.2) continue;
+        Patch moved = base;
+        moved.emplace_back(p.id, value);
+        change = std::max(change, SynthTesting::relativeDifference(heard, renderNote(moved), 0, heard.size()));
+        if (change > kAudibleChange) break;
+    }
+    return change;
+}
+
+/** The defaults with what `p`'s section needs to sound. */
+Patch defaultPatchFor(const Parameter& p) {
+    for (const Prerequisite& pre : kPrerequisites)
+        if (startsWith(p.title, pre.titlePrefix)) return Patch(pre.settings.begin(), pre.settings.end());
+    return {};
+}
+
+Patch presetPatch(const Sonvar::SynthPresetRecipe& recipe) {
+    Patch patch;
+    for (const auto& [id, value] : recipe.settings) patch.emplace_back(uint32_t(id), value);
+    return patch;
+}
+
 class SynthParameterAuditTest : public ::testing::TestWithParam<int32_t> {};
 
 TEST_P(SynthParameterAuditTest, EveryParameterMovedAcrossItsRangeChangesTheSound) {
@@ -183,27 +224,20 @@ TEST_P(SynthParameterAuditTest, EveryParameterMovedAcrossItsRangeChangesTheSound
     const int32_t chunk = GetParam();
     for (size_t i = size_t(chunk); i < all.size(); i += kChunks) {
         const Parameter& p = all[i];
-        std::vector<std::pair<uint32_t, double>> base;
-        for (const Prerequisite& pre : kPrerequisites) {
-            if (!startsWith(p.title, pre.titlePrefix)) continue;
-            for (const auto& setting : pre.settings)
-                if (setting.first != p.id) base.push_back(setting);
-            break;
-        }
-        const std::vector<float> reference = renderNote(base);
-        double change = 0;
-        for (const double value : {0.0, 1.0, 0.5}) {
-            if (std::abs(value - p.defaultValue) < 0.2) continue;
-            auto moved = base;
-            moved.emplace_back(p.id, value);
-            change = std::max(change, SynthTesting::relativeDifference(reference, renderNote(moved), 0, reference.size()));
+        std::string heardOn = "the default patch";
+        double change = changeOn(p, defaultPatchFor(p));
+        for (const Sonvar::SynthPresetRecipe& recipe : Sonvar::synthPresetRecipes()) {
             if (change > kAudibleChange) break;
+            if (recipe.settings.empty()) continue;
+            change = changeOn(p, presetPatch(recipe));
+            heardOn = std::string("\"") + recipe.name + "\"";
         }
-        const bool listed = kSilentByDesign.contains(p.title) ||
-                            std::any_of(std::begin(kHeardThroughARoute), std::end(kHeardThroughARoute),
-                                        [&](const char* prefix) { return startsWith(p.title, prefix); });
-        std::printf("%4u %-32s change %.3g%s\n", p.id, p.title.c_str(), change, listed ? " (listed)" : "");
-        if (!listed) EXPECT_GT(change, kAudibleChange) << p.id << " \"" << p.title << "\" changes nothing heard";
+        const bool listed = kSilentByDesign.contains(p.title);
+        std::printf("%4u %-32s change %.3g on %s%s\n", p.id, p.title.c_str(), change, heardOn.c_str(),
+                    listed ? " (listed)" : "");
+        if (!listed)
+            EXPECT_GT(change, kAudibleChange) << p.id << " \"" << p.title
+                                              << "\" changes nothing heard on the defaults or any factory preset";
     }
 }
 

@@ -62,6 +62,14 @@ void SynthRenderRig::renderBlock() {
     Entry::audioFxIdle();
 }
 
+std::vector<uint8_t> SynthRenderRig::saveState() {
+    std::vector<uint8_t> state(1 << 20);
+    const int32_t size = fx_->saveState(state.data(), int32_t(state.size()), nullptr, -1);
+    EXPECT_GT(size, 0);
+    state.resize(size_t(std::max(size, 0)));
+    return state;
+}
+
 void SynthRenderRig::render(double seconds) {
     const auto blocks = int32_t(std::ceil(seconds * rate_ / kBlock));
     for (int32_t b = 0; b < blocks; ++b) renderBlock();

@@ -38,6 +38,8 @@ public:
     void render(double seconds);
     /** Renders one block, which also delivers what was queued. */
     void renderBlock();
+    /** The synth's state as a host saves it; empty (and a test failure) when saving fails. */
+    std::vector<uint8_t> saveState();
 
     double rate() const { return rate_; }
     size_t frames() const { return left.size(); }
