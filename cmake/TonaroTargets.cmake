@@ -1,9 +1,8 @@
 # Source collection per folder, so that adding a class needs no build edit.
 
-# Every test finds the bundle's resources; the software GL renderer draws on the calling
-# thread, so no renderer threads are left running when the leak checker stops the process.
-set(TONARO_TEST_PROPERTIES ENVIRONMENT "TONARO_RESOURCES=${CMAKE_SOURCE_DIR}/resources"
-    ENVIRONMENT_MODIFICATION "LP_NUM_THREADS=set:0")
+# Every test finds the bundle's resources (and gets the GL driver's settings of
+# tonaro_add_test_entries).
+set(TONARO_TEST_PROPERTIES ENVIRONMENT "TONARO_RESOURCES=${CMAKE_SOURCE_DIR}/resources")
 
 function(tonaro_collect_sources out)
   set(all)

@@ -32,5 +32,12 @@ function(tonaro_add_test_entries program list_file prefix directory isolated)
   endforeach()
   if(entries)
     set_tests_properties(${entries} PROPERTIES WORKING_DIRECTORY ${directory} ${ARGN})
+    # The software GL renderer draws on the calling thread and keeps no shader cache on disk, so
+    # no renderer or cache-writer threads are left running when the leak checker stops the
+    # process (nor does a test write into ~/.cache). Given at the program's start: the cache
+    # setting made from inside the process before main made the leak checker's tracer crash on a
+    # bogus dynamic-TLS record at every exit.
+    set_tests_properties(${entries} PROPERTIES ENVIRONMENT_MODIFICATION
+                         "LP_NUM_THREADS=set:0;MESA_SHADER_CACHE_DISABLE=set:true")
   endif()
 endfunction()
