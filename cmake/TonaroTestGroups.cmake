@@ -9,7 +9,7 @@
 # that one case leaves changed for the next, or that together outlast the entry time limit.
 set(TONARO_STATEFUL_SUITES
     ArpeggiatorTest BLFXSingleComponent BuiltInEffects/EffectSampleRate ClipboardRegionsTest DemoRun DispatchQueue
-    EachDemo/FactoryDemoTest
+    Chunks/SynthParameterAuditTest EachDemo/FactoryDemoTest
     FactoryArchivesTest
     Files/ClipboardFileTest InputFilterPlugin InstrLibraryTest KillSafeSaveTest MenuBarView
     MidiFileIOTest MidiFileWriteTest MidiTrackMidiEffectsTest ProjectAudioFileTest
