@@ -9,6 +9,7 @@
 #include "plugins/common/CJubileeGUI.h"
 #include "plugins/eqwell/EqwnAlg.h"
 #include "plugins/eqwell/Skins.h"
+#include "quarvilib/controls/ZCGUIControl.h"
 #include "quarvilib/controls/graph/ZCDrawGraph_Areas.h"
 #include "quarvilib/gui/standard/ZCSkinsData.h"
 #include "quarvilib/params/sCONTROL_PARAM.h"
