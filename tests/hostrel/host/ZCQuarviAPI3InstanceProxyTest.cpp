@@ -15,6 +15,7 @@
 #include "plugins/common/PluginInstance.h"
 #include "plugins/common/WriteAPI3Reply.h"
 #include "plugins/common/ZP_PluginAPI3.h"
+#include "quarvilib/foundation/errors/ErrorCodes.h"
 
 namespace qr = qrQuarviV12_6_0_140;
 using Json = nlohmann::json;
