@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "hostrel/host/ZCPluginAPIFunctionTypes.h"
 #include "hostrel/host/ZCPluginLoader.h"
 #include "hostrel/host/ZCQuarviAPI3InstanceProxy.h"
