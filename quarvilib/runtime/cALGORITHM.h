@@ -1,6 +1,10 @@
 #pragma once
 // The base of every plug-in algorithm: its life from construction to disposal, its process code
 // and hardware set-up, and its transfers to and from process memory.
+// Threads: creation, GUIs, presets and disposal on the main thread; parameter changes on the main
+// thread or the shell's parameter queue, under the parameter lock; MIDI input, pre-scan and
+// transport news on the render thread; plug-in values and export items from the host's threads,
+// each under its own lock; meter reads on the thread that idles the GUI.
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -51,10 +55,6 @@
 #include "quarvilib/params/EPluginSetup.h"
 #include "quarvilib/scan/ZSProcessMemoryRequest.h"
 
-namespace YAML {
-class Emitter;
-class Node;
-} // namespace YAML
 
 namespace YAML {
 class Emitter;
