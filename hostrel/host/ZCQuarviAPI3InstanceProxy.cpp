@@ -5,6 +5,8 @@
 #include <iostream>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "plugins/common/ZP_PluginAPI3.h"
 #include "quarvilib/foundation/errors/ErrorCodes.h"
 

@@ -2,10 +2,17 @@
 
 #include <cstring>
 
+#include <nlohmann/json.hpp>
+
 namespace qrQuarviV12_6_0_140 {
 
+struct ZCQuarviAPI3_CallingSide_RequestAndResponse::Documents {
+    nlohmann::json request;
+    nlohmann::json reply;
+};
+
 ZCQuarviAPI3_CallingSide_RequestAndResponse::ZCQuarviAPI3_CallingSide_RequestAndResponse(const char* method)
-    : m_method(method) {
+    : m_method(method), m_documents(std::make_unique<Documents>()) {
     init_request();
 }
 
@@ -21,7 +28,7 @@ ZCQuarviAPI3_CallingSide_RequestAndResponse::~ZCQuarviAPI3_CallingSide_RequestAn
 }
 
 void ZCQuarviAPI3_CallingSide_RequestAndResponse::init_request() {
-    m_request = {{"method", m_method.c_str()}, {"jsonrpc", "2.0"}, {"id", GetID()}, {"params", nlohmann::json::object()}};
+    m_documents->request = {{"method", m_method.c_str()}, {"jsonrpc", "2.0"}, {"id", GetID()}, {"params", nlohmann::json::object()}};
     m_call_params.m_request_c_str = m_request_text.c_str();
     m_call_params.m_reply_c_str = m_reply_buffer;
     m_call_params.m_reply_capacity = sizeof m_reply_buffer;
@@ -29,23 +36,23 @@ void ZCQuarviAPI3_CallingSide_RequestAndResponse::init_request() {
 }
 
 void ZCQuarviAPI3_CallingSide_RequestAndResponse::add_request_param(const char* name, const char* value) {
-    m_request["params"][name] = value != nullptr ? value : "";
+    m_documents->request["params"][name] = value != nullptr ? value : "";
 }
 
 void ZCQuarviAPI3_CallingSide_RequestAndResponse::add_request_param(const char* name, int value) {
-    m_request["params"][name] = value;
+    m_documents->request["params"][name] = value;
 }
 
 void ZCQuarviAPI3_CallingSide_RequestAndResponse::add_request_param(const char* name, bool value) {
-    m_request["params"][name] = value;
+    m_documents->request["params"][name] = value;
 }
 
 void ZCQuarviAPI3_CallingSide_RequestAndResponse::add_request_param(const char* name, int64_t value) {
-    m_request["params"][name] = value;
+    m_documents->request["params"][name] = value;
 }
 
 void ZCQuarviAPI3_CallingSide_RequestAndResponse::add_request_param(const char* name, double value) {
-    m_request["params"][name] = value;
+    m_documents->request["params"][name] = value;
 }
 
 void ZCQuarviAPI3_CallingSide_RequestAndResponse::set_binary_block(void* data, std::size_t bytes) {
@@ -55,7 +62,7 @@ void ZCQuarviAPI3_CallingSide_RequestAndResponse::set_binary_block(void* data, s
 
 void ZCQuarviAPI3_CallingSide_RequestAndResponse::prepare_call_params(PluginInstance* context) {
     m_call_params.m_plugin_instance = context;
-    m_request_text = m_request.dump().c_str();
+    m_request_text = m_documents->request.dump().c_str();
     m_call_params.m_request_c_str = m_request_text.c_str();
 }
 
@@ -63,26 +70,26 @@ void ZCQuarviAPI3_CallingSide_RequestAndResponse::parse_results_json() {
     m_reply_buffer[kTextCapacity] = '\0';
     const std::size_t length = std::strlen(m_reply_buffer);
     if (length != 0) {
-        m_reply = nlohmann::json::parse(m_reply_buffer, m_reply_buffer + length);
+        m_documents->reply = nlohmann::json::parse(m_reply_buffer, m_reply_buffer + length);
         return;
     }
     const auto* bytes = static_cast<const char*>(m_mem_obj.GetPtr());
-    m_reply = nlohmann::json::parse(bytes, bytes + m_mem_obj.GetPtrSize());
+    m_documents->reply = nlohmann::json::parse(bytes, bytes + m_mem_obj.GetPtrSize());
 }
 
 bool ZCQuarviAPI3_CallingSide_RequestAndResponse::is_result_ok() const {
-    return m_call_params.m_status == 0 && m_reply.is_object() && m_reply.count("result") == 1 &&
-           !m_reply.contains("error");
+    return m_call_params.m_status == 0 && m_documents->reply.is_object() && m_documents->reply.count("result") == 1 &&
+           !m_documents->reply.contains("error");
 }
 
 nlohmann::json ZCQuarviAPI3_CallingSide_RequestAndResponse::get_result_json() const {
-    if (m_reply.is_object() && m_reply.contains("result")) return m_reply["result"];
-    return m_reply;
+    if (m_documents->reply.is_object() && m_documents->reply.contains("result")) return m_documents->reply["result"];
+    return m_documents->reply;
 }
 
 nlohmann::json ZCQuarviAPI3_CallingSide_RequestAndResponse::get_error_json() {
-    if (!m_reply.is_object() || !m_reply.contains("error")) return m_reply;
-    const nlohmann::json& error = m_reply["error"];
+    if (!m_documents->reply.is_object() || !m_documents->reply.contains("error")) return m_documents->reply;
+    const nlohmann::json& error = m_documents->reply["error"];
     if (error.is_object() && error.contains("message") && error["message"].is_string())
         m_error_message = error["message"].get<std::string>().c_str();
     return error;

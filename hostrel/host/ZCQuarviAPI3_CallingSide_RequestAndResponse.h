@@ -2,8 +2,9 @@
 // One request of the host to a plug-in through ZP_PluginAPI3: the call record, the request JSON
 // and the parsed reply. Lives on the caller's stack for one call.
 #include <cstdint>
+#include <memory>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "hostrel/host/HostrelExport.h"
 #include "plugins/common/ZCPluginAPICallParams.h"
@@ -54,10 +55,11 @@ public:
 private:
     void init_request();
 
+    /** The request and the parsed reply. */
+    struct Documents;
+    std::unique_ptr<Documents> m_documents;
     ZCFixedString<kTextCapacity> m_request_text;
-    nlohmann::json m_request;
     char m_reply_buffer[kTextCapacity + 1] = {};
-    nlohmann::json m_reply;
     ZCFixedString<255> m_error_message;
     Utils::ZCStMemObj m_mem_obj;
     Utils::ZCStMemObj* m_caller_mem_obj = nullptr;

@@ -11,6 +11,7 @@
 #include "plugins/common/CJubileeGUI.h"
 #include "plugins/eqwell/EqwnAlg.h"
 #include "plugins/eqwell/Skins.h"
+#include "quarvilib/controls/ZCGUIControl.h"
 #include "quarvilib/controls/graph/ZCDrawGraph_Areas.h"
 #include "quarvilib/gui/ios/ZCBaseImage.h"
 #include "quarvilib/gui/ios/ZCBaseImageVector.h"

@@ -1,6 +1,7 @@
 #pragma once
 // The narrow, copyable view of one algorithm that presets, undo and GUIs are given instead of
 // the algorithm itself; every operation forwards.
+// Main thread, as the presets, undo steps and GUIs that hold it.
 #include <cstdint>
 #include <vector>
 

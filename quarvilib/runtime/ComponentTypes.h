@@ -1,5 +1,6 @@
 #pragma once
 // The component-type codes an algorithm decides its code, its shell and its processor by.
+// Any thread: constants and pure functions.
 #include "quarvilib/gui/ZCFourCC.h"
 #include "quarvilib/scan/ProcessorFamilies.h"
 

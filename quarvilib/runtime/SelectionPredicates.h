@@ -1,5 +1,6 @@
 #pragma once
 // Predicates over the selectable-control list of a plug-in GUI.
+// Main thread, with the GUI whose list they read.
 
 #include <cstdint>
 #include <iterator>

@@ -1,6 +1,7 @@
 #pragma once
 // One typed value of an algorithm's plug-in value store: a scalar, a variable it is bound to, a
 // callable read anew on every request, or a text.
+// Any thread, under the lock of the store that holds it.
 
 #include <cstddef>
 #include <cstdint>

@@ -1,5 +1,7 @@
 #pragma once
 // The algorithm's notification list and the interface of its listeners.
+// Main thread: GUIs join and leave it there, and the algorithm notifies from its main-thread
+// operations (preset loads, setup switches).
 #include <algorithm>
 #include <vector>
 

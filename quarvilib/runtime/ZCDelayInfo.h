@@ -1,5 +1,6 @@
 #pragma once
 // A plug-in's delays as the host asks for them, in samples.
+// Any thread: a plain record.
 #include <cstdint>
 
 namespace qrQuarviV12_6_0_140 {

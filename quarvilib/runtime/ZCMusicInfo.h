@@ -1,5 +1,6 @@
 #pragma once
 // What the host tells an algorithm of the music: tempo and time signature.
+// Written by the shell as the host reports it (render thread), read by the algorithm's hooks.
 
 namespace qrQuarviV12_6_0_140 {
 

@@ -1,5 +1,6 @@
 #pragma once
 // Tells the hosting shell about preset loads, preset changes and setup switches.
+// Main thread, as the broadcaster it listens to.
 #include "quarvilib/runtime/ZCAlgorithmBroadcaster.h"
 
 namespace qrQuarviV12_6_0_140 {

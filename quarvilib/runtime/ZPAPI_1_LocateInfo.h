@@ -1,5 +1,6 @@
 #pragma once
 // Where the host placed an algorithm's DSP code, as the location record tells it.
+// Main thread: the host locates the code while it sets an instance up.
 #include <cstdint>
 
 namespace qrQuarviV12_6_0_140::ZPAPI_1 {

@@ -2,6 +2,8 @@
 // The records that cross between the shell and every plug-in library: the host execution callback
 // and the process-memory buffer through which an algorithm changes the memory of its process code,
 // the externs table and the shell information of the native process function. Layouts are fixed.
+// The buffer chains are built on the main thread and the shell's parameter queue and
+// executed by the host; the process lock is taken on the render thread.
 #include <cstddef>
 #include <cstdint>
 

@@ -15,6 +15,7 @@
 #include "quarvilib/gui/CStandardGUI_X.h"
 #include "quarvilib/params/CPresetsManager.h"
 #include "quarvilib/runtime/ComponentTypes.h"
+#include "quarvilib/runtime/values/ZCPluginValueStore.h"
 #include "quarvilib/scan/ZCNativeProcessFunc.h"
 
 namespace qrQuarviV12_6_0_140 {

@@ -1,6 +1,10 @@
 #pragma once
 // The base of every plug-in algorithm: its life from construction to disposal, its process code
 // and hardware set-up, and its transfers to and from process memory.
+// Threads: creation, GUIs, presets and disposal on the main thread; parameter changes on the main
+// thread or the shell's parameter queue, under the parameter lock; MIDI input, pre-scan and
+// transport news on the render thread; plug-in values and export items from the host's threads,
+// each under its own lock; meter reads on the thread that idles the GUI.
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -42,7 +46,6 @@
 #include "quarvilib/runtime/values/ZCAlgorithmValueControls.h"
 #include "quarvilib/runtime/values/ZCPluginValueControls.h"
 #include "quarvilib/runtime/values/ZCPluginValueGUI.h"
-#include "quarvilib/runtime/values/ZCPluginValueStore.h"
 #include "quarvilib/runtime/values/ZCPluginVecLibSetup.h"
 #include "quarvilib/scan/CProcessCodeManager.h"
 #include "quarvilib/scan/QuarviComponentInfo.h"
@@ -53,10 +56,6 @@
 #include "quarvilib/params/EPluginSetup.h"
 #include "quarvilib/scan/ZSProcessMemoryRequest.h"
 
-namespace YAML {
-class Emitter;
-class Node;
-} // namespace YAML
 
 namespace YAML {
 class Emitter;
@@ -80,6 +79,7 @@ class MidiParamController;
 class ZCBaseControl;
 class ZCGraphDataBase;
 class ZCPluginRedisReporter;
+class ZCPluginValueStore;
 namespace qrGS {
 class ZCGraphicStreamBinaryWriter;
 }
@@ -553,12 +553,10 @@ private:
     const platform::View* fNativePluginView = nullptr;
     // Plug-in values and export items.
 #define QUARVI_PLUGIN_VALUE_FAMILY(T)                                                                   \
-    void SetPluginValue_##T(const char* key, T value) { fKeyValues->Set(key, value); }                  \
-    void SetPluginValue_##T##_ptr(const char* key, T* variable) { fKeyValues->Set(key, variable); }     \
-    void SetPluginValue_##T##_func(const char* key, std::function<T()> callable) {                      \
-        fKeyValues->SetCallable<T>(key, std::move(callable));                                           \
-    }                                                                                                   \
-    T GetPluginValue_##T(const char* key, T fallback) const { return fKeyValues->Get<T>(key, fallback); }
+    void SetPluginValue_##T(const char* key, T value);                                                  \
+    void SetPluginValue_##T##_ptr(const char* key, T* variable);                                        \
+    void SetPluginValue_##T##_func(const char* key, std::function<T()> callable);                       \
+    T GetPluginValue_##T(const char* key, T fallback) const;
 public:
     QUARVI_PLUGIN_VALUE_FAMILY(bool)
     QUARVI_PLUGIN_VALUE_FAMILY(double)
@@ -568,27 +566,22 @@ public:
     QUARVI_PLUGIN_VALUE_FAMILY(uint32_t)
     QUARVI_PLUGIN_VALUE_FAMILY(uint64_t)
 #undef QUARVI_PLUGIN_VALUE_FAMILY
-    /** Stores a copy of the callable (kind by its result type). */
-    template <typename T> void SetPluginValue(const char* key, std::function<T()> callable) {
-        fKeyValues->SetCallable<T>(key, std::move(callable));
-    }
+    /** Stores a copy of the callable (kind by its result type); defined in
+        cALGORITHM_PluginValues.h. */
+    template <typename T> void SetPluginValue(const char* key, std::function<T()> callable);
     /** Cut at 127 characters; null stores an empty text. */
-    void SetPluginValue_c_str(const char* key, const char* text) { fKeyValues->SetText(key, text); }
+    void SetPluginValue_c_str(const char* key, const char* text);
     /** The item's text form (valid until the next text request on it), else `fallback`. */
-    const char* GetPluginValue_c_str(const char* key, const char* fallback) { return fKeyValues->GetText(key, fallback); }
-    bool HasPluginValue(const char* key) const { return fKeyValues->Has(key); }
-    bool GetPluginValueStrFromKeyValue(const char* key, ZCFixedStringBase& text) const {
-        return fKeyValues->GetText(key, text);
-    }
-    bool GetPluginValueBinaryFromKeyValue(const char* key, void* destination, std::size_t size) const {
-        return fKeyValues->GetBinary(key, destination, size);
-    }
+    const char* GetPluginValue_c_str(const char* key, const char* fallback);
+    bool HasPluginValue(const char* key) const;
+    bool GetPluginValueStrFromKeyValue(const char* key, ZCFixedStringBase& text) const;
+    bool GetPluginValueBinaryFromKeyValue(const char* key, void* destination, std::size_t size) const;
     /** The JSON dump of the store as the object's contents; 0. */
     int GetAllPluginValues(Utils::ZCStMemObj& output) const;
     /** The built-in values, then Init_Key_Values_Self. */
     void Init_Key_Values();
-    void CreateKeyValueStore() { fKeyValues = std::make_unique<ZCPluginValueStore>(); }
-    void DisposeKeyValueStore() { fKeyValues.reset(); }
+    void CreateKeyValueStore();
+    void DisposeKeyValueStore();
 
     /** A store key replaces `text`; any other key goes to the export items (which append). */
     int GetPluginValueStr(const char* key, ZCFixedStringBase& text) const;

@@ -1,5 +1,6 @@
 #pragma once
 // The YAML text commands an algorithm answers: the framework's own set.
+// Main thread, or the thread that hands the algorithm a text command.
 #include "quarvilib/scan/ZCQuarviTextCommandHandler.h"
 
 namespace qrQuarviV12_6_0_140 {

@@ -11,6 +11,7 @@
 #include "quarvilib/foundation/utils/DiagnosticsFolders.h"
 #include "quarvilib/foundation/utils/ZCStMemObj.h"
 #include "quarvilib/runtime/cALGORITHM.h"
+#include "quarvilib/runtime/values/ZCPluginValueStore.h"
 #include "quarvilib/runtime/values/ZCExportItem.h"
 #include "quarvilib/runtime/values/ZCExportItemPatterns.h"
 
@@ -48,6 +49,46 @@ std::shared_ptr<ZCExportItemBase> BoundInt(const uint32_t& variable) {
 } // namespace
 
 // The store.
+
+#define QUARVI_PLUGIN_VALUE_FAMILY(T)                                                                   \
+    void cALGORITHM::SetPluginValue_##T(const char* key, T value) { fKeyValues->Set(key, value); }      \
+    void cALGORITHM::SetPluginValue_##T##_ptr(const char* key, T* variable) {                           \
+        fKeyValues->Set(key, variable);                                                                 \
+    }                                                                                                   \
+    void cALGORITHM::SetPluginValue_##T##_func(const char* key, std::function<T()> callable) {          \
+        fKeyValues->SetCallable<T>(key, std::move(callable));                                           \
+    }                                                                                                   \
+    T cALGORITHM::GetPluginValue_##T(const char* key, T fallback) const {                               \
+        return fKeyValues->Get<T>(key, fallback);                                                      \
+    }
+QUARVI_PLUGIN_VALUE_FAMILY(bool)
+QUARVI_PLUGIN_VALUE_FAMILY(double)
+QUARVI_PLUGIN_VALUE_FAMILY(float)
+QUARVI_PLUGIN_VALUE_FAMILY(int32_t)
+QUARVI_PLUGIN_VALUE_FAMILY(int64_t)
+QUARVI_PLUGIN_VALUE_FAMILY(uint32_t)
+QUARVI_PLUGIN_VALUE_FAMILY(uint64_t)
+#undef QUARVI_PLUGIN_VALUE_FAMILY
+
+void cALGORITHM::SetPluginValue_c_str(const char* key, const char* text) { fKeyValues->SetText(key, text); }
+
+const char* cALGORITHM::GetPluginValue_c_str(const char* key, const char* fallback) {
+    return fKeyValues->GetText(key, fallback);
+}
+
+bool cALGORITHM::HasPluginValue(const char* key) const { return fKeyValues->Has(key); }
+
+bool cALGORITHM::GetPluginValueStrFromKeyValue(const char* key, ZCFixedStringBase& text) const {
+    return fKeyValues->GetText(key, text);
+}
+
+bool cALGORITHM::GetPluginValueBinaryFromKeyValue(const char* key, void* destination, std::size_t size) const {
+    return fKeyValues->GetBinary(key, destination, size);
+}
+
+void cALGORITHM::CreateKeyValueStore() { fKeyValues = std::make_unique<ZCPluginValueStore>(); }
+
+void cALGORITHM::DisposeKeyValueStore() { fKeyValues.reset(); }
 
 int cALGORITHM::GetAllPluginValues(Utils::ZCStMemObj& output) const {
     const std::string dump = fKeyValues->DumpJSON();

@@ -1,5 +1,6 @@
 #pragma once
 // One input or output port of an algorithm.
+// Main thread: set up with the algorithm's channels.
 #include <cstdint>
 
 namespace qrQuarviV12_6_0_140 {

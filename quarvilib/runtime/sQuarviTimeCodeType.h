@@ -1,5 +1,6 @@
 #pragma once
 // The host's time code, kept by the algorithm as the shell sends it.
+// Written by the shell as the host reports it (render thread).
 
 #include <cstdint>
 

@@ -2,6 +2,7 @@
 // The back end of the HTML preset browser of one algorithm: the JSON requests of its
 // search-and-browse and save pages, the rework of the preset lists the local service answers,
 // the browser's preset actions and the messages pushed into its panels.
+// Main thread: the browser's pages call it through the GUI's HTML requests.
 #include <cstdint>
 #include <functional>
 #include <map>

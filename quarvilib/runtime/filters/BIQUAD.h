@@ -1,5 +1,6 @@
 #pragma once
 // One digital filter section and the complex and analog records the filter routines share.
+// Any thread: plain records.
 
 #include <cstdint>
 

@@ -2,6 +2,7 @@
 // The magnitude curve of a cascade of sections for an EQ graph, updated section by section:
 // each section keeps its share per point, and only a section whose curve is invalid is
 // recomputed, walking out from its centre until its share truncates to 0.
+// Audio or GUI thread, one at a time; no allocation once made.
 
 #include <cstdint>
 

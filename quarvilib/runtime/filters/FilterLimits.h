@@ -1,6 +1,7 @@
 #pragma once
 // The limits every designer keeps its arguments in, so that a section is always finite and
 // stable: frequencies inside (0, Nyquist), widths above 0.
+// Any thread: constants and pure functions.
 
 #include <cmath>
 #include <complex>

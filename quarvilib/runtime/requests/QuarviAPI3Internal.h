@@ -1,5 +1,7 @@
 #pragma once
 // The library's request handlers, one per method, by family; and the table of them by name.
+// Each handler runs on the thread that calls the request API: the main thread, the shell's
+// parameter queue or, for the process requests, the render thread.
 #include <map>
 #include <string>
 

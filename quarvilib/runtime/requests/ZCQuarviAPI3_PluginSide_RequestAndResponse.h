@@ -1,6 +1,7 @@
 #pragma once
 // The plug-in side of one request of the name-based request API: the parsed request, the reply
 // being built and the call it answers. Handlers read their arguments and report through it.
+// Lives on the calling thread's stack for one request.
 #include <cstring>
 #include <string>
 

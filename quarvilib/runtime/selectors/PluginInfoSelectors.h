@@ -2,6 +2,7 @@
 // The typed information selectors: a host asks an instance for a value, or hands it one, by
 // four-character code. Each dispatcher answers its own codes and hands every other one to the
 // algorithm's hook of its name ("prvt" to the type's private hook).
+// Main thread, or the shell thread that asks.
 #include <cstddef>
 #include <cstdint>
 

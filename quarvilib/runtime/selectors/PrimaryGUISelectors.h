@@ -1,5 +1,6 @@
 #pragma once
 // The selectors answered by the instance's primary GUI.
+// Main thread, with the primary GUI.
 #include "quarvilib/gui/CStandardGUI_X.h"
 #include "quarvilib/runtime/cALGORITHM.h"
 #include "quarvilib/runtime/selectors/PluginInfoSelectors.h"

@@ -1,5 +1,6 @@
 #pragma once
 // The channel-layout suffix of a plug-in variant's display name, such as " Mono/Stereo".
+// Any thread: a pure function.
 
 #include "quarvilib/foundation/strings/ZCFixedStringBase.h"
 

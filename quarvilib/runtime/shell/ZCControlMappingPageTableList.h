@@ -2,6 +2,7 @@
 // Control-mapping page tables: per plug-in sub-type, pages of mappings from a hardware or host
 // control to a plug-in control, stored as XML in a plug-in's "PageTable" resources. Every field
 // is an attribute of its record's element; lists are repeated child elements in list order.
+// Main thread: read and written with the plug-in's resources.
 
 #include <cstdint>
 #include <vector>

@@ -1,6 +1,7 @@
 #pragma once
 // Small helpers of the plug-in shells: gain and decibels, flags from a plug-in file's resources,
 // whether a scan found audio-network components, and the about-box values of the shell.
+// Any thread but the render thread: some read files and resources.
 
 #include "quarvilib/foundation/utils/ZTNativeDLLRefType.h"
 

@@ -1,4 +1,5 @@
 #pragma once
+// The zeroth-order modified Bessel function, for window kernels. Any thread: a pure function.
 
 namespace qrQuarviV12_6_0_140 {
 

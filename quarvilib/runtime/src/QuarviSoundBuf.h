@@ -1,6 +1,7 @@
 #pragma once
 // The audio descriptor of one channel as the native process function receives it; shared by the
 // shell and every plug-in library, so its layout is fixed.
+// Render thread: filled for each call of the native process function.
 
 #include <cstddef>
 #include <cstdint>

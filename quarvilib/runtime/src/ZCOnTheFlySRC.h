@@ -2,6 +2,7 @@
 // A streaming sample-rate converter: a windowed-sinc interpolator that converts one sample frame
 // at a time, for up to 8 channels. Its kernel is the tabulated sinc with the window applied at each
 // table position, laid out by phase and read between two phases by the exact phase.
+// Made and reset off the audio thread; converts on the audio thread.
 
 #include <cstdint>
 #include <vector>

@@ -1,6 +1,7 @@
 #pragma once
 // The converter stepping on an integer grid of the two rates, with stream routines that write
 // 16-bit output into a caller's ring.
+// Made and reset off the audio thread; converts on the audio thread.
 
 #include <cstdint>
 

@@ -1,6 +1,7 @@
 #pragma once
 // The export items bound to a variable or a value of the algorithm, or calling one of its
 // member functions.
+// Called from the host's threads through the container, with its lock released.
 
 #include <cstring>
 #include <type_traits>

@@ -1,6 +1,7 @@
 #pragma once
 // The interface of an export item: an object that answers a key with a value as text, as raw
 // bytes, with a type name and a byte size, and may take a written value.
+// Called from the host's threads through the container, with its lock released.
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,7 @@
 #pragma once
 // The base of the pattern items: export items that parse their arguments out of the key. The
 // regular expression is compiled once, when the item is built.
+// Built on the main thread; matched from the host's threads (the expression is only read).
 
 #include <cstring>
 #include <regex>

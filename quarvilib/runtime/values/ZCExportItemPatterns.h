@@ -1,6 +1,7 @@
 #pragma once
 // The pattern items every algorithm registers: parameter properties, GUI values and the
 // real-world-to-state conversion of an automation control.
+// Built on the main thread; read from the host's threads.
 
 #include "quarvilib/runtime/values/ZCExportItemPattern.h"
 

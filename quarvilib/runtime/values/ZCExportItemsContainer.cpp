@@ -4,6 +4,7 @@
 
 #include "quarvilib/foundation/errors/ErrorCodes.h"
 #include "quarvilib/runtime/values/ZCExportItem.h"
+#include "quarvilib/runtime/values/ZCExportItemPattern.h"
 
 namespace qrQuarviV12_6_0_140 {
 

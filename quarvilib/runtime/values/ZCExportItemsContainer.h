@@ -10,9 +10,11 @@
 #include <shared_mutex>
 
 #include "quarvilib/foundation/strings/ZCFixedString.h"
-#include "quarvilib/runtime/values/ZCExportItemPattern.h"
+#include "quarvilib/runtime/values/ZCExportItemBase.h"
 
 namespace qrQuarviV12_6_0_140 {
+
+class ZCExportItemPattern;
 
 class ZCExportItemsContainer {
 public:

@@ -1,6 +1,7 @@
 #pragma once
 // What the export items read of an algorithm's automation controls: the controls' lead
 // parameters and their names.
+// Read from the host's threads; the controls change only on the main thread.
 
 #include <cstdint>
 

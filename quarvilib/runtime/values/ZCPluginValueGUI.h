@@ -1,6 +1,7 @@
 #pragma once
 // What the plug-in values and export items read of one GUI of an algorithm. A GUI binds its
 // values to the algorithm when it initialises and unbinds them when it is disposed.
+// Bound and unbound on the main thread; read from the host's threads while bound.
 
 #include <cstdint>
 

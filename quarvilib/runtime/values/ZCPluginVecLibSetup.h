@@ -1,6 +1,7 @@
 #pragma once
 // The vector-library setup of a plug-in whose native process library provides one: the
 // library's "GetVecLibSetupPtr" makes a setup for a size, its "DisposeVecLibSetupPtr" ends it.
+// Main thread: prepared and ended with the native process library.
 
 namespace qrQuarviV12_6_0_140 {
 

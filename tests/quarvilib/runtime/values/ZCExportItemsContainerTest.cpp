@@ -11,6 +11,7 @@
 
 #include "quarvilib/foundation/errors/ErrorCodes.h"
 #include "quarvilib/runtime/values/ZCExportItem.h"
+#include "quarvilib/runtime/values/ZCExportItemPattern.h"
 
 using namespace qrQuarviV12_6_0_140;
 
