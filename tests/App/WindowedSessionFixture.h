@@ -42,9 +42,9 @@ constexpr Area kLowerHalf{0, 420, 1024, 348};
     the close mark of a panel in the lower half. */
 constexpr int kInspectorX = 60, kFreeInsertSlotX = 107, kPanelCloseX = 1003;
 constexpr Area kChooser{200, 230, 330, 420};
-/** In the effect chooser: the "Quarvi" row, level with the free slot it was opened from, and,
-    level with it in its list, the four-band equaliser. The equaliser's editor in its panel: the
-    knobs of its bands. */
+/** In the effect chooser: the "Quarvi" row and, in its list, the four-band equaliser, both level
+    with the free slot they were opened from. The equaliser's editor in its panel: the knobs of
+    its bands. */
 constexpr int kQuarviEffectsX = 275, kEqualiserX = 323;
 constexpr Area kEqualiserKnobs{51, 515, 817, 241};
 /** The template song's audio track (its second row) and where a file is dropped on it. */
