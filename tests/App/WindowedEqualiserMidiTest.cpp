@@ -18,7 +18,7 @@ using test::Area;
     and first free slot. */
 constexpr int kInsertsHeaderY = 280, kFreeInsertSlotY = 419;
 /** The fourth band's gain knob in the editor; the panel's close mark. */
-constexpr int kGainX = 413, kGainY = 660, kPanelCloseY = 406;
+constexpr int kGainX = 331, kGainY = 570, kPanelCloseY = 116;
 /** The knob's MIDI menu opens at the click: its name, a separator and the learn item, 30 points
     each and 220 wide; the learn item's text. */
 constexpr Area kMenu{kGainX, kGainY, 220, 90}, kLearnText{kGainX + 20, kGainY + 64, 180, 22};

@@ -33,25 +33,25 @@ constexpr int kAudioTrackHeaderX = 300;
 constexpr int kInsertsHeaderY = 237, kFreeInsertSlotY = 376;
 /** The equaliser's editor in its panel: its curve, the fourth band's gain knob; the panel's
     close mark. */
-constexpr Area kEqualiserCurve{262, 455, 500, 140};
-constexpr int kFourthGainX = 413, kFourthGainY = 652, kEqualiserCloseY = 406;
+constexpr Area kEqualiserCurve{51, 190, 928, 260};
+constexpr int kFourthGainX = 331, kFourthGainY = 556, kEqualiserCloseY = 116;
 /** The editor's own toolbar: its preset menu and save buttons. The preset menu's rows while it
-    lists no user preset, and (moved up to fit the window) once it lists one; the save menu's
-    last row, which files the preset under a name of the user's. */
-constexpr int kPresetsButtonX = 498, kSaveButtonX = 577, kEditorToolbarY = 437;
-constexpr int kPresetRowX = 417, kTelephoneY = 689, kFlatWithUserPresetY = 542, kUserPresetY = 752;
-constexpr int kPutIntoMenuX = 521, kPutIntoMenuY = 719;
-/** The menus open over the editor's upper part, the prompt for a name above it; the editor's
-    whole picture. */
-constexpr Area kEditorMenus{340, 400, 320, 368}, kNamePrompt{332, 314, 360, 140}, kEditor{253, 427, 517, 341};
+    lists no user preset, and once it lists one; the save menu's last row, which files the
+    preset under a name of the user's. */
+constexpr int kPresetsButtonX = 482, kSaveButtonX = 633, kEditorToolbarY = 158;
+constexpr int kPresetRowX = 500, kTelephoneY = 424, kFlatWithUserPresetY = 304, kUserPresetY = 514;
+constexpr int kPutIntoMenuX = 700, kPutIntoMenuY = 454;
+/** The menus open below the editor's toolbar, the prompt for a name over the editor; the
+    editor's whole picture. */
+constexpr Area kEditorMenus{420, 165, 416, 370}, kNamePrompt{332, 294, 360, 180}, kEditor{32, 136, 960, 632};
 
 /** Where the fourth band (250 Hz) boosts and the "Telephone" preset's low cut takes away, and
     far above, where both leave the sound alone. */
 constexpr double kProbes[] = {250, 8000, 12000};
 constexpr double kLeftAloneDb = 0.5, kLeastBoostDb = 4, kLeastCutDb = 4;
 
-/** Where the editor's picture, fitted into the panel, starts in the window. */
-constexpr int kEditorLeft = 252, kEditorTop = 426;
+/** Where the editor's picture, at its design size in the panel, starts in the window. */
+constexpr int kEditorLeft = 32, kEditorTop = 136;
 /** The pictures are compared by the mean colours of blocks of pixels: a window may stretch the
     picture by a pixel and smooth its text otherwise. Of the blocks, the share whose means may
     differ by more than the fuzz. */

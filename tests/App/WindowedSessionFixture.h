@@ -42,11 +42,11 @@ constexpr Area kLowerHalf{0, 420, 1024, 348};
     the close mark of a panel in the lower half. */
 constexpr int kInspectorX = 60, kFreeInsertSlotX = 107, kPanelCloseX = 1003;
 constexpr Area kChooser{200, 230, 330, 420};
-/** In the effect chooser: the "Quarvi" row, level with the free slot it was opened from, and, one
-    row lower in its list, the four-band equaliser. The equaliser's editor in its panel: the knobs
-    of its bands. */
-constexpr int kQuarviEffectsX = 275, kEqualiserX = 323, kChooserRowHeight = 40;
-constexpr Area kEqualiserKnobs{262, 630, 440, 130};
+/** In the effect chooser: the "Quarvi" row and, in its list, the four-band equaliser, both level
+    with the free slot they were opened from. The equaliser's editor in its panel: the knobs of
+    its bands. */
+constexpr int kQuarviEffectsX = 275, kEqualiserX = 323;
+constexpr Area kEqualiserKnobs{51, 515, 817, 241};
 /** The template song's audio track (its second row) and where a file is dropped on it. */
 constexpr Area kAudioRow{415, 193, 609, 60};
 constexpr int kAudioRowY = 224, kAudioDropX = 480;
@@ -110,7 +110,7 @@ protected:
         ASSERT_TRUE(stepChanges("chooser", kChooser, [&] { w.click(kFreeInsertSlotX, freeSlotY); }));
         ASSERT_TRUE(stepChanges("quarvi-effects", kChooser, [&] { w.click(kQuarviEffectsX, freeSlotY); }));
         ASSERT_TRUE(stepChanges("equaliser-panel", kLowerHalf,
-                                [&] { w.click(kEqualiserX, freeSlotY + kChooserRowHeight); }));
+                                [&] { w.click(kEqualiserX, freeSlotY); }));
         // The editor's picture follows the panel: its knobs show, not the track lanes behind it.
         const bool editor = test::waitFor(
             [&] {
