@@ -1,7 +1,7 @@
 // A session with the four-band equaliser on the audio track of a song, in the app's window and
 // driven by real X input: a gain knob dragged in the editor bends its curve, the app's undo and
-// redo step the curve back and forth, the project is left with the editor open, and after the
-// app is quit and started again the song mixes down as it did before.
+// redo step the gain and the curve back and forth, the redone edit is heard in the mixdown, and
+// after the app is quit and started again on its last project the song mixes down as before.
 
 #include <gtest/gtest.h>
 
