@@ -4,7 +4,8 @@ into the plug-in's bundle (plugins/eqwell/bundle/TheResources/).
 
 The editor is one frame for every variant: a graph over the whole width, ten band strips (band tab,
 on button, type button, gain, frequency and Q knobs) and an output strip (input and output gain,
-polarity, the "Classic" and "BigGraph" skin buttons), under a toolbar. The "BigGraph" skin doubles
+polarity, the "Classic" and "BigGraph" skin buttons), under a toolbar that also holds the bypass
+button. The "BigGraph" skin doubles
 the graph's height and moves the strips down; the "Classic" skin keeps the layout on a lighter
 base picture. A variant with fewer bands covers the strips it lacks with pictures of the
 background there.
@@ -58,6 +59,7 @@ OUT_X = STRIP_X + 10 * STRIP_W + 9 * STRIP_GAP + 12
 KNOB = 48
 F_MIN, F_MAX, DB_RANGE = 15.625, 21357.4366798, 21.0
 KNOB_FRAMES = 64
+BYPASS_RECT = (300, 11, 384, 33)
 
 # Picture ids
 ID_BASE, ID_BASE_BIG, ID_BASE_CLASSIC = 2000, 2001, 2002
@@ -66,7 +68,7 @@ ID_COVER, ID_COVER_BIG, ID_COVER_CLASSIC = 2003, 2004, 2005
 ID_TAB_OFF, ID_TAB_ON = 2100, 2110
 ID_ON = 2200
 ID_TYPE = 2210
-ID_PHASE, ID_CLASSIC, ID_BIG = 2220, 2222, 2224
+ID_PHASE, ID_CLASSIC, ID_BIG, ID_BYPASS = 2220, 2222, 2224, 2226
 ID_KNOB_DISABLED, ID_KNOB_SELECTED, ID_ON_DISABLED, ID_TYPE_DISABLED = 2300, 2301, 2302, 2303
 ID_TOOL = 2400
 ID_KNOB = 3000
@@ -263,7 +265,7 @@ def type_buttons():
 
 
 def word_buttons():
-    for ident, word in ((ID_PHASE, "PHASE"), (ID_CLASSIC, "CLASSIC"), (ID_BIG, "BIG GRAPH")):
+    for ident, word in ((ID_PHASE, "PHASE"), (ID_CLASSIC, "CLASSIC"), (ID_BIG, "BIG GRAPH"), (ID_BYPASS, "BYPASS")):
         for lit in (0, 1):
             c = button_face(84, 22, lit)
             c.text(word, 42, 11, 1, ACCENT if lit else TEXT)
@@ -409,6 +411,11 @@ def output_controls(dy=0):
     return out
 
 
+def bypass_control():
+    """The bypass button, in the toolbar between the title and the tool buttons, in every skin."""
+    return toggle("Bypass", "Bypass", BYPASS_RECT, [ID_BYPASS, ID_BYPASS + 1], group="Bands")
+
+
 def graph_control(dy=0):
     params = ['<Param Name="EQ Graph L" UpdateGraphics="true"><RegisterType>Graph</RegisterType></Param>',
               '<Param Name="EQ Graph R" UpdateGraphics="true"><RegisterType>Graph</RegisterType></Param>',
@@ -433,7 +440,7 @@ def all_controls(dy=0):
     controls = [graph_control(dy)]
     for band in range(10):
         controls += band_controls(band, dy)
-    return controls + output_controls(dy)
+    return controls + output_controls(dy) + [bypass_control()]
 
 
 def description():

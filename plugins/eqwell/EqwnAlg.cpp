@@ -253,6 +253,7 @@ EqwnAlg::Buffer* EqwnAlg::UpdateAlgSelf() {
         SetOutGain(ch, 0);
     }
     writeInt(fLayout.BypassFlag(), 0);
+    followBypassParam();
     for (int ch = 0; ch < fChannels; ++ch) mark(kEqGraph + static_cast<unsigned long>(ch));
     mark(kBigGraphSkin);
     mark(kClassicSkin);
@@ -297,6 +298,7 @@ EqwnAlg::Buffer* EqwnAlg::UpdateParamSelf(unsigned long index) {
             return clearProcessPeaks();
         case kPolarity:
         case kPolarity + 1: return SetInGain(int(index - kPolarity), 1);
+        case kBypass: followBypassParam(); return bypassSwitched();
         case kPrecision: return redesignAllBands(true);
         case kBandRequest:
             GetParam(kSelectedBand).dRealWorld[GetActiveSetup()] = value(kBandRequest);
@@ -314,6 +316,18 @@ EqwnAlg::Buffer* EqwnAlg::UpdateParamSelf(unsigned long index) {
             return nullptr;
         default: return nullptr;
     }
+}
+
+void EqwnAlg::followBypassParam() {
+    const bool on = std::trunc(value(kBypass)) != 0;
+    if (on == fBypassParamOn) return;
+    fBypassParamOn = on;
+    SetBypass(on);
+}
+
+EqwnAlg::Buffer* EqwnAlg::bypassSwitched() {
+    if (GetBypass()) SetBypassCoefsSelf();
+    return PrepareCoefBufferWithBypass(0, fLayout.CoefUnits(), true);
 }
 
 void EqwnAlg::leaveOtherSkin(unsigned long chosen) {

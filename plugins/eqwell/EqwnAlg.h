@@ -1,6 +1,6 @@
 #pragma once
 // The equaliser algorithm of every variant: 1 to 10 bands in mono or stereo. It keeps the band,
-// gain, polarity and precision parameters, designs one biquad section per band and channel and
+// gain, polarity, bypass and precision parameters, designs one biquad section per band and channel and
 // writes the coefficient image that the process code glides towards.
 #include <cmath>
 #include <cstdint>
@@ -24,6 +24,8 @@ constexpr unsigned long kMeterFirst = 104;
 constexpr unsigned long kOutPeakMeter = 106;
 constexpr unsigned long kMeterLast = 107;
 constexpr unsigned long kEqGraph = 108;
+/** On: the process side fades to the dry input and then passes it through unchanged. */
+constexpr unsigned long kBypass = 110;
 constexpr unsigned long kPolarity = 111;
 constexpr unsigned long kPrecision = 115;
 constexpr unsigned long kSelectedBand = 116;
@@ -117,6 +119,11 @@ private:
     /** The two skin buttons exclude each other: the one turned on turns the other off. */
     void leaveOtherSkin(unsigned long chosen);
     void storeSkin();
+    /** Follows a change of the bypass parameter with the runtime's bypass; a bypass asked for
+        another way stays until the parameter moves. */
+    void followBypassParam();
+    /** The whole coefficient image the process side needs now: the bypass image while bypassed. */
+    Buffer* bypassSwitched();
 
     int16_t fBands;
     int16_t fChannels;
@@ -125,6 +132,7 @@ private:
     double fGraphMax = kGraphMaxFrequency;
     [[maybe_unused]] bool fRestoreColours = false; // read by the graph
     int16_t fLastBand = 0;
+    bool fBypassParamOn = false; // the bypass parameter's value last followed
     uint32_t fPeakRead[2] = {0, 0}; // channel 1, channel 0
     double fOutGain[kNumSetupsTotal][kMaxChannels];
     double fInGain[kNumSetupsTotal][kMaxChannels];

@@ -1,5 +1,5 @@
 // The shell unit over the equaliser as it ships (its own GUI and parameter descriptions): the
-// tree publishes every band, gain and polarity control of each variant; a host value moves both
+// tree publishes every band, gain, polarity and bypass control of each variant; a host value moves both
 // channels and leaves the selected band; a gesture made in the plug-in reaches the tree and the
 // saved state; an applied state reaches the tree before it returns; the output meters fall after
 // a reset and with silence.
@@ -32,9 +32,9 @@ using tonaro::testing::ShellUnitTest;
 
 constexpr const char* kRoles[] = {"On", "Type", "Gain", "Frequency", "Q"};
 constexpr uint64_t kBands = 10;
-/** After the bands' five controls each: input gain, output gain, polarity. */
+/** After the bands' five controls each: input gain, output gain, polarity, bypass. */
 constexpr uint64_t kInputGainAddress = 5 * kBands;
-constexpr std::size_t kParameters = 5 * kBands + 3;
+constexpr std::size_t kParameters = 5 * kBands + 4;
 
 /** The tree address of a band's control (bands from 0). */
 constexpr uint64_t Address(int band, P::EBandRole role) {
@@ -68,7 +68,7 @@ private:
 
 using ShippedEqualiserTree = ShellUnitTest;
 
-TEST_F(ShippedEqualiserTree, EveryVariantPublishesItsBandGainAndPolarityControls) {
+TEST_F(ShippedEqualiserTree, EveryVariantPublishesItsBandGainPolarityAndBypassControls) {
     for (const char* subType : {"EQ1M", "EQ4S", "EQAS"}) {
         SCOPED_TRACE(subType);
         auto unit = make(subType);
@@ -88,9 +88,11 @@ TEST_F(ShippedEqualiserTree, EveryVariantPublishesItsBandGainAndPolarityControls
                     << p->identifier();
                 EXPECT_FLOAT_EQ(p->value(), float(ParamState(*unit, lead))) << p->identifier();
             }
-        const char* others[] = {"Input Gain", "Output Gain", "Polarity"};
-        for (uint64_t i = 0; i < 3; ++i)
+        const char* others[] = {"Input Gain", "Output Gain", "Polarity", "Bypass"};
+        for (uint64_t i = 0; i < 4; ++i)
             EXPECT_EQ(tree.parameterWithAddress(kInputGainAddress + i)->identifier(), others[i]);
+        EXPECT_EQ(tree.parameterWithAddress(kInputGainAddress + 3)->maxValue(), 1.0f) << "bypass is off or on";
+        EXPECT_EQ(tree.parameterWithAddress(kInputGainAddress + 3)->value(), 0.0f) << "not bypassed at first";
         EXPECT_EQ(tree.parameterWithAddress(Address(0, P::kType))->maxValue(), 5.0f) << "six band types";
         // The plug-in value and the information selector count the same controls.
         int32_t controls = 0;
