@@ -19,7 +19,7 @@
 #include "platform/AudioUnit.h"
 #include "platform/Dispatch.h"
 #include "quarvilib/controls/ControllerAutomationInfoVer11.h"
-#include "quarvilib/gui/ZURect.h"
+#include "quarvilib/foundation/utils/ZURect.h"
 #include "quarvilib/scan/QuarviComponentInfo.h"
 #include "quarvilib/scan/ZCQuarviComponentInfoList.h"
 

@@ -7,9 +7,9 @@
 #include "hostrel/host/HostrelExport.h"
 #include "platform/Gpu.h"
 #include "quarvilib/foundation/strings/ZCFixedString.h"
+#include "quarvilib/foundation/utils/ZCPoint2D.h"
 #include "quarvilib/foundation/utils/ZCStMemObj.h"
-#include "quarvilib/gui/ZCPoint2D.h"
-#include "quarvilib/gui/ZURect.h"
+#include "quarvilib/foundation/utils/ZURect.h"
 #include "quarvilib/gui/ZSPluginView.h"
 #include "quarvilib/gui/ios/ZCEventData.h"
 

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "hostrel/graphics/QuarviMetalRenderer.h"
+#include "quarvilib/foundation/utils/ZURect.h"
 #include "quarvilib/foundation/utils/ZUValidatable.h"
-#include "quarvilib/gui/ZURect.h"
 #include "quarvilib/gui/ios/ZCTextObject.h"
 
 namespace platform {

@@ -7,9 +7,9 @@
 #include "hostrel/host/HostrelExport.h"
 #include "hostrel/host/ZCProcessMemoryBackEnd.h"
 #include "quarvilib/foundation/strings/ZCFixedString.h"
-#include "quarvilib/gui/ZCFourCC.h"
-#include "quarvilib/gui/ZCPoint2D.h"
-#include "quarvilib/gui/ZURect.h"
+#include "quarvilib/foundation/strings/ZCFourCC.h"
+#include "quarvilib/foundation/utils/ZCPoint2D.h"
+#include "quarvilib/foundation/utils/ZURect.h"
 #include "quarvilib/runtime/ZPAPI_PROCESS_MEMORY.h"
 
 namespace qrQuarviV12_6_0_140 {

@@ -8,16 +8,16 @@
 
 #include "hostrel/host/HostrelExport.h"
 #include "hostrel/host/ZCPluginLoader.h"
+#include "hostrel/host/ZCPluginViewParentWin.h"
 #include "hostrel/host/ZCQuarviAPI3InstanceProxy.h"
-#include "plugins/common/PluginInstance.h"
 #include "quarvilib/controls/ControllerAutomationInfoVer11.h"
 #include "quarvilib/foundation/errors/ErrorCodes.h"
 #include "quarvilib/foundation/strings/ZCFixedString.h"
+#include "quarvilib/runtime/ComponentTypes.h"
+#include "quarvilib/runtime/PluginInstance.h"
 #include "quarvilib/runtime/ZPAPI_PROCESS_MEMORY.h"
 #include "quarvilib/scan/QuarviComponentInfo.h"
 #include "quarvilib/scan/ZCPluginInstanceProxyForReporter.h"
-#include "quarvilib/runtime/ComponentTypes.h"
-#include "hostrel/host/ZCPluginViewParentWin.h"
 
 namespace qrQuarviV12_6_0_140 {
 

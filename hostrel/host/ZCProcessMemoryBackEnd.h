@@ -10,8 +10,8 @@
 
 #include "hostrel/host/HostrelExport.h"
 #include "quarvilib/foundation/strings/ZCFixedString.h"
+#include "quarvilib/foundation/strings/ZCFourCC.h"
 #include "quarvilib/foundation/utils/ZCStMemObj.h"
-#include "quarvilib/gui/ZCFourCC.h"
 #include "quarvilib/runtime/ZPAPI_PROCESS_MEMORY.h"
 #include "quarvilib/scan/ZSProcessMemoryRequest.h"
 

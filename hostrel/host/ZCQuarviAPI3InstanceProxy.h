@@ -9,9 +9,9 @@
 #include "hostrel/host/HostrelExport.h"
 #include "hostrel/host/ZCQuarviAPI3_CallingSide_RequestAndResponse.h"
 #include "quarvilib/foundation/strings/ZCFixedString.h"
+#include "quarvilib/foundation/strings/ZCFourCC.h"
+#include "quarvilib/foundation/utils/ZURect.h"
 #include "quarvilib/foundation/utils/ZUValidatable.h"
-#include "quarvilib/gui/ZCFourCC.h"
-#include "quarvilib/gui/ZURect.h"
 
 namespace qrQuarviV12_6_0_140 {
 

@@ -6,9 +6,9 @@
 #include <nlohmann/json.hpp>
 
 #include "hostrel/host/HostrelExport.h"
-#include "plugins/common/ZCPluginAPICallParams.h"
 #include "quarvilib/foundation/strings/ZCFixedString.h"
 #include "quarvilib/foundation/utils/ZCStMemObj.h"
+#include "quarvilib/runtime/ZCPluginAPICallParams.h"
 
 namespace qrQuarviV12_6_0_140 {
 

@@ -1,6 +1,6 @@
 #pragma once
 // The component-type codes an algorithm decides its code, its shell and its processor by.
-#include "quarvilib/gui/ZCFourCC.h"
+#include "quarvilib/foundation/strings/ZCFourCC.h"
 #include "quarvilib/scan/ProcessorFamilies.h"
 
 namespace qrQuarviV12_6_0_140 {
