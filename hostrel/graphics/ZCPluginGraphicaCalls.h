@@ -1,6 +1,7 @@
 #pragma once
 // What the plug-in graphics view asks of the plug-in and of the view manager, as two faces, so
 // that the view works over a loaded plug-in and the platform's views, or over doubles.
+// Main thread, as the graphics view that calls them.
 
 #include <cstdint>
 

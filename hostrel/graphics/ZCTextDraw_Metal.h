@@ -1,5 +1,6 @@
 #pragma once
 // A piece of text rendered into a texture, regenerated only when its text or font changes.
+// Main thread, as the engine that draws with it.
 
 #include <memory>
 #include <string>

@@ -2,6 +2,8 @@
 // The host callback: the one C function through which a plug-in asks its host for anything, and
 // the handler object it decodes each request for. Every default handler passes the request on to
 // an optional target callback, so a host can chain requests on to its own host.
+// Runs on the thread the plug-in calls from: its GUI on the main thread, its parameter work on the
+// unit's parameter queue; the buffer handlers never run on the render thread.
 #include <cstdint>
 
 #include "hostrel/host/HostrelExport.h"

@@ -2,6 +2,8 @@
 // The host's handle of one plug-in instance: its description, its loader and instance record, the
 // life-cycle flags that gate each step, and every host operation as one call of the plug-in's C
 // function or, when the plug-in serves a method of that name, as a request.
+// Main thread for the life cycle, the GUI, the state and the requests; the unit's parameter queue
+// for controller values; the render-thread operations below on the audio render thread.
 #include <cstddef>
 #include <cstdint>
 #include <vector>

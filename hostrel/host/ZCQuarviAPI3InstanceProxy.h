@@ -2,6 +2,8 @@
 // The host's side of the request API: each plug-in method by name as an operation of its own, the
 // sorted list of the methods the plug-in serves, and the two functions it hands back for direct
 // calls. An operation never lets a JSON or other exception out: it answers an error code.
+// Main thread and the unit's parameter queue; never the render thread (a request allocates and
+// parses JSON).
 #include <cstddef>
 #include <cstdint>
 #include <vector>

@@ -1,6 +1,7 @@
 #pragma once
 // One request of the host to a plug-in through ZP_PluginAPI3: the call record, the request JSON
 // and the parsed reply. Lives on the caller's stack for one call.
+// Any thread but the render thread: it allocates and parses JSON.
 #include <cstdint>
 
 #include <nlohmann/json.hpp>
