@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "hostrel/host/ZCQuarviAPI3InstanceProxy.h"
-#include "plugins/common/PluginInstance.h"
 #include "plugins/common/WriteAPI3Reply.h"
 #include "plugins/common/ZP_PluginAPI3.h"
+#include "quarvilib/runtime/PluginInstance.h"
 #include "tests/support/AllocationCounter.h"
 
 namespace qr = qrQuarviV12_6_0_140;

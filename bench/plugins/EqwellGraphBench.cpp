@@ -5,11 +5,11 @@
 
 #include <cmath>
 
-#include "plugins/common/PluginInstance.h"
 #include "plugins/eqwell/EqwnAlg.h"
 #include "plugins/eqwell/EqwnMemoryLayout.h"
 #include "quarvilib/foundation/resources/RM.h"
-#include "quarvilib/gui/ZCFourCC.h"
+#include "quarvilib/foundation/strings/ZCFourCC.h"
+#include "quarvilib/runtime/PluginInstance.h"
 #include "tests/plugins/EqwellModule.h"
 #include "tests/quarvilib/support/TestProcessHost.h"
 

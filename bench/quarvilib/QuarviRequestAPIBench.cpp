@@ -4,9 +4,9 @@
 
 #include <cstdlib>
 
-#include "plugins/common/PluginInstance.h"
 #include "plugins/common/ZP_PluginAPI3.h"
 #include "quarvilib/foundation/utils/ZCStMemObj.h"
+#include "quarvilib/runtime/PluginInstance.h"
 #include "tests/quarvilib/support/TestAlgorithm.h"
 
 namespace qr = qrQuarviV12_6_0_140;

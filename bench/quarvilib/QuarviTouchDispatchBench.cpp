@@ -5,8 +5,8 @@
 #include <cstdlib>
 
 #include "quarvilib/controls/ZCGUIControl.h"
+#include "quarvilib/foundation/utils/ZCTouchEvent.h"
 #include "quarvilib/gui/CStandardGUI_X.h"
-#include "quarvilib/gui/ZCTouchEvent.h"
 #include "tests/quarvilib/support/TestAlgorithm.h"
 #include "tests/support/AllocationCounter.h"
 

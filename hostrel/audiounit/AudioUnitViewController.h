@@ -1,6 +1,7 @@
 #pragma once
 // The view controller of one shell plug-in instance: it creates and owns the instance's audio unit,
 // and its view is the host view that shows the unit's plug-in view.
+// Main thread.
 #include <memory>
 #include <utility>
 

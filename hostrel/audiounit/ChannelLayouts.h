@@ -3,6 +3,8 @@
 // 16) and stem formats of the plug-ins (channel-set codes 100 to 129), both mapped onto one set of
 // channel types, and the channel map that places every host channel where the plug-in expects it.
 // Free functions without state; results go into caller-owned arrays.
+// Any thread: nothing here holds state or allocates; the busses map their channels on the main
+// thread.
 
 #include <cstdint>
 #include <string>

@@ -1,6 +1,8 @@
 #pragma once
 // The shell's plug-in list: the plug-in types found among the shell's resources, with their
 // display names, icon paths and component descriptions, and the instances made of them by id.
+// Main thread: the app builds the list while it loads audio and makes, finds and deletes instances
+// there; the instances are not guarded.
 #include <cstdint>
 #include <functional>
 #include <map>

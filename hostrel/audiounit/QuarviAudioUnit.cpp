@@ -7,14 +7,14 @@
 #include <mutex>
 #include <thread>
 
-#include "hostrel/host/ZCCallBackNativeAUv3.h"
 #include "hostrel/host/PluginStartMarks.h"
+#include "hostrel/host/ZCCallBackNativeAUv3.h"
 #include "hostrel/host/ZCShellRedisReporter.h"
 #include "platform/Bundle.h"
 #include "quarvilib/foundation/resources/RM.h"
-#include "quarvilib/foundation/utils/ZCManagersInitializer.h"
 #include "quarvilib/foundation/xml/ZCXMLFile.h"
 #include "quarvilib/runtime/ComponentTypes.h"
+#include "quarvilib/runtime/ZCManagersInitializer.h"
 #include "quarvilib/scan/ZCQuarviPluginFolderScanner.h"
 #include "quarvilib/scan/ZCScannedFile.h"
 

@@ -2,6 +2,10 @@
 // The shell's audio unit: one per hosted plug-in instance. It finds its component among the shell's
 // resources, starts the plug-in through the kernel's instance proxy, publishes the busses and the
 // parameter tree, renders through the plug-in's process function and tears everything down again.
+// Main thread for the life cycle, the parameter tree, presets and state; internalRender on the
+// audio render thread, which hands parameter events and the end of the start's mark to the unit's
+// parameter queue; the plug-in's value changes and gestures reach the tree on one serial updates
+// queue.
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
@@ -19,7 +23,7 @@
 #include "platform/AudioUnit.h"
 #include "platform/Dispatch.h"
 #include "quarvilib/controls/ControllerAutomationInfoVer11.h"
-#include "quarvilib/gui/ZURect.h"
+#include "quarvilib/foundation/utils/ZURect.h"
 #include "quarvilib/scan/QuarviComponentInfo.h"
 #include "quarvilib/scan/ZCQuarviComponentInfoList.h"
 

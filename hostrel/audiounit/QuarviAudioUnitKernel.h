@@ -2,6 +2,7 @@
 // The running plug-in of one audio unit: its instance proxy, process memory and native process
 // function, its start-up, the host information it asked for, and the per-segment render work that
 // lays the host's buffers out as the plug-in's channel descriptors and calls the process function.
+// Start-up on the main thread; the segments, MIDI and host information on the audio render thread.
 #include <array>
 #include <atomic>
 #include <cstdint>

@@ -2,6 +2,8 @@
 // The busses of a shell audio unit: a platform bus with the plug-in's channel-set code and the map
 // that places each host channel where the plug-in expects it; input busses own the buffer the
 // render path pulls into.
+// Main thread, where the unit sets formats and allocates render resources; the input busses' pulls
+// on the render thread.
 #include <cstdint>
 #include <memory>
 #include <vector>

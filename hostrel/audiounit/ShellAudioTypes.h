@@ -1,5 +1,6 @@
 #pragma once
 // The platform's audio records and codes under the names the shell's audio unit code uses.
+// Types only.
 #include "platform/AudioTypes.h"
 
 namespace tonaro::shellaudio {

@@ -1,6 +1,7 @@
 #pragma once
 // The audio unit view controller's view: it holds the plug-in's view, activated while the view is
 // in a window.
+// Main thread.
 
 #include <cstdint>
 #include <memory>

@@ -1,5 +1,6 @@
 #pragma once
 // Column-major 4×4 float matrices of the plug-in renderer; M × v multiplies a column vector.
+// Values without shared state: any thread.
 
 #include <array>
 

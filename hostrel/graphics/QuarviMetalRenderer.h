@@ -1,6 +1,7 @@
 #pragma once
 // The long-lived GPU objects of one plug-in view, which the view fills and the engine reads at
 // every draw; and the records the draws hand to the shaders.
+// Main thread, where the view fills it and the engine draws.
 
 #include <cstddef>
 #include <cstdint>

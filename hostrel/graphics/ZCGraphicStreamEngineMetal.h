@@ -1,5 +1,6 @@
 #pragma once
 // The interpreter of a plug-in's graphics stream that draws it on the GPU into the plug-in view.
+// Main thread: each frame is drawn from the view's display link on the main run loop.
 
 #include <cstddef>
 #include <cstdint>

@@ -7,7 +7,7 @@
 #include "platform/Dispatch.h"
 #include "platform/DisplayLink.h"
 #include "platform/RunLoop.h"
-#include "quarvilib/gui/ZCTouchEvent.h"
+#include "quarvilib/foundation/utils/ZCTouchEvent.h"
 
 namespace qrQuarviV12_6_0_140 {
 

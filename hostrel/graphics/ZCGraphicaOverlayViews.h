@@ -4,6 +4,8 @@
 // it reach the plug-in view's event callback instead of the scene graph. A view made inside a
 // host view (a CZSAUv3IOSView given as the parent) is a subview of the host view's layer, fitted
 // into it at the plug-in's shape, so it moves, hides and goes with that layer.
+// Main thread: views are made, shown and disposed there, and a display link on the main run loop
+// draws their frames.
 
 #include <map>
 #include <memory>

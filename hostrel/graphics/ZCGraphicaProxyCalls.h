@@ -1,5 +1,6 @@
 #pragma once
 // The plug-in GUI calls of the graphics view over a loaded plug-in: its C functions by name.
+// Main thread, as the graphics view that calls it.
 
 #include "hostrel/graphics/ZCPluginGraphicaCalls.h"
 

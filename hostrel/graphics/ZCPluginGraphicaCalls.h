@@ -1,15 +1,16 @@
 #pragma once
 // What the plug-in graphics view asks of the plug-in and of the view manager, as two faces, so
 // that the view works over a loaded plug-in and the platform's views, or over doubles.
+// Main thread, as the graphics view that calls them.
 
 #include <cstdint>
 
 #include "hostrel/host/HostrelExport.h"
 #include "platform/Gpu.h"
 #include "quarvilib/foundation/strings/ZCFixedString.h"
+#include "quarvilib/foundation/utils/ZCPoint2D.h"
 #include "quarvilib/foundation/utils/ZCStMemObj.h"
-#include "quarvilib/gui/ZCPoint2D.h"
-#include "quarvilib/gui/ZURect.h"
+#include "quarvilib/foundation/utils/ZURect.h"
 #include "quarvilib/gui/ZSPluginView.h"
 #include "quarvilib/gui/ios/ZCEventData.h"
 

@@ -10,7 +10,7 @@
 #include "hostrel/graphics/ZCPluginGraphicaGSMetal.h"
 #include "platform/Application.h"
 #include "platform/Dispatch.h"
-#include "quarvilib/gui/ZCTouchEvent.h"
+#include "quarvilib/foundation/utils/ZCTouchEvent.h"
 
 namespace qrQuarviV12_6_0_140 {
 

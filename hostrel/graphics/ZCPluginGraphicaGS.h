@@ -1,6 +1,8 @@
 #pragma once
 // The host side of one plug-in GUI: its native view, the per-frame cycle (meters, idle, size
 // check, draw instructions, engine), events into plug-in coordinates and the view's size.
+// Main thread: the frames come from a display link on the main run loop; pointer events handed out
+// by the window's event pump are deferred to the main queue.
 
 #include <atomic>
 #include <cstdint>

@@ -1,6 +1,8 @@
 #pragma once
 // The GPU back end of the plug-in graphics view: the renderer's states, the engine while the
 // view is active, and one frame in flight at most.
+// Main thread; a command buffer's completion clears the frame-in-flight flag on a thread of the GPU
+// back end.
 
 #include <atomic>
 #include <memory>

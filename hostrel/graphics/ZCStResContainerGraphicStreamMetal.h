@@ -1,6 +1,7 @@
 #pragma once
 // The resource folder of a stream on the GPU: its images decoded once into textures, and one
 // text drawer per text element.
+// Main thread, as the engine that draws with it.
 
 #include <map>
 #include <memory>

@@ -1,12 +1,13 @@
 #pragma once
 // A piece of text rendered into a texture, regenerated only when its text or font changes.
+// Main thread, as the engine that draws with it.
 
 #include <memory>
 #include <string>
 
 #include "hostrel/graphics/QuarviMetalRenderer.h"
+#include "quarvilib/foundation/utils/ZURect.h"
 #include "quarvilib/foundation/utils/ZUValidatable.h"
-#include "quarvilib/gui/ZURect.h"
 #include "quarvilib/gui/ios/ZCTextObject.h"
 
 namespace platform {

@@ -1,5 +1,6 @@
 #pragma once
 // The plug-in graphics view behind a message interface, for the platform code of the host view.
+// Main thread.
 
 #include <memory>
 

@@ -1,6 +1,7 @@
 #pragma once
 // The number converters the host hands the plug-in: values to and from process words. Each
 // answers the bytes it wrote or read.
+// No state and no allocation: the plug-in calls them on any thread, the render thread too.
 #include <cstdint>
 
 #include "hostrel/host/HostrelExport.h"

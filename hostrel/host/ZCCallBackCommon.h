@@ -2,14 +2,16 @@
 // The host callback: the one C function through which a plug-in asks its host for anything, and
 // the handler object it decodes each request for. Every default handler passes the request on to
 // an optional target callback, so a host can chain requests on to its own host.
+// Runs on the thread the plug-in calls from: its GUI on the main thread, its parameter work on the
+// unit's parameter queue; the buffer handlers never run on the render thread.
 #include <cstdint>
 
 #include "hostrel/host/HostrelExport.h"
 #include "hostrel/host/ZCProcessMemoryBackEnd.h"
 #include "quarvilib/foundation/strings/ZCFixedString.h"
-#include "quarvilib/gui/ZCFourCC.h"
-#include "quarvilib/gui/ZCPoint2D.h"
-#include "quarvilib/gui/ZURect.h"
+#include "quarvilib/foundation/strings/ZCFourCC.h"
+#include "quarvilib/foundation/utils/ZCPoint2D.h"
+#include "quarvilib/foundation/utils/ZURect.h"
 #include "quarvilib/runtime/ZPAPI_PROCESS_MEMORY.h"
 
 namespace qrQuarviV12_6_0_140 {

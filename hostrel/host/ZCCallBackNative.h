@@ -1,6 +1,8 @@
 #pragma once
 // Host callback answers for in-process processing: buffer requests go to the instance's native
 // process memory; converters, hardware type and word size are answered here.
+// On the plug-in's threads (its GUI on the main thread, the unit's parameter queue), never the
+// render thread.
 #include "hostrel/host/DSPConverters.h"
 #include "hostrel/host/ZCCallBackCommon.h"
 #include "hostrel/host/ZCProcessMemoryNative.h"

@@ -1,6 +1,8 @@
 #pragma once
 // The Audio Unit shell's host callback object: forwards control, idle, view-size, latency, preset
 // and automation notifications to its audio unit and ignores the audio-network ones.
+// On the plug-in's threads (its GUI on the main thread, the unit's parameter queue); the audio unit
+// moves value changes and gestures on to its tree's updates queue.
 #include "hostrel/audiounit/QuarviAudioUnit.h"
 #include "hostrel/host/ZCCallBackNative.h"
 

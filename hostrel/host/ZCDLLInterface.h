@@ -1,5 +1,6 @@
 #pragma once
 // A function table bound by name from a loaded library.
+// Bound on the main thread when the library loads; only read afterwards.
 #include "hostrel/host/HostrelExport.h"
 
 namespace qrQuarviV12_6_0_140::Utils {

@@ -1,6 +1,7 @@
 #pragma once
 // The types of the plug-in C API functions the host calls through its function table, and their
 // slots. Every function but ZP_PluginAPI3 takes the instance record first.
+// Types only; each function runs on the thread of the proxy operation that calls it.
 #include <cstddef>
 #include <cstdint>
 

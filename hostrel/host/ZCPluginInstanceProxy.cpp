@@ -7,8 +7,8 @@
 
 #include "hostrel/host/ZCPluginAPIFunctionTypes.h"
 #include "hostrel/host/ZCPluginInstanceProxyCalls.h"
-#include "plugins/common/ZCPluginAPICallParams.h"
 #include "quarvilib/foundation/utils/ZCStMemObj.h"
+#include "quarvilib/runtime/ZCPluginAPICallParams.h"
 #include "quarvilib/runtime/selectors/PluginInfoSelectors.h"
 
 namespace qrQuarviV12_6_0_140 {

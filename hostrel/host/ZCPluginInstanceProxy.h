@@ -2,22 +2,24 @@
 // The host's handle of one plug-in instance: its description, its loader and instance record, the
 // life-cycle flags that gate each step, and every host operation as one call of the plug-in's C
 // function or, when the plug-in serves a method of that name, as a request.
+// Main thread for the life cycle, the GUI, the state and the requests; the unit's parameter queue
+// for controller values; the render-thread operations below on the audio render thread.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "hostrel/host/HostrelExport.h"
 #include "hostrel/host/ZCPluginLoader.h"
+#include "hostrel/host/ZCPluginViewParentWin.h"
 #include "hostrel/host/ZCQuarviAPI3InstanceProxy.h"
-#include "plugins/common/PluginInstance.h"
 #include "quarvilib/controls/ControllerAutomationInfoVer11.h"
 #include "quarvilib/foundation/errors/ErrorCodes.h"
 #include "quarvilib/foundation/strings/ZCFixedString.h"
+#include "quarvilib/runtime/ComponentTypes.h"
+#include "quarvilib/runtime/PluginInstance.h"
 #include "quarvilib/runtime/ZPAPI_PROCESS_MEMORY.h"
 #include "quarvilib/scan/QuarviComponentInfo.h"
 #include "quarvilib/scan/ZCPluginInstanceProxyForReporter.h"
-#include "quarvilib/runtime/ComponentTypes.h"
-#include "hostrel/host/ZCPluginViewParentWin.h"
 
 namespace qrQuarviV12_6_0_140 {
 

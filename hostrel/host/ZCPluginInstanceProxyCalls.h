@@ -1,5 +1,6 @@
 #pragma once
 // How the instance proxy's sources call a slot of the plug-in's function table.
+// Runs on the thread of the proxy operation that calls it.
 #include <cstddef>
 #include <utility>
 

@@ -1,5 +1,6 @@
 #pragma once
 // Opens a plug-in library at run time and binds the plug-in C API into its function table.
+// Main thread, at a unit's start; the bound table is only read afterwards, from any thread.
 #include <cstdint>
 #include <filesystem>
 

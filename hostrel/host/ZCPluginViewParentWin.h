@@ -1,6 +1,7 @@
 #pragma once
 // The window a plug-in view is shown in, as the host hands it over: its native handle, which on
 // this shell is the plug-in view (`ZSPluginView*`) the plug-in's window activation takes.
+// Main thread.
 
 namespace qrQuarviV12_6_0_140 {
 

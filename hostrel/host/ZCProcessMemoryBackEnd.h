@@ -2,6 +2,9 @@
 // The process memory of one plug-in instance: coefficient blocks (two, switched with the running
 // process), the state block and its saved copy, the external buffers, and the children of
 // chained instances. Writers change it only through buffer chains.
+// Allocated and disposed on the main thread with the plug-in's start and teardown; the render
+// thread runs PreProcess and PostProcess around each process call; the plug-in's threads (GUI and
+// parameters) write through buffer chains.
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -10,8 +13,8 @@
 
 #include "hostrel/host/HostrelExport.h"
 #include "quarvilib/foundation/strings/ZCFixedString.h"
+#include "quarvilib/foundation/strings/ZCFourCC.h"
 #include "quarvilib/foundation/utils/ZCStMemObj.h"
-#include "quarvilib/gui/ZCFourCC.h"
 #include "quarvilib/runtime/ZPAPI_PROCESS_MEMORY.h"
 #include "quarvilib/scan/ZSProcessMemoryRequest.h"
 

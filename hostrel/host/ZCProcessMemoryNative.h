@@ -1,6 +1,8 @@
 #pragma once
 // The process memory of one hosted plug-in instance: the back end plus the pool of buffer
 // headers the plug-in takes its buffers from, and the link that asks the plug-in for its request.
+// Made on the main thread with the kernel; buffers are claimed and returned on the plug-in's
+// threads (GUI and parameters).
 #include <array>
 #include <atomic>
 #include <cstdint>

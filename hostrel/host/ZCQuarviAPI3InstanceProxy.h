@@ -2,6 +2,8 @@
 // The host's side of the request API: each plug-in method by name as an operation of its own, the
 // sorted list of the methods the plug-in serves, and the two functions it hands back for direct
 // calls. An operation never lets a JSON or other exception out: it answers an error code.
+// Main thread and the unit's parameter queue; never the render thread (a request allocates and
+// parses JSON).
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -9,9 +11,9 @@
 #include "hostrel/host/HostrelExport.h"
 #include "hostrel/host/ZCQuarviAPI3_CallingSide_RequestAndResponse.h"
 #include "quarvilib/foundation/strings/ZCFixedString.h"
+#include "quarvilib/foundation/strings/ZCFourCC.h"
+#include "quarvilib/foundation/utils/ZURect.h"
 #include "quarvilib/foundation/utils/ZUValidatable.h"
-#include "quarvilib/gui/ZCFourCC.h"
-#include "quarvilib/gui/ZURect.h"
 
 namespace qrQuarviV12_6_0_140 {
 

@@ -1,15 +1,16 @@
 #pragma once
 // One request of the host to a plug-in through ZP_PluginAPI3: the call record, the request JSON
 // and the parsed reply. Lives on the caller's stack for one call.
+// Any thread but the render thread: it allocates and parses JSON.
 #include <cstdint>
 #include <memory>
 
 #include <nlohmann/json_fwd.hpp>
 
 #include "hostrel/host/HostrelExport.h"
-#include "plugins/common/ZCPluginAPICallParams.h"
 #include "quarvilib/foundation/strings/ZCFixedString.h"
 #include "quarvilib/foundation/utils/ZCStMemObj.h"
+#include "quarvilib/runtime/ZCPluginAPICallParams.h"
 
 namespace qrQuarviV12_6_0_140 {
 

@@ -1,5 +1,7 @@
 #pragma once
 // The plug-in C API as 160 fixed slots, each bound to the library's function of the slot's name.
+// Bound on the main thread when the library loads; read without a lock from any thread afterwards,
+// the render thread too, since it no longer changes.
 #include <array>
 #include <cstddef>
 #include <map>

@@ -1,6 +1,7 @@
 #pragma once
 // The diagnostics reporter of one running shell instance: registered in "active_shells" with the
 // path of the shell bundle. Without a diagnostics configuration it does nothing.
+// Main thread, at the unit's start.
 
 #include "hostrel/host/HostrelExport.h"
 #include "quarvilib/foundation/files/ZCStPath.h"

@@ -1,6 +1,7 @@
 #pragma once
 // A named shared-memory object, mapped read-write, for the simple-shared-memory external
 // buffers of process memory.
+// Made where process memory is laid out, never on the render thread (it waits on a semaphore).
 #include <cstdint>
 #include <memory>
 

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "plugins/common/PluginInstance.h"
+#include "quarvilib/runtime/PluginInstance.h"
 #include "quarvilib/runtime/ZPAPI_PROCESS_MEMORY.h"
 #include "quarvilib/runtime/src/QuarviSoundBuf.h"
 

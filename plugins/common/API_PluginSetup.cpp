@@ -1,7 +1,7 @@
 // The setup and chunk exports of the plug-in C API.
 #include "plugins/common/API_Plugin.h"
+#include "quarvilib/foundation/strings/ZCFourCC.h"
 #include "quarvilib/foundation/utils/ZCStMemObj.h"
-#include "quarvilib/gui/ZCFourCC.h"
 #include "quarvilib/runtime/cALGORITHM.h"
 
 using qrQuarviV12_6_0_140::ZCFourCC;

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "plugins/common/ZCPluginAPICallParams.h"
+#include "quarvilib/runtime/ZCPluginAPICallParams.h"
 
 namespace qrQuarviV12_6_0_140 {
 

@@ -3,7 +3,7 @@
 #include <map>
 #include <string>
 
-#include "plugins/common/ZCPluginAPICallParams.h"
+#include "quarvilib/runtime/ZCPluginAPICallParams.h"
 #include "quarvilib/runtime/requests/ZCQuarviAPI3_PluginSide_RequestAndResponse.h"
 
 namespace qrQuarviV12_6_0_140 {

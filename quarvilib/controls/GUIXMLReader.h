@@ -8,7 +8,7 @@
 
 #include "quarvilib/controls/ZEAllignmentType.h"
 #include "quarvilib/foundation/strings/ZCFixedString.h"
-#include "quarvilib/gui/ZURect.h"
+#include "quarvilib/foundation/utils/ZURect.h"
 
 namespace qrQuarviV12_6_0_140 {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "quarvilib/foundation/strings/ZCFixedString.h"
-#include "quarvilib/gui/ZURect.h"
+#include "quarvilib/foundation/utils/ZURect.h"
 #include "quarvilib/gui/events/CXMLable.h"
 
 namespace qrQuarviV12_6_0_140 {

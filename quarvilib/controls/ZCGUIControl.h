@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "quarvilib/controls/ZCBaseControl.h"
-#include "quarvilib/gui/CSelectable.h"
-#include "quarvilib/gui/ZCRGBAColor.h"
+#include "quarvilib/foundation/utils/CSelectable.h"
+#include "quarvilib/foundation/utils/ZCRGBAColor.h"
 #include "quarvilib/gui/events/CDrawable.h"
 #include "quarvilib/gui/events/ZCMouseHover.h"
 #include "quarvilib/gui/ios/ZCBaseImage.h"

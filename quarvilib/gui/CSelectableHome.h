@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "quarvilib/gui/CSelectable.h"
+#include "quarvilib/foundation/utils/CSelectable.h"
 
 namespace qrQuarviV12_6_0_140 {
 

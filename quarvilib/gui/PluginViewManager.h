@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <thread>
 
+#include "quarvilib/foundation/utils/ZCPoint2D.h"
 #include "quarvilib/foundation/utils/ZTNativeDLLRefType.h"
-#include "quarvilib/gui/ZCPoint2D.h"
-#include "quarvilib/gui/ZURect.h"
+#include "quarvilib/foundation/utils/ZURect.h"
 
 namespace platform {
 class View;

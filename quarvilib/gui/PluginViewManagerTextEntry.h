@@ -6,7 +6,7 @@
 #include <string>
 
 #include "quarvilib/foundation/strings/ZCFixedString.h"
-#include "quarvilib/gui/ZCPoint2D.h"
+#include "quarvilib/foundation/utils/ZCPoint2D.h"
 
 namespace platform {
 class View;

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "quarvilib/foundation/strings/ZCFixedString.h"
+#include "quarvilib/foundation/utils/ZCPoint2D.h"
 #include "quarvilib/gui/ZCMenuCreationOptions.h"
-#include "quarvilib/gui/ZCPoint2D.h"
 
 namespace qrQuarviV12_6_0_140 {
 

@@ -9,8 +9,8 @@
 
 #include "quarvilib/foundation/strings/ZCFixedString.h"
 
+#include "quarvilib/foundation/utils/ZURect.h"
 #include "quarvilib/gui/PluginViewMenus.h"
-#include "quarvilib/gui/ZURect.h"
 
 namespace qrQuarviV12_6_0_140 {
 

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "quarvilib/foundation/strings/ZCFixedString.h"
+#include "quarvilib/foundation/utils/ZCPoint2D.h"
+#include "quarvilib/foundation/utils/ZURect.h"
 #include "quarvilib/gui/ZCHTMLBase.h"
-#include "quarvilib/gui/ZCPoint2D.h"
-#include "quarvilib/gui/ZURect.h"
 
 namespace qrQuarviV12_6_0_140 {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "quarvilib/foundation/strings/ZCFixedString.h"
-#include "quarvilib/gui/ZCRGBAColor.h"
+#include "quarvilib/foundation/utils/ZCRGBAColor.h"
 
 namespace qrQuarviV12_6_0_140::PluginViewManager {
 

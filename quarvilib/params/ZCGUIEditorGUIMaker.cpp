@@ -8,9 +8,9 @@
 
 #include "quarvilib/controls/ZCGUIControl.h"
 #include "quarvilib/foundation/files/FileDialogs.h"
+#include "quarvilib/foundation/utils/CSelectable.h"
 #include "quarvilib/foundation/xml/CXMLElement.h"
 #include "quarvilib/foundation/xml/CXMLTreeBuilder.h"
-#include "quarvilib/gui/CSelectable.h"
 #include "quarvilib/gui/CStandardGUI_X.h"
 #include "quarvilib/gui/ZSPluginView.h"
 #include "quarvilib/gui/ios/ZCBaseImage.h"

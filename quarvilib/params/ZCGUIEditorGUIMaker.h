@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "quarvilib/foundation/files/ZCFileType.h"
 #include "quarvilib/foundation/files/ZCStPath.h"
-#include "quarvilib/gui/ZCFileType.h"
+#include "quarvilib/foundation/utils/ZCPoint2D.h"
 #include "quarvilib/gui/ZCGUIEditor.h"
-#include "quarvilib/gui/ZCPoint2D.h"
 
 namespace platform {
 class View;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "quarvilib/foundation/strings/ZCFixedString.h"
-#include "quarvilib/gui/ZURect.h"
+#include "quarvilib/foundation/utils/ZURect.h"
 #include "quarvilib/params/ZCRegisterInfo.h"
 #include "quarvilib/params/sSCALE_INFO.h"
 #include "quarvilib/runtime/ZPAPI_PROCESS_MEMORY.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "quarvilib/foundation/strings/ZCFixedString.h"
-#include "quarvilib/gui/ZCPoint2D.h"
+#include "quarvilib/foundation/utils/ZCPoint2D.h"
 #include "quarvilib/params/ERegisterType.h"
 
 namespace qrQuarviV12_6_0_140 {

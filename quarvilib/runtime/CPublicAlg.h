@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "quarvilib/foundation/strings/ZCFixedString.h"
-#include "quarvilib/gui/ZCFourCC.h"
-#include "quarvilib/gui/ZCPoint2D.h"
+#include "quarvilib/foundation/strings/ZCFourCC.h"
+#include "quarvilib/foundation/utils/ZCPoint2D.h"
 
 namespace YAML {
 class Emitter;

@@ -1,7 +1,7 @@
 #pragma once
 // The component-type codes an algorithm decides its code, its shell and its processor by.
 // Any thread: constants and pure functions.
-#include "quarvilib/gui/ZCFourCC.h"
+#include "quarvilib/foundation/strings/ZCFourCC.h"
 #include "quarvilib/scan/ProcessorFamilies.h"
 
 namespace qrQuarviV12_6_0_140 {

@@ -1,6 +1,6 @@
 #include "quarvilib/runtime/QuarviLibFramework.h"
 
-#include "quarvilib/foundation/utils/ZCManagersInitializer.h"
+#include "quarvilib/runtime/ZCManagersInitializer.h"
 
 extern "C" void* __dso_handle;
 extern "C" int __cxa_atexit(void (*function)(void*), void* argument, void* image);

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <iterator>
 
-#include "quarvilib/gui/CSelectable.h"
+#include "quarvilib/foundation/utils/CSelectable.h"
 
 namespace qrQuarviV12_6_0_140 {
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "quarvilib/foundation/strings/ZCFixedString.h"
+#include "quarvilib/foundation/strings/ZCFourCC.h"
 #include "quarvilib/foundation/utils/ZTPtrSTLAllocator.h"
-#include "quarvilib/gui/ZCFourCC.h"
 #include "quarvilib/gui/events/CXMLable.h"
 #include "quarvilib/scan/ProcessorFamilies.h"
 

@@ -6,8 +6,8 @@
 #include "quarvilib/foundation/files/ZCStPath.h"
 #include "quarvilib/foundation/strings/ZC16BytesID.h"
 #include "quarvilib/foundation/strings/ZCFixedString.h"
+#include "quarvilib/foundation/strings/ZCFourCC.h"
 #include "quarvilib/foundation/utils/ZCVersion.h"
-#include "quarvilib/gui/ZCFourCC.h"
 #include "quarvilib/scan/CProcCodeDesc.h"
 
 namespace qrQuarviV12_6_0_140 {

@@ -5,10 +5,10 @@
 #include <span>
 
 #include "quarvilib/foundation/strings/ZCFixedStringBase.h"
+#include "quarvilib/foundation/strings/ZCFourCC.h"
 #include "quarvilib/foundation/xml/CXMLElement.h"
 #include "quarvilib/foundation/xml/XMLNumberConversions.h"
 #include "quarvilib/foundation/xml/XMLTextConversions.h"
-#include "quarvilib/gui/ZCFourCC.h"
 
 namespace qrQuarviV12_6_0_140 {
 

@@ -1,7 +1,7 @@
 #include "quarvilib/scan/ZCPluginRedisReporter.h"
 
+#include "quarvilib/foundation/strings/ZCFourCC.h"
 #include "quarvilib/foundation/utils/ZCStMemObj.h"
-#include "quarvilib/gui/ZCFourCC.h"
 #include "quarvilib/scan/ZCQuarviTextCommandHandler.h"
 
 namespace qrQuarviV12_6_0_140 {

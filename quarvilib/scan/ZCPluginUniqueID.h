@@ -3,7 +3,7 @@
 
 #include "quarvilib/foundation/strings/ZC16BytesID.h"
 #include "quarvilib/foundation/strings/ZCFixedString.h"
-#include "quarvilib/gui/ZCFourCC.h"
+#include "quarvilib/foundation/strings/ZCFourCC.h"
 
 namespace qrQuarviV12_6_0_140 {
 

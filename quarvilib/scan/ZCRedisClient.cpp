@@ -15,8 +15,8 @@
 #include <string_view>
 #include <yaml-cpp/yaml.h>
 
+#include "quarvilib/foundation/errors/ConvertErrorPOSIX.h"
 #include "quarvilib/foundation/threads/ThreadFunctions.h"
-#include "quarvilib/gui/ConvertErrorPOSIX.h"
 
 namespace qrQuarviV12_6_0_140::Redis {
 

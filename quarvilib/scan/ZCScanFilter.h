@@ -7,10 +7,10 @@
 
 #include "quarvilib/foundation/resources/ResHandles.h"
 #include "quarvilib/foundation/strings/ZCFixedString.h"
+#include "quarvilib/foundation/strings/ZCFourCC.h"
 #include "quarvilib/foundation/utils/TBitVector.h"
 #include "quarvilib/foundation/utils/ZCVersion.h"
 #include "quarvilib/foundation/xml/ZCXMLable.h"
-#include "quarvilib/gui/ZCFourCC.h"
 
 namespace qrQuarviV12_6_0_140 {
 

@@ -7,9 +7,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "plugins/common/PluginInstance.h"
 #include "plugins/common/ZP_PluginAPI3.h"
 #include "quarvilib/foundation/utils/ZCStMemObj.h"
+#include "quarvilib/runtime/PluginInstance.h"
 #include "tests/quarvilib/support/TestAlgorithm.h"
 
 namespace {

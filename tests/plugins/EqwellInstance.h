@@ -9,10 +9,10 @@
 #include <memory>
 #include <vector>
 
-#include "plugins/common/PluginInstance.h"
 #include "plugins/eqwell/EqwnMemoryLayout.h"
 #include "quarvilib/foundation/resources/RM.h"
-#include "quarvilib/gui/ZCFourCC.h"
+#include "quarvilib/foundation/strings/ZCFourCC.h"
+#include "quarvilib/runtime/PluginInstance.h"
 #include "quarvilib/runtime/cALGORITHM.h"
 #include "tests/plugins/EqwellModule.h"
 #include "tests/quarvilib/support/TestProcessHost.h"

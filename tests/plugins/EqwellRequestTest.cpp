@@ -7,10 +7,10 @@
 #include <set>
 #include <string>
 
-#include "plugins/common/ZCPluginAPICallParams.h"
 #include "plugins/eqwell/EqwnAlg.h"
 #include "quarvilib/controls/ZCAutomationControl.h"
 #include "quarvilib/foundation/utils/ZCStMemObj.h"
+#include "quarvilib/runtime/ZCPluginAPICallParams.h"
 #include "tests/plugins/EqwellInstance.h"
 
 namespace qr = qrQuarviV12_6_0_140;

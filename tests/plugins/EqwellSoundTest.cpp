@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "plugins/common/ZCPluginAPICallParams.h"
 #include "plugins/eqwell/EqwnAlg.h"
+#include "quarvilib/runtime/ZCPluginAPICallParams.h"
 #include "tests/plugins/EqwellInstance.h"
 #include "tests/support/TempHome.h"
 

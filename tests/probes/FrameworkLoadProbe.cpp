@@ -6,9 +6,9 @@
 #include <cstdio>
 
 #include "quarvilib/foundation/resources/RM.h"
-#include "quarvilib/foundation/utils/ZCManagersInitializer.h"
 #include "quarvilib/gui/PluginViewManager.h"
 #include "quarvilib/runtime/QuarviLibFramework.h"
+#include "quarvilib/runtime/ZCManagersInitializer.h"
 
 namespace qr = qrQuarviV12_6_0_140;
 

@@ -7,9 +7,9 @@
 #include "quarvilib/controls/gs/GraphicStreamRecords.h"
 #include "quarvilib/controls/gs/GraphicStreamTags.h"
 #include "quarvilib/controls/gs/ZCGraphicStreamBinaryWriter.h"
+#include "quarvilib/foundation/utils/ZCRGBAColor.h"
+#include "quarvilib/foundation/utils/ZURect.h"
 #include "quarvilib/foundation/xml/CXMLElement.h"
-#include "quarvilib/gui/ZCRGBAColor.h"
-#include "quarvilib/gui/ZURect.h"
 
 namespace qrQuarviV12_6_0_140::DrawClass {
 

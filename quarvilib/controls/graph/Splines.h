@@ -6,7 +6,7 @@
 #include <map>
 
 #include "quarvilib/foundation/strings/ZCFixedString.h"
-#include "quarvilib/gui/ZCPoint2D.h"
+#include "quarvilib/foundation/utils/ZCPoint2D.h"
 
 namespace qrQuarviV12_6_0_140 {
 

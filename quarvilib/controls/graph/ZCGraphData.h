@@ -5,11 +5,11 @@
 #include <type_traits>
 #include <vector>
 
-#include "quarvilib/controls/graph/ZCGraphDataBase.h"
 #include "quarvilib/controls/graph/GraphDataXML.h"
+#include "quarvilib/controls/graph/ZCGraphDataBase.h"
 #include "quarvilib/controls/gs/ZCGraphicStreamBinaryWriter.h"
 #include "quarvilib/foundation/errors/CatchErrorCodes.h"
-#include "quarvilib/gui/ZCPoint2D.h"
+#include "quarvilib/foundation/utils/ZCPoint2D.h"
 
 namespace qrQuarviV12_6_0_140 {
 

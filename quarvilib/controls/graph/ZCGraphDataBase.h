@@ -9,7 +9,7 @@
 #include "quarvilib/foundation/errors/ErrorCodes.h"
 #include "quarvilib/foundation/strings/ZCFixedString.h"
 #include "quarvilib/foundation/threads/ThreadMutex.h"
-#include "quarvilib/gui/ZCRGBAColor.h"
+#include "quarvilib/foundation/utils/ZCRGBAColor.h"
 #include "quarvilib/gui/events/CDrawable.h"
 #include "quarvilib/gui/ios/ZCTextObject.h"
 

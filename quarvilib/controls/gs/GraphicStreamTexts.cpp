@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "quarvilib/foundation/strings/NumberLists.h"
-#include "quarvilib/gui/ZCFourCC.h"
+#include "quarvilib/foundation/strings/ZCFourCC.h"
 
 namespace qrQuarviV12_6_0_140::qrGS {
 

@@ -8,10 +8,10 @@
 
 #include "quarvilib/controls/gs/GraphicStreamRecords.h"
 #include "quarvilib/foundation/utils/TBitVector.h"
+#include "quarvilib/foundation/utils/ZCPoint2D.h"
+#include "quarvilib/foundation/utils/ZCRGBAColor.h"
 #include "quarvilib/foundation/utils/ZCStMemObj.h"
-#include "quarvilib/gui/ZCPoint2D.h"
-#include "quarvilib/gui/ZCRGBAColor.h"
-#include "quarvilib/gui/ZURect.h"
+#include "quarvilib/foundation/utils/ZURect.h"
 
 namespace qrQuarviV12_6_0_140::PluginViewManager {
 class ZCFontDescription;

@@ -12,7 +12,7 @@
 #include "quarvilib/controls/gs/ZCArraysBucket.h"
 #include "quarvilib/controls/gs/ZCStResContainerGraphicStream.h"
 #include "quarvilib/foundation/strings/ZCFixedString.h"
-#include "quarvilib/gui/ZURect.h"
+#include "quarvilib/foundation/utils/ZURect.h"
 
 namespace qrQuarviV12_6_0_140::qrGS {
 

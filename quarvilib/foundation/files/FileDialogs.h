@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "quarvilib/foundation/files/ZCFileType.h"
 #include "quarvilib/foundation/files/ZCStPath.h"
 #include "quarvilib/foundation/strings/ZCFixedString.h"
-#include "quarvilib/gui/ZCFileType.h"
 
 namespace platform {
 class View;

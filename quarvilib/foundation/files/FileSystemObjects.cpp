@@ -10,12 +10,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "quarvilib/foundation/errors/ConvertErrorPOSIX.h"
 #include "quarvilib/foundation/files/FileErrors.h"
 #include "quarvilib/foundation/files/PathRefs.h"
 #include "quarvilib/foundation/files/SystemFolders.h"
 #include "quarvilib/foundation/files/ZCStPath.h"
 #include "quarvilib/foundation/files/ZTPathType.h"
-#include "quarvilib/gui/ConvertErrorPOSIX.h"
 
 namespace qrQuarviV12_6_0_140::FM {
 namespace {

@@ -6,12 +6,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "quarvilib/foundation/errors/ConvertErrorPOSIX.h"
 #include "quarvilib/foundation/errors/ErrorCodes.h"
 #include "quarvilib/foundation/files/FileSystemObjects.h"
 #include "quarvilib/foundation/files/PathRefs.h"
 #include "quarvilib/foundation/files/ZTPathType.h"
 #include "quarvilib/foundation/utils/ZCStMemObj.h"
-#include "quarvilib/gui/ConvertErrorPOSIX.h"
 
 namespace qrQuarviV12_6_0_140::FM {
 namespace {

@@ -11,11 +11,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "quarvilib/foundation/errors/ConvertErrorPOSIX.h"
 #include "quarvilib/foundation/files/FileErrors.h"
 #include "quarvilib/foundation/files/FixedText.h"
 #include "quarvilib/foundation/files/PathText.h"
 #include "quarvilib/foundation/files/ZTPathType.h"
-#include "quarvilib/gui/ConvertErrorPOSIX.h"
 
 namespace qrQuarviV12_6_0_140::FM {
 namespace {

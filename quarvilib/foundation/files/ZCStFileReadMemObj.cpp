@@ -7,10 +7,10 @@
 #include <unistd.h>
 
 #include "platform/SharedMemory.h"
+#include "quarvilib/foundation/errors/ConvertErrorPOSIX.h"
 #include "quarvilib/foundation/errors/ErrorCodes.h"
 #include "quarvilib/foundation/files/ZCStPath.h"
 #include "quarvilib/foundation/utils/ZTPtr.h"
-#include "quarvilib/gui/ConvertErrorPOSIX.h"
 
 namespace qrQuarviV12_6_0_140::FM {
 namespace {

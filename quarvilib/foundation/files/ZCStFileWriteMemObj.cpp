@@ -1,10 +1,10 @@
 #include "quarvilib/foundation/files/ZCStFileWriteMemObj.h"
 
 #include "platform/SharedMemory.h"
+#include "quarvilib/foundation/errors/ConvertErrorPOSIX.h"
 #include "quarvilib/foundation/errors/ErrorCodes.h"
 #include "quarvilib/foundation/files/ZCStFileCreate.h"
 #include "quarvilib/foundation/files/ZCStPath.h"
-#include "quarvilib/gui/ConvertErrorPOSIX.h"
 
 namespace qrQuarviV12_6_0_140::FM {
 

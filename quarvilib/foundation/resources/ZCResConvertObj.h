@@ -1,7 +1,7 @@
 #pragma once
 // The base of every converter between a resource's stored bytes and the object its users want.
 
-#include "quarvilib/gui/ZCFourCC.h"
+#include "quarvilib/foundation/strings/ZCFourCC.h"
 
 namespace qrQuarviV12_6_0_140::RM {
 

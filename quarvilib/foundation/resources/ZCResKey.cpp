@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "quarvilib/foundation/resources/ZCDefaultResConvert.h"
-#include "quarvilib/gui/ZCFourCC.h"
+#include "quarvilib/foundation/strings/ZCFourCC.h"
 
 namespace qrQuarviV12_6_0_140 {
 

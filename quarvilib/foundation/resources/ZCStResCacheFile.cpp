@@ -8,13 +8,13 @@
 #include <unistd.h>
 
 #include "quarvilib/foundation/errors/CatchErrorCodes.h"
+#include "quarvilib/foundation/errors/ConvertErrorPOSIX.h"
 #include "quarvilib/foundation/files/FileSystemObjects.h"
 #include "quarvilib/foundation/files/ZCStCachePath.h"
 #include "quarvilib/foundation/files/ZCStFileCreate.h"
 #include "quarvilib/foundation/resources/RM.h"
 #include "quarvilib/foundation/resources/ZCStRes.h"
 #include "quarvilib/foundation/utils/ZCStMemObj.h"
-#include "quarvilib/gui/ConvertErrorPOSIX.h"
 
 namespace qrQuarviV12_6_0_140::RM {
 namespace {

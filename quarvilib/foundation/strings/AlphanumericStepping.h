@@ -1,7 +1,7 @@
 #pragma once
 // Four-char codes stepped through the letters and digits, to derive unique sub-type codes.
 
-#include "quarvilib/gui/ZCFourCC.h"
+#include "quarvilib/foundation/strings/ZCFourCC.h"
 
 namespace qrQuarviV12_6_0_140 {
 

@@ -2,9 +2,9 @@
 
 #include <type_traits>
 
-#include "quarvilib/controls/JoinStrings.h"
 #include "quarvilib/foundation/errors/CatchErrorCodes.h"
 #include "quarvilib/foundation/strings/CharacterTests.h"
+#include "quarvilib/foundation/strings/JoinStrings.h"
 #include "quarvilib/foundation/strings/ZCFixedString.h"
 
 namespace qrQuarviV12_6_0_140 {

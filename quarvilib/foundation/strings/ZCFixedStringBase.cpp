@@ -11,7 +11,7 @@
 #include <sstream>
 #include <string_view>
 
-#include "quarvilib/gui/ZURect.h"
+#include "quarvilib/foundation/utils/ZURect.h"
 
 namespace qrQuarviV12_6_0_140 {
 

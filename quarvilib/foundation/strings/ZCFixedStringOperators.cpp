@@ -4,7 +4,7 @@
 #include <cstring>
 #include <ostream>
 
-#include "quarvilib/gui/ZCFourCC.h"
+#include "quarvilib/foundation/strings/ZCFourCC.h"
 
 using qrQuarviV12_6_0_140::ZCFixedStringBase;
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "quarvilib/foundation/strings/ZCFixedStringBase.h"
-#include "quarvilib/gui/ZCPoint2D.h"
-#include "quarvilib/gui/ZURect.h"
+#include "quarvilib/foundation/utils/ZCPoint2D.h"
+#include "quarvilib/foundation/utils/ZURect.h"
 
 namespace qrQuarviV12_6_0_140 {
 struct ZTResContainerType;

@@ -4,7 +4,7 @@
 #include <map>
 
 #include "quarvilib/foundation/strings/ZCFixedString.h"
-#include "quarvilib/runtime/ValueItem.h"
+#include "quarvilib/foundation/utils/ValueItem.h"
 
 namespace qrQuarviV12_6_0_140 {
 

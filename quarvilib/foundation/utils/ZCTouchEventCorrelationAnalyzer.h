@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "quarvilib/foundation/threads/UMicroseconds.h"
-#include "quarvilib/gui/ZCTouchEvent.h"
+#include "quarvilib/foundation/utils/ZCTouchEvent.h"
 
 /** Remembers the previous touch, the last ended touch and the current one. The GUI submits each
     touch message twice, before and after handling it. */

@@ -1,7 +1,7 @@
 #pragma once
 // Values read from pugixml nodes. Callers include pugixml themselves.
 
-#include "quarvilib/gui/ZCFourCC.h"
+#include "quarvilib/foundation/strings/ZCFourCC.h"
 
 namespace pugi {
 class xml_node;

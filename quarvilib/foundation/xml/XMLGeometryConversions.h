@@ -4,10 +4,10 @@
 // case-sensitive; what is not mentioned keeps its value. Writers add attributes (a present one
 // is not replaced) or append children, and answer the element; null elements are left alone.
 
-#include "quarvilib/gui/ZCPoint2D.h"
-#include "quarvilib/gui/ZCRGBAColor.h"
-#include "quarvilib/gui/ZCSize2D.h"
-#include "quarvilib/gui/ZURect.h"
+#include "quarvilib/foundation/utils/ZCPoint2D.h"
+#include "quarvilib/foundation/utils/ZCRGBAColor.h"
+#include "quarvilib/foundation/utils/ZCSize2D.h"
+#include "quarvilib/foundation/utils/ZURect.h"
 
 namespace qrQuarviV12_6_0_140::XML {
 

@@ -1,7 +1,7 @@
 #pragma once
 // A colour as the attributes "red", "green", "blue" and "alpha" of the current element.
 
-#include "quarvilib/gui/ZCRGBAColor.h"
+#include "quarvilib/foundation/utils/ZCRGBAColor.h"
 
 namespace qrQuarviV12_6_0_140::XML {
 

@@ -2,9 +2,9 @@
 // Rectangles, sizes and points in the serializer's current element, in the forms of the
 // geometry conversions (XMLGeometryConversions.h).
 
-#include "quarvilib/gui/ZCPoint2D.h"
-#include "quarvilib/gui/ZCSize2D.h"
-#include "quarvilib/gui/ZURect.h"
+#include "quarvilib/foundation/utils/ZCPoint2D.h"
+#include "quarvilib/foundation/utils/ZCSize2D.h"
+#include "quarvilib/foundation/utils/ZURect.h"
 
 namespace qrQuarviV12_6_0_140::XML {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "quarvilib/gui/ZCFourCC.h"
+#include "quarvilib/foundation/strings/ZCFourCC.h"
 
 namespace qrQuarviV12_6_0_140 {
 class ZCFixedStringBase;

@@ -5,10 +5,10 @@
 #include <cstdlib>
 
 #include "quarvilib/foundation/strings/ZC16BytesID.h"
+#include "quarvilib/foundation/strings/ZCFourCC.h"
 #include "quarvilib/foundation/xml/CXMLElement.h"
 #include "quarvilib/foundation/xml/ZCXMLable.h"
 #include "quarvilib/foundation/xml/ZTIntConvertorBase.h"
-#include "quarvilib/gui/ZCFourCC.h"
 
 namespace qrQuarviV12_6_0_140::XML {
 

@@ -10,8 +10,8 @@
 #include "quarvilib/foundation/files/ZCStPath.h"
 #include "quarvilib/foundation/resources/ResHandles.h"
 #include "quarvilib/foundation/strings/ZCFixedString.h"
-#include "quarvilib/gui/ZCFourCC.h"
-#include "quarvilib/gui/ZCPoint2D.h"
+#include "quarvilib/foundation/strings/ZCFourCC.h"
+#include "quarvilib/foundation/utils/ZCPoint2D.h"
 
 namespace platform {
 class View;

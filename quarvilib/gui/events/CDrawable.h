@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "quarvilib/foundation/resources/ZCResContainerUser.h"
-#include "quarvilib/gui/ZURect.h"
+#include "quarvilib/foundation/utils/ZURect.h"
 #include "quarvilib/gui/events/CXMLable.h"
 
 namespace qrQuarviV12_6_0_140 {

@@ -3,8 +3,8 @@
 #include <set>
 
 #include "platform/Dispatch.h"
+#include "quarvilib/foundation/errors/ConvertErrorPOSIX.h"
 #include "quarvilib/foundation/errors/ErrorCodes.h"
-#include "quarvilib/gui/ConvertErrorPOSIX.h"
 #include "quarvilib/gui/PluginViewManager.h"
 #include "quarvilib/gui/ios/QuarviView.h"
 

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "platform/View.h"
+#include "quarvilib/foundation/utils/ZCPoint2D.h"
 #include "quarvilib/foundation/utils/ZCStMemObj.h"
-#include "quarvilib/gui/ZCPoint2D.h"
-#include "quarvilib/gui/ZCTouchEvent.h"
+#include "quarvilib/foundation/utils/ZCTouchEvent.h"
 #include "quarvilib/gui/ZSPluginView.h"
 
 namespace platform {

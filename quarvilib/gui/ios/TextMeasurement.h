@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "quarvilib/gui/ZCSize2D.h"
+#include "quarvilib/foundation/utils/ZCSize2D.h"
 
 namespace qrQuarviV12_6_0_140::PluginViewManager {
 

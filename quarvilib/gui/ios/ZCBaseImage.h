@@ -5,8 +5,8 @@
 
 #include "quarvilib/foundation/resources/ZCResContainerUser.h"
 #include "quarvilib/foundation/strings/ZCFixedString.h"
-#include "quarvilib/gui/ZCPoint2D.h"
-#include "quarvilib/gui/ZURect.h"
+#include "quarvilib/foundation/utils/ZCPoint2D.h"
+#include "quarvilib/foundation/utils/ZURect.h"
 #include "quarvilib/gui/events/CXMLable.h"
 
 namespace qrQuarviV12_6_0_140 {

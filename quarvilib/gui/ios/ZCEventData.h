@@ -4,9 +4,9 @@
 #include <array>
 #include <cstdint>
 
+#include "quarvilib/foundation/utils/ZCPoint2D.h"
 #include "quarvilib/foundation/utils/ZCStMemObj.h"
-#include "quarvilib/gui/ZCPoint2D.h"
-#include "quarvilib/gui/ZURect.h"
+#include "quarvilib/foundation/utils/ZURect.h"
 
 namespace qrQuarviV12_6_0_140::PluginViewManager {
 

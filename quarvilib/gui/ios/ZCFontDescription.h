@@ -3,9 +3,9 @@
 #include <cstdint>
 
 #include "quarvilib/foundation/strings/ZCFixedString.h"
+#include "quarvilib/foundation/utils/ZCRGBAColor.h"
 #include "quarvilib/foundation/utils/ZUValidatable.h"
 #include "quarvilib/foundation/xml/ZCXMLable.h"
-#include "quarvilib/gui/ZCRGBAColor.h"
 
 namespace qrQuarviV12_6_0_140::PluginViewManager {
 

@@ -3,10 +3,10 @@
 #include <cstdint>
 
 #include "quarvilib/foundation/strings/ZCFixedString.h"
-#include "quarvilib/gui/ZCFourCC.h"
-#include "quarvilib/gui/ZCPoint2D.h"
-#include "quarvilib/gui/ZCRGBAColor.h"
-#include "quarvilib/gui/ZURect.h"
+#include "quarvilib/foundation/strings/ZCFourCC.h"
+#include "quarvilib/foundation/utils/ZCPoint2D.h"
+#include "quarvilib/foundation/utils/ZCRGBAColor.h"
+#include "quarvilib/foundation/utils/ZURect.h"
 #include "quarvilib/gui/events/CXMLable.h"
 #include "quarvilib/gui/ios/ZCFontDescription.h"
 

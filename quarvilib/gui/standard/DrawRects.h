@@ -2,7 +2,7 @@
 // Rectangle lists of partial redraws.
 #include <vector>
 
-#include "quarvilib/gui/ZURect.h"
+#include "quarvilib/foundation/utils/ZURect.h"
 
 namespace qrQuarviV12_6_0_140 {
 

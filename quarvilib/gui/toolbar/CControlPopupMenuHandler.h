@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "quarvilib/foundation/strings/ZCFixedString.h"
+#include "quarvilib/foundation/utils/ZCPoint2D.h"
 #include "quarvilib/gui/PluginViewManagerPopupMenuItem.h"
 #include "quarvilib/gui/PluginViewMenus.h"
-#include "quarvilib/gui/ZCPoint2D.h"
 #include "quarvilib/runtime/ZPAPI_PROCESS_MEMORY.h"
 
 namespace qrQuarviV12_6_0_140 {

@@ -1,8 +1,8 @@
 #pragma once
 // The preset file types of the file dialogs.
 
-#include "quarvilib/gui/ZCFileType.h"
-#include "quarvilib/gui/ZCFourCC.h"
+#include "quarvilib/foundation/files/ZCFileType.h"
+#include "quarvilib/foundation/strings/ZCFourCC.h"
 
 namespace qrQuarviV12_6_0_140::Preset {
 

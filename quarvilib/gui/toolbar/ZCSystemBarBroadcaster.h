@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "quarvilib/foundation/strings/ZCFixedStringBase.h"
-#include "quarvilib/gui/ZCPoint2D.h"
+#include "quarvilib/foundation/utils/ZCPoint2D.h"
 
 namespace qrQuarviV12_6_0_140 {
 

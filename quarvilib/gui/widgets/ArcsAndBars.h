@@ -8,7 +8,7 @@
 
 #include "quarvilib/controls/ZCGUIControl.h"
 #include "quarvilib/controls/gs/ZCGSArrays.h"
-#include "quarvilib/gui/ZCRGBAColor.h"
+#include "quarvilib/foundation/utils/ZCRGBAColor.h"
 #include "quarvilib/gui/widgets/Toggles.h"
 
 namespace qrQuarviV12_6_0_140 {

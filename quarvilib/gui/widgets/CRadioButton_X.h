@@ -7,8 +7,8 @@
 
 #include "quarvilib/controls/ZCGUIControl.h"
 #include "quarvilib/foundation/resources/ZCResContainerUser.h"
+#include "quarvilib/foundation/utils/ZCNeighborable.h"
 #include "quarvilib/gui/events/CXMLable.h"
-#include "quarvilib/gui/events/ZCNeighborable.h"
 #include "quarvilib/gui/ios/ZCBaseImage.h"
 
 namespace qrQuarviV12_6_0_140 {

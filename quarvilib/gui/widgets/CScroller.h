@@ -2,7 +2,7 @@
 // "Scrollbar": a thumb whose length follows a zoom parameter and whose position follows a
 // scroll parameter; the thumb is dragged, the track paged, and with Alt a drag across zooms.
 #include "quarvilib/controls/ZCGUIControl.h"
-#include "quarvilib/gui/ZCRGBAColor.h"
+#include "quarvilib/foundation/utils/ZCRGBAColor.h"
 
 namespace qrQuarviV12_6_0_140 {
 

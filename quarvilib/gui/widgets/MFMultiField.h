@@ -5,7 +5,7 @@
 #include <string>
 
 #include "quarvilib/controls/ZCGUIControl.h"
-#include "quarvilib/gui/ZCRGBAColor.h"
+#include "quarvilib/foundation/utils/ZCRGBAColor.h"
 #include "quarvilib/gui/ios/ZCEventData.h"
 #include "quarvilib/gui/widgets/MFStringFormatDefinition.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 // Rectangle helpers of markers and the graphs they move over.
 
-#include "quarvilib/gui/ZCPoint2D.h"
-#include "quarvilib/gui/ZURect.h"
+#include "quarvilib/foundation/utils/ZCPoint2D.h"
+#include "quarvilib/foundation/utils/ZURect.h"
 
 namespace qrQuarviV12_6_0_140::MarkerGeometry {
 

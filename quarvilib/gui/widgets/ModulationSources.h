@@ -2,7 +2,7 @@
 // The algorithm's table of modulation sources, read by the modulation rings and stripes.
 #include <cstdint>
 
-#include "quarvilib/gui/ZCRGBAColor.h"
+#include "quarvilib/foundation/utils/ZCRGBAColor.h"
 
 namespace qrQuarviV12_6_0_140 {
 

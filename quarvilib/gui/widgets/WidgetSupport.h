@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "quarvilib/controls/ZCBaseControl.h"
-#include "quarvilib/gui/ZCPoint2D.h"
-#include "quarvilib/gui/ZCRGBAColor.h"
-#include "quarvilib/gui/ZURect.h"
+#include "quarvilib/foundation/utils/ZCPoint2D.h"
+#include "quarvilib/foundation/utils/ZCRGBAColor.h"
+#include "quarvilib/foundation/utils/ZURect.h"
 
 namespace qrQuarviV12_6_0_140::WidgetSupport {
 

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "quarvilib/gui/ZCPoint2D.h"
-#include "quarvilib/gui/ZURect.h"
+#include "quarvilib/foundation/utils/ZCPoint2D.h"
+#include "quarvilib/foundation/utils/ZURect.h"
 #include "quarvilib/gui/ios/ZCEventData.h"
 
 namespace qrQuarviV12_6_0_140 {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "quarvilib/gui/ZCFourCC.h"
+#include "quarvilib/foundation/strings/ZCFourCC.h"
 #include "quarvilib/params/presets/CPresetInfo.h"
 #include "quarvilib/runtime/CPublicAlg.h"
 

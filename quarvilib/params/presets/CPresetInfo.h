@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "quarvilib/foundation/strings/ZCFixedString.h"
-#include "quarvilib/gui/ZCFourCC.h"
+#include "quarvilib/foundation/strings/ZCFourCC.h"
 #include "quarvilib/params/presets/CPresetsFileInfo.h"
 #include "quarvilib/params/presets/sPresetData.h"
 

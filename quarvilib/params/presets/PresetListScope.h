@@ -3,7 +3,7 @@
 // preset on a file.
 #include <cstring>
 
-#include "quarvilib/gui/ZCFourCC.h"
+#include "quarvilib/foundation/strings/ZCFourCC.h"
 #include "quarvilib/params/presets/CPresetInfo.h"
 
 namespace qrQuarviV12_6_0_140::Preset {

@@ -5,7 +5,7 @@
 
 #include "quarvilib/foundation/files/ZCStPath.h"
 #include "quarvilib/foundation/strings/ZCFixedString.h"
-#include "quarvilib/gui/ZCFourCC.h"
+#include "quarvilib/foundation/strings/ZCFourCC.h"
 #include "quarvilib/params/presets/CPresetsFileInfo.h"
 
 namespace qrQuarviV12_6_0_140::Preset {

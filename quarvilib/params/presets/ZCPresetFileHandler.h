@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "quarvilib/gui/ZCFourCC.h"
+#include "quarvilib/foundation/strings/ZCFourCC.h"
 #include "quarvilib/params/presets/SPresetGroupDesc.h"
 #include "quarvilib/runtime/CPublicAlg.h"
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "quarvilib/gui/ZCPoint2D.h"
+#include "quarvilib/foundation/utils/ZCPoint2D.h"
 #include "quarvilib/runtime/filters/BIQUAD.h"
 
 namespace qrQuarviV12_6_0_140 {

@@ -1,9 +1,9 @@
 // The algorithm methods: idle, meters, set-up and the automation controls' hooks.
 #include <cstdint>
 
-#include "plugins/common/PluginInstance.h"
 #include "quarvilib/controls/gs/ZCGraphicStreamBinaryWriter.h"
 #include "quarvilib/foundation/errors/ErrorCodes.h"
+#include "quarvilib/runtime/PluginInstance.h"
 #include "quarvilib/runtime/cALGORITHM.h"
 #include "quarvilib/runtime/requests/QuarviAPI3Internal.h"
 

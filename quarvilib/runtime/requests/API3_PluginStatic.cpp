@@ -1,7 +1,7 @@
 // The static methods: the primary GUI made on the plug-in file's GUI resources, and disposed.
-#include "plugins/common/PluginInstance.h"
 #include "quarvilib/foundation/resources/RM.h"
 #include "quarvilib/gui/CStandardGUI_X.h"
+#include "quarvilib/runtime/PluginInstance.h"
 #include "quarvilib/runtime/cALGORITHM.h"
 #include "quarvilib/runtime/requests/QuarviAPI3Internal.h"
 

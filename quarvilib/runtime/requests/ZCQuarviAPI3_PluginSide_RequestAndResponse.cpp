@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "plugins/common/PluginInstance.h"
+#include "quarvilib/runtime/PluginInstance.h"
 
 namespace qrQuarviV12_6_0_140 {
 

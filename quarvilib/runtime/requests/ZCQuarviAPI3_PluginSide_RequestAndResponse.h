@@ -7,8 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "plugins/common/ZCPluginAPICallParams.h"
 #include "quarvilib/foundation/strings/ZCFixedString.h"
+#include "quarvilib/runtime/ZCPluginAPICallParams.h"
 
 namespace qrQuarviV12_6_0_140 {
 

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "plugins/common/PluginInstance.h"
 #include "quarvilib/controls/ControllerAutomationInfoVer11.h"
 #include "quarvilib/foundation/errors/ErrorCodes.h"
 #include "quarvilib/foundation/files/ZCStPath.h"
@@ -13,12 +12,13 @@
 #include "quarvilib/foundation/xml/CXMLTreeBuilder.h"
 #include "quarvilib/params/meters/QuarviMeterInfo.h"
 #include "quarvilib/params/presets/CPresetsManager.h"
+#include "quarvilib/runtime/PluginInstance.h"
 #include "quarvilib/runtime/ZCDelayInfo.h"
 #include "quarvilib/runtime/cALGORITHM.h"
-#include "quarvilib/scan/ZSProcessMemoryRequest.h"
-#include "quarvilib/scan/PlugInCategory_type.h"
 #include "quarvilib/runtime/selectors/PluginInfoSelectors.h"
 #include "quarvilib/runtime/selectors/PrimaryGUISelectors.h"
+#include "quarvilib/scan/PlugInCategory_type.h"
+#include "quarvilib/scan/ZSProcessMemoryRequest.h"
 
 namespace qrQuarviV12_6_0_140 {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "quarvilib/foundation/strings/ZCFixedStringBase.h"
-#include "quarvilib/gui/ZCFourCC.h"
+#include "quarvilib/foundation/strings/ZCFourCC.h"
 
 namespace qrQuarviV12_6_0_140 {
 

@@ -1,11 +1,11 @@
 // The setters of the information selectors.
 #include <vector>
 
-#include "plugins/common/PluginInstance.h"
-#include "quarvilib/gui/editmodes/CQuarviEditModes_X.h"
 #include "quarvilib/foundation/errors/ErrorCodes.h"
+#include "quarvilib/gui/editmodes/CQuarviEditModes_X.h"
 #include "quarvilib/params/presets/CPresetsManager.h"
 #include "quarvilib/runtime/CPublicAlg.h"
+#include "quarvilib/runtime/PluginInstance.h"
 #include "quarvilib/runtime/ZCMusicInfo.h"
 #include "quarvilib/runtime/cALGORITHM.h"
 #include "quarvilib/runtime/selectors/PluginInfoSelectors.h"

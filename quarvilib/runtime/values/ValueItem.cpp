@@ -1,4 +1,4 @@
-#include "quarvilib/runtime/ValueItem.h"
+#include "quarvilib/foundation/utils/ValueItem.h"
 
 #include <algorithm>
 #include <array>

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "quarvilib/foundation/strings/ZCFixedStringBase.h"
-#include "quarvilib/gui/ZURect.h"
+#include "quarvilib/foundation/utils/ZURect.h"
 
 namespace qrQuarviV12_6_0_140 {
 

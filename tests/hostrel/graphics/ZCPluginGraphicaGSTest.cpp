@@ -7,7 +7,7 @@
 
 #include "hostrel/graphics/ZCGraphicStreamEngineMetal.h"
 #include "hostrel/graphics/ZCPluginGraphicaGSMetal.h"
-#include "quarvilib/gui/ZCTouchEvent.h"
+#include "quarvilib/foundation/utils/ZCTouchEvent.h"
 #include "tests/hostrel/graphics/GraphicaDoubles.h"
 
 namespace graphicstest {

@@ -12,10 +12,10 @@
 #include "hostrel/host/ZCPluginInstanceProxy.h"
 #include "hostrel/host/ZCPluginLoader.h"
 #include "hostrel/host/ZCProcessMemoryNative.h"
-#include "plugins/common/PluginInstance.h"
 #include "quarvilib/foundation/resources/RM.h"
+#include "quarvilib/foundation/strings/ZCFourCC.h"
 #include "quarvilib/foundation/utils/DynamicLibraries.h"
-#include "quarvilib/gui/ZCFourCC.h"
+#include "quarvilib/runtime/PluginInstance.h"
 #include "tests/hostrel/host/ZCPluginInstanceProxyTestSupport.h"
 #include "tests/plugins/EqwellInstance.h"
 

@@ -12,10 +12,10 @@
 
 #include "hostrel/host/ZCPluginInstanceProxy.h"
 #include "plugins/common/WriteAPI3Reply.h"
-#include "plugins/common/ZCPluginAPICallParams.h"
 #include "quarvilib/foundation/resources/RM.h"
 #include "quarvilib/foundation/utils/ZCStMemObj.h"
 #include "quarvilib/foundation/utils/ZTPtr.h"
+#include "quarvilib/runtime/ZCPluginAPICallParams.h"
 #include "tests/hostrel/host/ZCPluginInstanceProxyTestSupport.h"
 
 namespace {

@@ -10,10 +10,10 @@
 
 #include "hostrel/host/ZCPluginAPIFunctionTypes.h"
 #include "hostrel/host/ZCPluginLoader.h"
-#include "plugins/common/ZCPluginAPICallParams.h"
 #include "quarvilib/foundation/errors/ErrorCodes.h"
 #include "quarvilib/foundation/resources/RM.h"
 #include "quarvilib/foundation/utils/DynamicLibraries.h"
+#include "quarvilib/runtime/ZCPluginAPICallParams.h"
 #include "tests/support/TempHome.h"
 
 namespace qr = qrQuarviV12_6_0_140;

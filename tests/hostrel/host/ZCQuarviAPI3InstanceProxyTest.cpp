@@ -14,10 +14,10 @@
 #include "hostrel/host/ZCPluginAPIFunctionTypes.h"
 #include "hostrel/host/ZCPluginLoader.h"
 #include "hostrel/host/ZCQuarviAPI3InstanceProxy.h"
-#include "plugins/common/PluginInstance.h"
 #include "plugins/common/WriteAPI3Reply.h"
 #include "plugins/common/ZP_PluginAPI3.h"
 #include "quarvilib/foundation/errors/ErrorCodes.h"
+#include "quarvilib/runtime/PluginInstance.h"
 
 namespace qr = qrQuarviV12_6_0_140;
 using Json = nlohmann::json;

@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "plugins/common/PluginInstance.h"
 #include "quarvilib/foundation/errors/ErrorCodes.h"
 #include "quarvilib/foundation/resources/RM.h"
 #include "quarvilib/foundation/utils/ZCStMemObj.h"
+#include "quarvilib/foundation/utils/ZURect.h"
 #include "quarvilib/gui/CStandardGUI_X.h"
 #include "quarvilib/gui/ZSPluginView.h"
-#include "quarvilib/gui/ZURect.h"
 #include "quarvilib/params/ZCParamRegistrationData.h"
+#include "quarvilib/runtime/PluginInstance.h"
 #include "tests/plugins/EqwellModule.h"
 #include "tests/quarvilib/gui/standard/StandardGUITestSupport.h"
 #include "tests/quarvilib/support/SilentAlgorithm.h"

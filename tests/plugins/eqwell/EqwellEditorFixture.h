@@ -12,7 +12,7 @@
 #include "plugins/eqwell/Skins.h"
 #include "quarvilib/controls/ZCGUIControl.h"
 #include "quarvilib/foundation/resources/RM.h"
-#include "quarvilib/gui/ZCFourCC.h"
+#include "quarvilib/foundation/strings/ZCFourCC.h"
 #include "tests/plugins/EqwellInstance.h"
 
 namespace tonaro::testing {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "quarvilib/gui/ZURect.h"
+#include "quarvilib/foundation/utils/ZURect.h"
 #include "quarvilib/gui/ios/ZCBaseImageFromFile.h"
 
 using namespace qrQuarviV12_6_0_140;

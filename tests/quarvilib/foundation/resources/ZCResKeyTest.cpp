@@ -6,7 +6,7 @@
 
 #include "quarvilib/foundation/resources/ZCDefaultResConvert.h"
 #include "quarvilib/foundation/resources/ZCResData.h"
-#include "quarvilib/gui/ZCFourCC.h"
+#include "quarvilib/foundation/strings/ZCFourCC.h"
 
 using namespace qrQuarviV12_6_0_140;
 

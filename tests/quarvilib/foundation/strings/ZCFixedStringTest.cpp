@@ -18,8 +18,8 @@
 
 #include "quarvilib/foundation/strings/ZCFixedStringHasher.h"
 #include "quarvilib/foundation/strings/ZCFixedStringPair.h"
-#include "quarvilib/gui/ZCFourCC.h"
-#include "quarvilib/gui/ZURect.h"
+#include "quarvilib/foundation/strings/ZCFourCC.h"
+#include "quarvilib/foundation/utils/ZURect.h"
 #include "tests/support/AllocationCounter.h"
 
 using namespace qrQuarviV12_6_0_140;

@@ -12,6 +12,7 @@
 #include "quarvilib/foundation/errors/ErrorCodes.h"
 #include "quarvilib/foundation/files/ZCStPath.h"
 #include "quarvilib/foundation/strings/ZC16BytesID.h"
+#include "quarvilib/foundation/strings/ZCFourCC.h"
 #include "quarvilib/foundation/xml/CXMLElement.h"
 #include "quarvilib/foundation/xml/XMLSerializeColor.h"
 #include "quarvilib/foundation/xml/XMLSerializePath.h"
@@ -22,7 +23,6 @@
 #include "quarvilib/foundation/xml/ZCXMLSerializerWriter.h"
 #include "quarvilib/foundation/xml/ZCXMLable.h"
 #include "quarvilib/foundation/xml/ZTIntConvertor.h"
-#include "quarvilib/gui/ZCFourCC.h"
 #include "tests/support/TempHome.h"
 
 using namespace qrQuarviV12_6_0_140;

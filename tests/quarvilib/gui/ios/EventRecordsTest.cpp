@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "quarvilib/gui/ZCTouchEvent.h"
+#include "quarvilib/foundation/utils/ZCTouchEvent.h"
 #include "quarvilib/gui/ios/ZCEventData.h"
 #include "quarvilib/gui/ios/ZCStMemObjVec.h"
 

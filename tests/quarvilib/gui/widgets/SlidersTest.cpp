@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "quarvilib/gui/ZCSize2D.h"
+#include "quarvilib/foundation/utils/ZCSize2D.h"
 #include "tests/quarvilib/gui/widgets/KnobsAndMetersTestSupport.h"
 
 using namespace qrQuarviV12_6_0_140;

@@ -9,12 +9,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include "plugins/common/PluginInstance.h"
 #include "plugins/common/ZP_PluginAPI3.h"
-#include "quarvilib/runtime/requests/QuarviAPI3Internal.h"
 #include "quarvilib/controls/ZCAutomationControl.h"
 #include "quarvilib/foundation/utils/ZCStMemObj.h"
 #include "quarvilib/params/presets/CPresetInfo.h"
+#include "quarvilib/runtime/PluginInstance.h"
+#include "quarvilib/runtime/requests/QuarviAPI3Internal.h"
 #include "tests/quarvilib/runtime/AlgorithmBundleTest.h"
 #include "tests/quarvilib/runtime/HookRecordingAlgorithm.h"
 #include "tests/quarvilib/support/TestProcessHost.h"

@@ -6,9 +6,9 @@
 #include <fstream>
 #include <string>
 
-#include "plugins/common/PluginInstance.h"
 #include "plugins/common/ZP_PluginInfo.h"
 #include "quarvilib/foundation/errors/ErrorCodes.h"
+#include "quarvilib/runtime/PluginInstance.h"
 #include "tests/quarvilib/gui/standard/StandardGUITestSupport.h"
 #include "tests/quarvilib/runtime/AlgorithmBundleTest.h"
 #include "tests/quarvilib/support/SilentAlgorithm.h"

@@ -8,18 +8,18 @@
 #include <string>
 #include <vector>
 
-#include "tests/quarvilib/support/SilentAlgorithm.h"
-#include "plugins/common/PluginInstance.h"
 #include "plugins/common/ZP_PluginInfo.h"
 #include "quarvilib/foundation/errors/ErrorCodes.h"
 #include "quarvilib/foundation/utils/ZCStMemObj.h"
 #include "quarvilib/params/presets/CPresetAPI.h"
 #include "quarvilib/params/presets/CPresetInfo.h"
 #include "quarvilib/runtime/CPublicAlg.h"
-#include "quarvilib/scan/ZSProcessMemoryRequest.h"
+#include "quarvilib/runtime/PluginInstance.h"
 #include "quarvilib/runtime/values/ZCExportItemsContainer.h"
 #include "quarvilib/scan/PlugInCategory_type.h"
+#include "quarvilib/scan/ZSProcessMemoryRequest.h"
 #include "tests/quarvilib/runtime/AlgorithmBundleTest.h"
+#include "tests/quarvilib/support/SilentAlgorithm.h"
 
 namespace qr = qrQuarviV12_6_0_140;
 

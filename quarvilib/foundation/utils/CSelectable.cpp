@@ -1,4 +1,4 @@
-#include "quarvilib/gui/CSelectable.h"
+#include "quarvilib/foundation/utils/CSelectable.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "quarvilib/gui/ZCPoint2D.h"
+#include "quarvilib/foundation/utils/ZCPoint2D.h"
 
 namespace qrQuarviV12_6_0_140::PluginViewManager {
 

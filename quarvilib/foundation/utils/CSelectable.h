@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "quarvilib/gui/events/ZCNeighborable.h"
+#include "quarvilib/foundation/utils/ZCNeighborable.h"
 
 namespace qrQuarviV12_6_0_140 {
 

@@ -1,5 +1,5 @@
 // One typed value of the plug-in value store: kinds, text forms, byte forms and byte writes.
-#include "quarvilib/runtime/ValueItem.h"
+#include "quarvilib/foundation/utils/ValueItem.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "quarvilib/gui/ZCFourCC.h"
+#include "quarvilib/foundation/strings/ZCFourCC.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
 
-#include "quarvilib/gui/ZCFileType.h"
+#include "quarvilib/foundation/files/ZCFileType.h"
 
 using namespace qrQuarviV12_6_0_140;
 

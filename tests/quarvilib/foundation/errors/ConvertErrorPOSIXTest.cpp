@@ -1,4 +1,4 @@
-#include "quarvilib/gui/ConvertErrorPOSIX.h"
+#include "quarvilib/foundation/errors/ConvertErrorPOSIX.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "quarvilib/foundation/strings/ZCFixedString.h"
-#include "quarvilib/gui/ZCFourCC.h"
+#include "quarvilib/foundation/strings/ZCFourCC.h"
 
 namespace qrQuarviV12_6_0_140 {
 

@@ -1,4 +1,4 @@
-#include "quarvilib/gui/ZCFourCC.h"
+#include "quarvilib/foundation/strings/ZCFourCC.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "quarvilib/foundation/utils/ZCManagersInitializer.h"
+#include "quarvilib/runtime/ZCManagersInitializer.h"
 
 #include <filesystem>
 #include <string>

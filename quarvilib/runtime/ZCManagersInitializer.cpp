@@ -1,4 +1,4 @@
-#include "quarvilib/foundation/utils/ZCManagersInitializer.h"
+#include "quarvilib/runtime/ZCManagersInitializer.h"
 
 #include "quarvilib/foundation/resources/RM.h"
 #include "quarvilib/foundation/resources/ResourceLocks.h"

@@ -1,4 +1,4 @@
-#include "quarvilib/controls/JoinStrings.h"
+#include "quarvilib/foundation/strings/JoinStrings.h"
 
 #include "quarvilib/foundation/errors/CatchErrorCodes.h"
 
