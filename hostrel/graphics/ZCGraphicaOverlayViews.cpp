@@ -1,5 +1,7 @@
 #include "hostrel/graphics/ZCGraphicaOverlayViews.h"
 
+#include <utility>
+
 #include <algorithm>
 #include <cmath>
 
@@ -32,13 +34,23 @@ struct ZCGraphicaOverlayViews::Entry {
 
 ZCGraphicaOverlayViews& ZCGraphicaOverlayViews::Shared() {
     // Kept for the process: views still shown at its end must not outlive the main run loop's links.
-    static auto* views = new ZCGraphicaOverlayViews(platform::gpu::GLES3Device::create(), platform::OverlayHost::shared());
+    static auto* views = new ZCGraphicaOverlayViews(&platform::gpu::GLES3Device::create, platform::OverlayHost::shared());
     return *views;
 }
 
 ZCGraphicaOverlayViews::ZCGraphicaOverlayViews(std::shared_ptr<platform::gpu::GLES3Device> device,
                                                platform::OverlayHost& host, double screenScale, bool driveFrames)
     : fDevice(std::move(device)), fHost(host), fScreenScale(screenScale), fDriveFrames(driveFrames) {}
+
+ZCGraphicaOverlayViews::ZCGraphicaOverlayViews(DeviceMaker makeDevice, platform::OverlayHost& host)
+    : ZCGraphicaOverlayViews(std::shared_ptr<platform::gpu::GLES3Device>(), host) {
+    fMakeDevice = makeDevice;
+}
+
+const std::shared_ptr<platform::gpu::GLES3Device>& ZCGraphicaOverlayViews::Device() {
+    if (fMakeDevice != nullptr) fDevice = std::exchange(fMakeDevice, nullptr)();
+    return fDevice;
+}
 
 ZCGraphicaOverlayViews::~ZCGraphicaOverlayViews() {
     for (auto& [view, entry] : fEntries) {
@@ -54,7 +66,7 @@ ZCGraphicaOverlayViews::Entry* ZCGraphicaOverlayViews::Find(PluginViewManager::Z
 
 int32_t ZCGraphicaOverlayViews::CreatePluginView(const ZCPluginViewCreateOptions& options,
                                                  PluginViewManager::ZSPluginView*& view) {
-    if (!fDevice) return -4003;
+    if (!Device()) return -4003;
     auto entry = std::make_unique<Entry>();
     entry->options = options;
     entry->overlay->setFrame({{double(options.position.h), double(options.position.v)},

@@ -27,9 +27,11 @@ public:
     ZCGraphicaOverlayViews(std::shared_ptr<platform::gpu::GLES3Device> device, platform::OverlayHost& host,
                            double screenScale = 1.0, bool driveFrames = true);
     ~ZCGraphicaOverlayViews() override;
-    /** The app's: the system's GPU device and the window's overlay layer, frames on the main run loop. */
+    /** The app's: the system's GPU device and the window's overlay layer, frames on the main run loop.
+        The device is made when first asked for, so units whose editor never opens load no GPU driver. */
     static ZCGraphicaOverlayViews& Shared();
-    const std::shared_ptr<platform::gpu::GLES3Device>& Device() const { return fDevice; }
+    /** Null when no device can be made. Main thread. */
+    const std::shared_ptr<platform::gpu::GLES3Device>& Device();
 
     int32_t CreatePluginView(const ZCPluginViewCreateOptions& options, PluginViewManager::ZSPluginView*& view) override;
     int32_t DisposePluginView(PluginViewManager::ZSPluginView* view) override;
@@ -63,7 +65,12 @@ private:
     void RefitWhenParentChanged(Entry& entry);
     void Deliver(Entry& entry, const platform::OverlayPointerEvent& event);
 
+    using DeviceMaker = std::shared_ptr<platform::gpu::GLES3Device> (*)();
+    ZCGraphicaOverlayViews(DeviceMaker makeDevice, platform::OverlayHost& host);
+
     std::shared_ptr<platform::gpu::GLES3Device> fDevice;
+    /** Makes the device at the first Device(); null once it was asked. */
+    DeviceMaker fMakeDevice = nullptr;
     platform::OverlayHost& fHost;
     double fScreenScale;
     bool fDriveFrames;

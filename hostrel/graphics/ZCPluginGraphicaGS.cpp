@@ -42,10 +42,9 @@ void UMicrosecondsAccumulator::Stop() { fTotal += NowMicroseconds() - fStart; }
 
 ZCPluginGraphicaGS* ZCPluginGraphicaGS::CreateGraphicaGS(const char* gui, EGraphicEngines, void*,
                                                          ZCGraphicaViewCalls* views) {
-    // Views of the window's layer draw on their own device: the renderer's states must come from it.
-    std::shared_ptr<platform::gpu::Device> device;
-    if (auto* overlays = dynamic_cast<ZCGraphicaOverlayViews*>(views)) device = overlays->Device();
-    return new ZCPluginGraphicaGSMetal(gui, views, std::move(device));
+    // The renderer takes its device (the overlay views' own for views of the window's layer) when
+    // the view first activates.
+    return new ZCPluginGraphicaGSMetal(gui, views);
 }
 
 int ZCPluginGraphicaGS::DrawCallback(void* owner) {

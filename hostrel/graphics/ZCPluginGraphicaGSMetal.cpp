@@ -7,6 +7,7 @@
 #include <string>
 
 #include "hostrel/graphics/ZCGraphicStreamEngineMetal.h"
+#include "hostrel/graphics/ZCGraphicaOverlayViews.h"
 
 namespace qrQuarviV12_6_0_140 {
 
@@ -21,7 +22,14 @@ bool NamesNvidia(std::string name) {
 
 ZCPluginGraphicaGSMetal::ZCPluginGraphicaGSMetal(const char* gui, ZCGraphicaViewCalls* views,
                                                  std::shared_ptr<gpu::Device> device)
-    : ZCPluginGraphicaGS(gui, nullptr, views), fRenderer(std::make_unique<QuarviMetalRenderer>()) {
+    : ZCPluginGraphicaGS(gui, nullptr, views), fDevice(std::move(device)), fRenderer(std::make_unique<QuarviMetalRenderer>()) {}
+
+void ZCPluginGraphicaGSMetal::SetUpRendererOnce() {
+    if (fRendererSetUp) return;
+    fRendererSetUp = true;
+    std::shared_ptr<gpu::Device> device = std::move(fDevice);
+    if (!device)
+        if (auto* overlays = dynamic_cast<ZCGraphicaOverlayViews*>(fViews)) device = overlays->Device();
     SetUpRenderer(*fRenderer, device ? std::move(device) : gpu::CreateSystemDefaultDevice());
 }
 
@@ -55,6 +63,7 @@ qrGS::ZCGraphicStreamEngineMetal* ZCPluginGraphicaGSMetal::GetMetalEngine() cons
 }
 
 int32_t ZCPluginGraphicaGSMetal::ActivateView() {
+    SetUpRendererOnce();
     gpu::View* view = fView && fViews ? fViews->GetNativeView(fView) : nullptr;
     if (view) {
         view->sampleCount = 4;

@@ -19,7 +19,9 @@ class ZCGraphicStreamEngineMetal;
 
 class HOSTREL_API ZCPluginGraphicaGSMetal : public ZCPluginGraphicaGS {
 public:
-    /** The renderer on `device`, the system's default device when null. */
+    /** The renderer on `device`; when null, on the overlay views' device for views of the window's
+        layer, else the system's default. The device and the renderer's states are made when the
+        view first activates: a unit whose editor never opens holds no GPU state. */
     ZCPluginGraphicaGSMetal(const char* gui, ZCGraphicaViewCalls* views,
                             std::shared_ptr<platform::gpu::Device> device = nullptr);
     ~ZCPluginGraphicaGSMetal() override;
@@ -43,6 +45,12 @@ private:
     bool RepeatsLastFrame() const;
 
     float fScreenScale = 1.0f;
+    /** The renderer's device and states, once. */
+    void SetUpRendererOnce();
+
+    /** The device asked for, until the renderer is set up. */
+    std::shared_ptr<platform::gpu::Device> fDevice;
+    bool fRendererSetUp = false;
     /** What the last presented frame drew; emptied whenever the next frame must be drawn. */
     std::vector<char> fLastDrawnStream;
     bool fEncoderOpen = false;

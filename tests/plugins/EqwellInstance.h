@@ -95,11 +95,22 @@ inline const std::vector<EqwellVariant>& EqwellVariants() {
     return variants;
 }
 
-/** The resource manager of a test: one per test, as the shell's process has one. */
+/** The resource manager of a test: one per test, as the shell's process has one. Scopes made
+    inside one share its manager; the outermost disposes it. */
 class ResourceManagerScope {
 public:
-    ResourceManagerScope() { EXPECT_EQ(qr::RM::Init(0, "Tests"), 0); }
-    ~ResourceManagerScope() { qr::RM::Dispose(); }
+    ResourceManagerScope() {
+        if (Depth()++ == 0) EXPECT_EQ(qr::RM::Init(0, "Tests"), 0);
+    }
+    ~ResourceManagerScope() {
+        if (--Depth() == 0) qr::RM::Dispose();
+    }
+
+private:
+    static int& Depth() {
+        static int depth = 0;
+        return depth;
+    }
 };
 
 class EqwellInstance {

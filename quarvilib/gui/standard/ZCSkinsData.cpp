@@ -50,21 +50,24 @@ int ZCSkinsData::InitSkins(const ZCResKey& guiKey, const ZURect<short>& viewRect
         XML::CXMLElement* element = nullptr;
         result = GetAndFilterXMLResourceByComponentInfoAfterResolvingTemplates(fGUI, ZCResKey("Skin", identifier),
                                                                                 fGUI.GetCD(), element);
-        if (result == 0 && element != nullptr)
-            AddSkinsFromDocument(std::make_unique<XML::CXMLElement>(*element), guiControls);
+        // The trees are the loaded resources, shared by every instance; the GUI holds them
+        // until it is disposed, after its skins.
+        if (result == 0 && element != nullptr) addSkinsOf(*element, guiControls);
     }
     if (fDetails.empty() || FindSkinDetailsByName(kDefaultSkin) != nullptr) return result;
     XML::CXMLElement* description = nullptr;
     result = GetAndFilterXMLResourceByComponentInfoAfterResolvingTemplates(fGUI, guiKey, fGUI.GetCD(), description);
-    if (result == 0 && description != nullptr) {
-        fDocuments.push_back(std::make_unique<XML::CXMLElement>(*description));
-        AddDefaultSkin(fDocuments.back().get(), viewRect, guiControls);
-    }
+    if (result == 0 && description != nullptr) AddDefaultSkin(description, viewRect, guiControls);
     return result;
 }
 
 void ZCSkinsData::AddSkinsFromDocument(std::unique_ptr<XML::CXMLElement> document, const ControlList& guiControls) {
-    for (const XML::CXMLElement* element : SkinElements(*document)) {
+    addSkinsOf(*document, guiControls);
+    fDocuments.push_back(std::move(document));
+}
+
+void ZCSkinsData::addSkinsOf(const XML::CXMLElement& document, const ControlList& guiControls) {
+    for (const XML::CXMLElement* element : SkinElements(document)) {
         ZCSkinDetails skin;
         skin.ownedControls = std::make_unique<ControlList>(guiControls);
         skin.controls = skin.ownedControls.get();
@@ -78,7 +81,6 @@ void ZCSkinsData::AddSkinsFromDocument(std::unique_ptr<XML::CXMLElement> documen
         skin.element = element;
         fDetails.push_back(std::move(skin));
     }
-    fDocuments.push_back(std::move(document));
 }
 
 void ZCSkinsData::AddDefaultSkin(const XML::CXMLElement* description, const ZURect<short>& viewRect,

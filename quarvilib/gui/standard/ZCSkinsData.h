@@ -41,7 +41,8 @@ public:
     ZCSkinsData& operator=(const ZCSkinsData&) = delete;
 
     /** Reads every skin of the GUI's "Skin" resources; adds "Default" (the GUI's own description,
-        view rectangle and list) when some skin was read and none has that name. The last
+        view rectangle and list) when some skin was read and none has that name. The skins point
+        into the loaded resource trees, which the GUI keeps until it is disposed. The last
         resource operation's code. */
     int InitSkins(const ZCResKey& guiKey, const ZURect<short>& viewRect, ControlList& guiControls);
     /** Reads the skins of one document ("/Skins/Skin"); the skins data keeps the document. */
@@ -70,6 +71,8 @@ public:
     const std::vector<ZCSkinDetails>& Details() const { return fDetails; }
 
 private:
+    /** Reads the skins of a document that outlives them. */
+    void addSkinsOf(const XML::CXMLElement& document, const ControlList& guiControls);
     int viewRectOf(ZCSkinDetails& skin, std::vector<const ZCSkinDetails*>& visited, ZURect<short>& out);
 
     CStandardGUI_X& fGUI;

@@ -14,10 +14,12 @@ namespace {
 
 using platform::OverlayPointerEvent;
 
-/** The fake plug-in's 40 x 30 view at (100, 50) of a layer of its own, shown unless asked not to. */
+/** The fake plug-in's 40 x 30 view at (100, 50) of a layer of its own, shown unless asked not to;
+    its renderer on the device given to the views, or, without `ownDevice`, on the one it takes
+    from the views. */
 struct ShownView {
-    explicit ShownView(std::shared_ptr<gpu::GLES3Device> device, bool activate = true)
-        : views(device, host, 1.0, false), graphica("Primary", &views, device) {
+    explicit ShownView(std::shared_ptr<gpu::GLES3Device> device, bool activate = true, bool ownDevice = true)
+        : views(device, host, 1.0, false), graphica("Primary", &views, ownDevice ? device : nullptr) {
         plugin.viewRect = {0, 0, 30, 40};
         initResult = graphica.Init(&plugin, NoteSizeReports, reinterpret_cast<int64_t>(&reports), true);
         createResult = graphica.CreateView(nullptr, {100, 50}, nullptr);
@@ -80,6 +82,25 @@ TEST(GraphicaOverlayViews, PluginFramesShowInTheOverlayAndItsClicksReachThePlugi
     EXPECT_FALSE(host.dispatchPointer(OverlayPointerEvent::Phase::Down, OverlayPointerEvent::kMouseId, {110, 60}));
     graphica.DisposeView();
     EXPECT_FALSE(host.contains(overlay.get()));
+}
+
+TEST(GraphicaOverlayViews, AViewWithoutADeviceTakesTheViewsOneWhenItFirstActivatesAndDrawsOnIt) {
+    auto device = gpu::GLES3Device::create();
+    if (!device) GTEST_SKIP() << "no OpenGL ES 3.0 context";
+    ShownView shown(device, false, false);
+    ASSERT_EQ(shown.createResult, 0);
+    ZCPluginGraphicaGSMetal& graphica = shown.graphica;
+    EXPECT_EQ(graphica.GetRenderer().systemDevice, nullptr) << "GPU states made before the editor opened";
+    for (int round = 0; round < 2; ++round) {
+        graphica.ActivateView();
+        EXPECT_EQ(graphica.GetRenderer().systemDevice, device) << "round " << round;
+        ASSERT_NE(graphica.GetRenderer().texturePipelineState, nullptr) << "round " << round;
+        for (int i = 0; i < 3; ++i) shown.views.DrawFrame(graphica.GetPluginViewRef());
+        const auto picture = shown.views.GetOverlayView(graphica.GetPluginViewRef())->picture();
+        ASSERT_NE(picture, nullptr) << "round " << round;
+        EXPECT_EQ(picture->at(5, 5)[0], 255) << "round " << round << ": the plug-in's red square";
+        graphica.DeactivateView();
+    }
 }
 
 TEST(GraphicaOverlayViews, EveryButtonsPressReachesThePluginWithItsButtonAndClicksThroughItsRelease) {

@@ -1,8 +1,10 @@
 // The equaliser's editor built from the bundle's description: its GUI class, its controls and
-// their parameters, the skins and their band rule, and the skin stored per algorithm.
+// their parameters, the skins and their band rule, the skin stored per algorithm, and skins
+// read once per process for every instance.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -311,4 +313,31 @@ TEST_F(EqwnGUITest, OnlyTheGraphClassIsTheEqualisersOwnControl) {
     // The description names the graph; without its class the GUI leaves it out and builds the rest.
     EXPECT_EQ(gui.GetGUIControlPtrByName("EqGraph") != nullptr, graph != nullptr);
     EXPECT_NE(gui.GetGUIControlPtrByName("Band 10 Q"), nullptr);
+}
+
+TEST_F(EqwnGUITest, InstancesShareTheSkinDescriptionsAndOneKeepsThemWhenAnotherGoes) {
+    auto first = std::make_unique<EqwellEditor>();
+    const qr::XML::CXMLElement* classic = first->OpenGUI().Skins().GetSkinXML("Classic");
+    ASSERT_NE(classic, nullptr);
+    EqwellEditor second;
+    qr::CJubileeGUI& gui = second.OpenGUI();
+    EXPECT_EQ(gui.Skins().GetSkinXML("Classic"), classic) << "a second instance read its own copy";
+    first.reset();
+    struct Case {
+        double bigGraph, classic;
+        const char* skin;
+        short height;
+    };
+    for (const Case& c : {Case{1, 0, "BigGraph", 832}, Case{0, 1, "Classic", 632}, Case{0, 0, "Default", 632}}) {
+        second.Set(P::kBigGraphSkin, c.bigGraph);
+        second.Set(P::kClassicSkin, c.classic);
+        second.Alg().UpdateSkin();
+        EXPECT_EQ(std::string(gui.Skins().GetAppliedSkinName().c_str()), c.skin);
+        EXPECT_EQ(gui.GetDrawableRect().Height(), c.height) << c.skin;
+        std::vector<const qr::XML::CXMLElement*> chain;
+        EXPECT_EQ(gui.Skins().GetSkinXMLHierarchy(c.skin, chain), 0) << c.skin;
+        ASSERT_FALSE(chain.empty()) << c.skin;
+        EXPECT_EQ(std::string(chain.back()->GetName().c_str()), "GUI") << c.skin << ": the chain ends at the GUI's own";
+        if (chain.size() > 1) EXPECT_EQ(std::string(chain.front()->GetAttribString("Name").c_str()), c.skin);
+    }
 }
