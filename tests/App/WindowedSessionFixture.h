@@ -102,12 +102,21 @@ protected:
             << w.log();
     }
 
+    /** The selected track's inserts section opened from its header and, once the inspector
+        stands still (it slides the section open, moving the slots under the pointer), the
+        effect chooser opened from the free slot at that height. */
+    void openInsertChooser(int insertsHeaderY, int freeSlotY) {
+        test::WindowedApp& w = *app;
+        ASSERT_TRUE(stepChanges("inserts", {0, 200, 214, 300}, [&] { w.click(kInspectorX, insertsHeaderY); }));
+        ASSERT_TRUE(stepChanges("chooser", kChooser, [&] { w.click(kFreeInsertSlotX, freeSlotY); }));
+    }
+
     /** The equaliser chosen for the selected track's free insert, its inspector's inserts header
         and free slot at those heights; waits for its editor to show its knobs in the effect panel. */
     void insertEqualiser(int insertsHeaderY, int freeSlotY) {
         test::WindowedApp& w = *app;
-        ASSERT_TRUE(stepChanges("inserts", {0, 200, 214, 300}, [&] { w.click(kInspectorX, insertsHeaderY); }));
-        ASSERT_TRUE(stepChanges("chooser", kChooser, [&] { w.click(kFreeInsertSlotX, freeSlotY); }));
+        openInsertChooser(insertsHeaderY, freeSlotY);
+        if (HasFatalFailure()) return;
         ASSERT_TRUE(stepChanges("quarvi-effects", kChooser, [&] { w.click(kQuarviEffectsX, freeSlotY); }));
         ASSERT_TRUE(stepChanges("equaliser-panel", kLowerHalf,
                                 [&] { w.click(kEqualiserX, freeSlotY); }));

@@ -27,7 +27,7 @@ namespace fs = std::filesystem;
 using test::Area;
 using test::kBrowserCloseX, test::kBrowserCloseY, test::kCategoryX, test::kFirstListRowY,
     test::kInstrumentsCategoryY, test::kListIconX, test::kListNameX, test::kListRowHeight, test::kLowerHalf,
-    test::kInspectorX, test::kFreeInsertSlotX, test::kChooser, test::kPanelCloseX;
+    test::kInspectorX, test::kChooser, test::kPanelCloseX;
 using test::WindowedSession;
 
 // Places in the window (points from the upper left) of the 1024x768 layout.
@@ -171,8 +171,8 @@ TEST_F(WindowedSession, MakesASongFromATemplateWithAnImportedFileNotesAnInstrume
     ASSERT_TRUE(stepChanges("instrument-closed", kLowerHalf, [&] { w.click(kPanelCloseX, kPanelCloseY); }));
 
     // An insert effect from the chooser, and one of its controls turned.
-    w.click(kInspectorX, kInsertsHeaderY);
-    ASSERT_TRUE(stepChanges("chooser", kChooser, [&] { w.click(kFreeInsertSlotX, kFreeInsertSlotY); }));
+    openInsertChooser(kInsertsHeaderY, kFreeInsertSlotY);
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(
         stepChanges("internal-effects", kChooser, [&] { w.click(kInternalEffectsX, kInternalEffectsY); }));
     ASSERT_TRUE(stepChanges("delay", kLowerHalf, [&] { w.click(kDelayX, kDelayY); }));
