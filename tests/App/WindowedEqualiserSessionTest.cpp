@@ -25,8 +25,7 @@ namespace fs = std::filesystem;
 using test::Area;
 
 // Places in the window (points from the upper left).
-/** The template song's audio track header, and its inspector's inserts header and free slot. */
-constexpr int kAudioTrackHeaderX = 300;
+/** The template song's audio track's inspector: its inserts header and free slot. */
 constexpr int kInsertsHeaderY = 237, kFreeInsertSlotY = 376;
 /** The editor at its design size over the arrange view: its curve, and the fourth band's gain
     knob (its strip's centre, the knob's centre). */
@@ -49,20 +48,6 @@ class WindowedEqualiserSession : public test::WindowedSession {
 protected:
     WindowedEqualiserSession() { shots = "windowed-equaliser-session"; }
 
-    /** A song from the template with a noise loop on its audio track, which is selected. */
-    void startOnNoise() {
-        const fs::path noise = test::writeNoiseLoop(home.path() / "noise.wav");
-        start({noise.string()});
-        if (!app || HasFatalFailure()) return;
-        test::WindowedApp& w = *app;
-        newSongFromTemplate();
-        if (HasFatalFailure()) return;
-        dropFileOnAudioTrack();
-        if (HasFatalFailure()) return;
-        w.click(test::kBrowserCloseX, test::kBrowserCloseY);
-        ASSERT_TRUE(stepChanges("audio-track", {0, 100, 214, 600},
-                                [&] { w.click(kAudioTrackHeaderX, test::kAudioRowY); }));
-    }
 
     /** The app quit as a user's session ends it, and started again on the same home. */
     void restart() {

@@ -29,7 +29,6 @@ using test::Area;
 /** The template song's inspector for its audio track with the browser closed: the inserts
     section's header and first free slot; in the chooser the "Quarvi" row and, in its list, the
     four-band equaliser. */
-constexpr int kAudioTrackHeaderX = 300;
 constexpr int kInsertsHeaderY = 237, kFreeInsertSlotY = 376;
 /** The equaliser's editor in its panel: its curve, the fourth band's gain knob; the panel's
     close mark. */
@@ -96,20 +95,6 @@ class WindowedEqualiser : public test::WindowedSession {
 protected:
     WindowedEqualiser() { shots = "windowed-equaliser"; }
 
-    /** A song from the template with a noise loop on its audio track, which is selected. */
-    void startOnNoise() {
-        const fs::path noise = test::writeNoiseLoop(home.path() / "noise.wav");
-        start({noise.string()});
-        if (!app) return;
-        test::WindowedApp& w = *app;
-        newSongFromTemplate();
-        if (HasFatalFailure()) return;
-        dropFileOnAudioTrack();
-        if (HasFatalFailure()) return;
-        w.click(test::kBrowserCloseX, test::kBrowserCloseY);
-        ASSERT_TRUE(stepChanges("audio-track", {0, 100, 214, 600},
-                                [&] { w.click(kAudioTrackHeaderX, test::kAudioRowY); }));
-    }
 
     /** The song on its noise mixed down, then the equaliser on the audio track's insert with its
         editor shown; answers the levels at the probes without the equaliser. */

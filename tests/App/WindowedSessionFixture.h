@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/Image.h"
+#include "tests/App/TestWaveFiles.h"
 #include "tests/App/WindowedAppSupport.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/VirtualDisplay.h"
@@ -27,6 +28,8 @@ namespace tonaro::test {
 constexpr int kCategoryX = 100, kAudioCategoryY = 444, kInstrumentsCategoryY = 532, kProjectsCategoryY = 576,
               kMixdownCategoryY = 620;
 constexpr int kBrowserCloseX = 1003, kBrowserCloseY = 403;
+/** The template song's audio track header. */
+constexpr int kAudioTrackHeaderX = 300;
 constexpr int kListNameX = 330, kFirstListRowY = 438, kListRowHeight = 34;
 /** The icon column of a file row, where a touch starts dragging the file. */
 constexpr int kListIconX = 238;
@@ -100,6 +103,21 @@ protected:
             [&] { w.drag(kListIconX, kFirstListRowY + 2 * kListRowHeight, kAudioDropX, kAudioRowY, 30); }))
             << "no region on the audio track\n"
             << w.log();
+    }
+
+    /** A song from the template with a noise loop on its audio track, which is selected. */
+    void startOnNoise() {
+        const std::filesystem::path noise = test::writeNoiseLoop(home.path() / "noise.wav");
+        start({noise.string()});
+        if (!app || HasFatalFailure()) return;
+        test::WindowedApp& w = *app;
+        newSongFromTemplate();
+        if (HasFatalFailure()) return;
+        dropFileOnAudioTrack();
+        if (HasFatalFailure()) return;
+        w.click(kBrowserCloseX, kBrowserCloseY);
+        ASSERT_TRUE(stepChanges("audio-track", {0, 100, 214, 600},
+                                [&] { w.click(kAudioTrackHeaderX, kAudioRowY); }));
     }
 
     /** The selected track's inserts section opened from its header and, once the inspector
