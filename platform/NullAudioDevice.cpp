@@ -15,11 +15,10 @@ constexpr double kRealtimePriority = 0.9;
 /** Silent output for this long lets the thread sleep kQuietSleep at a time and then run the
     periods it let pass at once: no one hears the device, and the periods keep their pace on
     average, so a silent (idle) engine costs a few wake-ups a second instead of one a period.
-    Silent for kRestAfter, the engine rests: the thread sleeps kRestSleep at a time. */
+    The sleep stays under the catch-up limit below: a longer one would drop the periods it let
+    pass, and a song started in silence would play at a crawl until it sounded. */
 constexpr auto kQuietAfter = std::chrono::milliseconds(100);
 constexpr auto kQuietSleep = std::chrono::milliseconds(50);
-constexpr auto kRestAfter = std::chrono::seconds(2);
-constexpr auto kRestSleep = std::chrono::milliseconds(250);
 
 bool isSilent(const float* const* channels, uint32_t count, uint32_t frames) {
     for (uint32_t c = 0; c < count; ++c)
@@ -112,10 +111,8 @@ void NullAudioDevice::run(AudioDeviceClient* client) {
         if (deadline < now - std::chrono::milliseconds(200)) deadline = now; // fell far behind: catch up
         lock.lock();
         if (deadline <= now) continue; // periods let pass while quiet
-        std::chrono::milliseconds sleep{0};
-        if (now - sounded >= kRestAfter) sleep = kRestSleep;
-        else if (now - sounded >= kQuietAfter) sleep = kQuietSleep;
-        wake_.wait_until(lock, deadline + sleep, [this] { return stopping_; });
+        const bool quiet = now - sounded >= kQuietAfter;
+        wake_.wait_until(lock, quiet ? deadline + kQuietSleep : deadline, [this] { return stopping_; });
     }
 }
 
