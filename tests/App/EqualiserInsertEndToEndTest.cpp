@@ -290,6 +290,19 @@ public:
         return {};
     }
 
+    /** Waits until a settling pause and the background saves leave the undo history's cursor
+        where it was. */
+    static bool historyStandsStill(Project& project) {
+        return test::waitUntil(
+            [&] {
+                const uint32_t cursor = project.undoManager().cursor();
+                std::this_thread::sleep_for(kSettle);
+                project.waitForBackgroundSaves();
+                return project.undoManager().cursor() == cursor;
+            },
+            kStepSeconds);
+    }
+
     /** With the insert's editor open: a gesture in it is one undo step, undone and redone exactly;
         saved with the editor still open and loaded again, the edit sounds; a lane written from the
         editor while playing is played back. */
@@ -303,9 +316,10 @@ public:
 
         // The band's gain dragged up in the editor: one gesture, one step (once the insert's own
         // step has been kept).
-        std::this_thread::sleep_for(kSettle);
-        project.waitForBackgroundSaves();
+        // The insert's own step is kept by a background save that a loaded machine can post
+        // late: the history must stand still first.
         UndoManager& history = project.undoManager();
+        if (!historyStandsStill(project)) return "the insert's undo step was never kept";
         const uint32_t before = history.cursor();
         editorGesture(*unit_, kBoostState);
         if (!test::waitUntil([&] { return history.cursor() == before + 1; }, kStepSeconds))
