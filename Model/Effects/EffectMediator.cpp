@@ -56,8 +56,7 @@ constexpr int32_t kUndoTypePluginEffect = 14;
     the background; left to the next undo's own save while an undo or redo runs. */
 void keepHostedEditAsUndoStep(SNAudioUnitExtNode& node, int32_t target) {
     Project& project = Project::sharedInstance();
-    if (!node.paramChangeFlag() || project.undoRedoActive()) return;
-    node.setParamChangeFlag(false);
+    if (project.undoRedoActive() || !node.takeParamChangeFlag()) return;
     const auto track = uint16_t(target >= EffectTarget::kStep ? target / EffectTarget::kStep : 0);
     project.saveInBackgroundWithUndoType(kUndoTypePluginEffect, track);
 }

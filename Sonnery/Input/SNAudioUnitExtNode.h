@@ -184,6 +184,9 @@ public:
     std::size_t automationHistorySize(uint64_t address) const;
     bool paramChangeFlag() const { return paramChangeFlag_.load(std::memory_order_relaxed); }
     void setParamChangeFlag(bool v) { paramChangeFlag_.store(v, std::memory_order_relaxed); }
+    /** Clears the flag and says whether it was set: of the editor's gesture end and the panel's
+        closing, which may run at once on two threads, only one keeps a change as an undo step. */
+    bool takeParamChangeFlag() { return paramChangeFlag_.exchange(false, std::memory_order_relaxed); }
 
     // Presets
 

@@ -175,8 +175,7 @@ void EffectAUView::hideView() {
     const std::shared_ptr<SNAudioUnitExtNode> n = node();
     if (!n) return;
     n->clearPreviousState();
-    if (services().undoRedoActive() || !n->paramChangeFlag()) return;
-    n->setParamChangeFlag(false);
+    if (services().undoRedoActive() || !n->takeParamChangeFlag()) return;
     saveUndo();
 }
 

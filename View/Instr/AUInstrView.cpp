@@ -348,10 +348,7 @@ void AUInstrView::hideView() {
     const std::shared_ptr<SNAudioUnitExtNode> node = selectedNode();
     if (node) {
         node->clearPreviousState();
-        if (node->paramChangeFlag()) {
-            node->setParamChangeFlag(false);
-            saveUndo();
-        }
+        if (node->takeParamChangeFlag()) saveUndo();
     }
     allowSonneryIdle(true);
 }

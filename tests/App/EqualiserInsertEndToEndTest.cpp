@@ -290,6 +290,15 @@ public:
         return {};
     }
 
+    /** The undo types of the steps after `from`, as a failure names them. */
+    static std::string stepTypes(const UndoManager& history, uint32_t from) {
+        std::string types;
+        for (uint32_t n = from + 1; n <= history.cursor(); ++n)
+            types += " " + std::to_string(history.getUndoTypeForCursor(n)) + " (track " +
+                     std::to_string(history.getTrackNumberForCursor(n)) + ")";
+        return types;
+    }
+
     /** Waits until a settling pause and the background saves leave the undo history's cursor
         where it was. */
     static bool historyStandsStill(Project& project) {
@@ -323,10 +332,12 @@ public:
         const uint32_t before = history.cursor();
         editorGesture(*unit_, kBoostState);
         if (!test::waitUntil([&] { return history.cursor() == before + 1; }, kStepSeconds))
-            return "the editor's gesture made " + std::to_string(history.cursor() - before) + " undo steps";
+            return "the editor's gesture made " + std::to_string(history.cursor() - before) + " undo steps:" +
+                   stepTypes(history, before);
         std::this_thread::sleep_for(kSettle);
         project.waitForBackgroundSaves();
-        if (history.cursor() != before + 1) return "the editor's gesture made more than one undo step";
+        if (history.cursor() != before + 1)
+            return "the editor's gesture made more than one undo step:" + stepTypes(history, before);
         const std::vector<double> boosted = test::gainsOver(flat, spectrum("edited.wav"));
         if (!within(boosted, {kBoostDb, 0, 0})) return "the edited band's mixdown: " + levelsText(boosted);
 
@@ -377,11 +388,14 @@ public:
         store.clearOverwriteFlags();
         store.setMode(Automator::kModeRead, target);
         // The recorded gesture's undo step is kept; then the unit boosted again, and the lane read
-        // where the song's cursor goes, as playback reads it.
+        // where the song's cursor goes, as playback reads it: past the gesture's points, which a
+        // loaded machine writes later in the song.
         Project& project = Project::sharedInstance();
         project.waitForBackgroundSaves();
         unit_->parameterTree()->parameterWithAddress(kGainAddress)->setValue(kBoostState);
-        project.song().setCursor(int32_t(project.song().ticksPerBar() / 2));
+        const AutomationLane::Points recorded = store.getPos(type, target);
+        if (recorded.size() == 0) return "the lane lost its points";
+        project.song().setCursor(int32_t(recorded.positions.back() + project.song().ticksPerBar() / 2));
         const auto gain = [&] {
             double state = 0;
             unit_->kernel.m_pluginProxy.GetParamState(int(kGainLeft), &state);
@@ -484,13 +498,29 @@ private:
         if (!effect_) return "the first insert is no hosted unit";
         if (!test::waitUntil([&] { return effect_->isInitialized(); }, kStepSeconds))
             return "the insert's unit did not start";
+        // The chosen insert's editor opens by itself; a toggle of the rack posted before it opened
+        // would close it again.
+        EffectRackView& rack = *delegate.viewController()->guiController()->effectRackView();
+        if (!test::waitUntil([&] { return showsEditor(rack); }, kStepSeconds))
+            return "the chosen insert's editor did not open";
         return shellUnitOf("the insert");
     }
 
-    /** The insert's editor shown in the effect rack, as its slot's edit button does. */
+    /** Whether the rack has come to rest showing the insert's editor. */
+    bool showsEditor(EffectRackView& rack) const {
+        const std::shared_ptr<EffectTemplateView> panel = rack.effectView();
+        return rack.visible() && rack.getTargetId() == EffectMediator::getTargetId(effect_.get()) && panel &&
+               typeid(*panel) == typeid(EffectAUView) && panel->visible() &&
+               !rack.rootGroup()->areAnimationsActive();
+    }
+
+    /** The insert's editor shown in the effect rack, as its slot's edit button does (a toggle:
+        not when it shows already). */
     std::string showEditor(AppDelegate& delegate) {
         EffectRackView& rack = *delegate.viewController()->guiController()->effectRackView();
-        if (!test::showEffectPanel<EffectAUView>(rack, EffectMediator::getTargetId(effect_.get()), kStepSeconds))
+        const bool shown = showsEditor(rack);
+        if (!test::showEffectPanel<EffectAUView>(rack, EffectMediator::getTargetId(effect_.get()), kStepSeconds,
+                                                 !shown))
             return "the rack shows no editor of the insert";
         return {};
     }
