@@ -261,7 +261,7 @@ const std::vector<RateRow>& rateRows() {
         {.className = "SNDravikBitReduction", .settings = {{0, 1.0f}, {1, 0.5f}, {2, 0.5f}, {142, 0.0f}}, .openRateFault = "made at 48 kHz it differs by 18 dB: a value is held for trunc(rate / (48000 rate^3 + 1000)) + 1 whole frames; moved or restarted it differs from one made at the rate by 2.3 dB, the hold counter surviving a clear"},
         {"SNDravikTalkBox", {{0, 1.0f}, {1, 0.5f}, {2, 0.7f}, {143, 3.0f}}},
         {.className = "SNDravikWahPedal", .settings = {{0, 1.0f}, {1, 0.5f}, {2, 0.7f}, {22, 0.6f}}, .openRateFault = "made at 96 kHz it differs by 6.4 dB (a design held at 44.1 kHz); moved or restarted it follows the rate"},
-        {.className = "SNDravikEnhancer", .settings = {{148, 0.8f}, {149, 0.4f}, {150, 0.8f}, {151, 0.4f}}, .openRateFault = "made at 96 kHz it differs by 4.4 dB (a design held at 44.1 kHz); moved or restarted it follows the rate"},
+        {.className = "SNDravikEnhancer", .settings = {{148, 0.8f}, {149, 0.4f}, {150, 0.8f}, {151, 0.4f}}},
         {.className = "SNBrimvaleBeatloom", .settings = {{172, 1.0f}, {123, 0.0f}, {124, 0.4f}, {125, 0.5f}}, .designInFrames = "its filter's normalised cut-off runs from 150 Hz at 0 to a quarter of the sample rate at 1"},
         {.className = "SNBrimvaleChannelStrip", .settings = {{173, 0.0f}, {174, 0.3f}, {175, 0.6f}, {176, 0.0f}, {180, 0.3f}, {193, 0.0f}}, .openRateFault = "made at 96 kHz it differs by 2.4 dB (a design held at 44.1 kHz); moved or restarted it follows the rate"},
         {.className = "SNBrimvaleChambraSE", .settings = {{0, 0.5f}, {11, 0.5f}, {100, 0.3f}}, .openRateFault = "made at 48 kHz it differs by 1.9 dB (a design held at 44.1 kHz); moved or restarted it follows the rate"},
