@@ -50,10 +50,10 @@ private:
     std::atomic<float> highDepth_{0.5f};
     std::atomic<float> highTune_{0.5f};
     // Audio thread.
-    float G_ = 0.0f;  // high-band gain
-    float Gx_ = 0.0f; // high-band mix
-    float F_ = 0.0f;  // filter coefficient
-    float Q_ = 0.0f;  // damping
+    float F_ = 0.0f; // filter coefficient
+    float Q_ = 0.0f; // damping
+    // The high band's output: weights of the input, u, band and low.
+    float wx_ = 0.0f, wu_ = 0.0f, wBand_ = 0.0f, wLow_ = 0.0f;
     SideFilter left_, right_;
     float bassLow1_ = 0.0f, bassLow2_ = 0.0f;
     float bassGain_ = 0.0f, bassCoef_ = 0.0f;

@@ -13,6 +13,12 @@ inline float dravikDesignRatio(float sampleRate) {
     return sampleRate > 0.0f ? kDravikDesignRate / sampleRate : 1.0f;
 }
 
+/** A change made once a design frame, from `from` to `to`, taken for a frame `ratio` design
+    frames long: the same change per second. Audio thread. */
+inline float dravikStepAt(float from, float to, float ratio) {
+    return ratio == 1.0f ? to : from + ratio * (to - from);
+}
+
 /** The coefficient c of a one-pole smoother y += c (x - y) at the design rate, for frames
     `ratio` design frames long: the same time constant in seconds. */
 float dravikOnePoleAt(float c, float ratio);

@@ -5,6 +5,7 @@
 
 #include "Model/Effects/SNDravikMixRamp.h"
 #include "Model/Effects/SNDravikParameters.h"
+#include "Model/Effects/SNDravikRateMatch.h"
 
 namespace tonaro {
 namespace {
@@ -69,35 +70,52 @@ void SNDravikWahPedal::setTracking(float value) {
 void SNDravikWahPedal::update() {
     const float sr = std::max(sampleRate(), kMinRate);
     const float pedal = this->pedal(), rate = this->rate(), tracking = this->tracking();
+    // Per control step: the rates per second hold for a step of any length.
+    const float steps = float(controlFrames_) / float(kControlFrames);
     pedalFactor_ = pedal * pedal;
     Hz_ = lfoHz(rate);
-    dlfo_ = 64.0f * kPi * Hz_ / sr;
+    dlfo_ = 64.0f * kPi * Hz_ / sr * steps;
     syncX_ = kTwoPi / SNDravikTempoSync::syncPeriod(rate);
     depthFactor_ = 3.0f * depth() - 1.5f;
     resoFactor_ = 0.415f - 0.4f * resonance();
     elfo_ = 3.0f * tracking - 1.5f;
-    erat_ = 1.0f - std::exp(-(4000.0f * tracking * tracking + 50.0f) / sr);
+    erat_ = 1.0f - std::exp(-(4000.0f * tracking * tracking + 50.0f) / sr * steps);
     offs_ = kTwoPi * (tracking - 0.5f) + 4.5f;
+    moveResonator();
     setRequireUpdate(false);
 }
 
 void SNDravikWahPedal::clear() {
-    const float sr = std::max(sampleRate(), kMinRate);
+    // The coefficients are those of 44.1 kHz, moved to the rate: the resonator keeps its
+    // poles in Hz, the low-pass and the glide their times in seconds, and a control step
+    // lasts about 32 frames of 44.1 kHz, so that the envelope measures the same stretch.
+    ratio_ = dravikDesignRatio(std::max(sampleRate(), kMinRate));
+    controlFrames_ = std::max(1, int32_t(std::lround(float(kControlFrames) / ratio_)));
+    const float designSteps = float(controlFrames_) * ratio_ / float(kControlFrames);
+    energyScale_ = float(kControlFrames) / float(controlFrames_);
     esum_ = env_ = lfo_ = 0.0f;
     tempoSync_.resetBpf();
     left_ = Side{};
     right_ = Side{};
     K_ = 1;
-    hpfF_ = kInputLowPassHz / sr;
-    min_ = kLowestHz / sr;
-    max_ = kHighestHz / sr - kLowestHz / sr;
-    smth_ = kGlideHz / sr;
+    hpfF_ = dravikOnePoleAt(kInputLowPassHz / kDravikDesignRate, ratio_);
+    min_ = kLowestHz / kDravikDesignRate;
+    max_ = kHighestHz / kDravikDesignRate - kLowestHz / kDravikDesignRate;
+    smth_ = dravikOnePoleAt(kGlideHz / kDravikDesignRate, designSteps);
+    glideDecay_ = dravikOnePoleAt(0.1f * (kGlideHz / kDravikDesignRate), designSteps);
     freq_ = kStartFreq;
+    moveResonator();
     setRequireClear(false);
 }
 
+void SNDravikWahPedal::moveResonator() {
+    const SNDravikStateVariable moved = dravikStateVariableAt({freq_, resoFactor_}, ratio_);
+    runFreq_ = moved.f;
+    runReso_ = moved.q;
+}
+
 void SNDravikWahPedal::controlStep(int32_t mode, float advance, float decay) {
-    const float es = std::log(esum_ + 0.1f) + 1.3f;
+    const float es = std::log(esum_ * energyScale_ + 0.1f) + 1.3f;
     env_ = es > env_ ? es : env_ - decay * env_;
     const float speed = sync() ? 1.0f : std::clamp(env_ * elfo_ + 1.0f, 0.5f, 2.0f);
     lfo_ += advance * speed;
@@ -111,20 +129,23 @@ void SNDravikWahPedal::controlStep(int32_t mode, float advance, float decay) {
         target += depthFactor_ * s;
     }
     freq_ += smth_ * (min_ + std::clamp(target, 0.0f, 1.0f) * max_ - freq_);
+    moveResonator();
     esum_ = 0.0f;
-    K_ = kControlFrames;
+    K_ = controlFrames_;
 }
 
 float SNDravikWahPedal::runSide(Side& side, float x, float m, float h) const {
+    // The soft limit of the position acts once a frame: at another rate, by the share of a
+    // 44.1 kHz frame that the frame lasts.
     float& p = side.pos;
     if (p > 0.5f)
-        p = 0.25f;
+        p = dravikStepAt(p, 0.25f, ratio_);
     else if (p > 0.0f)
-        p = p - p * p;
+        p = dravikStepAt(p, p - p * p, ratio_);
     const float u = 0.5f * x - side.low + denorm_;
     side.low += hpfF_ * u;
-    side.pos += freq_ * side.vel;
-    side.vel -= freq_ * (side.pos + u + resoFactor_ * side.vel);
+    side.pos += runFreq_ * side.vel;
+    side.vel -= runFreq_ * (side.pos + u + runReso_ * side.vel);
     return x + m * (4.0f * side.pos + h * side.low - x);
 }
 
@@ -135,11 +156,11 @@ void SNDravikWahPedal::renderBuffer(float** buffer, uint32_t length) {
     SNDravikMixRamp mix(realDry_, realWet_, dry(), wet(), length);
     if (!mix.active() && dryWet() == 0.0f) return;
     const int32_t mode = this->mode();
-    const float decay = mode == kAuto ? erat_ : 0.1f * smth_;
+    const float decay = mode == kAuto ? erat_ : glideDecay_;
     float advance = dlfo_;
     if (sync()) {
         lfo_ = float(std::fmod(double(syncX_) * tempoSync_.beatNow(), double(kTwoPi))) - kPi + offs_;
-        advance = syncX_ * tempoSync_.bpf();
+        advance = syncX_ * tempoSync_.bpf() * (float(controlFrames_) / float(kControlFrames));
     }
     if (channels() == 2 && length > 0 && buffer && buffer[0] && buffer[1]) {
         float* L = buffer[0];

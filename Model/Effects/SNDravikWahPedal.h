@@ -65,6 +65,8 @@ private:
     /** Audio thread. The work of one control step: envelope, LFO and filter glide. */
     void controlStep(int32_t mode, float advance, float decay);
     float runSide(Side& side, float x, float m, float h) const;
+    /** Audio thread. The resonator's coefficients at the rate from freq_ and resoFactor_. */
+    void moveResonator();
 
     SNDravikTempoSync tempoSync_;
     std::atomic<bool> sync_{false};
@@ -77,7 +79,12 @@ private:
     // Audio thread.
     int32_t K_ = 1;
     float min_ = 0.0f, pedalFactor_ = 0.0f, max_ = 0.0f;
-    float freq_ = 0.1f, smth_ = 0.0f;
+    float freq_ = 0.1f, smth_ = 0.0f; // in coefficients of 44.1 kHz
+    float ratio_ = 1.0f;              // a frame at the rate in frames of 44.1 kHz
+    int32_t controlFrames_ = 32;      // frames of a control step at the rate
+    float energyScale_ = 1.0f;        // esum_ to the energy of 32 frames
+    float glideDecay_ = 0.0f;         // envelope decay in modes 1 and 2
+    float runFreq_ = 0.1f, runReso_ = 0.0f; // freq_ and resoFactor_ at the rate
     float depthFactor_ = 0.0f, resoFactor_ = 0.0f;
     float Hz_ = 1.0f, lfo_ = 0.0f, dlfo_ = 0.0f;
     float env_ = 0.0f, esum_ = 0.0f, elfo_ = 0.0f, erat_ = 0.0f;
