@@ -255,7 +255,8 @@ __attribute__((target("avx2"))) uint32_t interpolateEightsAvx2(const Frames& in,
             out.putEight(i, outIndex, position, between);
         } else {
             const __m256 edge = _mm256_blendv_ps(first, end, atEnd);
-            out.putEight(i, outIndex, position, _mm256_blendv_ps(edge, between, _mm256_andnot_ps(atEnd, after)));
+            out.putEight(i, outIndex, position,
+                         _mm256_blendv_ps(edge, between, _mm256_andnot_ps(atEnd, after)));
         }
     }
     return i;

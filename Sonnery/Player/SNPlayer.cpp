@@ -98,7 +98,8 @@ struct SNPlayer::QueuedTask {
 
 SNPlayer::SNPlayer(const std::atomic<bool>* idle)
     : idle_(idle), lastBlockFrames_(uint32_t(std::ceil(0.005f * 44100.0f))),
-      renderGate_(std::make_shared<SNRenderGate>()), soundCachingQueue_(std::make_unique<platform::DispatchQueue>("soundCacheQueue")) {
+      renderGate_(std::make_shared<SNRenderGate>()),
+      soundCachingQueue_(std::make_unique<platform::DispatchQueue>("soundCacheQueue")) {
     caches_.reserve(kMaxListedCaches);
     cachesCopy_.reserve(kMaxListedCaches);
     retired_.reserve(kRetiredCapacity);

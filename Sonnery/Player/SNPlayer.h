@@ -230,7 +230,7 @@ private:
     std::atomic<bool> freeingChainRunning_{false}; // a freeing pass is queued or timed
 
     std::shared_ptr<SNRenderGate> renderGate_; // open while renderSources runs; shared with the voices
-    std::atomic<int> tasksInFlight_{0}; // handed to the queue and not finished
+    std::atomic<int> tasksInFlight_{0};        // handed to the queue and not finished
     std::atomic<bool> shuttingDown_{false};
     std::unique_ptr<platform::DispatchQueue> soundCachingQueue_;
 };

@@ -260,12 +260,12 @@ private:
     uint8_t key_ = 0;
     std::atomic<uint8_t> priority_{0};
 
-    std::shared_ptr<SNBus> bus_;                // guarded by busLock_
-    std::atomic<SNBus*> renderBus_{nullptr};    // bus_ as blocks read it
-    std::atomic<float> busRate_{44100.0f};      // sample rate of bus_
-    std::shared_ptr<SNRenderGate> playerGate_;  // guarded by busLock_
-    SNRenderGate ownGate_;                      // passes of render() called alone
-    mutable platform::Semaphore busLock_{1};    // bus hand-overs; never taken by a block
+    std::shared_ptr<SNBus> bus_;               // guarded by busLock_
+    std::atomic<SNBus*> renderBus_{nullptr};   // bus_ as blocks read it
+    std::atomic<float> busRate_{44100.0f};     // sample rate of bus_
+    std::shared_ptr<SNRenderGate> playerGate_; // guarded by busLock_
+    SNRenderGate ownGate_;                     // passes of render() called alone
+    mutable platform::Semaphore busLock_{1};   // bus hand-overs; never taken by a block
     std::atomic<float> panL_{1.0f};
     std::atomic<float> panR_{1.0f};
 

@@ -50,7 +50,8 @@ void addPlainBlock(PlainSource& source, float* left, float* right, uint32_t n) {
 double plainSummingSeconds(bench::MixdownRig& rig, uint32_t songTicks) {
     std::vector<PlainSource> sources;
     for (const auto& sound : rig.sounds) {
-        if (!sound->bufferData() || sound->bitRate() != 16 || sound->channels() != 1 || sound->bufferLength() == 0)
+        if (!sound->bufferData() || sound->bitRate() != 16 || sound->channels() != 1 ||
+            sound->bufferLength() == 0)
             return 0.0;
         sources.push_back({reinterpret_cast<const int16_t*>(sound->bufferData()), sound->bufferLength()});
     }
