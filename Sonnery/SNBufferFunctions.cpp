@@ -135,7 +135,7 @@ struct StoreWithPositions {
     }
 #if defined(__x86_64__)
     StoreWithPositions wide() const { return *this; }
-    __attribute__((target("avx2"))) void putEight(uint32_t i, __m256 position, __m256 value) const {
+    __attribute__((target("avx2"))) void putEight(uint32_t i, __m256, __m256 position, __m256 value) const {
         _mm256_storeu_ps(positions + i, position);
         _mm256_storeu_ps(out + i, value);
     }
@@ -156,13 +156,12 @@ template <uint32_t Sides, bool Add> struct VoiceSink {
         }
     }
 #if defined(__x86_64__)
-    // The same eight samples at a time, with its factors in registers.
+    // The same eight samples at a time, with its factors in registers; `index` holds
+    // float(i + lane), exact as the plain loop's float(int32_t(i)).
     struct Wide {
         __m256 start, step, pan[Sides];
         float* out[Sides];
-        __attribute__((target("avx2"))) void putEight(uint32_t i, __m256, __m256 sample) const {
-            const __m256 index = _mm256_cvtepi32_ps(
-                _mm256_add_epi32(_mm256_set1_epi32(int32_t(i)), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
+        __attribute__((target("avx2"))) void putEight(uint32_t i, __m256 index, __m256, __m256 sample) const {
             const __m256 g = _mm256_mul_ps(sample, _mm256_add_ps(start, _mm256_mul_ps(index, step)));
             for (uint32_t s = 0; s < Sides; ++s) {
                 __m256 x = _mm256_mul_ps(g, pan[s]);
@@ -193,8 +192,8 @@ bool hasAvx2() {
 // interpolateAt of eight outputs at a time without gathers: the eight read their frames
 // and the frames after them by permutes from one window, which starts at the first one's
 // frame or ends at the last frame, while their indices lie inside it; elsewhere they gather.
-// A `Narrow` window (steps up to 1) is 8 frames and the 8 after their first, else 16. Each
-// step is the plain loop's operation on the same values, so the samples are identical.
+// A `Narrow` window (steps above 0 up to 1) is 8 frames and the 8 after their first, else 16.
+// Each step is the plain loop's operation on the same values, so the samples are identical.
 // Answers how many outputs it made (a multiple of 8).
 template <bool Narrow, typename Frames, typename Sink>
 __attribute__((target("avx2"))) uint32_t interpolateEightsAvx2(const Frames& in, uint32_t lastIndex, double origin,
@@ -215,8 +214,9 @@ __attribute__((target("avx2"))) uint32_t interpolateEightsAvx2(const Frames& in,
     const __m256d eight = _mm256_set1_pd(8.0);
     __m256d lanesLow = _mm256_setr_pd(0, 1, 2, 3); // i + lane, exact in double
     __m256d lanesHigh = _mm256_setr_pd(4, 5, 6, 7);
+    __m256 outIndex = _mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7); // and in float (n is far below 2^24)
     uint32_t i = 0;
-    for (; i + 8 <= n; i += 8) {
+    for (; i + 8 <= n; i += 8, outIndex = _mm256_add_ps(outIndex, _mm256_set1_ps(8.0f))) {
         const __m128 low = _mm256_cvtpd_ps(_mm256_add_pd(originV, _mm256_mul_pd(lanesLow, stepV)));
         const __m128 high = _mm256_cvtpd_ps(_mm256_add_pd(originV, _mm256_mul_pd(lanesHigh, stepV)));
         lanesLow = _mm256_add_pd(lanesLow, eight);
@@ -229,8 +229,10 @@ __attribute__((target("avx2"))) uint32_t interpolateEightsAvx2(const Frames& in,
         const __m256 frac = _mm256_sub_ps(inside, _mm256_cvtepi32_ps(index));
         const int32_t windowStart = std::min(_mm256_cvtsi256_si32(index), lastStart);
         const __m256i offset = _mm256_sub_epi32(index, _mm256_set1_epi32(windowStart));
-        const __m256i outside = _mm256_or_si256(_mm256_cmpgt_epi32(offset, lastOffset),
-                                                _mm256_cmpgt_epi32(_mm256_setzero_si256(), offset));
+        // A positive step gives indices that never fall: none lies before the first one's.
+        const __m256i beyond = _mm256_cmpgt_epi32(offset, lastOffset);
+        const __m256i outside =
+            Narrow ? beyond : _mm256_or_si256(beyond, _mm256_cmpgt_epi32(_mm256_setzero_si256(), offset));
         __m256 a, b;
         if (windowStart >= 0 && _mm256_testz_si256(outside, outside)) {
             if constexpr (Narrow) {
@@ -250,10 +252,11 @@ __attribute__((target("avx2"))) uint32_t interpolateEightsAvx2(const Frames& in,
         }
         const __m256 between = _mm256_add_ps(a, _mm256_mul_ps(frac, _mm256_sub_ps(b, a)));
         if constexpr (Frames::kEndsInterpolate) {
-            out.putEight(i, position, between);
+            out.putEight(i, outIndex, position, between);
         } else {
             const __m256 edge = _mm256_blendv_ps(first, end, atEnd);
-            out.putEight(i, position, _mm256_blendv_ps(edge, between, _mm256_andnot_ps(atEnd, after)));
+            out.putEight(i, outIndex, position,
+                         _mm256_blendv_ps(edge, between, _mm256_andnot_ps(atEnd, after)));
         }
     }
     return i;
@@ -263,9 +266,10 @@ __attribute__((target("avx2"))) uint32_t interpolateEightsAvx2(const Frames& in,
 template <typename Frames, typename Sink>
 __attribute__((target("avx2"))) uint32_t copyEightsAvx2(const Frames& in, const Sink& sink, uint32_t n) {
     const auto out = sink.wide();
+    __m256 outIndex = _mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7);
     uint32_t i = 0;
-    for (; i + 8 <= n; i += 8)
-        out.putEight(i, _mm256_setzero_ps(), in.eight(int32_t(i)));
+    for (; i + 8 <= n; i += 8, outIndex = _mm256_add_ps(outIndex, _mm256_set1_ps(8.0f)))
+        out.putEight(i, outIndex, _mm256_setzero_ps(), in.eight(int32_t(i)));
     return i;
 }
 #endif

@@ -6,6 +6,7 @@
 #include <climits>
 #include <cmath>
 
+#include "Sonnery/Player/SNRenderGate.h"
 #include "Sonnery/Player/SNSource.h"
 #include "Sonnery/Player/SNSynthTemplate.h"
 #include "Sonnery/Sonnery.h"
@@ -97,6 +98,7 @@ struct SNPlayer::QueuedTask {
 
 SNPlayer::SNPlayer(const std::atomic<bool>* idle)
     : idle_(idle), lastBlockFrames_(uint32_t(std::ceil(0.005f * 44100.0f))),
+      renderGate_(std::make_shared<SNRenderGate>()),
       soundCachingQueue_(std::make_unique<platform::DispatchQueue>("soundCacheQueue")) {
     caches_.reserve(kMaxListedCaches);
     cachesCopy_.reserve(kMaxListedCaches);
@@ -184,6 +186,7 @@ void SNPlayer::addSource(std::shared_ptr<SNSource> source) {
         }
         source->setSyncCheckEnabled(syncCheckEnabled());
         source->setRemovalRequested(false);
+        source->setRenderGate(renderGate_);
         source->prepareToRender(lastBlockFrames_.load(std::memory_order_relaxed));
         sourcesToAdd_[waiting] = std::move(source);
         sourcesToAddCount_.store(waiting + 1, std::memory_order_release);
@@ -255,14 +258,24 @@ void SNPlayer::removeAllSources(bool keepSynthVoices) {
 }
 
 void SNPlayer::removeBus(SNBus* bus) {
+    if (!bus) return;
+    std::shared_ptr<SNBus> held; // the bus, until no pass renders into it
+    auto leave = [&](SNSource& source) {
+        if (!source.isOnBus(bus)) return;
+        if (std::shared_ptr<SNBus> old = source.exchangeBus(nullptr)) held = std::move(old);
+    };
     {
+        // No wait under the lock: the render pass takes it to take out ended voices.
         SemaphoreGuard guard(sourcesLock_);
         for (uint16_t i = 0; i < sourcesCount_; ++i)
-            if (sources_[i]->isOnBus(bus)) sources_[i]->setBus(nullptr);
+            leave(*sources_[i]);
     }
-    SemaphoreGuard guard(sourcesToAddLock_);
-    for (uint16_t i = 0; i < sourcesToAddCount_; ++i)
-        if (sourcesToAdd_[i]->isOnBus(bus)) sourcesToAdd_[i]->setBus(nullptr);
+    {
+        SemaphoreGuard guard(sourcesToAddLock_);
+        for (uint16_t i = 0; i < sourcesToAddCount_; ++i)
+            leave(*sourcesToAdd_[i]);
+    }
+    renderGate_->waitForPassInProgress();
 }
 
 // Queries
@@ -516,6 +529,8 @@ void SNPlayer::processRemoveQueueLocked() {
 }
 
 bool SNPlayer::addSourcesToQueue() {
+    // Most blocks start nothing: the queue's lock is taken only when voices wait.
+    if (sourcesToAddCount_.load(std::memory_order_acquire) == 0) return false;
     bool sustainPassWanted = false;
     {
         SemaphoreGuard guard(sourcesToAddLock_);
@@ -549,6 +564,7 @@ bool SNPlayer::addSourcesToQueue() {
 }
 
 void SNPlayer::renderSources(uint32_t frames) {
+    SNRenderGate::Pass pass(*renderGate_);
     for (uint16_t i = 0; i < sourcesCount_.load(std::memory_order_relaxed);) {
         SNSource& source = *sources_[i];
         bool alive = false;
@@ -556,7 +572,7 @@ void SNPlayer::renderSources(uint32_t frames) {
             // Rendering offline outruns the queue that prepares passes ahead: the pass is made here.
             if (!backgroundCaching() && source.needsNextSustainPass())
                 if (auto now = source.offerNextSustainPass(newSustainPass(source, frames))) addSource(std::move(now));
-            alive = source.render(frames);
+            alive = source.renderInPass(frames);
             if (source.requireSustain()) {
                 source.setRequireSustain(false);
                 startNextSustainPass(i);

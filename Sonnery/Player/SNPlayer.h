@@ -16,6 +16,7 @@ class DispatchQueue;
 namespace tonaro {
 
 class SNBus;
+class SNRenderGate;
 class SNSoundCache;
 class SNSource;
 
@@ -24,7 +25,9 @@ class SNSource;
     effect in the next cycle. It holds the polyphony limit, finds and stops voices by track,
     instrument, note and key, and keeps the caches of streamed voices filled on the queue
     "soundCacheQueue", where it also prepares the next passes of sustain loops.
-    Voices and caches that leave on the audio thread are freed on that queue.
+    Voices and caches that leave on the audio thread are freed on that queue. The voices'
+    blocks run inside one pass of the player's render gate, so that a voice's bus changes
+    hands without a lock per block.
     Locks: sourcesToAddLock before sourcesLock before cachesLock; sourcesToRemoveLock before
     sourcesLock; no thread waits for either queue lock while holding sourcesLock. */
 class SNPlayer {
@@ -87,7 +90,8 @@ public:
     /** Drops every waiting and playing voice, or with keepSynthVoices only those without a
         synth. Callers stop or idle the engine first. */
     virtual void removeAllSources(bool keepSynthVoices);
-    /** Every voice on the bus loses it: a sound voice ends, a synth voice renders nothing. */
+    /** Every voice on the bus loses it: a sound voice ends, a synth voice renders nothing.
+        Returns once no voice renders into the bus. */
     virtual void removeBus(SNBus* bus);
 
     // Queries
@@ -225,7 +229,8 @@ private:
     std::atomic<bool> retiredWaiting_{false};      // retired since the last freeing pass
     std::atomic<bool> freeingChainRunning_{false}; // a freeing pass is queued or timed
 
-    std::atomic<int> tasksInFlight_{0}; // handed to the queue and not finished
+    std::shared_ptr<SNRenderGate> renderGate_; // open while renderSources runs; shared with the voices
+    std::atomic<int> tasksInFlight_{0};        // handed to the queue and not finished
     std::atomic<bool> shuttingDown_{false};
     std::unique_ptr<platform::DispatchQueue> soundCachingQueue_;
 };

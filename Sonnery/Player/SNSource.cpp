@@ -117,17 +117,37 @@ std::shared_ptr<SNBus> SNSource::bus() const {
 }
 
 void SNSource::setBus(std::shared_ptr<SNBus> bus) {
-    std::shared_ptr<SNBus> old;
+    std::shared_ptr<SNBus> old = exchangeBus(std::move(bus));
+    waitForRender(); // then no block renders into the old bus
+}
+
+std::shared_ptr<SNBus> SNSource::exchangeBus(std::shared_ptr<SNBus> bus) {
+    SemaphoreGuard guard(busLock_);
+    if (bus) busRate_.store(bus->sampleRate(), std::memory_order_relaxed);
+    // Sequentially consistent, as the gates' pass starts: a pass opened after a wait saw
+    // no pass in progress reads this bus.
+    renderBus_.store(bus.get(), std::memory_order_seq_cst);
+    return std::exchange(bus_, std::move(bus));
+}
+
+void SNSource::waitForRender() const {
+    std::shared_ptr<SNRenderGate> gate;
     {
         SemaphoreGuard guard(busLock_);
-        if (bus) busRate_.store(bus->sampleRate(), std::memory_order_relaxed);
-        old = std::exchange(bus_, std::move(bus));
+        gate = playerGate_;
     }
+    ownGate_.waitForPassInProgress();
+    if (gate) gate->waitForPassInProgress();
 }
 
 bool SNSource::isOnBus(const SNBus* bus) const {
+    return renderBus_.load(std::memory_order_acquire) == bus;
+}
+
+void SNSource::setRenderGate(std::shared_ptr<SNRenderGate> gate) {
+    std::shared_ptr<SNRenderGate> old;
     SemaphoreGuard guard(busLock_);
-    return bus_.get() == bus;
+    old = std::exchange(playerGate_, std::move(gate));
 }
 
 void SNSource::setPan(float pan) {
@@ -210,7 +230,13 @@ void SNSource::configureSustainSource(SNSource& next) const {
     next.noteId_ = noteId_;
     next.key_ = key_;
     next.instrId_ = instrId_;
-    next.setBus(bus());
+    next.setBus(bus()); // before the gate: on the rendering thread it is inside the gate's pass
+    std::shared_ptr<SNRenderGate> gate;
+    {
+        SemaphoreGuard guard(busLock_);
+        gate = playerGate_;
+    }
+    next.setRenderGate(std::move(gate)); // the pass plays in this voice's player
     next.copyPlayingState(*this);
     // The same loop points as this pass, so that a trigger before the in point cannot
     // start a new pass in every block.
@@ -271,13 +297,8 @@ std::shared_ptr<SNSource> SNSource::takeNextSustainPass() {
             nextPassState_.compare_exchange_strong(expected, kPassRequested, std::memory_order_acq_rel);
         return nullptr;
     }
-    const SNBus* bus;
-    {
-        SemaphoreGuard guard(busLock_);
-        bus = bus_.get();
-    }
     // A pass for another bus stays here and goes with this voice (never freed here).
-    if (!nextPass_->isOnBus(bus)) return nullptr;
+    if (!nextPass_->isOnBus(renderBus_.load(std::memory_order_acquire))) return nullptr;
     std::shared_ptr<SNSource> next = std::move(nextPass_);
     next->copyPlayingState(*this);
     return next;
@@ -310,11 +331,17 @@ void SNSource::reserveOutput(uint32_t frames) {
 // Rendering
 
 bool SNSource::render(uint32_t frames) {
-    SemaphoreGuard guard(busLock_);
+    SNRenderGate::Pass pass(ownGate_);
+    return renderInPass(frames);
+}
+
+bool SNSource::renderInPass(uint32_t frames) {
     if (frames == 0) return true;
-    if (!bus_) return synth_ != nullptr;
+    // Read once: a bus set meanwhile is kept alive by its setter until the pass ends.
+    SNBus* const renderBus = renderBus_.load(std::memory_order_seq_cst);
+    if (!renderBus) return synth_ != nullptr;
     if (!synth_ && !sound_) return false;
-    SNBus& bus = *bus_;
+    SNBus& bus = *renderBus;
     busRate_.store(bus.sampleRate(), std::memory_order_relaxed);
     bus.allocateBufferForLength(frames);
     const bool alive = synth_ ? renderSynth(frames, bus) : renderSound(frames, bus);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Sonnery/Player/SNRenderGate.h"
 #include "Sonnery/Sound/SNStretchParams.h"
 #include "platform/Sync.h"
 
@@ -21,7 +22,9 @@ class SNSynthTemplate;
     linear interpolation), an attack/release envelope, track and event gain, pan, a hard or
     cross-faded sustain loop and, for streamed voices, a check that keeps it in time.
     Set it up before handing it to the player; gains, envelope flags and pitch values may
-    be changed from any thread while it plays and are read once per block. */
+    be changed from any thread while it plays and are read once per block. Its bus changes
+    hands without a lock on the render path: a block reads it once, and a change waits for
+    the render pass in progress before the old bus is let go. */
 class SNSource final {
 public:
     SNSource();
@@ -65,12 +68,19 @@ public:
 
     // Output
 
-    /** Waits for a block in progress. */
     std::shared_ptr<SNBus> bus() const;
-    /** Waits for a block in progress. A sound voice without a bus ends in its next block. */
+    /** Not audio thread. Waits for a block in progress (waitForRender). A sound voice
+        without a bus ends in its next block. */
     void setBus(std::shared_ptr<SNBus> bus);
-    /** Waits for a block in progress. */
+    /** Not audio thread. setBus without the wait: answers the old bus, which a block in
+        progress may still render into until waitForRender() returns. */
+    std::shared_ptr<SNBus> exchangeBus(std::shared_ptr<SNBus> bus);
+    /** Not audio thread, nor inside the pass of the voice's player. Returns once a block in
+        progress has ended: the next block reads the bus set before the call. */
+    void waitForRender() const;
     bool isOnBus(const SNBus* bus) const;
+    /** Not audio thread. The gate of the player that renders the voice (renderInPass). */
+    void setRenderGate(std::shared_ptr<SNRenderGate> gate);
     float panL() const { return panL_.load(std::memory_order_relaxed); }
     void setPanL(float f) { panL_.store(f, std::memory_order_relaxed); }
     float panR() const { return panR_.load(std::memory_order_relaxed); }
@@ -191,8 +201,12 @@ public:
     bool requiresCacheFilling() const;
     std::string description() const;
 
-    /** Audio thread. Renders one block into the bus; false when the voice has ended. */
+    /** Audio thread. Renders one block into the bus as a pass of its own; false when the
+        voice has ended. */
     bool render(uint32_t frames);
+    /** Audio thread. render() inside a pass of the gate given to setRenderGate, which the
+        caller holds open. */
+    bool renderInPass(uint32_t frames);
 
 private:
     struct Block;
@@ -246,9 +260,12 @@ private:
     uint8_t key_ = 0;
     std::atomic<uint8_t> priority_{0};
 
-    std::shared_ptr<SNBus> bus_;             // guarded by busLock_
-    std::atomic<float> busRate_{44100.0f};   // sample rate of bus_
-    mutable platform::Semaphore busLock_{1}; // also held for a whole block
+    std::shared_ptr<SNBus> bus_;               // guarded by busLock_
+    std::atomic<SNBus*> renderBus_{nullptr};   // bus_ as blocks read it
+    std::atomic<float> busRate_{44100.0f};     // sample rate of bus_
+    std::shared_ptr<SNRenderGate> playerGate_; // guarded by busLock_
+    SNRenderGate ownGate_;                     // passes of render() called alone
+    mutable platform::Semaphore busLock_{1};   // bus hand-overs; never taken by a block
     std::atomic<float> panL_{1.0f};
     std::atomic<float> panR_{1.0f};
 

@@ -77,6 +77,7 @@ struct MixdownRig : EngineRig {
                          {}}};
     TrackMediator mediator{mediatorServices([this] { return transport.playing(); })};
     std::vector<std::shared_ptr<SoundLane>> audioTracks;
+    std::vector<std::shared_ptr<SNSound>> sounds; // each track's, audio tracks first
 
     /** Audio track t plays 110 (t + 1) Hz, or with `distinctSignals` > 0 110 (t mod
         distinctSignals + 1) Hz, so that every track count plays the same few signals. */
@@ -111,6 +112,7 @@ struct MixdownRig : EngineRig {
         append(track);
         auto sound = sineSound(home.path() / ("a" + std::to_string(t) + ".wav"), 8.0f, 110.0f * float(signal + 1));
         sound->setSharedAudioFile(true);
+        sounds.push_back(sound);
         for (uint32_t pos = 0; pos < kMixdownSongTicks; pos += kRegionTicks) {
             auto region = std::make_shared<AudioRegion>();
             region->setPos(pos);
@@ -124,7 +126,8 @@ struct MixdownRig : EngineRig {
         auto instr = std::make_shared<Instrument>(Instrument::kSampler);
         instr->setInstrId(uint32_t(100 + t));
         auto sample = instr->addSample();
-        sample->setSound(sineSound(home.path() / ("m" + std::to_string(t) + ".wav"), 1.0f, 220.0f));
+        sounds.push_back(sineSound(home.path() / ("m" + std::to_string(t) + ".wav"), 1.0f, 220.0f));
+        sample->setSound(sounds.back());
         sample->setBaseKey(60);
         sample->setKeyRange({0, 128});
         auto track = std::make_shared<MidiTrack>();

@@ -359,6 +359,9 @@ const Int16VoiceCase kInt16VoiceCases[] = {
     {2, 58, 64, true, 0.25f, 0.8409, {0.7f, 0.6f, 0.8f, 1}, true},
     {2, 79, 67, true, 0.6f, 1.1892, {0.3f, 0.3f, 1, 0}, false},
     {2, 140, 64, true, 0.0f, 2.0, {0.2f, 0.8f, 0, 0.9f}, true},
+    // long blocks: the ramp's later frames, and a step just below 1 whose windows fill up
+    {2, 4100, 4096, false, 0, 1, {0.2f, 1, 1, 1}, false},
+    {1, 4200, 4096, true, 0.999f, 0.99999, {0.1f, 0.9f, 1, 0.7f}, true},
 };
 
 /** What the separate passes make of a voice's 16-bit block (the reference). */

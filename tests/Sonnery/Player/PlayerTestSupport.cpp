@@ -50,6 +50,14 @@ std::shared_ptr<SNSource> makeVoice(std::shared_ptr<SNSound> sound, std::shared_
     return voice;
 }
 
+void loopWhole(SNSound& sound) {
+    sound.setSustainInPoint(0);
+    sound.setSustainInTrigger(1); // with no fade and no out trigger: from the end back to frame 0
+    sound.setSustainOutTrigger(0);
+    sound.setSustainFadeDuration(0);
+    sound.setSustainEnabled(true);
+}
+
 bool renderInto(SNSource& voice, SNBus& bus, uint32_t frames) {
     bus.clearBuffer();
     return voice.render(frames);

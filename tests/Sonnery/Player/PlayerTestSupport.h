@@ -26,6 +26,9 @@ std::shared_ptr<SNSound> makeIndexSound(const TempHome& home, uint64_t frames, d
 /** A streamed sound of `frames` frames without a file behind it (reads give silence). */
 std::shared_ptr<SNSound> makeStreamedSound(uint64_t frames, uint8_t channels = 1);
 
+/** Gives the sound a hard loop over all its frames: its voices never end by themselves. */
+void loopWhole(SNSound& sound);
+
 /** A bus at `rate`. */
 std::shared_ptr<SNBus> makeBus(float rate = 44100);
 

@@ -141,6 +141,54 @@ TEST_F(SNPlayerTest, FullListsDropNewVoices) {
     EXPECT_FALSE(plays(late));
 }
 
+// The main thread adds, removes and re-routes voices and removes a bus while a render
+// thread plays: no voice is lost or kept, and no block writes into a bus that was let go.
+TEST_F(SNPlayerTest, VoicesComeAndGoOnTheMainThreadWhileARenderRuns) {
+    sound_ = constantSound(4096);
+    testing::loopWhole(*sound_);
+    auto other = makeBus();
+    std::atomic<bool> stop{false};
+    std::atomic<uint64_t> passes{0};
+    std::thread renderer([&] {
+        while (!stop.load()) {
+            bus_->clearBuffer();
+            other->clearBuffer();
+            player_.render(64);
+            ++passes;
+        }
+    });
+    auto passesGo = [&](uint64_t count) {
+        const uint64_t from = passes.load();
+        return eventually([&] { return passes.load() >= from + count; });
+    };
+    std::vector<std::shared_ptr<SNSource>> kept, gone;
+    constexpr int kRounds = 40;
+    for (int round = 0; round < kRounds; ++round) {
+        auto stays = voice(), moves = voice(), removed = voice(), busless = voice();
+        for (const auto& v : {stays, moves, removed, busless})
+            player_.addSource(v);
+        ASSERT_TRUE(passesGo(1)) << "render passes stopped in round " << round;
+        moves->setBus(other);
+        player_.removeSource(removed);
+        auto doomed = makeBus();
+        busless->setBus(doomed);
+        player_.removeBus(doomed.get());
+        doomed.reset(); // freed here: no voice renders into it any more
+        kept.insert(kept.end(), {stays, moves});
+        gone.insert(gone.end(), {removed, busless});
+    }
+    ASSERT_TRUE(passesGo(3)) << "render passes stopped after the last round";
+    stop = true;
+    renderer.join();
+    EXPECT_EQ(player_.getNumPlayingSources(), kept.size());
+    for (size_t i = 0; i < kept.size(); ++i)
+        EXPECT_TRUE(plays(kept[i])) << "kept voice " << i;
+    for (size_t i = 0; i < gone.size(); ++i)
+        EXPECT_FALSE(plays(gone[i])) << "removed voice " << i;
+    for (size_t i = 1; i < kept.size(); i += 2)
+        EXPECT_TRUE(kept[i]->isOnBus(other.get())) << "moved voice " << i;
+}
+
 TEST_F(SNPlayerTest, RemovalIsNotLostForAWaitingVoiceOrAFullQueue) {
     auto waiting = voice();
     player_.addSource(waiting);

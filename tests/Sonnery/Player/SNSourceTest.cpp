@@ -1,8 +1,10 @@
 #include "Sonnery/Player/SNSource.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -310,6 +312,33 @@ TEST_F(SNSourceTest, VoiceEndsWithoutBusOrData) {
     synthVoice.setBus(bus);
     EXPECT_TRUE(renderInto(synthVoice, *bus, kBlock));
     EXPECT_FLOAT_EQ(channel(*bus, 1, kBlock)[3], synth->level);
+}
+
+// A bus set while another thread renders the voice is let go only after the block in
+// progress: the address sanitizer would see a block write into a freed bus.
+TEST_F(SNSourceTest, BusChangesHandsWhileTheVoiceRendersOnAnotherThread) {
+    auto sound = constantSound(0.5f, 2048);
+    testing::loopWhole(*sound);
+    auto voice = makeVoice(sound, makeBus());
+    std::atomic<bool> stop{false};
+    std::atomic<uint64_t> blocks{0};
+    std::thread renderer([&] {
+        while (!stop.load()) {
+            EXPECT_TRUE(voice->render(64));
+            ++blocks;
+        }
+    });
+    constexpr int kChanges = 300;
+    for (int i = 0; i < kChanges; ++i) {
+        const uint64_t before = blocks.load();
+        while (blocks.load() == before) // a block on the current bus first
+            std::this_thread::yield();
+        voice->setBus(makeBus()); // the voice holds the only reference: the old bus goes here
+    }
+    stop = true;
+    renderer.join();
+    EXPECT_TRUE(voice->bus() != nullptr);
+    EXPECT_GE(blocks.load(), uint64_t(kChanges));
 }
 
 struct LoopCase {

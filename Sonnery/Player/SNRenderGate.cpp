@@ -1,0 +1,21 @@
+#include "Sonnery/Player/SNRenderGate.h"
+
+#include "platform/Thread.h"
+
+namespace tonaro {
+namespace {
+
+constexpr int kSpinsBeforeYield = 64;
+
+} // namespace
+
+void SNRenderGate::waitForPassInProgress() const {
+    const uint64_t seen = passes_.load(std::memory_order_seq_cst);
+    if ((seen & 1) == 0) return;
+    // A pass lasts one block: spin a little, then give the core away.
+    for (int spins = 0; passes_.load(std::memory_order_acquire) == seen; ++spins) {
+        if (spins >= kSpinsBeforeYield) platform::Thread::yield();
+    }
+}
+
+} // namespace tonaro
