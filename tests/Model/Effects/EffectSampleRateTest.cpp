@@ -250,7 +250,7 @@ const std::vector<RateRow>& rateRows() {
         {.className = "SNBrimvaleBrickwall", .settings = {{0, 1.0f}, {128, -14.0f}, {129, 80.0f}}, .stuckUnheard = true},
         {.className = "SNPhaseInverter", .settings = {{0, 1.0f}}, .stuckUnheard = true},
         {.className = "SNDravikGate", .settings = {{4, 0.5f}, {5, 0.4f}, {6, 0.4f}, {130, 0.8f}}, .stuckUnheard = true},
-        {.className = "SNDravikTapeDelay", .settings = {{0, 0.5f}, {11, 0.3f}, {3, 0.4f}}, .openRateFault = "made at 96 kHz it differs by 1.8 dB (a design held at 44.1 kHz); moved or restarted it follows the rate"},
+        {.className = "SNDravikTapeDelay", .settings = {{0, 0.5f}, {11, 0.3f}, {3, 0.4f}}},
         {"SNDravikStereoDelay", {{0, 0.5f}, {11, 0.3f}, {3, 0.4f}, {14, 0.5f}}},
         {"SNDravikLongDelay", {{0, 0.5f}, {11, 0.3f}, {3, 0.4f}, {14, 0.5f}}},
         {"SNDravikStereoWidth", {{15, 0.9f}, {11, 0.5f}, {8, 0.8f}, {9, 0.2f}}},
