@@ -60,7 +60,14 @@ private:
     // Audio thread.
     SNDravikBuffer del_;
     int32_t delmax_ = 0, pos_ = 0;
-    int32_t stageFrames_[kTaps - 1] = {3, 2, 7, 10, 9}; // the stages' delays
+    // The stages' parts of the ring and their delays: whole ones are read as they are, others
+    // `stageWhole_` frames back through a first-order all-pass of coefficient `stageEta_` for
+    // the remaining 0.5 to 1.5 frames, which keeps each stage an all-pass.
+    int32_t stageFrames_[kTaps - 1] = {3, 2, 7, 10, 9};
+    int32_t stageWhole_[kTaps - 1] = {3, 2, 7, 10, 9};
+    bool stageInterpolated_[kTaps - 1] = {};
+    float stageEta_[kTaps - 1] = {};
+    float stageState_[kTaps - 1] = {}; // the interpolators' last outputs
     float diff_ = 0.0f;
     float lpf_ = 0.0f, lpfbuf_ = 0.0f, hpf_ = 0.0f, hpfbuf_ = 0.0f;
     float denorm_;

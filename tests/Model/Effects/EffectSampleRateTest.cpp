@@ -255,7 +255,7 @@ const std::vector<RateRow>& rateRows() {
         {"SNDravikLongDelay", {{0, 0.5f}, {11, 0.3f}, {3, 0.4f}, {14, 0.5f}}},
         {"SNDravikStereoWidth", {{15, 0.9f}, {11, 0.5f}, {8, 0.8f}, {9, 0.2f}}},
         {.className = "SNDravikNonLinearReverb", .settings = {{0, 0.5f}, {11, 0.5f}, {8, 0.3f}, {9, 0.7f}}, .designInFrames = "the gate time is counted in units of 2520 frames, truncated, and the comb spacings in halves of it once it is above 5 units: at 96 kHz and time 1 the gate is 45360 frames"},
-        {.className = "SNDravikEarlyReflections", .settings = {{0, 0.5f}, {11, 0.5f}, {8, 0.3f}, {9, 0.7f}}, .openRateFault = "made at 48 kHz it differs by 3.0 dB, at 96 kHz by 1.8 dB, its stage lengths scaled to the rate in whole frames; moved or restarted it follows the rate"},
+        {.className = "SNDravikEarlyReflections", .settings = {{0, 0.5f}, {11, 0.5f}, {8, 0.3f}, {9, 0.7f}}},
         {.className = "SNDravikPanTremolo", .settings = {{0, 1.0f}, {1, 0.6f}, {17, 0.5f}, {18, 0.5f}}},
         {.className = "SNDravikRotarySpeaker", .settings = {{0, 1.0f}, {19, 0.3f}, {20, 0.7f}}, .openRateFault = "made at 96 kHz it differs by 2.1 dB (a design held at 44.1 kHz); moved or restarted it follows the rate"},
         {.className = "SNDravikBitReduction", .settings = {{0, 1.0f}, {1, 0.5f}, {2, 0.5f}, {142, 0.0f}}, .openRateFault = "made at 48 kHz it differs by 18 dB: a value is held for trunc(rate / (48000 rate^3 + 1000)) + 1 whole frames; moved or restarted it differs from one made at the rate by 2.3 dB, the hold counter surviving a clear"},
