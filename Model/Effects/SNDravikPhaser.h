@@ -72,8 +72,8 @@ private:
     float lfo_ = 0.0f, dlfo_ = 0.0f;
     Side left_, right_;
     float depthFactor_ = 0.0f, phaseFactor_ = 0.0f, widthFactor_ = 0.0f, fbk_ = 0.0f;
-    float designRatio_ = 1.0f;   // the coefficients are designed for 44.1 kHz, then moved
-    int32_t loopFrames_ = 1;     // the feedback's delay: one frame of 44.1 kHz
+    float designRatio_ = 1.0f; // the coefficients are designed for 44.1 kHz, then moved
+    int32_t loopFrames_ = 1;   // the feedback's delay: one frame of 44.1 kHz
     float loopFraction_ = 0.0f;
     float denorm_;
 };

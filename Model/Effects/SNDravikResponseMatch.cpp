@@ -36,4 +36,14 @@ float dravikAllPassAt(float c, float ratio) {
     return float((t - 1.0) / (t + 1.0));
 }
 
+float dravikAllPassMatchedAt(float c, float ratio, float hz) {
+    if (ratio == 1.0f || !(c > -1.0f && c < 1.0f) || !(ratio > 0.0f)) return c;
+    // The phase at w is -2 atan(tan(w / 2) / t) with t = (1 + c) / (1 - c).
+    const double share = std::min(double(hz) / double(kDravikDesignRate), kHighestShare);
+    const double moved = std::min(share * double(ratio), kHighestShare);
+    const double t = (1.0 + double(c)) / (1.0 - double(c)) * std::tan(std::numbers::pi * moved) /
+                     std::tan(std::numbers::pi * share);
+    return float((t - 1.0) / (t + 1.0));
+}
+
 } // namespace tonaro

@@ -15,9 +15,15 @@ constexpr float kDravikMatchedHz = 9000.0f;
     design's, and at low frequencies nearly so. */
 float dravikOnePoleMatchedAt(float c, float ratio, float hz);
 
+/** Where swept all-passes are matched in phase when their sweep spans most of the band. */
+constexpr float kDravikPhaseMatchedHz = 7500.0f;
+
 /** The coefficient c of a first-order all-pass (c + z^-1) / (1 + c z^-1) at the design rate,
     for frames `ratio` design frames long: the all-pass whose phase passes -90 degrees at the
     same frequency in Hz. */
 float dravikAllPassAt(float c, float ratio);
+
+/** As dravikAllPassAt, the all-pass whose phase at `hz` is the design's instead. */
+float dravikAllPassMatchedAt(float c, float ratio, float hz);
 
 } // namespace tonaro

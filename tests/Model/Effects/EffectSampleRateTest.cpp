@@ -257,7 +257,7 @@ const std::vector<RateRow>& rateRows() {
         {.className = "SNDravikNonLinearReverb", .settings = {{0, 0.5f}, {11, 0.5f}, {8, 0.3f}, {9, 0.7f}}, .designInFrames = "the gate time is counted in units of 2520 frames, truncated, and the comb spacings in halves of it once it is above 5 units: at 96 kHz and time 1 the gate is 45360 frames"},
         {.className = "SNDravikEarlyReflections", .settings = {{0, 0.5f}, {11, 0.5f}, {8, 0.3f}, {9, 0.7f}}},
         {.className = "SNDravikPanTremolo", .settings = {{0, 1.0f}, {1, 0.6f}, {17, 0.5f}, {18, 0.5f}}},
-        {.className = "SNDravikRotarySpeaker", .settings = {{0, 1.0f}, {19, 0.3f}, {20, 0.7f}}, .openRateFault = "made at 96 kHz it differs by 2.1 dB (a design held at 44.1 kHz); moved or restarted it follows the rate"},
+        {.className = "SNDravikRotarySpeaker", .settings = {{0, 1.0f}, {19, 0.3f}, {20, 0.7f}}},
         {.className = "SNDravikBitReduction", .settings = {{0, 1.0f}, {1, 0.5f}, {2, 0.5f}, {142, 0.0f}}, .openRateFault = "made at 48 kHz it differs by 18 dB: a value is held for trunc(rate / (48000 rate^3 + 1000)) + 1 whole frames; moved or restarted it differs from one made at the rate by 2.3 dB, the hold counter surviving a clear"},
         {"SNDravikTalkBox", {{0, 1.0f}, {1, 0.5f}, {2, 0.7f}, {143, 3.0f}}},
         {.className = "SNDravikWahPedal", .settings = {{0, 1.0f}, {1, 0.5f}, {2, 0.7f}, {22, 0.6f}}, .openRateFault = "made at 96 kHz it differs by 6.4 dB (a design held at 44.1 kHz); moved or restarted it follows the rate"},
