@@ -1,6 +1,5 @@
 #include "Model/Effects/SNDravikEarlyReflections.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "Model/Effects/SNDravikMixRamp.h"
@@ -61,14 +60,8 @@ void SNDravikEarlyReflections::updateTime() {
     // The stages' lengths are counted in frames of 44.1 kHz, then scaled to the rate.
     const float designMax = std::floor(time * (kDravikDesignRate * 0.025f * time)) + kMinFrames;
     const double scale = double(sr) / double(kDravikDesignRate);
-    for (int k = 0; k < kTaps - 1; ++k) {
-        const double frames = double(int32_t(kTapSpread[k] * designMax)) * scale;
-        stageFrames_[k] = int32_t(std::ceil(frames));
-        stageInterpolated_[k] = double(stageFrames_[k]) != frames;
-        stageWhole_[k] = stageInterpolated_[k] ? int32_t(std::floor(frames - 0.5)) : stageFrames_[k];
-        const double rest = frames - double(stageWhole_[k]);
-        stageEta_[k] = float((1.0 - rest) / (1.0 + rest));
-    }
+    for (int k = 0; k < kTaps - 1; ++k)
+        stage_[k].set(double(int32_t(kTapSpread[k] * designMax)) * scale);
     diff_ = 0.9f - 0.4f * time;
     silence_.setMinimum(uint32_t(sr * (time * time * 250.0f * 0.001f)));
 }
@@ -92,7 +85,8 @@ void SNDravikEarlyReflections::update() {
 void SNDravikEarlyReflections::clear() {
     pos_ = 0;
     hpfbuf_ = lpfbuf_ = 0.0f;
-    std::fill(std::begin(stageState_), std::end(stageState_), 0.0f);
+    for (SNDravikFractionalDelay& stage : stage_)
+        stage.state = 0.0f;
     const int32_t n = ringFrames(sampleRate());
     if (n != delmax_ || del_.empty()) {
         delmax_ = n;
@@ -126,16 +120,10 @@ template <bool Stereo> void SNDravikEarlyReflections::process(float** buffer, ui
     p[0] = pos_;
     int32_t r[kTaps - 1]; // where each stage reads
     for (int k = 0; k < kTaps - 1; ++k) {
-        p[k + 1] = wrapped(p[k] + stageFrames_[k], n);
-        r[k] = wrapped(p[k] + stageWhole_[k], n);
+        p[k + 1] = wrapped(p[k] + stage_[k].frames, n);
+        r[k] = wrapped(p[k] + stage_[k].whole, n);
     }
-    const auto stageOut = [&](int k) {
-        const float a = del[r[k]];
-        if (!stageInterpolated_[k]) return a;
-        const float b = del[r[k] + 1 == n ? 0 : r[k] + 1];
-        stageState_[k] = b + stageEta_[k] * (a - stageState_[k]);
-        return stageState_[k];
-    };
+    const auto stageOut = [&](int k) { return stage_[k].read(del, r[k], n); };
     const float c1 = diff_ * kFirstStages;
     const float c2 = diff_;
     const float dn = denorm_;

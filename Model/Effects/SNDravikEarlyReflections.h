@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "Model/Effects/SNDravikBuffer.h"
+#include "Model/Effects/SNDravikFractionalDelay.h"
 #include "Model/Effects/SNDravikSilenceCount.h"
 #include "Sonnery/Effects/SNEffectTemplate.h"
 
@@ -60,14 +61,7 @@ private:
     // Audio thread.
     SNDravikBuffer del_;
     int32_t delmax_ = 0, pos_ = 0;
-    // The stages' parts of the ring and their delays: whole ones are read as they are, others
-    // `stageWhole_` frames back through a first-order all-pass of coefficient `stageEta_` for
-    // the remaining 0.5 to 1.5 frames, which keeps each stage an all-pass.
-    int32_t stageFrames_[kTaps - 1] = {3, 2, 7, 10, 9};
-    int32_t stageWhole_[kTaps - 1] = {3, 2, 7, 10, 9};
-    bool stageInterpolated_[kTaps - 1] = {};
-    float stageEta_[kTaps - 1] = {};
-    float stageState_[kTaps - 1] = {}; // the interpolators' last outputs
+    SNDravikFractionalDelay stage_[kTaps - 1]; // the stages' delays, their parts of the ring
     float diff_ = 0.0f;
     float lpf_ = 0.0f, lpfbuf_ = 0.0f, hpf_ = 0.0f, hpfbuf_ = 0.0f;
     float denorm_;

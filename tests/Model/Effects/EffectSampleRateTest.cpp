@@ -235,7 +235,7 @@ void PrintTo(const RateRow& row, std::ostream* out) {
 
 const std::vector<RateRow>& rateRows() {
     static const std::vector<RateRow> rows = {
-        {.className = "SNDravikHallReverb", .settings = {{0, 0.5f}, {11, 0.5f}, {14, 0.5f}, {100, 0.3f}}, .openRateFault = "made at 96 kHz it differs by 2.4 dB (a design held at 44.1 kHz); moved or restarted it follows the rate"},
+        {.className = "SNDravikHallReverb", .settings = {{0, 0.5f}, {11, 0.5f}, {14, 0.5f}, {100, 0.3f}}},
         {"SNDelay", {{0, 0.5f}, {3, 0.5f}}},
         {"SNDravikShelfEQ", {{8, 0.9f}, {9, 0.1f}}},
         {.className = "SNDravikChorus", .settings = {{0, 0.5f}, {1, 0.5f}, {2, 0.7f}}},
