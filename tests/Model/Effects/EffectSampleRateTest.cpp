@@ -244,7 +244,7 @@ const std::vector<RateRow>& rateRows() {
         {.className = "SNDravikOverdrive", .settings = {{0, 1.0f}, {7, 0.6f}}, .openRateFault = "made at 48 kHz it differs by 2.5 dB (a design held at 44.1 kHz); moved or restarted it follows the rate"},
         {.className = "SNDravikAmpSim", .settings = {{0, 1.0f}, {7, 0.5f}, {9, 0.7f}, {127, 2.0f}}, .openRateFault = "made at 96 kHz it differs by 4.2 dB, at 48 kHz by 2.6 dB, its filters moved to the rate (the saturation runs without oversampling); moved or restarted it follows the rate"},
         {.className = "SNDravikPhaser", .settings = {{0, 0.5f}, {1, 0.5f}, {2, 0.7f}, {3, 0.5f}}},
-        {.className = "SNDravikFlanger", .settings = {{0, 0.5f}, {1, 0.5f}, {2, 0.7f}, {3, 0.5f}}, .openRateFault = "made at 96 kHz it differs by 4.6 dB (a design held at 44.1 kHz); moved or restarted it follows the rate"},
+        {.className = "SNDravikFlanger", .settings = {{0, 0.5f}, {1, 0.5f}, {2, 0.7f}, {3, 0.5f}}},
         {"SNBrimvaleVeritone",
          {{0, 1.0f}, {108, 1.0f}, {109, 12.0f}, {110, 1000.0f}, {111, 2.0f}, {118, 1.0f}, {122, 2.0f}, {120, 8000.0f}}},
         {.className = "SNBrimvaleBrickwall", .settings = {{0, 1.0f}, {128, -14.0f}, {129, 80.0f}}, .stuckUnheard = true},
