@@ -89,7 +89,6 @@ void SNDravikHallReverb::setHighEq(float value) {
 
 void SNDravikHallReverb::update() {
     const float sr = sampleRate();
-    max_ = 0.09f * sr;
     // The delays are whole frames at 44.1 kHz, scaled to the rate.
     const double scale = double(sr) / double(kDravikDesignRate);
     const float designMax = 0.09f * kDravikDesignRate;

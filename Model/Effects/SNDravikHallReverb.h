@@ -78,7 +78,7 @@ private:
     SNDravikBuffer comb_[kCombs];
     float d_[kCombs] = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
     int32_t delmax_ = 0;
-    float max_ = 0.0f, rtim_ = 0.0f, dampFactor_ = 0.0f;
+    float rtim_ = 0.0f, dampFactor_ = 0.0f;
     // The delays of 44.1 kHz in seconds: the diffuser's stages with their parts of its ring,
     // and the comb lines.
     SNDravikFractionalDelay diffuser_[kDiffusers];

@@ -7,7 +7,7 @@
 namespace tonaro {
 
 /** Where filters inside feedback loops are matched: high in the band, so that the gain per
-    pass stays within a quarter of a dB at 96 kHz from 160 Hz to 11 kHz. */
+    pass stays within a third of a dB at 96 kHz from 160 Hz to 11 kHz. */
 constexpr float kDravikMatchedHz = 9000.0f;
 
 /** The coefficient c of a one-pole lowpass y += c (x - y) at the design rate, for frames

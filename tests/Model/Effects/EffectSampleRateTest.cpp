@@ -264,7 +264,7 @@ const std::vector<RateRow>& rateRows() {
         {.className = "SNDravikEnhancer", .settings = {{148, 0.8f}, {149, 0.4f}, {150, 0.8f}, {151, 0.4f}}, .openRateFault = "made at 96 kHz it differs by 4.4 dB (a design held at 44.1 kHz); moved or restarted it follows the rate"},
         {.className = "SNBrimvaleBeatloom", .settings = {{172, 1.0f}, {123, 0.0f}, {124, 0.4f}, {125, 0.5f}}, .designInFrames = "its filter's normalised cut-off runs from 150 Hz at 0 to a quarter of the sample rate at 1"},
         {.className = "SNBrimvaleChannelStrip", .settings = {{173, 0.0f}, {174, 0.3f}, {175, 0.6f}, {176, 0.0f}, {180, 0.3f}, {193, 0.0f}}, .openRateFault = "made at 96 kHz it differs by 2.4 dB (a design held at 44.1 kHz); moved or restarted it follows the rate"},
-        {.className = "SNBrimvaleChambraSE", .settings = {{0, 0.5f}, {11, 0.5f}, {100, 0.3f}}, .openRateFault = "made at 48 kHz it differs by 1.9 dB (a design held at 44.1 kHz); moved or restarted it follows the rate"},
+        {.className = "SNBrimvaleChambraSE", .settings = {{0, 0.5f}, {11, 0.5f}, {100, 0.3f}}, .designInFrames = "its taps lie on whole frames of a prime ring of rate x size x taps frames, so made at 48 kHz the tail's fine structure differs by 1.8 dB, and its treble decay ratio holds at the Nyquist frequency, so made at 96 kHz its treble decays longer (1.9 dB)"},
         {.className = "SNDravikLimiter", .settings = {{5, 0.3f}, {6, 0.4f}, {7, 0.7f}}, .stuckUnheard = true},
     };
     return rows;
