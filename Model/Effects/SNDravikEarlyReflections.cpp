@@ -61,7 +61,7 @@ void SNDravikEarlyReflections::updateTime() {
     const float designMax = std::floor(time * (kDravikDesignRate * 0.025f * time)) + kMinFrames;
     const double scale = double(sr) / double(kDravikDesignRate);
     for (int k = 0; k < kTaps - 1; ++k)
-        stageFrames_[k] = int32_t(std::lround(double(int32_t(kTapSpread[k] * designMax)) * scale));
+        stage_[k].set(double(int32_t(kTapSpread[k] * designMax)) * scale);
     diff_ = 0.9f - 0.4f * time;
     silence_.setMinimum(uint32_t(sr * (time * time * 250.0f * 0.001f)));
 }
@@ -85,6 +85,8 @@ void SNDravikEarlyReflections::update() {
 void SNDravikEarlyReflections::clear() {
     pos_ = 0;
     hpfbuf_ = lpfbuf_ = 0.0f;
+    for (SNDravikFractionalDelay& stage : stage_)
+        stage.state = 0.0f;
     const int32_t n = ringFrames(sampleRate());
     if (n != delmax_ || del_.empty()) {
         delmax_ = n;
@@ -116,8 +118,12 @@ template <bool Stereo> void SNDravikEarlyReflections::process(float** buffer, ui
     }
     int32_t p[kTaps];
     p[0] = pos_;
-    for (int k = 0; k < kTaps - 1; ++k)
-        p[k + 1] = wrapped(p[k] + stageFrames_[k], n);
+    int32_t r[kTaps - 1]; // where each stage reads
+    for (int k = 0; k < kTaps - 1; ++k) {
+        p[k + 1] = wrapped(p[k] + stage_[k].frames, n);
+        r[k] = wrapped(p[k] + stage_[k].whole, n);
+    }
+    const auto stageOut = [&](int k) { return stage_[k].read(del, r[k], n); };
     const float c1 = diff_ * kFirstStages;
     const float c2 = diff_;
     const float dn = denorm_;
@@ -131,15 +137,15 @@ template <bool Stereo> void SNDravikEarlyReflections::process(float** buffer, ui
         lpfbuf_ += lpf_ * ((Stereo ? inL + inR : 2.0f * inL) - lpfbuf_) + dn;
         const float hp = lpfbuf_ - hpfbuf_;
         hpfbuf_ += hp * hpf_ + dn;
-        const float y1 = del[p[1]] - c1 * hp;
+        const float y1 = stageOut(0) - c1 * hp;
         del[p[0]] = dn + hp + c1 * y1;
-        const float y2 = del[p[2]] - c1 * y1;
+        const float y2 = stageOut(1) - c1 * y1;
         del[p[1]] = dn + y1 + c1 * y2;
-        const float y3 = del[p[3]] - c2 * y2;
+        const float y3 = stageOut(2) - c2 * y2;
         del[p[2]] = dn + y2 + c2 * y3;
-        const float y4 = del[p[4]] - c2 * y3;
+        const float y4 = stageOut(3) - c2 * y3;
         del[p[3]] = dn + y3 + c2 * y4;
-        const float y5 = del[p[5]] - c2 * y3; // stages 4 and 5 both take stage 3's output
+        const float y5 = stageOut(4) - c2 * y3; // stages 4 and 5 both take stage 3's output
         del[p[4]] = dn + y3 + c2 * y5;
         if (Stereo) {
             L[i] = inL + m * (y5 - inL);
@@ -151,6 +157,8 @@ template <bool Stereo> void SNDravikEarlyReflections::process(float** buffer, ui
             (inL * inL > 0.0f || inR * inR > 0.0f || y4 * y4 > kSilentLevel || y5 * y5 > kSilentLevel))
             silent = false;
         for (int32_t& k : p)
+            if (--k < 0) k = n - 1;
+        for (int32_t& k : r)
             if (--k < 0) k = n - 1;
         mix.step();
     }

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "Model/Effects/SNDravikBuffer.h"
+#include "Model/Effects/SNDravikFractionalDelay.h"
 #include "Model/Effects/SNDravikSilenceCount.h"
 #include "Sonnery/Effects/SNEffectTemplate.h"
 
@@ -60,7 +61,7 @@ private:
     // Audio thread.
     SNDravikBuffer del_;
     int32_t delmax_ = 0, pos_ = 0;
-    int32_t stageFrames_[kTaps - 1] = {3, 2, 7, 10, 9}; // the stages' delays
+    SNDravikFractionalDelay stage_[kTaps - 1]; // the stages' delays, their parts of the ring
     float diff_ = 0.0f;
     float lpf_ = 0.0f, lpfbuf_ = 0.0f, hpf_ = 0.0f, hpfbuf_ = 0.0f;
     float denorm_;

@@ -6,6 +6,7 @@
 #include "Model/Effects/SNDravikLfo.h"
 #include "Model/Effects/SNDravikMixRamp.h"
 #include "Model/Effects/SNDravikParameters.h"
+#include "Model/Effects/SNDravikRateMatch.h"
 
 namespace tonaro {
 namespace {
@@ -56,6 +57,8 @@ void SNDravikFlanger::update() {
     depthFactor_ = sr * kSweepSeconds * depth();
     delay_ = sr * kSweepSeconds * preDelay();
     fbk_ = -0.95f * feedback();
+    designRatio_ = dravikDesignRatio(sr);
+    readOffset_ = 1.0f / designRatio_ - 1.0f;
     setRequireUpdate(false);
 }
 
@@ -76,10 +79,35 @@ void SNDravikFlanger::clear() {
 void SNDravikFlanger::oscillatorStep() {
     lfo_ += dlfo_;
     if (lfo_ > kTwoPi) lfo_ -= kTwoPi;
-    const float target = std::fabs(delay_ + depthFactor_ * std::sin(lfo_));
+    const float target = std::max(0.0f, std::fabs(delay_ + depthFactor_ * std::sin(lfo_)) - readOffset_);
     const int32_t distance = ((tap_ - pos_) % delmax_ + delmax_) % delmax_ / 2;
     dfrac_ = std::min(0.0f, (target - frac_ - float(distance)) / float(kStepFrames) - 1.0f);
     K_ = kStepFrames;
+}
+
+float SNDravikFlanger::inputAt(const float* ring, float age, int32_t side) const {
+    const float frames = std::clamp(age, 0.0f, float(delmax_ / 2 - 3));
+    const auto whole = int32_t(frames);
+    const float t = frames - float(whole);
+    const auto wrap = [this](int32_t i) { return i >= delmax_ ? i - delmax_ : i; };
+    const int32_t at = wrap(pos_ + 2 + 2 * whole);
+    const float a = ring[at + side], b = ring[wrap(at + 2) + side];
+    if (whole == 0) return a + t * (b - a); // no newer frame for the cubic
+    // Between the four frames around the age: a cubic that keeps the treble.
+    const float before = ring[(at >= 2 ? at : at + delmax_) - 2 + side];
+    const float after = ring[wrap(at + 4) + side];
+    const float c1 = 0.5f * (b - before), c2 = before - 2.5f * a + 2.0f * b - 0.5f * after;
+    const float c3 = 0.5f * (after - before) + 1.5f * (a - b);
+    return a + t * (c1 + t * (c2 + t * c3));
+}
+
+float SNDravikFlanger::designRead(const float* ring, int32_t side) const {
+    const int32_t distance = ((tap_ - pos_) % delmax_ + delmax_) % delmax_ / 2;
+    const float design = (float(distance - 1) + frac_) * designRatio_;
+    const float whole = std::floor(design), share = design - whole;
+    const float newer = inputAt(ring, whole / designRatio_, side);
+    const float older = inputAt(ring, (whole + 1.0f) / designRatio_, side);
+    return newer + share * (older - newer);
 }
 
 void SNDravikFlanger::renderBuffer(float** buffer, uint32_t length) {
@@ -112,11 +140,14 @@ template <bool Stereo> void SNDravikFlanger::process(float** buffer, uint32_t le
                 ring[delmax_ + 1] = ring[1];
                 pos_ = delmax_ - 1;
             }
-            const float wL = ring[tap_] + frac_ * (ring[tap_ + 2] - ring[tap_]);
+            const bool atDesignRate = designRatio_ == 1.0f;
+            const float wL =
+                atDesignRate ? ring[tap_] + frac_ * (ring[tap_ + 2] - ring[tap_]) : designRead(ring, 0);
             lbuf_ = wL;
             L[i] = dryGain * L[i] - wetGain * wL;
             if (Stereo) {
-                const float wR = ring[tap_ - 1] + frac_ * (ring[tap_ + 1] - ring[tap_ - 1]);
+                const float wR = atDesignRate ? ring[tap_ - 1] + frac_ * (ring[tap_ + 1] - ring[tap_ - 1])
+                                              : designRead(ring, -1);
                 rbuf_ = wR;
                 R[i] = dryGain * R[i] - wetGain * wR;
             }

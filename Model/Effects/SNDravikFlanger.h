@@ -49,6 +49,12 @@ protected:
 private:
     void reserveRing(float sampleRate);
     void oscillatorStep();
+    /** Audio thread. The input of a side `age` frames before the last one written (0 the
+        left, -1 the right), between whole frames linearly. */
+    float inputAt(const float* ring, float age, int32_t side) const;
+    /** Audio thread. The read at the tap as the interpolation of 44.1 kHz gives it: between
+        the inputs of the two whole frames of 44.1 kHz around the delay. */
+    float designRead(const float* ring, int32_t side) const;
     template <bool Stereo> void process(float** buffer, uint32_t length);
 
     std::atomic<float> rate_{0.2f};
@@ -65,6 +71,10 @@ private:
     float delay_ = 0.0f, depthFactor_ = 0.0f;
     float fbk_ = 0.0f;
     float lbuf_ = 0.0f, rbuf_ = 0.0f;
+    // Away from 44.1 kHz the read repeats the treble loss of the interpolation at 44.1 kHz on
+    // every pass, the delay counted from the frame before the one written, as there.
+    float designRatio_ = 1.0f;
+    float readOffset_ = 0.0f; // frames the target delay is shortened by
     float denorm_;
 };
 

@@ -5,6 +5,8 @@
 
 #include "Model/Effects/SNDravikMixRamp.h"
 #include "Model/Effects/SNDravikParameters.h"
+#include "Model/Effects/SNDravikRateMatch.h"
+#include "Model/Effects/SNDravikResponseMatch.h"
 
 namespace tonaro {
 namespace {
@@ -25,6 +27,14 @@ int32_t lineFrames(float sampleRate) {
 /** The lowpass coefficient of a 0..1 setting: 10 kHz to 100 kHz on a cubic scale. */
 float brightness(float value, float sampleRate) {
     return 1.0f - std::exp(-(90000.0f * value * value * value + 10000.0f) / sampleRate);
+}
+
+/** The comb lines' delays for a longest one of `max` frames. */
+void combOffsets(float max, float (&offsets)[SNDravikHallReverb::kCombs]) {
+    const float o = max * 0.9231f * 0.9444f;
+    const float W = o * 0.8971f * 0.918f;
+    const float all[SNDravikHallReverb::kCombs] = {max, 0.9231f * max, o, 0.8971f * o, W, 0.8929f * W};
+    std::copy(std::begin(all), std::end(all), std::begin(offsets));
 }
 
 int32_t wrapped(int32_t index, int32_t size) {
@@ -79,11 +89,22 @@ void SNDravikHallReverb::setHighEq(float value) {
 
 void SNDravikHallReverb::update() {
     const float sr = sampleRate();
-    max_ = 0.09f * sr;
+    // The delays are whole frames at 44.1 kHz, scaled to the rate.
+    const double scale = double(sr) / double(kDravikDesignRate);
+    const float designMax = 0.09f * kDravikDesignRate;
+    const float t = 0.39f * designMax;
+    for (int k = 0; k < kDiffusers; ++k)
+        diffuser_[k].set(double(int32_t(kDiffuserSpread[k] * t)) * scale);
+    float offsets[kCombs];
+    combOffsets(designMax, offsets);
+    for (int k = 0; k < kCombs; ++k)
+        combDelay_[k].set(double(int32_t(offsets[k])) * scale);
     rtim_ = -0.4f * time() - 0.58f;
     const float preDelay = this->preDelay();
     predel_ = int32_t(preDelay * (sr * kMaxPreDelaySeconds * preDelay));
-    dampFactor_ = brightness(damp(), sr);
+    // The damping sits in the comb loops: its gain per pass in Hz is the 44.1 kHz design's.
+    dampFactor_ = dravikOnePoleMatchedAt(brightness(damp(), kDravikDesignRate), dravikDesignRatio(sr),
+                                         kDravikMatchedHz);
     hpf_ = lowEq() * 2000.0f / sr;
     lpf_ = brightness(highEq(), sr);
     silence_.setMinimum(uint32_t(predel_ + 1));
@@ -95,6 +116,10 @@ void SNDravikHallReverb::clear() {
     preTapCleared_ = true;
     hpfbuf_ = lpfbuf_ = 0.0f;
     std::fill(std::begin(d_), std::end(d_), 0.0f);
+    for (SNDravikFractionalDelay& delay : diffuser_)
+        delay.state = 0.0f;
+    for (SNDravikFractionalDelay& delay : combDelay_)
+        delay.state = 0.0f;
     const int32_t n = lineFrames(sampleRate());
     if (n != delmax_ || !linesReady()) {
         delmax_ = n;
@@ -143,18 +168,16 @@ template <bool Stereo> void SNDravikHallReverb::process(float** buffer, uint32_t
         line[k] = comb_[k].data();
     const int32_t preSize = kPreDelayLines * n;
 
-    // Taps of the block.
-    const float t = 0.39f * max_;
-    int32_t a[kDiffusers + 1];
+    // Taps of the block: the diffuser's stages write at a and read at r.
+    int32_t a[kDiffusers + 1], r[kDiffusers];
     a[0] = pos_;
-    for (int k = 0; k < kDiffusers; ++k)
-        a[k + 1] = wrapped(a[k] + int32_t(kDiffuserSpread[k] * t), n);
-    const float o = max_ * 0.9231f * 0.9444f;
-    const float W = o * 0.8971f * 0.918f;
-    const float offsets[kCombs] = {max_, 0.9231f * max_, o, 0.8971f * o, W, 0.8929f * W};
+    for (int k = 0; k < kDiffusers; ++k) {
+        a[k + 1] = wrapped(a[k] + diffuser_[k].frames, n);
+        r[k] = wrapped(a[k] + diffuser_[k].whole, n);
+    }
     int32_t idx[kCombs];
     for (int k = 0; k < kCombs; ++k)
-        idx[k] = wrapped(pos_ + int32_t(offsets[k]), n);
+        idx[k] = wrapped(pos_ + combDelay_[k].whole, n);
     if (preTapCleared_)
         preTap_.reset(predel_);
     else
@@ -176,7 +199,7 @@ template <bool Stereo> void SNDravikHallReverb::process(float** buffer, uint32_t
         float s = x;
         for (int k = 0; k < kDiffusers; ++k) {
             const float g = kDiffuserGain[k];
-            const float y = del[a[k + 1]] - g * s;
+            const float y = diffuser_[k].read(del, r[k], n) - g * s;
             del[a[k]] = s + g * y;
             s = y;
         }
@@ -186,12 +209,15 @@ template <bool Stereo> void SNDravikHallReverb::process(float** buffer, uint32_t
         if (--pos_ < 0) pos_ = n - 1;
         for (int32_t& k : a)
             if (--k < 0) k = n - 1;
+        for (int32_t& k : r)
+            if (--k < 0) k = n - 1;
         float T[kCombs];
         for (int k = kCombs - 1; k >= 0; --k) {
             if (--idx[k] < 0) idx[k] = n - 1;
             const bool read = Stereo || k % 2 == 0;
             // In mono the right lines are not read; their states follow the next left line.
-            T[k] = read ? rtim_ * line[k][idx[k]] : (k == kCombs - 1 ? 0.0f : T[k + 1]);
+            T[k] =
+                read ? rtim_ * combDelay_[k].read(line[k], idx[k], n) : (k == kCombs - 1 ? 0.0f : T[k + 1]);
             d_[k] += dampFactor_ * (T[k] - d_[k]);
             line[k][pos_] = M + d_[k];
         }

@@ -5,8 +5,9 @@
 #include <memory>
 
 #include "Model/Effects/SNDravikBuffer.h"
-#include "Model/Effects/SNDravikTapFade.h"
+#include "Model/Effects/SNDravikFractionalDelay.h"
 #include "Model/Effects/SNDravikSilenceCount.h"
+#include "Model/Effects/SNDravikTapFade.h"
 #include "Sonnery/Effects/SNEffectTemplate.h"
 
 namespace tonaro {
@@ -77,7 +78,11 @@ private:
     SNDravikBuffer comb_[kCombs];
     float d_[kCombs] = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
     int32_t delmax_ = 0;
-    float max_ = 0.0f, rtim_ = 0.0f, dampFactor_ = 0.0f;
+    float rtim_ = 0.0f, dampFactor_ = 0.0f;
+    // The delays of 44.1 kHz in seconds: the diffuser's stages with their parts of its ring,
+    // and the comb lines.
+    SNDravikFractionalDelay diffuser_[kDiffusers];
+    SNDravikFractionalDelay combDelay_[kCombs];
     float lpf_ = 0.0f, lpfbuf_ = 0.0f, hpf_ = 0.0f, hpfbuf_ = 0.0f;
     float denorm_;
     SNDravikSilenceCount silence_;

@@ -5,6 +5,8 @@
 #include "Model/Effects/SNDravikLfo.h"
 #include "Model/Effects/SNDravikMixRamp.h"
 #include "Model/Effects/SNDravikParameters.h"
+#include "Model/Effects/SNDravikRateMatch.h"
+#include "Model/Effects/SNDravikResponseMatch.h"
 
 namespace tonaro {
 namespace {
@@ -37,14 +39,20 @@ void SNDravikPhaser::setPhase(float value) {
 }
 
 void SNDravikPhaser::update() {
-    const float a = 1.0f / std::max(sampleRate(), kMinRate);
-    dlfo_ = a * 64.0f * dravikLfoHz(rate());
+    const float rate = std::max(sampleRate(), kMinRate);
+    dlfo_ = 1.0f / rate * 64.0f * dravikLfoHz(this->rate());
+    // The sweep's coefficients at 44.1 kHz; each step moves its target to the rate.
+    const float a = 1.0f / kDravikDesignRate;
     const float sweep = 160.0f * depth();
     depthFactor_ = a * sweep * sweep;
     fbk_ = 0.97f * feedback();
     widthFactor_ = 2.0f * stereoWidth();
     const float centre = 29.5f * phase();
     phaseFactor_ = a * (centre * centre * centre + 500.0f) - 1.0f;
+    designRatio_ = dravikDesignRatio(rate);
+    const float loop = std::min(1.0f / designRatio_, float(kPastOutputs - 2));
+    loopFrames_ = int32_t(loop);
+    loopFraction_ = loop - float(loopFrames_);
     setRequireUpdate(false);
 }
 
@@ -59,25 +67,35 @@ void SNDravikPhaser::clear() {
 void SNDravikPhaser::oscillatorStep(bool stereo) {
     lfo_ += dlfo_;
     if (lfo_ > 1.0f) lfo_ -= 2.0f;
-    left_.step = (phaseFactor_ + depthFactor_ * lfo_ * lfo_ - left_.coefficient) / float(kStepFrames);
+    const float left = dravikAllPassAt(phaseFactor_ + depthFactor_ * lfo_ * lfo_, designRatio_);
+    left_.step = (left - left_.coefficient) / float(kStepFrames);
     if (stereo) {
         float e = lfo_ + widthFactor_;
         if (e > 1.0f) e -= 2.0f;
-        right_.step = (phaseFactor_ + depthFactor_ * e * e - right_.coefficient) / float(kStepFrames);
+        const float right = dravikAllPassAt(phaseFactor_ + depthFactor_ * e * e, designRatio_);
+        right_.step = (right - right_.coefficient) / float(kStepFrames);
     }
     K_ = kStepFrames;
+}
+
+float SNDravikPhaser::Side::pastOutput(int32_t frames, float fraction) const {
+    const float a = out[(newest - frames + 1) & (kPastOutputs - 1)];
+    if (fraction == 0.0f) return a;
+    const float b = out[(newest - frames) & (kPastOutputs - 1)];
+    return a + fraction * (b - a);
 }
 
 float SNDravikPhaser::runSide(Side& side, float in, float dryGain, float wetGain) {
     side.coefficient += side.step;
     const float c = side.coefficient;
-    float s = in + denorm_ + fbk_ * side.out;
+    float s = in + denorm_ + fbk_ * side.pastOutput(loopFrames_, loopFraction_);
     for (float& st : side.stage) {
         const float y = c * s + st;
         st = s - c * y;
         s = y;
     }
-    side.out = s;
+    side.newest = (side.newest + 1) & (kPastOutputs - 1);
+    side.out[side.newest] = s;
     return dryGain * in + wetGain * s;
 }
 

@@ -47,12 +47,16 @@ protected:
 
 private:
     static constexpr int kStages = 4;
+    static constexpr int32_t kPastOutputs = 8; // a power of two
 
-    /** The stage states and the fed-back output of one side. */
+    /** The stage states and the last outputs of one side, newest at `newest`. */
     struct Side {
         float coefficient = 0.0f, step = 0.0f;
         float stage[kStages] = {0.0f, 0.0f, 0.0f, 0.0f};
-        float out = 0.0f;
+        float out[kPastOutputs] = {};
+        int32_t newest = 0;
+        /** The output `frames` frames ago (1 the last one), between whole frames linearly. */
+        float pastOutput(int32_t frames, float fraction) const;
     };
 
     void oscillatorStep(bool stereo);
@@ -68,6 +72,9 @@ private:
     float lfo_ = 0.0f, dlfo_ = 0.0f;
     Side left_, right_;
     float depthFactor_ = 0.0f, phaseFactor_ = 0.0f, widthFactor_ = 0.0f, fbk_ = 0.0f;
+    float designRatio_ = 1.0f; // the coefficients are designed for 44.1 kHz, then moved
+    int32_t loopFrames_ = 1;   // the feedback's delay: one frame of 44.1 kHz
+    float loopFraction_ = 0.0f;
     float denorm_;
 };
 

@@ -5,6 +5,8 @@
 
 #include "Model/Effects/SNDravikMixRamp.h"
 #include "Model/Effects/SNDravikParameters.h"
+#include "Model/Effects/SNDravikRateMatch.h"
+#include "Model/Effects/SNDravikResponseMatch.h"
 
 namespace tonaro {
 namespace {
@@ -87,8 +89,16 @@ void SNDravikRotarySpeaker::update() {
     const float a = 1.0f / workingRate(sampleRate());
     dirtFactor_ = dirt();
     widthFactor_ = width();
-    xf_ = filterCoefficient(loHi(), a);
-    df_ = filterCoefficient(tone(), a);
+    designRatio_ = dravikDesignRatio(workingRate(sampleRate()));
+    const float design = 1.0f / kDravikDesignRate;
+    const SNDravikStateVariable crossover =
+        dravikStateVariableAt({filterCoefficient(loHi(), design), 1.0f}, designRatio_);
+    const SNDravikStateVariable tone =
+        dravikStateVariableAt({filterCoefficient(this->tone(), design), 1.0f}, designRatio_);
+    xf_ = crossover.f;
+    xq_ = crossover.q;
+    df_ = tone.f;
+    dq_ = tone.q;
     ddlfo1_ = a * a * kHornAccel * std::exp(4.6f * (accelHigh() - 0.5f));
     ddlfo2_ = a * a * kDrumAccel * std::exp(4.6f * (accelLow() - 0.5f));
     const float sh = a * 64.0f * std::exp(2.0f * (speedHigh() - 0.5f));
@@ -118,8 +128,9 @@ void SNDravikRotarySpeaker::clear() {
     right_ = Phaser{};
     lmod1_ = lmod2_ = 0.0f;
     xl_ = xb_ = d0_ = d1_ = 0.0f;
-    phase_ = 6600.0f / b - 1.0f;
-    depth_ = 42000.0f / b;
+    // The phasers' sweep at 44.1 kHz; each rotor step moves its targets to the rate.
+    phase_ = 6600.0f / kDravikDesignRate - 1.0f;
+    depth_ = 42000.0f / kDravikDesignRate;
     const int32_t n = int32_t(kRingSeconds * b);
     if (n != delmax_ || del_.empty()) {
         delmax_ = n;
@@ -138,10 +149,13 @@ void SNDravikRotarySpeaker::rotorStep() {
     dlfo1_ = accelerate(dlfo1_, tlfo1_, ddlfo1_);
     lfo1_ += dlfo1_;
     if (lfo1_ > 1.0f) lfo1_ -= 2.0f;
-    left_.step = (phase_ + depth_ * lfo1_ * lfo1_ - left_.coefficient) / float(kStepFrames);
+    const float left =
+        dravikAllPassMatchedAt(phase_ + depth_ * lfo1_ * lfo1_, designRatio_, kDravikPhaseMatchedHz);
+    left_.step = (left - left_.coefficient) / float(kStepFrames);
     float e = lfo1_ + widthFactor_;
     if (e > 1.0f) e -= 2.0f;
-    right_.step = (phase_ + depth_ * e * e - right_.coefficient) / float(kStepFrames);
+    const float right = dravikAllPassMatchedAt(phase_ + depth_ * e * e, designRatio_, kDravikPhaseMatchedHz);
+    right_.step = (right - right_.coefficient) / float(kStepFrames);
     const float T = delmod_ * (std::cos(kPi * (lfo1_ + widthFactor_ * 0.5f)) + 2.0f);
     delfrac_ = T - std::trunc(T);
     deltap_ = delpos_ + int32_t(T);
@@ -194,7 +208,7 @@ void SNDravikRotarySpeaker::renderBuffer(float** buffer, uint32_t length) {
         const float B = 1.0f - 2.0f * q * q, A = q * (0.7f - 0.3f * dirtFactor_);
         const float inL = Lb[i], inR = Rb[i];
         const float x = inL + inR;
-        const float h = x + xb_ + xl_ + denorm_;
+        const float h = x + xq_ * xb_ + xl_ + denorm_;
         xb_ -= xf_ * h;
         xl_ += xf_ * xb_;
         const float D = std::clamp(10.0f * dirtFactor_ * xb_, -dirtFactor_, dirtFactor_);
@@ -206,7 +220,7 @@ void SNDravikRotarySpeaker::renderBuffer(float** buffer, uint32_t length) {
         const float v = del[deltap_] + delfrac_ * (del[deltap_ + 1] - del[deltap_]);
         if (--deltap_ < 0) deltap_ = delmax_ - 1;
         const float H = v - dirtFactor_ * D;
-        d0_ -= df_ * (H + d0_ + d1_);
+        d0_ -= df_ * (H + dq_ * d0_ + d1_);
         d1_ += df_ * d0_;
         const float s = h + d0_;
         Lb[i] = B * inL + A * (lmod1_ * xl_ - left_.run(s));

@@ -106,8 +106,9 @@ private:
     int32_t K_ = 1;
     Phaser left_, right_;
     float phase_ = 0.0f, depth_ = 0.0f;
-    float xf_ = 0.0f, xl_ = 0.0f, xb_ = 0.0f;
-    float df_ = 0.0f, d0_ = 0.0f, d1_ = 0.0f;
+    float xf_ = 0.0f, xq_ = 1.0f, xl_ = 0.0f, xb_ = 0.0f; // crossover: frequency, damping, states
+    float df_ = 0.0f, dq_ = 1.0f, d0_ = 0.0f, d1_ = 0.0f; // tone filter
+    float designRatio_ = 1.0f; // coefficients are designed at 44.1 kHz and moved to the rate
     float lmod1_ = 0.0f, lmod2_ = 0.0f;
     float dirtFactor_ = 0.0f, widthFactor_ = 0.0f;
     float denorm_;

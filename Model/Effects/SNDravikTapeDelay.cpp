@@ -1,10 +1,12 @@
 #include "Model/Effects/SNDravikTapeDelay.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Model/Effects/SNDravikDelayTiming.h"
 #include "Model/Effects/SNDravikMixRamp.h"
 #include "Model/Effects/SNDravikParameters.h"
+#include "Model/Effects/SNDravikRateMatch.h"
 
 namespace tonaro {
 namespace {
@@ -125,6 +127,8 @@ void SNDravikTapeDelay::clear() {
     hpf0_ = lpf0_ = 0.0f;
     modi_ = modp_ = 0;
     modf_ = 0.0f;
+    drift_ = std::max(1, int32_t(std::lround(float(kWowFrames) / dravikDesignRatio(sampleRate()))));
+    driftLeft_ = 0;
     env_ = 1.0f;
     if (mod_.empty())
         mod_.resize(size_t(kWowFrames + 2));
@@ -148,20 +152,28 @@ void SNDravikTapeDelay::clear() {
 float SNDravikTapeDelay::wow(float value) {
     float* mod = mod_.data();
     mod[modp_] = value;
+    const int32_t written = modp_;
     if (modp_ == 0) {
         modp_ = kWowFrames - 1;
         mod[kWowFrames] = mod[0];
-        const float c = modf_ + float(modi_);
+    } else {
+        --modp_;
+    }
+    // A new target every 256 frames of 44.1 kHz: the drift's speed in seconds.
+    if (driftLeft_ == 0) {
+        driftLeft_ = drift_;
+        // The read position behind the frame just written: the wow's delay.
+        const int32_t behind = modi_ >= written ? modi_ - written : modi_ - written + kWowFrames;
+        const float c = modf_ + float(behind);
         const float modmax = modmax_.load(std::memory_order_relaxed);
         float T = c + moddepth_.load(std::memory_order_relaxed) * (float(random_()) * kRandomScale - 1.0f);
         if (T < 1.0f)
             T = 1.0f;
         else if (T > modmax)
             T = modmax;
-        moddf_ = (T - c) / float(kWowFrames) - 1.0f;
-    } else {
-        --modp_;
+        moddf_ = (T - c) / float(drift_) - 1.0f;
     }
+    --driftLeft_;
     modf_ += moddf_;
     while (modf_ < 0.0f) {
         modf_ += 1.0f;

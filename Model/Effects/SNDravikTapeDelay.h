@@ -112,6 +112,8 @@ private:
     SNDravikBuffer mod_; // the wow ring and its guard
     int32_t modp_ = 0, modi_ = 0;
     float modf_ = 0.0f, moddf_ = 0.0f;
+    int32_t drift_ = 256;   // frames between the wow's targets: 256 at 44.1 kHz
+    int32_t driftLeft_ = 0; // frames until the next target
     std::minstd_rand random_;
     float denorm_;
     SNDravikSilenceCount silence_;
