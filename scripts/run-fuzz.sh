@@ -27,7 +27,8 @@ harnesses=$(cd "$build/tests/fuzz" && ls *Fuzz | sort)
 run() {
   name=$1
   kind=${name%Fuzz}
-  mkdir -p "$corpus/$kind" "$logs/$name"
+  # A harness whose seeds no writer makes starts from its kept findings alone.
+  mkdir -p "$corpus/$kind" "$logs/$name" "$seeds/$kind"
   kept="$regressions/$kind"
   [ -d "$kept" ] || kept=""
   # Inputs that take more than 10 s, or more than 2 GB, count as findings.
