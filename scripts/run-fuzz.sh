@@ -1,7 +1,8 @@
 #!/bin/sh
 # Runs every fuzz harness of a libFuzzer build for SECONDS each, PARALLEL at a time, from
-# its seed corpus; prints each harness's inputs and inputs per second and fails when one found a crash, a
-# hang or a leak. Usage: run-fuzz.sh BUILD_DIR SECONDS PARALLEL
+# its seed corpus; prints each harness's inputs, inputs per second and coverage (edges/features
+# at the start and at the end) and fails when one found a crash, a hang or a leak.
+# Usage: run-fuzz.sh BUILD_DIR SECONDS PARALLEL
 set -eu
 build=$1
 seconds=$2
@@ -26,7 +27,8 @@ harnesses=$(cd "$build/tests/fuzz" && ls *Fuzz | sort)
 run() {
   name=$1
   kind=${name%Fuzz}
-  mkdir -p "$corpus/$kind" "$logs/$name"
+  # A harness whose seeds no writer makes starts from its kept findings alone.
+  mkdir -p "$corpus/$kind" "$logs/$name" "$seeds/$kind"
   kept="$regressions/$kind"
   [ -d "$kept" ] || kept=""
   # Inputs that take more than 10 s, or more than 2 GB, count as findings.
@@ -62,6 +64,10 @@ for name in $harnesses; do
     secs=$(echo "$done_line" | awk '{print $5}')
     summary="$runs inputs in $secs s, $((runs / (secs > 0 ? secs : 1))) inputs/s"
   fi
+  # Coverage (edges, then features) after the corpora were read and at the end.
+  start_cov=$(grep -o 'INITED cov: [0-9]* ft: [0-9]*' "$log" | tail -1 | awk '{print $3 "/" $5}' || true)
+  end_cov=$(grep -o 'DONE   cov: [0-9]* ft: [0-9]*' "$log" | tail -1 | awk '{print $3 "/" $5}' || true)
+  [ -n "$start_cov" ] && [ -n "$end_cov" ] && summary="$summary, cov/ft $start_cov -> $end_cov"
   finding=$(grep -m1 -E 'ERROR: (AddressSanitizer|LeakSanitizer|libFuzzer)|runtime error|SUMMARY' "$log" || true)
   echo "$name: $summary${finding:+ -- $finding}"
 done

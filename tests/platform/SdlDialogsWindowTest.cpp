@@ -52,10 +52,16 @@ public:
         for (const auto& view : platform::OverlayHost::shared().subviews()) {
             if (view->kind() != kind || view->hidden() || view->title().find(title) == std::string::npos) continue;
             const platform::CGRect f = view->frame();
+            const int x = int(f.origin.x + f.size.width / 2), y = int(f.origin.y + f.size.height / 2);
             // The pointer rests in the focused window first: a click that focuses it may be taken.
             tonaro::testing::runCommand("xdotool windowfocus --sync " + id_ + " mousemove --window " + id_ + " " +
-                                        std::to_string(int(f.origin.x + f.size.width / 2)) + " " +
-                                        std::to_string(int(f.origin.y + f.size.height / 2)) + " 2>/dev/null");
+                                        std::to_string(x) + " " + std::to_string(y) + " 2>/dev/null");
+            // A slow build takes the motion late; a click before it lands where the pointer was.
+            pumpUntil([x, y] {
+                int seenX = -1, seenY = -1;
+                SDL_GetMouseState(&seenX, &seenY);
+                return seenX == x && seenY == y;
+            });
             pumpFor(150);
             tonaro::testing::runCommand("xdotool click 1 2>/dev/null");
             pumpFor(200);

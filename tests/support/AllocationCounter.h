@@ -20,9 +20,26 @@ private:
     std::size_t startDeallocations_;
 };
 
+/** Whether FailingLargeAllocations refuses anything: not in a ThreadSanitizer build, whose
+    runtime keeps its own operator new. Tests of refused allocations skip when it is false. */
+#if defined(__SANITIZE_THREAD__)
+#define TONARO_TESTING_THREAD_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define TONARO_TESTING_THREAD_SANITIZER 1
+#endif
+#endif
+#if defined(TONARO_TESTING_THREAD_SANITIZER)
+inline constexpr bool kAllocationsCanBeRefused = false;
+#else
+inline constexpr bool kAllocationsCanBeRefused = true;
+#endif
+inline constexpr const char* kAllocationsCannotBeRefused =
+    "ThreadSanitizer's runtime keeps its own operator new, which cannot be made to refuse";
+
 /** While alive, every allocation of at least `bytes` made by the calling thread fails (as when
-    memory runs out), so that tests can reach the paths that answer a failed allocation. Not
-    in a ThreadSanitizer build, whose runtime keeps its own operator new. */
+    memory runs out), so that tests can reach the paths that answer a failed allocation. Only
+    where kAllocationsCanBeRefused. */
 class FailingLargeAllocations final {
 public:
     explicit FailingLargeAllocations(std::size_t bytes);

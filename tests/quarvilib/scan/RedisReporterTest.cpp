@@ -12,6 +12,7 @@
 #include "quarvilib/scan/ZCPluginRedisReporter.h"
 #include "quarvilib/scan/ZCPluginTextCommandHandler.h"
 #include "tests/quarvilib/scan/RedisServerFixture.h"
+#include "tests/support/LoadScale.h"
 
 namespace {
 
@@ -113,7 +114,8 @@ TEST(RedisReporterHostileServer, AnOversizedReplyLeavesTheServerWithinASecond) {
         ZCQuarviRedisReporter reporter("p", "active_plugins");
         EXPECT_FALSE(reporter.is_connected());
     }
-    EXPECT_LT(Clock::now() - start, std::chrono::seconds(1)) << "construction and teardown";
+    // A second on an idle machine; reading the whole gigabyte takes far longer even then.
+    EXPECT_LT(Clock::now() - start, tonaro::testing::scaledSeconds(1)) << "construction and teardown";
 }
 
 class RedisReporterTest : public tonaro::testing::RedisServerFixture {

@@ -374,6 +374,7 @@ TEST_F(ConnectedTest, PollReturnsAtItsTimeOutWhenNoAnswerComes) {
     EXPECT_EQ(message, "");
     EXPECT_EQ(client_->getReadyState(), WebSocket::OPEN);
     done.release();
+    TearDown(); // the peer's acquire still touches `done` after the release returns
 }
 
 } // namespace

@@ -41,6 +41,7 @@ TEST(JoinStrings, SeparatorsBetweenNeighboursAndLinesOfAGivenLength) {
 }
 
 TEST(JoinStrings, ExhaustedMemoryLeavesTheOutputAsItWas) {
+    if (!tonaro::testing::kAllocationsCanBeRefused) GTEST_SKIP() << tonaro::testing::kAllocationsCannotBeRefused;
     const std::vector<ZCFixedString<31>> texts(200, "a fairly long name");
     std::string out = "kept";
     const tonaro::testing::FailingLargeAllocations failing(256);

@@ -121,6 +121,7 @@ TEST(ZCBase64, MissingInputAndExhaustedMemoryLeaveTheOutputAsItWas) {
     EXPECT_EQ(text, "before");
     EXPECT_EQ(bytes, (std::vector<std::uint8_t>{1, 2}));
 
+    if (!tonaro::testing::kAllocationsCanBeRefused) GTEST_SKIP() << tonaro::testing::kAllocationsCannotBeRefused;
     const auto many = randomBytes(3000, 4);
     const std::string encoded = [&] {
         std::string t;

@@ -314,6 +314,7 @@ TEST_F(CXMLTreeBuilderFiles, AppendToOpenFileWritesAtTheCursor) {
 }
 
 TEST(CXMLTreeBuilder, MemoryRunningOutStopsTheParseWithItsCode) {
+    if (!tonaro::testing::kAllocationsCanBeRefused) GTEST_SKIP() << tonaro::testing::kAllocationsCannotBeRefused;
     const std::string text = "<r><big>" + std::string(1 << 20, 'x') + "</big></r>";
     CXMLElement root;
     CXMLTreeBuilder builder(root);
