@@ -101,6 +101,11 @@ struct RenderPassDescriptor {
     LoadAction colorLoadAction = LoadAction::DontCare;
     int width = 0, height = 0;
     class View* view = nullptr; // whose drawable
+    /** The only pixels the pass may change (top-left origin), in up to four rectangles: the
+        commands run once cut to each, and only they are presented again. None (all empty): the
+        whole drawable. */
+    static constexpr int kDamageRects = 4;
+    ScissorRect damage[kDamageRects]{};
 };
 
 class View;

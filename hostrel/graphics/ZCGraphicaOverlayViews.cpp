@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "hostrel/graphics/CZSAUv3IOSView.h"
 #include "platform/Dispatch.h"
@@ -30,6 +31,11 @@ struct ZCGraphicaOverlayViews::Entry {
     /** The shape last asked for and the layer's size it was fitted into. */
     int fitWidth = 0, fitHeight = 0;
     platform::CGSize fittedInto;
+    /** Two pictures taking turns as the overlay's; each keeps the damage the other took since
+        it was shown, so it is brought up to date by copying only that. */
+    std::shared_ptr<platform::Image> pictures[2];
+    platform::gpu::ScissorRect behind[2];
+    int shown = 1;
 };
 
 ZCGraphicaOverlayViews& ZCGraphicaOverlayViews::Shared() {
@@ -220,7 +226,44 @@ void ZCGraphicaOverlayViews::DrawFrame(PluginViewManager::ZSPluginView* view) {
     const uint64_t presented = entry->gpuView->presentCount();
     if (presented == entry->presented) return;
     entry->presented = presented;
-    entry->overlay->setPicture(std::make_shared<const platform::Image>(entry->gpuView->lastPresentedFrame()));
+    ShowPresentedFrame(*entry);
+}
+
+namespace {
+
+platform::gpu::ScissorRect Joined(const platform::gpu::ScissorRect& a, const platform::gpu::ScissorRect& b) {
+    if (a.width <= 0 || a.height <= 0) return b;
+    if (b.width <= 0 || b.height <= 0) return a;
+    const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    return {x0, y0, std::max(a.x + a.width, b.x + b.width) - x0, std::max(a.y + a.height, b.y + b.height) - y0};
+}
+
+/** Copies a rectangle of `from` into `to`, two images of one size. */
+void CopyRect(const platform::Image& from, platform::Image& to, const platform::gpu::ScissorRect& r) {
+    const int x0 = std::clamp(r.x, 0, from.width), x1 = std::clamp(r.x + r.width, 0, from.width);
+    const int y0 = std::clamp(r.y, 0, from.height), y1 = std::clamp(r.y + r.height, 0, from.height);
+    if (x1 <= x0) return;
+    for (int y = y0; y < y1; ++y) std::memcpy(to.at(x0, y), from.at(x0, y), std::size_t(x1 - x0) * 4);
+}
+
+} // namespace
+
+void ZCGraphicaOverlayViews::ShowPresentedFrame(Entry& entry) {
+    const platform::Image& frame = entry.gpuView->presentedFrame();
+    const platform::gpu::ScissorRect damage = entry.gpuView->takePresentedDamage();
+    const int next = 1 - entry.shown;
+    std::shared_ptr<platform::Image>& picture = entry.pictures[next];
+    // A picture still read elsewhere, or of another size, is made anew.
+    if (!picture || picture.use_count() > 1 || picture->width != frame.width || picture->height != frame.height) {
+        picture = std::make_shared<platform::Image>(frame);
+    } else {
+        CopyRect(frame, *picture, Joined(entry.behind[next], damage));
+        picture->premultiplied = frame.premultiplied;
+    }
+    entry.behind[next] = {};
+    entry.behind[entry.shown] = Joined(entry.behind[entry.shown], damage);
+    entry.shown = next;
+    entry.overlay->setPicture(picture);
 }
 
 namespace {

@@ -64,6 +64,8 @@ private:
     /** Fitted again at the last shape when the layer has another size than at the last fit. */
     void RefitWhenParentChanged(Entry& entry);
     void Deliver(Entry& entry, const platform::OverlayPointerEvent& event);
+    /** The GPU view's new frame as the overlay's picture, copying only what changed. */
+    void ShowPresentedFrame(Entry& entry);
 
     using DeviceMaker = std::shared_ptr<platform::gpu::GLES3Device> (*)();
     ZCGraphicaOverlayViews(DeviceMaker makeDevice, platform::OverlayHost& host);
