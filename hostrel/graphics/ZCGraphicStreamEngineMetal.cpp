@@ -378,6 +378,11 @@ int ZCGraphicStreamEngineMetal::DrawOldStyle(const SGSOldStyleDraw& record) {
     return 0;
 }
 
+void ZCGraphicStreamEngineMetal::BeforeExceStream() {
+    lastContainer = nullptr;
+    ZCGraphicStreamEngineBase::BeforeExceStream();
+}
+
 std::unique_ptr<ZCStResContainerGraphicStream> ZCGraphicStreamEngineMetal::NewResContainerData(const FM::ZCStPath& folder) {
     return std::make_unique<ZCStResContainerGraphicStreamMetal>(*this, folder, renderer);
 }

@@ -74,6 +74,8 @@ protected:
     int ClipRect(const SGSClipRect& record) override;
     int ClipMultipleRects(const SGSClipMultipleRects& record) override;
     std::unique_ptr<ZCStResContainerGraphicStream> NewResContainerData(const FM::ZCStPath& folder) override;
+    /** Forgets the last stream's resource folder: a walk may close it. */
+    void BeforeExceStream() override;
 
 private:
     gpu::RenderCommandEncoder* Encoder() const { return renderer ? renderer->commandEncoder : nullptr; }

@@ -36,7 +36,18 @@ struct ZCGraphicaOverlayViews::Entry {
     std::shared_ptr<platform::Image> pictures[2];
     platform::gpu::ScissorRect behind[2];
     int shown = 1;
+    /** Display-link frames in a row that gave no new picture, and ticks counted while resting. */
+    int quietFrames = 0;
+    uint64_t restingTicks = 0;
 };
+
+namespace {
+
+/** After this many quiet frames a view rests: its display link draws it on every kRestingInterval-th
+    tick only, until a frame gives a new picture or a pointer goes down on it. */
+constexpr int kQuietFramesBeforeResting = 30, kRestingInterval = 6;
+
+} // namespace
 
 ZCGraphicaOverlayViews& ZCGraphicaOverlayViews::Shared() {
     // Kept for the process: views still shown at its end must not outlive the main run loop's links.
@@ -119,7 +130,7 @@ void ZCGraphicaOverlayViews::ShowView(PluginViewManager::ZSPluginView* view, boo
     entry->overlay->setHidden(!show);
     if (!fDriveFrames) return;
     if (show && !entry->link) {
-        entry->link = std::make_unique<platform::DisplayLink>(platform::RunLoop::main(), [this, view] { DrawFrame(view); });
+        entry->link = std::make_unique<platform::DisplayLink>(platform::RunLoop::main(), [this, view] { LinkTick(view); });
         entry->link->start();
     } else if (!show && entry->link) {
         entry->link->invalidate();
@@ -218,13 +229,25 @@ std::shared_ptr<platform::OverlayView> ZCGraphicaOverlayViews::GetOverlayView(Pl
     return entry ? entry->overlay : nullptr;
 }
 
+void ZCGraphicaOverlayViews::LinkTick(PluginViewManager::ZSPluginView* view) {
+    Entry* entry = Find(view);
+    if (!entry) return;
+    // A resting view's plug-in is not asked for a stream at every tick: it would draw the same.
+    if (entry->quietFrames >= kQuietFramesBeforeResting && ++entry->restingTicks % kRestingInterval != 0) return;
+    DrawFrame(view);
+}
+
 void ZCGraphicaOverlayViews::DrawFrame(PluginViewManager::ZSPluginView* view) {
     Entry* entry = Find(view);
     if (!entry || !entry->overlay->shownInHierarchy()) return;
     RefitWhenParentChanged(*entry);
     if (entry->options.drawCallback) entry->options.drawCallback(entry->options.ownerData);
     const uint64_t presented = entry->gpuView->presentCount();
-    if (presented == entry->presented) return;
+    if (presented == entry->presented) {
+        if (entry->quietFrames < kQuietFramesBeforeResting) ++entry->quietFrames;
+        return;
+    }
+    entry->quietFrames = 0;
     entry->presented = presented;
     ShowPresentedFrame(*entry);
 }
@@ -284,6 +307,7 @@ void CarryPress(PluginViewManager::ZCEventData& data, const OverlayPointerEvent&
 } // namespace
 
 void ZCGraphicaOverlayViews::Deliver(Entry& entry, const OverlayPointerEvent& event) {
+    entry.quietFrames = 0; // the plug-in answers at once
     auto callback = entry.options.eventCallback;
     if (!callback) return;
     const ZCPoint2D<short> point{short(std::trunc(event.point.x)), short(std::trunc(event.point.y))};

@@ -5,7 +5,7 @@
 // host view (a CZSAUv3IOSView given as the parent) is a subview of the host view's layer, fitted
 // into it at the plug-in's shape, so it moves, hides and goes with that layer.
 // Main thread: views are made, shown and disposed there, and a display link on the main run loop
-// draws their frames.
+// draws their frames; a view whose frames show nothing new rests, drawn at a few frames a second.
 
 #include <map>
 #include <memory>
@@ -54,6 +54,9 @@ public:
 
     /** One frame: the view's draw callback, then its presented frame becomes the overlay's picture. */
     void DrawFrame(PluginViewManager::ZSPluginView* view);
+    /** The display link's tick: a frame, or for a view whose last frames gave no new picture one
+        frame in a few ticks only, until it changes again or a pointer goes down on it. */
+    void LinkTick(PluginViewManager::ZSPluginView* view);
     std::shared_ptr<platform::OverlayView> GetOverlayView(PluginViewManager::ZSPluginView* view) const;
 
 private:

@@ -155,8 +155,15 @@ int32_t ZCPluginGraphicaGSMetal::ExecStream() {
 
 bool ZCPluginGraphicaGSMetal::FindChangedRegion() {
     const char* stream = static_cast<const char*>(fDrawInstructions.GetPtr());
-    fFetchedFramesValid = fChecksums.Summarise(stream, fDrawInstructions.GetPtrSize(), fFetchedFrames) == 0 &&
+    const std::size_t length = fDrawInstructions.GetPtrSize();
+    // The same bytes draw the same, unless data they point to changed: no need to walk them.
+    if (fDrawnFramesValid && !fDrawnPointedData && length == fDrawnStream.size() &&
+        std::memcmp(stream, fDrawnStream.data(), length) == 0)
+        return false;
+    fFetchedFramesValid = fChecksums.Summarise(stream, length, fFetchedFrames) == 0 &&
                           !fFetchedFrames.empty();
+    fFetchedPointedData = fChecksums.HadPointedData();
+    fFetchedUnknownImages = fChecksums.HadUnknownImages();
     fExecuteChangedOnly = false;
     std::fill(std::begin(fDamage), std::end(fDamage), gpu::ScissorRect{});
     const double scale = fDrawScale;
@@ -190,6 +197,13 @@ bool ZCPluginGraphicaGSMetal::FindChangedRegion() {
 int32_t ZCPluginGraphicaGSMetal::AfterDraw() {
     std::swap(fDrawnFrames, fFetchedFrames);
     fDrawnFramesValid = fFetchedFramesValid;
+    fDrawnPointedData = fFetchedPointedData;
+    const auto* drawn = static_cast<const char*>(fDrawInstructions.GetPtr());
+    fDrawnStream.assign(drawn, drawn + fDrawInstructions.GetPtrSize());
+    // Images are known once drawn: the frames are placed again, or the next change would
+    // redraw wherever such an image might have been.
+    if (fDrawnFramesValid && fFetchedUnknownImages)
+        fDrawnFramesValid = fChecksums.Summarise(drawn, fDrawnStream.size(), fDrawnFrames) == 0 && !fDrawnFrames.empty();
     QuarviMetalRenderer& r = *fRenderer;
     fEncoderOpen = false;
     fFrameInFlight.store(true, std::memory_order_release);

@@ -63,6 +63,9 @@ private:
         whole. The fetched stream's frames become them when it is committed. */
     std::vector<qrGS::SGSFrameSummary> fDrawnFrames, fFetchedFrames;
     bool fDrawnFramesValid = false, fFetchedFramesValid = false;
+    /** The bytes of the stream the picture shows, and whether it drew data from outside them. */
+    std::vector<char> fDrawnStream;
+    bool fDrawnPointedData = false, fFetchedPointedData = false, fFetchedUnknownImages = false;
     qrGS::ZCGraphicStreamFrameChecksums fChecksums;
     /** Lists for the engine that execute only the frames meeting the damage. */
     std::vector<std::uint64_t> fOldChecksums, fNewChecksums;

@@ -25,7 +25,9 @@ std::uint64_t RecordChecksum(const SGSCommandHeader& record) {
     return Mix(record.command, GSStructChecksum(record));
 }
 
-std::uint64_t DataChecksum(const SGSData& record) { return Mix(record.header.command, GSStructChecksum(record)); }
+std::uint64_t DataChecksum(const SGSData& record) {
+    return Mix(Tag::kDataHere, GSStructChecksum(record)); // inline or pointed to, the same data
+}
 
 ZURect<int> Unbounded() {
     constexpr int k = ZCGraphicStreamFrameChecksums::kUnbounded;
@@ -62,7 +64,7 @@ int ZCGraphicStreamFrameChecksums::Summarise(const char* stream, std::size_t len
     frames.clear();
     m_Frames = &frames;
     m_Open.clear();
-    m_NestedStreams = false;
+    m_NestedStreams = m_PointedData = m_UnknownImages = false;
     ++m_Walks;
     const int result = ExecStream(stream, length);
     m_Frames = nullptr;
@@ -188,7 +190,10 @@ bool ZCGraphicStreamFrameChecksums::ImageSize(std::int32_t resID, SGSSize& size)
             return true;
         }
     // Unknown sizes are asked again: the renderer may know them once it has drawn.
-    if (!m_ImageSize || !m_ImageSize(resID, size) || size.w < 0 || size.h < 0) return false;
+    if (!m_ImageSize || !m_ImageSize(resID, size) || size.w < 0 || size.h < 0) {
+        m_UnknownImages = true;
+        return false;
+    }
     m_ImageSizes.emplace_back(resID, size);
     return true;
 }
@@ -329,6 +334,7 @@ int ZCGraphicStreamFrameChecksums::ClipMultipleRects(const SGSClipMultipleRects&
 }
 
 int ZCGraphicStreamFrameChecksums::ResourcesBaseURL(const SGSData& record) {
+    m_PointedData = m_PointedData || record.header.command == Tag::kDataPtr;
     const std::uint64_t folder = DataChecksum(record);
     State(folder);
     if (folder != m_ImageFolder) {
@@ -344,6 +350,7 @@ int ZCGraphicStreamFrameChecksums::Font(const SGSFont& record) {
 }
 
 int ZCGraphicStreamFrameChecksums::Data(const SGSData& record) {
+    m_PointedData = m_PointedData || record.header.command == Tag::kDataPtr;
     State(DataChecksum(record));
     return 0;
 }

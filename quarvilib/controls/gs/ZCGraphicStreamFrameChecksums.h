@@ -34,13 +34,20 @@ public:
     /** The drawn size of an image resource in stream units; false when it is not known. */
     using ImageSizeFunction = std::function<bool(std::int32_t resID, SGSSize& size)>;
     /** An image of unknown size may draw anywhere its item's clip allows. */
-    void SetImageSize(ImageSizeFunction imageSize) { m_ImageSize = std::move(imageSize); }
+    void SetImageSize(ImageSizeFunction imageSize) {
+        m_ImageSize = std::move(imageSize);
+        m_ImageSizes.clear();
+    }
 
     /** Walks the stream into `frames` (emptied first, its capacity kept); answers ExecStream's
         result. */
     int Summarise(const char* stream, std::size_t length, std::vector<SGSFrameSummary>& frames);
     /** True when the last walk met a stream nested in another one. */
     bool HadNestedStreams() const { return m_NestedStreams; }
+    /** True when data of the last walk lay outside the stream: the same bytes may draw otherwise. */
+    bool HadPointedData() const { return m_PointedData; }
+    /** True when the last walk met an image whose size it could not learn. */
+    bool HadUnknownImages() const { return m_UnknownImages; }
 
     /** Where `now` may draw otherwise than `before`: the old and the new extents of every
         place whose own checksums differ, a place that only one list has counting as changed.
@@ -105,6 +112,8 @@ private:
     std::vector<Open> m_Open;
     std::uint64_t m_Walks = 0;
     bool m_NestedStreams = false;
+    bool m_PointedData = false;
+    bool m_UnknownImages = false;
 };
 
 } // namespace qrQuarviV12_6_0_140::qrGS

@@ -35,6 +35,14 @@ protected:
         return pixels / (double(rig->GpuView().drawableWidth()) * double(rig->GpuView().drawableHeight()));
     }
 
+    std::string DamageText() {
+        std::string text;
+        for (const gpu::ScissorRect& r : rig->Graphica().GetLastDamage())
+            text += " [" + std::to_string(r.x) + "," + std::to_string(r.y) + " " + std::to_string(r.width) + "x" +
+                    std::to_string(r.height) + "]";
+        return text;
+    }
+
     /** The pixels of the overlay's picture, after a frame that must give a new one. */
     platform::Image NewPicture(const char* what) {
         const long before = rig->Drawn();
@@ -80,7 +88,7 @@ TEST_F(EqualiserEditorRedraw, ATurnedKnobRedrawsOnlyWhatChangedAndShowsWhatAWhol
         rig->Set(P::Band(0, 2, P::kGain), gain);
         const platform::Image partial = NewPicture("the turned knob");
         EXPECT_GT(DamagedShare(), 0.0) << gain;
-        EXPECT_LT(DamagedShare(), 0.4) << gain << " dB: the knob's turn redrew most of the editor";
+        EXPECT_LT(DamagedShare(), 0.4) << gain << " dB: the knob's turn redrew most of the editor" << DamageText();
         rig->Graphica().RedrawWhole();
         const platform::Image whole = NewPicture("the whole redraw");
         EXPECT_EQ(DamagedShare(), 0.0) << "a whole redraw names no damage";

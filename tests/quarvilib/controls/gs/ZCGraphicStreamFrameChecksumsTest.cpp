@@ -82,7 +82,7 @@ bool Covers(const ZURect<int>& outer, const ZURect<int>& inner) {
 TEST_F(FrameChecksums, AStreamThatDrawsTheSameChangesNothing) {
     EXPECT_TRUE(Changed({}, {}).IsEmpty());
     const std::vector<SGSFrameSummary> frames = Summary({});
-    ASSERT_EQ(frames.size(), 5u) << "the stream, the button, the knob, its label";
+    ASSERT_EQ(frames.size(), 4u) << "the stream, the button, the knob, its label";
     EXPECT_EQ(frames[0].nested, 3u);
     EXPECT_EQ(frames[2].nested, 1u);
     EXPECT_TRUE(Covers(frames[1].extent, kButton));
@@ -148,6 +148,32 @@ TEST_F(FrameChecksums, DrawingThatCallsBackCountsAsChangedEveryTime) {
     const SGSRegion region = ZCGraphicStreamFrameChecksums::ChangedRegion(before, now);
     ASSERT_FALSE(region.IsEmpty());
     EXPECT_TRUE(Covers({9, 9, 41, 41}, region.Bounds())) << "within the frame's clip";
+}
+
+TEST_F(FrameChecksums, PointsOutsideTheStreamCountWhereverTheyLie) {
+    short points[8] = {0, 0, 20, 0, 20, 10, 0, 10};
+    ZCGraphicStreamBinaryWriter writer(0);
+    {
+        ZCStGSStreamStructWriter stream(writer, MakeStreamHeader({0, 0, 200, 100}, "GUI"));
+        ZCStGSFrameStructWriter frame(writer, ZURect<int>{50, 50, 70, 80});
+        writer.DataPtr<short>(points, 8, Tag::kPoint2D);
+        SGSDrawVertices shape{};
+        shape.header = {Tag::kDrawVertices, std::int32_t(sizeof(SGSDrawVertices))};
+        shape.method = Tag::kPolygon;
+        shape.scale = {1, 1, 1};
+        writer.DrawVertices(shape);
+    }
+    const auto& stream = writer.GetStreamMemObj();
+    std::vector<SGSFrameSummary> before, now;
+    walker.Summarise(static_cast<const char*>(stream.GetPtr()), stream.GetPtrSize(), before);
+    EXPECT_TRUE(walker.HadPointedData());
+    EXPECT_TRUE(Covers(before[1].extent, {50, 50, 60, 70})) << "the polygon's points, placed in its frame";
+    points[5] = points[7] = 40; // the same stream bytes, a taller shape
+    walker.Summarise(static_cast<const char*>(stream.GetPtr()), stream.GetPtrSize(), now);
+    const SGSRegion region = ZCGraphicStreamFrameChecksums::ChangedRegion(before, now);
+    EXPECT_TRUE(Covers(region.Bounds(), {50, 50, 90, 70}));
+    EXPECT_FALSE(Summary({}).empty());
+    EXPECT_FALSE(walker.HadPointedData());
 }
 
 TEST_F(FrameChecksums, TheListsExecuteOnlyTheFramesReachingTheRegion) {
