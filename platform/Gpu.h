@@ -93,7 +93,18 @@ public:
 struct ScissorRect {
     int x = 0, y = 0, width = 0, height = 0; // top-left origin, pixels
     bool operator==(const ScissorRect&) const = default;
+    bool empty() const { return width <= 0 || height <= 0; }
 };
+
+/** The bounding rectangle of two; an empty one adds nothing. */
+inline ScissorRect Bounds(const ScissorRect& a, const ScissorRect& b) {
+    if (a.empty()) return b;
+    if (b.empty()) return a;
+    const int x0 = a.x < b.x ? a.x : b.x, y0 = a.y < b.y ? a.y : b.y;
+    const int x1 = a.x + a.width > b.x + b.width ? a.x + a.width : b.x + b.width;
+    const int y1 = a.y + a.height > b.y + b.height ? a.y + a.height : b.y + b.height;
+    return {x0, y0, x1 - x0, y1 - y0};
+}
 
 /** What a frame draws into: the view's drawable, its colour load action. */
 struct RenderPassDescriptor {

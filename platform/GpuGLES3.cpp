@@ -6,8 +6,8 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <utility>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "platform/GLContext.h"
@@ -375,15 +375,6 @@ struct Command {
     Primitive primitive = Primitive::Triangle;
 };
 
-/** The union of two damaged rectangles; an empty one adds nothing. */
-ScissorRect Joined(const ScissorRect& a, const ScissorRect& b) {
-    if (a.width <= 0 || a.height <= 0) return b;
-    if (b.width <= 0 || b.height <= 0) return a;
-    const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
-    const int x1 = std::max(a.x + a.width, b.x + b.width), y1 = std::max(a.y + a.height, b.y + b.height);
-    return {x0, y0, x1 - x0, y1 - y0};
-}
-
 } // namespace
 
 struct GLES3View::Targets {
@@ -460,7 +451,7 @@ struct GLES3View::Targets {
         }
         ++presents;
         for (int i = 0; i < count; ++i) {
-            damageSinceTaken = Joined(damageSinceTaken, damage[i]);
+            damageSinceTaken = Bounds(damageSinceTaken, damage[i]);
             resolveAndRead(damage[i]);
         }
     }
@@ -723,6 +714,12 @@ public:
     }
     void presentDrawable() override { present_ = true; }
     void addCompletedHandler(std::function<void()> handler) override { handlers_.push_back(std::move(handler)); }
+    /** Drops what a frame that was never committed noted. */
+    void reset() {
+        used_ = 0;
+        present_ = false;
+        handlers_.clear();
+    }
     void commit() override {
         {
             GLES3Shared::Current current(*shared_);
@@ -759,6 +756,7 @@ public:
     /** The last buffer again once nobody else holds it. */
     std::shared_ptr<CommandBuffer> commandBuffer() override {
         if (!spare_ || spare_.use_count() > 1) spare_ = std::make_shared<GLES3CommandBuffer>(shared_);
+        spare_->reset();
         return spare_;
     }
 

@@ -128,6 +128,7 @@ void ZCGraphicaOverlayViews::ShowView(PluginViewManager::ZSPluginView* view, boo
     Entry* entry = Find(view);
     if (!entry) return;
     entry->overlay->setHidden(!show);
+    entry->quietFrames = 0;
     if (!fDriveFrames) return;
     if (show && !entry->link) {
         entry->link = std::make_unique<platform::DisplayLink>(platform::RunLoop::main(), [this, view] { LinkTick(view); });
@@ -254,13 +255,6 @@ void ZCGraphicaOverlayViews::DrawFrame(PluginViewManager::ZSPluginView* view) {
 
 namespace {
 
-platform::gpu::ScissorRect Joined(const platform::gpu::ScissorRect& a, const platform::gpu::ScissorRect& b) {
-    if (a.width <= 0 || a.height <= 0) return b;
-    if (b.width <= 0 || b.height <= 0) return a;
-    const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
-    return {x0, y0, std::max(a.x + a.width, b.x + b.width) - x0, std::max(a.y + a.height, b.y + b.height) - y0};
-}
-
 /** Copies a rectangle of `from` into `to`, two images of one size. */
 void CopyRect(const platform::Image& from, platform::Image& to, const platform::gpu::ScissorRect& r) {
     const int x0 = std::clamp(r.x, 0, from.width), x1 = std::clamp(r.x + r.width, 0, from.width);
@@ -280,11 +274,11 @@ void ZCGraphicaOverlayViews::ShowPresentedFrame(Entry& entry) {
     if (!picture || picture.use_count() > 1 || picture->width != frame.width || picture->height != frame.height) {
         picture = std::make_shared<platform::Image>(frame);
     } else {
-        CopyRect(frame, *picture, Joined(entry.behind[next], damage));
+        CopyRect(frame, *picture, platform::gpu::Bounds(entry.behind[next], damage));
         picture->premultiplied = frame.premultiplied;
     }
     entry.behind[next] = {};
-    entry.behind[entry.shown] = Joined(entry.behind[entry.shown], damage);
+    entry.behind[entry.shown] = platform::gpu::Bounds(entry.behind[entry.shown], damage);
     entry.shown = next;
     entry.overlay->setPicture(picture);
 }

@@ -33,16 +33,20 @@ struct SGSRegion {
     }
     ZURect<int> Bounds() const {
         ZURect<int> all;
-        for (int i = 0; i < count; ++i) all = i == 0 ? rects[0] : Bounds(all, rects[i]);
+        for (int i = 0; i < count; ++i) all = Bounds(all, rects[i]);
         return all;
+    }
+
+    /** The bounding rectangle of two; an empty one adds nothing. */
+    static ZURect<int> Bounds(const ZURect<int>& a, const ZURect<int>& b) {
+        if (a.IsEmpty()) return b;
+        if (b.IsEmpty()) return a;
+        return {std::min(a.top, b.top), std::min(a.left, b.left), std::max(a.bottom, b.bottom), std::max(a.right, b.right)};
     }
 
 private:
     static bool Meet(const ZURect<int>& a, const ZURect<int>& b) {
         return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
-    }
-    static ZURect<int> Bounds(const ZURect<int>& a, const ZURect<int>& b) {
-        return {std::min(a.top, b.top), std::min(a.left, b.left), std::max(a.bottom, b.bottom), std::max(a.right, b.right)};
     }
     static double Area(const ZURect<int>& r) { return double(r.right - r.left) * double(r.bottom - r.top); }
     /** The rectangle whose bounds with `rect` grow least over the two; -1 when there is none. */

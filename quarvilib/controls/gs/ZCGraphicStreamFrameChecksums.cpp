@@ -34,12 +34,6 @@ ZURect<int> Unbounded() {
     return {-k, -k, k, k};
 }
 
-ZURect<int> Union(const ZURect<int>& a, const ZURect<int>& b) {
-    if (a.IsEmpty()) return b;
-    if (b.IsEmpty()) return a;
-    return {std::min(a.top, b.top), std::min(a.left, b.left), std::max(a.bottom, b.bottom), std::max(a.right, b.right)};
-}
-
 ZURect<int> Intersection(const ZURect<int>& a, const ZURect<int>& b) {
     ZURect<int> out;
     return a.GetIntersection(b, out) ? out : ZURect<int>{};
@@ -134,7 +128,7 @@ int ZCGraphicStreamFrameChecksums::End() {
     if (!m_Open.empty()) {
         Open& parent = m_Open.back();
         parent.deep = Mix(parent.deep, item.deep);
-        parent.extent = Union(parent.extent, item.extent);
+        parent.extent = SGSRegion::Bounds(parent.extent, item.extent);
     }
     return 0;
 }
@@ -160,7 +154,7 @@ void ZCGraphicStreamFrameChecksums::Drawn(const SGSCommandHeader& record, ZURect
         rect = {rect.top + top.origin_y, rect.left + top.origin_x, rect.bottom + top.origin_y, rect.right + top.origin_x};
         rect = Intersection(rect, item.clip);
     }
-    item.extent = Union(item.extent, rect);
+    item.extent = SGSRegion::Bounds(item.extent, rect);
 }
 
 void ZCGraphicStreamFrameChecksums::DrawnAnywhere(const SGSCommandHeader& record) {
@@ -169,7 +163,7 @@ void ZCGraphicStreamFrameChecksums::DrawnAnywhere(const SGSCommandHeader& record
     const std::uint64_t checksum = RecordChecksum(record);
     item.own = Mix(item.own, checksum);
     item.deep = Mix(item.deep, checksum);
-    item.extent = Union(item.extent, item.clip);
+    item.extent = SGSRegion::Bounds(item.extent, item.clip);
 }
 
 bool ZCGraphicStreamFrameChecksums::ImageRect(const SGSRect& rect, std::int32_t resID, ZURect<int>& out) {
