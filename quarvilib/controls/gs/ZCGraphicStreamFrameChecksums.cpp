@@ -41,7 +41,21 @@ ZURect<int> Intersection(const ZURect<int>& a, const ZURect<int>& b) {
 
 ZURect<int> Grown(ZURect<int> r, int by) { return {r.top - by, r.left - by, r.bottom + by, r.right + by}; }
 
-ZURect<int> RectOf(const SGSRect& r) { return {r.y, r.x, r.y + r.h, r.x + r.w}; }
+/** A coordinate of a stream from anywhere, kept within the unbounded rectangle. */
+int Clamped(std::int64_t v) {
+    constexpr std::int64_t k = ZCGraphicStreamFrameChecksums::kUnbounded;
+    return int(std::clamp(v, -k, k));
+}
+
+ZURect<int> RectOf(const SGSRect& r) {
+    return {Clamped(r.y), Clamped(r.x), Clamped(std::int64_t(r.y) + r.h), Clamped(std::int64_t(r.x) + r.w)};
+}
+
+/** The rectangle moved by an absolute origin. */
+ZURect<int> Moved(const ZURect<int>& r, std::int32_t x, std::int32_t y) {
+    return {Clamped(std::int64_t(r.top) + y), Clamped(std::int64_t(r.left) + x), Clamped(std::int64_t(r.bottom) + y),
+            Clamped(std::int64_t(r.right) + x)};
+}
 
 /** An extent [low, low + size] placed by an alignment inside [boxLow, boxHigh]. */
 void Align(SGSGraphicStreamCommandAsType align, SGSGraphicStreamCommandAsType high,
@@ -151,8 +165,7 @@ void ZCGraphicStreamFrameChecksums::Drawn(const SGSCommandHeader& record, ZURect
         rect = item.clip;
     } else {
         const SGSFrameStackItem& top = GetFrameStack().back();
-        rect = {rect.top + top.origin_y, rect.left + top.origin_x, rect.bottom + top.origin_y, rect.right + top.origin_x};
-        rect = Intersection(rect, item.clip);
+        rect = Intersection(Moved(rect, top.origin_x, top.origin_y), item.clip);
     }
     item.extent = SGSRegion::Bounds(item.extent, rect);
 }
@@ -173,7 +186,7 @@ bool ZCGraphicStreamFrameChecksums::ImageRect(const SGSRect& rect, std::int32_t 
     }
     SGSSize size{};
     if (!ImageSize(resID, size)) return false;
-    out = {rect.y, rect.x, rect.y + size.h, rect.x + size.w};
+    out = RectOf({rect.x, rect.y, size.w, size.h});
     return true;
 }
 
@@ -243,12 +256,12 @@ int ZCGraphicStreamFrameChecksums::DrawTheText(const SGSDrawText& record) {
     // higher than twice it.
     const SGSData* text = GetLatestDataOfPurpose(Tag::kText);
     const int characters = text ? std::min(255, std::max(0, text->num_elements)) : 0;
-    const int size = std::max(1, GetFont().size);
+    const int size = std::clamp(GetFont().size, 1, 1 << 12);
     const SGSRect& box = GetFrameStack().back().frame.rect;
     const int width = (characters + 1) * size, height = 2 * size + 2;
     ZURect<int> rect;
-    Align(record.h_align, Tag::kRight, Tag::kHCenter, 0, box.w, width, rect.left, rect.right);
-    Align(record.v_align, Tag::kBottom, Tag::kVCenter, 0, box.h, height, rect.top, rect.bottom);
+    Align(record.h_align, Tag::kRight, Tag::kHCenter, 0, Clamped(box.w), width, rect.left, rect.right);
+    Align(record.v_align, Tag::kBottom, Tag::kVCenter, 0, Clamped(box.h), height, rect.top, rect.bottom);
     Drawn(record.header, Grown(rect, 2));
     return 0;
 }
@@ -314,11 +327,8 @@ int ZCGraphicStreamFrameChecksums::ClipRect(const SGSClipRect& record) {
     if (m_Open.empty()) return 0;
     const SGSFrameStackItem& top = GetFrameStack().back();
     Open& item = m_Open.back();
-    const ZURect<int> rect = RectOf(record.rect);
     // Cut to whole pixels by the renderer; a pixel of margin keeps the cut inside.
-    item.clip = Intersection(item.clip, Grown({rect.top + top.origin_y, rect.left + top.origin_x,
-                                                rect.bottom + top.origin_y, rect.right + top.origin_x},
-                                               1));
+    item.clip = Intersection(item.clip, Grown(Moved(RectOf(record.rect), top.origin_x, top.origin_y), 1));
     return 0;
 }
 
