@@ -156,13 +156,12 @@ int32_t ZCPluginGraphicaGSMetal::ExecStream() {
 bool ZCPluginGraphicaGSMetal::FindChangedRegion() {
     const char* stream = static_cast<const char*>(fDrawInstructions.GetPtr());
     const std::size_t length = fDrawInstructions.GetPtrSize();
-    // The same bytes draw the same, unless data they point to changed: no need to walk them.
-    if (fDrawnFramesValid && !fDrawnPointedData && length == fDrawnStream.size() &&
-        std::memcmp(stream, fDrawnStream.data(), length) == 0)
+    // The same bytes and the same data they point to draw the same: no need to walk them.
+    if (fDrawnFramesValid && length == fDrawnStream.size() && std::memcmp(stream, fDrawnStream.data(), length) == 0 &&
+        qrGS::ZCGraphicStreamFrameChecksums::PointedDataChecksum(stream, length) == fDrawnPointedData)
         return false;
     fFetchedFramesValid = fChecksums.Summarise(stream, length, fFetchedFrames) == 0 &&
                           !fFetchedFrames.empty();
-    fFetchedPointedData = fChecksums.HadPointedData();
     fFetchedUnknownImages = fChecksums.HadUnknownImages();
     fExecuteChangedOnly = false;
     std::fill(std::begin(fDamage), std::end(fDamage), gpu::ScissorRect{});
@@ -197,9 +196,9 @@ bool ZCPluginGraphicaGSMetal::FindChangedRegion() {
 int32_t ZCPluginGraphicaGSMetal::AfterDraw() {
     std::swap(fDrawnFrames, fFetchedFrames);
     fDrawnFramesValid = fFetchedFramesValid;
-    fDrawnPointedData = fFetchedPointedData;
     const auto* drawn = static_cast<const char*>(fDrawInstructions.GetPtr());
     fDrawnStream.assign(drawn, drawn + fDrawInstructions.GetPtrSize());
+    fDrawnPointedData = qrGS::ZCGraphicStreamFrameChecksums::PointedDataChecksum(drawn, fDrawnStream.size());
     // Images are known once drawn: the frames are placed again, or the next change would
     // redraw wherever such an image might have been.
     if (fDrawnFramesValid && fFetchedUnknownImages)

@@ -63,9 +63,10 @@ private:
         whole. The fetched stream's frames become them when it is committed. */
     std::vector<qrGS::SGSFrameSummary> fDrawnFrames, fFetchedFrames;
     bool fDrawnFramesValid = false, fFetchedFramesValid = false;
-    /** The bytes of the stream the picture shows, and whether it drew data from outside them. */
+    /** The bytes of the stream the picture shows, and the checksum of the data they point to. */
     std::vector<char> fDrawnStream;
-    bool fDrawnPointedData = false, fFetchedPointedData = false, fFetchedUnknownImages = false;
+    std::uint64_t fDrawnPointedData = 0;
+    bool fFetchedUnknownImages = false;
     qrGS::ZCGraphicStreamFrameChecksums fChecksums;
     /** Lists for the engine that execute only the frames meeting the damage. */
     std::vector<std::uint64_t> fOldChecksums, fNewChecksums;

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "quarvilib/controls/gs/GraphicStreamChecksums.h"
+#include "quarvilib/controls/gs/GraphicStreamRecordCheck.h"
 
 namespace qrQuarviV12_6_0_140::qrGS {
 
@@ -72,11 +74,25 @@ int ZCGraphicStreamFrameChecksums::Summarise(const char* stream, std::size_t len
     frames.clear();
     m_Frames = &frames;
     m_Open.clear();
-    m_NestedStreams = m_PointedData = m_UnknownImages = false;
+    m_NestedStreams = m_UnknownImages = false;
     ++m_Walks;
     const int result = ExecStream(stream, length);
     m_Frames = nullptr;
     return result;
+}
+
+std::uint64_t ZCGraphicStreamFrameChecksums::PointedDataChecksum(const char* stream, std::size_t length) {
+    std::uint64_t checksum = 0;
+    if (!stream || reinterpret_cast<std::uintptr_t>(stream) % 4 != 0) return checksum;
+    for (std::size_t offset = 0; offset < length;) {
+        const char* at = stream + offset;
+        if (CheckStreamRecord(at, length - offset, true) != 0) break;
+        SGSCommandHeader header;
+        std::memcpy(&header, at, sizeof header);
+        if (header.command == Tag::kDataPtr) checksum = Mix(checksum, GSStructChecksum(*reinterpret_cast<const SGSData*>(at)));
+        offset += std::size_t(header.size);
+    }
+    return checksum;
 }
 
 SGSRegion ZCGraphicStreamFrameChecksums::ChangedRegion(const std::vector<SGSFrameSummary>& before,
@@ -338,7 +354,6 @@ int ZCGraphicStreamFrameChecksums::ClipMultipleRects(const SGSClipMultipleRects&
 }
 
 int ZCGraphicStreamFrameChecksums::ResourcesBaseURL(const SGSData& record) {
-    m_PointedData = m_PointedData || record.header.command == Tag::kDataPtr;
     const std::uint64_t folder = DataChecksum(record);
     State(folder);
     if (folder != m_ImageFolder) {
@@ -354,7 +369,6 @@ int ZCGraphicStreamFrameChecksums::Font(const SGSFont& record) {
 }
 
 int ZCGraphicStreamFrameChecksums::Data(const SGSData& record) {
-    m_PointedData = m_PointedData || record.header.command == Tag::kDataPtr;
     State(DataChecksum(record));
     return 0;
 }

@@ -44,8 +44,10 @@ public:
     int Summarise(const char* stream, std::size_t length, std::vector<SGSFrameSummary>& frames);
     /** True when the last walk met a stream nested in another one. */
     bool HadNestedStreams() const { return m_NestedStreams; }
-    /** True when data of the last walk lay outside the stream: the same bytes may draw otherwise. */
-    bool HadPointedData() const { return m_PointedData; }
+    /** The checksum of the data that the stream's pointer records point to, 0 when it has none:
+        the same stream bytes draw the same while it stays the same. Reads the records' headers
+        only, up to the first that fails the checks; a stream of this process. */
+    static std::uint64_t PointedDataChecksum(const char* stream, std::size_t length);
     /** True when the last walk met an image whose size it could not learn. */
     bool HadUnknownImages() const { return m_UnknownImages; }
 
@@ -112,7 +114,6 @@ private:
     std::vector<Open> m_Open;
     std::uint64_t m_Walks = 0;
     bool m_NestedStreams = false;
-    bool m_PointedData = false;
     bool m_UnknownImages = false;
 };
 

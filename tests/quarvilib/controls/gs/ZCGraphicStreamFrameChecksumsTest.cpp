@@ -165,15 +165,22 @@ TEST_F(FrameChecksums, PointsOutsideTheStreamCountWhereverTheyLie) {
     }
     const auto& stream = writer.GetStreamMemObj();
     std::vector<SGSFrameSummary> before, now;
-    walker.Summarise(static_cast<const char*>(stream.GetPtr()), stream.GetPtrSize(), before);
-    EXPECT_TRUE(walker.HadPointedData());
+    const auto* bytes = static_cast<const char*>(stream.GetPtr());
+    walker.Summarise(bytes, stream.GetPtrSize(), before);
+    const std::uint64_t pointed = ZCGraphicStreamFrameChecksums::PointedDataChecksum(bytes, stream.GetPtrSize());
+    EXPECT_NE(pointed, 0u);
     EXPECT_TRUE(Covers(before[1].extent, {50, 50, 60, 70})) << "the polygon's points, placed in its frame";
     points[5] = points[7] = 40; // the same stream bytes, a taller shape
-    walker.Summarise(static_cast<const char*>(stream.GetPtr()), stream.GetPtrSize(), now);
+    EXPECT_NE(ZCGraphicStreamFrameChecksums::PointedDataChecksum(bytes, stream.GetPtrSize()), pointed);
+    walker.Summarise(bytes, stream.GetPtrSize(), now);
     const SGSRegion region = ZCGraphicStreamFrameChecksums::ChangedRegion(before, now);
     EXPECT_TRUE(Covers(region.Bounds(), {50, 50, 90, 70}));
-    EXPECT_FALSE(Summary({}).empty());
-    EXPECT_FALSE(walker.HadPointedData());
+    ZCGraphicStreamBinaryWriter inline_(0);
+    const auto& inlineStream = Write(inline_, {});
+    EXPECT_EQ(ZCGraphicStreamFrameChecksums::PointedDataChecksum(static_cast<const char*>(inlineStream.GetPtr()),
+                                                                 inlineStream.GetPtrSize()),
+              0u)
+        << "no pointer records";
 }
 
 TEST_F(FrameChecksums, TheListsExecuteOnlyTheFramesReachingTheRegion) {
