@@ -36,15 +36,14 @@ struct ZCGraphicaOverlayViews::Entry {
     std::shared_ptr<platform::Image> pictures[2];
     platform::gpu::ScissorRect behind[2];
     int shown = 1;
-    /** Display-link frames in a row that gave no new picture, and ticks counted while resting. */
+    /** Frames in a row that gave no new picture. */
     int quietFrames = 0;
-    uint64_t restingTicks = 0;
 };
 
 namespace {
 
-/** After this many quiet frames a view rests: its display link draws it on every kRestingInterval-th
-    tick only, until a frame gives a new picture or a pointer goes down on it. */
+/** After this many quiet frames a view rests: its display link ticks every kRestingInterval-th
+    screen frame only, until a frame gives a new picture or a pointer goes down on it. */
 constexpr int kQuietFramesBeforeResting = 30, kRestingInterval = 6;
 
 } // namespace
@@ -231,11 +230,17 @@ std::shared_ptr<platform::OverlayView> ZCGraphicaOverlayViews::GetOverlayView(Pl
 }
 
 void ZCGraphicaOverlayViews::LinkTick(PluginViewManager::ZSPluginView* view) {
-    Entry* entry = Find(view);
-    if (!entry) return;
-    // A resting view's plug-in is not asked for a stream at every tick: it would draw the same.
-    if (entry->quietFrames >= kQuietFramesBeforeResting && ++entry->restingTicks % kRestingInterval != 0) return;
     DrawFrame(view);
+    // A resting view's plug-in is not asked for a stream at every screen frame: it would draw the same.
+    if (Entry* entry = Find(view)) Pace(*entry, entry->quietFrames >= kQuietFramesBeforeResting);
+}
+
+void ZCGraphicaOverlayViews::Pace(Entry& entry, bool resting) {
+    const int interval = resting ? kRestingInterval : 1;
+    if (!entry.link || entry.link->frameInterval() == interval) return;
+    entry.link->stop();
+    entry.link->setFrameInterval(interval);
+    entry.link->start();
 }
 
 void ZCGraphicaOverlayViews::DrawFrame(PluginViewManager::ZSPluginView* view) {
@@ -302,6 +307,7 @@ void CarryPress(PluginViewManager::ZCEventData& data, const OverlayPointerEvent&
 
 void ZCGraphicaOverlayViews::Deliver(Entry& entry, const OverlayPointerEvent& event) {
     entry.quietFrames = 0; // the plug-in answers at once
+    Pace(entry, false);
     auto callback = entry.options.eventCallback;
     if (!callback) return;
     const ZCPoint2D<short> point{short(std::trunc(event.point.x)), short(std::trunc(event.point.y))};

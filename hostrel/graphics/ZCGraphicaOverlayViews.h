@@ -54,8 +54,8 @@ public:
 
     /** One frame: the view's draw callback, then its presented frame becomes the overlay's picture. */
     void DrawFrame(PluginViewManager::ZSPluginView* view);
-    /** The display link's tick: a frame, or for a view whose last frames gave no new picture one
-        frame in a few ticks only, until it changes again or a pointer goes down on it. */
+    /** The display link's tick: a frame; a view whose last frames gave no new picture is then
+        drawn at a few frames a second, until it changes again or a pointer goes down on it. */
     void LinkTick(PluginViewManager::ZSPluginView* view);
     std::shared_ptr<platform::OverlayView> GetOverlayView(PluginViewManager::ZSPluginView* view) const;
 
@@ -69,6 +69,8 @@ private:
     void Deliver(Entry& entry, const platform::OverlayPointerEvent& event);
     /** The GPU view's new frame as the overlay's picture, copying only what changed. */
     void ShowPresentedFrame(Entry& entry);
+    /** The display link at every screen frame, or resting at a few a second. */
+    void Pace(Entry& entry, bool resting);
 
     using DeviceMaker = std::shared_ptr<platform::gpu::GLES3Device> (*)();
     ZCGraphicaOverlayViews(DeviceMaker makeDevice, platform::OverlayHost& host);
