@@ -93,7 +93,18 @@ public:
 struct ScissorRect {
     int x = 0, y = 0, width = 0, height = 0; // top-left origin, pixels
     bool operator==(const ScissorRect&) const = default;
+    bool empty() const { return width <= 0 || height <= 0; }
 };
+
+/** The bounding rectangle of two; an empty one adds nothing. */
+inline ScissorRect Bounds(const ScissorRect& a, const ScissorRect& b) {
+    if (a.empty()) return b;
+    if (b.empty()) return a;
+    const int x0 = a.x < b.x ? a.x : b.x, y0 = a.y < b.y ? a.y : b.y;
+    const int x1 = a.x + a.width > b.x + b.width ? a.x + a.width : b.x + b.width;
+    const int y1 = a.y + a.height > b.y + b.height ? a.y + a.height : b.y + b.height;
+    return {x0, y0, x1 - x0, y1 - y0};
+}
 
 /** What a frame draws into: the view's drawable, its colour load action. */
 struct RenderPassDescriptor {
@@ -101,6 +112,11 @@ struct RenderPassDescriptor {
     LoadAction colorLoadAction = LoadAction::DontCare;
     int width = 0, height = 0;
     class View* view = nullptr; // whose drawable
+    /** The only pixels the pass may change (top-left origin), in up to four rectangles: the
+        commands run once cut to each, and only they are presented again. None (all empty): the
+        whole drawable. */
+    static constexpr int kDamageRects = 4;
+    ScissorRect damage[kDamageRects]{};
 };
 
 class View;

@@ -4,8 +4,10 @@
 #include <EGL/egl.h>
 #include <GLES3/gl3.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "platform/GLContext.h"
@@ -380,8 +382,11 @@ struct GLES3View::Targets {
     GLuint multisampleFramebuffer = 0, colorSamples = 0, stencilSamples = 0;
     GLuint resolveFramebuffer = 0, resolveColor = 0;
     int width = 0, height = 0;
+    /** The picture presented so far, kept between frames. */
     Image presented;
+    ScissorRect damageSinceTaken{};
     uint64_t presents = 0;
+    std::vector<uint8_t> readBack;
 
     void make(int w, int h) {
         auto& gl = shared->gl;
@@ -417,24 +422,56 @@ struct GLES3View::Targets {
         gl.glDeleteRenderbuffers(3, renderbuffers);
         multisampleFramebuffer = resolveFramebuffer = 0;
     }
-    /** Resolves the samples and reads the picture back, rows top first. */
-    void present() {
+    /** A damaged rectangle cut to the drawable. */
+    ScissorRect cut(const ScissorRect& d) const {
+        const int x0 = std::clamp(d.x, 0, width), y0 = std::clamp(d.y, 0, height);
+        const int x1 = std::clamp(d.x + d.width, 0, width), y1 = std::clamp(d.y + d.height, 0, height);
+        return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+    }
+    /** The pass's damaged rectangles cut to the drawable, into `out`; the whole drawable when it
+        names none or clears. Answers their count. */
+    int damageOf(const RenderPassDescriptor& pass, ScissorRect (&out)[RenderPassDescriptor::kDamageRects]) const {
+        int n = 0;
+        for (const ScissorRect& d : pass.damage)
+            if (d.width > 0 && d.height > 0) out[n++] = cut(d);
+        if (n == 0 || pass.colorLoadAction == LoadAction::Clear) {
+            out[0] = {0, 0, width, height};
+            return 1;
+        }
+        return n;
+    }
+    /** Resolves the samples of the damaged rectangles and reads them back into the kept
+        picture (rows top first); the rest of the picture stands. */
+    void present(const ScissorRect* damage, int count) {
+        const ScissorRect whole{0, 0, width, height};
+        if (presented.width != width || presented.height != height) {
+            presented = Image(width, height);
+            presented.premultiplied = false;
+            damage = &whole, count = 1;
+        }
+        ++presents;
+        for (int i = 0; i < count; ++i) {
+            damageSinceTaken = Bounds(damageSinceTaken, damage[i]);
+            resolveAndRead(damage[i]);
+        }
+    }
+    void resolveAndRead(const ScissorRect& damage) {
+        if (damage.width <= 0 || damage.height <= 0) return;
         auto& gl = shared->gl;
+        // GL's rows count from the bottom.
+        const int x0 = damage.x, y0 = height - (damage.y + damage.height), x1 = x0 + damage.width, y1 = y0 + damage.height;
         gl.glDisable(GL_SCISSOR_TEST);
         gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, multisampleFramebuffer);
         gl.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFramebuffer);
-        gl.glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        gl.glBlitFramebuffer(x0, y0, x1, y1, x0, y0, x1, y1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
         gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFramebuffer);
-        Image image(width, height);
-        std::vector<uint8_t> rows(image.pixels.size());
+        const std::size_t rowBytes = std::size_t(damage.width) * 4;
+        readBack.resize(rowBytes * std::size_t(damage.height));
         gl.glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        gl.glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
-        const std::size_t rowBytes = std::size_t(width) * 4;
-        for (int y = 0; y < height; ++y)
-            std::memcpy(image.at(0, y), &rows[std::size_t(height - 1 - y) * rowBytes], rowBytes);
-        image.premultiplied = false;
-        presented = std::move(image);
-        ++presents;
+        gl.glReadPixels(x0, y0, damage.width, damage.height, GL_RGBA, GL_UNSIGNED_BYTE, readBack.data());
+        for (int row = 0; row < damage.height; ++row)
+            std::memcpy(presented.at(damage.x, damage.y + damage.height - 1 - row), &readBack[std::size_t(row) * rowBytes],
+                        rowBytes);
     }
 };
 
@@ -502,33 +539,48 @@ class Executor {
 public:
     Executor(GLES3Shared& shared, GLES3View::Targets& targets) : shared_(shared), gl_(shared.gl), targets_(targets) {}
 
-    void run(const GLES3Encoder& encoder) {
+    /** Runs the commands once cut to each damaged rectangle of the pass; answers them. */
+    int run(const GLES3Encoder& encoder, ScissorRect (&damage)[RenderPassDescriptor::kDamageRects]) {
+        const int n = targets_.damageOf(encoder.pass, damage);
+        for (int i = 0; i < n; ++i) run(encoder, damage[i]);
+        return n;
+    }
+
+private:
+    void run(const GLES3Encoder& encoder, const ScissorRect& damage) {
+        // Every rectangle starts from the pass's state.
+        pipeline_ = nullptr, stencil_ = nullptr, reference_ = 0, texture_ = nullptr, sampler_ = nullptr;
+        std::fill(std::begin(buffers_), std::end(buffers_), nullptr);
+        std::fill(std::begin(offsets_), std::end(offsets_), 0);
+        damage_ = damage;
         gl_.glBindFramebuffer(GL_FRAMEBUFFER, targets_.multisampleFramebuffer);
         gl_.glViewport(0, 0, targets_.width, targets_.height);
-        gl_.glDisable(GL_SCISSOR_TEST);
+        gl_.glEnable(GL_SCISSOR_TEST);
+        setScissor(damage_);
         gl_.glClearStencil(0);
         gl_.glClear(encoder.pass.colorLoadAction == LoadAction::Clear ? GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT
                                                                       : GL_STENCIL_BUFFER_BIT);
         gl_.glEnable(GL_STENCIL_TEST);
-        gl_.glEnable(GL_SCISSOR_TEST);
-        gl_.glScissor(0, 0, targets_.width, targets_.height);
         gl_.glDisable(GL_CULL_FACE);
         gl_.glBindVertexArray(shared_.vertexArray);
         for (const Command& c : encoder.commands) apply(c);
         gl_.glBindVertexArray(0);
     }
 
-private:
+    /** A scissor in top-left pixels, cut to the damage. */
+    void setScissor(const ScissorRect& r) {
+        const int x0 = std::max(r.x, damage_.x), y0 = std::max(r.y, damage_.y);
+        const int x1 = std::min(r.x + std::max(0, r.width), damage_.x + damage_.width);
+        const int y1 = std::min(r.y + std::max(0, r.height), damage_.y + damage_.height);
+        gl_.glScissor(x0, targets_.height - std::max(y0, y1), std::max(0, x1 - x0), std::max(0, y1 - y0));
+    }
+
     void apply(const Command& c) {
         switch (c.kind) {
         case Command::Pipeline: pipeline_ = static_cast<const PipelineState*>(c.object); break;
         case Command::Stencil: stencil_ = static_cast<const DepthStencilState*>(c.object); break;
         case Command::StencilReference: reference_ = c.value; break;
-        case Command::Scissor: {
-            const ScissorRect& r = c.scissor;
-            gl_.glScissor(r.x, targets_.height - (r.y + r.height), std::max(0, r.width), std::max(0, r.height));
-            break;
-        }
+        case Command::Scissor: setScissor(c.scissor); break;
         case Command::Cull: break; // culling stays off: every draw shows both faces
         case Command::VertexBuffer:
             if (c.index >= 0 && c.index < 3) {
@@ -637,6 +689,7 @@ private:
     GLES3Shared& shared_;
     GLES3Functions& gl_;
     GLES3View::Targets& targets_;
+    ScissorRect damage_{};
     const PipelineState* pipeline_ = nullptr;
     const DepthStencilState* stencil_ = nullptr;
     uint32_t reference_ = 0;
@@ -646,31 +699,45 @@ private:
     const SamplerState* sampler_ = nullptr;
 };
 
+/** Its encoders and handlers are kept when the queue hands it out again, so a steady frame
+    allocates nothing. */
 class GLES3CommandBuffer final : public CommandBuffer {
 public:
     explicit GLES3CommandBuffer(std::shared_ptr<GLES3Shared> shared) : shared_(std::move(shared)) {}
     RenderCommandEncoder* renderCommandEncoder(const RenderPassDescriptor& pass) override {
-        auto& encoder = encoders_.emplace_back(std::make_unique<GLES3Encoder>());
-        encoder->pass = pass;
-        return encoder.get();
+        if (used_ == encoders_.size()) encoders_.push_back(std::make_unique<GLES3Encoder>());
+        GLES3Encoder& encoder = *encoders_[used_++];
+        encoder.pass = pass;
+        encoder.commands.clear();
+        encoder.ended = false;
+        return &encoder;
     }
     void presentDrawable() override { present_ = true; }
     void addCompletedHandler(std::function<void()> handler) override { handlers_.push_back(std::move(handler)); }
+    /** Drops what a frame that was never committed noted. */
+    void reset() {
+        used_ = 0;
+        present_ = false;
+        handlers_.clear();
+    }
     void commit() override {
         {
             GLES3Shared::Current current(*shared_);
             ++shared_->commits;
             GLES3View* presented = nullptr;
-            for (auto& encoder : encoders_) {
-                auto* view = dynamic_cast<GLES3View*>(encoder->pass.view);
+            ScissorRect damage[RenderPassDescriptor::kDamageRects];
+            int damaged = 0;
+            for (std::size_t i = 0; i < used_; ++i) {
+                auto* view = dynamic_cast<GLES3View*>(encoders_[i]->pass.view);
                 if (!view) continue;
-                Executor(*shared_, view->targets()).run(*encoder);
+                damaged = Executor(*shared_, view->targets()).run(*encoders_[i], damage);
                 presented = view;
             }
-            if (present_ && presented) presented->targets().present();
+            if (present_ && presented) presented->targets().present(damage, damaged);
             shared_->gl.glFinish();
         }
-        encoders_.clear();
+        used_ = 0;
+        present_ = false;
         for (auto& handler : handlers_) handler();
         handlers_.clear();
     }
@@ -678,6 +745,7 @@ public:
 private:
     std::shared_ptr<GLES3Shared> shared_;
     std::vector<std::unique_ptr<GLES3Encoder>> encoders_;
+    std::size_t used_ = 0;
     std::vector<std::function<void()>> handlers_;
     bool present_ = false;
 };
@@ -685,10 +753,16 @@ private:
 class GLES3CommandQueue final : public CommandQueue {
 public:
     explicit GLES3CommandQueue(std::shared_ptr<GLES3Shared> shared) : shared_(std::move(shared)) {}
-    std::shared_ptr<CommandBuffer> commandBuffer() override { return std::make_shared<GLES3CommandBuffer>(shared_); }
+    /** The last buffer again once nobody else holds it. */
+    std::shared_ptr<CommandBuffer> commandBuffer() override {
+        if (!spare_ || spare_.use_count() > 1) spare_ = std::make_shared<GLES3CommandBuffer>(shared_);
+        spare_->reset();
+        return spare_;
+    }
 
 private:
     std::shared_ptr<GLES3Shared> shared_;
+    std::shared_ptr<GLES3CommandBuffer> spare_;
 };
 
 } // namespace
@@ -765,7 +839,11 @@ void GLES3View::setBounds(double widthPoints, double heightPoints) {
     targets_->make(drawableWidth(), drawableHeight());
 }
 
-Image GLES3View::lastPresentedFrame() const { return targets_->presented; }
+Image GLES3View::lastPresentedFrame() const { return targets_->presents ? targets_->presented : Image(); }
+
+const Image& GLES3View::presentedFrame() const { return targets_->presented; }
+
+ScissorRect GLES3View::takePresentedDamage() { return std::exchange(targets_->damageSinceTaken, ScissorRect{}); }
 
 uint64_t GLES3View::presentCount() const { return targets_->presents; }
 

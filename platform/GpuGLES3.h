@@ -1,7 +1,8 @@
 #pragma once
 // The GPU back end on OpenGL ES 3.0: an ES3 context of its own, GLSL ES 3.0 shaders for the seven
 // pipelines, and off-screen views with 4× multisampled colour and 8-bit stencil. Encoders note
-// their commands; a command buffer runs them on the context when committed.
+// their commands; a command buffer runs them on the context when committed, cut to the pass's
+// damage, and presents by resolving and reading back that damage only.
 
 #include <memory>
 
@@ -48,6 +49,11 @@ public:
     void setBounds(double widthPoints, double heightPoints);
     /** The last presented frame, rows top first (empty before the first). */
     Image lastPresentedFrame() const;
+    /** The same without a copy; it changes at the next present. */
+    const Image& presentedFrame() const;
+    /** The pixels the presents since the last call changed (top-left origin, their bounding
+        rectangle); the rest of the frame stood. */
+    ScissorRect takePresentedDamage();
     /** Frames presented so far. */
     uint64_t presentCount() const;
 

@@ -191,6 +191,7 @@ int ZCGraphicStreamEngineMetal::EndFrame(const SGSCommandHeader&) {
 
 int ZCGraphicStreamEngineMetal::EndStream(const SGSCommandHeader& record) {
     const bool outermost = IsOutermost();
+    if (outermost) lastContainer = GetFrameStack().back().res_container;
     if (messageDrawer && outermost && Encoder()) {
         ZURect<short> box, out;
         box.bottom = 100;
@@ -296,6 +297,16 @@ ZCStResContainerGraphicStreamMetal* MetalContainer(ZCStResContainerGraphicStream
 }
 } // namespace
 
+bool ZCGraphicStreamEngineMetal::GetImageSize(std::int32_t resID, SGSSize& size) {
+    auto* container = MetalContainer(lastContainer);
+    if (!container || resID == kResIDFromFileName) return false;
+    gpu::Texture* texture = container->GetMTLTextureOrLoadFromPNG(short(resID));
+    if (!texture) return false;
+    const double scaling = container->GetMTLTextureScaling(short(resID));
+    size = {int(std::trunc(scaling * texture->width())), int(std::trunc(scaling * texture->height()))};
+    return true;
+}
+
 bool ZCGraphicStreamEngineMetal::LoadImage(std::int32_t resID, const SGSRect& drawRect, ImageToDraw& image) {
     auto* container = MetalContainer(GetFrameStack().back().res_container);
     if (!container || !Encoder()) return false;
@@ -365,6 +376,11 @@ int ZCGraphicStreamEngineMetal::DrawTheText(const SGSDrawText& record) {
 int ZCGraphicStreamEngineMetal::DrawOldStyle(const SGSOldStyleDraw& record) {
     if (record.callback) record.callback(record.user_data, const_cast<SGSOldStyleDraw*>(&record));
     return 0;
+}
+
+void ZCGraphicStreamEngineMetal::BeforeExceStream() {
+    lastContainer = nullptr;
+    ZCGraphicStreamEngineBase::BeforeExceStream();
 }
 
 std::unique_ptr<ZCStResContainerGraphicStream> ZCGraphicStreamEngineMetal::NewResContainerData(const FM::ZCStPath& folder) {

@@ -49,6 +49,9 @@ public:
                                        const std::vector<ZURect<short>>& clips, int alpha);
     /** A buffer of exactly `length` bytes from the pool. */
     gpu::Buffer* GetNextAvailableBufferWithLength(std::size_t length);
+    /** The drawn size in frame units of an image of the resource folder the last stream drew
+        from, as a draw at w = h = 0 places it; false when there is no such image. */
+    bool GetImageSize(std::int32_t resID, SGSSize& size);
     /** A diagnostic with no caller. */
     int DrawMetalTest() { return 0; }
 
@@ -71,6 +74,8 @@ protected:
     int ClipRect(const SGSClipRect& record) override;
     int ClipMultipleRects(const SGSClipMultipleRects& record) override;
     std::unique_ptr<ZCStResContainerGraphicStream> NewResContainerData(const FM::ZCStPath& folder) override;
+    /** Forgets the last stream's resource folder: a walk may close it. */
+    void BeforeExceStream() override;
 
 private:
     gpu::RenderCommandEncoder* Encoder() const { return renderer ? renderer->commandEncoder : nullptr; }
@@ -115,6 +120,8 @@ private:
     double uiScale = 1.0;
     QuarviMetalRenderer* renderer;
     std::unique_ptr<ZCTextDraw_Metal> messageDrawer;
+    /** The outermost stream's resource folder at its end; the base keeps it while streams name it. */
+    ZCStResContainerGraphicStream* lastContainer = nullptr;
 };
 
 } // namespace qrQuarviV12_6_0_140::qrGS

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "hostrel/graphics/CZSAUv3IOSView.h"
 #include "platform/Dispatch.h"
@@ -30,7 +31,22 @@ struct ZCGraphicaOverlayViews::Entry {
     /** The shape last asked for and the layer's size it was fitted into. */
     int fitWidth = 0, fitHeight = 0;
     platform::CGSize fittedInto;
+    /** Two pictures taking turns as the overlay's; each keeps the damage the other took since
+        it was shown, so it is brought up to date by copying only that. */
+    std::shared_ptr<platform::Image> pictures[2];
+    platform::gpu::ScissorRect behind[2];
+    int shown = 1;
+    /** Frames in a row that gave no new picture. */
+    int quietFrames = 0;
 };
+
+namespace {
+
+/** After this many quiet frames a view rests: its display link ticks every kRestingInterval-th
+    screen frame only, until a frame gives a new picture or a pointer goes down on it. */
+constexpr int kQuietFramesBeforeResting = 30, kRestingInterval = 6;
+
+} // namespace
 
 ZCGraphicaOverlayViews& ZCGraphicaOverlayViews::Shared() {
     // Kept for the process: views still shown at its end must not outlive the main run loop's links.
@@ -111,9 +127,10 @@ void ZCGraphicaOverlayViews::ShowView(PluginViewManager::ZSPluginView* view, boo
     Entry* entry = Find(view);
     if (!entry) return;
     entry->overlay->setHidden(!show);
+    entry->quietFrames = 0;
     if (!fDriveFrames) return;
     if (show && !entry->link) {
-        entry->link = std::make_unique<platform::DisplayLink>(platform::RunLoop::main(), [this, view] { DrawFrame(view); });
+        entry->link = std::make_unique<platform::DisplayLink>(platform::RunLoop::main(), [this, view] { LinkTick(view); });
         entry->link->start();
     } else if (!show && entry->link) {
         entry->link->invalidate();
@@ -212,15 +229,63 @@ std::shared_ptr<platform::OverlayView> ZCGraphicaOverlayViews::GetOverlayView(Pl
     return entry ? entry->overlay : nullptr;
 }
 
+void ZCGraphicaOverlayViews::LinkTick(PluginViewManager::ZSPluginView* view) {
+    DrawFrame(view);
+    // A resting view's plug-in is not asked for a stream at every screen frame: it would draw the same.
+    if (Entry* entry = Find(view)) Pace(*entry, entry->quietFrames >= kQuietFramesBeforeResting);
+}
+
+void ZCGraphicaOverlayViews::Pace(Entry& entry, bool resting) {
+    const int interval = resting ? kRestingInterval : 1;
+    if (!entry.link || entry.link->frameInterval() == interval) return;
+    entry.link->stop();
+    entry.link->setFrameInterval(interval);
+    entry.link->start();
+}
+
 void ZCGraphicaOverlayViews::DrawFrame(PluginViewManager::ZSPluginView* view) {
     Entry* entry = Find(view);
     if (!entry || !entry->overlay->shownInHierarchy()) return;
     RefitWhenParentChanged(*entry);
     if (entry->options.drawCallback) entry->options.drawCallback(entry->options.ownerData);
     const uint64_t presented = entry->gpuView->presentCount();
-    if (presented == entry->presented) return;
+    if (presented == entry->presented) {
+        if (entry->quietFrames < kQuietFramesBeforeResting) ++entry->quietFrames;
+        return;
+    }
+    entry->quietFrames = 0;
     entry->presented = presented;
-    entry->overlay->setPicture(std::make_shared<const platform::Image>(entry->gpuView->lastPresentedFrame()));
+    ShowPresentedFrame(*entry);
+}
+
+namespace {
+
+/** Copies a rectangle of `from` into `to`, two images of one size. */
+void CopyRect(const platform::Image& from, platform::Image& to, const platform::gpu::ScissorRect& r) {
+    const int x0 = std::clamp(r.x, 0, from.width), x1 = std::clamp(r.x + r.width, 0, from.width);
+    const int y0 = std::clamp(r.y, 0, from.height), y1 = std::clamp(r.y + r.height, 0, from.height);
+    if (x1 <= x0) return;
+    for (int y = y0; y < y1; ++y) std::memcpy(to.at(x0, y), from.at(x0, y), std::size_t(x1 - x0) * 4);
+}
+
+} // namespace
+
+void ZCGraphicaOverlayViews::ShowPresentedFrame(Entry& entry) {
+    const platform::Image& frame = entry.gpuView->presentedFrame();
+    const platform::gpu::ScissorRect damage = entry.gpuView->takePresentedDamage();
+    const int next = 1 - entry.shown;
+    std::shared_ptr<platform::Image>& picture = entry.pictures[next];
+    // A picture still read elsewhere, or of another size, is made anew.
+    if (!picture || picture.use_count() > 1 || picture->width != frame.width || picture->height != frame.height) {
+        picture = std::make_shared<platform::Image>(frame);
+    } else {
+        CopyRect(frame, *picture, platform::gpu::Bounds(entry.behind[next], damage));
+        picture->premultiplied = frame.premultiplied;
+    }
+    entry.behind[next] = {};
+    entry.behind[entry.shown] = platform::gpu::Bounds(entry.behind[entry.shown], damage);
+    entry.shown = next;
+    entry.overlay->setPicture(picture);
 }
 
 namespace {
@@ -241,6 +306,8 @@ void CarryPress(PluginViewManager::ZCEventData& data, const OverlayPointerEvent&
 } // namespace
 
 void ZCGraphicaOverlayViews::Deliver(Entry& entry, const OverlayPointerEvent& event) {
+    entry.quietFrames = 0; // the plug-in answers at once
+    Pace(entry, false);
     auto callback = entry.options.eventCallback;
     if (!callback) return;
     const ZCPoint2D<short> point{short(std::trunc(event.point.x)), short(std::trunc(event.point.y))};

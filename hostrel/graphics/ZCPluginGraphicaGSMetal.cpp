@@ -22,7 +22,12 @@ bool NamesNvidia(std::string name) {
 
 ZCPluginGraphicaGSMetal::ZCPluginGraphicaGSMetal(const char* gui, ZCGraphicaViewCalls* views,
                                                  std::shared_ptr<gpu::Device> device)
-    : ZCPluginGraphicaGS(gui, nullptr, views), fDevice(std::move(device)), fRenderer(std::make_unique<QuarviMetalRenderer>()) {}
+    : ZCPluginGraphicaGS(gui, nullptr, views), fDevice(std::move(device)), fRenderer(std::make_unique<QuarviMetalRenderer>()) {
+    fChecksums.SetImageSize([this](std::int32_t resID, qrGS::SGSSize& size) {
+        qrGS::ZCGraphicStreamEngineMetal* engine = GetMetalEngine();
+        return engine && engine->GetImageSize(resID, size);
+    });
+}
 
 void ZCPluginGraphicaGSMetal::SetUpRendererOnce() {
     if (fRendererSetUp) return;
@@ -83,7 +88,7 @@ int32_t ZCPluginGraphicaGSMetal::ActivateView() {
 
 int32_t ZCPluginGraphicaGSMetal::DeactivateView() {
     fEngine.reset();
-    fLastDrawnStream.clear();
+    fDrawnFramesValid = false;
     return ZCPluginGraphicaGS::DeactivateView();
 }
 
@@ -102,7 +107,7 @@ int32_t ZCPluginGraphicaGSMetal::BeforeDraw() {
         return kFrameSkipped;
     }
     if (!(bounds == fViewBounds) || screenScale != fScreenScale) {
-        fLastDrawnStream.clear();
+        fDrawnFramesValid = false;
         fViewBounds = bounds;
         fScreenScale = screenScale;
         ZURect<short> rect;
@@ -124,14 +129,16 @@ int32_t ZCPluginGraphicaGSMetal::BeforeDraw() {
     if (b != 0) return b;
     fDrawInstructions.ResizePtr(0);
     if (const int32_t result = fPlugin->GetDrawInstructionsForGui(fGUIName.c_str(), fDrawInstructions)) return result;
-    // A software rasteriser would spend the main thread on redrawing an unchanged picture.
-    if (RepeatsLastFrame()) return kFrameSkipped;
     QuarviMetalRenderer& r = *fRenderer;
     if (!r.commandQueue || !r.metalView) return kFrameSkipped;
+    // A software rasteriser would spend the main thread on redrawing unchanged pixels.
+    if (!FindChangedRegion()) return kFrameSkipped;
+    r.commandBuffer.reset(); // the queue hands out the same buffer again
     r.commandBuffer = r.commandQueue->commandBuffer();
     gpu::RenderPassDescriptor pass;
     if (!r.metalView->currentRenderPassDescriptor(pass)) return kFrameSkipped;
     if (pass.hasColorAttachment) pass.colorLoadAction = gpu::LoadAction::Load;
+    std::copy(std::begin(fDamage), std::end(fDamage), std::begin(pass.damage));
     if (fEncoderOpen && r.commandEncoder) r.commandEncoder->endEncoding();
     fEncoderOpen = true;
     r.commandEncoder = r.commandBuffer->renderCommandEncoder(pass);
@@ -140,18 +147,62 @@ int32_t ZCPluginGraphicaGSMetal::BeforeDraw() {
 
 int32_t ZCPluginGraphicaGSMetal::ExecStream() {
     if (fDrawInstructions.GetPtrSize() == 0 || !fEngine) return 0;
-    return fEngine->ExecStream(static_cast<const char*>(fDrawInstructions.GetPtr()), fDrawInstructions.GetPtrSize());
+    const char* stream = static_cast<const char*>(fDrawInstructions.GetPtr());
+    const std::size_t length = fDrawInstructions.GetPtrSize();
+    if (fExecuteChangedOnly) return fEngine->ExecStreamWithFrameChecksums(stream, length, fOldChecksums, fNewChecksums);
+    return fEngine->ExecStream(stream, length);
 }
 
-bool ZCPluginGraphicaGSMetal::RepeatsLastFrame() const {
-    const auto size = std::size_t(fDrawInstructions.GetPtrSize());
-    return size > 0 && size == fLastDrawnStream.size() &&
-           std::memcmp(fDrawInstructions.GetPtr(), fLastDrawnStream.data(), size) == 0;
+bool ZCPluginGraphicaGSMetal::FindChangedRegion() {
+    const char* stream = static_cast<const char*>(fDrawInstructions.GetPtr());
+    const std::size_t length = fDrawInstructions.GetPtrSize();
+    // The same bytes and the same data they point to draw the same: no need to walk them.
+    if (fDrawnFramesValid && length == fDrawnStream.size() && std::memcmp(stream, fDrawnStream.data(), length) == 0 &&
+        qrGS::ZCGraphicStreamFrameChecksums::PointedDataChecksum(stream, length) == fDrawnPointedData)
+        return false;
+    fFetchedFramesValid = fChecksums.Summarise(stream, length, fFetchedFrames) == 0 &&
+                          !fFetchedFrames.empty();
+    fFetchedUnknownImages = fChecksums.HadUnknownImages();
+    fExecuteChangedOnly = false;
+    std::fill(std::begin(fDamage), std::end(fDamage), gpu::ScissorRect{});
+    const double scale = fDrawScale;
+    if (!fDrawnFramesValid || !fFetchedFramesValid || !(scale > 0)) return true; // drawn whole
+    const qrGS::SGSRegion changed = qrGS::ZCGraphicStreamFrameChecksums::ChangedRegion(fDrawnFrames, fFetchedFrames);
+    // In drawable pixels, with a margin for smoothed edges.
+    const double width = fRenderer->metalView->drawableWidth(), height = fRenderer->metalView->drawableHeight();
+    qrGS::SGSRegion redrawn;
+    int damaged = 0;
+    for (int i = 0; i < changed.count; ++i) {
+        const ZURect<int>& r = changed.rects[i];
+        const double left = std::clamp(std::floor(r.left * scale) - 2, 0.0, width);
+        const double top = std::clamp(std::floor(r.top * scale) - 2, 0.0, height);
+        const double right = std::clamp(std::ceil(r.right * scale) + 2, 0.0, width);
+        const double bottom = std::clamp(std::ceil(r.bottom * scale) + 2, 0.0, height);
+        if (right <= left || bottom <= top) continue; // outside the drawable
+        fDamage[damaged++] = {int(left), int(top), int(right - left), int(bottom - top)};
+        // Every frame that reaches into the damage is drawn again over what the damage redraws.
+        redrawn.Add({int(std::floor(top / scale)) - 1, int(std::floor(left / scale)) - 1,
+                     int(std::ceil(bottom / scale)) + 1, int(std::ceil(right / scale)) + 1});
+    }
+    if (damaged == 0) return false; // the picture shows the same
+    // A nested stream takes checksum entries inside skipped frames too: such streams run whole.
+    if (!fChecksums.HadNestedStreams()) {
+        qrGS::ZCGraphicStreamFrameChecksums::ListsExecutingOnly(fFetchedFrames, redrawn, fOldChecksums, fNewChecksums);
+        fExecuteChangedOnly = true;
+    }
+    return true;
 }
 
 int32_t ZCPluginGraphicaGSMetal::AfterDraw() {
-    const auto* stream = static_cast<const char*>(fDrawInstructions.GetPtr());
-    fLastDrawnStream.assign(stream, stream + fDrawInstructions.GetPtrSize());
+    std::swap(fDrawnFrames, fFetchedFrames);
+    fDrawnFramesValid = fFetchedFramesValid;
+    const auto* drawn = static_cast<const char*>(fDrawInstructions.GetPtr());
+    fDrawnStream.assign(drawn, drawn + fDrawInstructions.GetPtrSize());
+    fDrawnPointedData = qrGS::ZCGraphicStreamFrameChecksums::PointedDataChecksum(drawn, fDrawnStream.size());
+    // Images are known once drawn: the frames are placed again, or the next change would
+    // redraw wherever such an image might have been.
+    if (fDrawnFramesValid && fFetchedUnknownImages)
+        fDrawnFramesValid = fChecksums.Summarise(drawn, fDrawnStream.size(), fDrawnFrames) == 0 && !fDrawnFrames.empty();
     QuarviMetalRenderer& r = *fRenderer;
     fEncoderOpen = false;
     fFrameInFlight.store(true, std::memory_order_release);

@@ -1,6 +1,7 @@
 #pragma once
 // The GPU back end of the plug-in graphics view: the renderer's states, the engine while the
-// view is active, and one frame in flight at most.
+// view is active, and one frame in flight at most. A frame redraws only the region where the
+// fetched stream's frame checksums differ from those of the stream the picture shows.
 // Main thread; a command buffer's completion clears the frame-in-flight flag on a thread of the GPU
 // back end.
 
@@ -10,6 +11,7 @@
 
 #include "hostrel/graphics/QuarviMetalRenderer.h"
 #include "hostrel/graphics/ZCPluginGraphicaGS.h"
+#include "quarvilib/controls/gs/ZCGraphicStreamFrameChecksums.h"
 
 namespace qrQuarviV12_6_0_140 {
 
@@ -40,9 +42,15 @@ public:
     bool IsEncoderOpen() const { return fEncoderOpen; }
     float GetScreenScale() const { return fScreenScale; }
 
+    /** The next frame draws the whole picture again, changed or not. */
+    void RedrawWhole() { fDrawnFramesValid = false; }
+    /** The pixels the last frame redrew (top-left origin); all empty: all of them. */
+    const gpu::ScissorRect (&GetLastDamage() const)[gpu::RenderPassDescriptor::kDamageRects] { return fDamage; }
+
 private:
-    /** The fetched stream is the one the last frame drew, at the same size: its picture stands. */
-    bool RepeatsLastFrame() const;
+    /** Compares the fetched stream's frame checksums with those of the picture: false when it
+        shows the same, else notes the damage and the frames to execute. */
+    bool FindChangedRegion();
 
     float fScreenScale = 1.0f;
     /** The renderer's device and states, once. */
@@ -51,8 +59,19 @@ private:
     /** The device asked for, until the renderer is set up. */
     std::shared_ptr<platform::gpu::Device> fDevice;
     bool fRendererSetUp = false;
-    /** What the last presented frame drew; emptied whenever the next frame must be drawn. */
-    std::vector<char> fLastDrawnStream;
+    /** The frames of the stream the picture shows; not valid when the next frame must be drawn
+        whole. The fetched stream's frames become them when it is committed. */
+    std::vector<qrGS::SGSFrameSummary> fDrawnFrames, fFetchedFrames;
+    bool fDrawnFramesValid = false, fFetchedFramesValid = false;
+    /** The bytes of the stream the picture shows, and the checksum of the data they point to. */
+    std::vector<char> fDrawnStream;
+    std::uint64_t fDrawnPointedData = 0;
+    bool fFetchedUnknownImages = false;
+    qrGS::ZCGraphicStreamFrameChecksums fChecksums;
+    /** Lists for the engine that execute only the frames meeting the damage. */
+    std::vector<std::uint64_t> fOldChecksums, fNewChecksums;
+    bool fExecuteChangedOnly = false;
+    gpu::ScissorRect fDamage[gpu::RenderPassDescriptor::kDamageRects]{};
     bool fEncoderOpen = false;
     /** Shared with the completion handler, which may run after the view went. */
     std::shared_ptr<std::atomic<bool>> fFrameInFlightShared = std::make_shared<std::atomic<bool>>(false);

@@ -9,6 +9,7 @@
 
 #include "quarvilib/controls/gs/GraphicStreamChecksums.h"
 #include "quarvilib/controls/gs/GraphicStreamTexts.h"
+#include "quarvilib/controls/gs/ZCGraphicStreamFrameChecksums.h"
 #include "quarvilib/controls/gs/ZCGraphicStreamToSVG.h"
 #include "quarvilib/controls/gs/ZCGraphicStreamToYAML.h"
 
@@ -72,6 +73,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     renderer.ExecStream(stream, size); // a second pass over the same stream
     const std::vector<std::uint64_t> oldList(size / 64, 1), newList(size / 128, 1);
     renderer.ExecStreamWithFrameChecksums(stream, size, oldList, newList);
+
+    // The frames summed and placed, compared with the stream cut short, and only those meeting
+    // the change executed.
+    ZCGraphicStreamFrameChecksums checksums;
+    checksums.SetStreamSource(EStreamSource::kOutsideProcess);
+    checksums.SetImageSize([](std::int32_t id, SGSSize& image) {
+        image = {id % 512, (id / 512) % 512};
+        return id >= 0;
+    });
+    std::vector<SGSFrameSummary> whole, shorter;
+    checksums.Summarise(stream, size, whole);
+    checksums.Summarise(stream, size / 2 / 4 * 4, shorter);
+    const SGSRegion changed = ZCGraphicStreamFrameChecksums::ChangedRegion(shorter, whole);
+    std::vector<std::uint64_t> skipOld, skipNew;
+    ZCGraphicStreamFrameChecksums::ListsExecutingOnly(whole, changed, skipOld, skipNew);
+    renderer.ExecStreamWithFrameChecksums(stream, size, skipOld, skipNew);
 
     ZCGraphicStreamToYAML yaml;
     yaml.SetStreamSource(EStreamSource::kOutsideProcess);

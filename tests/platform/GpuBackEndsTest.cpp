@@ -1,7 +1,9 @@
 // The GPU back ends: what the recording one notes, and the OpenGL ES 3.0 one's scissor, stencil,
 // blending and texture orientation, read back from its view.
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -85,12 +87,14 @@ protected:
         uniforms = BufferOf(*device, std::vector<Uniforms>(1));
     }
 
-    /** One frame: `body` encodes; the presented picture. */
-    template <typename Body> platform::Image Frame(Body body) {
+    /** One frame: `body` encodes; the presented picture. A pass with damage loads the last
+        frame and changes only the damage. */
+    template <typename Body> platform::Image Frame(Body body, std::vector<ScissorRect> damage = {}) {
         auto commands = queue->commandBuffer();
         RenderPassDescriptor pass;
         view->currentRenderPassDescriptor(pass);
-        pass.colorLoadAction = LoadAction::Clear;
+        pass.colorLoadAction = damage.empty() ? LoadAction::Clear : LoadAction::Load;
+        std::copy(damage.begin(), damage.end(), std::begin(pass.damage));
         RenderCommandEncoder* encoder = commands->renderCommandEncoder(pass);
         body(*encoder);
         encoder->endEncoding();
@@ -133,6 +137,31 @@ TEST_F(GpuGLES3BackEnd, ScissorCountsFromTheTopLeftCorner) {
     EXPECT_EQ(frame.at(2, 1)[0], 255);
     EXPECT_EQ(frame.at(2, 12)[0], 0);
     EXPECT_EQ(frame.at(12, 1)[0], 0);
+}
+
+TEST_F(GpuGLES3BackEnd, ADamagedPassChangesAndPresentsOnlyItsRectangles) {
+    auto use = device->newDepthStencilState(StencilKind::Use);
+    Frame([&](RenderCommandEncoder& e) {
+        e.setDepthStencilState(use.get());
+        Quad(e, PipelineKind::Vertexes, -1, -1, 1, 1, {1, 0, 0, 1});
+    });
+    EXPECT_EQ(view->takePresentedDamage(), (ScissorRect{0, 0, 16, 16})) << "a cleared frame changes everything";
+    const platform::Image frame = Frame(
+        [&](RenderCommandEncoder& e) {
+            e.setDepthStencilState(use.get());
+            e.setScissorRect({0, 0, 16, 16}); // still cut to the damage
+            Quad(e, PipelineKind::Vertexes, -1, -1, 1, 1, {0, 0, 1, 1});
+        },
+        {{2, 2, 4, 4}, {10, 9, 3, 5}});
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            const bool damaged = (x >= 2 && x < 6 && y >= 2 && y < 6) || (x >= 10 && x < 13 && y >= 9 && y < 14);
+            ASSERT_EQ(frame.at(x, y)[2], damaged ? 255 : 0) << x << "," << y;
+            ASSERT_EQ(frame.at(x, y)[0], damaged ? 0 : 255) << x << "," << y;
+        }
+    EXPECT_EQ(view->takePresentedDamage(), (ScissorRect{2, 2, 11, 12})) << "the bounds of both rectangles";
+    EXPECT_EQ(view->takePresentedDamage(), (ScissorRect{})) << "taken";
+    EXPECT_EQ(std::memcmp(view->presentedFrame().pixels.data(), frame.pixels.data(), frame.pixels.size()), 0);
 }
 
 TEST_F(GpuGLES3BackEnd, StencilShapesLimitLaterDrawsUntilTheReferenceDrops) {

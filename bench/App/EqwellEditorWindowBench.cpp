@@ -1,0 +1,204 @@
+// The app in a window with the equaliser's editor open, as a person sees it: the ten-band
+// equaliser inserted on a new audio track as the insert chooser does it, its editor shown in the
+// effect rack. Then, once it settled, 10 s at rest and 5 s with one band's gain turned at 60 steps
+// a second through the unit's parameter tree, as a knob's drag or its automation turns it. For
+// each: the editor's new pictures ("editor_fps"), the window's presents ("window_fps") and the CPU
+// time of the whole process ("cpu_percent" of one core). Goal: at rest no picture nor present and
+// under 0.5 % of a core; turned, 60 pictures a second.
+//
+// Needs an X display (run under xvfb-run -s "-screen 0 1280x1024x24"); the software rasteriser
+// as in use: LP_NUM_THREADS=4. The app runs once per process: choose a case with --benchmark_filter.
+
+#include <benchmark/benchmark.h>
+
+#include <time.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <utility>
+
+#include "App/AppDelegate.h"
+#include "Model/Effects/EffectMediator.h"
+#include "Model/Project/Project.h"
+#include "Model/Project/Song.h"
+#include "Model/Project/SongTrackList.h"
+#include "Model/Project/SoundLane.h"
+#include "Pixwell/Rendering/PWView.h"
+#include "Sonnery/Buses/SNBus.h"
+#include "Sonnery/Effects/SNEffectAU.h"
+#include "Sonnery/Input/SNAudioUnitExt.h"
+#include "Sonnery/Input/SNAudioUnitExtNode.h"
+#include "Sonnery/Sonnery.h"
+#include "platform/Application.h"
+#include "platform/AudioUnit.h"
+#include "platform/Dispatch.h"
+#include "platform/GLContext.h"
+#include "platform/NotificationCenter.h"
+#include "platform/OverlayHost.h"
+
+namespace {
+
+using namespace tonaro;
+
+constexpr const char* kEqualiserName = "Quarvi: Eqwell 10 Stereo";
+/** Band 6's gain in the unit's tree: states 0 to 1000 for -18 to +18 dB. */
+constexpr uint64_t kGainAddress = 27;
+constexpr double kLaunchSeconds = 3, kEditorSeconds = 20, kSettleSeconds = 5;
+constexpr double kRestSeconds = 10, kTurnSeconds = 5;
+
+double processCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + 1e-9 * double(now.tv_nsec);
+}
+
+void sleepSeconds(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
+
+template <typename Done> bool waitFor(Done done, double seconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        sleepSeconds(0.05);
+    }
+    return true;
+}
+
+struct Figures {
+    double editorFps = 0, windowFps = 0, cpuPercent = 0;
+    std::string failure;
+};
+
+std::atomic<long> editorPictures{0};
+std::filesystem::path benchHome;
+
+/** The equaliser on a new audio track's first insert, as the chooser places it; its unit. */
+std::shared_ptr<SNEffectAU> insertEqualiser(std::string& failure) {
+    std::shared_ptr<SNEffectAU> effect;
+    platform::DispatchQueue::main().sync([&] {
+        SNAudioUnitExt* host = Sonnery::sharedInstance().audioUnitExt();
+        std::shared_ptr<SNAudioUnitExtNode> blueprint;
+        if (host)
+            for (const auto& node : host->getBlueprintNodesOfType(1, false, true))
+                if (node && node->name() == kEqualiserName) blueprint = node;
+        const auto lane = SongTrackList(Project::sharedInstance().song()).addSoundLaneWithEffects(false);
+        if (!blueprint || !lane || !lane->bus()) {
+            failure = blueprint ? "no audio track with a bus" : std::string("the host lists no ") + kEqualiserName;
+            return;
+        }
+        effect = EffectMediator::getDefaultEffectOfType<SNEffectAU>();
+        auto node = host->connectNode(blueprint);
+        effect->setNode(node);
+        if (node) node->createAudioUnitAsync();
+        EffectMediator::addEffect(effect, 0, lane->bus().get(), false);
+        EffectMediator::setEffect(effect.get(), true);
+    });
+    return effect;
+}
+
+/** Frames, presents and CPU over `seconds` while `during` runs every 1/60 s. */
+template <typename During> void measure(double seconds, Figures& figures, During during) {
+    platform::Drawable* layer = PWView::sharedInstance().layer();
+    const uint64_t presents = layer ? layer->presentCount() : 0;
+    const long pictures = editorPictures.load();
+    const double cpu = processCpuSeconds();
+    const auto start = std::chrono::steady_clock::now();
+    for (long step = 0;; ++step) {
+        const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (elapsed >= seconds) break;
+        during(step);
+        std::this_thread::sleep_until(start + std::chrono::duration<double>((step + 1) / 60.0));
+    }
+    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    figures.cpuPercent = 100 * (processCpuSeconds() - cpu) / elapsed;
+    figures.editorFps = double(editorPictures.load() - pictures) / elapsed;
+    figures.windowFps = double((layer ? layer->presentCount() : 0) - presents) / elapsed;
+}
+
+Figures runApp(bool turning) {
+    Figures figures;
+    setenv("TONARO_AUDIO", "null", 1);
+    char home[] = "/tmp/tonaro-editor-bench-XXXXXX";
+    if (mkdtemp(home)) {
+        setenv("TONARO_HOME", home, 1);
+        benchHome = home;
+    }
+    // Kept to the process's end: its render thread may still draw after the run loop returned.
+    auto* delegate = new AppDelegate;
+    const uint64_t observer = platform::OverlayHost::shared().addPictureObserver([] { ++editorPictures; });
+    std::thread driver([&] {
+        sleepSeconds(kLaunchSeconds);
+        const std::shared_ptr<SNEffectAU> effect = insertEqualiser(figures.failure);
+        std::shared_ptr<platform::AUAudioUnit> unit;
+        if (effect && !waitFor([&] { return (unit = effect->node() ? effect->node()->auAudioUnit() : nullptr) != nullptr; },
+                               kEditorSeconds))
+            figures.failure = "the equaliser's unit did not start";
+        platform::AUParameter* gain = unit && unit->parameterTree() ? unit->parameterTree()->parameterWithAddress(kGainAddress) : nullptr;
+        if (figures.failure.empty() && !gain) figures.failure = "the unit has no band gain";
+        if (figures.failure.empty()) {
+            const int64_t target = EffectMediator::getTargetId(effect.get());
+            platform::DispatchQueue::global().async(
+                [target] { platform::post("toggleEffectRack", {{"effectTargetId", target}}); });
+            const long before = editorPictures.load();
+            if (!waitFor([&] { return editorPictures.load() > before; }, kEditorSeconds))
+                figures.failure = "the editor showed no picture";
+        }
+        if (figures.failure.empty()) {
+            sleepSeconds(kSettleSeconds);
+            if (turning)
+                measure(kTurnSeconds, figures, [&](long step) { gain->setValue(float(250 + (step % 60) * 500 / 59)); });
+            else
+                measure(kRestSeconds, figures, [](long) {});
+        }
+        platform::Application::shared().terminate(0);
+    });
+    char name[] = "tonaro";
+    char* argv[] = {name, nullptr};
+    platform::Application::shared().run(1, argv, *delegate);
+    driver.join();
+    platform::OverlayHost::shared().removePictureObserver(observer);
+    return figures;
+}
+
+bool appHasRun = false;
+
+void BM_EqualiserEditorInAWindow(benchmark::State& state) {
+    if (std::getenv("DISPLAY") == nullptr) {
+        state.SkipWithError("no X display: run under xvfb-run");
+        return;
+    }
+    if (std::exchange(appHasRun, true)) {
+        state.SkipWithError("the app runs once per process: choose one case with --benchmark_filter");
+        return;
+    }
+    for (auto _ : state) {
+        const Figures figures = runApp(state.range(0) != 0);
+        if (!figures.failure.empty()) {
+            state.SkipWithError(figures.failure.c_str());
+            return;
+        }
+        state.SetIterationTime(state.range(0) != 0 ? kTurnSeconds : kRestSeconds);
+        state.counters["editor_fps"] = figures.editorFps;
+        state.counters["window_fps"] = figures.windowFps;
+        state.counters["cpu_percent"] = figures.cpuPercent;
+    }
+}
+BENCHMARK(BM_EqualiserEditorInAWindow)->ArgName("turning")->Arg(0)->Arg(1)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+} // namespace
+
+// The app's services live until the process ends, as in the app: no static destruction.
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::fflush(nullptr);
+    std::error_code ignored;
+    if (!benchHome.empty()) std::filesystem::remove_all(benchHome, ignored);
+    std::_Exit(0);
+}
