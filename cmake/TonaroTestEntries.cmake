@@ -37,7 +37,11 @@ function(tonaro_add_test_entries program list_file prefix directory isolated)
     # process (nor does a test write into ~/.cache). Given at the program's start: the cache
     # setting made from inside the process before main made the leak checker's tracer crash on a
     # bogus dynamic-TLS record at every exit.
+    # The leak checker of clang 14 follows the blocks of libraries opened while the program runs
+    # (FFmpeg's, at the first import) through __tls_get_addr; under glibc 2.36 one of its records
+    # can be bogus, and its tracer crashed on it at exit. It does not follow them: thread stacks,
+    # static TLS and the heap are still searched.
     set_tests_properties(${entries} PROPERTIES ENVIRONMENT_MODIFICATION
-                         "LP_NUM_THREADS=set:0;MESA_SHADER_CACHE_DISABLE=set:true")
+                         "LP_NUM_THREADS=set:0;MESA_SHADER_CACHE_DISABLE=set:true;ASAN_OPTIONS=string_append::intercept_tls_get_addr=0")
   endif()
 endfunction()
