@@ -45,8 +45,9 @@ constexpr float kMaxVolume = 3.9810717f;
 constexpr float kVolumeSnapAbove = 3.582964440483854f;
 constexpr double kSnapHoldSeconds = 0.7;
 constexpr int32_t kInstrumentSynth = 2;
-// Effect rows sort by slot first, then by their place in the class's list (lists hold up to 26).
-constexpr int32_t kSlotSortStride = 10;
+// Effect rows sort by slot first, then by their place in the effect's list (a hosted unit's
+// list may run to hundreds of parameters).
+constexpr int32_t kSlotSortStride = 1000;
 
 bool isTrackTarget(int32_t g) {
     return g >= 100 && g % 100 == 0;

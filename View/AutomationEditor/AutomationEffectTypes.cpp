@@ -1,8 +1,10 @@
 #include "View/AutomationEditor/AutomationEffectTypes.h"
 
+#include <algorithm>
 #include <typeinfo>
 #include <vector>
 
+#include "Model/Effects/EffectParameters.h"
 #include "Model/Effects/SNBrimvaleBeatloom.h"
 #include "Model/Effects/SNBrimvaleBrickwall.h"
 #include "Model/Effects/SNBrimvaleChambraSE.h"
@@ -31,7 +33,10 @@
 #include "Model/Effects/SNDravikTapeDelay.h"
 #include "Model/Effects/SNDravikWahPedal.h"
 #include "Sonnery/Effects/SNDelay.h"
+#include "Sonnery/Effects/SNEffectAU.h"
 #include "Sonnery/Effects/SNFilter.h"
+#include "Sonnery/Input/SNAudioUnitExtNode.h"
+#include "platform/AudioUnit.h"
 
 namespace tonaro {
 
@@ -77,6 +82,23 @@ const std::vector<EffectTypes>& effectTypeRows() {
     return rows;
 }
 
+/** A hosted unit's parameters by their lane types (the node's ids), once each, in tree order. */
+std::vector<AutomationEffectTypes::Entry> hostedTypes(const SNEffectAU& effect) {
+    std::vector<AutomationEffectTypes::Entry> types;
+    const auto node = effect.node();
+    const auto unit = node ? node->auAudioUnit() : nullptr;
+    const platform::AUParameterTree* tree = unit ? unit->parameterTree() : nullptr;
+    if (!tree) return types;
+    for (const auto& parameter : tree->allParameters()) {
+        const uint32_t type = node->getIdOfParameterWithAddress(parameter->address());
+        if (type < EffectParameters::kFirstHostedType) continue;
+        const bool listed =
+            std::any_of(types.begin(), types.end(), [&](const auto& entry) { return entry.type == type; });
+        if (!listed) types.push_back({type, int32_t(types.size() + 1)});
+    }
+    return types;
+}
+
 struct EffectDefault {
     const std::type_info* cls;
     uint32_t type;
@@ -84,9 +106,10 @@ struct EffectDefault {
 
 } // namespace
 
-std::span<const AutomationEffectTypes::Entry> AutomationEffectTypes::typesForEffect(const SNEffectTemplate* effect) {
+std::vector<AutomationEffectTypes::Entry> AutomationEffectTypes::typesForEffect(const SNEffectTemplate* effect) {
     if (!effect) return {};
     const std::type_info& cls = typeid(*effect);
+    if (cls == typeid(SNEffectAU)) return hostedTypes(static_cast<const SNEffectAU&>(*effect));
     for (const EffectTypes& row : effectTypeRows())
         if (*row.cls == cls) return row.types;
     return {};
@@ -104,6 +127,10 @@ uint32_t AutomationEffectTypes::defaultTypeForEffect(const SNEffectTemplate* eff
     constexpr uint32_t kGenericMix = 10000;
     if (!effect) return kGenericMix;
     const std::type_info& cls = typeid(*effect);
+    if (cls == typeid(SNEffectAU)) {
+        const std::vector<Entry> hosted = hostedTypes(static_cast<const SNEffectAU&>(*effect));
+        return hosted.empty() ? kGenericMix : hosted.front().type;
+    }
     for (const EffectDefault& entry : kDefaults)
         if (*entry.cls == cls) return entry.type;
     return kGenericMix;

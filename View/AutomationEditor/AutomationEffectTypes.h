@@ -1,14 +1,15 @@
 #pragma once
 
 #include <cstdint>
-#include <span>
+#include <vector>
 
 namespace tonaro {
 
 class SNEffectTemplate;
 
 /** The automation types the editor offers for each effect class, in list order with their
-    sort offsets, and each class's default type. Classes match exactly (no subclasses). */
+    sort offsets, and each class's default type. Classes match exactly (no subclasses). A hosted
+    unit offers the parameters of its tree, in the tree's order. Any thread. */
 class AutomationEffectTypes final {
 public:
     struct Entry {
@@ -16,9 +17,10 @@ public:
         int32_t offset;
     };
 
-    /** Empty for a class without rows (and for nullptr). */
-    static std::span<const Entry> typesForEffect(const SNEffectTemplate* effect);
-    /** 10000 for a class without its own default and for nullptr. */
+    /** Empty for a class without rows, a hosted unit without a live unit, and nullptr. */
+    static std::vector<Entry> typesForEffect(const SNEffectTemplate* effect);
+    /** A hosted unit's first parameter; 10000 for a class without its own default (and a
+        unit without parameters) and for nullptr. */
     static uint32_t defaultTypeForEffect(const SNEffectTemplate* effect);
 };
 

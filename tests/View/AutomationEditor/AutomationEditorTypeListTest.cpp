@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Model/Effects/EffectMediator.h"
@@ -13,8 +15,14 @@
 #include "Pixwell/Nodes/PWList.h"
 #include "Pixwell/Nodes/PWListRow.h"
 #include "Sonnery/Buses/SNBus.h"
+#include "Sonnery/Effects/SNEffectAU.h"
 #include "Sonnery/Effects/SNFilter.h"
+#include "Sonnery/Input/SNAudioUnitExt.h"
+#include "Sonnery/Input/SNAudioUnitExtNode.h"
+#include "Sonnery/Sonnery.h"
 #include "tests/View/AutomationEditor/AutomationEditorTestSupport.h"
+#include "tests/support/LoadScale.h"
+#include "tests/support/TestAudioUnits.h"
 
 namespace tonaro {
 namespace {
@@ -62,6 +70,36 @@ template <typename Effect> std::shared_ptr<Effect> insertOn(TrackTemplate& track
     track.bus()->addEffect(effect);
     return effect;
 }
+
+/** The test echo unit (two parameters) live in a hosted insert; disconnected at the end. */
+struct HostedInsert {
+    explicit HostedInsert(TrackTemplate& track) {
+        testing::registerTestAudioUnits();
+        host = Sonnery::sharedInstance().audioUnitExt();
+        if (!host) return;
+        host->nodeListChanged();
+        for (int kind = 0; kind <= 3 && !node; ++kind)
+            for (const auto& blueprint : host->getBlueprintNodesOfType(kind, true, false))
+                if (blueprint->compDesc().componentSubType == testing::kEchoInstrument.componentSubType)
+                    node = host->connectNode(blueprint);
+        if (!node) return;
+        node->createAudioUnitAsync();
+        const auto deadline = testing::deadlineIn(10);
+        while (!node->initialized() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        effect->setNode(node);
+        effect->setEnabled(true);
+        track.bus()->addEffect(effect);
+    }
+    ~HostedInsert() {
+        if (host && node) host->disconnectNode(node);
+    }
+    uint32_t typeOf(platform::AUParameterAddress address) const { return node->getIdOfParameterWithAddress(address); }
+
+    SNAudioUnitExt* host = nullptr;
+    std::shared_ptr<SNAudioUnitExtNode> node;
+    std::shared_ptr<SNEffectAU> effect = std::make_shared<SNEffectAU>();
+};
 
 TEST(AutomationEditorTypes, NamesCarryTheirTargetPrefixUnlessShortened) {
     AutomationRig rig;
@@ -199,6 +237,31 @@ TEST(AutomationEditorTypeList, LongEffectListsStayInTheirSlot) {
     EXPECT_EQ(rows[25], rig.editor->getNameOfAutomationType(11072, 103, true)) << "the strip's last type";
     EXPECT_EQ(rows[26], rig.editor->getNameOfAutomationType(10008, 104, true));
     EXPECT_EQ(rows[27], rig.editor->getNameOfAutomationType(10009, 104, true));
+}
+
+TEST(AutomationEditorTypeList, AHostedInsertOffersEveryParameterOfItsUnit) {
+    AutomationRig rig;
+    auto track = rig.addTrack();
+    HostedInsert insert(*track);
+    if (!insert.host) GTEST_SKIP() << "no hosting on this machine";
+    ASSERT_TRUE(insert.node && insert.node->initialized()) << "the test unit did not come up";
+    const uint32_t level = insert.typeOf(testing::TestEchoInstrument::kLevel);
+    const uint32_t tone = insert.typeOf(testing::TestEchoInstrument::kTone);
+    ASSERT_GE(level, Automator::kFirstHostedType);
+    ASSERT_GE(tone, Automator::kFirstHostedType);
+    EXPECT_EQ(rig.editor->getDefaultTypeForTarget(101), level) << "the unit's first parameter, not a built-in type";
+
+    rig.open();
+    rig.editor->typePulldownTouched();
+    const std::vector<std::string> rows = rowsOf(*rig.editor->typeList(), "Track 1 Inserts");
+    ASSERT_EQ(rows, (std::vector<std::string>{rig.editor->getNameOfAutomationType(level, 101, true),
+                                              rig.editor->getNameOfAutomationType(tone, 101, true)}));
+    EXPECT_NE(rows[1].find("Tone"), std::string::npos) << rows[1];
+    const auto row = rig.editor->typeList()->getRowWithId(PWListRow::Id{AutomationEditorView::typeRowId(tone, 101)});
+    ASSERT_TRUE(row);
+    rig.editor->typeListRowTapped(row);
+    EXPECT_EQ(rig.editor->type(), tone);
+    EXPECT_EQ(rig.editor->targetId(), 101);
 }
 
 TEST(AutomationEditorTypeList, TappingATypeRowChoosesItsPair) {
