@@ -446,9 +446,14 @@ void QuarviAudioUnit::performEvent(const platform::AURenderEvent& event, const A
         kernel.HandleMidiEvent(event, timeStamp);
         break;
     case platform::AURenderEventType::Parameter: {
-        // The plug-in's parameter path locks and allocates: it runs on the parameter queue.
-        const ParameterEvent state{this, uint32_t(event.parameterAddress), event.value};
-        platform::asyncFromRealtime(parameterQueue_, &ApplyParameterEvent, &state, sizeof(state));
+        // The plug-in's parameter path locks and allocates: it runs on the parameter queue. An
+        // offline render may wait for it, so that a lane's change sounds where it lies in the
+        // mixdown however fast the mixdown runs.
+        ParameterEvent state{this, uint32_t(event.parameterAddress), event.value};
+        if (renderingOffline())
+            parameterQueue_.sync([&state] { ApplyParameterEvent(&state); });
+        else
+            platform::asyncFromRealtime(parameterQueue_, &ApplyParameterEvent, &state, sizeof(state));
         break;
     }
     }

@@ -181,4 +181,21 @@ TEST_F(ShippedEqualiserBypass, ScheduledBypassEventsSwitchItAsALanePlaysThem) {
     EXPECT_EQ(ParamState(*unit, P::kBypass), 0.0);
 }
 
+TEST_F(ShippedEqualiserBypass, RenderedOfflineAScheduledEventHoldsWhenItsCycleReturns) {
+    auto unit = boosted("EQAS");
+    ASSERT_NE(unit, nullptr);
+    unit->setRenderingOffline(true);
+    const platform::AUScheduleParameterBlock schedule = unit->scheduleParameterBlock();
+    const Signal input = Tone(*unit, 1.0);
+    const std::size_t on = Frames(0.2);
+    const Signal output = Render(*unit, input, [&](std::size_t at) {
+        // No wait for the parameter queue: a mixdown renders its next cycle at once.
+        if (at == on) schedule(int64_t(at) + 64, 0, kBypassAddress, 1.0f);
+        if (at == on + kFrames) EXPECT_EQ(ParamState(*unit, P::kBypass), 1.0) << "the event was not applied in its cycle";
+    });
+    std::string where;
+    EXPECT_TRUE(SameBits(output, input, on + kFrames + kFadeFrames, input[0].size(), where))
+        << "bypassed by the event, " << where;
+}
+
 } // namespace
