@@ -10,8 +10,12 @@ namespace tonaro {
 AudioUnitViewController::AudioUnitViewController() = default;
 
 AudioUnitViewController::~AudioUnitViewController() {
-    alive_.reset();
-    hostView_.reset();
+    // Queued work and the host view are the main thread's: they end there, before the unit goes
+    // (whose teardown hands its graphics view to the main thread as well).
+    platform::runOnMainWithoutDeadlocking([this] {
+        alive_.reset();
+        hostView_.reset();
+    });
     audioUnit.reset();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The view controller of one shell plug-in instance: it creates and owns the instance's audio unit,
 // and its view is the host view that shows the unit's plug-in view.
-// Main thread.
+// Main thread; the last owner may let go of it on any thread.
 #include <memory>
 #include <utility>
 
@@ -20,7 +20,8 @@ public:
     static constexpr double kPreferredHeight = 335;
 
     AudioUnitViewController();
-    /** The host view goes first (it removes the plug-in view), then the unit. */
+    /** Any thread. The host view goes first, on the main thread (it removes the plug-in view),
+        then the unit. */
     ~AudioUnitViewController() override;
 
     /** The new unit, also kept in `audioUnit`; null (with the unit's code in `error`) when it fails.

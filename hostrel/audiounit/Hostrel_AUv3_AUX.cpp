@@ -43,7 +43,7 @@ Hostrel_AUv3_AUX::Hostrel_AUv3_AUX(Scan scan) : scan_(std::move(scan)) {
 
 Hostrel_AUv3_AUX::~Hostrel_AUv3_AUX() {
     for (auto& [id, controller] : viewControllers_)
-        if (controller->audioUnit && controller->audioUnit->isHostrelInitialized()) controller->audioUnit->teardown();
+        if (controller->audioUnit) controller->audioUnit->teardown();
 }
 
 int32_t Hostrel_AUv3_AUX::scanForPluginsInAppBundle() {
@@ -103,26 +103,35 @@ int32_t Hostrel_AUv3_AUX::createPluginInstanceOfType(uint32_t type) {
     auto controller = std::make_shared<AudioUnitViewController>();
     if (!controller->createAudioUnitWithComponentDescription(getAudioComponentDescriptionOfPluginType(type)))
         return -1;
+    std::lock_guard guard(instancesLock_);
     const uint32_t id = nextPluginId_++;
     viewControllers_[id] = std::move(controller);
     return int32_t(id);
 }
 
 std::shared_ptr<platform::AUAudioUnit> Hostrel_AUv3_AUX::getAUAudioUnitOfPluginId(uint32_t id) const {
+    std::lock_guard guard(instancesLock_);
     const auto found = viewControllers_.find(id);
     return found == viewControllers_.end() ? nullptr : found->second->audioUnit;
 }
 
 std::shared_ptr<AudioUnitViewController> Hostrel_AUv3_AUX::getViewControllerOfPluginId(uint32_t id) const {
+    std::lock_guard guard(instancesLock_);
     const auto found = viewControllers_.find(id);
     return found == viewControllers_.end() ? nullptr : found->second;
 }
 
 void Hostrel_AUv3_AUX::deletePluginId(uint32_t id) {
-    const auto found = viewControllers_.find(id);
-    if (found == viewControllers_.end()) return;
-    if (found->second->audioUnit) found->second->audioUnit->hostrelDeinit();
-    viewControllers_.erase(found);
+    std::shared_ptr<AudioUnitViewController> controller;
+    {
+        std::lock_guard guard(instancesLock_);
+        const auto found = viewControllers_.find(id);
+        if (found == viewControllers_.end()) return;
+        controller = std::move(found->second);
+        viewControllers_.erase(found);
+    }
+    // Outside the lock: the view controller's end waits for the main thread.
+    if (controller->audioUnit) controller->audioUnit->hostrelDeinit();
 }
 
 int32_t Hostrel_AUv3_AUX::getTypeOfPluginId(uint32_t id) const {

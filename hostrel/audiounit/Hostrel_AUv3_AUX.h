@@ -1,12 +1,13 @@
 #pragma once
 // The shell's plug-in list: the plug-in types found among the shell's resources, with their
 // display names, icon paths and component descriptions, and the instances made of them by id.
-// Main thread: the app builds the list while it loads audio and makes, finds and deletes instances
-// there; the instances are not guarded.
+// Main thread: the app builds the list while it loads audio and makes instances there. An engine
+// node finds and deletes its instance on whatever thread it goes; the instances are guarded.
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -45,14 +46,15 @@ public:
     virtual std::string getIconFilePathOfPluginType(uint32_t type) const;
     virtual platform::AudioComponentDescription getAudioComponentDescriptionOfPluginType(uint32_t type) const;
 
-    // Instances, main thread.
-    /** The id of a new instance; -1 for an unknown type or when its unit cannot be made. Ids are
-        never reused. */
+    // Instances.
+    /** Main thread. The id of a new instance; -1 for an unknown type or when its unit cannot be
+        made. Ids are never reused. */
     virtual int32_t createPluginInstanceOfType(uint32_t type);
     virtual std::shared_ptr<platform::AUAudioUnit> getAUAudioUnitOfPluginId(uint32_t id) const;
     virtual std::shared_ptr<AudioUnitViewController> getViewControllerOfPluginId(uint32_t id) const;
     void unloadViewControllerOfPluginId(uint32_t /*id*/) {}
-    /** Tears the instance's unit down and forgets the instance; an unknown id does nothing. */
+    /** Any thread. Tears the instance's unit down and forgets the instance; an unknown id does
+        nothing. */
     virtual void deletePluginId(uint32_t id);
     /** The type index of an instance; 0 for an unknown id or sub-type. */
     int32_t getTypeOfPluginId(uint32_t id) const;
@@ -61,10 +63,11 @@ private:
     void buildNamesAndIcons();
 
     Scan scan_;
-    std::map<uint32_t, std::shared_ptr<AudioUnitViewController>> viewControllers_;
+    mutable std::mutex instancesLock_;
+    std::map<uint32_t, std::shared_ptr<AudioUnitViewController>> viewControllers_; // guarded by instancesLock_
     std::vector<std::string> pluginNames_;
     std::vector<std::string> iconPathes_;
-    uint32_t nextPluginId_ = 0;
+    uint32_t nextPluginId_ = 0; // guarded by instancesLock_
     std::unique_ptr<qrQuarviV12_6_0_140::ZCQuarviComponentInfoList> m_compInfoList;
     int32_t scanResult_ = 0;
 };

@@ -127,7 +127,7 @@ QuarviAudioUnit::QuarviAudioUnit(const platform::AudioComponentDescription& desc
     : platform::AUAudioUnit(description, 1, 1) {}
 
 QuarviAudioUnit::~QuarviAudioUnit() {
-    if (isHostrelInitialized()) teardown();
+    teardown();
     parameterQueue_.sync([] {});
 }
 
@@ -366,14 +366,14 @@ void QuarviAudioUnit::hostrelDeinit() {
     if (!isHostrelInitialized()) return;
     std::weak_ptr<platform::AUAudioUnit> weak = weak_from_this();
     platform::DispatchQueue::main().async([weak] {
-        if (auto unit = std::static_pointer_cast<QuarviAudioUnit>(weak.lock()))
-            if (unit->isHostrelInitialized()) unit->teardown();
+        if (auto unit = std::static_pointer_cast<QuarviAudioUnit>(weak.lock())) unit->teardown();
     });
 }
 
 void QuarviAudioUnit::teardown() {
-    // No render call may still use what is freed below; the next render finds the unit uninitialised.
-    hostrelInitialized_ = false;
+    // Once, however many callers race to it. No render call may still use what is freed below; the
+    // next render finds the unit uninitialised.
+    if (!hostrelInitialized_.exchange(false)) return;
     deallocateRenderResources();
     renderGate_.closeAndWait();
     parameterQueue_.sync([] {});

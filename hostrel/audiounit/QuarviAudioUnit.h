@@ -116,7 +116,9 @@ public:
     void auInitBusses(double sampleRate);
     /** Queues the teardown on the main queue; nothing when the shell is not up. */
     void hostrelDeinit();
-    /** The teardown itself: stops the render path first, then frees the plug-in and the busses. */
+    /** Any thread. The teardown itself: stops the render path first, then frees the plug-in and the
+        busses; the graphics view goes on the main thread, waited for. Nothing when the shell is not
+        up or another caller already tears it down. */
     void teardown();
     void quarviCleanup();
 
@@ -161,7 +163,7 @@ public:
     virtual void newPresetLoading(bool /*loading*/) {}
     virtual void refreshAutomation() {}
 
-    /** The wrapper of the unit's plug-in graphics view; null while it has none. */
+    /** Main thread. The wrapper of the unit's plug-in graphics view; null while it has none. */
     virtual qrQuarviV12_6_0_140_ZCPluginGraphicaObjC* pluginGraphicaObjC() const { return m_pluginGraphicaObjC.get(); }
 
     // Parameters, presets and state.
@@ -238,15 +240,17 @@ private:
 
     // Plug-in graphics view
 public:
-    /** The unit's graphics view; null before the start and after the teardown. */
+    /** Main thread. The unit's graphics view; null before the start and after the teardown. */
     qr::ZCPluginGraphicaGS* pluginGraphica() const { return m_pPluginGraphica.get(); }
     /** The zero rectangle without a graphics view. */
     qr::ZURect<short> getScaledOptimalViewSize() const;
 
 private:
-    /** The "Primary" GUI's view over the window's plug-in views, bound to the proxy and the host callback. */
+    /** The "Primary" GUI's view over the window's plug-in views, bound to the proxy and the host
+        callback; made on the main thread, waited for. */
     void createGraphica();
-    /** Deactivates and disposes the plug-in view, then frees the graphics view. */
+    /** Deactivates and disposes the plug-in view, then frees the graphics view, on the main thread,
+        waited for. */
     void disposeGraphica();
     std::unique_ptr<qr::ZCPluginGraphicaGS> m_pPluginGraphica;
     std::unique_ptr<qrQuarviV12_6_0_140_ZCPluginGraphicaObjC> m_pluginGraphicaObjC;

@@ -2,6 +2,7 @@
 
 #include "hostrel/audiounit/QuarviAudioUnit.h"
 #include "hostrel/graphics/qrQuarviV12_6_0_140_ZCPluginGraphicaObjC.h"
+#include "platform/Dispatch.h"
 #include "platform/OverlayHost.h"
 
 namespace {
@@ -19,8 +20,12 @@ CZSAUv3IOSView::CZSAUv3IOSView(std::shared_ptr<platform::OverlayView> layer) : l
 }
 
 CZSAUv3IOSView::~CZSAUv3IOSView() {
-    if (layer_) layer_->setWindowHandler(nullptr);
-    if (audioUnit_) setAudioUnit(nullptr);
+    // The window handler runs and the plug-in view lives on the main thread: both end there, even
+    // when the last owner lets go elsewhere.
+    platform::runOnMainWithoutDeadlocking([this] {
+        if (layer_) layer_->setWindowHandler(nullptr);
+        if (audioUnit_) setAudioUnit(nullptr);
+    });
 }
 
 void CZSAUv3IOSView::setAudioUnit(tonaro::QuarviAudioUnit* unit) {

@@ -1,7 +1,7 @@
 #pragma once
 // The audio unit view controller's view: it holds the plug-in's view, activated while the view is
 // in a window.
-// Main thread.
+// Main thread; it may be destroyed on any thread (its end runs on the main thread, waited for).
 
 #include <cstdint>
 #include <memory>
@@ -22,7 +22,7 @@ public:
     /** The view over `layer` (the view controller's view): the plug-in view is made inside it, and
         the layer going into and out of the window moves this view into and out of one. */
     explicit CZSAUv3IOSView(std::shared_ptr<platform::OverlayView> layer);
-    /** Lets go of the audio unit, which removes the plug-in view. */
+    /** Any thread. Lets go of the audio unit, which removes the plug-in view, on the main thread. */
     ~CZSAUv3IOSView();
     CZSAUv3IOSView(const CZSAUv3IOSView&) = delete;
     CZSAUv3IOSView& operator=(const CZSAUv3IOSView&) = delete;
