@@ -81,7 +81,9 @@ std::string SNAudioUnitExtNode::getStringForValue(float value, uint32_t id) cons
     const AUParameter* p = getParameterWithId(id);
     if (!p) return {};
     std::string text = p->stringFromValue(value);
-    if (!p->unitName().empty()) text += " " + p->unitName();
+    // A unit whose value text already names its unit ("0.0 dB") gets it once.
+    const std::string& unit = p->unitName();
+    if (!unit.empty() && !text.ends_with(unit)) text += " " + unit;
     return text;
 }
 

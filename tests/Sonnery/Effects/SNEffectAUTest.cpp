@@ -116,6 +116,11 @@ TEST(SNEffectAUTest, ParamsArePresetsAndStateOfTheUnit) {
     EXPECT_EQ(rig.effect->presetName(), "Half");
     EXPECT_EQ(rig.effect->getNameOfParameter(kGainId), "Gain");
     EXPECT_EQ(rig.effect->getStringForValue(0.5f, kGainId), "0.50 x");
+    // A unit whose own value text names its unit shows it once.
+    rig.unit().parameterTree()->implementorStringFromValueCallback = [](const platform::AUParameter&, float) {
+        return std::string("0.5 x");
+    };
+    EXPECT_EQ(rig.effect->getStringForValue(0.5f, kGainId), "0.5 x");
 
     std::stringstream saved;
     rig.effect->getParams(saved);
