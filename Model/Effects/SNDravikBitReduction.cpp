@@ -61,6 +61,9 @@ void SNDravikBitReduction::update() {
 }
 
 void SNDravikBitReduction::clear() {
+    // The first frame after a clear resamples, as after creation: a restarted effect holds
+    // its values on the frames a new one does.
+    k_ = 1;
     l_ = Held{};
     r_ = Held{};
     setRequireClear(false);

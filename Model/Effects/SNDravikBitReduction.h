@@ -61,7 +61,7 @@ private:
     std::atomic<float> slew_{0.5f};
     // Audio thread.
     uint32_t mask_ = 0xFFFFFFFFu;
-    int32_t k_ = 1; // frames to the next resampling; survives clear
+    int32_t k_ = 1; // frames to the next resampling; 1 after a clear
     int32_t kmax_ = 1;
     float ik_ = 1.5f;
     float dc_ = 0.0f, ofs_ = 0.0f;

@@ -31,6 +31,15 @@ float lfoHz(float rate) {
 
 SNDravikWahPedal::SNDravikWahPedal() : denorm_(kDravikDenormal) {}
 
+SNDravikWahPedal::SoftLimit SNDravikWahPedal::SoftLimit::at(float ratio) {
+    // g(p) = p - r p^2 + a3 p^3 + a4 p^4 + a5 p^5 with g(p - p^2) = g(p) - g(p)^2. Its terms
+    // grow with r above 1: there the step stays p - r p^2.
+    const float r = ratio;
+    if (r >= 1.0f) return {r};
+    return {r, r * (r - 1.0f), -0.5f * r * (r - 1.0f) * (2.0f * r - 3.0f),
+            r * (r - 1.0f) * (r - 2.0f) * (3.0f * r - 4.0f) / 3.0f};
+}
+
 void SNDravikWahPedal::setTempo(float tempo) {
     tempoSync_.setTempo(tempo, sampleRate());
 }
@@ -98,6 +107,7 @@ void SNDravikWahPedal::clear() {
     left_ = Side{};
     right_ = Side{};
     K_ = 1;
+    softLimit_ = SoftLimit::at(ratio_);
     hpfF_ = dravikOnePoleAt(kInputLowPassHz / kDravikDesignRate, ratio_);
     min_ = kLowestHz / kDravikDesignRate;
     max_ = kHighestHz / kDravikDesignRate - kLowestHz / kDravikDesignRate;
@@ -135,13 +145,13 @@ void SNDravikWahPedal::controlStep(int32_t mode, float advance, float decay) {
 }
 
 float SNDravikWahPedal::runSide(Side& side, float x, float m, float h) const {
-    // The soft limit of the position acts once a frame: at another rate, by the share of a
-    // 44.1 kHz frame that the frame lasts.
+    // The soft limit of the position acts once a 44.1 kHz frame: at another rate the clamp
+    // by the share of such a frame that the frame lasts, the curve by its fractional step.
     float& p = side.pos;
     if (p > 0.5f)
         p = dravikStepAt(p, 0.25f, ratio_);
     else if (p > 0.0f)
-        p = dravikStepAt(p, p - p * p, ratio_);
+        p = softLimit_(p);
     const float u = 0.5f * x - side.low + denorm_;
     side.low += hpfF_ * u;
     side.pos += runFreq_ * side.vel;

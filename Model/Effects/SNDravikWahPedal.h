@@ -51,6 +51,21 @@ public:
     float tracking() const { return tracking_.load(std::memory_order_relaxed); }
     void setTracking(float value);
 
+    /** The resonator's soft limit of a position p in 0..0.5, p - p^2 once a 44.1 kHz frame, as
+        the step of a frame `ratio` such frames long. Shorter frames take the curve's fractional
+        iterate (its series to p^5), so that 1 / ratio steps make the curve; longer ones the
+        share `ratio` of the curve's change. At ratio 1 it is the curve. Any thread. */
+    struct SoftLimit {
+        float ratio = 1.0f;
+        float a3 = 0.0f, a4 = 0.0f, a5 = 0.0f;
+
+        static SoftLimit at(float ratio);
+        float operator()(float p) const {
+            if (ratio == 1.0f) return p - p * p;
+            return p - p * p * (ratio - p * (a3 + p * (a4 + p * a5)));
+        }
+    };
+
 protected:
     std::shared_ptr<SNEffectTemplate> newInstance() const override {
         return std::make_shared<SNDravikWahPedal>();
@@ -88,6 +103,7 @@ private:
     float depthFactor_ = 0.0f, resoFactor_ = 0.0f;
     float Hz_ = 1.0f, lfo_ = 0.0f, dlfo_ = 0.0f;
     float env_ = 0.0f, esum_ = 0.0f, elfo_ = 0.0f, erat_ = 0.0f;
+    SoftLimit softLimit_;
     Side left_, right_;
     float hpfF_ = 0.0f;
     float syncX_ = 0.0f;

@@ -131,5 +131,31 @@ TEST(DistortionEffects, BitReductionHoldLengthFollowsRateAndSampleRate) {
     }
 }
 
+TEST(DistortionEffects, BitReductionRestartedHoldsOnTheFramesOfANewOne) {
+    // A restart (a mixdown, a new sample rate) starts the hold afresh: the first frame after
+    // it resamples, so the restarted effect renders as one just made, whatever it played.
+    auto played = makeEffect<SNDravikBitReduction>(2, 44100.0f);
+    StereoSignal before(kBlock);
+    for (size_t i = 0; i < before.frames(); ++i)
+        before.left[i] = before.right[i] = 0.5f * std::sin(0.05f * float(i));
+    renderBlock(*played, before, 0, 5); // 5 frames into a hold of 7
+    for (float rate : {44100.0f, 96000.0f}) {
+        if (rate == played->sampleRate())
+            played->setRequireClear(true);
+        else
+            played->setSampleRate(rate);
+        auto fresh = makeEffect<SNDravikBitReduction>(2, rate);
+        StereoSignal a(kBlock);
+        for (size_t i = 0; i < a.frames(); ++i)
+            a.left[i] = a.right[i] = 0.4f * std::sin(0.03f * float(i));
+        StereoSignal b = a;
+        renderBlock(*played, a, 0, kBlock);
+        renderBlock(*fresh, b, 0, kBlock);
+        for (size_t i = 0; i < a.frames(); ++i)
+            ASSERT_EQ(a.left[i], b.left[i]) << rate << " Hz, frame " << i;
+        renderBlock(*played, before, 0, 3); // leave the next restart mid-hold again
+    }
+}
+
 } // namespace
 } // namespace tonaro::testing

@@ -220,9 +220,10 @@ struct RateRow {
     /** Nothing of the probe's response shows a design held at another rate (no rate in the
         sound, or time constants shorter than the response's frames). */
     bool stuckUnheard = false;
-    /** Why the sound is meant to differ between rates (a design held in frames or in shares
-        of the rate): only the paths to a rate are compared with the effect made at it. */
-    const char* designInFrames = nullptr;
+    /** Why the design itself makes the sound differ between rates (numbers held in frames or
+        in shares of the rate, or shaping per sample whose harmonics fold back elsewhere at each
+        rate): only the paths to a rate are compared with the effect made at it. */
+    const char* rateDependentDesign = nullptr;
     /** A rate dependence measured and not yet mended: the comparison is skipped, saying so. */
     const char* openRateFault = nullptr;
     /** The first block after a zero-length one differs for a reason not yet examined. */
@@ -239,10 +240,10 @@ const std::vector<RateRow>& rateRows() {
         {"SNDelay", {{0, 0.5f}, {3, 0.5f}}},
         {"SNDravikShelfEQ", {{8, 0.9f}, {9, 0.1f}}},
         {.className = "SNDravikChorus", .settings = {{0, 0.5f}, {1, 0.5f}, {2, 0.7f}}},
-        {.className = "SNFilter", .settings = {{0, 1.0f}, {123, 0.0f}, {124, 0.4f}, {125, 0.6f}}, .designInFrames = "the normalised cut-off runs from 150 Hz at 0 to a quarter of the sample rate at 1"},
+        {.className = "SNFilter", .settings = {{0, 1.0f}, {123, 0.0f}, {124, 0.4f}, {125, 0.6f}}, .rateDependentDesign = "the normalised cut-off runs from 150 Hz at 0 to a quarter of the sample rate at 1"},
         {.className = "SNDravikCompressor", .settings = {{4, 0.2f}, {5, 0.3f}, {6, 0.3f}, {126, 0.8f}}, .stuckUnheard = true},
-        {.className = "SNDravikOverdrive", .settings = {{0, 1.0f}, {7, 0.6f}}, .openRateFault = "made at 48 kHz it differs by 2.5 dB, at 96 kHz by 2.8 dB, in every band: its follower already keeps its time in seconds and its shaper has no memory, so what differs is the shaper's harmonics folding back, at each rate elsewhere, without oversampling; moved or restarted it follows the rate"},
-        {.className = "SNDravikAmpSim", .settings = {{0, 1.0f}, {7, 0.5f}, {9, 0.7f}, {127, 2.0f}}, .openRateFault = "made at 96 kHz it differs by 4.2 dB, at 48 kHz by 2.6 dB, in every band, its filters moved to the rate: the clipping saturation runs without oversampling and its harmonics fold back differently at each rate; moved or restarted it follows the rate"},
+        {.className = "SNDravikOverdrive", .settings = {{0, 1.0f}, {7, 0.6f}}, .rateDependentDesign = "its shaper works per sample, as its design gives it, without oversampling (s = (drive x + bias)^2 - 0.5, then s - s^2 up to 0.25): its harmonics above the Nyquist frequency fold back, elsewhere at each rate, so made at 48 kHz it differs by 2.5 dB, at 96 kHz by 2.8 dB, in every band; its DC follower keeps its time in seconds"},
+        {.className = "SNDravikAmpSim", .settings = {{0, 1.0f}, {7, 0.5f}, {9, 0.7f}, {127, 2.0f}}, .rateDependentDesign = "its saturation clips per sample, as its design gives it, without oversampling (drive x limited to -0.3..0.6): its harmonics above the Nyquist frequency fold back, elsewhere at each rate, so made at 48 kHz it differs by 2.6 dB, at 96 kHz by 4.2 dB, in every band; its filters keep their poles in Hz"},
         {.className = "SNDravikPhaser", .settings = {{0, 0.5f}, {1, 0.5f}, {2, 0.7f}, {3, 0.5f}}},
         {.className = "SNDravikFlanger", .settings = {{0, 0.5f}, {1, 0.5f}, {2, 0.7f}, {3, 0.5f}}},
         {"SNBrimvaleVeritone",
@@ -254,17 +255,17 @@ const std::vector<RateRow>& rateRows() {
         {"SNDravikStereoDelay", {{0, 0.5f}, {11, 0.3f}, {3, 0.4f}, {14, 0.5f}}},
         {"SNDravikLongDelay", {{0, 0.5f}, {11, 0.3f}, {3, 0.4f}, {14, 0.5f}}},
         {"SNDravikStereoWidth", {{15, 0.9f}, {11, 0.5f}, {8, 0.8f}, {9, 0.2f}}},
-        {.className = "SNDravikNonLinearReverb", .settings = {{0, 0.5f}, {11, 0.5f}, {8, 0.3f}, {9, 0.7f}}, .designInFrames = "the gate time is counted in units of 2520 frames, truncated, and the comb spacings in halves of it once it is above 5 units: at 96 kHz and time 1 the gate is 45360 frames"},
+        {.className = "SNDravikNonLinearReverb", .settings = {{0, 0.5f}, {11, 0.5f}, {8, 0.3f}, {9, 0.7f}}, .rateDependentDesign = "the gate time is counted in units of 2520 frames, truncated, and the comb spacings in halves of it once it is above 5 units: at 96 kHz and time 1 the gate is 45360 frames"},
         {.className = "SNDravikEarlyReflections", .settings = {{0, 0.5f}, {11, 0.5f}, {8, 0.3f}, {9, 0.7f}}},
         {.className = "SNDravikPanTremolo", .settings = {{0, 1.0f}, {1, 0.6f}, {17, 0.5f}, {18, 0.5f}}},
         {.className = "SNDravikRotarySpeaker", .settings = {{0, 1.0f}, {19, 0.3f}, {20, 0.7f}}},
-        {.className = "SNDravikBitReduction", .settings = {{0, 1.0f}, {1, 0.5f}, {2, 0.5f}, {142, 0.0f}}, .openRateFault = "made at 48 kHz it differs by 18 dB: a value is held for trunc(rate / (48000 rate^3 + 1000)) + 1 whole frames; moved or restarted it differs from one made at the rate by 2.3 dB, the hold counter surviving a clear"},
+        {.className = "SNDravikBitReduction", .settings = {{0, 1.0f}, {1, 0.5f}, {2, 0.5f}, {142, 0.0f}}, .rateDependentDesign = "a value is held for trunc(rate / (48000 rate^3 + 1000)) + 1 whole frames and approached in steps of 1.5 over that count, so made at 48 kHz, with the same 7 frames as at 44.1 kHz, it differs by 18 dB"},
         {"SNDravikTalkBox", {{0, 1.0f}, {1, 0.5f}, {2, 0.7f}, {143, 3.0f}}},
-        {.className = "SNDravikWahPedal", .settings = {{0, 1.0f}, {1, 0.5f}, {2, 0.7f}, {22, 0.6f}}, .openRateFault = "made at 96 kHz it differs by 2.4 dB in the bands of 6.3 to 10 kHz, its filters, glide and envelope steps moved to the rate: the soft limit of the resonator runs without oversampling, and its harmonics fold back differently at 44.1 kHz; moved or restarted it follows the rate"},
+        {.className = "SNDravikWahPedal", .settings = {{0, 1.0f}, {1, 0.5f}, {2, 0.7f}, {22, 0.6f}}, .rateDependentDesign = "the resonator's soft limit acts on the position per sample, as its design gives it, without oversampling (above 0.5 it becomes 0.25, below it p - p^2): its harmonics fold back at 44.1 kHz and not at 96 kHz, so made at 96 kHz it differs by 1.7 dB in the bands of 6.3 to 10 kHz (1.5 dB with the limit off), its filters, glide, envelope steps and limit kept in Hz and seconds"},
         {.className = "SNDravikEnhancer", .settings = {{148, 0.8f}, {149, 0.4f}, {150, 0.8f}, {151, 0.4f}}},
-        {.className = "SNBrimvaleBeatloom", .settings = {{172, 1.0f}, {123, 0.0f}, {124, 0.4f}, {125, 0.5f}}, .designInFrames = "its filter's normalised cut-off runs from 150 Hz at 0 to a quarter of the sample rate at 1"},
-        {.className = "SNBrimvaleChannelStrip", .settings = {{173, 0.0f}, {174, 0.3f}, {175, 0.6f}, {176, 0.0f}, {180, 0.3f}, {193, 0.0f}}, .openRateFault = "made at 96 kHz it differs by 2.4 dB in the bands of 6.3 to 10 kHz, by 2.3 dB with the saturation off (the input filter or the compressor; not yet traced); moved or restarted it follows the rate"},
-        {.className = "SNBrimvaleChambraSE", .settings = {{0, 0.5f}, {11, 0.5f}, {100, 0.3f}}, .designInFrames = "its taps lie on whole frames of a prime ring of rate x size x taps frames, so made at 48 kHz the tail's fine structure differs by 1.8 dB, and its treble decay ratio holds at the Nyquist frequency, so made at 96 kHz its treble decays longer (1.9 dB)"},
+        {.className = "SNBrimvaleBeatloom", .settings = {{172, 1.0f}, {123, 0.0f}, {124, 0.4f}, {125, 0.5f}}, .rateDependentDesign = "its filter's normalised cut-off runs from 150 Hz at 0 to a quarter of the sample rate at 1"},
+        {.className = "SNBrimvaleChannelStrip", .settings = {{173, 0.0f}, {174, 0.3f}, {175, 0.6f}, {176, 0.0f}, {180, 0.3f}, {193, 0.0f}}, .rateDependentDesign = "its high cut is the cookbook low-pass of the bilinear transform (w0 = 2 pi f / fs, alpha = sin w0 / (2 Q), Q 0.7432), whose response falls to nothing at the Nyquist frequency: at 2166 Hz it is 29.8 dB down at 10 kHz at 44.1 kHz and 27.2 dB at 96 kHz, so made at 96 kHz it differs by 2.4 dB in the bands of 6.3 to 10 kHz (2.1 dB with the compressor and saturation off)"},
+        {.className = "SNBrimvaleChambraSE", .settings = {{0, 0.5f}, {11, 0.5f}, {100, 0.3f}}, .rateDependentDesign = "its taps lie on whole frames of a prime ring of rate x size x taps frames, so made at 48 kHz the tail's fine structure differs by 1.8 dB, and its treble decay ratio holds at the Nyquist frequency, so made at 96 kHz its treble decays longer (1.9 dB)"},
         {.className = "SNDravikLimiter", .settings = {{5, 0.3f}, {6, 0.4f}, {7, 0.7f}}, .stuckUnheard = true},
     };
     return rows;
@@ -337,7 +338,7 @@ TEST_P(EffectSampleRate, SoundsTheSameInHzAtEveryRateOnEveryPath) {
     const Response reference = responseOf(referenceOut, kBaseRate);
     for (float rate : kRates) {
         const Response made = rate == kBaseRate ? reference : responseOf(renderProbe(row, rate, Path::Made), rate);
-        if (!row.designInFrames)
+        if (!row.rateDependentDesign)
             EXPECT_LT(responseDistance(reference, made), kSameSound) << row.className << " made at " << rate << " Hz";
         for (Path path : {Path::Playback, Path::Mixdown}) {
             if (path == Path::Playback && rate == kBaseRate) continue; // no change to follow
@@ -349,7 +350,7 @@ TEST_P(EffectSampleRate, SoundsTheSameInHzAtEveryRateOnEveryPath) {
                 << row.className << " at " << rate << " Hz, " << (path == Path::Playback ? "playback" : "mixdown");
         }
     }
-    if (row.stuckUnheard || row.designInFrames) return;
+    if (row.stuckUnheard || row.rateDependentDesign) return;
     const StereoSignal stuck = renderStuckAtBaseRate(row, 96000.0f);
     const double d = responseDistance(reference, responseOf(stuck, 96000.0f));
     EXPECT_GT(d, kSameSound) << row.className << ": the settings leave a rate fault unheard";

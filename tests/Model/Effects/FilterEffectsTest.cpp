@@ -99,6 +99,22 @@ TEST(FilterEffects, WahModeOutsideTheRangeActsAsPedal) {
     EXPECT_EQ(outputs[0], outputs[1]);
 }
 
+TEST(FilterEffects, WahSoftLimitStepsMakeTheCurveOfA441kHzFrame) {
+    // Frames of 1/n of a 44.1 kHz frame: n steps of the limit limit as one step of the curve
+    // p - p^2 does, within a tenth of its change (the plain share of the change is farther off).
+    for (int n : {2, 3, 4}) {
+        const auto limit = SNDravikWahPedal::SoftLimit::at(1.0f / float(n));
+        for (float p : {0.02f, 0.1f, 0.2f, 0.35f, 0.5f}) {
+            float q = p;
+            for (int i = 0; i < n; ++i) q = limit(q);
+            EXPECT_NEAR(q, p - p * p, 0.1f * p * p) << "1/" << n << " of a frame, p " << p;
+        }
+    }
+    const auto design = SNDravikWahPedal::SoftLimit::at(1.0f);
+    for (float p : {0.02f, 0.1f, 0.35f, 0.5f})
+        EXPECT_EQ(design(p), p - p * p) << p; // 44.1 kHz: the curve itself
+}
+
 TEST(FilterEffects, TalkBoxWithoutModulationSitsOnItsVowel) {
     struct Case {
         int32_t vowel;
