@@ -10,7 +10,8 @@
 // automatic and undo-step saves until the user changes the insert. With the insert's editor open,
 // a gesture in it is one undo step that undo and redo step through, a save made with the editor
 // still open keeps the edit, and a gesture made while playing in write mode fills a lane of the
-// band's gain that plays back. The equaliser is the one that ships.
+// band's gain that plays back; a lane boosting the band is heard in the mixdown. The equaliser
+// is the one that ships.
 
 #include <gtest/gtest.h>
 
@@ -361,12 +362,12 @@ public:
         const std::vector<double> reloaded = test::gainsOver(flat, spectrum("reloaded.wav"));
         if (!within(reloaded, {-kBoostDb, 0, 0}))
             return "the project saved with the editor open reloads to: " + levelsText(reloaded);
-        return recordAndPlayLane(delegate);
+        return recordAndPlayLane(delegate, flat);
     }
 
     /** The band's gain written into a lane from the editor while playing, then read back into the
         unit boosted meanwhile. */
-    std::string recordAndPlayLane(AppDelegate& delegate) {
+    std::string recordAndPlayLane(AppDelegate& delegate, const std::vector<double>& flat) {
         if (std::string failure = showEditor(delegate); !failure.empty()) return failure;
         Automator& store = Automator::sharedInstance();
         const int32_t target = EffectMediator::getTargetId(effect_.get());
@@ -409,6 +410,17 @@ public:
             return "the lane did not play back: the band's gain state is " + std::to_string(gain()) +
                    "; the lane holds" + written;
         }
+
+        // A lane that boosts the band over the whole bar while the unit itself stands flat: the
+        // mixdown, which runs faster than real time, hears the lane.
+        store.deleteAutomationWithType(type, target);
+        const uint32_t bar = project.song().ticksPerBar();
+        for (const uint32_t tick : {0u, bar / 2, bar})
+            store.writeValue(kBoostState, tick, AutomationLane::kCurveStep, type, target, false, false);
+        store.setMode(Automator::kModeRead, target);
+        unit_->parameterTree()->parameterWithAddress(kGainAddress)->setValue(kFlatState);
+        const std::vector<double> laned = test::gainsOver(flat, spectrum("lane.wav"));
+        if (!within(laned, {kBoostDb, 0, 0})) return "the mixdown of the band's boosting lane: " + levelsText(laned);
         return {};
     }
 
