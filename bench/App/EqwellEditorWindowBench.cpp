@@ -34,6 +34,7 @@
 #include "Sonnery/Input/SNAudioUnitExt.h"
 #include "Sonnery/Input/SNAudioUnitExtNode.h"
 #include "Sonnery/Sonnery.h"
+#include "bench/App/AppBenchMain.h"
 #include "platform/Application.h"
 #include "platform/AudioUnit.h"
 #include "platform/Dispatch.h"
@@ -57,7 +58,9 @@ double processCpuSeconds() {
     return double(now.tv_sec) + 1e-9 * double(now.tv_nsec);
 }
 
-void sleepSeconds(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
+void sleepSeconds(double seconds) {
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+}
 
 template <typename Done> bool waitFor(Done done, double seconds) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
@@ -87,7 +90,8 @@ std::shared_ptr<SNEffectAU> insertEqualiser(std::string& failure) {
                 if (node && node->name() == kEqualiserName) blueprint = node;
         const auto lane = SongTrackList(Project::sharedInstance().song()).addSoundLaneWithEffects(false);
         if (!blueprint || !lane || !lane->bus()) {
-            failure = blueprint ? "no audio track with a bus" : std::string("the host lists no ") + kEqualiserName;
+            failure =
+                blueprint ? "no audio track with a bus" : std::string("the host lists no ") + kEqualiserName;
             return;
         }
         effect = EffectMediator::getDefaultEffectOfType<SNEffectAU>();
@@ -108,7 +112,8 @@ template <typename During> void measure(double seconds, Figures& figures, During
     const double cpu = processCpuSeconds();
     const auto start = std::chrono::steady_clock::now();
     for (long step = 0;; ++step) {
-        const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double elapsed =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         if (elapsed >= seconds) break;
         during(step);
         std::this_thread::sleep_until(start + std::chrono::duration<double>((step + 1) / 60.0));
@@ -134,15 +139,20 @@ Figures runApp(bool turning) {
         sleepSeconds(kLaunchSeconds);
         const std::shared_ptr<SNEffectAU> effect = insertEqualiser(figures.failure);
         std::shared_ptr<platform::AUAudioUnit> unit;
-        if (effect && !waitFor([&] { return (unit = effect->node() ? effect->node()->auAudioUnit() : nullptr) != nullptr; },
-                               kEditorSeconds))
+        if (effect &&
+            !waitFor(
+                [&] { return (unit = effect->node() ? effect->node()->auAudioUnit() : nullptr) != nullptr; },
+                kEditorSeconds))
             figures.failure = "the equaliser's unit did not start";
-        platform::AUParameter* gain = unit && unit->parameterTree() ? unit->parameterTree()->parameterWithAddress(kGainAddress) : nullptr;
+        platform::AUParameter* gain = unit && unit->parameterTree()
+                                          ? unit->parameterTree()->parameterWithAddress(kGainAddress)
+                                          : nullptr;
         if (figures.failure.empty() && !gain) figures.failure = "the unit has no band gain";
         if (figures.failure.empty()) {
             const int64_t target = EffectMediator::getTargetId(effect.get());
-            platform::DispatchQueue::global().async(
-                [target] { platform::post("toggleEffectRack", {{"effectTargetId", target}}); });
+            platform::DispatchQueue::global().async([target] {
+                platform::post("toggleEffectRack", {{"effectTargetId", target}});
+            });
             const long before = editorPictures.load();
             if (!waitFor([&] { return editorPictures.load() > before; }, kEditorSeconds))
                 figures.failure = "the editor showed no picture";
@@ -150,7 +160,8 @@ Figures runApp(bool turning) {
         if (figures.failure.empty()) {
             sleepSeconds(kSettleSeconds);
             if (turning)
-                measure(kTurnSeconds, figures, [&](long step) { gain->setValue(float(250 + (step % 60) * 500 / 59)); });
+                measure(kTurnSeconds, figures,
+                        [&](long step) { gain->setValue(float(250 + (step % 60) * 500 / 59)); });
             else
                 measure(kRestSeconds, figures, [](long) {});
         }
@@ -187,18 +198,16 @@ void BM_EqualiserEditorInAWindow(benchmark::State& state) {
         state.counters["cpu_percent"] = figures.cpuPercent;
     }
 }
-BENCHMARK(BM_EqualiserEditorInAWindow)->ArgName("turning")->Arg(0)->Arg(1)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_EqualiserEditorInAWindow)
+    ->ArgName("turning")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
 
 } // namespace
 
-// The app's services live until the process ends, as in the app: no static destruction.
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    std::fflush(nullptr);
-    std::error_code ignored;
-    if (!benchHome.empty()) std::filesystem::remove_all(benchHome, ignored);
-    std::_Exit(0);
+    return tonaro::bench::RunAppBenchmarks(argc, argv, benchHome);
 }

@@ -11,9 +11,9 @@
 #include <time.h>
 
 #include <chrono>
-#include <filesystem>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <utility>
@@ -21,9 +21,10 @@
 #include "App/AppDelegate.h"
 #include "Model/Project/Project.h"
 #include "Model/Project/Song.h"
-#include "Model/Project/SoundLane.h"
 #include "Model/Project/SongTrackList.h"
+#include "Model/Project/SoundLane.h"
 #include "Pixwell/Rendering/PWView.h"
+#include "bench/App/AppBenchMain.h"
 #include "platform/Application.h"
 #include "platform/Dispatch.h"
 #include "platform/GLContext.h"
@@ -77,7 +78,8 @@ RestFigures measureAppAtRest(bool mixerShown, bool inputMonitored) {
             SongTrackList(song).addMidiTrackWithInstr(nullptr, false);
         if (inputMonitored) {
             // A monitored input that stays silent must not keep the engine awake.
-            if (const auto lane = SongTrackList(song).addSoundLaneWithEffects(false)) lane->setMonitoring(true, true);
+            if (const auto lane = SongTrackList(song).addSoundLaneWithEffects(false))
+                lane->setMonitoring(true, true);
         }
         if (mixerShown) platform::DispatchQueue::main().sync([] { platform::post("toggleMixer"); });
         sleepSeconds(kSettleSeconds);
@@ -128,14 +130,6 @@ BENCHMARK(BM_StoppedAppOf128Tracks)
 
 } // namespace
 
-// The app's services live until the process ends, as in the app: no static destruction.
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    std::fflush(nullptr);
-    std::error_code ignored;
-    if (!benchHome.empty()) std::filesystem::remove_all(benchHome, ignored);
-    std::_Exit(0);
+    return tonaro::bench::RunAppBenchmarks(argc, argv, benchHome);
 }
