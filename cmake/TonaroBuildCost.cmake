@@ -11,6 +11,15 @@
 set(TONARO_UNITY_BATCH 8 CACHE STRING "Sources of one folder per unity unit; 0 or 1 compiles each alone")
 option(TONARO_PCH "Precompile the standard library, GoogleTest and Google Benchmark headers per target" ON)
 
+# Folders whose code the tests spend little time in: at -O0 in the sanitizer build (their
+# subfolders too). The runtime's GUI, controls, parameters, scanner, preset browser and export
+# items and the shell's host side are the plug-in library's, the documents the instrument
+# engine's; the rest is the app code's.
+set(TONARO_PLAIN_FOLDERS View Model/Project Model/Effects Model/Instr Model/ViewModels
+    quarvilib/gui quarvilib/controls quarvilib/params quarvilib/scan quarvilib/runtime/browser
+    quarvilib/runtime/values hostrel/host sonvar/documents
+    CACHE STRING "Folders compiled at -O0 in the sanitizer build")
+
 # What nearly every unit includes; heavy headers of one subsystem stay out.
 set(TONARO_PCH_HEADERS
     <algorithm> <array> <atomic> <chrono> <cmath> <condition_variable> <cstddef> <cstdint> <cstdio>
@@ -212,6 +221,59 @@ function(tonaro_precompiled_headers target units)
   endif()
   list(TRANSFORM headers REPLACE "^(.+)$" "$<$<COMPILE_LANGUAGE:CXX>:\\1>")
   target_precompile_headers(${target} PRIVATE ${headers})
+endfunction()
+
+# In the sanitizer build, moves each target's sources of TONARO_PLAIN_FOLDERS into an object
+# library <target>_plain compiled at -O0 with the target's include folders, definitions, options
+# and links; the target takes its objects. Called once the targets' links are all set.
+function(tonaro_plain_parts)
+  if(NOT TONARO_SANITIZE OR TONARO_FUZZ OR NOT TONARO_PLAIN_FOLDERS)
+    return()
+  endif()
+  foreach(target IN LISTS ARGN)
+    if(NOT TARGET ${target})
+      continue()
+    endif()
+    get_target_property(sources ${target} SOURCES)
+    get_target_property(base ${target} SOURCE_DIR)
+    set(kept)
+    set(plain)
+    foreach(source IN LISTS sources)
+      cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${base} NORMALIZE OUTPUT_VARIABLE path)
+      cmake_path(RELATIVE_PATH path BASE_DIRECTORY ${CMAKE_SOURCE_DIR} OUTPUT_VARIABLE relative)
+      set(in_plain FALSE)
+      foreach(folder IN LISTS TONARO_PLAIN_FOLDERS)
+        string(FIND "${relative}" "${folder}/" at)
+        if(at EQUAL 0)
+          set(in_plain TRUE)
+          break()
+        endif()
+      endforeach()
+      if(in_plain)
+        list(APPEND plain ${path})
+      else()
+        list(APPEND kept ${source})
+      endif()
+    endforeach()
+    if(NOT plain)
+      continue()
+    endif()
+    set(part ${target}_plain)
+    add_library(${part} OBJECT ${plain})
+    # The directory's options, with which every target starts, are the target's first ones.
+    foreach(property INCLUDE_DIRECTORIES COMPILE_DEFINITIONS COMPILE_OPTIONS)
+      get_target_property(value ${target} ${property})
+      if(value)
+        set_property(TARGET ${part} PROPERTY ${property} ${value})
+      endif()
+    endforeach()
+    target_compile_options(${part} PRIVATE -O0)
+    get_target_property(links ${target} LINK_LIBRARIES)
+    if(links)
+      target_link_libraries(${part} PRIVATE ${links})
+    endif()
+    set_property(TARGET ${target} PROPERTY SOURCES ${kept} $<TARGET_OBJECTS:${part}>)
+  endforeach()
 endfunction()
 
 function(tonaro_collect_targets out dir)

@@ -64,6 +64,6 @@ if(TONARO_TESTS)
   endforeach()
   add_custom_target(fuzz_sources_alone)
   tonaro_include_check(fuzz_sources_alone
-    "tonaro_platform;tonaro_core;tonaro_core_plain;quarvilib;hostrel;sonvar;brimvale;brimvale_common;brimvale_app;${harness_owners}"
+    "tonaro_platform;tonaro_core;tonaro_core_plain;quarvilib;quarvilib_plain;hostrel;hostrel_plain;sonvar;sonvar_plain;brimvale;brimvale_common;brimvale_app;${harness_owners}"
     ${fuzz_alone} ${harness_sources})
 endif()

@@ -22,15 +22,21 @@ build, jobs, compiler, source_dir = sys.argv[1], int(sys.argv[2]), sys.argv[3], 
 cache = os.environ.get("TONARO_GCC_CHECK_CACHE") or os.path.join(
     os.environ.get("XDG_CACHE_HOME") or os.path.expanduser("~/.cache"), "tonaro-gcc-syntax")
 os.makedirs(cache, exist_ok=True)
-# Flags that change code generation only.
-DROPPED = ("-g", "-g1", "-O0", "-O1", "-O2", "-O3", "-c", "-MD", "-MMD")
+# Flags that change code generation only, clang's for its precompiled headers, and the include
+# check's syntax-only one (the check's own).
+DROPPED = ("-g", "-g1", "-O0", "-O1", "-O2", "-O3", "-c", "-MD", "-MMD", "-fpch-instantiate-templates",
+           "-fsyntax-only")
 # What GCC needs beyond clang's flags: a class of one source of a unity unit with a member of a
 # type of its anonymous namespace reads to GCC as a header's.
 ADDED = ["-Wno-subobject-linkage"]
 
 
+def command_line(entry):
+    return shlex.split(entry["command"]) if "command" in entry else list(entry["arguments"])
+
+
 def flags_and_object(entry):
-    args = shlex.split(entry["command"]) if "command" in entry else list(entry["arguments"])
+    args = command_line(entry)
     while args and os.path.basename(args[0]) in ("ccache", "env") or (args and "=" in args[0]):
         args = args[1:]
     # clang's precompiled header comes as "-Xclang -include-pch -Xclang <file>".
@@ -98,11 +104,14 @@ def stamp(entry, flags, deps):
     return digest.hexdigest()
 
 
-# Parsed once per flag set into a precompiled header, which roughly halves the cost of each
-# source; every source still includes what it needs itself.
-PRELUDE = ["algorithm", "array", "atomic", "chrono", "cstdint", "cstdio", "cstring", "filesystem", "functional",
-           "map", "memory", "mutex", "optional", "set", "span", "string", "string_view", "thread", "vector"]
-TEST_PRELUDE = PRELUDE + ["fstream", "sstream", "gtest/gtest.h"]
+# The build's precompiled standard headers, parsed once per flag set into a precompiled header,
+# which roughly halves the cost of each source; every source still includes what it needs
+# itself. Making one costs about as much as three sources save: smaller sets go without.
+PRELUDE = ["algorithm", "array", "atomic", "chrono", "cmath", "condition_variable", "cstddef", "cstdint", "cstdio",
+           "cstdlib", "cstring", "filesystem", "fstream", "functional", "limits", "map", "memory", "mutex",
+           "optional", "set", "span", "sstream", "string", "string_view", "thread", "utility", "vector"]
+TEST_PRELUDE = PRELUDE + ["gtest/gtest.h"]
+PRELUDE_MIN_SOURCES = 4
 
 
 def make_pch(group, folder):
@@ -133,8 +142,31 @@ def built_by_gcc(name):
     return path[0] != "tests"
 
 
-entries = [entry for entry in json.load(open(os.path.join(build, "compile_commands.json")))
-           if built_by_gcc(os.path.join(entry["directory"], entry["file"]))]
+def unit_members(entries):
+    """The sources that the entries' unity units include, by absolute path."""
+    members = set()
+    for entry in entries:
+        name = os.path.join(entry["directory"], entry["file"])
+        if os.path.basename(os.path.dirname(name)) != "Unity":
+            continue
+        with open(name) as unit:
+            members.update(line.split('"')[1] for line in unit if line.startswith('#include "'))
+    return members
+
+
+def checked_once(entries):
+    """Each source once per build: not the include check's syntax-only copy of a source that the
+    build compiles, alone or in a unity unit."""
+    compiled = unit_members(entries)
+    for entry in entries:
+        if "-fsyntax-only" not in command_line(entry):
+            compiled.add(os.path.normpath(os.path.join(entry["directory"], entry["file"])))
+    return [entry for entry in entries if "-fsyntax-only" not in command_line(entry)
+            or os.path.normpath(os.path.join(entry["directory"], entry["file"])) not in compiled]
+
+
+entries = checked_once([entry for entry in json.load(open(os.path.join(build, "compile_commands.json")))
+                        if built_by_gcc(os.path.join(entry["directory"], entry["file"]))])
 recorded = ninja_deps(build)
 groups, stamps, skipped = {}, {}, 0
 for entry in entries:
@@ -153,8 +185,9 @@ for entry in entries:
 
 failures, warned = [], []
 with tempfile.TemporaryDirectory() as folder, concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
-    pchs = dict(zip(groups, pool.map(lambda group: make_pch(group, folder), groups)))
-    work = [(name, list(group[0]), group[2], pchs[group]) for group, names in groups.items() for name in names]
+    shared = [group for group, names in groups.items() if len(names) >= PRELUDE_MIN_SOURCES]
+    pchs = dict(zip(shared, pool.map(lambda group: make_pch(group, folder), shared)))
+    work = [(name, list(group[0]), group[2], pchs.get(group)) for group, names in groups.items() for name in names]
     for (name, *_), (passed, out) in zip(work, pool.map(lambda job: check(*job), work)):
         if not passed:
             failures.append((name, out))
