@@ -459,13 +459,22 @@ void InstrLibrary::loadInstruments(const std::set<std::shared_ptr<Instrument>>& 
 }
 
 void InstrLibrary::loadInstrumentsInBackground(std::set<std::shared_ptr<Instrument>> instruments) {
+    uint64_t number;
     {
         std::lock_guard<std::mutex> guard(backgroundLoadsLock_);
         ++backgroundLoads_;
+        number = ++askedLoads_;
     }
     platform::DispatchQueue::global(platform::QueuePriority::Default)
-        .async([this, instruments = std::move(instruments)] {
-            loadInstruments(instruments);
+        .async([this, number, instruments = std::move(instruments)] {
+            {
+                // An older set run after a newer one would unload an instrument the song plays.
+                Lock lock(lock_);
+                if (number > loadedSetNumber_) {
+                    loadedSetNumber_ = number;
+                    loadInstruments(instruments);
+                }
+            }
             std::lock_guard<std::mutex> guard(backgroundLoadsLock_);
             if (--backgroundLoads_ == 0) backgroundLoadsDone_.notify_all();
         });
