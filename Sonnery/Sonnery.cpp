@@ -184,6 +184,12 @@ void Sonnery::render(uint32_t frames, const platform::AudioTimeStamp* timeStamp)
 
 void Sonnery::runSilenceCheck() {
     if (!idleAllowed() || resuming()) return;
+    // The input that woke the engine was dropped while it slept, so the first cycles awake may
+    // show silence: a check then would put it back to sleep with the input still sounding.
+    if (wokenByInput_.exchange(false, std::memory_order_acq_rel)) {
+        idleCheckCounter_ = 1; // the next check comes after a whole spacing
+        return;
+    }
     if (interAppAudio_ && !interAppAudio_->allowSilence() && interAppAudio_->connected()) return;
     idleCheckCounter_ = uint8_t((idleCheckCounter_ + 1) % kIdleCheckSpacing);
     if (idleCheckCounter_ != 1 && !idleCheckForced()) return;
@@ -230,7 +236,9 @@ void Sonnery::goIdle(bool fromRenderCycle) {
 }
 
 void Sonnery::wakeFromRealtime() {
-    if (!idle() || wakeQueued_.exchange(true, std::memory_order_acq_rel)) return;
+    if (!idle()) return;
+    wokenByInput_.store(true, std::memory_order_release);
+    if (wakeQueued_.exchange(true, std::memory_order_acq_rel)) return;
     noticesInFlight_.fetch_add(1, std::memory_order_relaxed);
     if (platform::asyncFromRealtime(defaultQueue_, WakeNotice{this})) return;
     noticesInFlight_.fetch_sub(1, std::memory_order_relaxed);

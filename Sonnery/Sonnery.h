@@ -154,7 +154,8 @@ public:
     /** Audio thread. One render cycle; the result is in the router's output buses. Returns
         at once for 0 frames, while idle or while another thread renders. */
     void render(uint32_t frames, const platform::AudioTimeStamp* timeStamp);
-    /** Audio thread. Queues a wake-up (setIdle(false)) without blocking; one at a time. */
+    /** Audio thread. Queues a wake-up (setIdle(false)) without blocking; one at a time. The
+        silence check after it waits a whole spacing: the input that woke it was not heard. */
     void wakeFromRealtime();
     /** Audio thread. One block of one input, to the recorder and then the input monitor. */
     void receiveInputType(int type, uint32_t inputId, bool stereo, float** buffers, uint32_t length,
@@ -199,6 +200,8 @@ private:
     platform::Semaphore renderLock_{1}; // held for a whole cycle and around idle changes
     std::atomic<bool> renderInProgress_{false};
     uint8_t idleCheckCounter_ = 0; // render cycle only
+    /** A live input that sounded woke the engine; the next silence check is skipped. */
+    std::atomic<bool> wokenByInput_{false};
     std::atomic<bool> resumeInProgress_{false};
     std::atomic<int32_t> resumeGeneration_{0};
 

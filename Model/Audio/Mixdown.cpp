@@ -10,6 +10,7 @@
 #include "Model/Effects/EffectMediator.h"
 #include "Model/File/AudioFileConverter.h"
 #include "Model/File/FileManager.h"
+#include "Model/Instr/InstrLibrary.h"
 #include "Model/Instr/Instrument.h"
 #include "Model/Project/MidiTrack.h"
 #include "Model/Project/Project.h"
@@ -110,6 +111,13 @@ float Mixdown::availableDiskMb() const {
     return services_.availableDiskMb ? services_.availableDiskMb() : FileManager::getAvailableDiskMB();
 }
 
+void Mixdown::waitForInstruments() const {
+    if (services_.waitForInstruments)
+        services_.waitForInstruments();
+    else
+        InstrLibrary::sharedInstance().waitForBackgroundLoads();
+}
+
 void Mixdown::runInBackground(std::function<void()> task) {
     ++pendingTasks_;
     auto guarded = [this, task = std::move(task)] {
@@ -198,6 +206,8 @@ bool Mixdown::checkDiskSpace() {
 
 void Mixdown::start() {
     if (running_ || fs::path(path()).filename().empty()) return;
+    // A load still queued would take the samples from the playback thread while it renders.
+    waitForInstruments();
     const uint64_t run = runId_;
     Song& song = this->song();
     song.rememberMonitoredSoundLanes();

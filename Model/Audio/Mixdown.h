@@ -43,6 +43,9 @@ public:
         std::function<void(std::function<void()>)> runInBackground;
         /** Free MB, 0 or less when unknown; FileManager::getAvailableDiskMB() when empty. */
         std::function<float()> availableDiskMb;
+        /** Returns once the instruments' queued sample loads have run;
+            InstrLibrary::waitForBackgroundLoads() when empty. */
+        std::function<void()> waitForInstruments;
     };
 
     static constexpr uint32_t kDefaultBitrate = 192;
@@ -121,7 +124,8 @@ public:
     /** The free space suffices for the rendering and its conversion (or is unknown). */
     bool checkDiskSpace();
     /** Begins a mixdown or the next track pass; nothing while running or without a path
-        that names a file.
+        that names a file. Waits first for the instruments' queued sample loads (those that a
+        project load queues), so that every note sounds as the project plays.
         The caller reports a mixdown that did not start (running() stays false). */
     void start();
     /** Playback thread, after it stopped at the end: completes the pass. Nothing unless
@@ -167,6 +171,7 @@ private:
     FileManager& fileManager() const;
     Settings& settings() const;
     float availableDiskMb() const;
+    void waitForInstruments() const;
     /** On the default-priority global queue; the destructor waits for such tasks. */
     void runInBackground(std::function<void()> task);
     void allowInterAppStartStop(bool allow) const;

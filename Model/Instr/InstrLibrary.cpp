@@ -23,6 +23,7 @@
 #include "Sonnery/Sonnery.h"
 #include "Sonnery/Sound/SNSound.h"
 #include "platform/Bundle.h"
+#include "platform/Dispatch.h"
 #include "platform/Localize.h"
 
 namespace tonaro {
@@ -145,7 +146,9 @@ InstrLibrary::InstrLibrary()
         });
 }
 
-InstrLibrary::~InstrLibrary() = default;
+InstrLibrary::~InstrLibrary() {
+    waitForBackgroundLoads(); // a queued load holds this library
+}
 
 // Reading and adding
 
@@ -453,6 +456,33 @@ void InstrLibrary::loadInstruments(const std::set<std::shared_ptr<Instrument>>& 
             std::fprintf(stderr, "instrument load failed: %s: %s\n", instr->name().value_or("?").c_str(), e.what());
         }
     }
+}
+
+void InstrLibrary::loadInstrumentsInBackground(std::set<std::shared_ptr<Instrument>> instruments) {
+    uint64_t number;
+    {
+        std::lock_guard<std::mutex> guard(backgroundLoadsLock_);
+        ++backgroundLoads_;
+        number = ++askedLoads_;
+    }
+    platform::DispatchQueue::global(platform::QueuePriority::Default)
+        .async([this, number, instruments = std::move(instruments)] {
+            {
+                // An older set run after a newer one would unload an instrument the song plays.
+                Lock lock(lock_);
+                if (number > loadedSetNumber_) {
+                    loadedSetNumber_ = number;
+                    loadInstruments(instruments);
+                }
+            }
+            std::lock_guard<std::mutex> guard(backgroundLoadsLock_);
+            if (--backgroundLoads_ == 0) backgroundLoadsDone_.notify_all();
+        });
+}
+
+void InstrLibrary::waitForBackgroundLoads() {
+    std::unique_lock<std::mutex> lock(backgroundLoadsLock_);
+    backgroundLoadsDone_.wait(lock, [this] { return backgroundLoads_ == 0; });
 }
 
 int64_t InstrLibrary::sampleMemoryByteCount() const {

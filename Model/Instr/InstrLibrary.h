@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -107,6 +108,12 @@ public:
     /** Unloads the instruments not in the set whose voices stop, then loads those in it;
         keeps count of the bytes in sampleMemoryByteCount. */
     void loadInstruments(const std::set<std::shared_ptr<Instrument>>& instruments);
+    /** loadInstruments() on the default-priority global queue, unless a set asked for later
+        has been loaded by then (the queue may run them in any order). Any thread. */
+    void loadInstrumentsInBackground(std::set<std::shared_ptr<Instrument>> instruments);
+    /** Returns once every load queued by loadInstrumentsInBackground() has run, those queued
+        meanwhile too. Any thread but the queued loads'. */
+    void waitForBackgroundLoads();
     int64_t sampleMemoryByteCount() const;
 
     /** Renames a user sampler instrument's file; nullptr when there is none of that file
@@ -172,6 +179,11 @@ private:
     std::shared_ptr<InstrTreeItem> instrTree_; // guarded by lock_
     std::unique_ptr<Metronome> metronome_;
     int64_t sampleMemoryByteCount_ = 0; // guarded by lock_
+    std::mutex backgroundLoadsLock_;
+    std::condition_variable backgroundLoadsDone_;
+    int backgroundLoads_ = 0;       // guarded by backgroundLoadsLock_
+    uint64_t askedLoads_ = 0;       // guarded by backgroundLoadsLock_: the newest set's number
+    uint64_t loadedSetNumber_ = 0;  // guarded by lock_: the number of the set loaded last
     const std::set<uint32_t> altMuteGroupKitIds_;
     const std::set<int> muteGroupKits_{42, 44, 46};
     const std::set<int> muteGroupAltKits_{41, 42, 46};

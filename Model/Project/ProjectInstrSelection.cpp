@@ -22,7 +22,6 @@
 #include "Sonnery/Player/SNPlayer.h"
 #include "Sonnery/Sonnery.h"
 #include "Model/ViewModels/PopupPresenter.h"
-#include "platform/Dispatch.h"
 #include "platform/Localize.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Sync.h"
@@ -209,8 +208,7 @@ void Project::loadRequiredInstr() {
             if (const auto* midi = dynamic_cast<const MidiTrack*>(track.get()))
                 if (auto instr = midi->instr()) used.insert(std::move(instr));
     }
-    platform::DispatchQueue::global().async(
-        [used = std::move(used)] { InstrLibrary::sharedInstance().loadInstruments(used); });
+    InstrLibrary::sharedInstance().loadInstrumentsInBackground(std::move(used));
 }
 
 } // namespace tonaro

@@ -311,16 +311,45 @@ void TrovaryView::touchEndedOnFileList(const PWTouch& touch, CGPoint p, CGPoint 
     } else if (containsBoth(getSnapShotBtnRectOfRow(*row), p, s)) {
         runInBackground([this] { snapshotBtnTouched(); });
     } else {
-        PWThread& clock = pixwell_.renderThread();
-        const uint64_t last = touchClock_->lastTouchTime.load();
-        if (row->selected() && last != 0 && clock.getElapsedSecondsSince(last) < kDoubleTapSeconds) {
-            touchClock_->lastTouchTime.store(0);
-            runInBackground([this, row] { fileListRowDoubleTapped(row); });
-        } else {
-            touchClock_->lastTouchTime.store(clock.getMachTime());
-            runInBackground([this, row] { fileListRowTapped(row); });
-        }
+        fileListRowTappedAt(row, pixwell_.renderThread().getMachTime(), popups_.isPopupVisible());
     }
+}
+
+TrovaryView::TapTurn::TapTurn(TouchClock& clock, uint64_t turn) : clock_(clock) {
+    std::unique_lock lock(clock.tapsLock);
+    clock.tapDone.wait(lock, [&] { return clock.tapsDone == turn; });
+}
+
+TrovaryView::TapTurn::~TapTurn() {
+    {
+        std::lock_guard lock(clock_.tapsLock);
+        ++clock_.tapsDone;
+    }
+    clock_.tapDone.notify_all();
+}
+
+void TrovaryView::fileListRowTappedAt(const Row& row, uint64_t at, bool popupShown) {
+    uint64_t turn;
+    {
+        std::lock_guard lock(touchClock_->tapsLock);
+        turn = touchClock_->tapsTaken++;
+    }
+    // The tap before may still be selecting its row or putting up its popup: what a double tap
+    // is, and where this tap lands, is decided once it has.
+    runInBackground([this, row, at, popupShown, clock = touchClock_, turn] {
+        const TapTurn inTurn(*clock, turn);
+        // A popup that came up since takes the tap, as it would have had it come up at once.
+        if (!popupShown && popups_.isPopupVisible()) return;
+        const uint64_t last = clock->lastTouchTime.load();
+        if (row->selected() && last != 0 &&
+            pixwell_.renderThread().getElapsedSecondsBetweenFirst(last, at) < kDoubleTapSeconds) {
+            clock->lastTouchTime.store(0);
+            fileListRowDoubleTapped(row);
+        } else {
+            clock->lastTouchTime.store(at);
+            fileListRowTapped(row);
+        }
+    });
 }
 
 void TrovaryView::triggerDragAndDrop(const PWTouch& touch) {

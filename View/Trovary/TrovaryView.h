@@ -2,6 +2,7 @@
 
 #include <array>
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -279,6 +280,22 @@ private:
         std::atomic<uint32_t> tapHoldTimerId{0};
         std::mutex viewLock;
         TrovaryView* view = nullptr; // guarded by viewLock; null once the view is gone
+        /** The row taps' actions take turns in the order of the taps. */
+        std::mutex tapsLock;
+        std::condition_variable tapDone;
+        uint64_t tapsTaken = 0; // guarded by tapsLock: the turns handed out
+        uint64_t tapsDone = 0;  // guarded by tapsLock
+    };
+    /** The turn of one row tap's action: waits for the taps before it, ends when it goes. */
+    class TapTurn {
+    public:
+        TapTurn(TouchClock& clock, uint64_t turn);
+        ~TapTurn();
+        TapTurn(const TapTurn&) = delete;
+        TapTurn& operator=(const TapTurn&) = delete;
+
+    private:
+        TouchClock& clock_;
     };
     struct RowBatch;
 
@@ -336,6 +353,10 @@ private:
     platform::CGRect rowButtonRect(const PWListRow& row, int8_t column, uint32_t widthEntry);
     bool touchEndedOnButtons(platform::CGPoint p, platform::CGPoint s, bool panelVisible);
     void touchEndedOnFileList(const PWTouch& t, platform::CGPoint p, platform::CGPoint s);
+    /** A tap on a row's name at `at` (render-thread clock): in the background, once the taps
+        before it have acted, a tap or the second of a double tap. `popupShown`: a popup was
+        up when the tap came. */
+    void fileListRowTappedAt(const std::shared_ptr<PWListRow>& row, uint64_t at, bool popupShown);
     ViewTemplate* visiblePanel() const;
     void startTapHold(const PWTouch& touch);
 

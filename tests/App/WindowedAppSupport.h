@@ -52,6 +52,12 @@ inline fs::path shotPath(const char* name, const char* folder = "windowed-app") 
     return dir / (std::string(name) + ".png");
 }
 
+/** `still` of an idle machine stretched by the load: on a busy machine the app presents its frames
+    further apart, and a picture that stayed the same for one frame's time may still be moving. */
+inline std::chrono::milliseconds stretchedStill(std::chrono::milliseconds still) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(still * testing::loadScale());
+}
+
 /** Polls `done` until it holds or `seconds` (stretched by the machine's load) have passed. */
 template <typename Done> bool waitFor(Done done, double seconds) {
     const auto deadline = testing::deadlineIn(seconds);
@@ -230,11 +236,12 @@ private:
     testing::XServerScreen screen_;
 };
 
-/** The window once the area has stayed the same for half a second, or as it last was when it
-    kept changing for a step's time; none when the screen could not be read. */
+/** The window once the area has stayed the same for half a second (stretched by the load), or
+    as it last was when it kept changing for a step's time; none when the screen could not be read. */
 inline std::optional<platform::Image> settledCapture(const WindowedApp& app, Area area) {
     std::optional<platform::Image> last = app.capture();
     if (!last) return std::nullopt;
+    const std::chrono::milliseconds still = stretchedStill(std::chrono::milliseconds(500));
     auto unchangedSince = WindowClock::now();
     bool unreadable = false;
     waitFor(
@@ -243,7 +250,7 @@ inline std::optional<platform::Image> settledCapture(const WindowedApp& app, Are
             if (!next) return unreadable = true;
             if (differingShare(*next, *last, area) > 0) unchangedSince = WindowClock::now();
             last = std::move(next);
-            return WindowClock::now() - unchangedSince >= std::chrono::milliseconds(500);
+            return WindowClock::now() - unchangedSince >= still;
         },
         kWindowStepSeconds);
     if (unreadable) return std::nullopt;

@@ -37,7 +37,8 @@ constexpr int kListIconX = 238;
 constexpr int kPromptFieldX = 510, kPromptFieldY = 294, kPromptOkX = 406, kPromptOkY = 340;
 /** The whole window. */
 constexpr Area kWholeWindow{0, 0, kWindowWidth, kWindowHeight};
-/** How long a step's area stays the same before the next input. */
+/** How long a step's area stays the same before the next input, on an idle machine (the wait
+    stretches it by the load). */
 constexpr std::chrono::milliseconds kStepStill{250};
 /** The lower half of the window, where the browser and the panels open. */
 constexpr Area kLowerHalf{0, 420, 1024, 348};
@@ -208,10 +209,11 @@ protected:
         return changed;
     }
 
-    /** Captures the area until it stays the same for `still`, or for a step's time at most;
-        `shown` is the last capture and `lastChangeCaptured` the start of the last one that
-        differed from the one before. */
+    /** Captures the area until it stays the same for `still` (stretched by the load), or for a
+        step's time at most; `shown` is the last capture and `lastChangeCaptured` the start of the
+        last one that differed from the one before. */
     void waitUntilStill(Area area, std::chrono::milliseconds still) {
+        still = test::stretchedStill(still);
         auto unchangedSince = test::WindowClock::now();
         test::waitFor(
             [&] {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +26,7 @@
 #include "platform/RunLoop.h"
 #include "platform/Thread.h"
 #include "tests/support/AllocationCounter.h"
+#include "tests/support/LoadScale.h"
 #include "tests/support/TempHome.h"
 
 namespace tonaro {
@@ -327,15 +329,18 @@ TEST(SNEngine, AMonitoredMicLetsTheEngineIdleInSilenceAndItsSignalWakesIt) {
     EXPECT_TRUE(rig.root->idle()); // quiet input leaves it asleep
 
     rig.device->renderCycle(64, voice);
-    bool woke = false;
-    for (int i = 0; i < 400 && !woke; ++i) {
+    // The wake-up runs on a global queue, as late as the machine's load makes it.
+    const auto deadline = testing::deadlineIn(10);
+    while (rig.root->idle() && std::chrono::steady_clock::now() < deadline)
         platform::Thread::sleepFor(0.005);
-        woke = !rig.root->idle();
-    }
-    EXPECT_TRUE(woke);
+    ASSERT_FALSE(rig.root->idle()) << "the mic's signal did not wake the engine in time";
     EXPECT_EQ(rig.recorder->blocks.size(), taken); // an idle engine drops the input
+    // The first cycle awake is not heard as silence, though the input that woke it was dropped
+    // (a wake-up that comes before the cycle's output would otherwise end at once).
+    rig.device->renderCycle(64, quiet);
+    EXPECT_FALSE(rig.root->idle()) << "the first cycle after the wake-up put the engine back to sleep";
     rig.device->renderCycle(64, voice);
-    EXPECT_EQ(rig.recorder->blocks.size(), taken + 1);
+    EXPECT_EQ(rig.recorder->blocks.size(), taken + 2);
 }
 
 TEST(SNEngine, RouteChangesRestartOrRedetectAsTheirReasonSays) {

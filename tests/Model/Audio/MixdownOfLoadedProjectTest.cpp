@@ -16,6 +16,8 @@
 #include "Model/Effects/SNBrimvaleChannelStrip.h"
 #include "Model/Effects/SNBrimvaleVeritone.h"
 #include "Model/File/FileManager.h"
+#include "Model/Instr/InstrLibrary.h"
+#include "Model/Instr/Instrument.h"
 #include "Model/Project/AudioRegion.h"
 #include "Model/Project/MidiNote.h"
 #include "Model/Project/MidiRegion.h"
@@ -38,6 +40,7 @@ constexpr const char* kProjectName = "Effects.tqp";
 constexpr uint32_t kBar = 192;
 constexpr uint32_t kSongTicks = 2 * kBar;
 constexpr uint32_t kRate = 44100;
+constexpr uint32_t kBassInstr = 9001, kLeadInstr = 9002;
 constexpr int kStripThreshold = 7;
 constexpr int kStripDrive = 22;
 constexpr int kReverbTime = 1;
@@ -120,12 +123,12 @@ protected:
         eq->setEqFrequency(1, 2000.0f);
         eq->setEqQ(1, 2.0f);
 
-        auto bass = addSamplerTrack(9001, 48);
+        auto bass = addSamplerTrack(kBassInstr, 48);
         auto limiter = insert<SNBrimvaleBrickwall>(*bass);
         limiter->setThreshold(-12.0f);
         limiter->setRelease(40.0f);
 
-        auto lead = addSamplerTrack(9002, 67);
+        auto lead = addSamplerTrack(kLeadInstr, 67);
         auto tube = insert<SNBrimvaleChannelStrip>(*lead);
         tube->setParam(SNBrimvaleChannelStrip::kCompBypass, 1.0f);
         tube->setParam(SNBrimvaleChannelStrip::kSatBypass, 0.0f);
@@ -174,6 +177,17 @@ TEST_F(MixdownOfLoadedProjectTest, ASavedProjectMixesDownAfterEveryLoadAndAgainA
     EXPECT_TRUE(before == loaded[0]);
     EXPECT_TRUE(loaded[1] == loaded[0]);
     EXPECT_TRUE(loadedAgain == loaded[0]);
+
+    // A load leaves the instruments' samples to a background queue: a mixdown asked for at once
+    // renders the notes with them all the same.
+    for (int i = 0; i < 3; ++i) {
+        for (uint32_t id : {kBassInstr, kLeadInstr})
+            InstrLibrary::sharedInstance().getInstrWithId(id)->unload();
+        project.loadRequiredInstr(); // as a project load queues it
+        const std::vector<int32_t> queued = mixdown("Queued" + std::to_string(i) + ".wav");
+        EXPECT_EQ(queued.size(), loaded[0].size()) << "mixdown " << i << " while the samples load";
+        EXPECT_TRUE(queued == loaded[0]) << "mixdown " << i << " while the samples load";
+    }
 }
 
 } // namespace

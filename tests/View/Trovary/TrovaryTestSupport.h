@@ -30,13 +30,38 @@
 
 namespace tonaro::test {
 
-/** The browser with its background actions run on the calling thread. */
+/** The browser with its background actions run on the calling thread, or held back until
+    they are let go. */
 class InlineTrovary final : public TrovaryView {
 public:
     InlineTrovary(Pixwell& pixwell, PopupController& popups) : TrovaryView(pixwell, popups) {}
 
+    /** The actions asked for from now on wait for releaseHeldActions(). */
+    void holdActions() { holding_ = true; }
+    /** Runs the held actions at once, each on a thread of its own, the newest started first (as
+        a busy machine's queue may run them); returns when all are done. Runs them at once again
+        after. */
+    void releaseHeldActions() {
+        holding_ = false;
+        std::vector<std::thread> threads;
+        for (auto action = held_.rbegin(); action != held_.rend(); ++action)
+            threads.emplace_back(std::move(*action));
+        for (std::thread& thread : threads)
+            thread.join();
+        held_.clear();
+    }
+
 protected:
-    void runInBackground(std::function<void()> action) override { action(); }
+    void runInBackground(std::function<void()> action) override {
+        if (holding_)
+            held_.push_back(std::move(action));
+        else
+            action();
+    }
+
+private:
+    bool holding_ = false;                      // the test's thread
+    std::vector<std::function<void()>> held_; // the test's thread
 };
 
 struct TrovaryScreen {

@@ -63,6 +63,31 @@ TEST(TrovaryTouches, TwoTapsActAsADoubleTapOnlyWhenTheFirstSelectedTheRow) {
     EXPECT_FALSE(fs::exists(a)) << "a pair restores A";
 }
 
+// On a busy machine a tap's action may still wait in the background when the next tap comes:
+// the two act as they do when the first acts at once.
+TEST(TrovaryTouches, TapsWhoseActionsRunLateActInTheirOrder) {
+    TouchRig rig;
+    const fs::path b = rig.write(rig.files.trashDir() / "B.mid");
+    const fs::path pop = rig.writeProject("Pop.tqt");
+    rig.open(TrovaryView::kTrashFolder);
+    const CGPoint atB = rig.nameOf(rig.row(b));
+    rig.browser().holdActions();
+    rig.tap(atB);
+    rig.tap(atB);
+    rig.browser().releaseHeldActions();
+    EXPECT_FALSE(fs::exists(b)) << "the second tap on the row the first selected is a double tap";
+    EXPECT_TRUE(fs::exists(rig.files.midiDir() / "User" / "B.mid"));
+
+    rig.open(TrovaryView::kProjectsFolder);
+    const CGPoint atPop = rig.nameOf(rig.row(pop));
+    rig.browser().holdActions();
+    rig.tap(atPop);
+    rig.tap(atPop);
+    rig.browser().releaseHeldActions();
+    EXPECT_EQ(rig.shownTitles(), std::vector<std::string>{"New project"})
+        << "the second tap lands on the prompt that the first put up";
+}
+
 TEST(TrovaryTouches, HoldingARowStartsADragAndAVerticalScrollCancelsIt) {
     TouchRig rig;
     for (int i = 0; i < 30; ++i)
