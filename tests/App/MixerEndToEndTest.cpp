@@ -129,7 +129,10 @@ public:
         if (project.undoManager().cursor() != undoBefore + 1) return "the drag saved more than one undo step";
 
         // The undo button brings the gain back; the undo loads the song again, so the track
-        // and its strip are new ones.
+        // and its strip are new ones. A disabled button takes no tap: the toolbar shows the
+        // drag's step a moment after it is saved.
+        if (!waitFor([&] { return toolBar.btnUndo()->state() != ToolBarView::kDisabled; }))
+            return "the undo button stayed disabled after the drag's step";
         tap(centreOf(absolute(*toolBar.btnUndo())));
         const auto restored = [&] {
             const std::shared_ptr<TrackTemplate> now = song.getTrackNumber(1);
