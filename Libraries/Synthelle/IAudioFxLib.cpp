@@ -64,6 +64,10 @@ void IAudioFxLib::stopIdleTimer() {
     idleTimer_.reset();
 }
 
+bool IAudioFxLib::exited() {
+    return gExitDone.load();
+}
+
 void IAudioFxLib::globalExit() {
     if (gExitDone.exchange(true)) return;
     stopIdleTimer();

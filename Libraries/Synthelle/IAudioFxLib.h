@@ -34,6 +34,9 @@ public:
     void stopIdleTimer();
     /** Once per run: stops the idle timer, then the library on the UI queue. */
     void globalExit();
+    /** Whether globalExit has begun. Read on the UI queue, a task queued after it sees true and
+        leaves the stopped library alone. */
+    static bool exited();
     /** One tick of the idle timer: whether the library's idle runs, which it skips when the
         engine was idle now and at the previous tick. */
     bool idleTick(bool engineIdle);

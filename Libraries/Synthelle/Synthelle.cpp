@@ -111,12 +111,17 @@ const std::string& Synthelle::ParameterRead::text(int32_t id) const {
 Synthelle::ParameterRead Synthelle::readParameters(const std::vector<int32_t>& valueIds,
                                                    const std::vector<int32_t>& textIds) const {
     ParameterRead read;
-    if (!fx_) {
+    const auto unread = [&] {
         for (const int32_t id : valueIds) read.values[id] = 0.0;
         for (const int32_t id : textIds) read.texts[id];
+    };
+    if (!fx_) {
+        unread();
         return read;
     }
     uiQueue_.sync([&] {
+        // A view still asking while the app quits finds the library's parameters freed.
+        if (IAudioFxLib::exited()) return unread();
         for (const int32_t id : valueIds) read.values[id] = fx_->normalizedValue(uint32_t(id));
         for (const int32_t id : textIds) {
             const char* shown = fx_->valueText(uint32_t(id), fx_->normalizedValue(uint32_t(id)));
