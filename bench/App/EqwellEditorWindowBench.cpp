@@ -34,7 +34,7 @@
 #include "Sonnery/Input/SNAudioUnitExt.h"
 #include "Sonnery/Input/SNAudioUnitExtNode.h"
 #include "Sonnery/Sonnery.h"
-#include "bench/App/AppBenchMain.h"
+#include "bench/App/AppBenchSupport.h"
 #include "platform/Application.h"
 #include "platform/AudioUnit.h"
 #include "platform/Dispatch.h"
@@ -52,15 +52,8 @@ constexpr uint64_t kGainAddress = 27;
 constexpr double kLaunchSeconds = 3, kEditorSeconds = 20, kSettleSeconds = 5;
 constexpr double kRestSeconds = 10, kTurnSeconds = 5;
 
-double processCpuSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return double(now.tv_sec) + 1e-9 * double(now.tv_nsec);
-}
-
-void sleepSeconds(double seconds) {
-    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-}
+using bench::processCpuSeconds;
+using bench::sleepSeconds;
 
 template <typename Done> bool waitFor(Done done, double seconds) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);

@@ -24,7 +24,7 @@
 #include "Model/Project/SongTrackList.h"
 #include "Model/Project/SoundLane.h"
 #include "Pixwell/Rendering/PWView.h"
-#include "bench/App/AppBenchMain.h"
+#include "bench/App/AppBenchSupport.h"
 #include "platform/Application.h"
 #include "platform/Dispatch.h"
 #include "platform/GLContext.h"
@@ -38,15 +38,8 @@ constexpr int kTracks = 128;
 constexpr double kSettleSeconds = 4; // track-list layout, the meters' cool-down
 constexpr double kMeasureSeconds = 10;
 
-double processCpuSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return double(now.tv_sec) + 1e-9 * double(now.tv_nsec);
-}
-
-void sleepSeconds(double seconds) {
-    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-}
+using bench::processCpuSeconds;
+using bench::sleepSeconds;
 
 struct RestFigures {
     double frames = 0;
