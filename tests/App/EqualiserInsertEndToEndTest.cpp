@@ -63,6 +63,7 @@
 #include "quarvilib/runtime/cALGORITHM.h"
 #include "tests/App/EffectEndToEndSupport.h"
 #include "tests/App/HeadlessAppScript.h"
+#include "tests/App/InspectorTestSupport.h"
 #include "tests/App/ListPopupSupport.h"
 #include "tests/App/MixdownAnalysis.h"
 #include "tests/App/TestWaveFiles.h"
@@ -610,6 +611,8 @@ private:
             return "the inspector shows no inserts for the audio track";
         std::this_thread::sleep_for(kSettle);
         if (!inserts.extended()) {
+            if (!test::waitUntil([&] { return test::inspectorAtRest(inspector); }, kStepSeconds))
+                return "the inspector did not come to rest before its inserts' header was tapped";
             finger_.tap(middleOf(inserts.groupHeader()->getAbsoluteFrame()));
             if (!test::waitUntil([&] { return inserts.extended() && !inspector.rootGroup()->areAnimationsActive(); },
                                  kStepSeconds))

@@ -45,6 +45,7 @@
 #include "View/Popup/PopupController.h"
 #include "View/Popup/PopupListView.h"
 #include "tests/App/HeadlessAppScript.h"
+#include "tests/App/InspectorTestSupport.h"
 #include "tests/App/ListPopupSupport.h"
 #include "tests/support/TempHome.h"
 
@@ -126,6 +127,8 @@ public:
         // The sends' header opens the section; a tap on its empty slot makes the send bus.
         InspectorSends& sends = *inspector->sectionSends();
         if (!sends.visible()) return "the inspector shows no sends section";
+        if (!waitFor([&] { return test::inspectorAtRest(*inspector); }))
+            return "the inspector did not come to rest before its sends' header was tapped";
         tap(centreOf(sends.groupHeader()->getAbsoluteFrame()));
         if (!waitFor([&] { return sends.extended() && !inspector->rootGroup()->areAnimationsActive(); }))
             return "the sends' header did not open the section";
