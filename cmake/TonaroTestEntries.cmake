@@ -1,5 +1,11 @@
 # Read by ctest: adds the entries of one test program from its list of cases.
 
+# Entries that play the app through many rounds: on a loaded machine they outlast ctest's
+# default limit (`make test-run` gives 300 s) while every round still passes.
+set(TONARO_SOAK_ENTRIES
+    WindowedSession.AnswersABurstOfTypingInTheNotepadAndTwoPopupsTwentyTimesAndQuitsOnSigterm)
+set(TONARO_SOAK_TIMEOUT_SECONDS 900)
+
 # ARGN are the entries' test properties, as name-value pairs.
 function(tonaro_add_test_entries program list_file prefix directory isolated)
   if(NOT EXISTS ${list_file})
@@ -43,5 +49,11 @@ function(tonaro_add_test_entries program list_file prefix directory isolated)
     # static TLS and the heap are still searched.
     set_tests_properties(${entries} PROPERTIES ENVIRONMENT_MODIFICATION
                          "LP_NUM_THREADS=set:0;MESA_SHADER_CACHE_DISABLE=set:true;ASAN_OPTIONS=string_append::intercept_tls_get_addr=0")
+    foreach(soak IN LISTS TONARO_SOAK_ENTRIES)
+      list(FIND entries ${prefix}${soak} at)
+      if(at GREATER -1)
+        set_tests_properties(${prefix}${soak} PROPERTIES TIMEOUT ${TONARO_SOAK_TIMEOUT_SECONDS})
+      endif()
+    endforeach()
   endif()
 endfunction()
