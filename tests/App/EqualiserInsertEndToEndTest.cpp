@@ -611,12 +611,12 @@ private:
             return "the inspector shows no inserts for the audio track";
         std::this_thread::sleep_for(kSettle);
         if (!inserts.extended()) {
-            if (!test::waitUntil([&] { return test::inspectorAtRest(inspector); }, kStepSeconds))
-                return "the inspector did not come to rest before its inserts' header was tapped";
+            if (!test::waitUntil([&] { return test::inspectorTakesTaps(inspector); }, kStepSeconds))
+                return "the inspector did not take taps before its inserts' header was tapped";
             finger_.tap(middleOf(inserts.groupHeader()->getAbsoluteFrame()));
             if (!test::waitUntil([&] { return inserts.extended() && !inspector.rootGroup()->areAnimationsActive(); },
                                  kStepSeconds))
-                return "the inserts' header did not open the section";
+                return "the inserts' header did not open the section" + test::inspectorTouchState(inspector);
             std::this_thread::sleep_for(kSettle);
         }
         const int64_t id = blueprintIdOf(kEqualiserName);
