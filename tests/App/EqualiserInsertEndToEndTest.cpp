@@ -611,12 +611,10 @@ private:
             return "the inspector shows no inserts for the audio track";
         std::this_thread::sleep_for(kSettle);
         if (!inserts.extended()) {
-            if (!test::waitUntil([&] { return test::inspectorTakesTaps(inspector); }, kStepSeconds))
-                return "the inspector did not take taps before its inserts' header was tapped";
-            finger_.tap(middleOf(inserts.groupHeader()->getAbsoluteFrame()));
-            if (!test::waitUntil([&] { return inserts.extended() && !inspector.rootGroup()->areAnimationsActive(); },
-                                 kStepSeconds))
-                return "the inserts' header did not open the section" + test::inspectorTouchState(inspector);
+            const std::string failure = test::openSection(
+                inspector, inserts, [&](CGPoint at) { finger_.tap(at); },
+                [](const std::function<bool()>& done) { return test::waitUntil(done, kStepSeconds); });
+            if (!failure.empty()) return "the inserts' header: " + failure;
             std::this_thread::sleep_for(kSettle);
         }
         const int64_t id = blueprintIdOf(kEqualiserName);

@@ -127,11 +127,10 @@ public:
         // The sends' header opens the section; a tap on its empty slot makes the send bus.
         InspectorSends& sends = *inspector->sectionSends();
         if (!sends.visible()) return "the inspector shows no sends section";
-        if (!waitFor([&] { return test::inspectorTakesTaps(*inspector); }))
-            return "the inspector did not take taps before its sends' header was tapped";
-        tap(centreOf(sends.groupHeader()->getAbsoluteFrame()));
-        if (!waitFor([&] { return sends.extended() && !inspector->rootGroup()->areAnimationsActive(); }))
-            return "the sends' header did not open the section" + test::inspectorTouchState(*inspector);
+        const std::string opening = test::openSection(
+            *inspector, sends, [this](CGPoint at) { tap(at); },
+            [](const std::function<bool()>& done) { return waitFor(done); });
+        if (!opening.empty()) return "the sends' header: " + opening;
         std::this_thread::sleep_for(kSettle);
         AudioController& audio = AudioController::sharedInstance();
         if (audio.getSendBusCount() != 0) return "the song has send buses already";
