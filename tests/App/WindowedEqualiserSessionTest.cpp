@@ -37,6 +37,8 @@ constexpr int kFourthGainX = 332, kFourthGainY = 558;
 constexpr Area kFourthGainValue{298, 584, 68, 12};
 /** The toolbar's undo and redo buttons. */
 constexpr int kUndoX = 449, kRedoX = 519, kEditY = 72;
+/** The redo button's arrow: dim while there is nothing to redo. */
+constexpr Area kRedoArrow{kRedoX - 12, kEditY - 7, 24, 14};
 /** The second band's gain knob. */
 constexpr int kSecondGainX = 168;
 /** The inspector with its inserts open: the equaliser's slot's edit button; the automation
@@ -192,6 +194,15 @@ TEST_F(WindowedEqualiserSession, AnEditUndoneAndRedoneIsKeptAndSoundsTheSameAfte
     boosted.writePng(test::shotPath("boosted", shots).string());
     ASSERT_TRUE(gainBecomes("undone", kUndoX, kEditY, flat, flat, false)) << "the undo left the gain raised\n"
                                                                           << app->log();
+    // The undo reloads the project in the background; the redo button takes clicks once it is lit.
+    ASSERT_TRUE(test::waitFor(
+        [&] {
+            shown = app->capture();
+            return shown && test::differingShare(*shown, boosted, kRedoArrow) > 0.1;
+        },
+        test::kWindowStepSeconds))
+        << "the undo did not light the redo button\n"
+        << app->log();
     ASSERT_TRUE(gainBecomes("redone", kRedoX, kEditY, boosted, flat, true)) << "the redo did not raise the gain again\n"
                                                                             << app->log();
 
