@@ -1,4 +1,5 @@
 // GUI control mouse, touch, key and text handling and hit tests.
+#include "quarvilib/controls/ZCAutomationManager.h"
 #include "quarvilib/controls/ZCGUIControl.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
 // The MIDI learn menu and the real-time MIDI menu of GUI controls, with a scripted choice.
+#include "quarvilib/controls/ZCAutomationManager.h"
 #include "quarvilib/controls/ZCGUIControl.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
 // The algorithm base over the test algorithm bundle and the test host's process memory.
+#include "quarvilib/controls/ZCAutomationManager.h"
 #include "quarvilib/runtime/cALGORITHM.h"
 
 #include <gtest/gtest.h>
