@@ -1,5 +1,4 @@
 // GUI control mouse, touch, key and text handling and hit tests.
-#include "quarvilib/controls/ZCAutomationManager.h"
 #include "quarvilib/controls/ZCGUIControl.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +6,7 @@
 #include <cmath>
 
 #include "quarvilib/controls/ZCAutomationControl.h"
+#include "quarvilib/controls/ZCAutomationManager.h"
 #include "quarvilib/gui/events/ZCStaticText.h"
 #include "tests/quarvilib/controls/ControlTestSupport.h"
 

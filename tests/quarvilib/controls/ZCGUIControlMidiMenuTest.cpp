@@ -1,5 +1,4 @@
 // The MIDI learn menu and the real-time MIDI menu of GUI controls, with a scripted choice.
-#include "quarvilib/controls/ZCAutomationManager.h"
 #include "quarvilib/controls/ZCGUIControl.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +7,7 @@
 
 #include "quarvilib/controls/MidiParamController.h"
 #include "quarvilib/controls/ZCAutomationControl.h"
+#include "quarvilib/controls/ZCAutomationManager.h"
 #include "quarvilib/gui/ios/ZCEventData.h"
 #include "quarvilib/gui/ios/ZCPopupMenu.h"
 #include "tests/quarvilib/controls/ControlTestSupport.h"

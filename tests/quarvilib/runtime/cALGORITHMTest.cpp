@@ -1,5 +1,4 @@
 // The algorithm base over the test algorithm bundle and the test host's process memory.
-#include "quarvilib/controls/ZCAutomationManager.h"
 #include "quarvilib/runtime/cALGORITHM.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +9,7 @@
 #include <cstring>
 #include <thread>
 
+#include "quarvilib/controls/ZCAutomationManager.h"
 #include "quarvilib/controls/graph/ZCGraphDataBase.h"
 #include "quarvilib/foundation/files/ZCStPath.h"
 #include "quarvilib/foundation/resources/RM.h"
