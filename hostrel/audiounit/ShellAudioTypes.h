@@ -1,6 +1,7 @@
 #pragma once
 // The platform's audio records and codes under the names the shell's audio unit code uses.
-// Types only.
+// Types only: plain records and codes any thread may copy; the unit and its kernel pass them on
+// the main thread while setting up busses and on the audio render thread while rendering.
 #include "platform/AudioTypes.h"
 
 namespace tonaro::shellaudio {

@@ -7,6 +7,7 @@
 #include "quarvilib/controls/ControlXML.h"
 #include "quarvilib/controls/ZCGUIControl.h"
 #include "quarvilib/foundation/errors/ErrorCodeList.h"
+#include "quarvilib/foundation/errors/ErrorCodes.h"
 #include "quarvilib/foundation/xml/XMLGeometryConversions.h"
 #include "quarvilib/gui/CStandardGUI_X.h"
 #include "quarvilib/runtime/cALGORITHM.h"

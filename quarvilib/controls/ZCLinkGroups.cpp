@@ -32,6 +32,10 @@ void ZCLinkReverseImpl::LinkFunc(unsigned long source, unsigned long target) { f
 
 // Creation.
 
+// Out of line, as the destructor: the maps' code compiles here, not in every user.
+ZCLinkGroups::ZCLinkGroups(std::vector<sCONTROL_PARAM>& params, const int& activeSetup)
+    : fParams(&params), fActiveSetup(&activeSetup) {}
+
 ZCLinkGroups::~ZCLinkGroups() = default;
 
 sCONTROL_PARAM& ZCLinkGroups::Param(unsigned long param) { return (*fParams)[param]; }
@@ -110,6 +114,14 @@ void ZCLinkGroups::SetGroupInfo(int32_t number, unsigned long controllingParam, 
     group.linkFunction = &function;
     group.enabled = enabled;
     group.alwaysActive = alwaysActive;
+}
+
+void ZCLinkGroups::SetGroupState(int32_t group, bool enabled) {
+    fGroups[group].enabled = enabled;
+}
+
+void ZCLinkGroups::SetGroupAlwaysActive(int32_t group, bool alwaysActive) {
+    fGroups[group].alwaysActive = alwaysActive;
 }
 
 // Queries.

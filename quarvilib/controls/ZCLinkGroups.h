@@ -75,8 +75,7 @@ public:
         double state[2] = {0, 0};
     };
 
-    ZCLinkGroups(std::vector<sCONTROL_PARAM>& params, const int& activeSetup)
-        : fParams(&params), fActiveSetup(&activeSetup) {}
+    ZCLinkGroups(std::vector<sCONTROL_PARAM>& params, const int& activeSetup);
     virtual ~ZCLinkGroups();
     ZCLinkGroups(const ZCLinkGroups&) = delete;
     ZCLinkGroups& operator=(const ZCLinkGroups&) = delete;
@@ -101,8 +100,8 @@ public:
     // Groups.
     void SetGroupInfo(int32_t group, unsigned long controllingParam, double enableValue, ZCLinkFuncInterface& function,
                       bool enabled, bool alwaysActive);
-    void SetGroupState(int32_t group, bool enabled) { fGroups[group].enabled = enabled; }
-    void SetGroupAlwaysActive(int32_t group, bool alwaysActive) { fGroups[group].alwaysActive = alwaysActive; }
+    void SetGroupState(int32_t group, bool enabled);
+    void SetGroupAlwaysActive(int32_t group, bool alwaysActive);
     bool IsEmpty() const { return fGroups.empty(); }
     const std::map<int32_t, sLinkGroupInfo>& GetGroups() const { return fGroups; }
 

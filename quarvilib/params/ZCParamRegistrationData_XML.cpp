@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "quarvilib/controls/graph/ZCGraphDataBase.h"
 #include "quarvilib/foundation/xml/CXMLElement.h"
 #include "quarvilib/foundation/xml/XMLGeometryConversions.h"
 #include "quarvilib/gui/events/ZCStaticText.h"

@@ -2,6 +2,9 @@
 // One plug-in instance as the host and the plug-in library both address it: the host allocates,
 // zeroes and keeps it; the plug-in side sets and clears the algorithm, its containers and its
 // reporter through it and never frees the record.
+// A plain record: the host's instance proxy makes and fills it on the main thread, creation and
+// deletion set and clear its algorithm there; calls and requests read it on the thread that makes
+// them (the main thread, the unit's parameter queue, the render-thread operations).
 #include "quarvilib/scan/QuarviComponentInfo.h"
 
 namespace qrQuarviV12_6_0_140 {

@@ -1,6 +1,8 @@
 #pragma once
 // Starts the framework's library-wide managers by a flag word, counts its users, and stops the
 // managers with the last disposal.
+// Any thread, starts and disposals under the class-wide mutex: in practice the thread that loads
+// and unloads the library (its load hooks) and the main thread that starts the shell's first unit.
 
 #include <cstdint>
 

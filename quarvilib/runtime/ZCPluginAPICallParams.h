@@ -1,5 +1,8 @@
 #pragma once
 // The parameters of one call of the plug-in C API, owned by the caller.
+// A plain value any thread may copy: the host's request fills it on the calling thread (the main
+// thread or the unit's parameter queue, never the render thread) and the plug-in answers in it on
+// that same thread; a fast function it hands back is later called on the caller's thread too.
 #include <cstddef>
 #include <cstdint>
 

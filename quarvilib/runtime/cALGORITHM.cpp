@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "quarvilib/controls/ZCAutomationManager.h"
 #include "quarvilib/controls/graph/GraphDataFactoryMap.h"
 #include "quarvilib/controls/graph/ZCGraphDataBase.h"
 #include "quarvilib/foundation/errors/CatchErrorCodes.h"
@@ -55,7 +56,8 @@ int StemForChannels(int channels) {
 } // namespace
 
 cALGORITHM::cALGORITHM(const QuarviComponentInfo& component, ZTResContainerType*& container)
-    : RM::ZCResContainerUser(container), fComponent(component), fRandom(std::random_device{}()) {
+    : RM::ZCResContainerUser(container), fComponent(component), fRandom(std::random_device{}()),
+      fAutomationManager(std::make_unique<ZCAutomationManager>()) {
     CreateKeyValueStore();
     fMeterManager.FinishCreate(this);
     fShellListener.FinishCreate(this);
@@ -94,9 +96,9 @@ int cALGORITHM::FinishCreate() {
     lockGraphData();
     createLinkGroupsInstance();
     initializeMeterManager();
-    fAutomationManager.Init(this);
+    fAutomationManager->Init(this);
     fBroadcaster.AddListener(&fShellListener);
-    fAutomationManager.FinishCreate();
+    fAutomationManager->FinishCreate();
     const int result = FinishCreateSelf();
     InitExportItemMap();
     Init_Key_Values();

@@ -18,17 +18,13 @@
 
 
 #include <nlohmann/json_fwd.hpp>
-#include "quarvilib/controls/ZCAutomationManager.h"
 #include "quarvilib/controls/ZCLinkGroups.h"
-#include "quarvilib/foundation/files/ZCStPath.h"
 #include "quarvilib/foundation/resources/ZCResContainerUser.h"
 #include "quarvilib/foundation/strings/ZCFixedString.h"
 #include "quarvilib/foundation/threads/ThreadMutex.h"
 #include "quarvilib/foundation/strings/ZCFourCC.h"
 #include "quarvilib/gui/ZCMenuCreationOptions.h"
 #include "quarvilib/foundation/utils/ZCPoint2D.h"
-#include "quarvilib/runtime/ZCDelayInfo.h"
-#include "quarvilib/controls/ControllerAutomationInfoVer11.h"
 #include "quarvilib/gui/events/CXMLable.h"
 #include "quarvilib/params/ParamNameRegistries.h"
 #include "quarvilib/params/ZCMeterManager.h"
@@ -37,7 +33,6 @@
 #include "quarvilib/runtime/ZCAlgorithmBroadcaster.h"
 #include "quarvilib/runtime/ZCMusicInfo.h"
 #include "quarvilib/runtime/sQuarviTimeCodeType.h"
-#include "quarvilib/runtime/ZPAPI_1_LocateInfo.h"
 #include "quarvilib/runtime/cALGORITHM_TextCommands.h"
 #include "quarvilib/runtime/ZCProcessMemoryLink.h"
 #include "quarvilib/runtime/ZCShellAlgorithmListener.h"
@@ -45,16 +40,12 @@
 #include "quarvilib/runtime/values/ZCExportItemsContainer.h"
 #include "quarvilib/runtime/values/ZCAlgorithmValueControls.h"
 #include "quarvilib/runtime/values/ZCPluginValueControls.h"
-#include "quarvilib/runtime/values/ZCPluginValueGUI.h"
 #include "quarvilib/runtime/values/ZCPluginVecLibSetup.h"
 #include "quarvilib/scan/CProcessCodeManager.h"
 #include "quarvilib/scan/QuarviComponentInfo.h"
 #include "quarvilib/scan/SDSPReqRes.h"
 #include "quarvilib/foundation/utils/ZTNativeDLLRefType.h"
-#include "quarvilib/foundation/resources/ZCResKey.h"
-#include "quarvilib/gui/PluginViewMenus.h"
 #include "quarvilib/params/EPluginSetup.h"
-#include "quarvilib/scan/ZSProcessMemoryRequest.h"
 
 
 namespace YAML {
@@ -75,6 +66,13 @@ namespace Browser {
 class ZCPresetBrowser;
 }
 class ZCAutomationControl;
+class ZCAutomationManager;
+class ZCPluginValueGUI;
+class ZCParamRegistrationData;
+struct ControllerAutomationInfoVer11;
+struct ZCDelayInfo;
+struct ZCResKey;
+struct ZSMenu;
 class MidiParamController;
 class ZCBaseControl;
 class ZCGraphDataBase;
@@ -88,6 +86,18 @@ class CXMLElement;
 }
 namespace Utils {
 class ZCStConstMemObj;
+}
+namespace FM {
+class ZCStPath;
+}
+namespace ZPAPI_1 {
+struct LocateInfo;
+}
+namespace ProcessMemory {
+struct ZSProcessMemoryRequest;
+}
+namespace PluginViewManager {
+struct ZCMenuItemInfo;
 }
 namespace Preset {
 class CPresetsManager;
@@ -276,7 +286,7 @@ public:
     ZCLinkGroups* GetLinkGroups() const { return fLinkGroups.get(); }
     void AdjustLinkGroupsToCurrentGuiControls();
     ZCMeterManager& MeterManager() { return fMeterManager; }
-    ZCAutomationManager& AutomationManager() { return fAutomationManager; }
+    ZCAutomationManager& AutomationManager() { return *fAutomationManager; }
     ZCAlgorithmBroadcaster& Broadcaster() { return fBroadcaster; }
     ZCShellAlgorithmListener& ShellListener() { return fShellListener; }
     /** The process lock (not created unless "NeedProcessThreadSafe"). */
@@ -524,7 +534,7 @@ private:
     std::vector<bool> fDragFinished; // per parameter: its last drag has ended
     std::unique_ptr<ZCLinkGroups> fLinkGroups;
     std::unique_ptr<Preset::CPresetsManager> fPresetsManager;
-    ZCAutomationManager fAutomationManager;
+    std::unique_ptr<ZCAutomationManager> fAutomationManager;
     ZCAlgorithmBroadcaster fBroadcaster;
     ZCShellAlgorithmListener fShellListener;
     ZCMeterManager fMeterManager;
@@ -815,8 +825,8 @@ public:
     /** -1 is the active setup; any other value is returned as it is. */
     int GetAbsoluteSetup(int setup) const { return setup == -1 ? fActiveSetup : setup; }
     /** Begin and end of a gesture on the parameter, for the automation manager. */
-    void Touch(unsigned long index) { fAutomationManager.Touch(index); }
-    void Release(unsigned long index) { fAutomationManager.Release(index); }
+    void Touch(unsigned long index);
+    void Release(unsigned long index);
     virtual bool ShouldSendTouch_Self(unsigned long index, bool modifiersEqual) const {
         (void)index;
         (void)modifiersEqual;
@@ -864,7 +874,7 @@ public:
     static constexpr int kGraphicStreamVersion = 1;
 
     // Automation controls, numbered as the host numbers them (forwarded to the manager).
-    virtual unsigned long GetNumAutomationControllers() const { return fAutomationManager.GetNumControls(); }
+    virtual unsigned long GetNumAutomationControllers() const;
     virtual ZCAutomationControl* GetAutomationControl(unsigned long index) const;
     virtual ZCAutomationControl* GetAutomationControlByName(const char* name) const;
     virtual ZCAutomationControl* GetAutomationControlByLeadParamID(unsigned long param) const;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "quarvilib/controls/ZCAutomationControl.h"
+#include "quarvilib/controls/ZCAutomationManager.h"
 #include "quarvilib/controls/graph/ZCGraphDataBase.h"
 #include "quarvilib/controls/gs/ZCStGSStreamStructWriter.h"
 #include "quarvilib/foundation/strings/NumberParsing.h"
@@ -13,6 +14,7 @@
 #include "quarvilib/foundation/utils/DesktopServices.h"
 #include "quarvilib/gui/CStandardGUI_X.h"
 #include "quarvilib/gui/PluginViewManager.h"
+#include "quarvilib/runtime/ZCDelayInfo.h"
 #include "quarvilib/runtime/cALGORITHM.h"
 
 namespace qrQuarviV12_6_0_140 {
@@ -27,73 +29,85 @@ constexpr std::size_t kTextEntryLength = 127;
 
 // Automation controls.
 
+unsigned long cALGORITHM::GetNumAutomationControllers() const {
+    return fAutomationManager->GetNumControls();
+}
+
+void cALGORITHM::Touch(unsigned long index) {
+    fAutomationManager->Touch(index);
+}
+
+void cALGORITHM::Release(unsigned long index) {
+    fAutomationManager->Release(index);
+}
+
 ZCAutomationControl* cALGORITHM::GetAutomationControl(unsigned long index) const {
-    return fAutomationManager.GetAutomationControl(index);
+    return fAutomationManager->GetAutomationControl(index);
 }
 
 ZCAutomationControl* cALGORITHM::GetAutomationControlByName(const char* name) const {
-    return fAutomationManager.GetAutomationControlByName(name);
+    return fAutomationManager->GetAutomationControlByName(name);
 }
 
 ZCAutomationControl* cALGORITHM::GetAutomationControlByLeadParamID(unsigned long param) const {
-    return fAutomationManager.GetAutomationControlByLeadParamID(param);
+    return fAutomationManager->GetAutomationControlByLeadParamID(param);
 }
 
 int cALGORITHM::GetAutomationControlIndexByName(const char* name) const {
-    return fAutomationManager.GetControlIndexByName(name);
+    return fAutomationManager->GetControlIndexByName(name);
 }
 
 int cALGORITHM::SetControllerValue(unsigned long index, double value) {
-    return fAutomationManager.SetControllerValue(index, value);
+    return fAutomationManager->SetControllerValue(index, value);
 }
 
 char* cALGORITHM::GetControlNameOfLength(unsigned long index, int length, char* text) const {
-    return fAutomationManager.GetControlNameOfLength(index, length, text);
+    return fAutomationManager->GetControlNameOfLength(index, length, text);
 }
 
 int cALGORITHM::GetControlAutomationInfo(ControllerAutomationInfoVer11* info) const {
-    return fAutomationManager.GetControlAutomationInfo(info);
+    return fAutomationManager->GetControlAutomationInfo(info);
 }
 
 int cALGORITHM::TranslateController(unsigned long index, double value, ZCFixedStringBase& text) const {
-    return fAutomationManager.TranslateController(index, value, text);
+    return fAutomationManager->TranslateController(index, value, text);
 }
 
 int cALGORITHM::SetAutomationRefCons(unsigned long index, int64_t refCon1, int64_t refCon2) {
-    return fAutomationManager.SetAutomationRefCons(index, refCon1, refCon2);
+    return fAutomationManager->SetAutomationRefCons(index, refCon1, refCon2);
 }
 
 void cALGORITHM::GetAutomationRefCons(unsigned long index, int64_t& refCon1, int64_t& refCon2) const {
-    fAutomationManager.GetAutomationRefCons(index, refCon1, refCon2);
+    fAutomationManager->GetAutomationRefCons(index, refCon1, refCon2);
 }
 
 int64_t cALGORITHM::GetAutomationRefCon1(unsigned long index) const {
-    return fAutomationManager.GetAutomationRefCon1(index);
+    return fAutomationManager->GetAutomationRefCon1(index);
 }
 
 int64_t cALGORITHM::GetAutomationRefCon2(unsigned long index) const {
-    return fAutomationManager.GetAutomationRefCon2(index);
+    return fAutomationManager->GetAutomationRefCon2(index);
 }
 
 int cALGORITHM::ControlLedStateFromMap(unsigned long index, int value, int& state) const {
-    return fAutomationManager.ControlLedStateFromMap(index, value, state);
+    return fAutomationManager->ControlLedStateFromMap(index, value, state);
 }
 
 void cALGORITHM::SyncronizeMidiGroup(bool learn, int group, int number, int channel) {
-    fAutomationManager.SyncronizeMidiGroup(learn, group, number, channel);
+    fAutomationManager->SyncronizeMidiGroup(learn, group, number, channel);
 }
 
 int cALGORITHM::GetMIDIEventControls(const void* event, std::vector<unsigned>& controls, double& value,
                                      bool& apply) const {
-    return fAutomationManager.GetMIDIEventControls(event, controls, value, apply);
+    return fAutomationManager->GetMIDIEventControls(event, controls, value, apply);
 }
 
 int cALGORITHM::WriteDefaultPageTablesToXML(XML::CXMLElement* element) const {
-    return fAutomationManager.WriteDefaultPageTablesToXML(element);
+    return fAutomationManager->WriteDefaultPageTablesToXML(element);
 }
 
 int cALGORITHM::WriteDefaultPageTablesDiscCtrlsToXML(XML::CXMLElement* element) const {
-    return fAutomationManager.WriteDefaultPageTablesDiscCtrlsToXML(element);
+    return fAutomationManager->WriteDefaultPageTablesDiscCtrlsToXML(element);
 }
 
 int cALGORITHM::ControlLeadParamID(unsigned long index, long& param) const {

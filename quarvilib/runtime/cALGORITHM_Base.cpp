@@ -6,7 +6,9 @@
 #include "quarvilib/foundation/resources/RM.h"
 #include "quarvilib/foundation/xml/CXMLElement.h"
 #include "quarvilib/foundation/xml/CXMLTreeBuilder.h"
+#include "quarvilib/gui/PluginViewMenus.h"
 #include "quarvilib/runtime/cALGORITHM.h"
+#include "quarvilib/scan/ZSProcessMemoryRequest.h"
 
 namespace qrQuarviV12_6_0_140 {
 

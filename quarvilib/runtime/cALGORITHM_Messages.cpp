@@ -6,6 +6,7 @@
 #include <shared_mutex>
 #include <vector>
 
+#include "quarvilib/controls/ZCAutomationManager.h"
 #include "quarvilib/foundation/strings/NumberParsing.h"
 #include "quarvilib/foundation/utils/QuarviMidiEvent.h"
 #include "quarvilib/runtime/cALGORITHM.h"
@@ -53,7 +54,7 @@ int cALGORITHM::MidiProcessInput(qrMIDI::QuarviMidiEvent& event) {
     bool passOn = true;
     const int result = MidiProcessInputSelf(event, passOn);
     if (result != 0 || !passOn) return result;
-    return fAutomationManager.MidiProcessControlChange(event);
+    return fAutomationManager->MidiProcessControlChange(event);
 }
 
 // Messages between instances.

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "quarvilib/controls/ZCAutomationManager.h"
 #include "quarvilib/foundation/resources/ResourceLocks.h"
 #include "quarvilib/foundation/threads/ThreadFunctions.h"
 #include "quarvilib/runtime/cALGORITHM.h"
@@ -169,7 +170,7 @@ void cALGORITHM::markDragFinished(unsigned long index, bool finished) {
 }
 
 void cALGORITHM::NotifyParamValue(unsigned long index) {
-    if (index < fParams.size()) fAutomationManager.NotifyParamValue(index, GetParamState(index));
+    if (index < fParams.size()) fAutomationManager->NotifyParamValue(index, GetParamState(index));
 }
 
 double cALGORITHM::OffsetToNextDifferentState(unsigned long index, double delta) {

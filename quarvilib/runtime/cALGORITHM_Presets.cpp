@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "quarvilib/controls/ZCAutomationControl.h"
+#include "quarvilib/controls/ZCAutomationManager.h"
 #include "quarvilib/controls/ZCLinkGroups.h"
 #include "quarvilib/foundation/errors/ErrorCodes.h"
 #include "quarvilib/foundation/utils/BundleRefs.h"
@@ -86,10 +88,10 @@ bool cALGORITHM::ShouldClearMidiControlsAttachment(const Preset::CPresetInfo& in
 bool cALGORITHM::ClearMidiControlsAttachmentSelf(const Preset::CPresetInfo&) { return true; }
 
 void cALGORITHM::ClearMidiControlsAttachment(const Preset::CPresetInfo& info) {
-    if (ClearMidiControlsAttachmentSelf(info)) fAutomationManager.ClearMidiControlsAttachment();
+    if (ClearMidiControlsAttachmentSelf(info)) fAutomationManager->ClearMidiControlsAttachment();
 }
 int cALGORITHM::LoadControlsFromPreset(const Preset::CPresetInfo&, const sPresetData& data, int setup) {
-    return fAutomationManager.LoadControlsFromPreset(&data, setup, setup);
+    return fAutomationManager->LoadControlsFromPreset(&data, setup, setup);
 }
 int cALGORITHM::ValidateRealWorldSelf(unsigned long, double) { return -1; }
 void cALGORITHM::LimitLoadedRealWorld(unsigned long, int) {}
@@ -341,7 +343,7 @@ int cALGORITHM::SaveToPreset(Preset::CPresetInfo& info, bool keepSetupNames, boo
             stored.numParameters = unsigned(fParams.size());
         }
         stored.SetSetup(setup);
-        fAutomationManager.SaveControlsToPreset(stored, setup, setup);
+        fAutomationManager->SaveControlsToPreset(stored, setup, setup);
         result = SaveRTMidiToPresetSelf(stored, setup);
         info.presetData.push_back(std::move(data));
         if (pluginData) {

@@ -7,11 +7,8 @@ namespace qrQuarviV12_6_0_140 {
 
 class cALGORITHM_TextCommands final : public ZCQuarviTextCommandHandler {
 public:
-    cALGORITHM_TextCommands() { AddCommandHandlers(); }
-    void AddCommandHandlers() override {
-        ZCQuarviTextCommandHandler::AddCommandHandlers();
-        SetHandlerName("cALGORITHM");
-    }
+    cALGORITHM_TextCommands();
+    void AddCommandHandlers() override;
 };
 
 } // namespace qrQuarviV12_6_0_140

@@ -11,6 +11,7 @@
 #include "quarvilib/foundation/utils/DiagnosticsFolders.h"
 #include "quarvilib/foundation/utils/ZCStMemObj.h"
 #include "quarvilib/runtime/cALGORITHM.h"
+#include "quarvilib/runtime/values/ZCPluginValueGUI.h"
 #include "quarvilib/runtime/values/ZCPluginValueStore.h"
 #include "quarvilib/runtime/values/ZCExportItem.h"
 #include "quarvilib/runtime/values/ZCExportItemPatterns.h"

@@ -5,6 +5,7 @@
 #include "quarvilib/foundation/files/BundlePaths.h"
 #include "quarvilib/foundation/files/ZCStPath.h"
 #include "quarvilib/foundation/resources/RM.h"
+#include "quarvilib/runtime/ZPAPI_1_LocateInfo.h"
 #include "quarvilib/runtime/cALGORITHM.h"
 
 namespace qrQuarviV12_6_0_140 {

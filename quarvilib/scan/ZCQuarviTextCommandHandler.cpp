@@ -24,6 +24,10 @@ bool operator>>(const YAML::Node& node, ZCFixedString<127>& text) {
     return true;
 }
 
+// Out of line: the maps' code compiles here, not in every user.
+ZCQuarviTextCommandHandler::ZCQuarviTextCommandHandler() = default;
+ZCQuarviTextCommandHandler::~ZCQuarviTextCommandHandler() = default;
+
 void ZCQuarviTextCommandHandler::RegisterCommand(const char* name, Handler handler, const char* help) {
     const ZCFixedString<127> key(name);
     if (commands_.find(key) == commands_.end()) order_[int(order_.size())] = key;

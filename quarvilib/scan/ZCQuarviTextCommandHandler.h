@@ -28,8 +28,8 @@ public:
         ZCFixedString<1023> help;
     };
 
-    ZCQuarviTextCommandHandler() = default;
-    virtual ~ZCQuarviTextCommandHandler() = default;
+    ZCQuarviTextCommandHandler();
+    virtual ~ZCQuarviTextCommandHandler();
 
     int DoCommand(const char* text, Utils::ZCStMemObj* output);
     int HandleSingleTextCommand(const YAML::Node& command, Utils::ZCStMemObj* output);

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "quarvilib/controls/graph/GraphDataFactoryMap.h"
+#include "quarvilib/controls/graph/ZCGraphDataBase.h"
 #include "quarvilib/controls/gs/ZCGraphicStreamBinaryWriter.h"
 #include "quarvilib/foundation/xml/CXMLElement.h"
 #include "quarvilib/foundation/xml/CXMLTreeBuilder.h"

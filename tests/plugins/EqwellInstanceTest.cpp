@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "quarvilib/foundation/errors/ErrorCodes.h"
 #include "quarvilib/foundation/files/ZCStPath.h"
 #include "quarvilib/foundation/resources/RM.h"
 #include "quarvilib/foundation/utils/ZCStConstMemObj.h"

@@ -9,6 +9,7 @@
 
 #include "plugins/eqwell/EqwnAlg.h"
 #include "quarvilib/controls/ZCAutomationControl.h"
+#include "quarvilib/controls/ZCAutomationManager.h"
 #include "quarvilib/foundation/utils/ZCStMemObj.h"
 #include "quarvilib/runtime/ZCPluginAPICallParams.h"
 #include "tests/plugins/EqwellInstance.h"

@@ -1,8 +1,12 @@
 #include "quarvilib/controls/graph/GraphDataFactoryMap.h"
 
+#include <type_traits>
+
 #include "quarvilib/controls/graph/ZCGraphData.h"
 
 namespace qrQuarviV12_6_0_140 {
+
+static_assert(std::is_same_v<ZTGraphDataTypeName, ZCGraphDataBase::TypeName>);
 
 namespace {
 constexpr const char* kTypeAttribute = "Type";

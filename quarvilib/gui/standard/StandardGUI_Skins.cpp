@@ -5,6 +5,7 @@
 
 #include "quarvilib/controls/ZCGUIControl.h"
 #include "quarvilib/foundation/errors/ErrorCodeList.h"
+#include "quarvilib/foundation/errors/ErrorCodes.h"
 #include "quarvilib/foundation/resources/RM.h"
 #include "quarvilib/foundation/resources/ZCResKey.h"
 #include "quarvilib/foundation/resources/ZCStResCacheFile.h"

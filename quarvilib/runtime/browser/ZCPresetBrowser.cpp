@@ -1,6 +1,7 @@
 #include "quarvilib/runtime/browser/ZCPresetBrowser.h"
 
 #include <string_view>
+#include <nlohmann/json.hpp>
 
 #include "quarvilib/foundation/errors/ErrorCodes.h"
 #include "quarvilib/foundation/strings/CStringUtilities.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "quarvilib/foundation/strings/ZCFixedString.h"
 #include "quarvilib/params/presets/CPresetsManager.h"

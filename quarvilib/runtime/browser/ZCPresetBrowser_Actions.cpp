@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 
 #include "platform/Dialogs.h"
 #include "quarvilib/foundation/errors/ErrorCodes.h"

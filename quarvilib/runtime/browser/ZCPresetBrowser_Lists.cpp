@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <set>
 #include <string_view>
+#include <nlohmann/json.hpp>
 
 #include "quarvilib/foundation/errors/ErrorCodes.h"
 #include "quarvilib/gui/CStandardGUI_X.h"

@@ -1,5 +1,7 @@
 // Lists in the shape of a plug-in's own preset menu: the service's entries read into preset
 // records, and a preset menu turned back into entries.
+#include <nlohmann/json.hpp>
+
 #include "quarvilib/foundation/errors/ErrorCodes.h"
 #include "quarvilib/gui/PluginViewManagerPopupMenuItem.h"
 #include "quarvilib/params/presets/CPresetAPI.h"

@@ -1,5 +1,6 @@
 // The GUI methods: the GUI named by "gui_name" (the primary one by default or when none has it).
 #include "quarvilib/controls/ZCAutomationControl.h"
+#include "quarvilib/foundation/errors/ErrorCodes.h"
 #include "quarvilib/gui/CStandardGUI_X.h"
 #include "quarvilib/gui/ios/ZCEventData.h"
 #include "quarvilib/runtime/cALGORITHM.h"

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "quarvilib/runtime/cALGORITHM.h"
+#include "quarvilib/runtime/values/ZCPluginValueGUI.h"
 
 namespace qrQuarviV12_6_0_140 {
 

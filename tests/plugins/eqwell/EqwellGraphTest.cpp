@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "plugins/eqwell/EqwnAlg.h"
+#include "quarvilib/controls/ZCBaseControl.h"
 #include "quarvilib/controls/graph/ZCDrawGraph_Areas.h"
 #include "quarvilib/gui/CStandardGUI_X.h"
 #include "tests/plugins/EqwellInstance.h"

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "quarvilib/controls/ZCAutomationControl.h"
+#include "quarvilib/controls/ZCAutomationManager.h"
 #include "quarvilib/gui/events/ZCStaticText.h"
 #include "tests/quarvilib/controls/ControlTestSupport.h"
 

@@ -7,6 +7,7 @@
 
 #include "quarvilib/controls/MidiParamController.h"
 #include "quarvilib/controls/ZCAutomationControl.h"
+#include "quarvilib/controls/ZCAutomationManager.h"
 #include "quarvilib/gui/ios/ZCEventData.h"
 #include "quarvilib/gui/ios/ZCPopupMenu.h"
 #include "tests/quarvilib/controls/ControlTestSupport.h"

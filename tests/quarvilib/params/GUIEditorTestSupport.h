@@ -11,6 +11,7 @@
 #include "platform/ScriptedDialogs.h"
 #include "platform/View.h"
 #include "quarvilib/foundation/xml/CXMLTreeBuilder.h"
+#include "quarvilib/gui/PluginViewMenus.h"
 #include "quarvilib/gui/editmodes/CQuarviEditModes_X.h"
 #include "quarvilib/gui/events/ZCStaticText.h"
 #include "quarvilib/gui/ios/ZCEventData.h"

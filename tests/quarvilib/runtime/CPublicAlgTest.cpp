@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "quarvilib/foundation/errors/ErrorCodes.h"
 #include "quarvilib/gui/ZSPluginView.h"
 #include "quarvilib/params/CPresetsManager.h"
 #include "quarvilib/params/presets/CPresetInfo.h"

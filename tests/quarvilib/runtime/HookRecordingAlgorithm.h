@@ -8,7 +8,9 @@
 
 #include <yaml-cpp/yaml.h>
 
+#include "quarvilib/controls/ZCBaseControl.h"
 #include "quarvilib/gui/CStandardGUI_X.h"
+#include "quarvilib/runtime/ZCDelayInfo.h"
 #include "quarvilib/runtime/cALGORITHM.h"
 #include "tests/quarvilib/support/SilentAlgorithm.h"
 #include "tests/quarvilib/support/TestAlgorithm.h"

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <thread>
 
+#include "quarvilib/controls/ZCAutomationManager.h"
 #include "quarvilib/runtime/cALGORITHM.h"
 #include "tests/quarvilib/runtime/AlgorithmBundleTest.h"
 #include "tests/quarvilib/support/TestProcessHost.h"

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <thread>
 
+#include "quarvilib/controls/ZCAutomationManager.h"
 #include "quarvilib/controls/graph/ZCGraphDataBase.h"
 #include "quarvilib/foundation/files/ZCStPath.h"
 #include "quarvilib/foundation/resources/RM.h"

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "quarvilib/controls/ZCAutomationControl.h"
+#include "quarvilib/controls/ZCAutomationManager.h"
 #include "quarvilib/controls/ZCGUIControl.h"
 #include "quarvilib/controls/graph/ZCGraphDataBase.h"
 #include "quarvilib/controls/gs/ZCGraphicStreamBinaryWriter.h"

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "quarvilib/controls/ZCAutomationControl.h"
+#include "quarvilib/controls/ZCAutomationManager.h"
 #include "quarvilib/foundation/utils/QuarviMidiEvent.h"
 #include "quarvilib/runtime/cALGORITHM.h"
 #include "tests/quarvilib/support/SilentAlgorithm.h"

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "quarvilib/controls/ZCLinkGroups.h"
+#include "quarvilib/foundation/errors/ErrorCodes.h"
 #include "quarvilib/foundation/utils/ZCStMemObj.h"
 #include "quarvilib/params/presets/CPresetAPI.h"
 #include "quarvilib/params/presets/CPresetInfo.h"

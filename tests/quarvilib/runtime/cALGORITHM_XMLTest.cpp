@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "quarvilib/foundation/files/BundlePaths.h"
+#include "quarvilib/runtime/ZPAPI_1_LocateInfo.h"
 #include "tests/quarvilib/runtime/AlgorithmBundleTest.h"
 
 namespace qr = qrQuarviV12_6_0_140;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "quarvilib/runtime/cALGORITHM.h"
+#include "quarvilib/runtime/values/ZCPluginValueGUI.h"
 
 namespace tonaro::testing {
 

@@ -12,6 +12,7 @@
 #include "platform/View.h"
 #include "quarvilib/gui/CStandardGUI_X.h"
 #include "quarvilib/gui/PluginViewManager.h"
+#include "quarvilib/gui/PluginViewMenus.h"
 #include "quarvilib/gui/editmodes/CQuarviEditModes_X.h"
 #include "quarvilib/gui/ios/QuarviView.h"
 #include "quarvilib/gui/ios/ZCEventData.h"

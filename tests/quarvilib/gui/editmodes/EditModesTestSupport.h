@@ -12,6 +12,7 @@
 #include "platform/ScriptedDialogs.h"
 #include "platform/View.h"
 #include "quarvilib/gui/PluginViewManager.h"
+#include "quarvilib/gui/PluginViewMenus.h"
 #include "quarvilib/gui/editmodes/CQuarviEditModes_X.h"
 #include "quarvilib/gui/ios/QuarviView.h"
 #include "tests/quarvilib/params/GUIEditorTestSupport.h"

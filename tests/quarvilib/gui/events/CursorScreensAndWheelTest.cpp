@@ -6,6 +6,7 @@
 #include <string>
 
 #include "quarvilib/controls/ZCAutomationControl.h"
+#include "quarvilib/controls/ZCAutomationManager.h"
 #include "quarvilib/params/ParamFlags.h"
 #include "tests/quarvilib/gui/events/DispatchTestSupport.h"
 

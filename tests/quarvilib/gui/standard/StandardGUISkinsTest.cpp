@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "quarvilib/foundation/errors/ErrorCodeList.h"
+#include "quarvilib/foundation/errors/ErrorCodes.h"
 #include "quarvilib/foundation/xml/CXMLElement.h"
 #include "quarvilib/gui/ios/ZCEventData.h"
 #include "quarvilib/gui/ios/ZCPopupMenu.h"

@@ -4,6 +4,9 @@
 #include <vector>
 
 #include "quarvilib/gui/widgets/ModulationSources.h"
+#include "quarvilib/params/ERegisterType.h"
+#include "quarvilib/params/ZCParamRegistrationData.h"
+#include "quarvilib/params/ZCRegisterInfo.h"
 #include "quarvilib/runtime/cALGORITHM.h"
 #include "tests/quarvilib/support/SilentAlgorithm.h"
 

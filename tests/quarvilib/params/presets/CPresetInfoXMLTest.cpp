@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/Paths.h"
+#include "quarvilib/foundation/errors/ErrorCodes.h"
 #include "quarvilib/foundation/strings/NumberParsing.h"
 #include "quarvilib/params/presets/CPresetInfo.h"
 #include "quarvilib/params/presets/CPresetInfoXML.h"

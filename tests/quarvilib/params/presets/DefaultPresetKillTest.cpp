@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/FileSystem.h"
+#include "platform/Paths.h"
 #include "quarvilib/params/presets/PresetListScope.h"
 #include "tests/Model/File/KilledChild.h"
 #include "tests/quarvilib/params/presets/PresetsManagerFixture.h"

@@ -11,6 +11,7 @@
 
 #include "plugins/common/ZP_PluginAPI3.h"
 #include "quarvilib/controls/ZCAutomationControl.h"
+#include "quarvilib/controls/ZCAutomationManager.h"
 #include "quarvilib/foundation/utils/ZCStMemObj.h"
 #include "quarvilib/params/presets/CPresetInfo.h"
 #include "quarvilib/runtime/PluginInstance.h"

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "quarvilib/foundation/errors/ErrorCodes.h"
 #include "quarvilib/foundation/utils/QuarviMidiEvent.h"
 #include "quarvilib/gui/ios/ZCEventData.h"
 #include "quarvilib/gui/toolbar/X_CToolbarButton.h"
