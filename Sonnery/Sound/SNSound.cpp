@@ -165,10 +165,15 @@ public:
     FrameReader(SNSound& sound, const char* exceptionName) : sound_(sound), exceptionName_(exceptionName) {
         if (sound.sourceIsInstrFile_) {
             bufferGuard_.emplace(sound.bufferLock_);
-            if (sound.bufferData_) return;
+            if (sound.bufferData_) {
+                source_ = Source::Memory;
+                return;
+            }
+            source_ = Source::InstrFile;
             instrFile_.reset(std::fopen(sound.path_.c_str(), "rb"));
             if (!instrFile_) fail(kCannotOpenAudioFile);
         } else {
+            source_ = Source::Handle;
             openedHandle_ = !sound.fileID_;
             if (!sound.openFileLocked()) fail(kCannotOpenAudioFile);
         }
@@ -184,10 +189,10 @@ public:
         const uint64_t offset = frame * bpf;
         const uint64_t bytes = frames * bpf;
         uint64_t got = 0;
-        if (sound_.sourceIsInstrFile_ && sound_.bufferData_) {
+        if (source_ == Source::Memory) {
             got = offset < sound_.loadedBytes_ ? std::min(bytes, sound_.loadedBytes_ - offset) : 0;
             std::memcpy(dst, sound_.bufferData_ + offset, got);
-        } else if (instrFile_) {
+        } else if (source_ == Source::InstrFile) {
             if (std::fseek(instrFile_.get(), long(sound_.fileCursor_ + offset), SEEK_SET) != 0 ||
                 std::fread(dst, 1, bytes, instrFile_.get()) != bytes)
                 fail(kCannotReadAudioFile);
@@ -205,8 +210,12 @@ public:
 private:
     [[noreturn]] void fail(const char* reason) { throw NamedException(exceptionName_, reason); }
 
+    // Chosen once: the source flag may change while a reader runs, the data it reads may not.
+    enum class Source { Memory, InstrFile, Handle };
+
     SNSound& sound_;
     const char* exceptionName_;
+    Source source_ = Source::Handle;
     std::optional<SemaphoreGuard> bufferGuard_;
     UniqueFile instrFile_;
     bool openedHandle_ = false;
@@ -307,7 +316,7 @@ void SNSound::setSustainEnabled(bool enabled) {
 bool SNSound::setAudioFile(const std::string& path) {
     contentVersion_.fetch_add(1, std::memory_order_release);
     if (autoReadWriteTempo_) tempo_ = SNAudioFileTempo().getTempoFromFile(path);
-    sourceIsInstrFile_ = false;
+    setSourceIsInstrFile(false);
     closeFile();
     clearWaveformCache();
     if (path.empty()) {
@@ -380,6 +389,11 @@ bool SNSound::setInstrFile(const std::string& path, uint32_t startPos, uint64_t 
     bufferByteSize_ = bytes;
     path_ = path;
     return bytes != 0;
+}
+
+void SNSound::setSourceIsInstrFile(bool v) {
+    SemaphoreGuard guard(fileLock_);
+    sourceIsInstrFile_ = v;
 }
 
 void SNSound::closeFile() {
@@ -1096,6 +1110,7 @@ void SNSound::copyWaveformCacheFromSound(SNSound* other) {
 }
 
 bool SNSound::fillArray(float* const* arrays, uint32_t count, SNFrameRange range) {
+    SemaphoreGuard guard(fileLock_); // the format and length change under it
     if (!arrays || count == 0 || range.length == 0 || range.end() > bufferLength_) return false;
     for (uint8_t ch = 0; ch < channels_; ++ch)
         if (!arrays[ch]) return false;
@@ -1104,7 +1119,6 @@ bool SNSound::fillArray(float* const* arrays, uint32_t count, SNFrameRange range
     std::vector<uint8_t> raw(span * getBytesPerFrame());
     std::vector<float> samples(span * channels_);
     std::vector<float> lo(channels_, 0.f), hi(channels_, 0.f);
-    SemaphoreGuard guard(fileLock_);
     FrameReader reader(*this, kMinMaxException);
     for (uint32_t i = 0; i < count; ++i) {
         const uint64_t t = std::min(range.location + uint64_t(framesPerPair * float(i)), bufferLength_ - 1);

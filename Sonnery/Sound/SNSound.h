@@ -61,7 +61,8 @@ public:
     uint32_t getBytesPerFrame() const { return dataFormat_.mBytesPerFrame; }
     float getLengthSec() const;
     bool sourceIsInstrFile() const { return sourceIsInstrFile_; }
-    void setSourceIsInstrFile(bool v) { sourceIsInstrFile_ = v; }
+    /** Under the file lock: a frame reader keeps the source it began with. */
+    void setSourceIsInstrFile(bool v);
     std::string description() const;
 
     // Tempo stored with the file.
@@ -283,7 +284,7 @@ private:
     uint64_t sustainInPoint_ = 0;
 
     std::unique_ptr<platform::AudioFile> fileID_; // guarded by fileLock
-    bool sourceIsInstrFile_ = false;
+    std::atomic<bool> sourceIsInstrFile_{false}; // changed under fileLock
     uint32_t fileCursor_ = 0; // byte offset of an instrument sample
     platform::Semaphore fileLock_{1};
 

@@ -1,8 +1,11 @@
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -333,6 +336,49 @@ TEST_F(SNSoundWaveformTest, InstrumentSampleOverviewIsReadFromMemory) {
     EXPECT_FLOAT_EQ(values[0], -0.25f);
     EXPECT_FLOAT_EQ(values[1], 0.5f);
     EXPECT_FALSE(stdfs::exists(file(".kit.cache"))); // no overview file for samples
+}
+
+} // namespace
+
+namespace {
+
+// A sound of an instrument file, loaded into memory, turned into a sound of an audio file
+// while another thread reads its pairs: each read comes whole from one of the two.
+TEST_F(SNSoundWaveformTest, PairsReadWhileTheSoundTurnsFromAnInstrumentIntoAnAudioFileComeWhole) {
+    const std::string path = file("tone.wav");
+    constexpr uint64_t kFrames = 40000;
+    writeWav(path, WavLayout{1, 16}, kFrames, [](uint64_t f, uint32_t) { return f % 2 ? 0.5 : -0.5; });
+    const uint32_t dataStart = uint32_t(stdfs::file_size(path) - kFrames * 2);
+    SNSound s;
+    std::vector<float> values(2 * 20000);
+    float* arrays[1] = {values.data()};
+    for (int round = 0; round < 20; ++round) {
+        ASSERT_TRUE(s.setInstrFile(path, dataStart, kFrames * 2));
+        s.load();
+        ASSERT_TRUE(s.loaded());
+        std::atomic<bool> reading{true};
+        std::atomic<int> reads{0};
+        // Reads back to back, so that the change lands inside one; a bounded number, so that
+        // the change does not wait on a reader that takes the lock again at once.
+        std::thread reader([&] {
+            for (int i = 0; i < 8 && reading.load(); ++i) {
+                try {
+                    s.fillArray(arrays, 20000, SNFrameRange{0, kFrames});
+                } catch (const platform::NamedException&) {
+                }
+                ++reads;
+            }
+        });
+        while (reads.load() == 0)
+            std::this_thread::yield();
+        const bool changed = s.setAudioFile(path);
+        reading = false;
+        reader.join();
+        ASSERT_TRUE(changed);
+        ASSERT_TRUE(s.fillArray(arrays, 4000, SNFrameRange{0, kFrames}));
+        EXPECT_NEAR(values[0], -0.5f, 1e-3f);
+        EXPECT_NEAR(values[1], 0.5f, 1e-3f);
+    }
 }
 
 } // namespace
