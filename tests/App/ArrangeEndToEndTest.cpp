@@ -173,7 +173,10 @@ public:
         tap(play);
         if (!waitFor([&] { return !sequencer.playing(); })) return "the play button did not stop the song";
 
-        // One undo takes the region away and keeps the track.
+        // One undo takes the region away and keeps the track. A disabled button takes no tap:
+        // the toolbar shows the drawn region's step a moment after it is saved.
+        if (!waitFor([&] { return toolBar.btnUndo()->state() != ToolBarView::kDisabled; }))
+            return "the undo button stayed disabled after the drawn region's step";
         tap(centreOf(offset(toolBar.btnUndo()->frame(), origin(toolBar))));
         if (!waitFor([&] { return project.undoManager().cursor() == undoAfterAdd && midiRegionCount(song) == 0; }))
             return "the undo button did not take the drawn region away";
