@@ -1,5 +1,7 @@
 #include "platform/BitmapContext.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "platform/Font.h"
@@ -20,16 +22,17 @@ namespace {
 
 constexpr const char* kEllipsis = "\xE2\x80\xA6";
 
-// A Cairo image surface of straight RGBA8 pixels, premultiplied on the way in.
-cairo_surface_t* surfaceForImage(const Image& image) {
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, image.width, image.height);
+// A Cairo image surface of the straight (or premultiplied) RGBA8 pixels of `image` in
+// [x0, x1) × [y0, y1), premultiplied on the way in.
+cairo_surface_t* surfaceForImage(const Image& image, int x0, int y0, int x1, int y1) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, x1 - x0, y1 - y0);
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) return surface;
     cairo_surface_flush(surface);
     uint8_t* data = cairo_image_surface_get_data(surface);
     const int stride = cairo_image_surface_get_stride(surface);
-    for (int y = 0; y < image.height; ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(data + size_t(y) * size_t(stride));
-        for (int x = 0; x < image.width; ++x) {
+    for (int y = y0; y < y1; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(data + size_t(y - y0) * size_t(stride));
+        for (int x = x0; x < x1; ++x) {
             const uint8_t* p = image.at(x, y);
             uint32_t a = image.hasAlpha ? p[3] : 255, r = p[0], g = p[1], b = p[2];
             if (!image.premultiplied && a != 255) {
@@ -37,7 +40,7 @@ cairo_surface_t* surfaceForImage(const Image& image) {
                 g = (g * a + 127) / 255;
                 b = (b * a + 127) / 255;
             }
-            row[x] = a << 24 | r << 16 | g << 8 | b;
+            row[x - x0] = a << 24 | r << 16 | g << 8 | b;
         }
     }
     cairo_surface_mark_dirty(surface);
@@ -128,21 +131,63 @@ void BitmapContext::scale(double sx, double sy) {
 }
 
 void BitmapContext::drawImage(const Image& image, const CGRect& rect) {
-    if (!valid() || image.width <= 0 || image.height <= 0 ||
+    if (!valid() || image.width <= 0 || image.height <= 0 || rect.size.width == 0 || rect.size.height == 0 ||
         image.pixels.size() < size_t(image.width) * size_t(image.height) * 4)
         return;
-    cairo_surface_t* source = surfaceForImage(image);
     cairo_t* cr = surface_->cr;
     cairo_save(cr);
     // Upright in y-up coordinates: the image's top row lands at the rectangle's top.
     cairo_translate(cr, rect.origin.x, rect.origin.y + rect.size.height);
     cairo_scale(cr, rect.size.width / image.width, -rect.size.height / image.height);
-    cairo_set_source_surface(cr, source, 0, 0);
-    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
-    cairo_rectangle(cr, 0, 0, image.width, image.height);
-    cairo_fill(cr);
+    // Only the part of the image under the clip is converted, with a margin for the filter's reach
+    // (a shrinking filter spans as many image pixels as it shrinks by).
+    double cx0 = 0, cy0 = 0, cx1 = 0, cy1 = 0;
+    cairo_clip_extents(cr, &cx0, &cy0, &cx1, &cy1);
+    const double shrink =
+        std::max(image.width / std::abs(rect.size.width), image.height / std::abs(rect.size.height));
+    const double margin = std::ceil(std::max(1.0, shrink)) + 2;
+    const int x0 = int(std::clamp(std::floor(std::min(cx0, cx1) - margin), 0.0, double(image.width)));
+    const int y0 = int(std::clamp(std::floor(std::min(cy0, cy1) - margin), 0.0, double(image.height)));
+    const int x1 = int(std::clamp(std::ceil(std::max(cx0, cx1) + margin), 0.0, double(image.width)));
+    const int y1 = int(std::clamp(std::ceil(std::max(cy0, cy1) + margin), 0.0, double(image.height)));
+    if (x1 > x0 && y1 > y0) {
+        cairo_surface_t* source = surfaceForImage(image, x0, y0, x1, y1);
+        cairo_set_source_surface(cr, source, x0, y0);
+        cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+        cairo_rectangle(cr, 0, 0, image.width, image.height);
+        cairo_fill(cr);
+        cairo_surface_destroy(source);
+    }
     cairo_restore(cr);
-    cairo_surface_destroy(source);
+}
+
+void BitmapContext::clipTo(const CGRect& rect) {
+    if (!valid()) return;
+    cairo_rectangle(surface_->cr, rect.origin.x, rect.origin.y, rect.size.width, rect.size.height);
+    cairo_clip(surface_->cr);
+}
+
+void BitmapContext::resetClip() {
+    if (valid()) cairo_reset_clip(surface_->cr);
+}
+
+void BitmapContext::readRgba(int x, int y, int width, int height, uint8_t* out) const {
+    if (!valid()) return;
+    x = std::clamp(x, 0, width_);
+    y = std::clamp(y, 0, height_);
+    width = std::clamp(width, 0, width_ - x);
+    height = std::clamp(height, 0, height_ - y);
+    cairo_surface_flush(surface_->surface);
+    const uint8_t* data = cairo_image_surface_get_data(surface_->surface);
+    const int stride = cairo_image_surface_get_stride(surface_->surface);
+    for (int r = 0; r < height; ++r) {
+        const auto* row = reinterpret_cast<const uint32_t*>(data + size_t(y + r) * size_t(stride)) + x;
+        for (int c = 0; c < width; ++c) {
+            const uint32_t p = row[c];
+            *out++ = uint8_t(p >> 16), *out++ = uint8_t(p >> 8), *out++ = uint8_t(p),
+            *out++ = uint8_t(p >> 24);
+        }
+    }
 }
 
 void BitmapContext::fillRect(const CGRect& rect, float r, float g, float b, float a) {

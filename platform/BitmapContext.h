@@ -40,8 +40,12 @@ public:
     /** Bytes per pixel of the layout. */
     static int bytesPerPixel(Layout layout);
 
-    /** Every pixel transparent black. */
+    /** Every pixel (inside the clip) transparent black. */
     void clear();
+    /** Drawing reaches only the pixels inside `rect` (current coordinates) and the earlier clip. */
+    void clipTo(const CGRect& rect);
+    /** Drawing reaches every pixel again. */
+    void resetClip();
     void translate(double dx, double dy);
     void scale(double sx, double sy);
     /** Draws `image` upright over `rect` (in current coordinates), scaled to fit. */
@@ -56,6 +60,9 @@ public:
 
     /** The pixels in the layout, rows top first without padding. */
     std::vector<uint8_t> pixels() const;
+    /** RGBA8888 pixels of the rectangle at pixel (x, y) from the top-left, rows top first, into
+        `out` (width × height × 4 bytes); the part outside the bitmap is left out. */
+    void readRgba(int x, int y, int width, int height, uint8_t* out) const;
 
 private:
     struct Surface;

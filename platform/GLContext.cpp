@@ -7,14 +7,16 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <optional>
 
-#include "platform/GLContextOverlays.h"
 #include "platform/GLExtensions.h"
+#include "platform/OverlayCompositor.h"
 #include "platform/OverlayHost.h"
 #include "platform/RunLoop.h"
 #include "platform/SystemInfo.h"
@@ -198,6 +200,19 @@ protected:
         SDL_GL_SwapWindow(window_);
         wakeMainLoopForQueuedEvents();
     }
+    bool keepsPictureAfterSwap() override {
+        if (!keepsPicture_) {
+            // Asked for: by default the back buffer's pixels are undefined after a swap.
+            EGLDisplay display = eglGetCurrentDisplay();
+            EGLSurface surface = eglGetCurrentSurface(EGL_DRAW);
+            EGLint behaviour = 0;
+            keepsPicture_ = display != EGL_NO_DISPLAY && surface != EGL_NO_SURFACE &&
+                            eglSurfaceAttrib(display, surface, EGL_SWAP_BEHAVIOR, EGL_BUFFER_PRESERVED) &&
+                            eglQuerySurface(display, surface, EGL_SWAP_BEHAVIOR, &behaviour) &&
+                            behaviour == EGL_BUFFER_PRESERVED;
+        }
+        return *keepsPicture_;
+    }
 
 private:
     /** The display calls above may read window events off the connection into its queue, where
@@ -211,7 +226,11 @@ private:
 
     SDL_Window* window_;
     SDL_GLContext context_;
+    std::optional<bool> keepsPicture_; // asked once, while current
 };
+
+/** The context that last presented to the window: another one's picture is not kept. */
+std::atomic<const GLContext*> lastWindowPresenter{nullptr};
 
 int nextPowerOfTwo(int v) {
     int p = 1;
@@ -307,121 +326,197 @@ bool GLContext::renderbufferStorage(Drawable& drawable) {
     return glGetError() == GL_NO_ERROR;
 }
 
+GLContext::GLContext(Api api) : api_(api) {}
+
+GLContext::~GLContext() {
+    const GLContext* self = this;
+    lastWindowPresenter.compare_exchange_strong(self, nullptr);
+}
+
 bool GLContext::present(Drawable& drawable) {
     if (!drawable.window()) {
+        overlayChanges_ = OverlayHost::shared().pictureChanges();
         drawable.didPresent(nullptr);
         return true;
     }
-    Image captured;
-    const bool capture = drawable.capturesPresentedFrames();
-    copyToWindow(drawable, capture ? &captured : nullptr);
-    swap(drawable);
-    drawable.didPresent(capture ? &captured : nullptr);
-    return true;
+    return presentToWindow(drawable, nullptr);
 }
 
-void GLContext::StreamingTexture::bindHolding(int w, int h) {
+bool GLContext::presentChanged(Drawable& drawable, std::span<const PixelRect> damage) {
+    if (!drawable.window()) {
+        const uint64_t changes = OverlayHost::shared().pictureChanges();
+        if (damage.empty() && changes == overlayChanges_) return false;
+        overlayChanges_ = changes;
+        drawable.didPresent(nullptr);
+        return true;
+    }
+    return presentToWindow(drawable, &damage);
+}
+
+bool GLContext::presentToWindow(Drawable& drawable, std::span<const PixelRect>* damage) {
+    const int w = drawable.pixelWidth(), h = drawable.pixelHeight();
+    // The textures hold the last picture of this size, and the window still shows it after a swap.
+    const bool sameSize = w == presentedWidth_ && h == presentedHeight_;
+    if (!sameSize) damage = nullptr;
+    const bool windowKept =
+        damage && sameSize && lastWindowPresenter.load() == this && keepsPictureAfterSwap();
+    GLint framebuffer = 0, texture = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING_OES, &framebuffer);
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
+    copyScene(w, h, damage);
+    const PixelRect overlay = updateOverlay(drawable);
+    const bool overlayChanged = overlay.x1 > overlay.x0 && overlay.y1 > overlay.y0;
+    const bool changed = !damage || !damage->empty() || overlayChanged;
+    windowDamage_.clear();
+    if (!windowKept) {
+        windowDamage_.push_back({0, 0, w, h});
+    } else {
+        windowDamage_.assign(damage->begin(), damage->end());
+        if (overlayChanged) windowDamage_.push_back(overlay);
+    }
+    if (changed) {
+        Image captured;
+        const bool capture = drawable.capturesPresentedFrames();
+        drawWindow(drawable, windowDamage_, capture ? &captured : nullptr);
+        swap(drawable);
+        lastWindowPresenter.store(this);
+        presentedWidth_ = w;
+        presentedHeight_ = h;
+        drawable.didPresent(capture ? &captured : nullptr);
+    }
+    glBindTexture(GL_TEXTURE_2D, GLuint(texture));
+    const auto& ext = GLExtensions::get();
+    if (ext.glBindFramebufferOES) ext.glBindFramebufferOES(GL_FRAMEBUFFER_OES, GLuint(framebuffer));
+    return changed;
+}
+
+bool GLContext::StreamingTexture::bindHolding(int w, int h) {
     if (!name) glGenTextures(1, &name);
     glBindTexture(GL_TEXTURE_2D, name);
     const int tw = nextPowerOfTwo(w), th = nextPowerOfTwo(h);
-    if (width == tw && height == th) return;
+    if (width == tw && height == th) return false;
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, tw, th, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     width = tw;
     height = th;
+    return true;
 }
 
-void GLContext::copyToWindow(Drawable& drawable, Image* captured) {
-    // The bound framebuffer's picture is copied into a texture on the GL side (no read-back)
-    // that a quad draws into the window's framebuffer; the caller's framebuffer, matrices and
-    // texture are restored.
+void GLContext::copyScene(int width, int height, std::span<const PixelRect>* damage) {
+    // Copied on the GL side (no read-back), rows bottom first as GL holds them.
+    if (presentTexture_.bindHolding(width, height) || !damage) {
+        glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, width, height);
+        return;
+    }
+    for (const PixelRect& r : *damage) {
+        const int x0 = std::clamp(r.x0, 0, width), y0 = std::clamp(r.y0, 0, height);
+        const int x1 = std::clamp(r.x1, 0, width), y1 = std::clamp(r.y1, 0, height);
+        if (x1 > x0 && y1 > y0) glCopyTexSubImage2D(GL_TEXTURE_2D, 0, x0, y0, x0, y0, x1 - x0, y1 - y0);
+    }
+}
+
+GLContext::PixelRect GLContext::updateOverlay(Drawable& drawable) {
+    const int w = drawable.pixelWidth(), h = drawable.pixelHeight();
+    if (!overlay_) overlay_ = std::make_unique<OverlayCompositor>();
+    const OverlayCompositor::Rect rect =
+        overlay_->update(OverlayHost::shared(), w, h, drawable.window()->screen().scale);
+    if (rect.empty()) return {};
+    if (overlayTexture_.bindHolding(w, h) && !(rect == OverlayCompositor::Rect{0, 0, w, h})) {
+        // A new texture holds nothing yet: all of the picture goes up.
+        overlay_->invalidate();
+        return updateOverlay(drawable);
+    }
+    overlay_->read(rect, overlayRows_);
+    GLint alignment = 4;
+    glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    // The texture holds the picture's rows top first.
+    glTexSubImage2D(GL_TEXTURE_2D, 0, rect.x0, rect.y0, rect.x1 - rect.x0, rect.y1 - rect.y0, GL_RGBA,
+                    GL_UNSIGNED_BYTE, overlayRows_.data());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
+    return {rect.x0, h - rect.y1, rect.x1, h - rect.y0};
+}
+
+void GLContext::drawWindow(Drawable& drawable, const std::vector<PixelRect>& rects, Image* captured) {
+    // Quads of the scene's texture, then of the overlay's blended over them; the caller's
+    // framebuffer and texture are restored by presentToWindow, matrices and state here.
     const auto& ext = GLExtensions::get();
     const int w = drawable.pixelWidth(), h = drawable.pixelHeight();
-    GLint framebuffer = 0, texture = 0, arrayBuffer = 0;
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING_OES, &framebuffer);
-    glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
+    GLint arrayBuffer = 0;
     glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &arrayBuffer);
     const GLboolean blend = glIsEnabled(GL_BLEND), scissor = glIsEnabled(GL_SCISSOR_TEST);
     const GLboolean colorArray = glIsEnabled(GL_COLOR_ARRAY);
-    presentTexture_.bindHolding(w, h);
-    const int tw = presentTexture_.width, th = presentTexture_.height;
-    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, w, h); // rows bottom first, as GL holds them
+    GLint source = GL_ONE, destination = GL_ZERO;
+    glGetIntegerv(GL_BLEND_SRC, &source);
+    glGetIntegerv(GL_BLEND_DST, &destination);
     if (ext.glBindFramebufferOES) ext.glBindFramebufferOES(GL_FRAMEBUFFER_OES, 0);
     glViewport(0, 0, w, h);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
     glMatrixMode(GL_PROJECTION);
     glPushMatrix();
     glLoadIdentity();
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
     glLoadIdentity();
-    // The texture holds the rows bottom first, so its first row goes to the bottom of the window.
-    const GLfloat u = GLfloat(w) / GLfloat(tw), v = GLfloat(h) / GLfloat(th);
-    const GLfloat vertices[] = {-1, 1, 1, 1, -1, -1, 1, -1};
-    const GLfloat coords[] = {0, v, u, v, 0, 0, u, 0};
-    // The quad's arrays are in client memory: a bound vertex buffer would be read instead.
+    // The quads' arrays are in client memory: a bound vertex buffer would be read instead.
     glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glDisable(GL_BLEND);
     glDisable(GL_SCISSOR_TEST);
     glDisableClientState(GL_COLOR_ARRAY);
     glEnable(GL_TEXTURE_2D);
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glVertexPointer(2, GL_FLOAT, 0, vertices);
-    glTexCoordPointer(2, GL_FLOAT, 0, coords);
     glColor4f(1, 1, 1, 1);
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-    drawOverlays(drawable);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA); // the overlay is premultiplied
+    const auto ndcX = [w](int x) { return GLfloat(2.0 * x / w - 1.0); };
+    const auto ndcY = [h](int y) { return GLfloat(2.0 * y / h - 1.0); };
+    const OverlayCompositor::Rect covered =
+        overlay_ && overlayTexture_.name ? overlay_->covered() : OverlayCompositor::Rect{};
+    const PixelRect overlayArea{covered.x0, h - covered.y1, covered.x1, h - covered.y0};
+    for (const PixelRect& r : rects) {
+        // The scene's texture holds its rows bottom first, as the window does.
+        glDisable(GL_BLEND);
+        glBindTexture(GL_TEXTURE_2D, presentTexture_.name);
+        const GLfloat l = ndcX(r.x0), rt = ndcX(r.x1), b = ndcY(r.y0), t = ndcY(r.y1);
+        const GLfloat tw = GLfloat(presentTexture_.width), th = GLfloat(presentTexture_.height);
+        const GLfloat vertices[] = {l, t, rt, t, l, b, rt, b};
+        const GLfloat coords[] = {r.x0 / tw, r.y1 / th, r.x1 / tw, r.y1 / th,
+                                  r.x0 / tw, r.y0 / th, r.x1 / tw, r.y0 / th};
+        glVertexPointer(2, GL_FLOAT, 0, vertices);
+        glTexCoordPointer(2, GL_FLOAT, 0, coords);
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        const PixelRect o{std::max(r.x0, overlayArea.x0), std::max(r.y0, overlayArea.y0),
+                          std::min(r.x1, overlayArea.x1), std::min(r.y1, overlayArea.y1)};
+        if (o.x1 > o.x0 && o.y1 > o.y0) drawOverlayRect(w, h, o);
+    }
     if (captured) *captured = readPixels(0, 0, w, h);
     glBindBuffer(GL_ARRAY_BUFFER, GLuint(arrayBuffer));
-    if (blend) glEnable(GL_BLEND);
+    glBlendFunc(GLenum(source), GLenum(destination));
+    if (blend)
+        glEnable(GL_BLEND);
+    else
+        glDisable(GL_BLEND);
     if (scissor) glEnable(GL_SCISSOR_TEST);
     if (colorArray) glEnableClientState(GL_COLOR_ARRAY);
     glMatrixMode(GL_PROJECTION);
     glPopMatrix();
     glMatrixMode(GL_MODELVIEW);
     glPopMatrix();
-    glBindTexture(GL_TEXTURE_2D, GLuint(texture));
-    if (ext.glBindFramebufferOES) ext.glBindFramebufferOES(GL_FRAMEBUFFER_OES, GLuint(framebuffer));
     glClearColor(0, 0, 0, 0);
 }
 
-void GLContext::drawOverlays(Drawable& drawable) {
-    // Called by copyToWindow with the window's framebuffer bound, identity matrices, the
-    // vertex and texture-coordinate arrays on and blending off.
-    const int w = drawable.pixelWidth(), h = drawable.pixelHeight();
-    const OverlayPicture picture =
-        OverlayPicture::paint(OverlayHost::shared(), w, h, drawable.window()->screen().scale);
-    const Image& image = picture.image;
-    if (image.pixels.empty()) return;
-    overlayTexture_.bindHolding(image.width, image.height);
-    const int tw = overlayTexture_.width, th = overlayTexture_.height;
-    GLint alignment = 4;
-    glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, image.width, image.height, GL_RGBA, GL_UNSIGNED_BYTE,
-                    image.pixels.data());
-    glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
-    // The image's rows run top first: its first row goes to the top of its rectangle.
-    const auto ndcX = [w](int x) { return GLfloat(2.0 * x / w - 1.0); };
-    const auto ndcY = [h](int y) { return GLfloat(1.0 - 2.0 * y / h); };
-    const GLfloat l = ndcX(picture.x), r = ndcX(picture.x + image.width);
-    const GLfloat t = ndcY(picture.y), b = ndcY(picture.y + image.height);
-    const GLfloat u = GLfloat(image.width) / GLfloat(tw), v = GLfloat(image.height) / GLfloat(th);
-    const GLfloat vertices[] = {l, t, r, t, l, b, r, b};
-    const GLfloat coords[] = {0, 0, u, 0, 0, v, u, v};
-    GLint source = GL_ONE, destination = GL_ZERO;
-    glGetIntegerv(GL_BLEND_SRC, &source);
-    glGetIntegerv(GL_BLEND_DST, &destination);
+void GLContext::drawOverlayRect(int width, int height, const PixelRect& r) {
+    // The overlay's texture holds its rows top first: window row y is its row height - y.
     glEnable(GL_BLEND);
-    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA); // premultiplied
+    glBindTexture(GL_TEXTURE_2D, overlayTexture_.name);
+    const GLfloat l = GLfloat(2.0 * r.x0 / width - 1.0), rt = GLfloat(2.0 * r.x1 / width - 1.0);
+    const GLfloat b = GLfloat(2.0 * r.y0 / height - 1.0), t = GLfloat(2.0 * r.y1 / height - 1.0);
+    const GLfloat tw = GLfloat(overlayTexture_.width), th = GLfloat(overlayTexture_.height);
+    const GLfloat u0 = r.x0 / tw, u1 = r.x1 / tw, vt = (height - r.y1) / th, vb = (height - r.y0) / th;
+    const GLfloat vertices[] = {l, t, rt, t, l, b, rt, b};
+    const GLfloat coords[] = {u0, vt, u1, vt, u0, vb, u1, vb};
     glVertexPointer(2, GL_FLOAT, 0, vertices);
     glTexCoordPointer(2, GL_FLOAT, 0, coords);
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-    glBlendFunc(GLenum(source), GLenum(destination));
-    glDisable(GL_BLEND);
 }
 
 Image GLContext::readPixels(int x, int y, int width, int height) {

@@ -5,11 +5,14 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <span>
+#include <vector>
 
 #include "platform/Image.h"
 
 namespace platform {
 
+class OverlayCompositor;
 class Window;
 
 /** What a view's layer draws to: the window, or an off-screen pixel size when headless. */
@@ -50,7 +53,7 @@ class GLContext {
 public:
     enum class Api { ES1 = 1, ES2 = 2, ES3 = 3 };
 
-    virtual ~GLContext() = default;
+    virtual ~GLContext();
 
     /** A new context of `api`, sharing objects with `shareGroup` when given; nullptr
         (logged) when none can be made. */
@@ -70,6 +73,15 @@ public:
         overlay views (OverlayHost) over it and swaps, or headless only counts the frame.
         Must be current. */
     bool present(Drawable& drawable);
+    /** A rectangle of whole pixels of the bound framebuffer, [x0, x1) × [y0, y1), origin bottom-left. */
+    struct PixelRect {
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    };
+    /** As present() for a framebuffer whose picture changed only inside `damage` since this
+        context last presented it to `drawable`: copies that and the overlay views that changed,
+        and draws only those into a window that keeps its picture between swaps. Presents nothing
+        and answers false when neither the picture nor the overlay views changed. Must be current. */
+    bool presentChanged(Drawable& drawable, std::span<const PixelRect> damage);
     /** Reads a rectangle of the bound framebuffer (origin bottom-left) as an image
         whose rows run top to bottom. Must be current. */
     static Image readPixels(int x, int y, int width, int height);
@@ -84,28 +96,46 @@ public:
     static void chooseRasteriserThreads();
 
 protected:
-    explicit GLContext(Api api) : api_(api) {}
+    explicit GLContext(Api api);
     virtual bool bind() = 0;
     virtual void unbind() = 0;
     virtual void swap(Drawable& drawable) = 0;
 
+    /** Whether the window's drawable keeps its picture after a swap, asked for once. Must be current. */
+    virtual bool keepsPictureAfterSwap() { return false; }
+
 private:
-    /** Draws the bound framebuffer's picture into the window's; `captured`, when given,
-        receives what the window then holds. */
-    void copyToWindow(Drawable& drawable, Image* captured);
-    /** Draws the window's shown overlay views over what copyToWindow drew. */
-    void drawOverlays(Drawable& drawable);
+    /** Presents to the window; `damage` null for a whole picture. */
+    bool presentToWindow(Drawable& drawable, std::span<const PixelRect>* damage);
+    /** Copies the damaged parts of the bound framebuffer into the scene's texture; all of it
+        when `damage` is null. */
+    void copyScene(int width, int height, std::span<const PixelRect>* damage);
+    /** Brings the overlay views' texture up to date; the window rectangle (origin bottom-left)
+        it changed, empty for none. */
+    PixelRect updateOverlay(Drawable& drawable);
+    /** Draws the scene's texture and the overlay's over it into the window's framebuffer, inside
+        `rects` only; `captured`, when given, receives what the window then holds. */
+    void drawWindow(Drawable& drawable, const std::vector<PixelRect>& rects, Image* captured);
+    /** Draws `rect` of the overlay views' texture over the window's framebuffer. */
+    void drawOverlayRect(int width, int height, const PixelRect& rect);
 
     Api api_;
     /** A texture whose pictures change at each window present; power-of-two sizes. */
     struct StreamingTexture {
         uint32_t name = 0;
         int width = 0, height = 0;
-        /** Binds it, (re)made to hold at least w × h pixels. */
-        void bindHolding(int w, int h);
+        /** Binds it, (re)made to hold at least w × h pixels; true when it was made anew (its
+            pixels undefined). */
+        bool bindHolding(int w, int h);
     };
     StreamingTexture presentTexture_; // the scene's picture
     StreamingTexture overlayTexture_; // the overlay views' picture
+    /** The window size of the pictures the textures hold; 0 before the first present. */
+    int presentedWidth_ = 0, presentedHeight_ = 0;
+    std::unique_ptr<OverlayCompositor> overlay_;
+    std::vector<uint8_t> overlayRows_;    // the overlay's changed pixels on their way to its texture
+    std::vector<PixelRect> windowDamage_; // what a present draws into the window
+    uint64_t overlayChanges_ = 0;         // headless: the overlay host's changes last presented
 };
 
 } // namespace platform

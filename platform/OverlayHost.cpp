@@ -139,11 +139,54 @@ std::shared_ptr<const Image> OverlayView::picture() const {
 }
 
 void OverlayView::setPicture(std::shared_ptr<const Image> picture) {
+    storePicture(std::move(picture), std::nullopt);
+}
+
+void OverlayView::setPicture(std::shared_ptr<const Image> picture, const CGRect& changed) {
+    storePicture(std::move(picture), changed);
+}
+
+void OverlayView::storePicture(std::shared_ptr<const Image> picture, const std::optional<CGRect>& changed) {
     {
         std::lock_guard guard(lock_);
+        // Another size is another picture: all of it changed.
+        const bool sameSize =
+            picture && picture_ && picture->width == picture_->width && picture->height == picture_->height;
         picture_ = std::move(picture);
+        const uint64_t serial = ++pictureSerial_;
+        damages_[serial % kPictureDamages] = {serial, changed.value_or(CGRect{}), changed && sameSize};
     }
     if (OverlayHost* shown = host()) shown->pictureChanged();
+}
+
+OverlayView::PictureChange OverlayView::pictureChangedSince(uint64_t since) const {
+    std::lock_guard guard(lock_);
+    PictureChange change{picture_, pictureSerial_, {}};
+    const CGRect whole{{0, 0},
+                       {picture_ ? double(picture_->width) : 0, picture_ ? double(picture_->height) : 0}};
+    if (since >= pictureSerial_) return change;
+    if (pictureSerial_ - since > kPictureDamages) {
+        change.changed = whole;
+        return change;
+    }
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool any = false;
+    for (uint64_t serial = since + 1; serial <= pictureSerial_; ++serial) {
+        const PictureDamage& damage = damages_[serial % kPictureDamages];
+        if (damage.serial != serial || !damage.known) {
+            change.changed = whole;
+            return change;
+        }
+        const CGRect& r = damage.changed;
+        if (r.size.width <= 0 || r.size.height <= 0) continue;
+        x0 = any ? std::min(x0, r.origin.x) : r.origin.x;
+        y0 = any ? std::min(y0, r.origin.y) : r.origin.y;
+        x1 = any ? std::max(x1, r.origin.x + r.size.width) : r.origin.x + r.size.width;
+        y1 = any ? std::max(y1, r.origin.y + r.size.height) : r.origin.y + r.size.height;
+        any = true;
+    }
+    if (any) change.changed = {{x0, y0}, {x1 - x0, y1 - y0}};
+    return change;
 }
 
 void OverlayView::setPointerHandler(PointerHandler handler) {
@@ -314,6 +357,7 @@ void OverlayHost::removePictureObserver(uint64_t token) {
 }
 
 void OverlayHost::pictureChanged() {
+    changes_.fetch_add(1);
     std::vector<PictureObserver> observers;
     {
         std::lock_guard guard(lock_);

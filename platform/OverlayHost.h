@@ -3,6 +3,7 @@
 // that come with it. Headless there is no window: the host keeps the views, their order and
 // a record of every change, which tests read.
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -85,6 +86,17 @@ public:
         frame); nullptr for none. */
     std::shared_ptr<const Image> picture() const;
     void setPicture(std::shared_ptr<const Image> picture);
+    /** As setPicture for a picture of the last one's size that differs from it only inside
+        `changed` (its pixels, y down). */
+    void setPicture(std::shared_ptr<const Image> picture, const CGRect& changed);
+    /** The picture, the number of pictures set so far, and the part of it (its pixels, y down)
+        that changed since the picture numbered `since`: all of it when that is not known. */
+    struct PictureChange {
+        std::shared_ptr<const Image> picture;
+        uint64_t serial = 0;
+        CGRect changed;
+    };
+    PictureChange pictureChangedSince(uint64_t since) const;
     /** Pointers that go down on the shown view reach it, not the scene graph; null for none. */
     using PointerHandler = std::function<void(const OverlayPointerEvent&)>;
     void setPointerHandler(PointerHandler handler);
@@ -92,6 +104,8 @@ public:
 
 private:
     friend class OverlayHost;
+    /** Sets the picture; `changed` as for setPicture, none for all of it. */
+    void storePicture(std::shared_ptr<const Image> picture, const std::optional<CGRect>& changed);
     /** Tells the view and its subviews that their window changed. */
     void movedToWindow(bool inWindow);
     /** The topmost shown view of this subtree under `point` (in the superview's points) that takes
@@ -104,6 +118,15 @@ private:
     CGRect frame_;       // guarded by lock_
     std::string title_;  // guarded by lock_
     std::shared_ptr<const Image> picture_; // guarded by lock_
+    /** What the last pictures changed, by serial; a whole picture is an unknown change. */
+    struct PictureDamage {
+        uint64_t serial = 0;
+        CGRect changed;
+        bool known = false;
+    };
+    static constexpr size_t kPictureDamages = 8;
+    uint64_t pictureSerial_ = 0;                           // guarded by lock_
+    std::array<PictureDamage, kPictureDamages> damages_{}; // guarded by lock_, by serial % size
     PointerHandler pointerHandler_;        // guarded by lock_
     WindowHandler windowHandler_;          // guarded by lock_
     std::vector<std::shared_ptr<OverlayView>> subviews_; // guarded by lock_
@@ -167,6 +190,8 @@ public:
     using PictureObserver = std::function<void()>;
     uint64_t addPictureObserver(PictureObserver observer);
     void removePictureObserver(uint64_t token);
+    /** Counts those changes: a present that saw this count shows all changes made before it. Any thread. */
+    uint64_t pictureChanges() const { return changes_.load(); }
 
     // Records (tests)
 
@@ -200,6 +225,7 @@ private:
     std::shared_ptr<AUViewController> presented_;     // guarded by lock_
     std::map<uint64_t, PictureObserver> pictureObservers_; // guarded by lock_
     uint64_t nextObserver_ = 1;                             // guarded by lock_
+    std::atomic<uint64_t> changes_{0};
     std::map<uint64_t, Capture> captured_; // pointers down on a view; main thread
     /** The presses whose handling runs, and the release each got meanwhile (window points); main thread. */
     std::map<uint64_t, std::optional<CGPoint>> pressing_;

@@ -4,8 +4,10 @@
 #include <GLES/glext.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <random>
+#include <span>
 
 #include "Pixwell/Nodes/PWNodeGroup.h"
 #include "Pixwell/Rendering/PWDelegate.h"
@@ -194,8 +196,10 @@ void Pixwell::render() {
         return;
     }
     renderThread_.setRequireRendering(false); // a request made while drawing asks for the next frame
-    drawFrame();
-    renderThread_.measureFps();
+    if (drawFrame())
+        renderThread_.measureFps();
+    else
+        renderThread_.setFrameSkipped(true); // nothing to show: the link may rest
 }
 
 void Pixwell::setAnimationsChanged() {
@@ -220,8 +224,9 @@ void Pixwell::preRenderGroups() {
         if (group->visible() && group->takePreRenderRequest()) group->preRender();
 }
 
-void Pixwell::drawFrame() {
-    renderThread_.runBlock([this] {
+bool Pixwell::drawFrame() {
+    bool presented = true; // without a layer the frame counts as shown
+    renderThread_.runBlock([this, &presented] {
         const auto& gl = platform::GLExtensions::get();
         const bool aa = antiAliasing_.load() != 0 && frameBufferAA_.load() != 0;
         if (gl.glBindFramebufferOES)
@@ -260,8 +265,19 @@ void Pixwell::drawFrame() {
         if (gl.glBindRenderbufferOES) gl.glBindRenderbufferOES(GL_RENDERBUFFER_OES, renderBuffer_.load());
         platform::GLContext* context = platform::GLContext::current();
         platform::Drawable* layer = layer_.load();
-        if (context && layer) context->present(*layer);
+        if (!context || !layer) return;
+        if (damage_.whole()) {
+            presented = context->present(*layer);
+            return;
+        }
+        // The window is given what changed: a frame that drew nothing shows only overlay changes.
+        std::array<platform::GLContext::PixelRect, PWFrameDamage::kMaxRects> rects;
+        size_t count = 0;
+        for (const PWFrameDamage::Rect& r : damage_.rects())
+            if (count < rects.size()) rects[count++] = {r.x0, r.y0, r.x1, r.y1};
+        presented = context->presentChanged(*layer, std::span(rects.data(), count));
     });
+    return presented;
 }
 
 void Pixwell::drawGroups() {

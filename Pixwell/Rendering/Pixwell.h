@@ -94,7 +94,9 @@ private:
     void setFixedGlState(int width, int height);
     void animateGroups();
     void preRenderGroups();
-    void drawFrame();
+    /** Draws what changed and presents it; false when the layer's picture stayed as it was, so
+        that nothing was presented. */
+    bool drawFrame();
     /** Draws the visible groups into the bound framebuffer (clipped by the scissor box when on). */
     void drawGroups();
 

@@ -53,8 +53,9 @@ EffectAUView::EffectAUView(Pixwell& pixwell, PWNodeGroup* parent, uint16_t z, pl
     observers_.push_back(
         center.observe("SNAudioUnitExtConnected", nullptr,
                        [this](const platform::Notification& n) { SNAudioUnitExtConnected(n); }));
+    // The overlay lies over the scene, which did not change: the frame presents only the overlay's change.
     pictureObserver_ = overlay_.host().addPictureObserver(
-        [&thread = pixwell_.renderThread()] { thread.setRequireRendering(true); });
+        [&thread = pixwell_.renderThread()] { thread.requireRenderingOfCountedChange(); });
 }
 
 EffectAUView::~EffectAUView() {

@@ -3,8 +3,9 @@
 // effect rack. Then, once it settled, 10 s at rest and 5 s with one band's gain turned at 60 steps
 // a second through the unit's parameter tree, as a knob's drag or its automation turns it. For
 // each: the editor's new pictures ("editor_fps"), the window's presents ("window_fps") and the CPU
-// time of the whole process ("cpu_percent" of one core). Goal: at rest no picture nor present and
-// under 0.5 % of a core; turned, 60 pictures a second.
+// time of the whole process ("cpu_percent" of one core), the main thread's heap allocations
+// ("main_allocs_per_s"); each thread's share of the CPU goes to stderr. Goal:
+// at rest no picture nor present and under 0.5 % of a core; turned, 60 pictures a second.
 //
 // Needs an X display (run under xvfb-run -s "-screen 0 1280x1024x24"); the software rasteriser
 // as in use: LP_NUM_THREADS=4. The app runs once per process: choose a case with --benchmark_filter.
@@ -18,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -41,6 +43,7 @@
 #include "platform/GLContext.h"
 #include "platform/NotificationCenter.h"
 #include "platform/OverlayHost.h"
+#include "tests/support/AllocationCounter.h"
 
 namespace {
 
@@ -65,7 +68,7 @@ template <typename Done> bool waitFor(Done done, double seconds) {
 }
 
 struct Figures {
-    double editorFps = 0, windowFps = 0, cpuPercent = 0;
+    double editorFps = 0, windowFps = 0, cpuPercent = 0, mainAllocationsPerSecond = 0;
     std::string failure;
 };
 
@@ -97,14 +100,25 @@ std::shared_ptr<SNEffectAU> insertEqualiser(std::string& failure) {
     return effect;
 }
 
-/** Frames, presents and CPU over `seconds` while `during` runs every 1/60 s. */
-template <typename During> void measure(double seconds, Figures& figures, During during) {
+/** The heap allocations the main thread made so far. */
+size_t mainThreadAllocations() {
+    size_t count = 0;
+    platform::DispatchQueue::main().sync([&] { count = testing::threadAllocations(); });
+    return count;
+}
+
+/** Frames, presents and CPU over `seconds` while `during` runs every 1/60 s; without it the
+    benchmark's thread sleeps throughout, so that only the app's own wake-ups count. */
+void measure(double seconds, Figures& figures, const std::function<void(long)>& during) {
     platform::Drawable* layer = PWView::sharedInstance().layer();
     const uint64_t presents = layer ? layer->presentCount() : 0;
     const long pictures = editorPictures.load();
     const double cpu = processCpuSeconds();
+    const auto threads = bench::threadCpuTicks();
+    const size_t allocations = mainThreadAllocations();
     const auto start = std::chrono::steady_clock::now();
-    for (long step = 0;; ++step) {
+    if (!during) sleepSeconds(seconds);
+    for (long step = 0; during; ++step) {
         const double elapsed =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         if (elapsed >= seconds) break;
@@ -113,6 +127,8 @@ template <typename During> void measure(double seconds, Figures& figures, During
     }
     const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     figures.cpuPercent = 100 * (processCpuSeconds() - cpu) / elapsed;
+    bench::printThreadCpu(threads, elapsed);
+    figures.mainAllocationsPerSecond = double(mainThreadAllocations() - allocations) / elapsed;
     figures.editorFps = double(editorPictures.load() - pictures) / elapsed;
     figures.windowFps = double((layer ? layer->presentCount() : 0) - presents) / elapsed;
 }
@@ -156,7 +172,7 @@ Figures runApp(bool turning) {
                 measure(kTurnSeconds, figures,
                         [&](long step) { gain->setValue(float(250 + (step % 60) * 500 / 59)); });
             else
-                measure(kRestSeconds, figures, [](long) {});
+                measure(kRestSeconds, figures, nullptr);
         }
         platform::Application::shared().terminate(0);
     });
@@ -189,6 +205,7 @@ void BM_EqualiserEditorInAWindow(benchmark::State& state) {
         state.counters["editor_fps"] = figures.editorFps;
         state.counters["window_fps"] = figures.windowFps;
         state.counters["cpu_percent"] = figures.cpuPercent;
+        state.counters["main_allocs_per_s"] = figures.mainAllocationsPerSecond;
     }
 }
 BENCHMARK(BM_EqualiserEditorInAWindow)

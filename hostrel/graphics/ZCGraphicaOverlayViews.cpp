@@ -43,8 +43,10 @@ struct ZCGraphicaOverlayViews::Entry {
 namespace {
 
 /** After this many quiet frames a view rests: its display link ticks every kRestingInterval-th
-    screen frame only, until a frame gives a new picture or a pointer goes down on it. */
+    screen frame only, until a frame gives a new picture or a pointer goes down on it. Resting
+    quietly for kQuietFramesBeforeSleeping frames (3 s), it sleeps: every kSleepingInterval-th. */
 constexpr int kQuietFramesBeforeResting = 30, kRestingInterval = 6;
+constexpr int kQuietFramesBeforeSleeping = kQuietFramesBeforeResting + 30, kSleepingInterval = 30;
 
 } // namespace
 
@@ -232,11 +234,13 @@ std::shared_ptr<platform::OverlayView> ZCGraphicaOverlayViews::GetOverlayView(Pl
 void ZCGraphicaOverlayViews::LinkTick(PluginViewManager::ZSPluginView* view) {
     DrawFrame(view);
     // A resting view's plug-in is not asked for a stream at every screen frame: it would draw the same.
-    if (Entry* entry = Find(view)) Pace(*entry, entry->quietFrames >= kQuietFramesBeforeResting);
+    if (Entry* entry = Find(view))
+        Pace(*entry, entry->quietFrames >= kQuietFramesBeforeSleeping  ? kSleepingInterval
+                     : entry->quietFrames >= kQuietFramesBeforeResting ? kRestingInterval
+                                                                       : 1);
 }
 
-void ZCGraphicaOverlayViews::Pace(Entry& entry, bool resting) {
-    const int interval = resting ? kRestingInterval : 1;
+void ZCGraphicaOverlayViews::Pace(Entry& entry, int interval) {
     if (!entry.link || entry.link->frameInterval() == interval) return;
     entry.link->stop();
     entry.link->setFrameInterval(interval);
@@ -250,7 +254,7 @@ void ZCGraphicaOverlayViews::DrawFrame(PluginViewManager::ZSPluginView* view) {
     if (entry->options.drawCallback) entry->options.drawCallback(entry->options.ownerData);
     const uint64_t presented = entry->gpuView->presentCount();
     if (presented == entry->presented) {
-        if (entry->quietFrames < kQuietFramesBeforeResting) ++entry->quietFrames;
+        if (entry->quietFrames < kQuietFramesBeforeSleeping) ++entry->quietFrames;
         return;
     }
     entry->quietFrames = 0;
@@ -285,7 +289,9 @@ void ZCGraphicaOverlayViews::ShowPresentedFrame(Entry& entry) {
     entry.behind[next] = {};
     entry.behind[entry.shown] = platform::gpu::Bounds(entry.behind[entry.shown], damage);
     entry.shown = next;
-    entry.overlay->setPicture(picture);
+    // The window repaints only what changed of it.
+    entry.overlay->setPicture(
+        picture, {{double(damage.x), double(damage.y)}, {double(damage.width), double(damage.height)}});
 }
 
 namespace {
@@ -307,7 +313,7 @@ void CarryPress(PluginViewManager::ZCEventData& data, const OverlayPointerEvent&
 
 void ZCGraphicaOverlayViews::Deliver(Entry& entry, const OverlayPointerEvent& event) {
     entry.quietFrames = 0; // the plug-in answers at once
-    Pace(entry, false);
+    Pace(entry, 1);
     auto callback = entry.options.eventCallback;
     if (!callback) return;
     const ZCPoint2D<short> point{short(std::trunc(event.point.x)), short(std::trunc(event.point.y))};

@@ -5,7 +5,8 @@
 // host view (a CZSAUv3IOSView given as the parent) is a subview of the host view's layer, fitted
 // into it at the plug-in's shape, so it moves, hides and goes with that layer.
 // Main thread: views are made, shown and disposed there, and a display link on the main run loop
-// draws their frames; a view whose frames show nothing new rests, drawn at a few frames a second.
+// draws their frames; a view whose frames show nothing new rests, drawn at a few frames a second,
+// and after a few seconds more sleeps, drawn twice a second.
 
 #include <map>
 #include <memory>
@@ -55,7 +56,8 @@ public:
     /** One frame: the view's draw callback, then its presented frame becomes the overlay's picture. */
     void DrawFrame(PluginViewManager::ZSPluginView* view);
     /** The display link's tick: a frame; a view whose last frames gave no new picture is then
-        drawn at a few frames a second, until it changes again or a pointer goes down on it. */
+        drawn at a few frames a second, later twice a second, until it changes again or a pointer
+        goes down on it. */
     void LinkTick(PluginViewManager::ZSPluginView* view);
     std::shared_ptr<platform::OverlayView> GetOverlayView(PluginViewManager::ZSPluginView* view) const;
 
@@ -69,8 +71,8 @@ private:
     void Deliver(Entry& entry, const platform::OverlayPointerEvent& event);
     /** The GPU view's new frame as the overlay's picture, copying only what changed. */
     void ShowPresentedFrame(Entry& entry);
-    /** The display link at every screen frame, or resting at a few a second. */
-    void Pace(Entry& entry, bool resting);
+    /** The display link at every `interval`-th screen frame. */
+    void Pace(Entry& entry, int interval);
 
     using DeviceMaker = std::shared_ptr<platform::gpu::GLES3Device> (*)();
     ZCGraphicaOverlayViews(DeviceMaker makeDevice, platform::OverlayHost& host);

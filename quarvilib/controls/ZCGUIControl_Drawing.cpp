@@ -70,7 +70,8 @@ int ZCGUIControl::GetDrawInstructionsParamsData(Writer& writer) {
 int ZCGUIControl::GetDrawInstructionsParamBitmapWindow(Writer& writer, ZCParamRegistrationData& registration) {
     const Rect& window = registration.GetBitmapWin();
     if (IsEmpty(window) || registration.GetParamCurrentImage() == nullptr) return 0;
-    writer.Remark(("ParamImage paramID " + std::to_string(registration.GetParamIndex())).c_str());
+    if (writer.WritesRemarks())
+        writer.Remark(("ParamImage paramID " + std::to_string(registration.GetParamIndex())).c_str());
     const Rect at = relative(window);
     writer.DrawPNGAtPosition(registration.GetParamCurrentImageResID(), Point{at.left, at.top}, {});
     return 0;
@@ -135,7 +136,8 @@ int ZCGUIControl::GetDrawInstructionsDefaultSelectionLevel(Writer& writer, const
 
 int ZCGUIControl::GetDrawInstructionsDragDropImage(Writer& writer) {
     if (fDropImage == -1) return 0;
-    writer.Remark(("DragDropImage dragDropImageResID " + std::to_string(fDropImage)).c_str());
+    if (writer.WritesRemarks())
+        writer.Remark(("DragDropImage dragDropImageResID " + std::to_string(fDropImage)).c_str());
     writer.DrawPNGAtPosition(fDropImage, Point{0, 0}, {});
     return 0;
 }

@@ -334,6 +334,10 @@ private:
     void deleteAll(ControlList& list);
 
     ZTResContainerType* fContainer;
+    /** The resource container's folder as a stream's base URL, and the container it is of: it is
+        looked up again only for another container. */
+    const ZTResContainerType* fContainerURLOf = nullptr;
+    std::string fContainerURL;
     ZCFixedString<1023> fName;
     cALGORITHM* fAlgorithm = nullptr;
     int16_t fKey = 0;

@@ -101,6 +101,8 @@ public:
     void SpecialText(SGSGraphicStreamCommandAsType purpose, const char* s);
     /** Only while m_WriteRemarks. */
     void Remark(const char* s);
+    /** Whether Remark writes anything: a remark that takes building is built only then. */
+    bool WritesRemarks() const { return m_WriteRemarks; }
     /** Only while m_WriteMetaData. */
     void MetaData(const char* s);
 

@@ -50,10 +50,13 @@ int CStandardGUI_X::GetDrawInstructions(Writer& writer) {
     qrGS::ZCStGSStreamStructWriter stream(
         writer, qrGS::MakeStreamHeader({0, 0, int32_t(view.right - view.left), int32_t(view.bottom - view.top)},
                                        fComponent.shortName.c_str()));
-    FM::ZCStPath container;
-    if (fContainer != nullptr && RM::GetContainerPath(fContainer, container) == 0)
-        writer.SpecialText(qrGS::Tag::kResourcesBaseURL, container.c_str());
-    else writer.SpecialText(qrGS::Tag::kResourcesBaseURL, "");
+    if (fContainer != fContainerURLOf) {
+        FM::ZCStPath container;
+        const bool found = fContainer != nullptr && RM::GetContainerPath(fContainer, container) == 0;
+        fContainerURL = found ? container.c_str() : "";
+        fContainerURLOf = fContainer;
+    }
+    writer.SpecialText(qrGS::Tag::kResourcesBaseURL, fContainerURL.c_str());
     fTopmost = nullptr;
     const int result = GetDrawInstructionsSelf(writer);
     if (fTopmost != nullptr) GetDrawIntructionsControl(writer, fTopmost);
@@ -82,6 +85,7 @@ int CStandardGUI_X::GetDrawInstructionsSelf(Writer& writer) {
 }
 
 void CStandardGUI_X::writeControlRemark(Writer& writer, const ZCGUIControl& control, const char* tail) const {
+    if (!writer.WritesRemarks()) return;
     std::string remark = "Control \"";
     remark += control.GetName().c_str();
     remark += "\" (";
@@ -95,12 +99,14 @@ void CStandardGUI_X::drawToolbar(Writer& writer) {
     const bool full = NeedToRedrawGUI();
     for (ZCGUIControl* button : fToolbarControls) {
         if (!(full || button->NeedToRedrawControl()) || button->IsHidden(true)) continue;
-        std::string remark = "ToolbarButton \"";
-        remark += button->GetName().c_str();
-        remark += "\" (";
-        remark += button->GetClassType().c_str();
-        remark += ")";
-        writer.Remark(remark.c_str());
+        if (writer.WritesRemarks()) {
+            std::string remark = "ToolbarButton \"";
+            remark += button->GetName().c_str();
+            remark += "\" (";
+            remark += button->GetClassType().c_str();
+            remark += ")";
+            writer.Remark(remark.c_str());
+        }
         qrGS::ZCStGSFrameStructWriter frame(writer, IntRect(button->GetDrawableRect()), long(reinterpret_cast<intptr_t>(button)));
         button->GetDrawInstructions(writer);
         button->UpdateRedrawControl();

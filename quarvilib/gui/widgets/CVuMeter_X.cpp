@@ -47,7 +47,8 @@ void CVuMeter_X::GetDrawVUMeterInstructions(Writer& writer, const Rect& rect, ZC
     Rect clip{0, 0, height, width};
     if (direction == eVertical) clip.top = short(std::trunc((1.0 - level) * height));
     else clip.right = short(std::trunc(width * level));
-    writer.Remark(("Draw VU at " + std::to_string(clip.left) + " - " + std::to_string(clip.top)).c_str());
+    if (writer.WritesRemarks())
+        writer.Remark(("Draw VU at " + std::to_string(clip.left) + " - " + std::to_string(clip.top)).c_str());
     if (!disabled) writer.DrawPNGAtPositionClipped(fill.GetCurrentImageResID(), Point{0, 0}, clip, {});
     else if (ZCBaseImage* image = states.GetImagePtr(kDisabledImage, 0)) writer.DrawPNG(image->GetResID(), {});
 }

@@ -134,8 +134,17 @@ TEST(Pixwell, AnimatingGroupsKeepFramesComingAfterAnimationsChanged) {
     SceneRig rig;
     ASSERT_TRUE(rig.attachLayer());
     struct MovingNode final : PWNodeTemplate {
-        MovingNode() { setVisible(true); }
+        MovingNode() {
+            setVisible(true);
+            setSize({10, 10});
+            requestAnimate();
+        }
         bool areAnimationsActive() const override { return true; }
+        // Each step moves it: a frame that changes nothing on screen would present nothing.
+        void animate() override {
+            setPosition({position().x + 1, position().y});
+            requestAnimate();
+        }
     };
     PWNodeGroup* group = rig.root.addGroupAtZ(1);
     group->setVisible(true);
