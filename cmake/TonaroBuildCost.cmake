@@ -4,11 +4,23 @@
 # A unity unit joins up to TONARO_UNITY_BATCH sources of one folder (not of its subfolders);
 # sources that declare a file-level name of the same spelling (but for the same using-declaration
 # or alias, which may be repeated), or file-level using-directives of which neither source's
-# holds the other's, go to different units. A source
-# that still cannot share a unit is kept out with the SKIP_UNITY_BUILD_INCLUSION source
-# property; sources with their own compile definitions or options stay out by themselves.
+# holds the other's, go to different units; so do a source that declares a name and one that
+# includes a project header (directly) declaring a name of that spelling, which the first does
+# not include. A source that still cannot share a unit is kept out with the
+# SKIP_UNITY_BUILD_INCLUSION source property; sources with their own compile definitions or
+# options stay out by themselves.
 
-set(TONARO_UNITY_BATCH 8 CACHE STRING "Sources of one folder per unity unit; 0 or 1 compiles each alone")
+# With few cores the build runs few units at once, so larger units cost it no parallelism and
+# parse each folder's headers fewer times (and so does the GCC syntax check of the same units).
+# The cores are those the configure may run on (nproc counts a taskset's).
+execute_process(COMMAND nproc OUTPUT_VARIABLE tonaro_cores OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+if(tonaro_cores MATCHES "^[0-9]+$" AND tonaro_cores LESS_EQUAL 4)
+  set(tonaro_default_batch 16)
+else()
+  set(tonaro_default_batch 8)
+endif()
+set(TONARO_UNITY_BATCH ${tonaro_default_batch} CACHE STRING
+    "Sources of one folder per unity unit; 0 or 1 compiles each alone (default 8, 16 on up to 4 cores)")
 option(TONARO_PCH "Precompile the standard library, GoogleTest and Google Benchmark headers per target" ON)
 
 # Folders whose code the tests spend little time in: at -O0 in the sanitizer build (their
@@ -98,6 +110,37 @@ function(tonaro_file_level_names path out directives)
   set(${directives} ${used} PARENT_SCOPE)
 endfunction()
 
+# Sets <out> to the file-level names of the project headers that the source includes itself
+# ("..." includes found beside it or from the source tree), without the spellings of
+# using-declarations and aliases, nor operators (overloads of other types).
+function(tonaro_included_names path out)
+  string(MAKE_C_IDENTIFIER "${path}" key)
+  get_property(cached GLOBAL PROPERTY TONARO_INCLUDED_${key} SET)
+  if(cached)
+    get_property(names GLOBAL PROPERTY TONARO_INCLUDED_${key})
+    set(${out} ${names} PARENT_SCOPE)
+    return()
+  endif()
+  cmake_path(GET path PARENT_PATH folder)
+  file(STRINGS ${path} lines REGEX "^#include \"[^\"]+\"")
+  set(names)
+  foreach(line IN LISTS lines)
+    string(REGEX REPLACE "^#include \"([^\"]+)\".*$" "\\1" header "${line}")
+    foreach(base IN ITEMS ${folder} ${CMAKE_SOURCE_DIR})
+      if(EXISTS ${base}/${header})
+        tonaro_file_level_names(${base}/${header} declared directives)
+        list(TRANSFORM declared REPLACE "=.*$" "")
+        list(FILTER declared EXCLUDE REGEX "^operator")
+        list(APPEND names ${declared})
+        break()
+      endif()
+    endforeach()
+  endforeach()
+  list(REMOVE_DUPLICATES names)
+  set_property(GLOBAL PROPERTY TONARO_INCLUDED_${key} ${names})
+  set(${out} ${names} PARENT_SCOPE)
+endfunction()
+
 # Puts the target's sources into unity groups of one folder each, in name order, a source into
 # the first group of its folder with room, none of its file-level names and using-directives
 # that hold or are held by the source's; sets <units> to the number of compiled units.
@@ -122,6 +165,14 @@ function(tonaro_unity_groups target units)
     cmake_path(RELATIVE_PATH folder BASE_DIRECTORY ${CMAKE_SOURCE_DIR})
     string(MAKE_C_IDENTIFIER "${folder}" key)
     tonaro_file_level_names(${path} names used)
+    # What the source declares beyond what its own headers do, which meets the names of the
+    # headers that the unit's other sources include.
+    tonaro_included_names(${path} included)
+    set(own ${names})
+    list(TRANSFORM own REPLACE "=.*$" "")
+    if(included)
+      list(REMOVE_ITEM own ${included})
+    endif()
     set(batch 0)
     while(TRUE)
       set(group ${key}_${batch})
@@ -151,6 +202,22 @@ function(tonaro_unity_groups target units)
           endif()
         endforeach()
       endif()
+      if(fits)
+        foreach(name IN LISTS own)
+          if(DEFINED header_${group}_${name})
+            set(fits FALSE)
+            break()
+          endif()
+        endforeach()
+      endif()
+      if(fits)
+        foreach(name IN LISTS included)
+          if(DEFINED own_${group}_${name})
+            set(fits FALSE)
+            break()
+          endif()
+        endforeach()
+      endif()
       # The using-directives of the source and of the group: one set holds the other.
       if(fits)
         set(inside TRUE)
@@ -175,6 +242,12 @@ function(tonaro_unity_groups target units)
       math(EXPR batch "${batch} + 1")
     endwhile()
     math(EXPR size_${group} "${size_${group}} + 1")
+    foreach(name IN LISTS own)
+      set(own_${group}_${name} 1)
+    endforeach()
+    foreach(name IN LISTS included)
+      set(header_${group}_${name} 1)
+    endforeach()
     foreach(name IN LISTS names)
       if(name MATCHES "^([^=]+)=")
         list(APPEND declared_${group} ${CMAKE_MATCH_1})

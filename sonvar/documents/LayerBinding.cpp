@@ -8,6 +8,7 @@
 #include "sonvar/core/Engine.h"
 #include "sonvar/core/EngineContext.h"
 #include "sonvar/core/LayerProcessor.h"
+#include "sonvar/documents/DocumentEditOwner.h"
 #include "sonvar/documents/LayerDoc.h"
 #include "sonvar/documents/ObjectContext.h"
 #include "sonvar/voice/QuickControl.h"

@@ -15,6 +15,7 @@
 
 namespace Sonvar {
 
+class Engine;
 class InstanceDoc;
 class ObjectContext;
 class ParameterAssignmentsSetDoc;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "Pixwell/Nodes/PWLabel.h"
 #include "Pixwell/Nodes/PWList.h"
 #include "Pixwell/Nodes/PWNode.h"
 #include "Pixwell/Nodes/PWNodeGroup.h"
@@ -21,6 +22,7 @@
 namespace tonaro {
 namespace {
 
+using test::Calls;
 using test::ViewedUnitRig;
 
 struct HostedMidiRig {

@@ -17,6 +17,7 @@
 namespace qr = qrQuarviV12_6_0_140;
 namespace fs = std::filesystem;
 using qr::Preset::CPresetInfo;
+using qr::Preset::CPresetsManager;
 using tonaro::testing::ReadTextFile;
 using tonaro::testing::ScriptedNamesManager;
 using tonaro::testing::WriteTextFile;
