@@ -2,6 +2,9 @@
 # `make bench` runs the benchmarks. Each installs missing Debian packages first.
 
 JOBS ?= $(shell nproc)
+# Test entries at a time. On four cores or fewer twice the cores: the end-to-end entries wait on
+# the app in real time and leave a core idle for much of their run.
+TEST_JOBS ?= $(shell if [ $(JOBS) -le 4 ]; then echo $$((2 * $(JOBS))); else echo $(JOBS); fi)
 TEST_DIR := build/test
 RELEASE_DIR := build/release
 BENCH_DIR := build/bench
@@ -43,7 +46,7 @@ test-build: setup $(TEST_DIR)/build.ninja
 # The run gets a home of its own, so that no test reads or writes the user's files.
 test-run:
 	home=$$(mktemp -d) && cd $(TEST_DIR) && TONARO_HOME=$$home ASAN_OPTIONS=detect_leaks=1 \
-		UBSAN_OPTIONS=print_stacktrace=1 ctest -j $(JOBS) --output-on-failure --timeout 300 \
+		UBSAN_OPTIONS=print_stacktrace=1 ctest -j $(TEST_JOBS) --output-on-failure --timeout 300 \
 		--repeat until-pass:3; status=$$?; rm -rf "$$home"; exit $$status
 
 # The fuzz harnesses with libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer (clang).

@@ -20,7 +20,7 @@ set(TONARO_STATEFUL_SUITES
     InspectorViewTest InspectorDrawing InspectorRoutingSection InspectorRoutingAudioChoices
     InspectorChannelSection InspectorColorSection InspectorNotepadSection InspectorSendsSection
     InspectorInstrSection InspectorMidiEffectsSection InspectorAutomationSection
-    WindowedSession WindowedEqualiser)
+    WindowedSession WindowedEqualiser WindowedEqualiserEditor EqualiserInsertEndToEnd)
 # Suites that count notices of any sender (tests/Model/Project/ModelTestSupport.h), which a case
 # before them may still be posting from a background queue.
 set(TONARO_NOTICE_COUNTING_SUITES
