@@ -90,7 +90,7 @@ void SNEffectAU::renderBuffer(float** buffer, uint32_t length) {
     if (!node_->embedded() || node_->renderingOffline())
         silenceCheck_.check(buffer[0], length, silence_);
     else
-        silence_ = unitSilent;
+        silence_ = quietTail_.ended(node_->inputMarkedSilent(), buffer, channels, length, sampleRate()) || unitSilent;
 }
 
 void SNEffectAU::getParams(std::ostream& out) const {

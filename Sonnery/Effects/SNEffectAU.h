@@ -7,6 +7,7 @@
 
 #include "Sonnery/Effects/SNEffectTemplate.h"
 #include "Sonnery/Effects/SNOutputSilenceCheck.h"
+#include "Sonnery/Effects/SNQuietTail.h"
 #include "platform/AudioTypes.h"
 #include "platform/Sync.h"
 
@@ -76,6 +77,7 @@ private:
     platform::AudioTimeStamp timestamp_;
     bool silence_ = false;
     SNOutputSilenceCheck silenceCheck_;
+    SNQuietTail quietTail_; // in-process units: their silence may come before they flag it
 };
 
 } // namespace tonaro

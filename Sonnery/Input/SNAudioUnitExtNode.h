@@ -126,6 +126,9 @@ public:
         the unit takes the buffered effect input. `silent` gets the silence flag. */
     platform::OSStatus renderToBuffer(platform::AudioBufferList* list, uint32_t frames,
                                       const platform::AudioTimeStamp* timeStamp, bool pullInput, bool* silent);
+    /** Audio thread. The last render with pulled input told the unit its input was silent
+        (silent input while the engine may idle). */
+    bool inputMarkedSilent() const { return pullMarkedSilent_; }
     /** Audio thread. Buffers two channels of effect input for the next render. */
     void receiveBuffer(float* const* buffers, uint32_t frames);
     /** Audio thread. Hands the buffered input to the unit (zeros once consumed). */

@@ -39,6 +39,8 @@ public:
     std::vector<platform::AUAudioUnitPreset> factoryPresets() const override { return {{0, "Unity"}, {1, "Half"}}; }
     std::atomic<int> renders{0};
     std::atomic<int> resets{0};
+    /** Never flags its output silent, as a unit counting down a long tail. */
+    std::atomic<bool> keepsTail{false};
     void reset() override {
         AUAudioUnit::reset();
         ++resets;
@@ -60,7 +62,9 @@ protected:
             auto* data = static_cast<float*>(out.mBuffers[c].mData);
             for (uint32_t i = 0; i < frames; ++i) data[i] *= gain;
         }
-        if (pullFlags & platform::kAudioUnitRenderAction_OutputIsSilence)
+        if (keepsTail)
+            flags &= ~platform::kAudioUnitRenderAction_OutputIsSilence;
+        else if (pullFlags & platform::kAudioUnitRenderAction_OutputIsSilence)
             flags |= platform::kAudioUnitRenderAction_OutputIsSilence;
         return platform::kNoErr;
     }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "Sonnery/Buses/SNBus.h"
+#include "Sonnery/Buses/SNRouter.h"
 #include "Sonnery/SNBufferFunctions.h"
 #include "tests/Sonnery/Input/HostedUnitRig.h"
 
@@ -137,6 +139,78 @@ TEST(SNEffectAUTest, ParamsArePresetsAndStateOfTheUnit) {
 
     auto copy = rig.effect->copy();
     EXPECT_EQ(dynamic_cast<SNEffectAU&>(*copy).node(), nullptr); // a copy has no node
+}
+
+/** An in-process unit still counting down its tail: it never flags its output silent. */
+struct TailRig : InsertRig {
+    static constexpr uint32_t kFrames = 256;
+    TailRig() {
+        node->setEmbedded(true);
+        unit().keepsTail = true;
+        root->setIdleAllowed(true);
+    }
+    /** Renders blocks of `level` for `seconds` of the effect's rate. */
+    void renderFor(double seconds, float level = 0.0f) {
+        const auto blocks = uint32_t(seconds * double(effect->sampleRate()) / kFrames) + 1;
+        for (uint32_t i = 0; i < blocks; ++i) {
+            Block block(kFrames, level, level);
+            effect->renderBuffer(block.channels, kFrames);
+        }
+    }
+};
+
+TEST(SNEffectAUTest, AnInProcessUnitIsSilentOnceItsOutputStayedQuietASecondAfterItsInput) {
+    TailRig rig;
+    rig.renderFor(0.9 * SNQuietTail::kQuietSeconds);
+    EXPECT_FALSE(rig.effect->isSilent()); // the tail may still sound
+    rig.renderFor(0.2 * SNQuietTail::kQuietSeconds);
+    EXPECT_TRUE(rig.effect->isSilent());
+
+    rig.renderFor(0.01, 0.25f); // a sound starts the quiet stretch again
+    EXPECT_FALSE(rig.effect->isSilent());
+    rig.renderFor(0.9 * SNQuietTail::kQuietSeconds);
+    EXPECT_FALSE(rig.effect->isSilent());
+    rig.renderFor(0.2 * SNQuietTail::kQuietSeconds);
+    EXPECT_TRUE(rig.effect->isSilent());
+}
+
+TEST(SNEffectAUTest, AQuietOutputIsNoEndOfTheTailWhileTheInputSoundsOrTheEngineMayNotIdle) {
+    {
+        TailRig rig; // the unit silences a sounding input
+        rig.node->setParameter(kGainId, 0.0f, false);
+        rig.renderFor(2 * SNQuietTail::kQuietSeconds, 0.25f);
+        EXPECT_FALSE(rig.effect->isSilent());
+    }
+    {
+        TailRig rig; // playing: the unit hears its input as sound
+        rig.root->setIdleAllowed(false);
+        rig.renderFor(2 * SNQuietTail::kQuietSeconds);
+        EXPECT_FALSE(rig.effect->isSilent());
+    }
+}
+
+TEST(SNEffectAUTest, TheEngineRestsBehindAnInProcessInsertWhoseTailIsOverAndWakesForPlay) {
+    TailRig rig;
+    auto bus = std::make_shared<SNBus>();
+    bus->addEffect(rig.effect);
+    rig.root->router().addBus(bus);
+    rig.root->setIdle(false);
+    const auto cycles = uint32_t(2 * SNQuietTail::kQuietSeconds * double(rig.effect->sampleRate()) / TailRig::kFrames);
+    for (uint32_t i = 0; i < cycles && !rig.root->idle(); ++i)
+        rig.root->render(TailRig::kFrames, nullptr);
+    ASSERT_TRUE(rig.root->idle()) << "the engine did not rest with the insert's tail over";
+
+    const int renders = rig.unit().renders.load();
+    rig.root->render(TailRig::kFrames, nullptr);
+    EXPECT_EQ(rig.unit().renders.load(), renders); // at rest nothing renders
+
+    rig.root->setIdleAllowed(false); // play, as the sequencer starts it
+    rig.root->setIdle(false);
+    ASSERT_FALSE(rig.root->idle());
+    rig.root->render(TailRig::kFrames, nullptr);
+    EXPECT_GT(rig.unit().renders.load(), renders) << "the woken engine skipped the insert";
+    EXPECT_FALSE(rig.effect->isSilent());
+    EXPECT_FALSE(rig.root->idle());
 }
 
 } // namespace
