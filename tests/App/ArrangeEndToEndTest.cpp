@@ -37,6 +37,7 @@
 #include "platform/Dispatch.h"
 #include "platform/RunLoop.h"
 #include "tests/support/TempHome.h"
+#include "tests/support/LoadScale.h"
 #include "tests/support/VirtualDisplay.h"
 
 namespace tonaro {
@@ -56,8 +57,9 @@ constexpr int kDragSteps = 8;
 constexpr auto kRowSettle = std::chrono::milliseconds(300);
 constexpr uint64_t kFinger = 1;
 
+/** Polls `done` until it holds or `seconds`, stretched by the machine's load, have passed. */
 template <typename Done> bool waitFor(Done done, double seconds = kStepTimeoutSeconds) {
-    const auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
+    const auto deadline = testing::deadlineIn(seconds);
     while (!done()) {
         if (Clock::now() > deadline) return false;
         std::this_thread::sleep_for(kPollInterval);

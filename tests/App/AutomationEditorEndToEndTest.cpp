@@ -40,6 +40,7 @@
 #include "platform/Dispatch.h"
 #include "platform/NotificationCenter.h"
 #include "tests/App/TestWaveFiles.h"
+#include "tests/support/LoadScale.h"
 #include "tests/support/TempHome.h"
 
 namespace tonaro {
@@ -56,7 +57,7 @@ constexpr uint32_t kSongTicks = 4 * 192;
 constexpr uint64_t kLaneFinger = 1;
 
 template <typename Done> bool laneWait(Done done, double seconds = 10) {
-    const auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
+    const auto deadline = testing::deadlineIn(seconds); // stretched by the load
     while (!done()) {
         if (Clock::now() > deadline) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));

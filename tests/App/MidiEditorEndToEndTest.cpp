@@ -33,6 +33,7 @@
 #include "platform/Application.h"
 #include "platform/Dispatch.h"
 #include "platform/NotificationCenter.h"
+#include "tests/support/LoadScale.h"
 #include "tests/support/TempHome.h"
 
 namespace tonaro {
@@ -49,7 +50,7 @@ constexpr double kEditorQuitSeconds = 30;
 constexpr uint64_t kEditorFinger = 1;
 
 template <typename Done> bool waitUntil(Done done, double seconds = kEditorStepSeconds) {
-    const auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
+    const auto deadline = testing::deadlineIn(seconds); // stretched by the load
     while (!done()) {
         if (Clock::now() > deadline) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));

@@ -12,15 +12,19 @@
 #include "Model/Project/Song.h"
 #include "Model/Project/TrackTemplate.h"
 #include "platform/NotificationCenter.h"
+#include "tests/support/LoadScale.h"
 
 namespace tonaro::testing {
 
+/** Polls `done` every 2 ms until it holds or `timeoutMs`, stretched by the machine's load, have
+    passed. */
 inline bool waitFor(const std::function<bool()>& done, int timeoutMs = 2000) {
-    for (int waited = 0; waited < timeoutMs; waited += 2) {
-        if (done()) return true;
+    const auto deadline = deadlineIn(timeoutMs / 1000.0);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return done();
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    return done();
+    return true;
 }
 
 /** Counts the notices of one name and whether one arrived on the observing test's thread. */
