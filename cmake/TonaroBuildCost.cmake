@@ -10,17 +10,10 @@
 # SKIP_UNITY_BUILD_INCLUSION source property; sources with their own compile definitions or
 # options stay out by themselves.
 
-# With few cores the build runs few units at once, so larger units cost it no parallelism and
-# parse each folder's headers fewer times (and so does the GCC syntax check of the same units).
-# The cores are those the configure may run on (nproc counts a taskset's).
-execute_process(COMMAND nproc OUTPUT_VARIABLE tonaro_cores OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
-if(tonaro_cores MATCHES "^[0-9]+$" AND tonaro_cores LESS_EQUAL 4)
-  set(tonaro_default_batch 16)
-else()
-  set(tonaro_default_batch 8)
-endif()
-set(TONARO_UNITY_BATCH ${tonaro_default_batch} CACHE STRING
-    "Sources of one folder per unity unit; 0 or 1 compiles each alone (default 8, 16 on up to 4 cores)")
+# Units of 16 cost 2.5 % less build CPU on two cores but are not the default: built so, two
+# tests read another source's value (a preset reader's exception name, a filter's slope), a
+# clash of names that this grouping does not yet see.
+set(TONARO_UNITY_BATCH 8 CACHE STRING "Sources of one folder per unity unit; 0 or 1 compiles each alone")
 option(TONARO_PCH "Precompile the standard library, GoogleTest and Google Benchmark headers per target" ON)
 
 # Folders whose code the tests spend little time in: at -O0 in the sanitizer build (their
