@@ -69,21 +69,20 @@ TEST(TrovaryTouches, TapsWhoseActionsRunLateActInTheirOrder) {
     TouchRig rig;
     const fs::path b = rig.write(rig.files.trashDir() / "B.mid");
     const fs::path pop = rig.writeProject("Pop.tqt");
-    rig.open(TrovaryView::kTrashFolder);
-    const CGPoint atB = rig.nameOf(rig.row(b));
-    rig.browser().holdActions();
-    rig.tap(atB);
-    rig.tap(atB);
-    rig.browser().releaseHeldActions();
+    // Two taps on the row of `file` in `folder`, whose actions wait until both are made.
+    const auto tapTwiceHeld = [&rig](auto folder, const fs::path& file) {
+        rig.open(folder);
+        const CGPoint at = rig.nameOf(rig.row(file));
+        rig.browser().holdActions();
+        rig.tap(at);
+        rig.tap(at);
+        rig.browser().releaseHeldActions();
+    };
+    tapTwiceHeld(TrovaryView::kTrashFolder, b);
     EXPECT_FALSE(fs::exists(b)) << "the second tap on the row the first selected is a double tap";
     EXPECT_TRUE(fs::exists(rig.files.midiDir() / "User" / "B.mid"));
 
-    rig.open(TrovaryView::kProjectsFolder);
-    const CGPoint atPop = rig.nameOf(rig.row(pop));
-    rig.browser().holdActions();
-    rig.tap(atPop);
-    rig.tap(atPop);
-    rig.browser().releaseHeldActions();
+    tapTwiceHeld(TrovaryView::kProjectsFolder, pop);
     EXPECT_EQ(rig.shownTitles(), std::vector<std::string>{"New project"})
         << "the second tap lands on the prompt that the first put up";
 }
