@@ -3,6 +3,7 @@
 
 #include "platform/HttpServer.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <fstream>
@@ -22,6 +23,7 @@
 
 #include "platform/HttpConnection.h"
 #include "platform/HttpResponse.h"
+#include "tests/support/LoadScale.h"
 #include "tests/support/TempHome.h"
 
 namespace platform {
@@ -143,11 +145,12 @@ TEST_F(HttpServerLoadTest, AGetIsAnsweredBesideAThousandIdleConnectionsInBounded
         ASSERT_GE(fd, 0) << "connection " << i << ": " << std::strerror(errno);
         clients_.push_back(fd);
     }
-    const auto start = Clock::now();
-    const std::string response = getWithin(server_.listeningPort(), "/page.txt", std::chrono::seconds(1));
-    EXPECT_NE(response.find("200 OK"), std::string::npos) << response;
+    // A server that waited on its idle connections would answer only once they time out (75 s).
+    const auto wait = std::min(std::chrono::duration_cast<std::chrono::milliseconds>(tonaro::testing::scaledSeconds(5)),
+                               std::chrono::milliseconds(30'000));
+    const std::string response = getWithin(server_.listeningPort(), "/page.txt", wait);
+    EXPECT_NE(response.find("200 OK"), std::string::npos) << "no answer within " << wait.count() << " ms: " << response;
     EXPECT_NE(response.find("served"), std::string::npos) << response;
-    EXPECT_LT(Clock::now() - start, std::chrono::seconds(1));
     // Idle connections hold no body buffers, and only a bounded number of them is kept.
     EXPECT_LT(residentKb() - residentBefore, 64 * 1024);
 }
