@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <condition_variable>
 #include <cstdio>
 #include <exception>
@@ -41,7 +42,8 @@ void runReportingErrors(const Task& task) {
 
 uint64_t toNanos(Seconds s) {
     if (!(s > Seconds(0))) return 0;
-    return uint64_t(std::chrono::duration_cast<std::chrono::nanoseconds>(s).count());
+    // Rounded: a period given as whole nanoseconds keeps them (a display link's refresh grid).
+    return uint64_t(std::llround(s.count() * 1e9));
 }
 
 class LoopTimer final : public RunLoopTimer {
@@ -209,8 +211,10 @@ private:
                 if (timer->period == 0) {
                     timer->valid.store(false);
                 } else {
-                    const uint64_t next = earliest + timer->period;
-                    timer->due.store(next > now ? next : now + timer->period);
+                    // On its grid: a firing that came more than a period late does not shift
+                    // the later ones (a display link stays on the refreshes).
+                    const uint64_t missed = (now - earliest) / timer->period;
+                    timer->due.store(earliest + (missed + 1) * timer->period);
                 }
                 timer->firing = true;
             }

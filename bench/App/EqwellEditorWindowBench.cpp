@@ -1,11 +1,15 @@
 // The app in a window with the equaliser's editor open, as a person sees it: the ten-band
 // equaliser inserted on a new audio track as the insert chooser does it, its editor shown in the
-// effect rack. Then, once it settled, 10 s at rest and 5 s with one band's gain turned at 60 steps
-// a second through the unit's parameter tree, as a knob's drag or its automation turns it. For
-// each: the editor's new pictures ("editor_fps"), the window's presents ("window_fps") and the CPU
-// time of the whole process ("cpu_percent" of one core), the main thread's heap allocations
-// ("main_allocs_per_s"); each thread's share of the CPU goes to stderr. Goal:
-// at rest no picture nor present and under 0.5 % of a core; turned, 60 pictures a second.
+// effect rack. Then, once it settled, 10 s at rest and 5 s with one band's gain turned through the
+// unit's parameter tree, as a knob's drag or its automation turns it. The turn moves at 240 steps a
+// second, so that every one of the editor's 60 ticks finds a change waiting: at 60 steps a second
+// the steps and the ticks beat, and some ticks would find none and some two. The turn is measured
+// from the editor's first picture of it; the time that picture took ("wake_ms") is the resting
+// editor's answer to a change that came without a pointer. For each: the editor's new pictures
+// ("editor_fps"), the window's presents ("window_fps") and the CPU time of the whole process
+// ("cpu_percent" of one core), the main thread's heap allocations ("main_allocs_per_s"); each
+// thread's share of the CPU goes to stderr. Goal: at rest no picture nor present and under 0.5 %
+// of a core; turned, 60 pictures a second.
 //
 // Needs an X display (run under xvfb-run -s "-screen 0 1280x1024x24"); the software rasteriser
 // as in use: LP_NUM_THREADS=4. The app runs once per process: choose a case with --benchmark_filter.
@@ -53,7 +57,8 @@ constexpr const char* kEqualiserName = "Quarvi: Eqwell 10 Stereo";
 /** Band 6's gain in the unit's tree: states 0 to 1000 for -18 to +18 dB. */
 constexpr uint64_t kGainAddress = 27;
 constexpr double kLaunchSeconds = 3, kEditorSeconds = 20, kSettleSeconds = 5;
-constexpr double kRestSeconds = 10, kTurnSeconds = 5;
+constexpr double kRestSeconds = 10, kTurnSeconds = 5, kWakeSeconds = 2;
+constexpr int kStepsPerSecond = 240;
 
 using bench::processCpuSeconds;
 using bench::sleepSeconds;
@@ -68,7 +73,7 @@ template <typename Done> bool waitFor(Done done, double seconds) {
 }
 
 struct Figures {
-    double editorFps = 0, windowFps = 0, cpuPercent = 0, mainAllocationsPerSecond = 0;
+    double editorFps = 0, windowFps = 0, cpuPercent = 0, mainAllocationsPerSecond = 0, wakeMs = 0;
     std::string failure;
 };
 
@@ -107,9 +112,31 @@ size_t mainThreadAllocations() {
     return count;
 }
 
-/** Frames, presents and CPU over `seconds` while `during` runs every 1/60 s; without it the
-    benchmark's thread sleeps throughout, so that only the app's own wake-ups count. */
-void measure(double seconds, Figures& figures, const std::function<void(long)>& during) {
+/** Calls `step` with rising numbers kStepsPerSecond times a second, on a schedule of its own. */
+class Stepper {
+public:
+    explicit Stepper(std::function<void(long)> step) : step_(std::move(step)) {}
+    /** Steps until `done()` or `seconds` passed; answers done(). */
+    template <typename Done> bool stepUntil(Done done, double seconds) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() >= end) return false;
+            step_(next_);
+            ++next_;
+            std::this_thread::sleep_until(start_ + std::chrono::duration<double>(double(next_) / kStepsPerSecond));
+        }
+        return true;
+    }
+
+private:
+    std::function<void(long)> step_;
+    const std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+    long next_ = 0;
+};
+
+/** Frames, presents and CPU over `seconds` while `stepper` steps; without it the benchmark's
+    thread sleeps throughout, so that only the app's own wake-ups count. */
+void measure(double seconds, Figures& figures, Stepper* stepper) {
     platform::Drawable* layer = PWView::sharedInstance().layer();
     const uint64_t presents = layer ? layer->presentCount() : 0;
     const long pictures = editorPictures.load();
@@ -117,20 +144,35 @@ void measure(double seconds, Figures& figures, const std::function<void(long)>& 
     const auto threads = bench::threadCpuTicks();
     const size_t allocations = mainThreadAllocations();
     const auto start = std::chrono::steady_clock::now();
-    if (!during) sleepSeconds(seconds);
-    for (long step = 0; during; ++step) {
-        const double elapsed =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        if (elapsed >= seconds) break;
-        during(step);
-        std::this_thread::sleep_until(start + std::chrono::duration<double>((step + 1) / 60.0));
+    const auto elapsed = [&] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    if (stepper)
+        stepper->stepUntil([&] { return elapsed() >= seconds; }, seconds);
+    else
+        sleepSeconds(seconds);
+    const double took = elapsed();
+    figures.cpuPercent = 100 * (processCpuSeconds() - cpu) / took;
+    bench::printThreadCpu(threads, took);
+    figures.mainAllocationsPerSecond = double(mainThreadAllocations() - allocations) / took;
+    figures.editorFps = double(editorPictures.load() - pictures) / took;
+    figures.windowFps = double((layer ? layer->presentCount() : 0) - presents) / took;
+}
+
+/** The turn: from the editor's first picture of it (its time to wake into `figures`), measured. */
+void measureTurn(platform::AUParameter& gain, Figures& figures) {
+    // A sawtooth over a third of the range a second, as before at 60 steps.
+    Stepper stepper([&](long step) {
+        gain.setValue(float(250 + (step % kStepsPerSecond) * 500 / (kStepsPerSecond - 1)));
+    });
+    const long before = editorPictures.load();
+    const auto start = std::chrono::steady_clock::now();
+    if (!stepper.stepUntil([&] { return editorPictures.load() > before; }, kWakeSeconds)) {
+        figures.failure = "the editor showed no picture of the turn within 2 s";
+        return;
     }
-    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    figures.cpuPercent = 100 * (processCpuSeconds() - cpu) / elapsed;
-    bench::printThreadCpu(threads, elapsed);
-    figures.mainAllocationsPerSecond = double(mainThreadAllocations() - allocations) / elapsed;
-    figures.editorFps = double(editorPictures.load() - pictures) / elapsed;
-    figures.windowFps = double((layer ? layer->presentCount() : 0) - presents) / elapsed;
+    figures.wakeMs = 1000 * std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    measure(kTurnSeconds, figures, &stepper);
 }
 
 Figures runApp(bool turning) {
@@ -169,8 +211,7 @@ Figures runApp(bool turning) {
         if (figures.failure.empty()) {
             sleepSeconds(kSettleSeconds);
             if (turning)
-                measure(kTurnSeconds, figures,
-                        [&](long step) { gain->setValue(float(250 + (step % 60) * 500 / 59)); });
+                measureTurn(*gain, figures);
             else
                 measure(kRestSeconds, figures, nullptr);
         }
@@ -206,6 +247,7 @@ void BM_EqualiserEditorInAWindow(benchmark::State& state) {
         state.counters["window_fps"] = figures.windowFps;
         state.counters["cpu_percent"] = figures.cpuPercent;
         state.counters["main_allocs_per_s"] = figures.mainAllocationsPerSecond;
+        if (state.range(0) != 0) state.counters["wake_ms"] = figures.wakeMs;
     }
 }
 BENCHMARK(BM_EqualiserEditorInAWindow)

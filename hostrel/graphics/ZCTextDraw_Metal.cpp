@@ -79,7 +79,7 @@ void ZCTextDraw_Metal::SetFontDescription(const PluginViewManager::ZCFontDescrip
 std::uint32_t ZCTextDraw_Metal::CalculateTextBox(const char* text) const {
     const char* measured = text ? text : GetText().c_str();
     if (!measured[0]) return 0;
-    const auto font = platform::Font::named(fFont.fName.c_str(), fFont.fSize);
+    const auto font = PluginViewManager::NamedFont(fFont.fName.c_str(), fFont.fSize);
     if (!font) return 0;
     const platform::CGSize size = font->measure(PluginViewManager::MacRomanToUTF8(measured), {0, 0}, false);
     const auto width = std::uint32_t(std::min(65535.0, std::ceil(size.width)));
@@ -94,7 +94,7 @@ void ZCTextDraw_Metal::UpdateFontIfNeeded() {
     if (current && current->pointSize() == fFont.fSize && current->name() == fFont.fName.c_str() &&
         std::memcmp(fAttributes.fill, fill, sizeof fill) == 0)
         return;
-    auto font = platform::Font::named(fFont.fName.c_str(), fFont.fSize);
+    auto font = PluginViewManager::NamedFont(fFont.fName.c_str(), fFont.fSize);
     if (!font) return;
     fAttributes.font = std::move(font);
     std::memcpy(fAttributes.fill, fill, sizeof fill);

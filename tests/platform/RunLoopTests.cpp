@@ -84,6 +84,40 @@ TEST(RunLoop, SkippedFiringsPassAndARepeatingTimerKeepsItsGrid) {
     }
 }
 
+TEST(RunLoop, ARepeatingTimerFoundLateFiresOnceAndStaysOnItsGrid) {
+    struct Case {
+        const char* what;
+        uint64_t late;            // ns past the first firing when the loop first looks
+        std::vector<int> firings; // total after each later 1 ms of clock
+    };
+    // A 5 ms timer first due at 5 ms: its grid is 10, 15, 20 ms.
+    const Case cases[] = {
+        {"within a period", 2'000'000, {1, 1, 2, 2, 2}},
+        {"by more than a period", 7'000'000, {1, 1, 2, 2, 2}},
+        {"by more than two periods", 12'000'000, {1, 1, 2, 2, 2}},
+        {"on a later firing", 10'000'000, {1, 1, 1, 1, 2}},
+    };
+    for (const Case& c : cases) {
+        ManualClock clock;
+        setClockForTesting(&clock);
+        RunLoop loop;
+        int fired = 0;
+        auto timer = loop.addTimer(Seconds(0.005), Seconds(0.005), [&] { ++fired; });
+        clock.advanceNanos(5'000'000 + c.late);
+        loop.drain();
+        EXPECT_EQ(fired, 1) << c.what;
+        std::vector<int> seen;
+        for (size_t i = 0; i < c.firings.size(); ++i) {
+            clock.advanceNanos(1'000'000);
+            loop.drain();
+            seen.push_back(fired);
+        }
+        EXPECT_EQ(seen, c.firings) << c.what;
+        timer->invalidate();
+        setClockForTesting(nullptr);
+    }
+}
+
 TEST(RunLoop, ATolerantTimerSharesALaterWakeUpWithinItsToleranceAndADrainFiresItWhenDue) {
     struct Case {
         const char* what;
