@@ -243,7 +243,7 @@ TEST(Realtime, TasksHandedOverOnTheCallerRunBeforeTheNextSync) {
     std::atomic<int> sum{0};
     pauseRealtimeDrainingForTesting(true);
     for (int i = 1; i <= 3; ++i)
-        ASSERT_TRUE(asyncFromRealtime(queue, RealtimeNote{&sum, i}));
+        EXPECT_TRUE(asyncFromRealtime(queue, RealtimeNote{&sum, i}));
     handOverRealtimeTasks();
     queue.sync([] {});
     EXPECT_EQ(sum.load(), 6);
