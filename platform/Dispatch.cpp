@@ -558,6 +558,8 @@ struct RealtimeRecord {
 
 struct RealtimeRing {
     MpscRing<RealtimeRecord, 1024> records;
+    // The ring has one reader at a time: the drainer or a thread handing the tasks over itself.
+    std::mutex reader;
     alignas(64) std::atomic<std::size_t> dropped{0};
     std::atomic<bool> paused{false};
     Semaphore wake{0};
@@ -565,8 +567,9 @@ struct RealtimeRing {
 
 constinit RealtimeRing gRing;
 
-// Drainer thread: moves every ready record to its queue.
+// Moves every ready record to its queue.
 void drainRealtimeRing() {
+    const std::lock_guard reading(gRing.reader);
     RealtimeRecord record;
     while (gRing.records.pop([&](const RealtimeRecord& queued) { record = queued; }))
         record.queue->enqueueRealtime(record.work);
@@ -600,6 +603,10 @@ bool asyncFromRealtime(DispatchQueue& queue, RealtimeTask task, const void* stat
     }
     gRing.wake.signal();
     return true;
+}
+
+void handOverRealtimeTasks() {
+    drainRealtimeRing();
 }
 
 std::size_t realtimeTasksDropped() {

@@ -86,6 +86,12 @@ template <typename Fn> bool asyncFromRealtime(DispatchQueue& queue, const Fn& fn
         queue, [](void* state) { (*static_cast<Fn*>(state))(); }, &fn, sizeof(Fn));
 }
 
+/** Not the audio thread. Moves every task the audio thread handed over and the ring's drainer
+    has not moved yet to its queue, at once on the calling thread (also while draining is paused
+    for testing). A `sync` on a queue afterwards runs after every such task for that queue: a
+    queue that takes tasks from the audio thread is flushed, or may be destroyed, only so. */
+void handOverRealtimeTasks();
+
 /** Number of realtime tasks dropped because the ring was full, since start. */
 std::size_t realtimeTasksDropped();
 

@@ -128,7 +128,8 @@ QuarviAudioUnit::QuarviAudioUnit(const platform::AudioComponentDescription& desc
 
 QuarviAudioUnit::~QuarviAudioUnit() {
     teardown();
-    parameterQueue_.sync([] {});
+    // No task of the render thread may still be on its way to the queue that goes with the unit.
+    flushParameterEvents();
 }
 
 std::shared_ptr<QuarviAudioUnit> QuarviAudioUnit::create(const platform::AudioComponentDescription& description,
@@ -376,7 +377,7 @@ void QuarviAudioUnit::teardown() {
     if (!hostrelInitialized_.exchange(false)) return;
     deallocateRenderResources();
     renderGate_.closeAndWait();
-    parameterQueue_.sync([] {});
+    flushParameterEvents();
     quarviCleanup();
     // The plug-in is gone: the callback object and the reporter follow it.
     m_pCallBackNative.reset();
@@ -459,7 +460,10 @@ void QuarviAudioUnit::performEvent(const platform::AURenderEvent& event, const A
     }
 }
 
-void QuarviAudioUnit::flushParameterEvents() { parameterQueue_.sync([] {}); }
+void QuarviAudioUnit::flushParameterEvents() {
+    platform::handOverRealtimeTasks();
+    parameterQueue_.sync([] {});
+}
 
 OSStatus QuarviAudioUnit::internalRender(uint32_t& actionFlags, const AudioTimeStamp& timeStamp, uint32_t frames,
                                          int64_t outBus, AudioBufferList& output,

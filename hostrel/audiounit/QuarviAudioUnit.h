@@ -182,7 +182,9 @@ public:
         render thread, which hands it to the parameter queue. */
     void endStartMark();
 
-    /** Waits until the render thread's parameter events have reached the plug-in. */
+    /** Not the render thread. Waits until every task the render thread handed to the parameter
+        queue before the call has run: its parameter events have reached the plug-in, including
+        those still on their way from the render thread to the queue. */
     void flushParameterEvents();
 
     QuarviAudioUnitKernel kernel;

@@ -22,6 +22,11 @@ using test::Area;
     and first free slot; the chooser's rows of the app's own plug-ins, the four-band one level
     with the slot. */
 constexpr int kInsertsHeaderY = 280, kFreeInsertSlotY = 419, kFourBandsY = kFreeInsertSlotY;
+/** The inspector's column; an open section's header is white, a free slot's edge left of its
+    label dark grey. */
+constexpr Area kInspectorColumn{0, 200, 214, 300};
+constexpr Area kFreeSlotEdge{24, kFreeInsertSlotY - 3, 16, 6};
+constexpr int kOpenHeaderWhite = 0xFF, kSlotRed = 0x2D, kSlotGreen = 0x36, kSlotBlue = 0x3A;
 
 /** The editor as designed, in its own pixels: its first band's tab (lit in the band's red while
     the band is selected), the value under that band's gain knob, and the centres of the
@@ -49,6 +54,13 @@ struct Placement {
     int x(int designX) const { return left + int(std::lround((designX - kTabLeft) * scale)); }
     int y(int designY) const { return top + int(std::lround((designY - kTabTop) * scale)); }
 };
+
+/** The inserts section drawn open, its free slot where the next click goes. */
+bool insertsOpen(const platform::Image& shot) {
+    return near(shot.at(test::kInspectorX + 40, kInsertsHeaderY), kOpenHeaderWhite, kOpenHeaderWhite,
+                kOpenHeaderWhite, 4) &&
+           test::colourShare(shot, kFreeSlotEdge, kSlotRed, kSlotGreen, kSlotBlue) > 0.9;
+}
 
 /** The longest run of the tab's red in a row of the window's lower half, and the topmost row
     that has a run that long. */
@@ -104,23 +116,48 @@ protected:
         test::WindowedApp& w = *app;
         newSongFromTemplate();
         if (HasFatalFailure()) return std::nullopt;
-        w.click(test::kBrowserCloseX, test::kBrowserCloseY);
-        EXPECT_TRUE(stepChanges("inserts", {0, 200, 214, 300}, [&] { w.click(test::kInspectorX, kInsertsHeaderY); }));
+        // The browser's close changes the inspector's column too: it is over before the header's tap.
+        EXPECT_TRUE(stepChanges("browser-closed", test::kLowerHalf,
+                                [&] { w.click(test::kBrowserCloseX, test::kBrowserCloseY); }));
+        EXPECT_TRUE(openInserts()) << "the inserts header did not open the section with its free slot\n" << w.log();
         EXPECT_TRUE(stepChanges("chooser", test::kChooser, [&] { w.click(test::kFreeInsertSlotX, kFreeInsertSlotY); }));
         EXPECT_TRUE(stepChanges("quarvi-effects", test::kChooser,
                                 [&] { w.click(test::kQuarviEffectsX, kFreeInsertSlotY); }));
-        std::optional<Placement> placed;
         w.click(test::kEqualiserX, kFourBandsY);
         const bool found = test::waitFor(
             [&] {
                 shown = w.capture();
-                placed = shown ? findTab(*shown) : std::nullopt;
-                return placed.has_value();
+                return shown && findTab(*shown);
             },
             test::kWindowStepSeconds);
+        // The panel slides in: the tab is measured once the editor stands still.
+        if (found) waitUntilStill(test::kLowerHalf, test::kStepStill);
+        const std::optional<Placement> placed = shown ? findTab(*shown) : std::nullopt;
         if (shown) shown->writePng(test::shotPath("editor", shots).string());
-        EXPECT_TRUE(found) << "no editor with its first band selected showed\n" << w.log();
+        EXPECT_TRUE(placed) << "no editor with its first band selected showed\n" << w.log();
         return placed;
+    }
+
+    /** Taps the inserts header until the section shows open with its free slot, at rest (at
+        most three taps: a tap is made again only when the section stayed closed for a step's
+        time, so that a slow opening is never closed again). */
+    bool openInserts() {
+        test::WindowedApp& w = *app;
+        for (int tap = 0; tap < 3; ++tap) {
+            w.click(test::kInspectorX, kInsertsHeaderY);
+            const bool open = test::waitFor(
+                [&] {
+                    shown = w.capture();
+                    return shown && insertsOpen(*shown);
+                },
+                test::kWindowStepSeconds);
+            if (!open) continue;
+            waitUntilStill(kInspectorColumn, test::kStepStill);
+            if (shown) keepShot("inserts", *shown, false);
+            if (shown && insertsOpen(*shown)) return true;
+        }
+        if (shown) keepShot("inserts", *shown, true);
+        return false;
     }
 };
 
@@ -150,7 +187,8 @@ TEST_F(WindowedEqualiserEditor, UserManualIsAnsweredAndTheNextMenuShowsAtOnce) {
     ASSERT_TRUE(menu) << "the help menu is not drawn";
     // "User Manual" is its last item. The bundle brings no manual: an alert says so.
     const Area centre{200, 200, 624, 368};
-    ASSERT_TRUE(stepChanges("manual-answered", centre, [&] { w.click(menu->x + menu->w / 2, menu->y + menu->h - 12); }))
+    // The alert takes the key once it stands drawn.
+    ASSERT_TRUE(stepShows("manual-answered", centre, [&] { w.click(menu->x + menu->w / 2, menu->y + menu->h - 12); }))
         << "nothing answered the choice of the manual\n"
         << w.log();
     ASSERT_TRUE(stepChanges("alert-closed", centre, [&] { w.pressKey("Return"); })) << w.log();

@@ -237,6 +237,19 @@ TEST(Realtime, TasksReachTheirQueueWithoutAllocatingOnTheCaller) {
     EXPECT_TRUE(waitFor([&] { return sum == 5050; }));
 }
 
+// A sync is a flush only after the hand-over: a task still in the ring has not reached its queue.
+TEST(Realtime, TasksHandedOverOnTheCallerRunBeforeTheNextSync) {
+    DispatchQueue queue("test.rt.handover");
+    std::atomic<int> sum{0};
+    pauseRealtimeDrainingForTesting(true);
+    for (int i = 1; i <= 3; ++i)
+        EXPECT_TRUE(asyncFromRealtime(queue, RealtimeNote{&sum, i}));
+    handOverRealtimeTasks();
+    queue.sync([] {});
+    EXPECT_EQ(sum.load(), 6);
+    pauseRealtimeDrainingForTesting(false);
+}
+
 // The queue's thread gets them from room of its own: no task object is made or freed there.
 TEST(Realtime, ASerialQueueRunsTheirTasksWithoutAllocatingOnItsThread) {
     DispatchQueue queue("test.rt.serial");

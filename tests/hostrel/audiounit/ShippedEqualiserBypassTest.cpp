@@ -3,7 +3,8 @@
 // switched off, it fades back to exactly the sound of a unit never bypassed. A saved bypass is in
 // force from the first sample of the unit it is restored into, an edit made while bypassed is
 // heard once the bypass ends, and bypass events scheduled for the render (as an automation lane
-// plays them) switch it the same way.
+// plays them) switch it the same way, in force once the unit's events are flushed however late
+// the audio thread's hand-over runs.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "hostrel/audiounit/QuarviAudioUnit.h"
+#include "platform/Dispatch.h"
 #include "plugins/eqwell/EqwnAlg.h"
 #include "tests/hostrel/audiounit/EqwellUnitAccess.h"
 #include "tests/hostrel/audiounit/ShellUnitTestSupport.h"
@@ -179,6 +181,44 @@ TEST_F(ShippedEqualiserBypass, ScheduledBypassEventsSwitchItAsALanePlaysThem) {
     EXPECT_GT(Rms(output[0], off + kFrames + kFadeFrames, end), 3 * Rms(input[0], off + kFrames + kFadeFrames, end))
         << "the second event did not end the bypass";
     EXPECT_EQ(ParamState(*unit, P::kBypass), 0.0);
+}
+
+/** Holds the audio thread's tasks in the ring on their way to their queues while it lives. */
+class HeldRealtimeTasks {
+public:
+    HeldRealtimeTasks() { platform::pauseRealtimeDrainingForTesting(true); }
+    ~HeldRealtimeTasks() { platform::pauseRealtimeDrainingForTesting(false); }
+    HeldRealtimeTasks(const HeldRealtimeTasks&) = delete;
+    HeldRealtimeTasks& operator=(const HeldRealtimeTasks&) = delete;
+};
+
+// A loaded machine may leave the render thread's event in the ring for many cycles, as if held.
+TEST_F(ShippedEqualiserBypass, AScheduledEventStillOnItsWayIsInForceOnceTheEventsAreFlushed) {
+    auto unit = boosted("EQAS");
+    ASSERT_NE(unit, nullptr);
+    const platform::AUScheduleParameterBlock schedule = unit->scheduleParameterBlock();
+    const Signal input = Tone(*unit, 0.1);
+    const HeldRealtimeTasks held;
+    Render(*unit, input, [&](std::size_t at) {
+        if (at == 0) schedule(64, 0, kBypassAddress, 1.0f);
+    });
+    unit->flushParameterEvents();
+    EXPECT_EQ(ParamState(*unit, P::kBypass), 1.0) << "the flush returned before the event reached the plug-in";
+}
+
+// The unit's parameter queue goes with it: no event of its render thread may still be on its way there.
+TEST_F(ShippedEqualiserBypass, AUnitGoneWithAnEventOnItsWayLeavesNoTaskForItsQueue) {
+    auto unit = boosted("EQAS");
+    ASSERT_NE(unit, nullptr);
+    const platform::AUScheduleParameterBlock schedule = unit->scheduleParameterBlock();
+    const Signal input = Tone(*unit, 0.1);
+    const HeldRealtimeTasks held;
+    Render(*unit, input, [&](std::size_t at) {
+        if (at == 0) schedule(64, 0, kBypassAddress, 1.0f);
+    });
+    unit.reset();
+    // A task left for the destroyed queue would be handed to freed memory here.
+    platform::handOverRealtimeTasks();
 }
 
 TEST_F(ShippedEqualiserBypass, RenderedOfflineAScheduledEventHoldsWhenItsCycleReturns) {
