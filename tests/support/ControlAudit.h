@@ -26,11 +26,17 @@ using BlockSink = std::function<bool(const float* left, const float* right, size
     be heard whatever followed. A rendering of another length than the reference counts as changed. */
 class ChangeMeter {
 public:
-    /** `reference`: both channels, the left one first, as the renderings are collected. */
-    explicit ChangeMeter(const std::vector<float>& reference)
-        : reference_(reference), frames_(reference.size() / 2) {
+    /** `reference`: both channels, the left one first, as the renderings are collected;
+        `level`: its `levelOf`, where several renderings are measured against it. */
+    explicit ChangeMeter(const std::vector<float>& reference) : ChangeMeter(reference, levelOf(reference)) {}
+    ChangeMeter(const std::vector<float>& reference, double level)
+        : reference_(reference), frames_(reference.size() / 2), level_(level) {}
+    /** The sum of the squares of `reference`. */
+    static double levelOf(const std::vector<float>& reference) {
+        double level = 0.0;
         for (float x : reference)
-            level_ += double(x) * double(x);
+            level += double(x) * double(x);
+        return level;
     }
     /** The next `frames` frames of the rendering. */
     void add(const float* left, const float* right, size_t frames) {
@@ -66,7 +72,7 @@ private:
     const std::vector<float>& reference_;
     size_t frames_;
     size_t at_ = 0;
-    double level_ = 0.0, difference_ = 0.0;
+    double level_, difference_ = 0.0;
     bool otherLength_ = false;
 };
 
@@ -87,11 +93,15 @@ inline std::vector<std::string> silentControls(const std::vector<float>& referen
                                                const std::vector<AuditedControl>& controls,
                                                const std::map<std::string, std::string>& silentByDesign) {
     std::vector<std::string> silent;
+    const double referenceLevel = ChangeMeter::levelOf(reference);
     for (const AuditedControl& control : controls) {
         if (silentByDesign.count(control.name)) continue;
+        const bool own = !control.ownReference.empty();
+        const std::vector<float>& from = own ? control.ownReference : reference;
+        const double level = own ? ChangeMeter::levelOf(from) : referenceLevel;
         double largest = 0.0;
         for (double setting : control.settings) {
-            ChangeMeter meter(control.ownReference.empty() ? reference : control.ownReference);
+            ChangeMeter meter(from, level);
             control.render(setting, meter.untilHeard());
             meter.ended();
             largest = std::max(largest, meter.change());

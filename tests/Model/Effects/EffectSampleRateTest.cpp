@@ -110,7 +110,7 @@ void fft(double* re, double* im, size_t n) {
     for (size_t len = 2; len <= n; len <<= 1) {
         const size_t half = len / 2;
         for (size_t k = 0; k < half; ++k, ++twiddle) {
-            const auto [wr, wi] = *twiddle;
+            const double wr = twiddle->first, wi = twiddle->second;
             for (size_t p = k; p < n; p += len) {
                 const size_t q = p + half;
                 const double vr = re[q] * wr - im[q] * wi, vi = re[q] * wi + im[q] * wr;

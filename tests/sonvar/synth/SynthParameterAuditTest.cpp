@@ -217,12 +217,13 @@ double changeOn(const Parameter& p, const Patch& patch) {
     Patch reference = base;
     reference.emplace_back(p.id, at);
     const std::vector<float> heard = renderNote(reference);
+    const double level = tonaro::test::ChangeMeter::levelOf(heard);
     double change = 0;
     for (const double value : {0.0, 1.0, 0.5}) {
         if (std::abs(value - at) < 0.2) continue;
         Patch moved = base;
         moved.emplace_back(p.id, value);
-        tonaro::test::ChangeMeter meter(heard);
+        tonaro::test::ChangeMeter meter(heard, level);
         renderNote(moved, &meter);
         change = std::max(change, meter.change());
         if (change > kAudibleChange) break;
