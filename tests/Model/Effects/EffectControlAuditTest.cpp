@@ -76,10 +76,16 @@ std::shared_ptr<SNEffectTemplate> makeForAudit(const EffectRow& row, float rate)
     return e;
 }
 
+/** Both channels of the loop and a second of silence after it, rendered block by block into
+    `sink` up to where it stops the rendering. */
+void render(SNEffectTemplate& effect, float rate, const tonaro::test::BlockSink& sink) {
+    StereoSignal s = testLoopWithSilence(rate, 1.0f, 1.0f);
+    renderInBlocks(effect, s, kBlock, sink);
+}
+
 /** Both channels of the loop and a second of silence after it, rendered. */
 std::vector<float> rendered(SNEffectTemplate& effect, float rate) {
-    StereoSignal s = makeTestLoop(rate, 1.0f);
-    s.appendSilence(size_t(rate));
+    StereoSignal s = testLoopWithSilence(rate, 1.0f, 1.0f);
     renderInBlocks(effect, s, kBlock);
     std::vector<float> both = s.left;
     both.insert(both.end(), s.right.begin(), s.right.end());
@@ -104,11 +110,12 @@ TEST_P(EffectControlAudit, EveryParameterChangesTheRenderedLoop) {
             settings = {0.0, 0.25, 0.5, 0.75, 1.0};
         }
         std::erase(settings, double(p.defaultValue));
-        controls.push_back({p.name, settings, [&row, &p, rate](double setting) {
-                                auto e = makeForAudit(row, rate);
-                                p.set(*e, float(setting));
-                                return rendered(*e, rate);
-                            }});
+        controls.push_back(
+            {p.name, settings, [&row, &p, rate](double setting, const tonaro::test::BlockSink& sink) {
+                 auto e = makeForAudit(row, rate);
+                 p.set(*e, float(setting));
+                 render(*e, rate, sink);
+             }});
     }
     const std::vector<std::string> silent = tonaro::test::silentControls(reference, controls, needs.silentByDesign);
     EXPECT_TRUE(silent.empty()) << row.name << " at " << rate << " Hz, controls that change nothing:"

@@ -69,8 +69,31 @@ StereoSignal makeProbe(float rate) {
     return s;
 }
 
+/** The probe at `rate`, made once per rate and copied. */
+StereoSignal probeAt(float rate) {
+    static std::map<float, StereoSignal> made;
+    auto [known, added] = made.try_emplace(rate);
+    if (added) known->second = makeProbe(rate);
+    return known->second;
+}
+
 // ---------------------------------------------------------------------------------------
 // The response: band powers of 30 ms frames every 10 ms, in third octaves of 160 Hz..16 kHz.
+
+/** The twiddle factors of every stage of an `n`-point transform, stage after stage: for each
+    length len = 2, 4, .. n, cos and sin of -2 pi k / len for k < len / 2. Made once per size. */
+const std::vector<std::pair<double, double>>& twiddlesOf(size_t n) {
+    static std::map<size_t, std::vector<std::pair<double, double>>> made;
+    auto [known, added] = made.try_emplace(n);
+    if (added) {
+        for (size_t len = 2; len <= n; len <<= 1) {
+            const double step = -2.0 * kPi / double(len);
+            for (size_t k = 0; k < len / 2; ++k)
+                known->second.emplace_back(std::cos(step * double(k)), std::sin(step * double(k)));
+        }
+    }
+    return known->second;
+}
 
 /** In place, radix 2, of n points (a power of two), on separate real and imaginary parts. */
 void fft(double* re, double* im, size_t n) {
@@ -83,11 +106,11 @@ void fft(double* re, double* im, size_t n) {
             std::swap(im[i], im[j]);
         }
     }
+    const std::pair<double, double>* twiddle = twiddlesOf(n).data();
     for (size_t len = 2; len <= n; len <<= 1) {
         const size_t half = len / 2;
-        const double step = -2.0 * kPi / double(len);
-        for (size_t k = 0; k < half; ++k) {
-            const double wr = std::cos(step * double(k)), wi = std::sin(step * double(k));
+        for (size_t k = 0; k < half; ++k, ++twiddle) {
+            const double wr = twiddle->first, wi = twiddle->second;
             for (size_t p = k; p < n; p += len) {
                 const size_t q = p + half;
                 const double vr = re[q] * wr - im[q] * wi, vi = re[q] * wi + im[q] * wr;
@@ -130,10 +153,13 @@ std::vector<Band> bandsAt(float rate) {
     return bands;
 }
 
-/** Band powers in dB, frame by frame (Hann frames of 30 ms every 10 ms). */
-std::vector<double> bandPowersOf(const std::vector<float>& x, float rate) {
+/** Band powers in dB of both channels, frame by frame (Hann frames of 30 ms every 10 ms). The
+    two real channels go through one complex transform, the left as its real part and the
+    right as its imaginary part, and are told apart by the symmetry of a real signal's
+    spectrum. */
+std::array<std::vector<double>, 2> bandPowersOf(const StereoSignal& x, float rate) {
     const size_t window = size_t(std::lround(kFrameSeconds * rate));
-    const size_t frames = size_t(double(x.size()) / rate / kHopSeconds) - 3;
+    const size_t frames = size_t(double(x.frames()) / rate / kHopSeconds) - 3;
     const std::vector<Band> bands = bandsAt(rate);
     std::vector<double> w(window);
     double windowPower = 0.0;
@@ -141,8 +167,9 @@ std::vector<double> bandPowersOf(const std::vector<float>& x, float rate) {
         w[i] = 0.5 - 0.5 * std::cos(2.0 * kPi * double(i) / double(window));
         windowPower += w[i] * w[i];
     }
-    std::vector<double> out;
-    out.reserve(frames * kBands);
+    std::array<std::vector<double>, 2> out;
+    for (std::vector<double>& channel : out)
+        channel.reserve(frames * kBands);
     const size_t n = fftSizeAt(rate);
     std::vector<double> reals(n), imags(n);
     double* re = reals.data();
@@ -151,14 +178,25 @@ std::vector<double> bandPowersOf(const std::vector<float>& x, float rate) {
         const size_t start = size_t(std::lround(double(f) * kHopSeconds * rate));
         std::fill_n(re, n, 0.0);
         std::fill_n(im, n, 0.0);
-        for (size_t i = 0; i < window && start + i < x.size(); ++i) re[i] = double(x[start + i]) * w[i];
+        for (size_t i = 0; i < window && start + i < x.frames(); ++i) {
+            re[i] = double(x.left[start + i]) * w[i];
+            im[i] = double(x.right[start + i]) * w[i];
+        }
         fft(re, im, n);
         for (const Band& band : bands) {
-            double power = 0.0;
+            double power[2] = {0.0, 0.0};
             const double* weight = band.weights.data();
-            for (size_t j = 0, k = band.first; j < band.weights.size(); ++j, ++k)
-                power += weight[j] * (re[k] * re[k] + im[k] * im[k]);
-            out.push_back(10.0 * std::log10(2.0 * power / (double(n) * windowPower) + 1e-20));
+            for (size_t j = 0, k = band.first; j < band.weights.size(); ++j, ++k) {
+                const size_t mirror = (n - k) % n;
+                // Left: (Z[k] + conj Z[n - k]) / 2; right: (Z[k] - conj Z[n - k]) / 2i.
+                const double leftRe = re[k] + re[mirror], leftIm = im[k] - im[mirror];
+                const double rightRe = im[k] + im[mirror], rightIm = re[mirror] - re[k];
+                power[0] += weight[j] * 0.25 * (leftRe * leftRe + leftIm * leftIm);
+                power[1] += weight[j] * 0.25 * (rightRe * rightRe + rightIm * rightIm);
+            }
+            for (int c = 0; c < 2; ++c)
+                out[size_t(c)].push_back(10.0 *
+                                         std::log10(2.0 * power[c] / (double(n) * windowPower) + 1e-20));
         }
     }
     return out;
@@ -173,14 +211,12 @@ struct Response {
 Response responseOf(const StereoSignal& out, float rate) {
     static std::map<float, std::array<std::vector<double>, 2>> probes; // band powers of the probe by rate
     auto [known, added] = probes.try_emplace(rate);
-    if (added) {
-        const StereoSignal probe = makeProbe(rate);
-        known->second = {bandPowersOf(probe.left, rate), bandPowersOf(probe.right, rate)};
-    }
+    if (added) known->second = bandPowersOf(probeAt(rate), rate);
+    const std::array<std::vector<double>, 2> powers = bandPowersOf(out, rate);
     Response r;
     for (int c = 0; c < 2; ++c) {
         const std::vector<double>& in = known->second[size_t(c)];
-        const std::vector<double> o = bandPowersOf(c == 0 ? out.left : out.right, rate);
+        const std::vector<double>& o = powers[size_t(c)];
         const double floor = *std::max_element(in.begin(), in.end()) - kRangeDb;
         for (size_t i = 0; i < in.size(); ++i) r.gain[c].push_back(std::max(o[i], floor) - std::max(in[i], floor));
     }
@@ -298,10 +334,10 @@ Rendering makeOnBus(const RateRow& row, float rate) {
 
 StereoSignal renderProbe(const RateRow& row, float rate, Path path) {
     Rendering r = makeOnBus(row, path == Path::Made ? rate : kBaseRate);
-    StereoSignal probe = makeProbe(rate);
+    StereoSignal probe = probeAt(rate);
     if (!r.effect) return probe;
     if (path != Path::Made) {
-        StereoSignal first = makeProbe(kBaseRate);
+        StereoSignal first = probeAt(kBaseRate);
         renderBlock(*r.effect, first, 0, kBlock);
         r.bus->setSampleRate(rate);
         if (path == Path::Mixdown) EffectMediator::restartEffectsOfTheSet({r.bus});
@@ -314,7 +350,7 @@ StereoSignal renderProbe(const RateRow& row, float rate, Path path) {
     it is given the frames of `rate`. */
 StereoSignal renderStuckAtBaseRate(const RateRow& row, float rate) {
     Rendering r = makeOnBus(row, kBaseRate);
-    StereoSignal probe = makeProbe(rate);
+    StereoSignal probe = probeAt(rate);
     if (r.effect) renderInBlocks(*r.effect, probe, kBlock);
     return probe;
 }
@@ -369,7 +405,7 @@ TEST_P(EffectSampleRate, MixSetBeforeTheFirstBlockHoldsFromItsFirstFrame) {
         StereoSignal none(1);
         float* buffers[2] = {none.left.data(), none.right.data()};
         settled.effect->renderBuffer(buffers, 0);
-        StereoSignal a = makeProbe(kBaseRate), b = a;
+        StereoSignal a = probeAt(kBaseRate), b = a;
         a.left.resize(4 * kBlock);
         a.right.resize(4 * kBlock);
         b.left.resize(4 * kBlock);

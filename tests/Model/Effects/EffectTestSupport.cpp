@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <cstring>
 #include <fstream>
+#include <map>
+#include <numbers>
 #include <random>
 #include <sstream>
+#include <tuple>
 
 namespace tonaro::testing {
 namespace {
@@ -59,6 +61,16 @@ StereoSignal makeTestLoop(float sampleRate, float seconds) {
     return s;
 }
 
+StereoSignal testLoopWithSilence(float sampleRate, float seconds, float silenceSeconds) {
+    static std::map<std::tuple<float, float, float>, StereoSignal> made;
+    auto [known, added] = made.try_emplace({sampleRate, seconds, silenceSeconds});
+    if (added) {
+        known->second = makeTestLoop(sampleRate, seconds);
+        known->second.appendSilence(size_t(sampleRate * silenceSeconds));
+    }
+    return known->second;
+}
+
 StereoSignal makeSine(float sampleRate, size_t frames, float frequency, float amplitude) {
     StereoSignal s(frames);
     for (size_t i = 0; i < frames; ++i)
@@ -72,8 +84,16 @@ void renderBlock(SNEffectTemplate& effect, StereoSignal& signal, size_t offset, 
 }
 
 void renderInBlocks(SNEffectTemplate& effect, StereoSignal& signal, uint32_t block) {
-    for (size_t offset = 0; offset < signal.frames(); offset += block)
-        renderBlock(effect, signal, offset, uint32_t(std::min<size_t>(block, signal.frames() - offset)));
+    renderInBlocks(effect, signal, block, {});
+}
+
+void renderInBlocks(SNEffectTemplate& effect, StereoSignal& signal, uint32_t block,
+                    const tonaro::test::BlockSink& sink) {
+    for (size_t offset = 0; offset < signal.frames(); offset += block) {
+        const auto frames = uint32_t(std::min<size_t>(block, signal.frames() - offset));
+        renderBlock(effect, signal, offset, frames);
+        if (sink && !sink(signal.left.data() + offset, signal.right.data() + offset, frames)) return;
+    }
 }
 
 void writeWav(const std::filesystem::path& path, const StereoSignal& signal, uint32_t sampleRate) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Sonnery/Effects/SNEffectTemplate.h"
+#include "tests/support/ControlAudit.h"
 
 namespace tonaro::testing {
 
@@ -27,12 +28,18 @@ struct StereoSignal {
 /** A two-bar drum loop at 120 bpm (kick, snare, hats from a fixed-seed noise) with an
     A minor chord of sines under it; peaks below 0.9. */
 StereoSignal makeTestLoop(float sampleRate, float seconds);
+/** The test loop of `seconds` with `silenceSeconds` of silence after it; made once per
+    length and rate (test thread only) and copied. */
+StereoSignal testLoopWithSilence(float sampleRate, float seconds, float silenceSeconds);
 /** A sine of the given amplitude on both channels. */
 StereoSignal makeSine(float sampleRate, size_t frames, float frequency, float amplitude);
 
 /** Renders the signal in place, `block` frames at a time, as a bus does: both buffers for a
     two-channel effect, else the left one. */
 void renderInBlocks(SNEffectTemplate& effect, StereoSignal& signal, uint32_t block);
+/** As above, handing each rendered block to `sink`; stops once the sink answers false. */
+void renderInBlocks(SNEffectTemplate& effect, StereoSignal& signal, uint32_t block,
+                    const tonaro::test::BlockSink& sink);
 /** Renders one block of `frames` frames starting at `offset`. */
 void renderBlock(SNEffectTemplate& effect, StereoSignal& signal, size_t offset, uint32_t frames);
 

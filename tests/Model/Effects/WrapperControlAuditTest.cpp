@@ -99,9 +99,16 @@ std::shared_ptr<SNEffectTemplate> makeForAudit(const std::string& className, flo
     return e;
 }
 
+/** The loop and half a second of silence after it, rendered block by block into `sink` up to
+    where it stops the rendering. */
+void render(SNEffectTemplate& effect, float rate, const tonaro::test::BlockSink& sink) {
+    StereoSignal s = testLoopWithSilence(rate, 1.0f, 0.5f);
+    renderInBlocks(effect, s, kBlock, sink);
+}
+
+/** Both channels of the loop and half a second of silence after it, rendered. */
 std::vector<float> rendered(SNEffectTemplate& effect, float rate) {
-    StereoSignal s = makeTestLoop(rate, 1.0f);
-    s.appendSilence(size_t(rate / 2));
+    StereoSignal s = testLoopWithSilence(rate, 1.0f, 0.5f);
     renderInBlocks(effect, s, kBlock);
     std::vector<float> both = s.left;
     both.insert(both.end(), s.right.begin(), s.right.end());
@@ -129,13 +136,14 @@ TEST_P(WrapperControlAudit, EveryIndexOfTheClassChangesTheRenderedLoop) {
         std::vector<double> settings;
         for (float v : settingsOf(className, index))
             if (v != *start) settings.push_back(v);
-        controls.push_back({std::to_string(index), settings,
-                            [className, rate, index, extra](double setting) {
-                                auto e = makeForAudit(className, rate, extra);
-                                EffectParameters::set(*e, index, float(setting));
-                                return rendered(*e, rate);
-                            },
-                            extra.empty() ? std::vector<float>{} : rendered(*makeForAudit(className, rate, extra), rate)});
+        controls.push_back(
+            {std::to_string(index), settings,
+             [className, rate, index, extra](double setting, const tonaro::test::BlockSink& sink) {
+                 auto e = makeForAudit(className, rate, extra);
+                 EffectParameters::set(*e, index, float(setting));
+                 render(*e, rate, sink);
+             },
+             extra.empty() ? std::vector<float>{} : rendered(*makeForAudit(className, rate, extra), rate)});
     }
     const std::vector<std::string> silent =
         tonaro::test::silentControls(reference, controls, needsOf(className).silentByDesign);

@@ -126,8 +126,8 @@ struct DelayRender {
     }
 };
 
-/** The short note, from the next block on, with what follows it. */
-DelayRender playNote(SynthRenderRig& synth) {
+/** The short note, from the next block on, with what follows it for `seconds`. */
+DelayRender playNote(SynthRenderRig& synth, double seconds = kRenderSeconds) {
     synth.set(Param::kEnvSustain[0], 0.0);
     synth.set(Param::kEnvRelease[0], 0.0);
     synth.renderBlock();
@@ -135,7 +135,7 @@ DelayRender playNote(SynthRenderRig& synth) {
     synth.noteOn(kKey);
     synth.render(kNoteSeconds);
     synth.noteOff(kKey);
-    synth.render(kRenderSeconds);
+    synth.render(seconds);
     r.left = synth.left;
     r.right = synth.right;
     r.noteLevel = SynthTesting::rms(r.right, r.start, r.start + size_t(kWindowSeconds * synth.rate()));
@@ -152,11 +152,19 @@ void setDelay(SynthRenderRig& synth, const std::vector<std::pair<int32_t, double
     for (const auto& [id, value] : patch) synth.set(id, value);
 }
 
+/** Up to the end of the case's last window: a later echo changes none of them. */
+double renderSecondsFor(const DelayCase& c) {
+    int32_t lastMs = 0;
+    for (const Echo& e : c.echoes)
+        lastMs = std::max(lastMs, e.ms);
+    return std::max(lastMs * 1e-3, kNoteSeconds) + kWindowSeconds;
+}
+
 DelayRender renderEchoes(double rate, SetTime when, const DelayCase& c) {
     SynthRenderRig synth(rate);
     if (when == SetTime::AfterFirstBlock) synth.renderBlock();
     setDelay(synth, c.patch, c.atDefaults);
-    return playNote(synth);
+    return playNote(synth, renderSecondsFor(c));
 }
 
 class SynthDelayTest : public ::testing::TestWithParam<std::tuple<size_t, double, SetTime>> {};

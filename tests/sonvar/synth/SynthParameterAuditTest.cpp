@@ -14,6 +14,7 @@
 
 #include "sonvar/core/EngineRandom.h"
 #include "sonvar/registry/SynthPresetRecipes.h"
+#include "tests/support/ControlAudit.h"
 
 namespace {
 
@@ -31,6 +32,9 @@ constexpr uint32_t kStepRows = 9;
 constexpr int32_t kChunks = 16;
 /** A change smaller than this share of the signal (-60 dB) is not heard. */
 constexpr double kAudibleChange = 1e-3;
+/** Titles that share this many leading words name parameters of one section ("LFO 1 Sync",
+    "Resonator LFO 2"). */
+constexpr size_t kSectionWords = 3;
 
 struct Parameter {
     uint32_t id;
@@ -38,26 +42,36 @@ struct Parameter {
     double defaultValue;
 };
 
-std::vector<Parameter> tableParameters() {
+/** The parameters to audit, and the titles of the parameters the factory presets set. */
+struct Table {
+    std::vector<Parameter> parameters;
+    std::map<uint32_t, std::string> presetTitles;
+};
+
+Table readTable() {
     SynthRenderRig synth(kRate);
-    std::vector<Parameter> found;
+    const auto titleOf = [&](uint32_t id) {
+        const char* title = synth.fx().parameterTitle(id);
+        return std::string(title != nullptr ? title : "");
+    };
+    Table table;
     for (int32_t i = 0; i < synth.fx().parameterCount(); ++i) {
         const uint32_t id = synth.fx().parameterIdAt(i);
         if (id >= kFirstFixedRowId) continue;
-        const char* title = synth.fx().parameterTitle(id);
-        found.push_back({id, title != nullptr ? title : "", synth.fx().defaultValue(id)});
+        table.parameters.push_back({id, titleOf(id), synth.fx().defaultValue(id)});
     }
     // A step's value comes from the pattern data, whose steps start otherwise than the rows' defaults.
-    for (uint32_t id = kFirstStepRowId; id < kFirstStepRowId + kStepRows; ++id) {
-        const char* title = synth.fx().parameterTitle(id);
-        found.push_back({id, std::string("Arp Step 1 ") + (title != nullptr ? title : ""), synth.fx().normalizedValue(id)});
-    }
-    return found;
+    for (uint32_t id = kFirstStepRowId; id < kFirstStepRowId + kStepRows; ++id)
+        table.parameters.push_back({id, "Arp Step 1 " + titleOf(id), synth.fx().normalizedValue(id)});
+    for (const Sonvar::SynthPresetRecipe& recipe : Sonvar::synthPresetRecipes())
+        for (const auto& setting : recipe.settings)
+            table.presetTitles[uint32_t(setting.first)] = titleOf(uint32_t(setting.first));
+    return table;
 }
 
-const std::vector<Parameter>& parameters() {
-    static const std::vector<Parameter> all = tableParameters();
-    return all;
+const Table& table() {
+    static const Table read = readTable();
+    return read;
 }
 
 bool startsWith(const std::string& s, const char* prefix) {
@@ -157,21 +171,33 @@ const std::map<std::string, const char*> kSilentByDesign = {
     {"Phaser Shift", "drives phaser parameter 19, which the engine's phaser does not have"},
 };
 
-std::vector<float> renderNote(const std::vector<std::pair<uint32_t, double>>& patch) {
+using Patch = std::vector<std::pair<uint32_t, double>>;
+
+/** The held note and its release on `patch`, both channels (the left one first). With a
+    `meter`, the rendering is compared with the meter's reference as it goes and stops once the
+    change is heard: later frames could only add to it. */
+std::vector<float> renderNote(const Patch& patch, tonaro::test::ChangeMeter* meter = nullptr) {
     SynthRenderRig synth(kRate);
     Sonvar::EngineRandom::setState(Sonvar::EngineRandom::kInitialState); // every render draws the same
     for (const auto& [id, value] : patch) synth.set(int32_t(id), value);
+    size_t measured = 0;
+    const auto goOn = [&] {
+        if (meter == nullptr) return true;
+        meter->add(synth.left.data() + measured, synth.right.data() + measured, synth.frames() - measured);
+        measured = synth.frames();
+        return meter->change() <= kAudibleChange;
+    };
     synth.renderBlock();
     synth.noteOn(kKey);
-    synth.render(kHeldSeconds);
-    synth.noteOff(kKey);
-    synth.render(kReleaseSeconds);
+    synth.render(kHeldSeconds, goOn);
+    if (goOn()) {
+        synth.noteOff(kKey);
+        synth.render(kReleaseSeconds, goOn);
+    }
     std::vector<float> both = synth.left;
     both.insert(both.end(), synth.right.begin(), synth.right.end());
     return both;
 }
-
-using Patch = std::vector<std::pair<uint32_t, double>>;
 
 /** `patch` without the settings of `id`; `value` answers what the patch leaves `id` at. */
 Patch without(const Patch& patch, uint32_t id, double& value) {
@@ -183,19 +209,23 @@ Patch without(const Patch& patch, uint32_t id, double& value) {
     return rest;
 }
 
-/** The largest change heard when `p` moves from where `patch` leaves it to 0, 1 or 0.5. */
+/** The largest change heard when `p` moves from where `patch` leaves it to 0, 1 or 0.5, up to
+    the first that is heard. */
 double changeOn(const Parameter& p, const Patch& patch) {
     double at = p.defaultValue;
     const Patch base = without(patch, p.id, at);
     Patch reference = base;
     reference.emplace_back(p.id, at);
     const std::vector<float> heard = renderNote(reference);
+    const double level = tonaro::test::ChangeMeter::levelOf(heard);
     double change = 0;
     for (const double value : {0.0, 1.0, 0.5}) {
         if (std::abs(value - at) < 0.2) continue;
         Patch moved = base;
         moved.emplace_back(p.id, value);
-        change = std::max(change, SynthTesting::relativeDifference(heard, renderNote(moved), 0, heard.size()));
+        tonaro::test::ChangeMeter meter(heard, level);
+        renderNote(moved, &meter);
+        change = std::max(change, meter.change());
         if (change > kAudibleChange) break;
     }
     return change;
@@ -214,30 +244,75 @@ Patch presetPatch(const Sonvar::SynthPresetRecipe& recipe) {
     return patch;
 }
 
+/** The number of leading words `a` and `b` share. */
+size_t sharedWords(const std::string& a, const std::string& b) {
+    size_t words = 0;
+    for (size_t i = 0; i <= a.size() && i <= b.size(); ++i) {
+        const bool endA = i == a.size() || a[i] == ' ', endB = i == b.size() || b[i] == ' ';
+        if (endA && endB) ++words;
+        if (endA != endB || (!endA && a[i] != b[i]) || i == a.size() || i == b.size()) break;
+    }
+    return words;
+}
+
+/** A patch to look for `p`'s change on, and what it is called in the report. */
+struct Trial {
+    std::string name;
+    Patch patch;
+};
+
+/** Where `p` is looked for, most likely first: the factory presets that set a parameter of its
+    section (the most leading words of its title shared first), the defaults with what its
+    section needs, then the other presets in the bank's order. Any of them may show the change. */
+std::vector<Trial> trialsFor(const Parameter& p) {
+    std::vector<std::pair<size_t, const Sonvar::SynthPresetRecipe*>> ranked;
+    for (const Sonvar::SynthPresetRecipe& recipe : Sonvar::synthPresetRecipes()) {
+        if (recipe.settings.empty()) continue;
+        size_t shared = 0;
+        for (const auto& setting : recipe.settings)
+            shared = std::max(shared, sharedWords(p.title, table().presetTitles.at(uint32_t(setting.first))));
+        ranked.emplace_back(shared, &recipe);
+    }
+    std::stable_sort(ranked.begin(), ranked.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::vector<Trial> trials;
+    bool defaultsTried = false;
+    for (const auto& [shared, recipe] : ranked) {
+        if (shared < kSectionWords && !defaultsTried) {
+            trials.push_back({"the default patch", defaultPatchFor(p)});
+            defaultsTried = true;
+        }
+        trials.push_back({std::string("\"") + recipe->name + "\"", presetPatch(*recipe)});
+    }
+    if (!defaultsTried) trials.push_back({"the default patch", defaultPatchFor(p)});
+    return trials;
+}
+
 class SynthParameterAuditTest : public ::testing::TestWithParam<int32_t> {};
 
 TEST_P(SynthParameterAuditTest, EveryParameterMovedAcrossItsRangeChangesTheSound) {
-    const std::vector<Parameter>& all = parameters();
+    const std::vector<Parameter>& all = table().parameters;
     ASSERT_GT(all.size(), 250u);
-    ASSERT_EQ(SynthTesting::relativeDifference(renderNote({}), renderNote({}), 0, renderNote({}).size()), 0.0)
+    const std::vector<float> once = renderNote({});
+    ASSERT_EQ(SynthTesting::relativeDifference(once, renderNote({}), 0, once.size()), 0.0)
         << "the same patch renders the same";
     const int32_t chunk = GetParam();
     for (size_t i = size_t(chunk); i < all.size(); i += kChunks) {
         const Parameter& p = all[i];
-        std::string heardOn = "the default patch";
-        double change = changeOn(p, defaultPatchFor(p));
-        for (const Sonvar::SynthPresetRecipe& recipe : Sonvar::synthPresetRecipes()) {
-            if (change > kAudibleChange) break;
-            if (recipe.settings.empty()) continue;
-            change = changeOn(p, presetPatch(recipe));
-            heardOn = std::string("\"") + recipe.name + "\"";
+        if (const auto listed = kSilentByDesign.find(p.title); listed != kSilentByDesign.end()) {
+            std::printf("%4u %-32s listed: %s\n", p.id, p.title.c_str(), listed->second);
+            continue;
         }
-        const bool listed = kSilentByDesign.contains(p.title);
-        std::printf("%4u %-32s change %.3g on %s%s\n", p.id, p.title.c_str(), change, heardOn.c_str(),
-                    listed ? " (listed)" : "");
-        if (!listed)
-            EXPECT_GT(change, kAudibleChange) << p.id << " \"" << p.title
-                                              << "\" changes nothing heard on the defaults or any factory preset";
+        double change = 0;
+        std::string heardOn;
+        for (const Trial& trial : trialsFor(p)) {
+            change = changeOn(p, trial.patch);
+            heardOn = trial.name;
+            if (change > kAudibleChange) break;
+        }
+        std::printf("%4u %-32s change %.3g on %s\n", p.id, p.title.c_str(), change, heardOn.c_str());
+        EXPECT_GT(change, kAudibleChange)
+            << p.id << " \"" << p.title << "\" changes nothing heard on the defaults or any factory preset";
     }
 }
 

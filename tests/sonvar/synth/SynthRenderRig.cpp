@@ -70,9 +70,12 @@ std::vector<uint8_t> SynthRenderRig::saveState() {
     return state;
 }
 
-void SynthRenderRig::render(double seconds) {
+void SynthRenderRig::render(double seconds, const std::function<bool()>& goOn) {
     const auto blocks = int32_t(std::ceil(seconds * rate_ / kBlock));
-    for (int32_t b = 0; b < blocks; ++b) renderBlock();
+    for (int32_t b = 0; b < blocks; ++b) {
+        renderBlock();
+        if (goOn && !goOn()) return;
+    }
 }
 
 double measuredFrequency(const std::vector<float>& s, size_t from, size_t to, double rate) {

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace SynthTesting {
@@ -34,8 +35,9 @@ public:
     void setIndex(int32_t id, int32_t plainIndex, int32_t items);
     void noteOn(int32_t key, int32_t velocity = 100);
     void noteOff(int32_t key);
-    /** Renders at least `seconds` (whole blocks), appended to `left` and `right`. */
-    void render(double seconds);
+    /** Renders at least `seconds` (whole blocks), appended to `left` and `right`; stops after a
+        block once `goOn` answers false. */
+    void render(double seconds, const std::function<bool()>& goOn = {});
     /** Renders one block, which also delivers what was queued. */
     void renderBlock();
     /** The synth's state as a host saves it; empty (and a test failure) when saving fails. */

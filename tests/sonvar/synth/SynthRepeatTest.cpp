@@ -95,13 +95,12 @@ class SynthRepeatTest : public ::testing::TestWithParam<std::tuple<size_t, doubl
 TEST_P(SynthRepeatTest, APhraseRendersTheSameAfterEveryRestartWithTheSeed) {
     const RepeatCase& c = kCases[std::get<0>(GetParam())];
     const double rate = std::get<1>(GetParam());
-    std::vector<float> first, again, other, restarted;
+    std::vector<float> first, again, restarted;
     {
         SynthRenderRig synth(rate);
         setPatch(synth, c.patch);
         first = playPhrase(synth, kSeed);
         again = playPhrase(synth, kSeed);
-        other = playPhrase(synth, kOtherSeed);
     }
     // One synth library instance at a time: the fresh one after the first is gone.
     SynthRenderRig fresh(rate);
@@ -111,10 +110,9 @@ TEST_P(SynthRepeatTest, APhraseRendersTheSameAfterEveryRestartWithTheSeed) {
     ASSERT_GT(SynthTesting::rms(first, 0, first.size()), 1e-3) << "the phrase sounds";
     ASSERT_EQ(again.size(), first.size());
     ASSERT_EQ(restarted.size(), first.size());
-    std::printf("%s: again %.3g, on a fresh synth %.3g, with another seed %.3g\n", c.name,
+    std::printf("%s: again %.3g, on a fresh synth %.3g\n", c.name,
                 SynthTesting::relativeDifference(first, again, 0, first.size()),
-                SynthTesting::relativeDifference(first, restarted, 0, first.size()),
-                SynthTesting::relativeDifference(first, other, 0, first.size()));
+                SynthTesting::relativeDifference(first, restarted, 0, first.size()));
     EXPECT_TRUE(again == first) << "the same synth, restarted with the same seed";
     EXPECT_TRUE(restarted == first) << "a fresh synth, started with the same seed";
 }

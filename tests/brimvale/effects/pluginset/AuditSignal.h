@@ -2,6 +2,7 @@
 // The signal that the effect-set audits render.
 
 #include <cmath>
+#include <map>
 #include <numbers>
 #include <random>
 #include <vector>
@@ -11,7 +12,7 @@ namespace effecttest {
 /** A second of notes at levels from -40 dB to -1 dB over a low tone, drum-like noise bursts,
     then half a second of silence for tails: every dynamics threshold is crossed, every band
     has energy. Left and right differ. */
-inline std::vector<std::vector<float>> auditSignal(double rate) {
+inline std::vector<std::vector<float>> makeAuditSignal(double rate) {
     const size_t frames = size_t(rate * 1.5), loud = size_t(rate);
     std::vector<std::vector<float>> s(2, std::vector<float>(frames, 0.0f));
     std::mt19937 random(7);
@@ -29,6 +30,14 @@ inline std::vector<std::vector<float>> auditSignal(double rate) {
         s[1][i] = float(0.5 * envelope * tone) + 0.5f * burst;
     }
     return s;
+}
+
+/** The audit signal at `rate`, made once per rate (test thread only). */
+inline const std::vector<std::vector<float>>& auditSignal(double rate) {
+    static std::map<double, std::vector<std::vector<float>>> made;
+    auto [known, added] = made.try_emplace(rate);
+    if (added) known->second = makeAuditSignal(rate);
+    return known->second;
 }
 
 } // namespace effecttest

@@ -78,13 +78,15 @@ struct AuditedEffect {
     ~AuditedEffect() {
         if (fx) fx->shutdown();
     }
-    /** Both channels of the audit signal, rendered. */
-    std::vector<float> render() {
+    /** Both channels of the audit signal, rendered; each block is handed to `sink`, which may
+        stop the rendering. */
+    std::vector<float> render(const tonaro::test::BlockSink& sink = {}) {
         std::vector<std::vector<float>> s = effecttest::auditSignal(rate);
         for (size_t at = 0; at < s[0].size(); at += kBlock) {
             const auto frames = int32_t(std::min<size_t>(kBlock, s[0].size() - at));
             float* channels[] = {s[0].data() + at, s[1].data() + at};
             fx->process(channels, 2, channels, 2, frames);
+            if (sink && !sink(channels[0], channels[1], size_t(frames))) break;
         }
         std::vector<float> both = s[0];
         both.insert(both.end(), s[1].begin(), s[1].end());
@@ -127,14 +129,14 @@ TEST_P(EffectSetControlAudit, EveryParameterChangesTheRenderedSignal) {
         for (int32_t k = 0, n = steps > 0 ? steps : 4; k <= n; ++k)
             if (std::fabs(double(k) / n - initial) > 1e-9) settings.push_back(double(k) / n);
         const char* title = first.fx->parameterTitle(id);
-        controls.push_back({std::string(title != nullptr ? title : "") + " (" + std::to_string(id) + ")", settings,
-                            [name, rate, id, extra](double setting) {
-                                Settings withSetting = extra;
-                                withSetting.emplace_back(id, setting);
-                                AuditedEffect e(name, rate, withSetting);
-                                return e.render();
-                            },
-                            extra.empty() ? std::vector<float>{} : AuditedEffect(name, rate, extra).render()});
+        controls.push_back(
+            {std::string(title != nullptr ? title : "") + " (" + std::to_string(id) + ")", settings,
+             [name, rate, id, extra](double setting, const tonaro::test::BlockSink& sink) {
+                 Settings withSetting = extra;
+                 withSetting.emplace_back(id, setting);
+                 AuditedEffect(name, rate, withSetting).render(sink);
+             },
+             extra.empty() ? std::vector<float>{} : AuditedEffect(name, rate, extra).render()});
     }
     ASSERT_FALSE(controls.empty()) << name;
     const std::vector<std::string> unchanged =

@@ -94,8 +94,10 @@ struct Rendering {
         peer->release();
         host->release();
     }
-    std::vector<float> render() {
-        const std::vector<std::vector<float>> signal = effecttest::auditSignal(rate);
+    /** Both channels of the audit signal, rendered; each block is handed to `sink`, which may
+        stop the rendering. */
+    std::vector<float> render(const tonaro::test::BlockSink& sink = {}) {
+        const std::vector<std::vector<float>>& signal = effecttest::auditSignal(rate);
         std::vector<float> both[2];
         for (size_t at = 0; at + kBlock <= signal[0].size(); at += kBlock) {
             effecttest::Block& b = at == 0 ? first : later;
@@ -106,6 +108,7 @@ struct Rendering {
             kmx->process(b.data);
             b.clearChanges();
             for (int c = 0; c < 2; ++c) both[c].insert(both[c].end(), b.out[size_t(c)].begin(), b.out[size_t(c)].end());
+            if (sink && !sink(b.out[0].data(), b.out[1].data(), size_t(kBlock))) break;
         }
         both[0].insert(both[0].end(), both[1].begin(), both[1].end());
         return both[0];
@@ -151,10 +154,10 @@ TEST_P(EffectSetProcessorAudit, EveryParameterChangesTheRenderedSignal) {
         const auto own = p.controlSetUp.find(id);
         const Settings extra = own == p.controlSetUp.end() ? Settings{} : own->second;
         controls.push_back({std::string(row->title) + " (" + std::to_string(id) + ")", settingsOf(*row),
-                            [&p, rate, id, extra](double setting) {
+                            [&p, rate, id, extra](double setting, const tonaro::test::BlockSink& sink) {
                                 Settings withSetting = extra;
                                 withSetting.emplace_back(id, setting);
-                                return Rendering(p, rate, withSetting).render();
+                                Rendering(p, rate, withSetting).render(sink);
                             },
                             extra.empty() ? std::vector<float>{} : Rendering(p, rate, extra).render()});
     }
