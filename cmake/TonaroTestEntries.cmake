@@ -6,6 +6,21 @@ set(TONARO_SOAK_ENTRIES
     WindowedSession.AnswersABurstOfTypingInTheNotepadAndTwoPopupsTwentyTimesAndQuitsOnSigterm)
 set(TONARO_SOAK_TIMEOUT_SECONDS 900)
 
+# Suites that pass alone and fail after others in one process, as they read what those left:
+# the instrument library's tree, the audio-unit loader's once-per-run notices, the input
+# monitor, the recorder's free-space check and temporary folder, the projects' missing-file
+# notices, the synth library's singletons, the drawing thread, the update handler's dependents.
+# They keep a process of their own.
+set(TONARO_ORDER_BOUND_SUITES
+    InstrLibraryInterAppTree AudioUnitLoaderTest SongTrackListDuplicate SequencerRecording
+    SoundLaneTest ProjectFileRoundTripTest SNPlayerTest SynthelleEarlyMixdownTest PixwellWindow
+    CmObject UpdateHandlerTest UpdateHandler)
+# Programs whose suites keep one entry each: the engine's tests bind parameter tables under the
+# class ids of real modules, and the first table bound to an id stays the process's (a synth
+# made later read its data values from another table's cells); the views' tests leave textures
+# of scenes whose drawing thread has ended, and pictures, to the suites after them.
+set(TONARO_UNBATCHED_PROGRAMS sonvar_tests view_tests)
+
 # The suites of a program run in entries of up to 20 suites each, in the program's order, one
 # process an entry: starting and ending a sanitizer-built program costs 0.1 to 0.35 CPU-seconds,
 # more than most suites. The entries stay far under the 300-second limit on a loaded two-core
@@ -21,7 +36,8 @@ set(TONARO_ALONE_SUITES
     LetGoOf/EditorReleaseThreads MidiEditorViewDrawing MixdownOfLoadedProjectTest
     ProjectFileLoadTest QuarviAudioUnitLifeCycle QuarviAudioUnitRender ResourceManagerStressTest
     RubberBandTimeStretch SNSoundEditTest Settings/SynthDelayTest
-    SynthEffectSet/EffectSetProcessorAudit SynthellePresetMemoryTest SynthelleRepeatMixdownTest)
+    SynthEffectSet/EffectSetProcessorAudit SynthellePresetMemoryTest SynthelleRepeatMixdownTest
+    ${TONARO_ORDER_BOUND_SUITES})
 
 # Adds one entry for the suites gathered in the variable `batch` (named `prefix` and the suites
 # joined with ":", so that `ctest -R Suite` still finds it) and empties it.
@@ -47,6 +63,12 @@ function(tonaro_add_test_entries program list_file prefix directory isolated)
   set(found -1)
   set(entries)
   set(batch)
+  set(limit ${TONARO_SUITES_PER_ENTRY})
+  get_filename_component(name ${program} NAME)
+  list(FIND TONARO_UNBATCHED_PROGRAMS ${name} unbatched)
+  if(unbatched GREATER -1)
+    set(limit 1)
+  endif()
   foreach(line IN LISTS lines)
     string(REGEX REPLACE " +#.*$" "" line "${line}")
     if(line MATCHES "^DISABLED_")
@@ -64,7 +86,7 @@ function(tonaro_add_test_entries program list_file prefix directory isolated)
       else()
         list(APPEND batch ${suite})
         list(LENGTH batch size)
-        if(size EQUAL TONARO_SUITES_PER_ENTRY)
+        if(size EQUAL limit)
           tonaro_add_batch_entry()
         endif()
       endif()
