@@ -24,9 +24,9 @@ set(TONARO_UNBATCHED_PROGRAMS sonvar_tests view_tests)
 # The suites of a program run in entries of up to 20 suites each, in the program's order, one
 # process an entry: starting and ending a sanitizer-built program costs 0.1 to 0.35 CPU-seconds,
 # more than most suites. The entries stay far under the 300-second limit on a loaded two-core
-# machine (the largest took 28 CPU-seconds on a loaded machine). A suite that drives the app in
-# real time (its name holds "EndToEnd" or "Windowed") or that took 8 CPU-seconds or more alone
-# runs in an entry of its own, named by the suite.
+# machine (the largest took 17 CPU-seconds, 26 s on a loaded machine). A suite that drives the
+# app in real time (its name holds "EndToEnd" or "Windowed") or that took 8 CPU-seconds or more
+# alone runs in an entry of its own, named by the suite.
 set(TONARO_SUITES_PER_ENTRY 20)
 set(TONARO_ALONE_PATTERN "EndToEnd|Windowed")
 set(TONARO_ALONE_SUITES

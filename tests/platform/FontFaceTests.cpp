@@ -28,7 +28,8 @@ TEST(DISABLED_FontFacesReopened, MeasureAsTheirFilesDo) {
     }
     for (size_t face = 0; face < 2; ++face)
         for (char c = '!'; c <= '~'; ++c)
-            EXPECT_EQ(Font::named(names[face], 12)->widthOfLine(std::string(1, c)), expected[face][size_t(c - '!')])
+            EXPECT_EQ(Font::named(names[face], 12)->widthOfLine(std::string(1, c)),
+                      expected[face][size_t(c - '!')])
                 << names[face] << " '" << c << "'";
 }
 
