@@ -9,8 +9,7 @@ set(TONARO_SOAK_TIMEOUT_SECONDS 900)
 # Suites that pass alone and fail after others in one process, as they read what those left:
 # the instrument library's tree, the audio-unit loader's once-per-run notices, the input
 # monitor, the recorder's free-space check and temporary folder, the projects' missing-file
-# notices, the synth library's singletons, the drawing thread, the update handler's dependents.
-# They keep a process of their own.
+# notices, the drawing thread, the update handler's dependents. They keep a process of their own.
 set(TONARO_ORDER_BOUND_SUITES
     InstrLibraryInterAppTree AudioUnitLoaderTest SongTrackListDuplicate SequencerRecording
     SoundLaneTest ProjectFileRoundTripTest SNPlayerTest SynthelleEarlyMixdownTest PixwellWindow
@@ -64,8 +63,8 @@ function(tonaro_add_test_entries program list_file prefix directory isolated)
   set(entries)
   set(batch)
   set(limit ${TONARO_SUITES_PER_ENTRY})
-  get_filename_component(name ${program} NAME)
-  list(FIND TONARO_UNBATCHED_PROGRAMS ${name} unbatched)
+  get_filename_component(program_name ${program} NAME)
+  list(FIND TONARO_UNBATCHED_PROGRAMS ${program_name} unbatched)
   if(unbatched GREATER -1)
     set(limit 1)
   endif()
