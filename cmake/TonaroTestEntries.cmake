@@ -6,6 +6,51 @@ set(TONARO_SOAK_ENTRIES
     WindowedSession.AnswersABurstOfTypingInTheNotepadAndTwoPopupsTwentyTimesAndQuitsOnSigterm)
 set(TONARO_SOAK_TIMEOUT_SECONDS 900)
 
+# Suites that pass alone and fail after others in one process, as they read what those left:
+# the instrument library's tree, the audio-unit loader's once-per-run notices, the input
+# monitor, the recorder's free-space check and temporary folder, the projects' missing-file
+# notices, the drawing thread, the update handler's dependents. They keep a process of their own.
+set(TONARO_ORDER_BOUND_SUITES
+    InstrLibraryInterAppTree AudioUnitLoaderTest SongTrackListDuplicate SequencerRecording
+    SoundLaneTest ProjectFileRoundTripTest SNPlayerTest SynthelleEarlyMixdownTest PixwellWindow
+    CmObject UpdateHandlerTest UpdateHandler)
+# Programs whose suites keep one entry each: the engine's tests bind parameter tables under the
+# class ids of real modules, and the first table bound to an id stays the process's (a synth
+# made later read its data values from another table's cells); the views' tests leave textures
+# of scenes whose drawing thread has ended, and pictures, to the suites after them.
+set(TONARO_UNBATCHED_PROGRAMS sonvar_tests view_tests)
+
+# The suites of a program run in entries of up to 20 suites each, in the program's order, one
+# process an entry: starting and ending a sanitizer-built program costs 0.1 to 0.35 CPU-seconds,
+# more than most suites. The entries stay far under the 300-second limit on a loaded two-core
+# machine (the largest took 17 CPU-seconds, 26 s on a loaded machine). A suite that drives the
+# app in real time (its name holds "EndToEnd" or "Windowed") or that took 8 CPU-seconds or more
+# alone runs in an entry of its own, named by the suite.
+set(TONARO_SUITES_PER_ENTRY 20)
+set(TONARO_ALONE_PATTERN "EndToEnd|Windowed")
+set(TONARO_ALONE_SUITES
+    AppEffectSet/EffectSetControlAudit BLFXSingleComponentProcessing
+    BuiltInEffects/EffectControlAudit BuiltInEffects/EffectFamilyContract Cases/SynthRepeatTest
+    CatalogueWrappers/WrapperControlAudit EqwellProcess KillSafeTransferTest
+    LetGoOf/EditorReleaseThreads MidiEditorViewDrawing MixdownOfLoadedProjectTest
+    ProjectFileLoadTest QuarviAudioUnitLifeCycle QuarviAudioUnitRender ResourceManagerStressTest
+    RubberBandTimeStretch SNSoundEditTest Settings/SynthDelayTest
+    SynthEffectSet/EffectSetProcessorAudit SynthellePresetMemoryTest SynthelleRepeatMixdownTest
+    ${TONARO_ORDER_BOUND_SUITES})
+
+# Adds one entry for the suites gathered in the variable `batch` (named `prefix` and the suites
+# joined with ":", so that `ctest -R Suite` still finds it) and empties it.
+macro(tonaro_add_batch_entry)
+  if(batch)
+    list(JOIN batch ":" joined)
+    list(TRANSFORM batch APPEND ".*" OUTPUT_VARIABLE filters)
+    list(JOIN filters ":" filter)
+    add_test(${prefix}${joined} ${program} --gtest_filter=${filter})
+    list(APPEND entries ${prefix}${joined})
+    set(batch)
+  endif()
+endmacro()
+
 # ARGN are the entries' test properties, as name-value pairs.
 function(tonaro_add_test_entries program list_file prefix directory isolated)
   if(NOT EXISTS ${list_file})
@@ -16,6 +61,13 @@ function(tonaro_add_test_entries program list_file prefix directory isolated)
   set(suite "")
   set(found -1)
   set(entries)
+  set(batch)
+  set(limit ${TONARO_SUITES_PER_ENTRY})
+  get_filename_component(program_name ${program} NAME)
+  list(FIND TONARO_UNBATCHED_PROGRAMS ${program_name} unbatched)
+  if(unbatched GREATER -1)
+    set(limit 1)
+  endif()
   foreach(line IN LISTS lines)
     string(REGEX REPLACE " +#.*$" "" line "${line}")
     if(line MATCHES "^DISABLED_")
@@ -24,9 +76,18 @@ function(tonaro_add_test_entries program list_file prefix directory isolated)
     elseif(line MATCHES "^([^ ].*)\\.$")
       set(suite ${CMAKE_MATCH_1})
       list(FIND isolated ${suite} found)
-      if(found EQUAL -1)
+      list(FIND TONARO_ALONE_SUITES ${suite} alone)
+      if(found GREATER -1)
+        # Its cases get entries of their own, below.
+      elseif(alone GREATER -1 OR suite MATCHES "${TONARO_ALONE_PATTERN}")
         add_test(${prefix}${suite} ${program} --gtest_filter=${suite}.*)
         list(APPEND entries ${prefix}${suite})
+      else()
+        list(APPEND batch ${suite})
+        list(LENGTH batch size)
+        if(size EQUAL limit)
+          tonaro_add_batch_entry()
+        endif()
       endif()
     elseif(line MATCHES "^  +([^ ]+)$" AND found GREATER -1)
       set(name ${suite}.${CMAKE_MATCH_1})
@@ -36,6 +97,7 @@ function(tonaro_add_test_entries program list_file prefix directory isolated)
       endif()
     endif()
   endforeach()
+  tonaro_add_batch_entry()
   if(entries)
     set_tests_properties(${entries} PROPERTIES WORKING_DIRECTORY ${directory} ${ARGN})
     # The software GL renderer draws on the calling thread and keeps no shader cache on disk, so

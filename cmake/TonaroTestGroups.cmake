@@ -1,6 +1,7 @@
-# The ctest entries of a GoogleTest program: one per test suite, whose cases run in one process,
-# since starting a sanitizer-built program costs more than most cases. The suites named in
-# TONARO_ISOLATED_SUITES keep one process per case: their cases leave process-wide state behind.
+# The ctest entries of a GoogleTest program: each runs several of its suites in one process,
+# since starting a sanitizer-built program costs more than most suites (how they are formed:
+# cmake/TonaroTestEntries.cmake). The suites named in TONARO_ISOLATED_SUITES keep one process
+# per case: their cases leave process-wide state behind.
 #
 # After each link the program's list of cases is written beside it; ctest reads that list through
 # an include file, so the entries follow the cases without a new configure.

@@ -44,20 +44,43 @@ FT_Library freeTypeLibrary() {
 
 std::mutex facesLock;
 std::map<std::string, std::weak_ptr<FontFace>> openFaces; // guarded by facesLock
+std::mutex freeTypeLock; // FT_New_Face and FT_Done_Face of the one library
+
+void closeFreeTypeFace(void* ftFace) {
+    std::lock_guard<std::mutex> guard(freeTypeLock);
+    FT_Done_Face(static_cast<FT_Face>(ftFace));
+}
+
+const cairo_user_data_key_t kFreeTypeFaceKey{};
 
 std::shared_ptr<FontFace> openFace(const std::string& file) {
     std::lock_guard<std::mutex> guard(facesLock);
     if (auto face = openFaces[file].lock()) return face;
     FT_Library library = freeTypeLibrary();
     if (!library) return nullptr;
+    FT_Face ftFace = nullptr;
+    {
+        std::lock_guard<std::mutex> freeTypeGuard(freeTypeLock);
+        if (FT_New_Face(library, file.c_str(), 0, &ftFace) != 0) {
+            std::fprintf(stderr, "font: %s: cannot be opened\n", file.c_str());
+            return nullptr;
+        }
+    }
+    // Cairo keeps the font face and its scaled fonts past the last release (its cache of recent
+    // fonts) and finds them again by the FreeType face's address: the FreeType face is closed
+    // only when Cairo lets the font face go, so that a face opened later at that address does
+    // not meet the old face's size and glyphs (it measured glyphs 0 wide).
     auto face = std::make_shared<FontFace>();
-    face->file = file;
-    if (FT_New_Face(library, file.c_str(), 0, &face->ftFace) != 0) {
-        std::fprintf(stderr, "font: %s: cannot be opened\n", file.c_str());
-        face->ftFace = nullptr;
+    face->cairoFace = cairo_ft_font_face_create_for_ft_face(ftFace, 0);
+    if (cairo_font_face_set_user_data(face->cairoFace, &kFreeTypeFaceKey, ftFace, closeFreeTypeFace) !=
+        CAIRO_STATUS_SUCCESS) {
+        cairo_font_face_destroy(face->cairoFace);
+        face->cairoFace = nullptr;
+        closeFreeTypeFace(ftFace);
         return nullptr;
     }
-    face->cairoFace = cairo_ft_font_face_create_for_ft_face(face->ftFace, 0);
+    face->ftFace = ftFace;
+    face->file = file;
     openFaces[file] = face;
     return face;
 }
@@ -82,8 +105,7 @@ std::vector<std::string> splitLines(const std::string& text) {
 } // namespace
 
 FontFace::~FontFace() {
-    if (cairoFace) cairo_font_face_destroy(cairoFace);
-    if (ftFace) FT_Done_Face(ftFace);
+    if (cairoFace) cairo_font_face_destroy(cairoFace); // and the FreeType face, once Cairo is done
 }
 
 cairo_scaled_font_t* FontFace::scaledFont(double points) const {

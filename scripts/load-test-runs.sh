@@ -19,7 +19,7 @@ build="$source_dir/build/test"
 runs=10
 jobs=4
 cpus=""
-regex='Windowed|EndToEnd|Realtime|RealTime|AudioThread|SampleEditorDrawing|AudioEditorModel|^Slider$'
+regex='Windowed|EndToEnd|Realtime|RealTime|AudioThread|SampleEditorDrawing|AudioEditorModel|(^|:)Slider(:|$)'
 report=""
 while getopts "b:n:j:c:r:o:" option; do
   case $option in

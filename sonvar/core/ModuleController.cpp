@@ -209,10 +209,19 @@ ValueCell* ModuleController::getParamValuePtr(int32_t index) {
     int32_t position = 0;
     parameterSet_->locate(index, slot, position);
     ValueBlock* block = blocks_[slot];
-    if (block->refCount.load(std::memory_order_acquire) == 1) return &block->cells[size_t(position)];
+    Brimvale::Base::Thread::FLock& lock = parameterSet_->lock();
+    if (block->refCount.load(std::memory_order_acquire) == 1) {
+        // The pool finds its blocks by their values: one written in place leaves it first (the
+        // next adoption interns it again), or the pool kept it after its deletion.
+        if (block->pool != nullptr) {
+            lock.lock();
+            parameterSet_->forget(block);
+            lock.unlock();
+        }
+        return &block->cells[size_t(position)];
+    }
     ValueBlock* copy = copyBlock(slot, block);
     blocks_[slot] = copy;
-    Brimvale::Base::Thread::FLock& lock = parameterSet_->lock();
     lock.lock();
     releaseBlock(slot, block);
     lock.unlock();

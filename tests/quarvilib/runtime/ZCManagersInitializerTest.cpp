@@ -24,6 +24,8 @@ bool resourceManagerRuns() {
 }
 
 TEST(ZCManagersInitializerTest, TheFirstStartStartsAndTheLastDisposalStops) {
+    // The count is the process's: other suites in this process may have verified before.
+    const int verifiesBefore = Swivex::ZCSwivexClient::GetVerifyCountForTesting();
     ZCManagersInitializer initializer("QuarviLib");
     EXPECT_EQ(initializer.GetUsers(), 0);
     EXPECT_FALSE(resourceManagerRuns());
@@ -36,7 +38,7 @@ TEST(ZCManagersInitializerTest, TheFirstStartStartsAndTheLastDisposalStops) {
     EXPECT_EQ(initializer.InitializeManagers(nullptr, 0x8000), 0);
     EXPECT_EQ(initializer.GetUsers(), 2);
     EXPECT_EQ(initializer.GetFlags(), kLoadTimeFlags);
-    EXPECT_EQ(Swivex::ZCSwivexClient::GetVerifyCountForTesting(), 0);
+    EXPECT_EQ(Swivex::ZCSwivexClient::GetVerifyCountForTesting(), verifiesBefore);
     EXPECT_EQ(initializer.DisposeManagers(), 0);
     EXPECT_TRUE(resourceManagerRuns());
     EXPECT_EQ(PluginViewManager::GetRunningCountForTesting(), 1);

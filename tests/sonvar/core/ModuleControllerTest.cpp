@@ -157,10 +157,14 @@ TEST(ModuleControllerSharingTest, InternedBlocksMergeWithinTheTolerance) {
         a->adoptSharedValues();
         b->adoptSharedValues();
         EXPECT_EQ(a->blockAt(1) == b->blockAt(1), c.merged) << c.difference;
-        // An interned block held by one controller is written in place and stays interned.
+        // An interned block held by one controller is written in place, out of its pool until
+        // the next adoption.
         if (!c.merged) {
             const Sonvar::ValueBlock* own = b->blockAt(1);
             b->setNormalizedValue(0x20002, 0.9);
+            EXPECT_EQ(b->blockAt(1), own);
+            EXPECT_EQ(own->pool, nullptr);
+            b->adoptSharedValues();
             EXPECT_EQ(b->blockAt(1), own);
             EXPECT_NE(own->pool, nullptr);
         }
@@ -168,6 +172,29 @@ TEST(ModuleControllerSharingTest, InternedBlocksMergeWithinTheTolerance) {
         b->release();
         ++classNumber;
     }
+}
+
+TEST(ModuleControllerSharingTest, ABlockWrittenInPlaceAndReleasedLeavesNothingInThePool) {
+    const auto makeController = [](double value) {
+        auto* controller = new InterningController(controllerTestClass(60), int32_t(groupedTable().size()),
+                                                   groupedTable().data(), nullptr);
+        controller->initialize(nullptr);
+        controller->setNormalizedValue(0x20000, value);
+        controller->adoptSharedValues();
+        return controller;
+    };
+    ModuleController* low = makeController(0.2);
+    ModuleController* middle = makeController(0.5);
+    ModuleController* high = makeController(0.8);
+    // Written past the others' values, the block was no longer found where the pool looked.
+    low->setNormalizedValue(0x20000, 0.9);
+    low->release();
+    ModuleController* again = makeController(0.2);
+    EXPECT_EQ(again->normalizedValue(0x20000), 0.2);
+    EXPECT_NE(again->blockAt(1), middle->blockAt(1));
+    again->release();
+    middle->release();
+    high->release();
 }
 
 TEST(ModuleControllerLookupTest, IdsWithGapsGoThroughTheIdIndex) {

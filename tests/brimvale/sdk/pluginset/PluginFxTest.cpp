@@ -25,16 +25,17 @@ namespace {
 constexpr int32_t kFrames = 32;
 
 TEST(PluginSetEntryTest, TheFirstCallStartsTheModuleAndTheNameChoosesTheEffect) {
-    EXPECT_EQ(pluginSetCreationCount(), 0u);
+    // The count is the process's: suites before this one in the process may have made effects.
+    const uint32_t before = pluginSetCreationCount();
     std::unique_ptr<IPluginFx> filter(Brimvale::createPluginSetAudioEffect("Input Filter"));
     ASSERT_NE(filter, nullptr);
-    EXPECT_EQ(pluginSetCreationCount(), 1u);
+    EXPECT_EQ(pluginSetCreationCount(), before + 1);
     EXPECT_NE(dynamic_cast<InputFilterPluginFx*>(filter.get()), nullptr);
     EXPECT_STREQ(filter->versionString(), "1.0.30");
     std::unique_ptr<IPluginFx> other(Brimvale::createPluginSetAudioEffect("input filter"));
     EXPECT_EQ(dynamic_cast<InputFilterPluginFx*>(other.get()), nullptr);
     EXPECT_NE(dynamic_cast<PluginFx*>(other.get()), nullptr);
-    EXPECT_EQ(pluginSetCreationCount(), 2u);
+    EXPECT_EQ(pluginSetCreationCount(), before + 2);
 }
 
 TEST(PluginSetEntryTest, AnEffectThatFindsNoClassIsEmptyAndLetsTheFactoryGo) {
