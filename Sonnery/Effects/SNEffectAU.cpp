@@ -56,7 +56,7 @@ bool SNEffectAU::isSilent() {
     if (!enabled()) return true;
     SemaphoreGuard lock(nodeRenderLock_);
     if (!node_ || !node_->initialized()) return true;
-    return silence_;
+    return silence_ && !node_->valueWaiting(); // a waiting value is taken as the unit renders
 }
 
 void SNEffectAU::renderBuffer(float** buffer, uint32_t length) {
@@ -181,8 +181,8 @@ float SNEffectAU::denormalizeValue(float value, uint32_t id) const {
 }
 
 void SNEffectAU::setParameter(uint32_t id, float value, bool onlyIfChanged) {
-    SemaphoreGuard lock(nodeLock_);
-    if (node_) node_->setParameter(id, value, onlyIfChanged);
+    // Not under the node lock: the value may wake the engine, which takes the render lock.
+    if (const auto n = node()) n->setParameter(id, value, onlyIfChanged);
 }
 
 } // namespace tonaro

@@ -350,6 +350,7 @@ OSStatus SNAudioUnitExtNode::renderToBuffer(AudioBufferList* list, uint32_t fram
     lastRenderSampleTime_.store(uint64_t(std::max(0.0, timeStamp->mSampleTime)), std::memory_order_relaxed);
     const bool offline = renderingOffline();
     uint32_t flags = offline ? platform::kAudioOfflineUnitRenderAction_Render : 0;
+    valueWaiting_.store(false, std::memory_order_release); // this render takes what was scheduled
     OSStatus status;
     if (pullInputFromBuffer) {
         Sonnery* root = Sonnery::instanceIfCreated();

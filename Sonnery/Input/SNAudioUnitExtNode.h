@@ -178,8 +178,12 @@ public:
     std::string getStringForValue(float value, uint32_t id) const;
     float normalizeValue(float value, uint32_t id) const;
     float denormalizeValue(float value, uint32_t id) const;
-    /** Automation: remembers the value for echo suppression and schedules it. */
+    /** Automation: remembers the value for echo suppression and schedules it, waking a resting
+        engine to render it. Not on the audio thread while the engine rests. */
     void setParameter(uint32_t id, float value, bool onlyIfChanged);
+    /** A scheduled value the unit has not rendered yet: an insert holding one renders even on
+        silence. Audio thread. */
+    bool valueWaiting() const { return valueWaiting_.load(std::memory_order_acquire); }
     void setAutomationRead(uint64_t address, float value);
     bool wasAutomationRead(uint64_t address, float value);
     void clearAutomationHistory(bool all);
@@ -291,6 +295,7 @@ private:
     platform::AURenderBlock renderBlock_;          // guarded by audioUnitLock_
     platform::AUScheduleMIDIEventBlock midiEventBlock_;
     platform::AUScheduleParameterBlock scheduleParamBlock_;
+    std::atomic<bool> valueWaiting_{false}; // set after a scheduled value, cleared before a render takes it
     MidiOutputEventBlock midiOutputEventBlock_;
     mutable std::mutex paramChangedLock_;
     ParamChangedBlock paramChangedBlock_; // guarded by paramChangedLock_

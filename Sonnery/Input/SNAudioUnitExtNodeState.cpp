@@ -6,6 +6,7 @@
 #include "Sonnery/Input/SNAudioUnitExtNode.h"
 #include "Sonnery/Input/SNAudioUnitStateArchive.h"
 #include "Sonnery/SNBufferFunctions.h"
+#include "Sonnery/Sonnery.h"
 #include "platform/Dispatch.h"
 #include "platform/HostTime.h"
 #include "platform/Thread.h"
@@ -30,6 +31,14 @@ bool runBounded(std::function<void()> task, double step, int steps, const std::f
     for (int i = 0; i < steps && !done->load(std::memory_order_acquire) && stillWanted(); ++i)
         platform::Thread::sleepFor(step);
     return done->load(std::memory_order_acquire);
+}
+
+/** The unit takes a scheduled value as it renders, and a resting engine renders nothing; its
+    wake-up resets the unit, which drops what was queued before: the wake-up comes first. */
+void wakeEngineForScheduledValue() {
+    const Sonnery* root = Sonnery::instanceIfCreated();
+    if (!root || !root->idle()) return;
+    Sonnery::withCurrentRoot([](Sonnery& current) { current.setIdle(false); });
 }
 
 } // namespace
@@ -101,9 +110,12 @@ float SNAudioUnitExtNode::denormalizeValue(float value, uint32_t id) const {
 void SNAudioUnitExtNode::setParameter(uint32_t id, float value, bool onlyIfChanged) {
     AUParameter* p = getParameterWithId(id);
     if (!p || (onlyIfChanged && p->value() == value)) return;
+    wakeEngineForScheduledValue();
     setAutomationRead(p->address(), value);
     SemaphoreGuard lock(eventBlocksLock_);
-    if (scheduleParamBlock_) scheduleParamBlock_(platform::AUEventSampleTimeImmediate, 0, p->address(), value);
+    if (!scheduleParamBlock_) return;
+    scheduleParamBlock_(platform::AUEventSampleTimeImmediate, 0, p->address(), value);
+    valueWaiting_.store(true, std::memory_order_release); // after the event: a render between takes it
 }
 
 void SNAudioUnitExtNode::setAutomationRead(uint64_t address, float value) {

@@ -157,6 +157,16 @@ struct TailRig : InsertRig {
             effect->renderBuffer(block.channels, kFrames);
         }
     }
+    /** The insert on a bus of the root, rendered in engine cycles until the engine rests. */
+    void restOnABus() {
+        auto bus = std::make_shared<SNBus>();
+        bus->addEffect(effect);
+        root->router().addBus(bus);
+        root->setIdle(false);
+        const auto cycles = uint32_t(2 * SNQuietTail::kQuietSeconds * double(effect->sampleRate()) / kFrames);
+        for (uint32_t i = 0; i < cycles && !root->idle(); ++i)
+            root->render(kFrames, nullptr);
+    }
 };
 
 TEST(SNEffectAUTest, AnInProcessUnitIsSilentOnceItsOutputStayedQuietASecondAfterItsInput) {
@@ -191,13 +201,7 @@ TEST(SNEffectAUTest, AQuietOutputIsNoEndOfTheTailWhileTheInputSoundsOrTheEngineM
 
 TEST(SNEffectAUTest, TheEngineRestsBehindAnInProcessInsertWhoseTailIsOverAndWakesForPlay) {
     TailRig rig;
-    auto bus = std::make_shared<SNBus>();
-    bus->addEffect(rig.effect);
-    rig.root->router().addBus(bus);
-    rig.root->setIdle(false);
-    const auto cycles = uint32_t(2 * SNQuietTail::kQuietSeconds * double(rig.effect->sampleRate()) / TailRig::kFrames);
-    for (uint32_t i = 0; i < cycles && !rig.root->idle(); ++i)
-        rig.root->render(TailRig::kFrames, nullptr);
+    rig.restOnABus();
     ASSERT_TRUE(rig.root->idle()) << "the engine did not rest with the insert's tail over";
 
     const int renders = rig.unit().renders.load();
@@ -211,6 +215,22 @@ TEST(SNEffectAUTest, TheEngineRestsBehindAnInProcessInsertWhoseTailIsOverAndWake
     EXPECT_GT(rig.unit().renders.load(), renders) << "the woken engine skipped the insert";
     EXPECT_FALSE(rig.effect->isSilent());
     EXPECT_FALSE(rig.root->idle());
+}
+
+TEST(SNEffectAUTest, AValueSentToASilentInsertWhileTheEngineRestsIsInForceAtTheNextCycle) {
+    TailRig rig; // stopped: the engine may rest, and a silent insert on an empty bus is skipped
+    rig.restOnABus();
+    ASSERT_TRUE(rig.root->idle()) << "the engine did not rest with the insert's tail over";
+
+    rig.effect->setParameter(kGainId, 0.5f, true); // a lane read where the cursor was moved
+    EXPECT_FALSE(rig.root->idle()) << "the value left the engine at rest, which renders nothing";
+    rig.root->setIdle(false); // a wake-up of its own resets the unit
+    rig.root->render(TailRig::kFrames, nullptr);
+    EXPECT_FLOAT_EQ(rig.node->getValueOfParameter(kGainId), 0.5f) << "the silent insert did not take the value";
+    EXPECT_TRUE(rig.effect->isSilent()); // taken, the value keeps it awake no longer
+    Block block(64);
+    rig.effect->renderBuffer(block.channels, 64);
+    EXPECT_FLOAT_EQ(block.left[10], 0.125f);
 }
 
 } // namespace
