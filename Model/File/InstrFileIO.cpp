@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <vector>
 
 #include "Model/File/ChunkFile.h"
@@ -79,7 +80,12 @@ void writeChunks(InstrChunkWriter& out, const Instrument& instr,
         const std::string linkedFile = linkedFileOf(*samples[i], instr);
         out.writeSampleInfo(*samples[i], *sound, linkedFile);
         if (!linkedFile.empty()) continue;
-        out.writeSampleData(*sound);
+        {
+            // The writer may load the sound for its data and unload it after: not while the
+            // library loads or unloads the instrument.
+            std::lock_guard<std::mutex> loading(instr.soundLoadingLock());
+            out.writeSampleData(*sound);
+        }
         if (sound->bufferByteSize() != 0) postProgress(i + 1, samples.size());
     }
 }

@@ -263,6 +263,7 @@ bool Instrument::everySoundLoadedIs(bool loaded) const {
 }
 
 int32_t Instrument::load() {
+    std::lock_guard<std::mutex> loading(soundLoadingLock_);
     if (everySoundLoadedIs(true)) return 0; // nothing to read: notes go on playing
     LoadingFlag flag(loading_);
     platform::SemaphoreGuard guard(samplesLock_);
@@ -280,6 +281,7 @@ int32_t Instrument::load() {
 }
 
 int32_t Instrument::unload() {
+    std::lock_guard<std::mutex> loading(soundLoadingLock_);
     if (everySoundLoadedIs(false)) return 0;
     LoadingFlag flag(loading_);
     platform::SemaphoreGuard guard(samplesLock_);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -89,6 +90,8 @@ public:
     /** A write of the instrument file is running. */
     bool saving() const { return saving_.load(std::memory_order_acquire); }
     void setSaving(bool v) { saving_.store(v, std::memory_order_release); }
+    /** Sets the saving flag; false when a write was running already, which the caller leaves. */
+    bool beginSaving() { return !saving_.exchange(true, std::memory_order_acq_rel); }
     /** Set while `load` or `unload` runs; notes play nothing meanwhile. */
     bool loading() const { return loading_.load(std::memory_order_acquire); }
     void setLoading(bool v) { loading_.store(v, std::memory_order_release); }
@@ -177,6 +180,10 @@ public:
     int32_t load();
     /** Unloads every loaded sound; answers minus the bytes freed. */
     int32_t unload();
+    /** Held by load() and unload() and by a writer that loads a sound for its data and unloads
+        it again, so that neither changes a sound's loaded state under the other. Taken before
+        samplesLock; never on the audio thread. */
+    std::mutex& soundLoadingLock() const { return soundLoadingLock_; }
 
     // Playing a note on a sample instrument (the trigger starts the voices).
     /** One voice of a note: the sample and its gains. */
@@ -216,6 +223,7 @@ private:
     bool isEditable_ = false;
     bool saveMe_ = false;
     std::atomic<bool> saving_{false}; // set by a background save, read by the views
+    mutable std::mutex soundLoadingLock_; // see soundLoadingLock()
     std::vector<std::shared_ptr<Sample>> samples_; // guarded by samplesLock
     mutable platform::Semaphore samplesLock_{1};
     std::string sourceFileName_;

@@ -185,8 +185,7 @@ void Sampler::loadInstrument() {
 bool Sampler::saveInstrument(bool now) {
     const std::shared_ptr<Instrument> instr = instrument();
     if (!now) dispatchSavingInstrument(instr);
-    if (!instr || instr->saving()) return false;
-    instr->setSaving(true);
+    if (!instr || !instr->beginSaving()) return false;
     bool saved = false;
     const std::optional<std::string> path = instrFilePath();
     if (instr->isEditable() && path) {
@@ -200,10 +199,9 @@ bool Sampler::saveInstrument(bool now) {
 }
 
 void Sampler::dispatchSavingInstrument(const std::shared_ptr<Instrument>& instr) {
-    if (!instr || !instr->isEditable() || instr->saving()) return;
+    if (!instr || !instr->isEditable() || !instr->beginSaving()) return;
     const std::string path =
         (FileManager::sharedInstance().deruRidarevUserDir() / instr->sourceFileName()).string();
-    instr->setSaving(true);
     const uint8_t firstKey = instrFileIO_->firstMidiKey(), firstOctave = instrFileIO_->firstOctaveNumber();
     platform::DispatchQueue::global().async([instr, path, firstKey, firstOctave] {
         // A reader and writer of its own: the foreground's is not shared across threads.

@@ -223,6 +223,36 @@ TEST_F(SamplerTest, SavingNowWritesAnEditableInstrumentOnly) {
     EXPECT_FALSE(stdfs::exists(userDir() / "Grand.tqi"));
 }
 
+TEST_F(SamplerTest, SavesRunWhileTheLibraryLoadsAndUnloadsTheInstrumentAllSucceedWhole) {
+    // The library loads the song's instruments in the background while a save loads an
+    // unloaded sound for its data and unloads it after; neither may change it under the other.
+    auto instr = userInstrument("Keys");
+    testing::addSample(*instr, 72, 0, 127, testing::makeSound(scratch, "high", 400));
+    sampler.setInstrument(instr);
+    ASSERT_TRUE(sampler.saveInstrument(true));
+    std::vector<std::vector<uint8_t>> data;
+    for (const auto& sample : instr->getSamples())
+        data.push_back(testing::soundData(*sample->sound()));
+    std::atomic<bool> saved{false};
+    std::thread library([&] {
+        while (!saved.load()) {
+            instr->load();
+            instr->unload();
+        }
+    });
+    int failed = 0;
+    for (int i = 0; i < 100; ++i)
+        if (!sampler.saveInstrument(true)) ++failed;
+    saved.store(true);
+    library.join();
+    EXPECT_EQ(failed, 0);
+    const auto written = InstrFileIO().loadInstrFromFile((userDir() / "Keys.tqi").string());
+    ASSERT_TRUE(written);
+    ASSERT_EQ(written->getSampleCount(), 2u);
+    for (uint32_t i = 0; i < 2; ++i)
+        EXPECT_EQ(testing::soundData(*written->getSampleAtIndex(i)->sound()), data[i]) << "sample " << i;
+}
+
 TEST_F(SamplerTest, BackgroundSaveWritesUntilNoChangeIsLeft) {
     auto instr = userInstrument("Pad");
     sampler.setInstrument(instr);
