@@ -86,6 +86,13 @@ protected:
     static Signal Tone(const QuarviAudioUnit& unit, double seconds) {
         return tonaro::testing::Sine(unit.kernel.m_numOutputs, kRate, kToneHz, seconds, kToneLevel);
     }
+    /** A tenth of a second of tone rendered with the bypass switched on in its first cycle. */
+    static void RenderBypassScheduledInTheFirstCycle(QuarviAudioUnit& unit) {
+        const platform::AUScheduleParameterBlock schedule = unit.scheduleParameterBlock();
+        Render(unit, Tone(unit, 0.1), [&](std::size_t at) {
+            if (at == 0) schedule(64, 0, kBypassAddress, 1.0f);
+        });
+    }
     /** The whole input in cycles, `before` called with each cycle's first frame. */
     static Signal Render(QuarviAudioUnit& unit, const Signal& input,
                          const std::function<void(std::size_t)>& before = [](std::size_t) {}) {
@@ -196,12 +203,8 @@ public:
 TEST_F(ShippedEqualiserBypass, AScheduledEventStillOnItsWayIsInForceOnceTheEventsAreFlushed) {
     auto unit = boosted("EQAS");
     ASSERT_NE(unit, nullptr);
-    const platform::AUScheduleParameterBlock schedule = unit->scheduleParameterBlock();
-    const Signal input = Tone(*unit, 0.1);
     const HeldRealtimeTasks held;
-    Render(*unit, input, [&](std::size_t at) {
-        if (at == 0) schedule(64, 0, kBypassAddress, 1.0f);
-    });
+    RenderBypassScheduledInTheFirstCycle(*unit);
     unit->flushParameterEvents();
     EXPECT_EQ(ParamState(*unit, P::kBypass), 1.0) << "the flush returned before the event reached the plug-in";
 }
@@ -210,12 +213,8 @@ TEST_F(ShippedEqualiserBypass, AScheduledEventStillOnItsWayIsInForceOnceTheEvent
 TEST_F(ShippedEqualiserBypass, AUnitGoneWithAnEventOnItsWayLeavesNoTaskForItsQueue) {
     auto unit = boosted("EQAS");
     ASSERT_NE(unit, nullptr);
-    const platform::AUScheduleParameterBlock schedule = unit->scheduleParameterBlock();
-    const Signal input = Tone(*unit, 0.1);
     const HeldRealtimeTasks held;
-    Render(*unit, input, [&](std::size_t at) {
-        if (at == 0) schedule(64, 0, kBypassAddress, 1.0f);
-    });
+    RenderBypassScheduledInTheFirstCycle(*unit);
     unit.reset();
     // A task left for the destroyed queue would be handed to freed memory here.
     platform::handOverRealtimeTasks();
