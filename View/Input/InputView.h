@@ -239,6 +239,9 @@ private:
         return rect;
     }
     mutable std::mutex rectsLock_;
+    /** Serialises the repeat buttons' update: the main thread's after a touch and the queued
+        notice's, so the later one shows the latest state. */
+    std::mutex gridButtonsLock_;
     platform::CGRect pitchWheelRect_, pitchWheelTouchRect_, modWheelRect_, modWheelTouchRect_; // guarded by rectsLock_
 
     PWNodeGroup* groupNoteRepeat_ = nullptr;

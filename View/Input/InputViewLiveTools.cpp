@@ -48,6 +48,7 @@ int8_t InputView::getBtnIndexForCurrentGrid() const {
 }
 
 void InputView::updateNoteRepeatGridBtns() {
+    std::lock_guard guard(gridButtonsLock_);
     const std::shared_ptr<MidiTrack> track = selectedTrack();
     const std::shared_ptr<Arpeggiator> arp = track ? track->arpeggiator() : nullptr;
     const int8_t lit = arp && arp->enabled() ? getBtnIndexForGrid(arp->grid()) : -1;

@@ -181,6 +181,7 @@ int8_t RetroRigsView::getBtnIndexForCurrentGrid() const {
 
 void RetroRigsView::updateNoteRepeatGridBtns() {
     if (!shows()) return;
+    std::lock_guard guard(gridButtonsLock_);
     const std::shared_ptr<MidiTrack> track = selectedTrack();
     const std::shared_ptr<Arpeggiator> arp = track->arpeggiator();
     const int8_t lit = getBtnIndexForCurrentGrid();

@@ -152,6 +152,9 @@ private:
     std::atomic<int32_t> skin_{0};
     /** Guards the pads' highlights and touched flags against the echo notices. */
     mutable std::mutex padsLock_;
+    /** Serialises the repeat buttons' update: the main thread's after a touch and the queued
+        notice's, so the later one shows the latest state. */
+    std::mutex gridButtonsLock_;
     std::vector<platform::ObserverToken> observers_;
 };
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "Model/Audio/Arpeggiator.h"
 #include "Model/Instr/Instrument.h"
 #include "Model/Project/MidiTrack.h"
@@ -172,6 +175,24 @@ TEST_F(RetroRigsViewTest, NoteRepeatTakesTheButtonsGridAndNamesIt) {
     EXPECT_FALSE(panel.btnTriplet()->visible());
     for (unsigned i = 0; i < 6; ++i) EXPECT_EQ(RetroRigsView::getBtnIndexForGrid(RetroRigsView::getGridTicksForBtnIndex(i)), int(i));
     EXPECT_EQ(RetroRigsView::getBtnIndexForGrid(0), -1);
+}
+
+TEST_F(RetroRigsViewTest, ALateRepeatNoticeNeverShowsAnOlderGrid) {
+    // The arpeggiator's notice reaches the panel on a queue: one that comes after a touch
+    // must not write the grid the touch has just changed.
+    std::atomic<bool> done{false};
+    std::thread notices([&] {
+        while (!done.load()) platform::post("trackInstrParamChanged");
+    });
+    const CGPoint button = centreOfNode(panel.btnNoteRepeat(3));
+    for (int i = 0; i < 2000; ++i) {
+        tap(panel, button);
+        const bool on = track->arpeggiator()->enabled();
+        ASSERT_EQ(panel.noteGridLabel()->getText(), on ? "1/16" : "OFF") << "tap " << i;
+        ASSERT_EQ(panel.btnNoteRepeat(3)->visible(), on) << "tap " << i;
+    }
+    done.store(true);
+    notices.join();
 }
 
 TEST_F(RetroRigsViewTest, ASlideIntoTheGapKeepsThePadSoundingAndOntoAPadTakesOver) {
