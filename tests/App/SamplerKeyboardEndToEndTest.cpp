@@ -127,8 +127,8 @@ private:
             return "the WAV's row is not shown in its folder";
         const CGPoint key = keyPoint(kDropKey);
         const CGPoint start = test::nameCellOf(browser, *row);
-        finger_.step(platform::TouchPhase::Began, start);
-        std::this_thread::sleep_for(std::chrono::duration<double>(TrovaryView::kTapHoldSeconds + 0.4));
+        if (!test::holdUntilLifted(finger_, browser, start, kStepSeconds))
+            return "the held row was not lifted for dragging";
         for (int i = 1; i <= 10; ++i)
             finger_.step(platform::TouchPhase::Moved,
                          {start.x + (key.x - start.x) * i / 10, start.y + (key.y - start.y) * i / 10});

@@ -3,8 +3,10 @@
 
 #include "Pixwell/Nodes/PWListRow.h"
 #include "Pixwell/Nodes/PWNodeGroup.h"
+#include "View/TrackList/DragAndDropView.h"
 #include "View/Trovary/TrovaryView.h"
 #include "platform/Geometry.h"
+#include "tests/App/HeadlessAppScript.h"
 
 namespace tonaro::test {
 
@@ -17,6 +19,15 @@ inline platform::CGPoint nameCellOf(TrovaryView& trovary, const PWListRow& row) 
     const platform::CGRect icon = trovary.getCategoryIconRectOfRow(row);
     const platform::CGPoint origin = trovary.rootGroup()->frame().origin;
     return {origin.x + icon.origin.x + icon.size.width + 80, origin.y + icon.origin.y + icon.size.height / 2};
+}
+
+/** Puts `finger` down on a file's row at `start` and holds it until the browser has lifted the
+    file for dragging (false after `seconds`): the hold's timer runs on a queue, which a loaded
+    machine can run later than the hold's length. */
+inline bool holdUntilLifted(const SceneFinger& finger, TrovaryView& trovary, platform::CGPoint start,
+                            double seconds) {
+    finger.step(platform::TouchPhase::Began, start);
+    return waitUntil([&] { return trovary.dragAndDropView()->rootGroup()->visible(); }, seconds);
 }
 
 } // namespace tonaro::test

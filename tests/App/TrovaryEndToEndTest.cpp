@@ -139,8 +139,8 @@ public:
         const CGPoint drop{listFrame.origin.x + ruler.frame().origin.x + ruler.frame().size.width * 0.4,
                            trovaryTop + 12};
         const CGPoint start = nameCellOf(trovary, *row);
-        finger_.step(platform::TouchPhase::Began, start);
-        std::this_thread::sleep_for(std::chrono::duration<double>(TrovaryView::kTapHoldSeconds + 0.4));
+        if (!test::holdUntilLifted(finger_, trovary, start, kTrovaryStepSeconds))
+            return "the held row was not lifted for dragging";
         for (int i = 1; i <= 10; ++i)
             finger_.step(platform::TouchPhase::Moved,
                          {start.x + (drop.x - start.x) * i / 10, start.y + (drop.y - start.y) * i / 10});

@@ -6,6 +6,7 @@
 
 #include "platform/NotificationCenter.h"
 #include "platform/RunLoop.h"
+#include "tests/support/LoadScale.h"
 
 namespace tonaro::test {
 
@@ -18,9 +19,10 @@ public:
         : token_(platform::NotificationCenter::defaultCenter().observe(
               name, nullptr, [this](const platform::Notification&) { ++count_; })) {}
 
-    /** Serves the main loop until `count` deliveries have been counted (10 s at most). */
+    /** Serves the main loop until `count` deliveries have been counted (10 s at most, stretched
+        by the machine's load). */
     bool waitFor(int count = 1) {
-        return platform::MainLoop::runUntil([&] { return count_ >= count; }, platform::Seconds(10));
+        return platform::MainLoop::runUntil([&] { return count_ >= count; }, testing::scaledSeconds(10));
     }
 
 private:
