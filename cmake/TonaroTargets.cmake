@@ -72,13 +72,19 @@ endfunction()
 # macros and fixtures take over half the optimizer's time and little of the run's; the code
 # under test keeps the build's level.
 set(TONARO_TEST_CODE_OPTIMIZATION -O0 CACHE STRING "Optimization of the test programs' own sources in the sanitizer build")
+# The undefined-behaviour checks of every member access (a null or misaligned object, its
+# dynamic type) took over half of a test unit's code generation, which the assertion macros
+# multiply; the tests' own sources keep the address checks and the other undefined-behaviour
+# checks, and the code under test keeps them all.
+set(TONARO_TEST_CODE_CHECKS -fno-sanitize=null,alignment,vptr CACHE STRING
+    "Sanitizer checks left out of the test programs' own sources in the sanitizer build")
 
 # A test program starts once per ctest entry: linked as a fixed-address executable it skips
 # the millions of relocations a position-independent one of this size applies at each start.
 function(tonaro_test_program_options name)
   target_link_options(${name} PRIVATE -no-pie)
   if(TONARO_SANITIZE)
-    target_compile_options(${name} PRIVATE ${TONARO_TEST_CODE_OPTIMIZATION})
+    target_compile_options(${name} PRIVATE ${TONARO_TEST_CODE_OPTIMIZATION} ${TONARO_TEST_CODE_CHECKS})
   endif()
 endfunction()
 

@@ -111,10 +111,12 @@ function(tonaro_add_test_entries program list_file prefix directory isolated)
     # static TLS and the heap are still searched.
     set_tests_properties(${entries} PROPERTIES ENVIRONMENT_MODIFICATION
                          "LP_NUM_THREADS=set:0;MESA_SHADER_CACHE_DISABLE=set:true;ASAN_OPTIONS=string_append::intercept_tls_get_addr=0")
+    # A soak starts first (ctest starts the costliest entries first until a run has recorded
+    # their times): begun late, it would run alone at the end of a run on few cores.
     foreach(soak IN LISTS TONARO_SOAK_ENTRIES)
       list(FIND entries ${prefix}${soak} at)
       if(at GREATER -1)
-        set_tests_properties(${prefix}${soak} PROPERTIES TIMEOUT ${TONARO_SOAK_TIMEOUT_SECONDS})
+        set_tests_properties(${prefix}${soak} PROPERTIES TIMEOUT ${TONARO_SOAK_TIMEOUT_SECONDS} COST 1000)
       endif()
     endforeach()
   endif()

@@ -14,6 +14,7 @@
 #include "Sonnery/Sonnery.h"
 #include "View/Popup/PopupListView.h"
 #include "tests/View/Inspector/InspectorTestSupport.h"
+#include "tests/support/NoticeDelivery.h"
 #include "tests/support/TestAudioUnits.h"
 
 namespace tonaro {
@@ -36,7 +37,8 @@ protected:
         section->setFrame({{0, 0}, {202, 300}});
         section->setExtended(true);
     }
-    /** Chooses the processor in the list a tap on `slot` opens; waits for its save. */
+    /** Chooses the processor in the list a tap on `slot` opens; waits for its save and for the
+        notices the choice posts after it on its queue. */
     bool choose(uint8_t slot) {
         tap(*section, centreInSection(*section, *section->slotBg(slot)));
         auto popup = lastPopup<PopupListView>();
@@ -45,8 +47,9 @@ protected:
         const auto row = popup->list()->getRowWithId(int64_t(processor->blueprintId()));
         if (!row) return false;
         const size_t before = savesNow().size();
+        test::NoticeDelivery changed("midiEffectChanged");
         popup->selectListRow(row);
-        return test::waitFor([&] { return savesNow().size() > before; });
+        return test::waitFor([&] { return savesNow().size() > before; }) && changed.waitFor();
     }
     void chooseNone(uint8_t slot) {
         section->showAUXEffectSelectionPopup(slot);
