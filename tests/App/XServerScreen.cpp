@@ -36,8 +36,9 @@ bool isLittleEndianXrgb(const XImage& image) {
 }
 
 /** Such an image's rows copied as RGBA without a call per pixel (a windowed test reads the
-    screen many times a second). */
-void copyXrgbRows(const XImage& image, platform::Image& out) {
+    screen many times a second). The copy stays inside both images by their sizes: the address
+    checks, a call for each of the byte accesses, took a fifth of a windowed test's time. */
+__attribute__((no_sanitize("address"))) void copyXrgbRows(const XImage& image, platform::Image& out) {
     for (int row = 0; row < out.height; ++row) {
         const auto* in = reinterpret_cast<const uint8_t*>(image.data) + size_t(row) * size_t(image.bytes_per_line);
         uint8_t* p = out.at(0, row);
