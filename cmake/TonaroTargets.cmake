@@ -78,13 +78,17 @@ set(TONARO_TEST_CODE_OPTIMIZATION -O0 CACHE STRING "Optimization of the test pro
 # checks, and the code under test keeps them all.
 set(TONARO_TEST_CODE_CHECKS -fno-sanitize=null,alignment,vptr CACHE STRING
     "Sanitizer checks left out of the test programs' own sources in the sanitizer build")
+# Line tables of the tests' own code cost a sixth of a test unit: a report's frames in a test
+# show their function, those in the code under test their line (-g for a debugger).
+set(TONARO_TEST_CODE_DEBUG_INFO -g0 CACHE STRING "Debug information of the test programs' own sources in the sanitizer build")
 
 # A test program starts once per ctest entry: linked as a fixed-address executable it skips
 # the millions of relocations a position-independent one of this size applies at each start.
 function(tonaro_test_program_options name)
   target_link_options(${name} PRIVATE -no-pie)
   if(TONARO_SANITIZE)
-    target_compile_options(${name} PRIVATE ${TONARO_TEST_CODE_OPTIMIZATION} ${TONARO_TEST_CODE_CHECKS})
+    target_compile_options(${name} PRIVATE ${TONARO_TEST_CODE_OPTIMIZATION} ${TONARO_TEST_CODE_CHECKS}
+                           ${TONARO_TEST_CODE_DEBUG_INFO})
   endif()
 endfunction()
 
