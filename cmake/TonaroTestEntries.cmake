@@ -18,10 +18,8 @@ set(TONARO_ORDER_BOUND_SUITES
     SoundLaneTest ProjectFileRoundTripTest SNPlayerTest SynthelleEarlyMixdownTest PixwellWindow
     CmObject UpdateHandlerTest UpdateHandler
     SynthelleEntryTest SynthelleEntryBeforeInitTest SynthParameterTableTest)
-# Programs whose suites keep one entry each: the engine's tests bind parameter tables under the
-# class ids of real modules, and the first table bound to an id stays the process's (a synth
-# made later read its data values from another table's cells); the views' tests leave textures
-# of scenes whose drawing thread has ended, and pictures, to the suites after them.
+# Programs whose suites keep one entry each: the views' tests leave textures of scenes whose
+# drawing thread has ended, and pictures, to the suites after them.
 set(TONARO_UNBATCHED_PROGRAMS view_tests)
 
 # The suites of a program run in entries of up to 20 suites each, in the program's order, one
