@@ -107,9 +107,10 @@ inline const bool kTestLayerTableRegistered = [] {
 }();
 
 /** The test layer table for the scope's life, as the synth's start and exit hold the real one:
-    registered at the start; at the end the parameter sets bound meanwhile go (the layer class's
-    among them, laid out by this table) and the table registered before is back. Made before the
-    scope's documents and ended after them: a controller left would keep a freed set. */
+    registered at the start; at the end every parameter set goes (the layer class's among them,
+    laid out by this table, which a synth made later would otherwise find) and the table
+    registered before is back. Made before the scope's documents and ended after them: a
+    controller left would keep a freed set. */
 class TestLayerTableScope {
 public:
     TestLayerTableScope() {
