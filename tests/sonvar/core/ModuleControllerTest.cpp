@@ -18,6 +18,7 @@
 #include "sonvar/documents/LayerDoc.h"
 #include "sonvar/documents/SlotDoc.h"
 #include "sonvar/registry/LayerSlotLayouts.h"
+#include "tests/sonvar/documents/DocumentTesting.h"
 #include "brimvale/sdk/kmx/IEditHandler.h"
 
 #undef BRIMVALE_SIDE_APP
@@ -72,7 +73,8 @@ struct RecordingOwner final : Sonvar::IMultiProcessor {
     std::vector<std::pair<int32_t, double>> relayed;
 };
 
-/** Owns a controller of a table for the length of a test. */
+/** Owns a controller of a table for the length of a test. The table is kept for the process: the
+    parameter set of its class points into it. */
 struct ControllerHandle {
     ControllerHandle(uint32_t classNumber, const std::vector<ParameterDef>& defs, Sonvar::IMultiProcessor* owner = nullptr)
         : controller(new ModuleController(controllerTestClass(classNumber), int32_t(defs.size()), defs.data(), owner)) {
@@ -198,8 +200,11 @@ TEST(ModuleControllerSharingTest, ABlockWrittenInPlaceAndReleasedLeavesNothingIn
 }
 
 TEST(ModuleControllerLookupTest, IdsWithGapsGoThroughTheIdIndex) {
-    std::vector<ParameterDef> defs;
-    for (int32_t id = 10; id <= 37; ++id) defs.push_back(controllerTestDef(id, &controllerTestFloat()));
+    static const std::vector<ParameterDef> defs = [] {
+        std::vector<ParameterDef> made;
+        for (int32_t id = 10; id <= 37; ++id) made.push_back(controllerTestDef(id, &controllerTestFloat()));
+        return made;
+    }();
     ControllerHandle controller(10, defs);
     const std::pair<int32_t, int32_t> cases[] = {{9, -1}, {10, 0}, {37, 27}, {38, -1}};
     for (auto [id, index] : cases) EXPECT_EQ(controller->getParameterIndex(id), index) << id;
@@ -459,7 +464,7 @@ TEST(ModuleControllerPeerTest, ParameterChangedTakesTheProcessorValueById) {
 }
 
 TEST(ModuleControllerPeerTest, LiveDataWithANegativePeerNeverAsksAProcessor) {
-    const std::vector<ParameterDef> defs = {
+    static const std::vector<ParameterDef> defs = {
         controllerTestDef(0, &controllerTestText(), ParameterDef::kDataValued | ModuleController::kLive, 0.0)};
     ControllerHandle controller(41, defs);
     auto* processor = new CountingProcessor;
@@ -474,7 +479,7 @@ TEST(ModuleControllerPeerTest, LiveDataWithANegativePeerNeverAsksAProcessor) {
 }
 
 TEST(ModuleControllerPeerTest, EditsReachTheOwnerByKind) {
-    const std::vector<ParameterDef> defs = {
+    static const std::vector<ParameterDef> defs = {
         controllerTestDef(0, &controllerTestFloat()),
         controllerTestDef(1, &controllerTestFloat(), ModuleController::kReadOnly),
     };
@@ -500,7 +505,7 @@ TEST(ModuleControllerPeerTest, EditsReachTheOwnerByKind) {
 }
 
 TEST(ModuleControllerPeerTest, ConnectingAnInitialisedProcessorSendsEveryValue) {
-    const std::vector<ParameterDef> defs = {
+    static const std::vector<ParameterDef> defs = {
         controllerTestDef(0, &controllerTestFloat()),
         controllerTestDef(1, &controllerTestFloat(), ModuleController::kNotStored),
         controllerTestDef(2, &controllerTestText(), ParameterDef::kDataValued, 0.0),
@@ -541,7 +546,10 @@ struct RecordingEditHandler final : Brimvale::Kmx::IEditHandler {
     std::vector<std::pair<int32_t, double>> edits;
 };
 
-TEST(ModuleControllerInterfaceTest, ThePlugControllerPartPublishesByTableIndex) {
+// Its tests make layer controllers over the test layer table.
+using ModuleControllerInterfaceTest = SonvarTesting::LayerTableFixture;
+
+TEST_F(ModuleControllerInterfaceTest, ThePlugControllerPartPublishesByTableIndex) {
     RecordingOwner owner;
     ControllerHandle controller(51, mixedTable(), &owner);
     void* found = nullptr;
@@ -563,7 +571,7 @@ TEST(ModuleControllerInterfaceTest, ThePlugControllerPartPublishesByTableIndex) 
     plug->release();
 }
 
-TEST(ModuleControllerInterfaceTest, ControllersAnswerTheLayoutOfTheirProcessors) {
+TEST_F(ModuleControllerInterfaceTest, ControllersAnswerTheLayoutOfTheirProcessors) {
     ControllerHandle plain(52, mixedTable());
     EXPECT_EQ(plain->getComponentLayout(), nullptr);
     auto* layer = new Sonvar::LayerController(nullptr);

@@ -11,6 +11,7 @@
 #include "sonvar/core/ModuleController.h"
 #include "sonvar/core/ModuleFactoryRegistry.h"
 #include "sonvar/core/ParameterDef.h"
+#include "tests/sonvar/core/ModuleFactoriesScope.h"
 
 namespace {
 
@@ -62,9 +63,7 @@ const Brimvale::FUID kFactoryTestDelay{0xFAC70003, 1, 2, 3};
 
 /** Registers factories for one test and clears the registry after it. */
 struct FactoryRegistryFixture : ::testing::Test {
-    FactoryRegistryFixture() { Sonvar::clearModuleFactories(); }
     ~FactoryRegistryFixture() override {
-        Sonvar::clearModuleFactories();
         firstTag->release();
         secondTag->release();
     }
@@ -73,6 +72,7 @@ struct FactoryRegistryFixture : ::testing::Test {
         Sonvar::registerModuleFactory(factory);
         return factory;
     }
+    SonvarTesting::ModuleFactoriesScope factories;
     Brimvale::FObject* firstTag = new Brimvale::FObject;
     Brimvale::FObject* secondTag = new Brimvale::FObject;
 };

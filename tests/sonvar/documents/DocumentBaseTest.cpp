@@ -143,7 +143,10 @@ TEST_F(PassFixture, JoiningOrLeavingATreeRunsThePassOnlyWhenTheEffectiveContextC
     root->setObjectContext(nullptr);
 }
 
-TEST(EditFilterTest, TheHostsDefaultFilterIsTakenWhileItAcceptsAndDroppedWithTheContext) {
+// Its documents make layer controllers over the test layer table.
+using EditFilterTest = SonvarTesting::LayerTableFixture;
+
+TEST_F(EditFilterTest, TheHostsDefaultFilterIsTakenWhileItAcceptsAndDroppedWithTheContext) {
     FilterContext context;
     auto* parent = new ObjectDoc;
     parent->setObjectContext(&context);
@@ -187,7 +190,7 @@ struct FilteredEdit {
     std::function<int32_t(Sonvar::LayerDoc&, Sonvar::BusDoc&)> count;
 };
 
-TEST(EditFilterTest, ARefusingFilterStopsStructuralEditsBeforeTheyChangeAnything) {
+TEST_F(EditFilterTest, ARefusingFilterStopsStructuralEditsBeforeTheyChangeAnything) {
     using namespace SonvarTesting;
     const FilteredEdit cases[] = {
         {"insert effect", DocListKind::kInserts,
@@ -307,7 +310,10 @@ struct KindCounter final : Brimvale::Observer {
     std::map<void*, int32_t> seen;
 };
 
-TEST(SubtreeWalkTest, ADocumentOfAWalkedKindHearsItsParentChangeTwice) {
+// Its documents make layer controllers over the test layer table.
+using SubtreeWalkTest = SonvarTesting::LayerTableFixture;
+
+TEST_F(SubtreeWalkTest, ADocumentOfAWalkedKindHearsItsParentChangeTwice) {
     Ref<Sonvar::BusDoc> bus(SonvarTesting::newBus("B"));
     Ref<Sonvar::EffectModuleDoc> effect(SonvarTesting::newEffect("E", false));
     bus->insertInsert(0, effect.p);
@@ -324,7 +330,7 @@ TEST(SubtreeWalkTest, ADocumentOfAWalkedKindHearsItsParentChangeTwice) {
     parent->release();
 }
 
-TEST(SubtreeWalkTest, WalksFollowTheFlagsAndVisitEachDocumentOnce) {
+TEST_F(SubtreeWalkTest, WalksFollowTheFlagsAndVisitEachDocumentOnce) {
     Ref<Sonvar::InstanceDoc> instance(SonvarTesting::newTree(2, 1));
     Sonvar::IProgramDoc* program = instance->getBank()->getProgram(0);
     auto* deep = new Sonvar::LayerDoc;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "brimvale/base/FAttributes.h"
+#include "sonvar/assignments/ModulationMatrixDoc.h"
 #include "sonvar/core/BlockContext.h"
 #include "sonvar/core/EnginePools.h"
 #include "sonvar/core/MidiModuleProcessor.h"
@@ -16,10 +17,12 @@
 #include "sonvar/core/ModuleController.h"
 #include "sonvar/core/ModuleFactoryRegistry.h"
 #include "sonvar/core/ParameterDef.h"
+#include "sonvar/core/ParameterSet.h"
 #include "sonvar/core/ParameterTypeFloat.h"
 #include "sonvar/core/ParameterTypeOffOn.h"
 #include "sonvar/core/ParameterTypeString.h"
 #include "sonvar/registry/DocumentClassIds.h"
+#include "tests/sonvar/core/ModuleFactoriesScope.h"
 #include "tests/sonvar/documents/TestModuleFactory.h"
 
 namespace SonvarTesting {
@@ -103,6 +106,36 @@ inline const bool kTestLayerTableRegistered = [] {
     return true;
 }();
 
+/** The test layer table for the scope's life, as the synth's start and exit hold the real one:
+    registered at the start; at the end every parameter set goes (the layer class's among them,
+    laid out by this table, which a synth made later would otherwise find) and the table
+    registered before is back. Made before the scope's documents and ended after them: a
+    controller left would keep a freed set. */
+class TestLayerTableScope {
+public:
+    TestLayerTableScope() {
+        Sonvar::findDocumentControllerTable(Sonvar::kLayerProcessorClassId, previous_);
+        Sonvar::registerDocumentControllerTable(Sonvar::kLayerProcessorClassId, testLayerTable().data(),
+                                                int32_t(testLayerTable().size()));
+    }
+    ~TestLayerTableScope() {
+        // The matrices' shared default row keeps a controller of its own.
+        Sonvar::ModulationMatrixDoc::releaseDefaultRow();
+        Sonvar::ParameterSet::clearParameterSets();
+        Sonvar::registerDocumentControllerTable(Sonvar::kLayerProcessorClassId, previous_.defs, previous_.count);
+    }
+    TestLayerTableScope(const TestLayerTableScope&) = delete;
+    TestLayerTableScope& operator=(const TestLayerTableScope&) = delete;
+
+private:
+    Sonvar::DocumentControllerTable previous_;
+};
+
+/** For tests whose documents make layer controllers and that need nothing more. */
+struct LayerTableFixture : ::testing::Test {
+    TestLayerTableScope layerTable;
+};
+
 inline Sonvar::ModuleController* newTestController(const std::vector<Sonvar::ParameterDef>& table = testModuleTable(),
                                                    const Brimvale::FUID& classId = kTestModuleClassId) {
     auto* controller = new Sonvar::ModuleController(classId, int32_t(table.size()), table.data(), nullptr);
@@ -129,22 +162,16 @@ protected:
     int32_t processChildren(Sonvar::BlockContext&) override { return 0; }
 };
 
-/** Registers the test module factory and clears the registries afterwards. */
-struct ModuleClassesFixture : ::testing::Test {
+/** Registers the test module factory and the test layer table, and clears the registries
+    afterwards. */
+struct ModuleClassesFixture : LayerTableFixture {
     ModuleClassesFixture() {
         Sonvar::eventNodePool().refill();
-        Sonvar::clearModuleFactories();
         factory = new TestModuleFactory(kTestModuleClassId, kTestModuleControllerClassId, kTestModuleName,
                                         testModuleTable());
         Sonvar::registerModuleFactory(factory);
-        Sonvar::registerDocumentControllerTable(Sonvar::kLayerProcessorClassId, testLayerTable().data(),
-                                                int32_t(testLayerTable().size()));
     }
-    ~ModuleClassesFixture() override {
-        Sonvar::clearModuleFactories();
-        Sonvar::registerDocumentControllerTable(Sonvar::kLayerProcessorClassId, testLayerTable().data(),
-                                                int32_t(testLayerTable().size()));
-    }
+    ModuleFactoriesScope factories;
     TestModuleFactory* factory;
 };
 

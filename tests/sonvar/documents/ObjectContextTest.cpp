@@ -63,7 +63,10 @@ struct Resolution {
 
 Brimvale::FUID unknownUid() { return Brimvale::FUID(0xBADBAD00, 1, 2, 3); }
 
-TEST(ObjectContextTest, EndLoadResolvesByUidOrDiscards) {
+// Its documents make layer controllers over the test layer table.
+using ObjectContextTest = SonvarTesting::LayerTableFixture;
+
+TEST_F(ObjectContextTest, EndLoadResolvesByUidOrDiscards) {
     ContextTree tree;
     struct Case {
         const char* name;
@@ -97,7 +100,7 @@ TEST(ObjectContextTest, EndLoadResolvesByUidOrDiscards) {
     }
 }
 
-TEST(ObjectContextTest, EndLoadSearchesTheInstanceForWhatTheLayersMiss) {
+TEST_F(ObjectContextTest, EndLoadSearchesTheInstanceForWhatTheLayersMiss) {
     ContextTree tree;
     Ref<ObjectContext> context(new ObjectContext);
     Resolution resolution;
@@ -109,7 +112,7 @@ TEST(ObjectContextTest, EndLoadSearchesTheInstanceForWhatTheLayersMiss) {
     EXPECT_EQ(resolution.found[0], tree.otherBus.p);
 }
 
-TEST(ObjectContextTest, UidMapResolvesOnlyWhatWasRegisteredInItsPhase) {
+TEST_F(ObjectContextTest, UidMapResolvesOnlyWhatWasRegisteredInItsPhase) {
     ContextTree tree;
     Ref<ObjectContext> context(new ObjectContext);
     Resolution resolution;
@@ -132,7 +135,7 @@ TEST(ObjectContextTest, UidMapResolvesOnlyWhatWasRegisteredInItsPhase) {
     EXPECT_EQ(resolution.found.size(), 1u);
 }
 
-TEST(ObjectContextTest, LoadOptionsAndFlagsStartFreshWithEachLoad) {
+TEST_F(ObjectContextTest, LoadOptionsAndFlagsStartFreshWithEachLoad) {
     Ref<ObjectContext> context(new ObjectContext);
     EXPECT_EQ(context->getLoadOptions(), 0x20000003);
     EXPECT_TRUE(context->layerParam41Stored);
@@ -250,7 +253,7 @@ TEST_F(ContextOptionsFixture, DefaultControllersWithoutProcessorOrClassFailTheRe
     }
 }
 
-TEST(ObjectContextTest, ProgressCountersAndItsContext) {
+TEST_F(ObjectContextTest, ProgressCountersAndItsContext) {
     Ref<ObjectContext> context(new ObjectContext);
     Sonvar::LoadProgressInfo* progress = context->getLoadProgressInfo();
     ASSERT_NE(progress, nullptr);

@@ -80,7 +80,10 @@ struct Link {
     IObjectDoc* target = nullptr;
 };
 
-TEST(ObjectReferenceTest, TypeCodesByTheTargetsParent) {
+// Its documents make layer controllers over the test layer table.
+using ObjectReferenceTest = SonvarTesting::LayerTableFixture;
+
+TEST_F(ObjectReferenceTest, TypeCodesByTheTargetsParent) {
     ReferenceTree tree;
     const std::pair<IObjectDoc*, int32_t> cases[] = {
         {tree.instance->getBus(1), 0x1201}, {tree.slot->getBus(0), 0},  {tree.program->getBus(0), 0x1800},
@@ -89,7 +92,7 @@ TEST(ObjectReferenceTest, TypeCodesByTheTargetsParent) {
     for (auto [target, code] : cases) EXPECT_EQ(ObjectReferenceResolver::typeCodeOf(target), code);
 }
 
-TEST(ObjectReferenceTest, ATargetOutsideTheSavedDocumentIsReloadedByNameAndPosition) {
+TEST_F(ObjectReferenceTest, ATargetOutsideTheSavedDocumentIsReloadedByNameAndPosition) {
     ReferenceTree saved;
     Link link(saved.zone.p);
     Ref<Sonvar::ObjectContext> context(new Sonvar::ObjectContext);
@@ -129,7 +132,7 @@ TEST(ObjectReferenceTest, ATargetOutsideTheSavedDocumentIsReloadedByNameAndPosit
     loaded.instance->setObjectContext(nullptr);
 }
 
-TEST(ObjectReferenceTest, WithoutAnEditHostNothingResolvesLaterAndNothingIsListed) {
+TEST_F(ObjectReferenceTest, WithoutAnEditHostNothingResolvesLaterAndNothingIsListed) {
     ReferenceTree tree;
     Ref<Sonvar::ObjectContext> context(new Sonvar::ObjectContext);
     tree.instance->setObjectContext(context.p);
@@ -142,7 +145,7 @@ TEST(ObjectReferenceTest, WithoutAnEditHostNothingResolvesLaterAndNothingIsListe
     tree.instance->setObjectContext(nullptr);
 }
 
-TEST(ObjectReferenceTest, ABareReferenceIsMandatory) {
+TEST_F(ObjectReferenceTest, ABareReferenceIsMandatory) {
     ReferenceTree tree;
     struct Case {
         const char* name;
@@ -161,7 +164,7 @@ TEST(ObjectReferenceTest, ABareReferenceIsMandatory) {
     }
 }
 
-TEST(ObjectReferenceTest, NameResolutionRefusesAmbiguityAndTopsThatAreNoProgram) {
+TEST_F(ObjectReferenceTest, NameResolutionRefusesAmbiguityAndTopsThatAreNoProgram) {
     ReferenceTree tree;
     Ref<Sonvar::LayerDoc> plainTop(new Sonvar::LayerDoc);
     addBusses(plainTop.p, {"Prg"});
@@ -196,7 +199,7 @@ TEST(ObjectReferenceTest, NameResolutionRefusesAmbiguityAndTopsThatAreNoProgram)
     plainTop->dispose();
 }
 
-TEST(ObjectReferenceTest, PendingEntriesAreCopied) {
+TEST_F(ObjectReferenceTest, PendingEntriesAreCopied) {
     ReferenceTree tree;
     Link source(tree.zone.p);
     Link target(tree.zone.p);

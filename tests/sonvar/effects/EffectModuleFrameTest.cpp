@@ -18,6 +18,7 @@
 #include "sonvar/effects/NopModule.h"
 #include "sonvar/effects/WrappedEffectModules.h"
 #include "sonvar/registry/EngineModuleFactories.h"
+#include "tests/sonvar/core/ModuleFactoriesScope.h"
 #include "tests/sonvar/effects/EffectModuleTesting.h"
 
 namespace {
@@ -66,7 +67,7 @@ protected:
     void SetUp() override {
         for (const ModuleRow& row : kModules) Sonvar::registerModuleFactory(row.create());
     }
-    void TearDown() override { Sonvar::clearModuleFactories(); }
+    SonvarTesting::ModuleFactoriesScope factories;
 };
 
 TEST(EffectModuleFrameTest, EachFactoryHoldsItsTwoClassRecords) {
@@ -118,6 +119,7 @@ TEST(EffectModuleFrameTest, TheNoneProcessorRecordReadsAsGiven) {
 }
 
 TEST(EffectModuleFrameTest, TheEngineListTakesTheModulesOnceInItsOrder) {
+    SonvarTesting::ModuleFactoriesScope factories;
     const Sonvar::EngineModuleFactoryEntry* entries = Sonvar::engineModuleFactories();
     const struct {
         int32_t position;

@@ -18,6 +18,8 @@
 #include "sonvar/registry/SingleCallerCheck.h"
 #include "sonvar/registry/SynthModuleDescription.h"
 #include "sonvar/registry/SynthellePlugController.h"
+#include "tests/sonvar/core/ModuleFactoriesScope.h"
+#include "tests/sonvar/documents/DocumentTesting.h"
 
 namespace {
 
@@ -184,6 +186,7 @@ TEST(EngineModuleFactoriesTest, OneListInTheEnginesOrderConsumedOnce) {
     expected.insert(expected.begin() + 9, "Veritone");
     EXPECT_EQ(listed, expected);
 
+    SonvarTesting::ModuleFactoriesScope factories;
     const Sonvar::EngineModuleFactoryEntry entries[] = {{"A", makeTestModuleFactory}, {"B", nullptr}};
     Sonvar::EngineModuleFactoryList list(entries, 2);
     EXPECT_EQ(list.registerAll(), 1);
@@ -202,7 +205,10 @@ TEST(SingleCallerCheckTest, CountsCallsThatOverlap) {
     EXPECT_EQ(check.overlaps(), 1);
 }
 
-TEST(SynthellePlugControllerTest, ConnectedToThePlugProcessorItBecomesItsStateHandler) {
+// Its tests make layer controllers over the test layer table.
+using SynthellePlugControllerTest = SonvarTesting::LayerTableFixture;
+
+TEST_F(SynthellePlugControllerTest, ConnectedToThePlugProcessorItBecomesItsStateHandler) {
     auto* processor = new Sonvar::PlugProcessor(&Sonvar::synthModuleDescription());
     auto* controller = new Sonvar::SynthellePlugController;
     processor->initialize(nullptr);
