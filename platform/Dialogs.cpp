@@ -60,7 +60,9 @@ template <typename Reply, typename Ask> Reply waitForAnswer(Ask ask) {
     if (isMainThread()) {
         ++gModalDepth;
         ask(deliver);
-        RunLoop::main().runUntil(answered, kNoTimeLimit);
+        // A quit asked for meanwhile (the window closed, SIGTERM) ends the wait unanswered: the
+        // caller takes it as dismissed and the main loop stops once the caller has returned.
+        RunLoop::main().runUntil([&] { return answered() || RunLoop::main().stopRequested(); }, kNoTimeLimit);
         if (--gModalDepth == 0 && !waitingForModal().empty()) postWaiting();
     } else {
         DispatchQueue::main().async([ask, deliver] { ask(deliver); });

@@ -111,6 +111,11 @@ public:
         return std::exchange(stopRequested_, false);
     }
 
+    bool stopRequested() {
+        std::lock_guard lock(mutex_);
+        return stopRequested_;
+    }
+
     /** One turn: when nothing is due, sleeps until the next timer, posted work or `until`
         (kNoDeadline: no limit), then runs the work queued so far and the due timers. No
         `until` runs what is due without sleeping. A pending stop request ends the sleep
@@ -269,6 +274,10 @@ void RunLoop::run() {
 
 void RunLoop::stop() {
     impl_->stop();
+}
+
+bool RunLoop::stopRequested() const {
+    return impl_->stopRequested();
 }
 
 bool RunLoop::runUntil(const std::function<bool()>& done, Seconds timeout) {

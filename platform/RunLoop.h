@@ -51,6 +51,8 @@ public:
         posted work. */
     void run();
     void stop();
+    /** A stop() that run() has not yet taken: a nested wait may end early for it. */
+    bool stopRequested() const;
     /** Runs (nestable) until `done()` is true or `timeout` passed; answers done(). Checks
         `done()` at least every 2 ms, since another thread may change what it reads. */
     bool runUntil(const std::function<bool()>& done, Seconds timeout);

@@ -198,6 +198,8 @@ TEST_F(WindowedEqualiserEditor, UserManualIsAnsweredAndTheNextMenuShowsAtOnce) {
         << "the save menu was not drawn after the manual's answer\n"
         << w.log();
     EXPECT_TRUE(menuBox(*shown)) << "the save menu is not drawn";
+    // Asked to quit (a logout's SIGTERM) with the menu open, the app leaves it and ends.
+    EXPECT_TRUE(w.terminate(test::kWindowStepSeconds)) << "the app did not end with the menu open\n" << w.log();
 }
 
 } // namespace

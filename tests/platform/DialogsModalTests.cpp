@@ -54,6 +54,41 @@ TEST(DialogsModal, WorkPostedBeforeADialogOpensWaitsForItToo) {
     EXPECT_FALSE(tornDownDuringMenu);
 }
 
+/** Shows every dialog and answers none, as a person who walked away. */
+class UnansweredDialogs : public DialogBackEnd {
+public:
+    UnansweredDialogs() { Dialogs::shared().setBackEnd(this); }
+    ~UnansweredDialogs() override { Dialogs::shared().setBackEnd(nullptr); }
+    void showPrompt(const PromptRequest&, std::function<void(PromptReply)>) override { ++shown; }
+    void showAlert(const AlertRequest&, std::function<void(AlertReply)>) override { ++shown; }
+    void showMenu(const MenuRequest&, std::function<void(MenuReply)> done) override {
+        ++shown;
+        menuDone = std::move(done);
+    }
+    int shown = 0;
+    std::function<void(MenuReply)> menuDone;
+};
+
+TEST(DialogsModal, AQuitWhileABlockingMenuIsOpenEndsItDismissedAndStopsTheLoopAfter) {
+    UnansweredDialogs dialogs;
+    View view;
+    DispatchQueue::main().async([] { RunLoop::main().stop(); });
+    // Should the quit not end the menu, a choice ends it after a while, which fails below.
+    const auto fallback = RunLoop::main().addTimer(Seconds(20), Seconds(0), [&] {
+        MenuReply chosen;
+        chosen.chosen = true;
+        if (dialogs.menuDone) dialogs.menuDone(chosen);
+    });
+    const MenuReply reply = Dialogs::shared().runMenu(oneItemMenu(view));
+    fallback->invalidate();
+    EXPECT_EQ(dialogs.shown, 1);
+    EXPECT_FALSE(reply.chosen) << "the open menu is left as dismissed";
+    EXPECT_EQ(Dialogs::modalDepth(), 0);
+    EXPECT_TRUE(RunLoop::main().stopRequested()) << "the quit still stops the main loop";
+    RunLoop::main().run(); // takes the stop at once
+    EXPECT_FALSE(RunLoop::main().stopRequested());
+}
+
 TEST(DialogsModal, TextBoxAnswersReturnOrDismissal) {
     ScriptedDialogs dialogs;
     View view;
