@@ -18,7 +18,7 @@ set(TONARO_ORDER_BOUND_SUITES
 # class ids of real modules, and the first table bound to an id stays the process's (a synth
 # made later read its data values from another table's cells); the views' tests leave textures
 # of scenes whose drawing thread has ended, and pictures, to the suites after them.
-set(TONARO_UNBATCHED_PROGRAMS sonvar_tests view_tests)
+set(TONARO_UNBATCHED_PROGRAMS sonvar_tests)
 
 # The suites of a program run in entries of up to 20 suites each, in the program's order, one
 # process an entry: starting and ending a sanitizer-built program costs 0.1 to 0.35 CPU-seconds,
