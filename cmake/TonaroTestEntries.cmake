@@ -9,15 +9,16 @@ set(TONARO_SOAK_TIMEOUT_SECONDS 900)
 # Suites that pass alone and fail after others in one process, as they read what those left:
 # the instrument library's tree, the audio-unit loader's once-per-run notices, the input
 # monitor, the recorder's free-space check and temporary folder, the projects' missing-file
-# notices, the drawing thread, the update handler's dependents. They keep a process of their own.
+# notices, the drawing thread, the update handler's dependents, the clipboard's pad mappings (the
+# input panel's picture shows paste disabled). They keep a process of their own.
 set(TONARO_ORDER_BOUND_SUITES
     InstrLibraryInterAppTree AudioUnitLoaderTest SongTrackListDuplicate SequencerRecording
     SoundLaneTest ProjectFileRoundTripTest SNPlayerTest SynthelleEarlyMixdownTest PixwellWindow
-    CmObject UpdateHandlerTest UpdateHandler)
+    CmObject UpdateHandlerTest UpdateHandler
+    InputDrawing)
 # Programs whose suites keep one entry each: the engine's tests bind parameter tables under the
 # class ids of real modules, and the first table bound to an id stays the process's (a synth
-# made later read its data values from another table's cells); the views' tests leave textures
-# of scenes whose drawing thread has ended, and pictures, to the suites after them.
+# made later read its data values from another table's cells).
 set(TONARO_UNBATCHED_PROGRAMS sonvar_tests)
 
 # The suites of a program run in entries of up to 20 suites each, in the program's order, one
