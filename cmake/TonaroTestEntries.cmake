@@ -9,18 +9,17 @@ set(TONARO_SOAK_TIMEOUT_SECONDS 900)
 # Suites that pass alone and fail after others in one process, as they read what those left:
 # the instrument library's tree, the audio-unit loader's once-per-run notices, the input
 # monitor, the recorder's free-space check and temporary folder, the projects' missing-file
-# notices, the drawing thread, the update handler's dependents; the synth library's start-up
-# procedures, which run at the process's first start and exit only, and the synth table's EQ rows,
-# which take the EQ effect's types and defaults at the first synth controller. They keep a process
-# of their own.
+# notices, the drawing thread, the update handler's dependents, the clipboard's pad mappings (the
+# input panel's picture shows paste disabled); the synth library's start-up procedures, which run
+# at the process's first start and exit only, and the synth table's EQ rows, which take the EQ
+# effect's types and defaults at the first synth controller. They keep a process of their own.
 set(TONARO_ORDER_BOUND_SUITES
     InstrLibraryInterAppTree AudioUnitLoaderTest SongTrackListDuplicate SequencerRecording
     SoundLaneTest ProjectFileRoundTripTest SNPlayerTest SynthelleEarlyMixdownTest PixwellWindow
     CmObject UpdateHandlerTest UpdateHandler
-    SynthelleEntryTest SynthelleEntryBeforeInitTest SynthParameterTableTest)
-# Programs whose suites keep one entry each: the views' tests leave textures of scenes whose
-# drawing thread has ended, and pictures, to the suites after them.
-set(TONARO_UNBATCHED_PROGRAMS view_tests)
+    SynthelleEntryTest SynthelleEntryBeforeInitTest SynthParameterTableTest InputDrawing)
+# Programs whose suites keep one entry each (none now: every program's suites share processes).
+set(TONARO_UNBATCHED_PROGRAMS)
 
 # The suites of a program run in entries of up to 20 suites each, in the program's order, one
 # process an entry: starting and ending a sanitizer-built program costs 0.1 to 0.35 CPU-seconds,

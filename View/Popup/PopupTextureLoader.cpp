@@ -42,17 +42,23 @@ void PopupTextureLoader::setTexture(PWNode* node, const std::string& name) {
     // A popup gone before the task runs may have taken its scene's texture manager with it,
     // so the gate is looked at before loading too (loading itself may wait for the main
     // thread, which may be the one closing the gate: it is not held meanwhile). The loaded
-    // texture is attached on the main queue, where the popup's nodes are changed once shown.
+    // texture is attached on the main queue, where the popup's nodes are changed once shown;
+    // the queued attachment does not keep it, so that it goes with its manager and never
+    // outlives the render thread it unloads on.
     platform::DispatchQueue::global(platform::QueuePriority::Default).async([gate = gate_, &textures, node, name] {
         {
             std::lock_guard guard(gate->lock);
             if (!gate->open) return;
         }
-        std::shared_ptr<PWTexture> texture = textures.addTextureNamed(name);
-        platform::DispatchQueue::main().async([gate, node, texture = std::move(texture)] {
-            std::lock_guard guard(gate->lock);
-            if (gate->open) attachPopupTexture(node, texture);
-        });
+        const std::shared_ptr<PWTexture> loaded = textures.addTextureNamed(name);
+        platform::DispatchQueue::main().async(
+            [gate, node, texture = std::weak_ptr<PWTexture>(loaded), found = loaded != nullptr] {
+                std::lock_guard guard(gate->lock);
+                if (!gate->open) return;
+                const std::shared_ptr<PWTexture> attached = texture.lock();
+                if (found && !attached) return; // let go of by its manager meanwhile
+                attachPopupTexture(node, attached);
+            });
     });
 }
 

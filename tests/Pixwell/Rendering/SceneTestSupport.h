@@ -2,6 +2,7 @@
 // A scene root on a render thread of its own, drawing into an off-screen drawable.
 
 #include <GLES/gl.h>
+#include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
@@ -16,6 +17,7 @@
 #include "Pixwell/Rendering/PWRenderBatch.h"
 #include "Pixwell/Rendering/PWThread.h"
 #include "Pixwell/Rendering/Pixwell.h"
+#include "platform/Dispatch.h"
 #include "platform/GLContext.h"
 #include "platform/GLExtensions.h"
 #include "platform/HostTime.h"
@@ -58,6 +60,16 @@ inline bool waitFor(const std::function<bool()>& done) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return true;
+}
+
+/** Main thread. Turns the main run loop until the global queues are idle, then runs what they
+    left on the main queue: work that views queued (a popup's texture being loaded) may use a
+    scene's texture manager, and must end while the scene and its render thread live. */
+inline void finishQueuedWork() {
+    EXPECT_TRUE(platform::RunLoop::main().runUntil([] { return platform::globalQueuesIdleForTesting(); },
+                                                   testing::scaledSeconds(kSceneWaitSeconds)))
+        << "the global queues still ran work as the scene went";
+    platform::RunLoop::main().drain();
 }
 
 /** A blank-textured rectangle of `group`: the node draws its vertex colour. */
@@ -115,7 +127,10 @@ struct SceneRig {
         : screen(info), drawable(int(info.width * info.scale), int(info.height * info.scale)) {
         root.setDelegate(&ticks);
     }
-    ~SceneRig() { root.setRunning(false); }
+    ~SceneRig() {
+        root.setRunning(false);
+        finishQueuedWork();
+    }
 
     /** Hands the layer to the root and waits for its framebuffers. */
     bool attachLayer() {

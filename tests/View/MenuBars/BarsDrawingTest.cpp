@@ -45,6 +45,7 @@ TEST(BarsDrawing, MenuAndToolBarsDrawTheirButtonsStatesAndTexts) {
                            tools.quantizeLabel()})
         label->setFont(font);
     menu.setFrame({{0, 44}, {1024, 51}}); // lays the labels out with the font's size
+    Project::sharedInstance().song().clear(); // no region to select: the select tool is disabled
     Project::sharedInstance().song().setLooping(true);
     tools.update();
 

@@ -45,6 +45,7 @@ struct TransposeRig {
         popup->setX(512);
     }
     ~TransposeRig() {
+        test::takeOffSharedController(popup);
         popup->setVisible(false);
         platform::MonitorGuard guard(song().tracksLock());
         song().tracks().clear();

@@ -46,6 +46,7 @@ struct TempoRig {
         popup->setVisible(true);
     }
     ~TempoRig() {
+        test::takeOffSharedController(popup);
         popup->setVisible(false);
         popup->tempoChangeQueue().sync([] {});
         popup.reset();

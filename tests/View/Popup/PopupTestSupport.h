@@ -18,6 +18,7 @@
 #include "Pixwell/Touch/PWTouchHandler.h"
 #include "View/Common/GuiConstants.h"
 #include "View/Controllers/ViewTemplate.h"
+#include "View/Popup/PopupController.h"
 #include "View/Popup/PopupView.h"
 #include "platform/Image.h"
 #include "platform/NotificationCenter.h"
@@ -84,6 +85,15 @@ struct PopupScene {
     SceneRig rig{{kPopupSceneWidth, kPopupSceneHeight, 1.0f, 60}};
     platform::View view;
 };
+
+/** Takes a test's popup off the shared controller, where a failed case may have left it: its
+    nodes go with the test's scene, and the controller would show it once the popup in front
+    of it closes. */
+inline void takeOffSharedController(const std::shared_ptr<PopupView>& popup) {
+    PopupController& shared = PopupController::sharedInstance();
+    const std::vector<std::shared_ptr<PopupView>> shown = shared.popups();
+    if (std::find(shown.begin(), shown.end(), popup) != shown.end()) shared.closePopup(popup);
+}
 
 /** Records the named notices in order, with whether each came on the recording thread. */
 class NoticeRecorder {

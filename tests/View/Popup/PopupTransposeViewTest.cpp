@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Model/File/FileManager.h"
 #include "Model/Instr/Instrument.h"
 #include "Model/Project/UndoManager.h"
 #include "Pixwell/Nodes/PWButton.h"
@@ -63,9 +64,21 @@ TEST(PopupTransposeView, TheShiftStaysInsideTheKeyRange) {
             << c.shift << " over " << c.lowest << ".." << c.highest;
 }
 
-// A suite of its own: it loads a project, which needs the file manager's first home.
+/** A file manager of the scene's home in place of the shared one, whose home is that of the
+    process's first test. */
+struct OwnFiles {
+    OwnFiles() { FileManager::setSharedInstanceForTesting(&files); }
+    ~OwnFiles() {
+        project().waitForBackgroundSaves();
+        FileManager::setSharedInstanceForTesting(nullptr);
+    }
+    FileManager files;
+};
+
+// It loads a project: the projects folder is that of its own home.
 TEST(PopupTransposeOk, MovesTheNotesInsideTheInstrumentsKeysInOneUndoStep) {
     TransposeRig rig;
+    OwnFiles files;
     ASSERT_TRUE(project().loadDefaultTemplate());
     std::shared_ptr<MidiTrack> track;
     const auto region = test::addMidiRegion(0, {{0, 60}, {48, 80}}, &track);

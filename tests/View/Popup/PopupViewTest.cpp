@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -12,6 +13,9 @@
 #include "Pixwell/Nodes/PWLabel.h"
 #include "Pixwell/Nodes/PWNode.h"
 #include "Pixwell/Nodes/PWNodeGroup.h"
+#include "Pixwell/Texturing/PWTexture.h"
+#include "Pixwell/Texturing/PWTextureManager.h"
+#include "platform/Dispatch.h"
 #include "tests/View/Popup/PopupTestSupport.h"
 
 namespace tonaro {
@@ -219,6 +223,27 @@ TEST(PopupView, ShowingFadesAndScalesInAndHidingFadesOut) {
     EXPECT_FALSE(plain.groupPopup()->isAnimationTypeActive(PWAnimation::kScale));
     plain.setVisible(false);
     EXPECT_FALSE(plain.rootGroup()->visible());
+}
+
+TEST(PopupView, AnIconOnItsWayToAPopupClosedMeanwhileGoesWithItsTextureManager) {
+    constexpr const char* kIconName = "popup_icon_warning";
+    PopupScene scene;
+    PWTextureManager& textures = scene.root().textureManager();
+    ASSERT_EQ(textures.getTextureNamed(kIconName), nullptr);
+    auto popup = std::make_unique<PopupView>(scene.root());
+    // Set off the main thread: loaded on a global queue, attached on the main queue, which
+    // does not turn here.
+    std::thread([&] { popup->setIcon(kIconName); }).join();
+    ASSERT_TRUE(test::waitFor([&] { return platform::globalQueuesIdleForTesting(); }))
+        << "the icon was not loaded";
+    const std::weak_ptr<PWTexture> icon = textures.getTextureNamed(kIconName);
+    ASSERT_FALSE(icon.expired());
+    popup.reset();
+    // As a scene's manager does when it goes: the texture must go with it, before the render
+    // thread it unloads on.
+    textures.removeTextureNamed(kIconName);
+    EXPECT_TRUE(icon.expired()) << "the queued attachment keeps the icon of the closed popup";
+    platform::RunLoop::main().drain(); // the attachment finds the popup gone
 }
 
 } // namespace

@@ -64,6 +64,7 @@ Drawn drawDragOf(const std::string& name, const std::string& png) {
     GuiConstants::sharedInstance().loadConstantsForScreen(0);
     test::solidTexture(rig.root.textureManager(), "draganddrop_forbidden", 35, 32, 0xE03030);
     Song& song = Project::sharedInstance().song();
+    song.clear(); // only this test's track lies under the drop
     song.setLength(64 * song.ticksPerBar());
     Project::sharedInstance().setSnapTicks(song.ticksPerBeat());
     auto lane = std::make_shared<SoundLane>();

@@ -50,6 +50,7 @@ TEST(TrackListDrawing, ShowsHeadersRegionsRulerAndPlayhead) {
     } fontsOfRig;
     Song& song = Project::sharedInstance().song();
     song.setLength(8 * 192);
+    song.setTempo(120); // the drum loop's length in ticks
 
     auto keys = std::make_shared<MidiTrack>();
     keys->setName(std::string("Keys"));
@@ -77,6 +78,9 @@ TEST(TrackListDrawing, ShowsHeadersRegionsRulerAndPlayhead) {
     song.setMarkerRight(192);
     song.setLooping(true);
     song.setCursor(300);
+    // The grid of the picture: a sixteenth's snap, without tuplets.
+    Project::sharedInstance().setSnapTicks(24);
+    Project::sharedInstance().setSnapTuplet(1);
 
     TrackListView view(rig.root);
     TrackListView::Actions actions;

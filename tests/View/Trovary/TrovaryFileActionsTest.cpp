@@ -12,6 +12,7 @@
 #include "Model/Project/Song.h"
 #include "Model/Project/SongTrackList.h"
 #include "Model/Project/SoundLane.h"
+#include "View/Popup/PopupController.h"
 #include "View/Popup/PopupProgressView.h"
 #include "View/Popup/PopupTextfieldView.h"
 #include "platform/TextInput.h"
@@ -46,6 +47,8 @@ struct ActionsRig : TrovaryRig {
         song.tracks().clear();
         lane = SongTrackList(song).addSoundLaneWithEffects(false);
     }
+    /** The project's failed loads show their errors on the app's shared controller. */
+    ~ActionsRig() { PopupController::sharedInstance().closeAllPopups(); }
     /** Popups of that title shown so far. */
     size_t shownCount(const std::string& title) {
         const auto titles = shownTitles();
