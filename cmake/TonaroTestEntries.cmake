@@ -11,13 +11,16 @@ set(TONARO_SOAK_TIMEOUT_SECONDS 900)
 # monitor, the recorder's free-space check and temporary folder, the projects' missing-file
 # notices, the drawing thread, the update handler's dependents; the synth library's start-up
 # procedures, which run at the process's first start and exit only, and the synth table's EQ rows,
-# which take the EQ effect's types and defaults at the first synth controller. They keep a process
-# of their own.
+# which take the EQ effect's types and defaults at the first synth controller; the shared engine's
+# bus count (SongTrackListTest, SongBuses): a song releases its buses from the engine root made
+# last, and once an earlier case's own root has gone there is none, though the shared root lives.
+# They keep a process of their own.
 set(TONARO_ORDER_BOUND_SUITES
     InstrLibraryInterAppTree AudioUnitLoaderTest SongTrackListDuplicate SequencerRecording
     SoundLaneTest ProjectFileRoundTripTest SNPlayerTest SynthelleEarlyMixdownTest PixwellWindow
     CmObject UpdateHandlerTest UpdateHandler
-    SynthelleEntryTest SynthelleEntryBeforeInitTest SynthParameterTableTest)
+    SynthelleEntryTest SynthelleEntryBeforeInitTest SynthParameterTableTest
+    SongTrackListTest SongBuses)
 # Programs whose suites keep one entry each: the views' tests leave textures of scenes whose
 # drawing thread has ended, and pictures, to the suites after them.
 set(TONARO_UNBATCHED_PROGRAMS view_tests)
