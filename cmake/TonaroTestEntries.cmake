@@ -12,12 +12,16 @@ set(TONARO_SOAK_TIMEOUT_SECONDS 900)
 # notices, the drawing thread, the update handler's dependents, the clipboard's pad mappings (the
 # input panel's picture shows paste disabled); the synth library's start-up procedures, which run
 # at the process's first start and exit only, and the synth table's EQ rows, which take the EQ
-# effect's types and defaults at the first synth controller. They keep a process of their own.
+# effect's types and defaults at the first synth controller; the shared engine's bus count
+# (SongTrackListTest, SongBuses): a song releases its buses from the engine root made last, and
+# once an earlier case's own root has gone there is none, though the shared root lives. They keep
+# a process of their own.
 set(TONARO_ORDER_BOUND_SUITES
     InstrLibraryInterAppTree AudioUnitLoaderTest SongTrackListDuplicate SequencerRecording
     SoundLaneTest ProjectFileRoundTripTest SNPlayerTest SynthelleEarlyMixdownTest PixwellWindow
     CmObject UpdateHandlerTest UpdateHandler
-    SynthelleEntryTest SynthelleEntryBeforeInitTest SynthParameterTableTest InputDrawing)
+    SynthelleEntryTest SynthelleEntryBeforeInitTest SynthParameterTableTest InputDrawing
+    SongTrackListTest SongBuses)
 # Programs whose suites keep one entry each (none now: every program's suites share processes).
 set(TONARO_UNBATCHED_PROGRAMS)
 

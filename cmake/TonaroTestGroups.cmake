@@ -22,16 +22,10 @@ set(TONARO_STATEFUL_SUITES
     InspectorChannelSection InspectorColorSection InspectorNotepadSection InspectorSendsSection
     InspectorInstrSection InspectorMidiEffectsSection InspectorAutomationSection
     WindowedSession WindowedEqualiser WindowedEqualiserEditor EqualiserInsertEndToEnd)
-# Suites that count notices of any sender (tests/Model/Project/ModelTestSupport.h), which a case
-# before them may still be posting from a background queue.
-set(TONARO_NOTICE_COUNTING_SUITES
-    AudioController AudioCopyNameTest AudioFilePlayer AudioUndoManagerTest Automator
-    ClipboardEventPasteTest ClipboardTest EffectCatalogue EffectMediator EffectMediatorTest
-    EffectParameters EffectTarget LoopPrecache Metronome MidiTake MidiTrackChasing
-    MidiTrackEventList MidiTrackTest Mixdown Monitoring MuteSolo PadList ProjectAudioFilesTest
-    ProjectRateConversionTest ProjectTest RegionTemplate Sequencer SongBuses SongFixture
-    SNRouter SongMonitoring SongRegionEditorTest SongSelection SongTrackListTest Sonnery
-    UndoManagerRenameTest UndoManagerTest)
+# Suites of the engine's tests that count notices of any sender, which a case before them may
+# still be posting from a background queue. (The model's tests wait before each case until the
+# work earlier cases queued has run: tests/Model/QueuedWorkBarrier.cpp.)
+set(TONARO_NOTICE_COUNTING_SUITES SNRouter Sonnery)
 set(TONARO_ISOLATED_SUITES ${TONARO_STATEFUL_SUITES} ${TONARO_NOTICE_COUNTING_SUITES})
 set(TONARO_TEST_LISTER ${CMAKE_CURRENT_LIST_DIR}/TonaroListTests.cmake)
 set(TONARO_TEST_ENTRIES ${CMAKE_CURRENT_LIST_DIR}/TonaroTestEntries.cmake)

@@ -515,9 +515,13 @@ void TrackMediator::activateMidiIO() {
     io.setMidiOutEnabled(true);
 }
 
+// The wake-up waits for the main queue; a mediator gone by then (with the MIDI service it was
+// given) wakes nothing.
 void TrackMediator::sonneryEngineStarted() {
     MidiIO* io = &midiIO();
-    platform::DispatchQueue::main().async([io] { io->wakeup(); });
+    platform::DispatchQueue::main().async([io, alive = std::weak_ptr<char>(alive_)] {
+        if (alive.lock()) io->wakeup();
+    });
 }
 
 void TrackMediator::setEventHandlerForTesting(EventHandler handler) {

@@ -191,6 +191,7 @@ private:
     std::unique_ptr<MidiEventRouter> router_;
     std::mutex selectionLock_;        // one selection at a time
     bool rememberedArmState_ = false; // guarded by selectionLock_
+    std::shared_ptr<char> alive_ = std::make_shared<char>(); // queued tasks hold it weakly
     platform::ObserverToken engineStartedObserver_;
     platform::ObserverToken projectLoadedObserver_;
 };

@@ -2,6 +2,8 @@
 // A temporary TONARO_HOME for one test, removed afterwards.
 
 #include <filesystem>
+#include <optional>
+#include <string>
 
 namespace tonaro::testing {
 
@@ -15,6 +17,7 @@ public:
 
 private:
     std::filesystem::path path_;
+    std::optional<std::string> previous_; // the TONARO_HOME it replaced, given back at the end
 };
 
 } // namespace tonaro::testing

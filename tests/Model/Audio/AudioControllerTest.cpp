@@ -224,15 +224,20 @@ TEST(AudioController, ARateChangeOfTheEngineIsShownAsAnInfoOverlay) {
                  {48000.0f, "The project's sample rate was changed\nto 48 kHz."},
                  {88200.0f, "The project's sample rate was changed\nto 88.2 kHz."}};
     for (const Case& c : cases) {
-        ControllerRig rig;
-        rig.engine.engine->setSampleRate(c.rate);
         std::vector<std::string> shown;
         auto overlay = platform::NotificationCenter::defaultCenter().observe(
             "showTrovaryInfoOverlay", nullptr,
             [&](const platform::Notification& n) { shown.push_back(n.userInfo.stringValue("text")); });
+        // The controllers the process had before (the shared one, once an earlier case made it)
+        // show one each too.
         platform::post("SNSampleRateChanged");
-        ASSERT_EQ(shown.size(), 1u) << c.rate;
-        EXPECT_EQ(shown[0], c.text);
+        const size_t others = shown.size();
+        ControllerRig rig;
+        rig.engine.engine->setSampleRate(c.rate);
+        shown.clear();
+        platform::post("SNSampleRateChanged");
+        ASSERT_EQ(shown.size(), others + 1u) << c.rate;
+        for (const std::string& text : shown) EXPECT_EQ(text, c.text);
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "Sonnery/Buses/SNBus.h"
 #include "Sonnery/Player/SNPlayer.h"
+#include "Sonnery/Sonnery.h"
 #include "platform/RunLoop.h"
 #include "tests/Model/Audio/TransportTestSupport.h"
 #include "tests/Model/Project/ModelTestSupport.h"
@@ -12,6 +13,10 @@ namespace tonaro {
 namespace {
 
 struct PreviewRig {
+    // The shared engine is made before the rig's: made later (as the shared controller an earlier
+    // case left answers the rig's output notice), it would be the root made last, and the rig's
+    // player would not be woken for the preview.
+    Sonnery& shared = Sonnery::sharedInstance();
     testing::TempHome home;
     testing::SteppedClock clock;
     testing::HeadlessEngine engine;

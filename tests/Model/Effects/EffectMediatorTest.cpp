@@ -29,6 +29,7 @@
 #include "Sonnery/Input/SNAudioUnitExtNode.h"
 #include "tests/Model/Effects/EffectTestSupport.h"
 #include "tests/Model/Effects/MediatorTestSupport.h"
+#include "tests/Model/File/OwnFileManager.h"
 #include "tests/Model/Project/ModelTestSupport.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/PopupRecorder.h"
@@ -165,6 +166,7 @@ TEST(EffectParameters, DispatchFollowsTheClassAndConvertsTheValue) {
 
 struct EffectMediatorTest : ::testing::Test {
     MediatorRig rig;
+    testing::OwnFileManager files; // made in the rig's home: the default presets are the case's
     std::shared_ptr<SoundLane> track = rig.addTrack(2);
     SNBus& bus = *track->bus();
 

@@ -15,6 +15,7 @@
 #include "Model/Instr/Instrument.h"
 #include "Libraries/Synthelle/Synthelle.h"
 #include "Model/Project/MidiTrack.h"
+#include "Model/Project/Project.h"
 #include "Model/Project/SoundLane.h"
 #include "Sonnery/Buses/SNBus.h"
 #include "Sonnery/Effects/SNEffectAU.h"
@@ -51,10 +52,17 @@ std::vector<std::vector<uint8_t>> payloadsOf(const fs::path& path, const std::st
 class ProjectEffectChunksTest : public ::testing::Test, public testing::ProjectFileFixture {
 protected:
     ProjectEffectChunksTest() {
+        // The shared buses a project is written from and loaded into start empty, as the app's
+        // do before a project; a load before this case left its master's limiter on them.
+        AudioController::sharedInstance().clearBuses();
+        // Made before this case's automator stands in for the shared one, the shared project's
+        // song keeps the process's; the case's instrument changes save that project.
+        Project::sharedInstance();
         EffectMediator::setServicesForTesting({&song, &automator, nullptr, [] { return false; }});
         Automator::setSharedInstanceForTesting(&automator);
     }
     ~ProjectEffectChunksTest() override {
+        Project::sharedInstance().waitForBackgroundSaves(); // they read this case's file manager
         EffectMediator::setServicesForTesting({});
         Automator::setSharedInstanceForTesting(nullptr);
         testing::unlinkFrozenTracks(loaded);

@@ -9,6 +9,7 @@
 #include "Model/Instr/InstrLibrary.h"
 #include "Model/Instr/InstrTreeItem.h"
 #include "Model/Instr/Instrument.h"
+#include "tests/Model/File/OwnFileManager.h"
 #include "tests/Sonnery/Input/HostedUnitRig.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/TempHome.h"
@@ -32,6 +33,7 @@ protected:
     }
 
     testing::TempHome home;
+    testing::OwnFileManager files; // the units' preset folders are the case's
     testing::HostedUnitRig rig;
     InstrLibrary library;
 };

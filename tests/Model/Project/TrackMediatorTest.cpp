@@ -9,6 +9,8 @@
 #include "Model/Project/SoundLane.h"
 #include "Sonnery/Effects/SNFilter.h"
 #include "Sonnery/Input/SNAudioUnitExtNode.h"
+#include "platform/NotificationCenter.h"
+#include "platform/RunLoop.h"
 #include "tests/Model/Project/TrackMediatorTestSupport.h"
 #include "tests/Sonnery/Input/HostedUnitRig.h"
 
@@ -286,6 +288,20 @@ TEST_F(MediatorTest, SelectionsNeverOverlap) {
     for (auto& t : threads)
         t.join();
     EXPECT_EQ(most.load(), 1);
+}
+
+TEST(MediatorLifetime, AnEngineStartWakesTheMidiServiceFromTheMainQueueAndNothingOnceTheMediatorIsGone) {
+    {
+        MediatorWorld world;
+        world.midiIO.sleep();
+        platform::post("SNEngineStarted");
+        EXPECT_FALSE(world.midiIO.active()) << "woken before the main queue ran";
+        platform::MainLoop::drain();
+        EXPECT_TRUE(world.midiIO.active());
+        world.midiIO.sleep();
+        platform::post("SNEngineStarted");
+    }
+    platform::MainLoop::drain(); // the MIDI service went with the mediator
 }
 
 } // namespace
