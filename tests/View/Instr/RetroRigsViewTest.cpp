@@ -180,10 +180,16 @@ TEST_F(RetroRigsViewTest, NoteRepeatTakesTheButtonsGridAndNamesIt) {
 TEST_F(RetroRigsViewTest, ALateRepeatNoticeNeverShowsAnOlderGrid) {
     // The arpeggiator's notice reaches the panel on a queue: one that comes after a touch
     // must not write the grid the touch has just changed.
-    std::atomic<bool> done{false};
-    std::thread notices([&] {
-        while (!done.load()) platform::post("trackInstrParamChanged");
-    });
+    struct Notices {
+        std::atomic<bool> done{false};
+        std::thread poster{[this] {
+            while (!done.load()) platform::post("trackInstrParamChanged");
+        }};
+        ~Notices() {
+            done.store(true);
+            poster.join();
+        }
+    } notices;
     const CGPoint button = centreOfNode(panel.btnNoteRepeat(3));
     for (int i = 0; i < 2000; ++i) {
         tap(panel, button);
@@ -191,8 +197,6 @@ TEST_F(RetroRigsViewTest, ALateRepeatNoticeNeverShowsAnOlderGrid) {
         ASSERT_EQ(panel.noteGridLabel()->getText(), on ? "1/16" : "OFF") << "tap " << i;
         ASSERT_EQ(panel.btnNoteRepeat(3)->visible(), on) << "tap " << i;
     }
-    done.store(true);
-    notices.join();
 }
 
 TEST_F(RetroRigsViewTest, ASlideIntoTheGapKeepsThePadSoundingAndOntoAPadTakesOver) {

@@ -8,8 +8,8 @@
 
 #include "View/TrackList/DragAndDropView.h"
 #include "View/Trovary/ImportView.h"
+#include "tests/Pixwell/Rendering/SceneTestSupport.h"
 #include "tests/View/Trovary/TrovaryTestSupport.h"
-#include "tests/support/LoadScale.h"
 
 namespace tonaro {
 namespace {
@@ -98,10 +98,9 @@ TEST(TrovaryTouches, HoldingARowStartsADragAndAVerticalScrollCancelsIt) {
 
     rig.began(at);
     // The hold's timer runs on a queue: a loaded machine may run it later than the hold's length.
-    const auto deadline = testing::deadlineIn(10);
-    while (!rig.overlay.rootGroup()->visible() && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_TRUE(rig.overlay.visible()) << "the held row is lifted for dragging";
+    ASSERT_TRUE(test::waitFor([&] { return rig.overlay.rootGroup()->visible(); }))
+        << "the held row is lifted for dragging";
+    EXPECT_TRUE(rig.overlay.visible());
     EXPECT_EQ(rig.overlay.filePath(), take.string());
     EXPECT_TRUE(rig.row(take)->selected());
     EXPECT_FALSE(rig.browser().isTouched()) << "the overlay holds the touch now";
