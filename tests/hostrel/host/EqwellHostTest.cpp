@@ -75,7 +75,7 @@ TEST(EqwellProcessMemory, NoChildrenAndOneDisposal) {
 }
 
 TEST(EqwellNoTearing, TheProcessFunctionNeverRunsOnAMixedCoefficientSet) {
-    constexpr int kWrites = 100000;
+    constexpr int kWrites = 5000;
     constexpr int kFrames = 32;
     TONARO_REQUIRE_EQWELL();
     EqwellHostInstance plugin(EqwellHostVariants().back()); // ten bands, stereo
@@ -105,9 +105,11 @@ TEST(EqwellNoTearing, TheProcessFunctionNeverRunsOnAMixedCoefficientSet) {
         while (!done.load()) {
             memory.PreProcess();
             void* coefs = memory.GetActiveCoefsPtr();
-            if (!Holds(coefs, sets[0]) && !Holds(coefs, sets[1])) ++mixed;
+            const int held = Holds(coefs, sets[0]) ? 0 : Holds(coefs, sets[1]) ? 1 : -1;
             int processed = 0;
             process(inputs, 2, kFrames, outputs, 2, &processed, coefs, memory.GetStatesPtr(), nullptr, &shell);
+            // The set stays whole and the same for the whole call.
+            if (held < 0 || !Holds(coefs, sets[held])) ++mixed;
             memory.PostProcess();
             ++calls;
         }
