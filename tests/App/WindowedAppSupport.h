@@ -77,55 +77,19 @@ inline std::string xdotool(const std::string& arguments) {
     return testing::runCommand("xdotool " + arguments + " 2>/dev/null");
 }
 
+// The measures run on every capture of a waiting step, three megabytes each: they are compiled
+// optimised (WindowedAppPixels.cpp).
+
 /** Standard deviation of the grey levels in the area: text, icons and lines vary, a flat fill does not. */
-inline double detailIn(const platform::Image& image, Area a) {
-    double sum = 0, squares = 0;
-    const int n = a.w * a.h;
-    for (int y = a.y; y < a.y + a.h; ++y)
-        for (int x = a.x; x < a.x + a.w; ++x) {
-            const uint8_t* p = image.at(x, y);
-            const double grey = (p[0] + p[1] + p[2]) / 3.0;
-            sum += grey;
-            squares += grey * grey;
-        }
-    const double mean = sum / n;
-    return std::sqrt(std::max(0.0, squares / n - mean * mean));
-}
+double detailIn(const platform::Image& image, Area a);
 
 /** Share of the area's pixels whose channels differ by more than `fuzz` between the images. */
-inline double differingShare(const platform::Image& a, const platform::Image& b, Area area, int fuzz = 8) {
-    int differing = 0;
-    for (int y = area.y; y < area.y + area.h; ++y) {
-        const uint8_t *p = a.at(area.x, y), *q = b.at(area.x, y);
-        for (int x = 0; x < area.w; ++x, p += 4, q += 4)
-            differing += std::abs(p[0] - q[0]) > fuzz || std::abs(p[1] - q[1]) > fuzz || std::abs(p[2] - q[2]) > fuzz;
-    }
-    return double(differing) / (area.w * area.h);
-}
+double differingShare(const platform::Image& a, const platform::Image& b, Area area, int fuzz = 8);
 
 /** Share of the area's pixels within a small distance of the colour. */
-inline double colourShare(const platform::Image& image, Area area, int red, int green, int blue) {
-    constexpr int kFuzz = 12;
-    int matching = 0;
-    for (int y = area.y; y < area.y + area.h; ++y)
-        for (int x = area.x; x < area.x + area.w; ++x) {
-            const uint8_t* p = image.at(x, y);
-            if (std::abs(p[0] - red) <= kFuzz && std::abs(p[1] - green) <= kFuzz &&
-                std::abs(p[2] - blue) <= kFuzz)
-                ++matching;
-        }
-    return double(matching) / (area.w * area.h);
-}
+double colourShare(const platform::Image& image, Area area, int red, int green, int blue);
 
-inline double meanBrightness(const platform::Image& image) {
-    double sum = 0;
-    for (int y = 0; y < image.height; ++y)
-        for (int x = 0; x < image.width; ++x) {
-            const uint8_t* p = image.at(x, y);
-            sum += (p[0] + p[1] + p[2]) / 3.0;
-        }
-    return sum / (double(image.width) * image.height * 255);
-}
+double meanBrightness(const platform::Image& image);
 
 /** The app's process with its window on the test's display; `arguments` go on its command line. */
 class WindowedApp {

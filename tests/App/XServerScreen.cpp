@@ -2,7 +2,10 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
 #include <dlfcn.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -14,9 +17,23 @@ namespace {
 using OpenDisplay = Display* (*)(const char*);
 using CloseDisplay = int (*)(Display*);
 using GetImage = XImage* (*)(Display*, Drawable, int, int, unsigned, unsigned, unsigned long, int);
+using Sync = int (*)(Display*, Bool);
+using SetErrorHandler = XErrorHandler (*)(XErrorHandler);
+using ShmQueryExtension = Bool (*)(Display*);
+using ShmCreateImage = XImage* (*)(Display*, Visual*, unsigned, int, char*, XShmSegmentInfo*, unsigned, unsigned);
+using ShmAttachDetach = Bool (*)(Display*, XShmSegmentInfo*);
+using ShmGetImage = Bool (*)(Display*, Drawable, XImage*, int, int, unsigned long);
 
 template <typename F> F symbolOf(void* library, const char* name) {
     return library ? reinterpret_cast<F>(dlsym(library, name)) : nullptr;
+}
+
+/** Set by the error handler that stands in while a segment is attached: the server refused it. */
+bool attachRefused = false;
+
+int noteAttachRefused(Display*, XErrorEvent*) {
+    attachRefused = true;
+    return 0;
 }
 
 /** The share of a channel mask's range that `pixel` holds, as 0..255. */
@@ -53,21 +70,94 @@ __attribute__((no_sanitize("address"))) void copyXrgbRows(const XImage& image, p
 
 } // namespace
 
+struct XServerScreen::SharedImage {
+    SharedImage(Display* d, void* e, int w, int h) : display(d), extension(e), width(w), height(h) {}
+    SharedImage(const SharedImage&) = delete;
+    SharedImage& operator=(const SharedImage&) = delete;
+    ~SharedImage() {
+        const auto detach = symbolOf<ShmAttachDetach>(extension, "XShmDetach");
+        if (attached && detach) detach(display, &info);
+        if (image) {
+            // The pixels are the segment's, not the image's to free.
+            image->data = nullptr;
+            XDestroyImage(image);
+        }
+        if (info.shmaddr) shmdt(info.shmaddr);
+    }
+
+    Display* display;
+    void* extension;
+    int width, height;
+    XShmSegmentInfo info{};
+    XImage* image = nullptr;
+    bool attached = false;
+};
+
 XServerScreen::XServerScreen() {
     library_ = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
     if (const auto open = symbolOf<OpenDisplay>(library_, "XOpenDisplay")) display_ = open(nullptr);
+    extensionLibrary_ = dlopen("libXext.so.6", RTLD_NOW | RTLD_LOCAL);
+    const auto query = symbolOf<ShmQueryExtension>(extensionLibrary_, "XShmQueryExtension");
+    sharingFailed_ = !display_ || !query || !query(static_cast<Display*>(display_));
 }
 
 XServerScreen::~XServerScreen() {
+    shared_.reset();
     if (const auto close = symbolOf<CloseDisplay>(library_, "XCloseDisplay"); close && display_)
         close(static_cast<Display*>(display_));
-    // The library stays loaded: the X client library does not support being unloaded.
+    // The libraries stay loaded: the X client libraries do not support being unloaded.
+}
+
+XServerScreen::SharedImage* XServerScreen::sharedImage(int width, int height) const {
+    if (shared_ && shared_->width == width && shared_->height == height) return shared_.get();
+    shared_.reset();
+    if (sharingFailed_) return nullptr;
+    auto* display = static_cast<Display*>(display_);
+    const auto create = symbolOf<ShmCreateImage>(extensionLibrary_, "XShmCreateImage");
+    const auto attach = symbolOf<ShmAttachDetach>(extensionLibrary_, "XShmAttach");
+    const auto sync = symbolOf<Sync>(library_, "XSync");
+    const auto setErrorHandler = symbolOf<SetErrorHandler>(library_, "XSetErrorHandler");
+    if (!create || !attach || !sync || !setErrorHandler) return sharingFailed_ = true, nullptr;
+    const int screen = DefaultScreen(display);
+    // The image keeps a pointer to the segment's record: the record stays where it is made.
+    auto shared = std::make_unique<SharedImage>(display, extensionLibrary_, width, height);
+    XShmSegmentInfo& info = shared->info;
+    shared->image = create(display, DefaultVisual(display, screen), unsigned(DefaultDepth(display, screen)), ZPixmap,
+                           nullptr, &info, unsigned(width), unsigned(height));
+    if (!shared->image) return sharingFailed_ = true, nullptr;
+    info.shmid = shmget(IPC_PRIVATE, size_t(shared->image->bytes_per_line) * size_t(shared->image->height),
+                        IPC_CREAT | 0600);
+    void* address = info.shmid < 0 ? reinterpret_cast<void*>(-1) : shmat(info.shmid, nullptr, 0);
+    if (address == reinterpret_cast<void*>(-1)) {
+        if (info.shmid >= 0) shmctl(info.shmid, IPC_RMID, nullptr);
+        return sharingFailed_ = true, nullptr;
+    }
+    info.shmaddr = shared->image->data = static_cast<char*>(address);
+    info.readOnly = False;
+    // A server that cannot reach the segment answers with an error, not a failed call.
+    attachRefused = false;
+    const XErrorHandler previous = setErrorHandler(noteAttachRefused);
+    shared->attached = attach(display, &info) && sync(display, False) >= 0 && !attachRefused;
+    setErrorHandler(previous);
+    // Removed once both sides have let go of it.
+    shmctl(info.shmid, IPC_RMID, nullptr);
+    if (!shared->attached) return sharingFailed_ = true, nullptr;
+    shared_ = std::move(shared);
+    return shared_.get();
 }
 
 std::optional<platform::Image> XServerScreen::capture(int x, int y, int width, int height) const {
     const auto getImage = symbolOf<GetImage>(library_, "XGetImage");
     auto* display = static_cast<Display*>(display_);
     if (!getImage || !display || width <= 0 || height <= 0) return std::nullopt;
+    if (SharedImage* shared = sharedImage(width, height); shared && isLittleEndianXrgb(*shared->image)) {
+        const auto getShared = symbolOf<ShmGetImage>(extensionLibrary_, "XShmGetImage");
+        if (getShared && getShared(display, DefaultRootWindow(display), shared->image, x, y, AllPlanes)) {
+            platform::Image out(width, height);
+            copyXrgbRows(*shared->image, out);
+            return out;
+        }
+    }
     XImage* image = getImage(display, DefaultRootWindow(display), x, y, unsigned(width), unsigned(height),
                              AllPlanes, ZPixmap);
     if (!image) return std::nullopt;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -8,7 +9,9 @@
 namespace tonaro::testing {
 
 /** Reads pixels back from an X server (the display in DISPLAY), as a person would see them.
-    Loads the X client library at run time, so test programs need not link it. */
+    Loads the X client libraries at run time, so test programs need not link them. Where the
+    server shares memory with its clients (MIT-SHM), the pixels come through one segment that
+    is kept from capture to capture, not through the connection. */
 class XServerScreen {
 public:
     /** Connects to the display; connected() tells whether that worked. */
@@ -23,8 +26,16 @@ public:
     std::optional<platform::Image> capture(int x, int y, int width, int height) const;
 
 private:
+    struct SharedImage;
+    /** An image in a shared segment of the last capture's size, made on the first capture of that size; none
+        where the server cannot share one. */
+    SharedImage* sharedImage(int width, int height) const;
+
     void* library_ = nullptr;
+    void* extensionLibrary_ = nullptr;
     void* display_ = nullptr;
+    mutable std::unique_ptr<SharedImage> shared_;
+    mutable bool sharingFailed_ = false;
 };
 
 } // namespace tonaro::testing
