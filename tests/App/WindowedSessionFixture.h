@@ -31,8 +31,8 @@ constexpr int kBrowserCloseX = 1003, kBrowserCloseY = 403;
 /** The template song's audio track header. */
 constexpr int kAudioTrackHeaderX = 300;
 constexpr int kListNameX = 330, kFirstListRowY = 438, kListRowHeight = 34;
-/** The icon column of a file row, where a touch starts dragging the file. */
-constexpr int kListIconX = 238;
+/** The icon column of a file row, where a touch starts dragging the file, and of a folder's. */
+constexpr int kListIconX = 238, kFolderIconX = 222;
 /** The name prompt of a new project and its OK button. */
 constexpr int kPromptFieldX = 510, kPromptFieldY = 294, kPromptOkX = 406, kPromptOkY = 340;
 /** The whole window. */
@@ -96,9 +96,20 @@ protected:
         the audio track. */
     void dropFileOnAudioTrack() {
         test::WindowedApp& w = *app;
-        w.click(kCategoryX, kAudioCategoryY);
+        ASSERT_TRUE(stepChanges("audio-category", kLowerHalf, [&] { w.click(kCategoryX, kAudioCategoryY); }));
         ASSERT_TRUE(stepChanges("audio-files", kLowerHalf,
                                 [&] { w.click(kListNameX, kFirstListRowY + kListRowHeight); }));
+        // The folder's files are read in the background: its row opens once they are listed.
+        const int fileRowY = kFirstListRowY + 2 * kListRowHeight;
+        const Area folderIcon{kFolderIconX - 10, fileRowY - 10, 20, 20}, fileIcon{kListIconX - 10, fileRowY - 10, 20, 20};
+        ASSERT_TRUE(test::waitFor(
+            [&] {
+                shown = app->capture();
+                return shown && test::colourShare(*shown, folderIcon, 158, 137, 75) < 0.05 &&
+                       test::detailIn(*shown, fileIcon) > 12;
+            },
+            test::kWindowStepSeconds))
+            << "the file was not listed in its folder\n" << w.log();
         ASSERT_TRUE(stepChanges(
             "dropped", kAudioRow,
             [&] { w.drag(kListIconX, kFirstListRowY + 2 * kListRowHeight, kAudioDropX, kAudioRowY, 30); }))
