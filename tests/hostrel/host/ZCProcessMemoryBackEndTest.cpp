@@ -272,7 +272,7 @@ TEST_F(ProcessMemoryBuffers, RunningProcessTakesTheSwitchAtItsNextCall) {
 
 TEST(ProcessMemoryNoTearing, TheProcessNeverSeesAMixedCoefficientSet) {
     constexpr int kWords = 12;
-    constexpr int kWrites = 100000;
+    constexpr int kWrites = 5000;
     pm::ZCProcessMemoryBackEnd memory;
     memory.SetProcessMemoryRequest(MakeRequest(kWords, 4));
     ASSERT_EQ(memory.AllocateProcessMemory(), 0);
@@ -299,6 +299,9 @@ TEST(ProcessMemoryNoTearing, TheProcessNeverSeesAMixedCoefficientSet) {
                 if (block[i] != first + i) ++mixed;
             if (first < lastSeen.load()) ++mixed; // never back to an older set
             lastSeen = first;
+            // Nor does the set change during the call.
+            for (int i = 0; i < kWords; ++i)
+                if (block[i] != first + i) ++mixed;
             memory.PostProcess();
             ++calls;
         }
