@@ -79,6 +79,8 @@ public:
     /** Caches fill on "soundCacheQueue" (default) or, when off, on the rendering thread. */
     bool backgroundCaching() const { return backgroundCaching_.load(std::memory_order_relaxed); }
     void setBackgroundCaching(bool v) { backgroundCaching_.store(v, std::memory_order_relaxed); }
+    /** Tests: returns once every task the audio thread queued has run. */
+    void waitForQueuedTasksForTesting() const { waitForQueuedTasks(); }
 
     // Adding and removing voices (any thread but the audio thread)
 

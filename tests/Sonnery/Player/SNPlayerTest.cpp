@@ -485,7 +485,8 @@ TEST_F(SNPlayerTest, AddingAVoiceWakesTheEngine) {
 }
 
 // A cross-faded loop is a chain of voices; each next pass is made off the audio thread
-// before it is needed, so the render cycles allocate nothing.
+// before it is needed, so the render cycles allocate nothing. Each cycle follows the work the
+// last one queued, as a device's cycles do on a machine that keeps up.
 TEST_F(SNPlayerTest, CrossFadedLoopChainsPassesWithoutAllocatingOnTheAudioThread) {
     auto first = testing::makeVoice(crossFadedSound(2048), bus_);
     player_.addSource(first);
@@ -493,7 +494,7 @@ TEST_F(SNPlayerTest, CrossFadedLoopChainsPassesWithoutAllocatingOnTheAudioThread
     ASSERT_TRUE(eventually([&] { return first->nextSustainPassReady(); }));
     std::set<uint32_t> passes;
     for (int i = 0; i < 80; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        player_.waitForQueuedTasksForTesting();
         allocations += cycle();
         const uint16_t playing = player_.getNumPlayingSources();
         ASSERT_GE(playing, 1) << "cycle " << i;
