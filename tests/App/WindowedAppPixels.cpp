@@ -12,7 +12,8 @@ namespace {
 
 void requireInside(const platform::Image& image, Area a) {
     const bool inside = a.x >= 0 && a.y >= 0 && a.w > 0 && a.h > 0 && a.x + a.w <= image.width &&
-                        a.y + a.h <= image.height && image.pixels.size() >= size_t(image.width) * image.height * 4;
+                        a.y + a.h <= image.height &&
+                        image.pixels.size() >= size_t(image.width) * image.height * 4;
     if (inside) return;
     std::fprintf(stderr, "area %d,%d %dx%d lies outside the %dx%d image\n", a.x, a.y, a.w, a.h, image.width,
                  image.height);
@@ -43,7 +44,8 @@ double differingShare(const platform::Image& a, const platform::Image& b, Area a
     for (int y = area.y; y < area.y + area.h; ++y) {
         const uint8_t *p = a.at(area.x, y), *q = b.at(area.x, y);
         for (int x = 0; x < area.w; ++x, p += 4, q += 4)
-            differing += std::abs(p[0] - q[0]) > fuzz || std::abs(p[1] - q[1]) > fuzz || std::abs(p[2] - q[2]) > fuzz;
+            differing +=
+                std::abs(p[0] - q[0]) > fuzz || std::abs(p[1] - q[1]) > fuzz || std::abs(p[2] - q[2]) > fuzz;
     }
     return double(differing) / (area.w * area.h);
 }

@@ -31,8 +31,10 @@ constexpr int kBrowserCloseX = 1003, kBrowserCloseY = 403;
 /** The template song's audio track header. */
 constexpr int kAudioTrackHeaderX = 300;
 constexpr int kListNameX = 330, kFirstListRowY = 438, kListRowHeight = 34;
-/** The icon column of a file row, where a touch starts dragging the file, and of a folder's. */
+/** The icon column of a file row, where a touch starts dragging the file, and of a folder's;
+    the colour of a folder's icon. */
 constexpr int kListIconX = 238, kFolderIconX = 222;
+constexpr int kFolderRed = 158, kFolderGreen = 137, kFolderBlue = 75;
 /** The name prompt of a new project and its OK button. */
 constexpr int kPromptFieldX = 510, kPromptFieldY = 294, kPromptOkX = 406, kPromptOkY = 340;
 /** The whole window. */
@@ -99,20 +101,21 @@ protected:
         ASSERT_TRUE(stepChanges("audio-category", kLowerHalf, [&] { w.click(kCategoryX, kAudioCategoryY); }));
         ASSERT_TRUE(stepChanges("audio-files", kLowerHalf,
                                 [&] { w.click(kListNameX, kFirstListRowY + kListRowHeight); }));
-        // The folder's files are read in the background: its row opens once they are listed.
+        // The folder's files are read in the background: the row under it is the file's once
+        // they are listed, with a file's icon and no folder's.
         const int fileRowY = kFirstListRowY + 2 * kListRowHeight;
-        const Area folderIcon{kFolderIconX - 10, fileRowY - 10, 20, 20}, fileIcon{kListIconX - 10, fileRowY - 10, 20, 20};
+        const Area folderIcon{kFolderIconX - 10, fileRowY - 10, 20, 20};
+        const Area fileIcon{kListIconX - 10, fileRowY - 10, 20, 20};
         ASSERT_TRUE(test::waitFor(
             [&] {
                 shown = app->capture();
-                return shown && test::colourShare(*shown, folderIcon, 158, 137, 75) < 0.05 &&
-                       test::detailIn(*shown, fileIcon) > 12;
+                return shown && test::detailIn(*shown, fileIcon) > 12 &&
+                       test::colourShare(*shown, folderIcon, kFolderRed, kFolderGreen, kFolderBlue) < 0.05;
             },
             test::kWindowStepSeconds))
             << "the file was not listed in its folder\n" << w.log();
-        ASSERT_TRUE(stepChanges(
-            "dropped", kAudioRow,
-            [&] { w.drag(kListIconX, kFirstListRowY + 2 * kListRowHeight, kAudioDropX, kAudioRowY, 30); }))
+        ASSERT_TRUE(stepChanges("dropped", kAudioRow,
+                                [&] { w.drag(kListIconX, fileRowY, kAudioDropX, kAudioRowY, 30); }))
             << "no region on the audio track\n"
             << w.log();
     }

@@ -20,7 +20,8 @@ using GetImage = XImage* (*)(Display*, Drawable, int, int, unsigned, unsigned, u
 using Sync = int (*)(Display*, Bool);
 using SetErrorHandler = XErrorHandler (*)(XErrorHandler);
 using ShmQueryExtension = Bool (*)(Display*);
-using ShmCreateImage = XImage* (*)(Display*, Visual*, unsigned, int, char*, XShmSegmentInfo*, unsigned, unsigned);
+using ShmCreateImage = XImage* (*)(Display*, Visual*, unsigned, int, char*, XShmSegmentInfo*, unsigned,
+                                   unsigned);
 using ShmAttachDetach = Bool (*)(Display*, XShmSegmentInfo*);
 using ShmGetImage = Bool (*)(Display*, Drawable, XImage*, int, int, unsigned long);
 
@@ -57,7 +58,8 @@ bool isLittleEndianXrgb(const XImage& image) {
     checks, a call for each of the byte accesses, took a fifth of a windowed test's time. */
 __attribute__((no_sanitize("address"))) void copyXrgbRows(const XImage& image, platform::Image& out) {
     for (int row = 0; row < out.height; ++row) {
-        const auto* in = reinterpret_cast<const uint8_t*>(image.data) + size_t(row) * size_t(image.bytes_per_line);
+        const auto* in =
+            reinterpret_cast<const uint8_t*>(image.data) + size_t(row) * size_t(image.bytes_per_line);
         uint8_t* p = out.at(0, row);
         for (int column = 0; column < out.width; ++column, in += 4, p += 4) {
             p[0] = in[2];
@@ -122,8 +124,8 @@ XServerScreen::SharedImage* XServerScreen::sharedImage(int width, int height) co
     // The image keeps a pointer to the segment's record: the record stays where it is made.
     auto shared = std::make_unique<SharedImage>(display, extensionLibrary_, width, height);
     XShmSegmentInfo& info = shared->info;
-    shared->image = create(display, DefaultVisual(display, screen), unsigned(DefaultDepth(display, screen)), ZPixmap,
-                           nullptr, &info, unsigned(width), unsigned(height));
+    shared->image = create(display, DefaultVisual(display, screen), unsigned(DefaultDepth(display, screen)),
+                           ZPixmap, nullptr, &info, unsigned(width), unsigned(height));
     if (!shared->image) return sharingFailed_ = true, nullptr;
     info.shmid = shmget(IPC_PRIVATE, size_t(shared->image->bytes_per_line) * size_t(shared->image->height),
                         IPC_CREAT | 0600);
