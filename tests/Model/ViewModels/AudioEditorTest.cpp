@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <mutex>
 #include <thread>
@@ -144,8 +145,9 @@ TEST_F(AudioEditorModel, ThePreviewStopsAtTheRightMarkerOrLoopsToTheLeft) {
     editor->setMarkerRight(0.3f);
     editor->setCursor(0.2f);
     editor->play();
-    ASSERT_TRUE(waitUntil([&] { return !editor->playing(); }));
-    EXPECT_FLOAT_EQ(editor->cursor(), 0.2f) << "back at the left marker";
+    // The stop pauses at the marker, then puts the cursor back: the state after both.
+    ASSERT_TRUE(waitUntil([&] { return !editor->playing() && std::abs(editor->cursor() - 0.2f) < 1e-6f; }))
+        << "not back at the left marker: playing " << editor->playing() << ", cursor " << editor->cursor();
 
     editor->setLooping(true);
     editor->setMarkerLeft(0.1f);
@@ -172,9 +174,9 @@ TEST_F(AudioEditorModel, BehindTheRightMarkerThePreviewRunsToTheEnd) {
     editor->setCursor(0.3f);
     const auto begun = std::chrono::steady_clock::now();
     editor->play();
-    ASSERT_TRUE(waitUntil([&] { return !editor->playing(); }));
+    ASSERT_TRUE(waitUntil([&] { return !editor->playing() && editor->cursor() == 0; }))
+        << "not back at the start: playing " << editor->playing() << ", cursor " << editor->cursor();
     EXPECT_GE(std::chrono::steady_clock::now() - begun, 150ms) << "0.2 s to the sound's end";
-    EXPECT_FLOAT_EQ(editor->cursor(), 0);
 
     editor->setCursor(0.5f);
     EXPECT_FALSE(editor->startTimerMarkerRight()) << "at the end: stopped at once";
