@@ -71,11 +71,8 @@ protected:
         app = std::make_unique<test::WindowedApp>(home.path(), arguments);
         ASSERT_TRUE(app->findWindow()) << "no window appeared\n" << app->log();
         // The first project is drawn once the browser lists its projects.
-        ASSERT_TRUE(test::waitFor(
-            [&] {
-                shown = app->capture();
-                return shown && test::detailIn(*shown, {200, 425, 600, 100}) > 12;
-            },
+        ASSERT_TRUE(waitUntilShown(
+            [](const platform::Image& s) { return test::detailIn(s, {200, 425, 600, 100}) > 12; },
             test::kWindowLoadSeconds))
             << app->log();
     }
@@ -106,14 +103,11 @@ protected:
         const int fileRowY = kFirstListRowY + 2 * kListRowHeight;
         const Area folderIcon{kFolderIconX - 10, fileRowY - 10, 20, 20};
         const Area fileIcon{kListIconX - 10, fileRowY - 10, 20, 20};
-        ASSERT_TRUE(test::waitFor(
-            [&] {
-                shown = app->capture();
-                return shown && test::detailIn(*shown, fileIcon) > 12 &&
-                       test::colourShare(*shown, folderIcon, kFolderRed, kFolderGreen, kFolderBlue) < 0.05;
-            },
-            test::kWindowStepSeconds))
-            << "the file was not listed in its folder\n" << w.log();
+        ASSERT_TRUE(waitUntilShown([&](const platform::Image& s) {
+            return test::detailIn(s, fileIcon) > 12 &&
+                   test::colourShare(s, folderIcon, kFolderRed, kFolderGreen, kFolderBlue) < 0.05;
+        })) << "the file was not listed in its folder\n"
+            << w.log();
         ASSERT_TRUE(stepChanges("dropped", kAudioRow,
                                 [&] { w.drag(kListIconX, fileRowY, kAudioDropX, kAudioRowY, 30); }))
             << "no region on the audio track\n"
@@ -154,12 +148,8 @@ protected:
         ASSERT_TRUE(stepChanges("equaliser-panel", kLowerHalf,
                                 [&] { w.click(kEqualiserX, freeSlotY); }));
         // The editor's picture follows the panel: its knobs show, not the track lanes behind it.
-        const bool editor = test::waitFor(
-            [&] {
-                shown = w.capture();
-                return shown && test::detailIn(*shown, kEqualiserKnobs) > 12;
-            },
-            test::kWindowStepSeconds);
+        const bool editor =
+            waitUntilShown([](const platform::Image& s) { return test::detailIn(s, kEqualiserKnobs) > 12; });
         if (shown) shown->writePng(test::shotPath("equaliser-editor", shots).string());
         ASSERT_TRUE(editor) << "the equaliser's editor did not show\n" << w.log();
     }
@@ -175,10 +165,9 @@ protected:
         // The browser keeps the category it showed last: its list changes only the first time.
         const std::optional<platform::Image> browser = shown;
         w.click(kCategoryX, kMixdownCategoryY);
-        test::waitFor(
-            [&] {
-                shown = w.capture();
-                return shown && browser && test::differingShare(*shown, *browser, kLowerHalf) > 0.01;
+        waitUntilShown(
+            [&](const platform::Image& s) {
+                return browser && test::differingShare(s, *browser, kLowerHalf) > 0.01;
             },
             2);
         EXPECT_TRUE(stepChanges("mixdown-panel", kLowerHalf, [&] { w.click(kListNameX, kFirstListRowY); }));
@@ -199,6 +188,18 @@ protected:
         if (const auto done = w.capture()) done->writePng(test::shotPath("mixed-down", shots).string());
         EXPECT_TRUE(written) << "no mixdown was written\n" << w.log();
         return written ? mixdown : std::filesystem::path();
+    }
+
+    /** Captures the window into `shown` until `holds` is true of it, for up to `seconds` of an idle
+        machine (stretched by the load). */
+    bool waitUntilShown(const std::function<bool(const platform::Image&)>& holds,
+                        double seconds = test::kWindowStepSeconds) {
+        return test::waitFor(
+            [&] {
+                shown = app->capture();
+                return shown && holds(*shown);
+            },
+            seconds);
     }
 
     /** Does `act` and waits until more than `share` of the area looks different from before
