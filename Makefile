@@ -43,11 +43,13 @@ test-build: setup $(TEST_DIR)/build.ninja
 
 # An entry that fails runs again, up to twice: the end-to-end entries drive the whole app in
 # real time, and a machine loaded by all jobs at once can outlast their waits.
-# The run gets a home of its own, so that no test reads or writes the user's files.
+# The run gets a home of its own, so that no test reads or writes the user's files. It ends with
+# the cases that skipped and why (ctest counts them as passed).
 test-run:
 	home=$$(mktemp -d) && cd $(TEST_DIR) && TONARO_HOME=$$home ASAN_OPTIONS=detect_leaks=1 \
 		UBSAN_OPTIONS=print_stacktrace=1 ctest -j $(TEST_JOBS) --output-on-failure --timeout 300 \
-		--repeat until-pass:3; status=$$?; rm -rf "$$home"; exit $$status
+		--repeat until-pass:3; status=$$?; rm -rf "$$home"; \
+		$(CURDIR)/scripts/list-skipped-tests.sh Testing/Temporary/LastTest.log; exit $$status
 
 # The fuzz harnesses with libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer (clang).
 $(FUZZ_DIR)/build.ninja: | setup
@@ -70,7 +72,8 @@ $(TSAN_DIR)/build.ninja: | setup
 tsan: setup $(TSAN_DIR)/build.ninja
 	cmake --build $(TSAN_DIR) -j $(JOBS) --target $(TSAN_PROGRAMS)
 	cd $(TSAN_DIR) && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$(CURDIR)/tests/tsan-suppressions.txt" \
-		ctest -j $(JOBS) --output-on-failure --timeout 600 -L '^($(shell echo $(TSAN_PROGRAMS) | tr ' ' '|'))$$'
+		ctest -j $(JOBS) --output-on-failure --timeout 600 -L '^($(shell echo $(TSAN_PROGRAMS) | tr ' ' '|'))$$'; \
+		status=$$?; $(CURDIR)/scripts/list-skipped-tests.sh Testing/Temporary/LastTest.log; exit $$status
 
 bench: setup $(BENCH_DIR)/build.ninja
 	cmake --build $(BENCH_DIR) -j $(JOBS)

@@ -30,13 +30,14 @@ set(TONARO_UNBATCHED_PROGRAMS)
 # more than most suites. The entries stay far under the 300-second limit on a loaded two-core
 # machine (the largest took 17 CPU-seconds, 26 s on a loaded machine). A suite that drives the
 # app in real time (its name holds "EndToEnd" or "Windowed") or that took 8 CPU-seconds or more
-# alone runs in an entry of its own, named by the suite.
+# alone runs in an entry of its own, named by the suite; so does a suite that must be the first
+# in its process to open a once-a-process object (the main bundle).
 set(TONARO_SUITES_PER_ENTRY 20)
 set(TONARO_ALONE_PATTERN "EndToEnd|Windowed")
 set(TONARO_ALONE_SUITES
     AppEffectSet/EffectSetControlAudit BLFXSingleComponentProcessing
     BuiltInEffects/EffectControlAudit BuiltInEffects/EffectFamilyContract Cases/SynthRepeatTest
-    CatalogueWrappers/WrapperControlAudit EqwellProcess KillSafeTransferTest
+    CatalogueWrappers/WrapperControlAudit EqwellProcess InstrFileIOBundleTest KillSafeTransferTest
     LetGoOf/EditorReleaseThreads MidiEditorViewDrawing MixdownOfLoadedProjectTest
     ProjectFileLoadTest QuarviAudioUnitLifeCycle QuarviAudioUnitRender ResourceManagerStressTest
     RubberBandTimeStretch SNSoundEditTest Settings/SynthDelayTest

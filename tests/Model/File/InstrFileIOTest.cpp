@@ -390,7 +390,11 @@ TEST_F(InstrFileIOTest, SeekFileSearchesLibraryThenTemporaryThenDocuments) {
     EXPECT_EQ(io.seekFile("Y.tqi"), std::nullopt);
 }
 
-TEST_F(InstrFileIOTest, SeekFilePrefersABundleResource) {
+/** The main bundle is opened once a process: this suite runs in a process of its own, so the
+    bundle is first opened here. */
+class InstrFileIOBundleTest : public InstrFileIOTest {};
+
+TEST_F(InstrFileIOBundleTest, SeekFilePrefersABundleResource) {
     const stdfs::path resources = home.path() / "resources";
     stdfs::create_directories(resources);
     setenv("TONARO_RESOURCES", resources.c_str(), 1);
