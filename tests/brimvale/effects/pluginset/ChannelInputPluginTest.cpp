@@ -101,7 +101,7 @@ TEST(InputFilterPlugin, SixtyFourBitSamplesAreRefused) {
 }
 
 TEST(InputFilterPlugin, SilentBlocksReportTheStatusInTheSynthBuild) {
-    if constexpr (!ChannelInputKmx::kReportsWithTheChanges) GTEST_SKIP();
+    if constexpr (!ChannelInputKmx::kReportsWithTheChanges) GTEST_SKIP() << kOnlyTheSynthSide;
     ProcessorRig<ChannelInputKmx> rig;
     std::vector<float> left(size_t(rig.kBlock)), right(size_t(rig.kBlock));
     float* channels[] = {left.data(), right.data()};
@@ -129,7 +129,7 @@ TEST(InputFilterPlugin, SilentBlocksReportTheStatusInTheSynthBuild) {
 }
 
 TEST(InputFilterPlugin, TheFirstBlockAfterAStateLoadIsProcessedInFull) {
-    if constexpr (!ChannelInputKmx::kLoadedStateProcessedInFull) GTEST_SKIP();
+    if constexpr (!ChannelInputKmx::kLoadedStateProcessedInFull) GTEST_SKIP() << kOnlyTheSynthSide;
     ProcessorRig<ChannelInputKmx> rig;
     for (int32_t i = 0; i < 3; ++i)
         rig.block(1000.0, 0.5);

@@ -81,7 +81,7 @@ std::unique_ptr<CompressorAlgo> defaultCompressor(int32_t channels = 1) {
 }
 
 TEST(CompressorAlgoTest, HighRatioForcesTwentyAndRestoresTheLastRatio) {
-    if constexpr (!kCompressorHasHighRatioAndDryMix) GTEST_SKIP();
+    if constexpr (!kCompressorHasHighRatioAndDryMix) GTEST_SKIP() << kOnlyTheSynthSide;
     auto algo = defaultCompressor();
     EXPECT_EQ(algo->compressionRatio(), 2.0f);
     algo->setParameter(CompressorAlgo::kHighRatio, 1.0);
@@ -93,7 +93,7 @@ TEST(CompressorAlgoTest, HighRatioForcesTwentyAndRestoresTheLastRatio) {
 }
 
 TEST(CompressorAlgoTest, DryMixAddsTheInputAlignedWithTheCompressedSignal) {
-    if constexpr (!kCompressorHasHighRatioAndDryMix) GTEST_SKIP();
+    if constexpr (!kCompressorHasHighRatioAndDryMix) GTEST_SKIP() << kOnlyTheSynthSide;
     struct Case {
         double live;
         int32_t channels;
@@ -141,7 +141,7 @@ TEST(CompressorAlgoTest, DryMixAddsTheInputAlignedWithTheCompressedSignal) {
 }
 
 TEST(CompressorImpTest, AStateWithoutHighRatioAndDryMixTurnsBothOff) {
-    if constexpr (!kCompressorHasHighRatioAndDryMix) GTEST_SKIP();
+    if constexpr (!kCompressorHasHighRatioAndDryMix) GTEST_SKIP() << kOnlyTheSynthSide;
     CompressorImp imp(kBlock, kRate);
     auto entry = [&](int32_t id) {
         for (int32_t i = 0; i < imp.getParameterCount(); ++i)
@@ -271,7 +271,7 @@ TEST(CompressorPlugin, TheReductionMeterSpansFortyDecibelsInTheSynthBuild) {
 }
 
 TEST(CompressorController, HighRatioMarksTheCurveData) {
-    if constexpr (!kCompressorHasHighRatioAndDryMix) GTEST_SKIP();
+    if constexpr (!kCompressorHasHighRatioAndDryMix) GTEST_SKIP() << kOnlyTheSynthSide;
     auto* controller = new CompressorController();
     controller->initialize(static_cast<IHostApplication*>(Kmx::AudioHost::instance()));
     ASSERT_NE(controller->curveData(), nullptr);

@@ -32,6 +32,9 @@ namespace plugintest {
 
 using namespace Brimvale::Kmx;
 
+/** Why a case of the synth side's behaviour skips in the app side's program (both build these tests). */
+inline constexpr const char* kOnlyTheSynthSide = "the synth side's behaviour: runs in the synth side's program";
+
 /** A growable memory stream; with a state type its attributes answer "StateType". */
 class StateStream final : public Brimvale::FObject, public Brimvale::IBStream, public IStreamAttributes {
 public:
