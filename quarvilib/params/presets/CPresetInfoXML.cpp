@@ -20,16 +20,17 @@
 namespace qrQuarviV12_6_0_140::Preset {
 namespace {
 
-/** The number the whole text is (whatever the locale); none when it is no finite number. */
-std::optional<double> FiniteNumber(std::string_view text) {
+/** The finite number the text begins with (whatever the locale); none when it begins with none. */
+std::optional<double> LeadingNumber(std::string_view text) {
     if (!text.empty() && text.front() == '+') text.remove_prefix(1);
     double value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) return std::nullopt;
+    if (error != std::errc() || end == text.data() || !std::isfinite(value)) return std::nullopt;
     return value;
 }
 
-/** A state read as a number: whole, within the integers a state list holds. */
+/** A state read as a number: whole, within the integers a state list holds (a larger one is
+    limited to the scale when loaded). */
 int32_t StateOf(double number) {
     return int32_t(std::clamp(number, double(std::numeric_limits<int32_t>::min()),
                               double(std::numeric_limits<int32_t>::max())));
@@ -212,7 +213,7 @@ int ReadFromXML_sPresetData(const XML::CXMLElement& element, bool oldNumbers, sP
             CommaToPointInNumber(piece);
         }
         const bool unused = piece == PRESET_PARAM_UNUSE_SYMBOL;
-        const std::optional<double> number = FiniteNumber(piece);
+        const std::optional<double> number = LeadingNumber(piece);
         const bool damaged = valueKind && !unused && piece != PRESET_PARAM_RESET_SYMBOL && !number;
         // A value that is no number loads as the parameter's reset value.
         if (damaged) ++data.damagedValues;
