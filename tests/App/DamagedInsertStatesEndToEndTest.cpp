@@ -1,7 +1,8 @@
 // The headless app with the shipped equaliser chosen for an audio track's insert, its band boosted
 // and saved; the project file's stored settings of the insert then given as a list of states.
 // A list of values that are no number loads the equaliser at its defaults, one of values beyond
-// the scale at the scale's end; a list of its own states loads them.
+// the scale at the scale's end, and the plug-in reports them; a list of its own states, like the
+// file as saved, loads them and reports nothing.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "Model/File/FileManager.h"
+#include "quarvilib/runtime/selectors/PluginInfoSelectors.h"
 #include "tests/App/EqualiserSlotSupport.h"
 #include "tests/support/TempHome.h"
 
@@ -68,10 +70,16 @@ size_t giveStatesLists(Bytes& bytes, const std::vector<std::string>& pieces) {
     return given;
 }
 
+/** What a load of the insert gives. */
+enum class Outcome { kSaved, kListed, kDefaults, kScaleEnd };
+
 struct Case {
     const char* what;
-    /** A piece for the parameter of each index; empty: the saved state of the parameter. */
-    std::string piece;
+    /** The piece for each parameter; empty: the saved state of each; null: the file as saved. */
+    const char* piece;
+    Outcome outcome;
+    /** The plug-in reports values it replaced or limited. */
+    bool damaged;
 };
 
 class DamagedInsertStatesScript {
@@ -96,22 +104,25 @@ public:
         unit.reset();
 
         const Case cases[] = {
-            {"its own states", ""},
-            {"not a number", "nan"},
-            {"text", "Band"},
-            {"beyond the scale", "1e308"},
+            {"as saved", nullptr, Outcome::kSaved, false},
+            {"its own states", "", Outcome::kListed, false},
+            {"not a number", "nan", Outcome::kDefaults, true},
+            {"text", "Band", Outcome::kDefaults, true},
+            {"beyond the scale", "1e308", Outcome::kScaleEnd, true},
         };
         for (const Case& c : cases) {
-            std::vector<std::string> pieces;
-            for (const double value : saved) pieces.push_back(c.piece.empty() ? std::to_string(std::lround(value)) : c.piece);
-            Bytes damaged = original;
-            const size_t given = giveStatesLists(damaged, pieces);
+            Bytes bytes = original;
             // The parameters after the list's last start at their defaults.
-            std::vector<double> expected = defaults;
-            std::copy(saved.begin(), saved.begin() + long(given), expected.begin());
-            if (given <= size_t(EqualiserSlot::kGainLeft))
-                return std::string(c.what) + ": the stored list has room for " + std::to_string(given) + " states";
-            std::ofstream(file, std::ios::binary | std::ios::trunc).write(damaged.data(), std::streamsize(damaged.size()));
+            std::vector<double> listed = defaults;
+            if (c.piece) {
+                std::vector<std::string> pieces;
+                for (const double value : saved) pieces.push_back(*c.piece ? c.piece : std::to_string(std::lround(value)));
+                const size_t given = giveStatesLists(bytes, pieces);
+                if (given <= size_t(EqualiserSlot::kGainLeft))
+                    return std::string(c.what) + ": the stored list has room for " + std::to_string(given) + " states";
+                std::copy(saved.begin(), saved.begin() + long(given), listed.begin());
+            }
+            std::ofstream(file, std::ios::binary | std::ios::trunc).write(bytes.data(), std::streamsize(bytes.size()));
             if (!project.loadLastProject()) return std::string(c.what) + ": the project did not load";
             unit = slot_.awaitUnit();
             if (!unit) return std::string(c.what) + ": the insert did not start";
@@ -121,10 +132,21 @@ public:
                     [&] { return (difference = differenceOf(EqualiserSlot::states(*unit), values, tolerance)).empty(); },
                     EqualiserSlot::kStepSeconds);
             };
-            const std::string piece = c.piece;
-            if (piece.empty() ? !loads(expected, 1.0) : piece == "1e308" ? !atScaleEnd(*unit) : !loads(defaults, 0.5))
-                return std::string(c.what) + ": " + (difference.empty() ? "the band's gain is not at the scale's end"
-                                                                         : difference);
+            bool loaded = false;
+            switch (c.outcome) {
+            case Outcome::kSaved: loaded = loads(saved, 0.5); break;
+            case Outcome::kListed: loaded = loads(listed, 1.0); break;
+            case Outcome::kDefaults: loaded = loads(defaults, 0.5); break;
+            case Outcome::kScaleEnd:
+                loaded = test::waitUntil([&] { return std::fabs(EqualiserSlot::gainState(*unit) - 1000) < 0.5; },
+                                         EqualiserSlot::kStepSeconds);
+                if (!loaded) difference = "the band's gain is not at the scale's end";
+                break;
+            }
+            if (!loaded) return std::string(c.what) + ": " + difference;
+            if (reportsDamage(*unit) != c.damaged)
+                return std::string(c.what) + (c.damaged ? ": the plug-in reports no damaged values"
+                                                        : ": the plug-in reports damaged values");
             unit.reset();
         }
         return {};
@@ -141,9 +163,13 @@ private:
         return {};
     }
 
-    static bool atScaleEnd(QuarviAudioUnit& unit) {
-        return test::waitUntil([&] { return std::fabs(EqualiserSlot::gainState(unit) - 1000) < 0.5; },
-                               EqualiserSlot::kStepSeconds);
+    static bool reportsDamage(QuarviAudioUnit& unit) {
+        bool damaged = false;
+        platform::DispatchQueue::main().sync([&] {
+            unit.kernel.m_pluginProxy.GetPluginInfo(qrQuarviV12_6_0_140::kGetPluginInfoType_LastLoadHadDamagedValues,
+                                                    damaged);
+        });
+        return damaged;
     }
 
     EqualiserSlot slot_;
