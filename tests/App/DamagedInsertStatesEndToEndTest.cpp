@@ -55,17 +55,20 @@ size_t giveStatesLists(Bytes& bytes, const std::vector<std::string>& pieces) {
     const auto lists = realWorldLists(bytes);
     if (lists.empty()) return 0;
     size_t room = bytes.size();
-    for (const auto& [from, to] : lists) room = std::min(room, to - from);
+    for (const auto& [from, to] : lists)
+        room = std::min(room, to - from);
     std::string text;
     size_t given = 0;
-    while (given < pieces.size() && text.size() + pieces[given].size() + 1 <= room) text += pieces[given++] + ' ';
+    while (given < pieces.size() && text.size() + pieces[given].size() + 1 <= room)
+        text += pieces[given++] + ' ';
     const std::string open = kRealWorldTag;
     std::string states = kStatesTag;
     states.resize(open.size() - 1, ' ');
     states += '>';
     for (const auto& [from, to] : lists) {
         std::copy(states.begin(), states.end(), bytes.begin() + long(from - open.size()));
-        std::fill(std::copy(text.begin(), text.end(), bytes.begin() + long(from)), bytes.begin() + long(to), ' ');
+        std::fill(std::copy(text.begin(), text.end(), bytes.begin() + long(from)), bytes.begin() + long(to),
+                  ' ');
     }
     return given;
 }
@@ -92,9 +95,12 @@ public:
         auto unit = slot_.awaitUnit();
         if (!unit) return "the chosen equaliser did not start";
         const std::vector<double> defaults = EqualiserSlot::states(*unit);
-        unit->parameterTree()->parameterWithAddress(EqualiserSlot::kGainAddress)->setValue(EqualiserSlot::kBoostState);
-        if (!test::waitUntil([&] { return std::fabs(EqualiserSlot::gainState(*unit) - EqualiserSlot::kBoostState) < 0.5; },
-                             EqualiserSlot::kStepSeconds))
+        unit->parameterTree()
+            ->parameterWithAddress(EqualiserSlot::kGainAddress)
+            ->setValue(EqualiserSlot::kBoostState);
+        if (!test::waitUntil(
+                [&] { return std::fabs(EqualiserSlot::gainState(*unit) - EqualiserSlot::kBoostState) < 0.5; },
+                EqualiserSlot::kStepSeconds))
             return "the band was not boosted";
         const std::vector<double> saved = EqualiserSlot::states(*unit);
         Project& project = Project::sharedInstance();
@@ -116,30 +122,43 @@ public:
             std::vector<double> listed = defaults;
             if (c.piece) {
                 std::vector<std::string> pieces;
-                for (const double value : saved) pieces.push_back(*c.piece ? c.piece : std::to_string(std::lround(value)));
+                for (const double value : saved)
+                    pieces.push_back(*c.piece ? c.piece : std::to_string(std::lround(value)));
                 const size_t given = giveStatesLists(bytes, pieces);
                 if (given <= size_t(EqualiserSlot::kGainLeft))
-                    return std::string(c.what) + ": the stored list has room for " + std::to_string(given) + " states";
+                    return std::string(c.what) + ": the stored list has room for " + std::to_string(given) +
+                           " states";
                 std::copy(saved.begin(), saved.begin() + long(given), listed.begin());
             }
-            std::ofstream(file, std::ios::binary | std::ios::trunc).write(bytes.data(), std::streamsize(bytes.size()));
+            std::ofstream(file, std::ios::binary | std::ios::trunc)
+                .write(bytes.data(), std::streamsize(bytes.size()));
             if (!project.loadLastProject()) return std::string(c.what) + ": the project did not load";
             unit = slot_.awaitUnit();
             if (!unit) return std::string(c.what) + ": the insert did not start";
             std::string difference;
             const auto loads = [&](const std::vector<double>& values, double tolerance) {
                 return test::waitUntil(
-                    [&] { return (difference = differenceOf(EqualiserSlot::states(*unit), values, tolerance)).empty(); },
+                    [&] {
+                        return (difference = differenceOf(EqualiserSlot::states(*unit), values, tolerance))
+                            .empty();
+                    },
                     EqualiserSlot::kStepSeconds);
             };
             bool loaded = false;
             switch (c.outcome) {
-            case Outcome::kSaved: loaded = loads(saved, 0.5); break;
-            case Outcome::kListed: loaded = loads(listed, 1.0); break;
-            case Outcome::kDefaults: loaded = loads(defaults, 0.5); break;
+            case Outcome::kSaved:
+                loaded = loads(saved, 0.5);
+                break;
+            case Outcome::kListed:
+                loaded = loads(listed, 1.0);
+                break;
+            case Outcome::kDefaults:
+                loaded = loads(defaults, 0.5);
+                break;
             case Outcome::kScaleEnd:
-                loaded = test::waitUntil([&] { return std::fabs(EqualiserSlot::gainState(*unit) - 1000) < 0.5; },
-                                         EqualiserSlot::kStepSeconds);
+                loaded =
+                    test::waitUntil([&] { return std::fabs(EqualiserSlot::gainState(*unit) - 1000) < 0.5; },
+                                    EqualiserSlot::kStepSeconds);
                 if (!loaded) difference = "the band's gain is not at the scale's end";
                 break;
             }
@@ -166,8 +185,8 @@ private:
     static bool reportsDamage(QuarviAudioUnit& unit) {
         bool damaged = false;
         platform::DispatchQueue::main().sync([&] {
-            unit.kernel.m_pluginProxy.GetPluginInfo(qrQuarviV12_6_0_140::kGetPluginInfoType_LastLoadHadDamagedValues,
-                                                    damaged);
+            unit.kernel.m_pluginProxy.GetPluginInfo(
+                qrQuarviV12_6_0_140::kGetPluginInfoType_LastLoadHadDamagedValues, damaged);
         });
         return damaged;
     }
@@ -180,8 +199,11 @@ TEST(DamagedInsertStatesEndToEnd, AStatesListOfNoNumbersLoadsTheDefaultsAndOneBe
     const fs::path dir = home.path();
     EXPECT_EXIT(test::runHeadlessApp(
                     "damaged insert states script",
-                    [](AppDelegate& delegate) { return DamagedInsertStatesScript(delegate).run(delegate); }, 30,
-                    [dir](AppDelegate&) { QuarviAudioUnit::SetShellBundlePath(test::shippedEqualiserFrameworks(dir)); }),
+                    [](AppDelegate& delegate) { return DamagedInsertStatesScript(delegate).run(delegate); },
+                    30,
+                    [dir](AppDelegate&) {
+                        QuarviAudioUnit::SetShellBundlePath(test::shippedEqualiserFrameworks(dir));
+                    }),
                 ::testing::ExitedWithCode(0), "");
 }
 

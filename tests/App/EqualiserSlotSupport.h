@@ -93,7 +93,8 @@ public:
 
     /** The app loaded; the song's last audio track and its first empty slot taken. */
     std::string prepare(AppDelegate& delegate) {
-        if (!waitUntil([&] { return loaded(delegate); }, kLoadSeconds)) return "the app did not finish loading";
+        if (!waitUntil([&] { return loaded(delegate); }, kLoadSeconds))
+            return "the app did not finish loading";
         Song& song = Project::sharedInstance().song();
         std::shared_ptr<TrackTemplate> track;
         {
@@ -141,8 +142,9 @@ public:
     /** The insert on the slot of the song now loaded; null when it holds no hosted unit. */
     std::shared_ptr<SNEffectAU> insert() const {
         const auto track = Project::sharedInstance().song().getTrackNumber(trackNumber_);
-        return track && track->bus() ? std::dynamic_pointer_cast<SNEffectAU>(track->bus()->getEffectAtIndex(slot_))
-                                     : nullptr;
+        return track && track->bus()
+                   ? std::dynamic_pointer_cast<SNEffectAU>(track->bus()->getEffectAtIndex(slot_))
+                   : nullptr;
     }
 
     /** The slot's running shell unit with its band's gain in the tree, once it runs; null when it
@@ -155,11 +157,13 @@ public:
                 unit = effect && effect->node() && !Project::sharedInstance().loading()
                            ? std::dynamic_pointer_cast<QuarviAudioUnit>(effect->node()->auAudioUnit())
                            : nullptr;
-                return unit && unit->parameterTree() && unit->parameterTree()->parameterWithAddress(kGainAddress);
+                return unit && unit->parameterTree() &&
+                       unit->parameterTree()->parameterWithAddress(kGainAddress);
             },
             kLoadSeconds);
-        return unit && unit->parameterTree() && unit->parameterTree()->parameterWithAddress(kGainAddress) ? unit
-                                                                                                         : nullptr;
+        return unit && unit->parameterTree() && unit->parameterTree()->parameterWithAddress(kGainAddress)
+                   ? unit
+                   : nullptr;
     }
 
     /** Every parameter's state, read from the plug-in. */
@@ -179,7 +183,8 @@ public:
 
     static double gainState(QuarviAudioUnit& unit) {
         double state = 0;
-        platform::DispatchQueue::main().sync([&] { unit.kernel.m_pluginProxy.GetParamState(kGainLeft, &state); });
+        platform::DispatchQueue::main().sync(
+            [&] { unit.kernel.m_pluginProxy.GetParamState(kGainLeft, &state); });
         return state;
     }
 

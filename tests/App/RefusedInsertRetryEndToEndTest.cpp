@@ -43,10 +43,13 @@ public:
 
     std::string run(AppDelegate& delegate) {
         if (std::string failure = slot_.prepare(delegate); !failure.empty()) return failure;
-        if (std::string failure = slot_.choose(delegate); !failure.empty()) return "the first choice: " + failure;
+        if (std::string failure = slot_.choose(delegate); !failure.empty())
+            return "the first choice: " + failure;
         auto unit = slot_.awaitUnit();
         if (!unit) return "the chosen equaliser did not start";
-        unit->parameterTree()->parameterWithAddress(EqualiserSlot::kGainAddress)->setValue(EqualiserSlot::kBoostState);
+        unit->parameterTree()
+            ->parameterWithAddress(EqualiserSlot::kGainAddress)
+            ->setValue(EqualiserSlot::kBoostState);
         if (!test::waitUntil([&] { return boosted(*unit); }, EqualiserSlot::kStepSeconds))
             return "the band was not boosted";
         Project& project = Project::sharedInstance();
@@ -72,10 +75,12 @@ public:
             return "the refusal's popup did not close";
 
         // Chosen again on its own slot, where its row is the selected one.
-        if (std::string failure = slot_.choose(delegate); !failure.empty()) return "the second choice: " + failure;
+        if (std::string failure = slot_.choose(delegate); !failure.empty())
+            return "the second choice: " + failure;
         unit = slot_.awaitUnit();
         if (!unit) return "the equaliser chosen again on its refused slot did not start";
-        if (PluginStartMarks::shared().isMarked(subType)) return "the mark stays after the equaliser was chosen";
+        if (PluginStartMarks::shared().isMarked(subType))
+            return "the mark stays after the equaliser was chosen";
         if (!test::waitUntil([&] { return boosted(*unit); }, EqualiserSlot::kStepSeconds))
             return "the restarted insert's band gain is at state " +
                    std::to_string(EqualiserSlot::gainState(*unit)) + ", not the saved one";
@@ -95,8 +100,11 @@ TEST(RefusedInsertRetryEndToEnd, ThePluginChosenAgainOnItsRefusedSlotRunsWithThe
     const std::filesystem::path dir = home.path();
     EXPECT_EXIT(test::runHeadlessApp(
                     "refused insert retry script",
-                    [](AppDelegate& delegate) { return RefusedInsertRetryScript(delegate).run(delegate); }, 30,
-                    [dir](AppDelegate&) { QuarviAudioUnit::SetShellBundlePath(test::shippedEqualiserFrameworks(dir)); }),
+                    [](AppDelegate& delegate) { return RefusedInsertRetryScript(delegate).run(delegate); },
+                    30,
+                    [dir](AppDelegate&) {
+                        QuarviAudioUnit::SetShellBundlePath(test::shippedEqualiserFrameworks(dir));
+                    }),
                 ::testing::ExitedWithCode(0), "");
 }
 
