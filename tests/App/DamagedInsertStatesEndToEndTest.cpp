@@ -1,8 +1,8 @@
 // The headless app with the shipped equaliser chosen for an audio track's insert, its band boosted
 // and saved; the project file's stored settings of the insert then given as a list of states.
 // A list of values that are no number loads the equaliser at its defaults, one of values beyond
-// the scale at the scale's end, and the plug-in reports them; a list of its own states, like the
-// file as saved, loads them and reports nothing.
+// the scale at the scale's end, and the user is told once; a list of its own states, like the
+// file as saved, loads them and tells nothing.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Model/File/FileManager.h"
+#include "Model/Project/AudioUnitLoader.h"
 #include "quarvilib/runtime/selectors/PluginInfoSelectors.h"
 #include "tests/App/EqualiserSlotSupport.h"
 #include "tests/support/TempHome.h"
@@ -28,6 +29,7 @@ using Bytes = std::vector<char>;
 constexpr const char* kRealWorldTag = "<Parameters Type=\"RealWorld\">";
 constexpr const char* kStatesTag = "<Parameters Type=\"States\"";
 constexpr const char* kEndTag = "</Parameters>";
+constexpr const char* kDamagedTitle = "Plug-in Settings Damaged";
 
 Bytes fileBytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -132,6 +134,7 @@ public:
             }
             std::ofstream(file, std::ios::binary | std::ios::trunc)
                 .write(bytes.data(), std::streamsize(bytes.size()));
+            test::PopupCatcher told(kDamagedTitle);
             if (!project.loadLastProject()) return std::string(c.what) + ": the project did not load";
             unit = slot_.awaitUnit();
             if (!unit) return std::string(c.what) + ": the insert did not start";
@@ -166,12 +169,27 @@ public:
             if (reportsDamage(*unit) != c.damaged)
                 return std::string(c.what) + (c.damaged ? ": the plug-in reports no damaged values"
                                                         : ": the plug-in reports damaged values");
+            if (std::string failure = toldOnce(told, c.damaged); !failure.empty())
+                return std::string(c.what) + ": " + failure;
+            if (auto popup = told.last()) popup->okBtnTouched();
             unit.reset();
         }
         return {};
     }
 
 private:
+    /** The damaged settings are told once at the end of the load, or not at all. */
+    static std::string toldOnce(const test::PopupCatcher& told, bool damaged) {
+        if (damaged && !test::waitUntil([&] { return told.count() > 0; }, EqualiserSlot::kStepSeconds))
+            return "the damaged settings were not told";
+        if (!test::waitUntil([] { return !AudioUnitLoader::sharedInstance().isLoading(); },
+                             EqualiserSlot::kStepSeconds))
+            return "the plug-ins did not end loading";
+        const int expected = damaged ? 1 : 0;
+        if (told.count() != expected) return "the damaged settings were told " + std::to_string(told.count()) + " times";
+        return {};
+    }
+
     static std::string differenceOf(const std::vector<double>& actual, const std::vector<double>& expected,
                                     double tolerance) {
         if (actual.size() != expected.size()) return "the parameter count";
