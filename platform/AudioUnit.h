@@ -374,6 +374,9 @@ public:
     /** Restores what fullState gave; unknown keys and values that are no finite number are
         ignored, the others held to their parameter's range. */
     virtual void setFullState(const PropertyList::Dictionary& state);
+    /** The last setFullState met values it could not take as saved and loaded them replaced
+        or held to their range. */
+    virtual bool lastStateHadDamagedValues() const { return false; }
 
     /** Calls the completion with the unit's view controller (nullptr: none). */
     virtual void requestViewController(std::function<void(std::shared_ptr<AUViewController>)> completion);

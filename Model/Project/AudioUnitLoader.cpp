@@ -419,7 +419,11 @@ void AudioUnitLoader::SNAudioUnitExtConnected(const platform::Notification* noti
     if (auInitializing_) {
         if (NodePtr node = nodeOfRecord(*auInitializing_)) {
             const auto& state = auInitializing_->stateToLoad();
-            if (!state.empty() && node->auAudioUnit()) node->loadState(state.data(), state.size());
+            if (!state.empty() && node->auAudioUnit()) {
+                node->loadState(state.data(), state.size());
+                // Values replaced or held to their range: told with the unreadable ones.
+                if (node->loadedDamagedValues()) ++unreadableStateCount_;
+            }
         }
         auInitializing_.reset();
         expectedUniqueId_ = 0;

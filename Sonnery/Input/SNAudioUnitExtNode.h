@@ -222,6 +222,8 @@ public:
         the fall-back keep giving its bytes until the user changes the unit (a parameter
         change reported by the unit, a factory preset) or another block is loaded. */
     bool keepsUnreadableState() const;
+    /** The last loaded block held values the unit replaced or held to their range. */
+    bool loadedDamagedValues() const { return loadedDamagedValues_.load(); }
     /** Keeps the block as pending state and applies it when the unit exists. */
     void loadStateOnConnection(const uint8_t* bytes, std::size_t size);
     void loadStateToLoad();
@@ -344,6 +346,7 @@ private:
     std::vector<uint8_t> previousState_; // guarded by previousStateLock_
     std::vector<uint8_t> unreadableState_; // guarded by previousStateLock_
     std::atomic<bool> loadStateRunning_{false};
+    std::atomic<bool> loadedDamagedValues_{false};
 };
 
 } // namespace tonaro

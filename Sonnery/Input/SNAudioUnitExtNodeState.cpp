@@ -336,10 +336,12 @@ void SNAudioUnitExtNode::loadState(const uint8_t* bytes, std::size_t size) {
         if (given && !state) unreadableState_ = previousState_;
     }
     auto unit = auAudioUnit();
+    loadedDamagedValues_.store(false);
     if (state && unit) {
         const Waits& w = waits();
         runBounded([unit, state = std::move(*state)] { unit->setFullState(state); }, w.stateLoadStep,
                    w.stateLoadSteps, [this] { return auAudioUnit() != nullptr; });
+        loadedDamagedValues_.store(unit->lastStateHadDamagedValues());
     }
     loadStateRunning_.store(false);
 }

@@ -291,6 +291,8 @@ void InsertEffectChooser::showHosted(Hosted kind, const Target& target) {
     const uint32_t current = unit ? unit->blueprintId() : 0;
     auto popup = makeListPopup(
         target, platform::L(kind == Hosted::kAudioUnits ? "Audio Unit Effects" : "Quarvi Effects"), false);
+    // The slot's own plug-in, when it does not run, is chosen again to try it once more.
+    popup->setIgnoreTouchOnSelectedRow(!isStalled(unit));
     addBackButton(*popup, target);
     popup->setAddRowsBlock([this, kind, current](PWList& list) { addHostedRows(kind, list, current); });
     onNumberedRowChosen(*popup, target, [this, target](uint32_t id) { hostedChosen(id, target); });
@@ -307,7 +309,11 @@ void InsertEffectChooser::hostedChosen(uint32_t id, const Target& target) {
     std::lock_guard chain(chainLock());
     std::shared_ptr<SNEffectTemplate> effect;
     Placement placed{InspectorInserts::kUndoEffectChanged, target.index};
-    if (auto existing = capturedStillThere<SNEffectAU>(target)) {
+    if (auto stalled = stalledNodeOf(target, id)) {
+        // Tried again in place: the slot keeps its saved settings and lanes.
+        stalled->createAudioUnitAsync();
+        effect = target.captured;
+    } else if (auto existing = capturedStillThere<SNEffectAU>(target)) {
         Automator::sharedInstance().deleteAutomationWithType(Automator::kAnyType,
                                                              EffectMediator::getTargetId(existing.get()));
         auto node = host->connectNode(blueprint);
@@ -324,6 +330,18 @@ void InsertEffectChooser::hostedChosen(uint32_t id, const Target& target) {
         effect = unitEffect;
     }
     finishChoice(effect, target, placed, true);
+}
+
+bool InsertEffectChooser::isStalled(const std::shared_ptr<SNAudioUnitExtNode>& node) {
+    SNAudioUnitExt* host = Sonnery::sharedInstance().audioUnitExt();
+    return node && !node->isInitialized() && host && host->getConnectedNodeWithUniqueId(node->uniqueId()) == node;
+}
+
+std::shared_ptr<SNAudioUnitExtNode> InsertEffectChooser::stalledNodeOf(const Target& target,
+                                                                      uint32_t blueprintId) const {
+    const auto existing = capturedStillThere<SNEffectAU>(target);
+    auto node = existing ? existing->node() : nullptr;
+    return node && node->blueprintId() == blueprintId && isStalled(node) ? node : nullptr;
 }
 
 void InsertEffectChooser::addHostedRows(Hosted kind, PWList& list, uint32_t current) const {

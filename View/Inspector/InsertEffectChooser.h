@@ -17,6 +17,7 @@ class PopupListView;
 class PWList;
 class PWTexture;
 class PWTextureManager;
+class SNAudioUnitExtNode;
 class SNBus;
 class SNEffectTemplate;
 
@@ -88,6 +89,11 @@ private:
     void showHosted(Hosted kind, const Target& target);
     void addHostedRows(Hosted kind, PWList& list, uint32_t current) const;
     void hostedChosen(uint32_t blueprintId, const Target& target);
+    /** The node is connected but has no unit: its start was refused or failed. */
+    static bool isStalled(const std::shared_ptr<SNAudioUnitExtNode>& node);
+    /** The captured insert's node when it is of the blueprint and stalled; nullptr otherwise.
+        Caller holds chainLock(). */
+    std::shared_ptr<SNAudioUnitExtNode> stalledNodeOf(const Target& target, uint32_t blueprintId) const;
     using InterAppIcons = std::map<uint32_t, std::shared_ptr<PWTexture>>;
     /** The apps' pictures, loaded before their popup shows (see loadIcons). */
     InterAppIcons loadInterAppIcons() const;

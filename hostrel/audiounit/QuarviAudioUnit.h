@@ -177,6 +177,7 @@ public:
     std::vector<platform::AUAudioUnitPreset> factoryPresets() const override { return presetsArr_; }
     platform::PropertyList::Dictionary fullState() const override;
     void setFullState(const platform::PropertyList::Dictionary& state) override;
+    bool lastStateHadDamagedValues() const override { return lastStateDamaged_.load(); }
 
     /** The start's mark goes (the first process call returned, or the unit goes away); not the
         render thread, which hands it to the parameter queue. */
@@ -236,6 +237,7 @@ private:
     bool musicDeviceOrEffect_ = false;
     mutable std::optional<platform::PropertyList::Dictionary> lastFullState_;
     std::optional<platform::PropertyList::Dictionary> pendingFullState_;
+    std::atomic<bool> lastStateDamaged_{false};
     RenderGate renderGate_;
     /** Parameter events of the render thread reach the plug-in here, off the render thread. */
     platform::DispatchQueue parameterQueue_{"shell parameter events"};

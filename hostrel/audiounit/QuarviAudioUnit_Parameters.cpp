@@ -296,11 +296,15 @@ void QuarviAudioUnit::setFullState(const PropertyList::Dictionary& state) {
         proxy.SetQuarviChunk(copy.data(), uint32_t(code), copy.size());
         handed = true;
     }
+    lastStateDamaged_.store(false);
     if (!handed) {
         platform::AUAudioUnit::setFullState(state);
         return;
     }
     proxy.UpdateAlg();
+    bool damaged = false;
+    proxy.GetPluginInfo(kGetPluginInfoType_LastLoadHadDamagedValues, damaged);
+    lastStateDamaged_.store(damaged);
     // The plug-in has told the new values; the tree's observers hear them before this returns,
     // so a host can tell them from the user's later changes.
     TreeUpdates().sync([] {});

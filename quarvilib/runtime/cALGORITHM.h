@@ -1293,6 +1293,9 @@ public:
     int LoadStatesFromPreset(const Preset::sPresetData& data, int setup);
     /** Out-of-range values are limited to the scale; values not finite leave the parameter as it is. */
     int LoadRealWorldFromPreset(const Preset::sPresetData& data, int setup, bool notify);
+    /** The values of the last preset load that were no number (loaded as reset values) or lay
+        outside their range (limited to it). */
+    unsigned GetDamagedValuesOfLastLoad() const { return fDamagedValuesOfLastLoad.load(std::memory_order_relaxed); }
     /** -1 unless n is the parameter count. */
     int SetLoadParamsDynFilter(const bool* flags, unsigned long n);
     int ResetLoadParamsDynFilter();
@@ -1336,6 +1339,7 @@ private:
     void notifyControlValuesToShell();
     void loadPresetData(const Preset::CPresetInfo& info, Preset::sPresetData& data, bool obsolete, bool notify, int& result);
     std::vector<int32_t> fTailUsage;
+    std::atomic<unsigned> fDamagedValuesOfLastLoad{0}; // read by the host beside a load
     std::vector<std::unique_ptr<Preset::CPresetInfo>> fInternalPresets;
 
 public:

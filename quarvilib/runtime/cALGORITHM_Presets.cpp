@@ -107,6 +107,7 @@ void cALGORITHM::UpdatePresetDataBeforeLoad(sPresetData& data) {
 int cALGORITHM::LoadFromPreset(const Preset::CPresetInfo& presetIn, bool notify) {
     int result = PreLoadFromPreset(presetIn, notify);
     if (result != 0) return result;
+    fDamagedValuesOfLastLoad = 0;
     // The load marks usages in the preset's data; the caller's preset stays as it was.
     Preset::CPresetInfo info(presetIn);
     const int rememberedSetup = fActiveSetup;
@@ -170,6 +171,7 @@ void cALGORITHM::IgnoreHostOnlyParams(Preset::CPresetInfo& info) {
 
 int cALGORITHM::LoadStatesFromPreset(const sPresetData& data, int setupIn) {
     const int setup = resolveSetup(setupIn);
+    fDamagedValuesOfLastLoad += data.damagedValues;
     const std::size_t n = std::min({std::size_t(data.GetNumParametersData()), data.stateValues.size(), fParams.size()});
     for (std::size_t i = 0; i < fParams.size(); ++i) {
         sCONTROL_PARAM& param = fParams[i];
@@ -184,6 +186,7 @@ int cALGORITHM::LoadStatesFromPreset(const sPresetData& data, int setupIn) {
         if (usage == sPresetData::eParamReset) {
             SetStateAndRealWorld(param, setup, param.dResetState);
         } else if (usage == sPresetData::eParamUsed && data.stateValues[i] >= 0) {
+            if (data.stateValues[i] > 1000) ++fDamagedValuesOfLastLoad;
             SetStateAndRealWorld(param, setup, std::min(double(data.stateValues[i]), 1000.0));
             if (!param.IsContinuous()) DeriveState(param, setup);
         }
@@ -197,6 +200,7 @@ int cALGORITHM::LoadRealWorldFromPreset(const sPresetData& data, int setupIn, bo
     const int setup = resolveSetup(setupIn);
     const std::size_t n =
         std::min({std::size_t(data.GetNumParametersData()), data.realWorldValues.size(), fParams.size()});
+    fDamagedValuesOfLastLoad += data.damagedValues;
     for (std::size_t i = 0; i < fParams.size(); ++i) {
         sCONTROL_PARAM& param = fParams[i];
         if (IsSkippedByPresets(param)) continue;
@@ -214,14 +218,20 @@ int cALGORITHM::LoadRealWorldFromPreset(const sPresetData& data, int setupIn, bo
             DeriveState(param, setup);
         } else if (usage == sPresetData::eParamUsed) {
             double value = data.realWorldValues[i];
-            if (!std::isfinite(value)) continue; // a broken file must not reach the DSP
+            if (!std::isfinite(value)) { // a broken file must not reach the DSP
+                ++fDamagedValuesOfLastLoad;
+                continue;
+            }
             param.dRealWorld[setup] = value;
             LimitLoadedRealWorld(i, setup);
             if (!param.GetFlags().test(eFlagAvoidValidation)) {
                 value = param.dRealWorld[setup];
                 int valid = ValidateRealWorldSelf(i, value);
                 if (valid == -1) valid = param.ValidateRealWorld(value) ? 1 : 0;
-                if (valid == 0 && param.HasScale()) param.LimitRealWorld(param.dRealWorld[setup]);
+                if (valid == 0 && param.HasScale()) {
+                    param.LimitRealWorld(param.dRealWorld[setup]);
+                    ++fDamagedValuesOfLastLoad;
+                }
             }
             DeriveState(param, setup);
         }

@@ -1,7 +1,12 @@
 #include "quarvilib/params/presets/CPresetInfoXML.h"
 
+#include <algorithm>
 #include <cctype>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
+#include <limits>
+#include <optional>
 #include <string>
 
 #include "quarvilib/foundation/errors/ErrorCodes.h"
@@ -14,6 +19,22 @@
 
 namespace qrQuarviV12_6_0_140::Preset {
 namespace {
+
+/** The finite number the text begins with (whatever the locale); none when it begins with none. */
+std::optional<double> LeadingNumber(std::string_view text) {
+    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end == text.data() || !std::isfinite(value)) return std::nullopt;
+    return value;
+}
+
+/** A state read as a number: whole, within the integers a state list holds (a larger one is
+    limited to the scale when loaded). */
+int32_t StateOf(double number) {
+    return int32_t(std::clamp(number, double(std::numeric_limits<int32_t>::min()),
+                              double(std::numeric_limits<int32_t>::max())));
+}
 
 const char* setupText(int32_t setup) {
     switch (setup) {
@@ -183,10 +204,20 @@ int ReadFromXML_sPresetData(const XML::CXMLElement& element, bool oldNumbers, sP
     data.stateValues.clear();
     data.realWorldValues.clear();
     data.usage.clear();
+    data.damagedValues = 0;
     ForEachPiece(element.GetText(), " \t\n;", [oldNumbers, &data](std::string_view view) {
         std::string piece(view);
+        const bool valueKind = data.dataType == sPresetData::eStates || data.dataType == sPresetData::eRealWorld;
+        if (data.dataType == sPresetData::eRealWorld) {
+            piece = piece.substr(0, 127);
+            CommaToPointInNumber(piece);
+        }
         const bool unused = piece == PRESET_PARAM_UNUSE_SYMBOL;
-        const bool reset = piece == PRESET_PARAM_RESET_SYMBOL;
+        const std::optional<double> number = LeadingNumber(piece);
+        const bool damaged = valueKind && !unused && piece != PRESET_PARAM_RESET_SYMBOL && !number;
+        // A value that is no number loads as the parameter's reset value.
+        if (damaged) ++data.damagedValues;
+        const bool reset = damaged || piece == PRESET_PARAM_RESET_SYMBOL;
         data.usage.push_back(unused ? sPresetData::eParamUnused
                                     : reset ? sPresetData::eParamReset : sPresetData::eParamUsed);
         if (unused || reset) {
@@ -195,11 +226,9 @@ int ReadFromXML_sPresetData(const XML::CXMLElement& element, bool oldNumbers, sP
             return;
         }
         if (data.dataType == sPresetData::eRealWorld) {
-            piece = piece.substr(0, 127);
-            CommaToPointInNumber(piece);
             data.realWorldValues.push_back(oldNumbers ? ZUAtof_Obsolete(piece.c_str()) : ZUStod(piece.c_str()));
         } else if (data.dataType == sPresetData::eStates) {
-            data.stateValues.push_back(int32_t(ZUAtol(piece.c_str())));
+            data.stateValues.push_back(StateOf(*number));
         }
     });
     return eNoErr;

@@ -10,7 +10,8 @@ sPresetData::sPresetData(const sPresetData& other)
     : setupName(other.setupName), dataType(other.dataType), numParameters(other.numParameters),
       stateValues(other.stateValues), realWorldValues(other.realWorldValues), usage(other.usage),
       controls(other.controls), specificXMLData(other.specificXMLData), setup(other.setup),
-      loadParams(other.loadParams), loadSpecificXMLPreset(other.loadSpecificXMLPreset) {
+      loadParams(other.loadParams), loadSpecificXMLPreset(other.loadSpecificXMLPreset),
+      damagedValues(other.damagedValues) {
     CopyPluginSpecific(other.pluginSpecifics);
 }
 
@@ -28,6 +29,7 @@ sPresetData& sPresetData::operator=(const sPresetData& other) {
     setup = other.setup;
     loadParams = other.loadParams;
     loadSpecificXMLPreset = other.loadSpecificXMLPreset;
+    damagedValues = other.damagedValues;
     CopyPluginSpecific(other.pluginSpecifics);
     return *this;
 }

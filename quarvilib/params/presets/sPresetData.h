@@ -33,6 +33,8 @@ struct sPresetData {
     int32_t setup = eCurrentSetup;
     bool loadParams = false;
     bool loadSpecificXMLPreset = true;
+    /** Values of the text that were no number: each read as a reset mark. */
+    unsigned damagedValues = 0;
 
     sPresetData() = default;
     sPresetData(const sPresetData& other);

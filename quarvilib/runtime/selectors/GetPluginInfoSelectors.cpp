@@ -114,6 +114,7 @@ int GetPluginInfo_bool(PluginInstance& instance, unsigned selector, bool& value,
         return value ? 0 : eNotImplemented;
     case kGetPluginInfoType_ShowMode: value = algorithm->IsShowMode(); return 0;
     case kGetPluginInfoType_ConstraintAlwaysProcess: return flag("ConstraintAlwaysProcess");
+    case kGetPluginInfoType_LastLoadHadDamagedValues: value = algorithm->GetDamagedValuesOfLastLoad() > 0; return 0;
     default: return algorithm->GetPluginInfo_bool(selector, value, extra);
     }
 }

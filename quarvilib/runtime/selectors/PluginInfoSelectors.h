@@ -46,6 +46,8 @@ constexpr uint32_t kGetPluginInfoType_IsNotBypassable = MakeFourCC("isbp");
 constexpr uint32_t kGetPluginInfoType_SupportGetPluginValue = MakeFourCC("sgpv");
 constexpr uint32_t kGetPluginInfoType_ShowMode = MakeFourCC("issm");
 constexpr uint32_t kGetPluginInfoType_ConstraintAlwaysProcess = MakeFourCC("capr");
+/** The last preset or state loaded held values that were no number or out of their range. */
+constexpr uint32_t kGetPluginInfoType_LastLoadHadDamagedValues = MakeFourCC("ldmg");
 
 // GetPluginInfo_double.
 constexpr uint32_t kGetPluginInfoType_ParamRealWorldValue = MakeFourCC("prwv");

@@ -429,6 +429,42 @@ TEST_F(cALGORITHM_PresetsTest, TruncatedEmptyOrGarbledChunksAnswerAnErrorAndChan
     }
 }
 
+TEST_F(cALGORITHM_PresetsTest, ChunkValuesThatAreNoNumberLoadAsResetValuesAndAreCountedWithLimitedOnes) {
+    TestAlgorithm& source = finished();
+    qr::Utils::ZCStMemObj chunk;
+    ASSERT_EQ(source.GetChunk(qr::ZCFourCC("XPst"), chunk, false), 0);
+    const std::string text(static_cast<const char*>(chunk.GetPtr()), chunk.GetPtrSize());
+    const std::string open = "<Parameters Type=\"RealWorld\">";
+    ASSERT_NE(text.find(open), std::string::npos);
+    struct Case {
+        const char* type;
+        const char* gain; // the first value; the others are the reset marks
+        double gainState;  // -1: the reset state
+        unsigned counted;
+    } cases[] = {
+        {"States", "250", 250, 0},    {"States", "nan", -1, 1},     {"States", "Gain", -1, 1},
+        {"States", "inf", -1, 1},     {"States", "1e308", 1000, 1}, {"States", "-5", 300, 0},
+        {"RealWorld", "6", 625, 0},   {"RealWorld", "NaN", -1, 1},  {"RealWorld", "1e300", 1000, 1},
+    };
+    for (const Case& c : cases) {
+        std::string damaged = text;
+        // Every setup's list: the gain's value, then reset marks.
+        for (std::size_t at = damaged.find(open); at != std::string::npos; at = damaged.find(open, at + 1)) {
+            const std::size_t end = damaged.find("</Parameters>", at);
+            std::string list = std::string("<Parameters Type=\"") + c.type + "\">" + c.gain;
+            for (unsigned long i = 1; i < kCount; ++i) list += " R";
+            damaged.replace(at, end - at, list);
+        }
+        auto target = another();
+        setState(*target, kGain, 0, 300);
+        const qr::Utils::ZCStMemObj memory(damaged.data(), damaged.size());
+        ASSERT_EQ(target->SetChunk(qr::ZCFourCC("XPst"), memory), 0) << c.type << " " << c.gain;
+        const double expected = c.gainState < 0 ? target->GetParam(kGain).dResetState : c.gainState;
+        EXPECT_DOUBLE_EQ(state(*target, kGain, 0), expected) << c.type << " " << c.gain;
+        EXPECT_EQ(target->GetDamagedValuesOfLastLoad(), c.counted * 2) << c.type << " " << c.gain << ": both setups";
+    }
+}
+
 // Internal presets.
 
 TEST_F(cALGORITHM_PresetsTest, WithoutItsOwnPresetFileThePlugInHasNoInternalPresets) {

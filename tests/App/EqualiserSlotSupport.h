@@ -1,0 +1,214 @@
+#pragma once
+// The shipped equaliser on an insert slot of the song's last audio track, chosen there by touches
+// in the inspector's effect chooser, for the end-to-end scripts.
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "App/AppDelegate.h"
+#include "Model/Project/Project.h"
+#include "Model/Project/Song.h"
+#include "Model/Project/SoundLane.h"
+#include "Pixwell/Nodes/PWListRow.h"
+#include "Pixwell/Nodes/PWNode.h"
+#include "Pixwell/Nodes/PWNodeGroup.h"
+#include "Pixwell/Rendering/Pixwell.h"
+#include "Sonnery/Buses/SNBus.h"
+#include "Sonnery/Effects/SNEffectAU.h"
+#include "Sonnery/Input/SNAudioUnitExt.h"
+#include "Sonnery/Input/SNAudioUnitExtNode.h"
+#include "Sonnery/Sonnery.h"
+#include "View/Controllers/GuiController.h"
+#include "View/Controllers/ViewController.h"
+#include "View/Inspector/InsertEffectChooser.h"
+#include "View/Inspector/InspectorInserts.h"
+#include "View/Inspector/InspectorView.h"
+#include "View/Popup/PopupController.h"
+#include "View/Popup/PopupView.h"
+#include "hostrel/audiounit/QuarviAudioUnit.h"
+#include "platform/AudioUnit.h"
+#include "quarvilib/runtime/cALGORITHM.h"
+#include "tests/App/HeadlessAppScript.h"
+#include "tests/App/InspectorTestSupport.h"
+#include "tests/App/ListPopupSupport.h"
+
+namespace tonaro::test {
+
+/** The built frameworks folder, the equaliser as it ships, copied into `home`; the shell's path. */
+inline std::filesystem::path shippedEqualiserFrameworks(const std::filesystem::path& home) {
+    const std::filesystem::path folder = home / "Frameworks";
+    std::filesystem::copy(TONARO_FRAMEWORKS, folder, std::filesystem::copy_options::recursive);
+    return folder / QuarviAudioUnit::kShellBundleName;
+}
+
+/** Keeps the last popup with one title shown while it lives, and counts them. */
+class PopupCatcher {
+public:
+    explicit PopupCatcher(std::string title) {
+        PopupController::sharedInstance().setShowHandlerForTesting(
+            [title = std::move(title), caught = caught_](const std::shared_ptr<PopupView>& popup, bool) {
+                if (!popup || popup->title() != title) return;
+                std::lock_guard guard(caught->lock);
+                caught->popup = popup;
+                ++caught->count;
+            });
+    }
+    ~PopupCatcher() { PopupController::sharedInstance().setShowHandlerForTesting({}); }
+    PopupCatcher(const PopupCatcher&) = delete;
+    PopupCatcher& operator=(const PopupCatcher&) = delete;
+    std::shared_ptr<PopupView> last() const {
+        std::lock_guard guard(caught_->lock);
+        return caught_->popup;
+    }
+    int count() const {
+        std::lock_guard guard(caught_->lock);
+        return caught_->count;
+    }
+
+private:
+    struct Caught {
+        std::mutex lock;
+        std::shared_ptr<PopupView> popup;
+        int count = 0;
+    };
+    std::shared_ptr<Caught> caught_ = std::make_shared<Caught>();
+};
+
+class EqualiserSlot {
+public:
+    static constexpr double kLoadSeconds = 60;
+    static constexpr double kStepSeconds = 20;
+    static constexpr std::chrono::milliseconds kSettle{400};
+    static constexpr const char* kName = "Quarvi: Eqwell 10 Stereo";
+    /** Band 6's gain in the tree and of the left channel in the plug-in; state 750 is +9 dB. */
+    static constexpr uint64_t kGainAddress = 27;
+    static constexpr int kGainLeft = 27;
+    static constexpr float kBoostState = 750;
+
+    /** The app loaded; the song's last audio track and its first empty slot taken. */
+    std::string prepare(AppDelegate& delegate) {
+        if (!waitUntil([&] { return loaded(delegate); }, kLoadSeconds))
+            return "the app did not finish loading";
+        Song& song = Project::sharedInstance().song();
+        std::shared_ptr<TrackTemplate> track;
+        {
+            std::lock_guard guard(song.tracksLock());
+            for (const auto& t : song.tracks())
+                if (dynamic_cast<SoundLane*>(t.get()) && t->bus()) track = t;
+        }
+        if (!track) return "the song has no audio track";
+        trackNumber_ = track->trackNumber();
+        slot_ = uint8_t(track->bus()->getEffectCount());
+        if (slot_ >= InspectorInserts::kSlotCapacity) return "the audio track's insert slots are full";
+        return {};
+    }
+
+    /** The track selected, its inserts open, and the equaliser chosen for the slot by touches. */
+    std::string choose(AppDelegate& delegate) {
+        const auto track = Project::sharedInstance().song().getTrackNumber(trackNumber_);
+        if (!track) return "the audio track is gone";
+        InspectorView& inspector = *delegate.viewController()->guiController()->inspectorView();
+        Project::sharedInstance().song().setSelectedTrack(track);
+        if (!waitUntil([&] { return inspector.extended() && inspector.rootGroup()->frame().origin.x == 0; },
+                       kStepSeconds))
+            return "the inspector did not slide out for the audio track";
+        InspectorInserts& inserts = *inspector.sectionInserts();
+        if (!waitUntil([&] { return inserts.track() == track && inserts.visible(); }, kStepSeconds))
+            return "the inspector shows no inserts for the audio track";
+        std::this_thread::sleep_for(kSettle);
+        if (!inserts.extended()) {
+            const std::string failure = openSection(
+                inspector, inserts, [&](platform::CGPoint at) { finger_.tap(at); },
+                [](const std::function<bool()>& done) { return waitUntil(done, kStepSeconds); });
+            if (!failure.empty()) return "the inserts' header: " + failure;
+        }
+        if (!waitUntil([&] { return inspectorTakesTaps(inspector); }, kStepSeconds))
+            return "the inspector did not come to rest for a tap" + inspectorTouchState(inspector);
+        const int64_t id = blueprintId();
+        if (id == 0) return std::string("the app's Audio Unit host lists no ") + kName;
+        const platform::CGRect slot = inserts.slotBg(slot_)->getAbsoluteFrame();
+        finger_.tap({slot.origin.x + slot.size.width / 2, slot.origin.y + slot.size.height / 2});
+        if (!chooseRow(InsertEffectChooser::kQuarvi)) return "the chooser offered no Quarvi category";
+        if (!chooseRow(PWListRow::Id(id))) return "the Quarvi Effects list offered no ten-band equaliser";
+        return {};
+    }
+
+    /** The insert on the slot of the song now loaded; null when it holds no hosted unit. */
+    std::shared_ptr<SNEffectAU> insert() const {
+        const auto track = Project::sharedInstance().song().getTrackNumber(trackNumber_);
+        return track && track->bus()
+                   ? std::dynamic_pointer_cast<SNEffectAU>(track->bus()->getEffectAtIndex(slot_))
+                   : nullptr;
+    }
+
+    /** The slot's running shell unit with its band's gain in the tree, once it runs; null when it
+        does not within a step. */
+    std::shared_ptr<QuarviAudioUnit> awaitUnit() const {
+        std::shared_ptr<QuarviAudioUnit> unit;
+        waitUntil(
+            [&] {
+                const auto effect = insert();
+                unit = effect && effect->node() && !Project::sharedInstance().loading()
+                           ? std::dynamic_pointer_cast<QuarviAudioUnit>(effect->node()->auAudioUnit())
+                           : nullptr;
+                return unit && unit->parameterTree() &&
+                       unit->parameterTree()->parameterWithAddress(kGainAddress);
+            },
+            kLoadSeconds);
+        return unit && unit->parameterTree() && unit->parameterTree()->parameterWithAddress(kGainAddress)
+                   ? unit
+                   : nullptr;
+    }
+
+    /** Every parameter's state, read from the plug-in. */
+    static std::vector<double> states(QuarviAudioUnit& unit) {
+        std::vector<double> values;
+        platform::DispatchQueue::main().sync([&] {
+            auto& proxy = unit.kernel.m_pluginProxy;
+            const unsigned long count = proxy.GetPluginInstance()->m_algorithm->GetNumParams();
+            for (unsigned long i = 0; i < count; ++i) {
+                double value = 0;
+                proxy.GetParamState(int(i), &value);
+                values.push_back(value);
+            }
+        });
+        return values;
+    }
+
+    static double gainState(QuarviAudioUnit& unit) {
+        double state = 0;
+        platform::DispatchQueue::main().sync(
+            [&] { unit.kernel.m_pluginProxy.GetParamState(kGainLeft, &state); });
+        return state;
+    }
+
+    static int64_t blueprintId() {
+        SNAudioUnitExt* host = Sonnery::sharedInstance().audioUnitExt();
+        if (!host) return 0;
+        for (const auto& node : host->getBlueprintNodesOfType(1, false, true))
+            if (node && node->name() == kName) return int64_t(node->blueprintId());
+        return 0;
+    }
+
+private:
+    static bool loaded(AppDelegate& delegate) {
+        ViewController* controller = delegate.viewController();
+        if (!controller || !controller->initialized() || !Pixwell::sharedInstance().running()) return false;
+        GuiController* gui = controller->guiController();
+        return gui && gui->inspectorView() && gui->inspectorView()->sectionInserts();
+    }
+
+    bool chooseRow(const PWListRow::Id& id) { return chooseListPopupRow(id, finger_, kStepSeconds, kSettle); }
+
+    SceneFinger finger_{37};
+    uint16_t trackNumber_ = 0;
+    uint8_t slot_ = 0;
+};
+
+} // namespace tonaro::test

@@ -1,0 +1,112 @@
+// The headless app with the shipped equaliser chosen for an audio track's insert, its band boosted
+// and saved. A start of the equaliser marked as one that took the app down: the project loads
+// with the insert in its slot and no unit. The equaliser chosen again from the list on that slot,
+// where its row is the selected one, runs it with the slot's saved settings and removes the mark.
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+
+#include "hostrel/host/PluginStartMarks.h"
+#include "tests/App/EqualiserSlotSupport.h"
+#include "tests/support/TempHome.h"
+
+namespace tonaro {
+namespace {
+
+using qrQuarviV12_6_0_140::PluginStartMarks;
+using test::EqualiserSlot;
+
+constexpr const char* kRefusalTitle = "Plug-in Error";
+
+/** The writer of the mark starts the plug-in and ends without returning from it. */
+bool markAsCrashed(uint32_t subType) {
+    PluginStartMarks& marks = PluginStartMarks::shared();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        marks.begin(subType, EqualiserSlot::kName);
+        ::_exit(0);
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child) return false;
+    return marks.isMarked(subType);
+}
+
+class RefusedInsertRetryScript {
+public:
+    explicit RefusedInsertRetryScript(AppDelegate&) {}
+
+    std::string run(AppDelegate& delegate) {
+        if (std::string failure = slot_.prepare(delegate); !failure.empty()) return failure;
+        if (std::string failure = slot_.choose(delegate); !failure.empty())
+            return "the first choice: " + failure;
+        auto unit = slot_.awaitUnit();
+        if (!unit) return "the chosen equaliser did not start";
+        unit->parameterTree()
+            ->parameterWithAddress(EqualiserSlot::kGainAddress)
+            ->setValue(EqualiserSlot::kBoostState);
+        if (!test::waitUntil([&] { return boosted(*unit); }, EqualiserSlot::kStepSeconds))
+            return "the band was not boosted";
+        Project& project = Project::sharedInstance();
+        project.save();
+
+        // The equaliser's start is marked by a process that is gone: the load refuses it.
+        const uint32_t subType = slot_.insert()->node()->compDesc().componentSubType;
+        unit.reset();
+        if (!markAsCrashed(subType)) return "the crashed start could not be marked";
+        test::PopupCatcher refusal(kRefusalTitle);
+        if (!project.loadLastProject()) return "the saved project did not load again";
+        if (!test::waitUntil(
+                [&] {
+                    const auto effect = slot_.insert();
+                    return !project.loading() && effect && effect->node() && !effect->isInitialized() &&
+                           refusal.last();
+                },
+                EqualiserSlot::kLoadSeconds))
+            return "the loaded project does not hold the refused equaliser and tell it";
+        refusal.last()->okBtnTouched();
+        if (!test::waitUntil([] { return !PopupController::sharedInstance().isPopupVisible(); },
+                             EqualiserSlot::kStepSeconds))
+            return "the refusal's popup did not close";
+
+        // Chosen again on its own slot, where its row is the selected one.
+        if (std::string failure = slot_.choose(delegate); !failure.empty())
+            return "the second choice: " + failure;
+        unit = slot_.awaitUnit();
+        if (!unit) return "the equaliser chosen again on its refused slot did not start";
+        if (PluginStartMarks::shared().isMarked(subType))
+            return "the mark stays after the equaliser was chosen";
+        if (!test::waitUntil([&] { return boosted(*unit); }, EqualiserSlot::kStepSeconds))
+            return "the restarted insert's band gain is at state " +
+                   std::to_string(EqualiserSlot::gainState(*unit)) + ", not the saved one";
+        return {};
+    }
+
+private:
+    static bool boosted(QuarviAudioUnit& unit) {
+        return std::fabs(EqualiserSlot::gainState(unit) - EqualiserSlot::kBoostState) < 0.5;
+    }
+
+    EqualiserSlot slot_;
+};
+
+TEST(RefusedInsertRetryEndToEnd, ThePluginChosenAgainOnItsRefusedSlotRunsWithTheSlotsSavedSettings) {
+    testing::TempHome home;
+    const std::filesystem::path dir = home.path();
+    EXPECT_EXIT(test::runHeadlessApp(
+                    "refused insert retry script",
+                    [](AppDelegate& delegate) { return RefusedInsertRetryScript(delegate).run(delegate); },
+                    30,
+                    [dir](AppDelegate&) {
+                        QuarviAudioUnit::SetShellBundlePath(test::shippedEqualiserFrameworks(dir));
+                    }),
+                ::testing::ExitedWithCode(0), "");
+}
+
+} // namespace
+} // namespace tonaro
