@@ -98,6 +98,16 @@ std::vector<stdfs::path> synthPresetFilesBelow(const stdfs::path& dir) {
 
 Sonnery* engineRoot() { return Sonnery::instanceIfCreated(); }
 
+/** Stops the instrument's voices in the current engine root, which cannot be destroyed
+    meanwhile; false when some still play after the wait. */
+bool stopVoicesOfInstr(const Instrument& instr) {
+    bool stopped = true;
+    Sonnery::withCurrentRoot([&](Sonnery& root) {
+        stopped = root.player().stopSourcesWithInstrId(int32_t(instr.instrId()), kStopVoicesWaitSeconds);
+    });
+    return stopped;
+}
+
 SNAudioUnitExt* audioUnitHost() {
     Sonnery* root = engineRoot();
     return root ? root->audioUnitExt() : nullptr;
@@ -441,11 +451,8 @@ std::shared_ptr<Instrument> InstrLibrary::createInstrFromAudioUnitNode(const std
 
 void InstrLibrary::loadInstruments(const std::set<std::shared_ptr<Instrument>>& instruments) {
     Lock lock(lock_);
-    Sonnery* root = engineRoot();
     for (const auto& instr : instruments_) {
-        if (instruments.count(instr)) continue;
-        if (root && !root->player().stopSourcesWithInstrId(int32_t(instr->instrId()), kStopVoicesWaitSeconds))
-            continue;
+        if (instruments.count(instr) || !stopVoicesOfInstr(*instr)) continue;
         sampleMemoryByteCount_ += instr->unload();
     }
     for (const auto& instr : instruments_) {

@@ -297,9 +297,9 @@ void SNSound::setTempo(float tempo) {
     if (tempo == tempo_) return;
     tempo_ = tempo;
     // An instrument file is no WAV file: its samples never get a tempo chunk.
-    if (!autoReadWriteTempo_ || sourceIsInstrFile_ || path_.empty()) return;
+    if (!autoReadWriteTempo_ || sourceIsInstrFile_) return;
     SemaphoreGuard guard(fileLock_);
-    SNAudioFileTempo().saveTempo(tempo, path_);
+    if (!path_.empty()) SNAudioFileTempo().saveTempo(tempo, path_);
 }
 
 void SNSound::setSustainEnabled(bool enabled) {
@@ -391,6 +391,16 @@ bool SNSound::setInstrFile(const std::string& path, uint32_t startPos, uint64_t 
     return bytes != 0;
 }
 
+std::string SNSound::path() const {
+    SemaphoreGuard guard(fileLock_);
+    return path_;
+}
+
+void SNSound::setPath(const std::string& p) {
+    SemaphoreGuard guard(fileLock_);
+    path_ = p;
+}
+
 void SNSound::setSourceIsInstrFile(bool v) {
     SemaphoreGuard guard(fileLock_);
     sourceIsInstrFile_ = v;
@@ -417,10 +427,10 @@ bool SNSound::openFileLocked() {
 // ---- Data ----
 
 int64_t SNSound::load() {
+    SemaphoreGuard fileGuard(fileLock_); // a save may relink the sound meanwhile
     if (path_.empty() || bufferByteSize_ >= kMaxLoadBytes) return 0;
     int64_t freed = 0;
     if (loaded()) freed = unload();
-    SemaphoreGuard fileGuard(fileLock_);
     SemaphoreGuard bufferGuard(bufferLock_);
     UniqueBytes data(static_cast<uint8_t*>(std::malloc(std::max<uint64_t>(bufferByteSize_, 1))));
     if (sourceIsInstrFile_)
@@ -536,10 +546,20 @@ bool SNSound::isIdenticalTo(SNSound& other) {
 }
 
 std::unique_ptr<platform::AudioFile> SNSound::createWavFile(const std::string& path) {
+    platform::AudioStreamBasicDescription format;
+    {
+        SemaphoreGuard guard(fileLock_);
+        format = dataFormat_;
+    }
+    return createWavFileOfFormat(path, format);
+}
+
+std::unique_ptr<platform::AudioFile>
+SNSound::createWavFileOfFormat(const std::string& path, const platform::AudioStreamBasicDescription& format) {
     std::error_code ec;
     stdfs::remove(path, ec);
     platform::OSStatus status = platform::kNoErr;
-    auto file = platform::AudioFile::create(path, platform::AudioFileType::WAVE, dataFormat_, true, status);
+    auto file = platform::AudioFile::create(path, platform::AudioFileType::WAVE, format, true, status);
     errStatus_ = status;
     return file;
 }
@@ -552,7 +572,7 @@ bool SNSound::editRange(SNFrameRange range, int action, float parameter, const s
         range.location >= length || range.end() < range.location ||
         (action != kSNEditInsertSilence && range.end() > length))
         return false;
-    const bool inPlace = target.empty() || target == path_;
+    const bool inPlace = target.empty() || target == path();
     setAbortEditing(false);
     setProgressValue(0);
     bool changed = false;
@@ -578,7 +598,7 @@ bool SNSound::editFileLocked(SNFrameRange range, int action, float parameter, co
     auto source = path_.empty() ? nullptr : platform::AudioFile::open(path_, status);
     errStatus_ = status;
     if (!source) throw NamedException(kEditException, kCannotOpenSource);
-    auto result = inPlace ? createTempFileLocked() : createWavFile(target);
+    auto result = inPlace ? createTempFileLocked() : createWavFileOfFormat(target, dataFormat_);
     if (!result) throw NamedException(kEditException, kCannotCreateTarget);
     const std::string resultPath = inPlace ? tempFilePath_ : target;
     bool ok = false;
@@ -631,6 +651,11 @@ void SNSound::adoptEditedFile(int action, uint64_t frames) {
 }
 
 std::string SNSound::getTempFilePath() const {
+    SemaphoreGuard guard(fileLock_);
+    return tempFilePathLocked();
+}
+
+std::string SNSound::tempFilePathLocked() const {
     if (path_.empty()) return {};
     const stdfs::path audioPath(path_);
     const std::string name = "." + audioPath.stem().string() + "." + uniqueToken() + "." + kTempFileExtension;
@@ -655,7 +680,7 @@ std::unique_ptr<platform::AudioFile> SNSound::createTempFile() {
 std::unique_ptr<platform::AudioFile> SNSound::createTempFileLocked() {
     removeTempFileLocked();
     for (int attempt = 0; attempt < kTempFileAttempts; ++attempt) {
-        const std::string candidate = getTempFilePath();
+        const std::string candidate = tempFilePathLocked();
         if (candidate.empty()) return nullptr;
         platform::OSStatus status = platform::kNoErr;
         // Created exclusively: a name that is taken is never overwritten.
@@ -740,9 +765,10 @@ void SNSound::saveToStream(std::FILE* stream) {
 }
 
 bool SNSound::renameAudioFile(const std::string& newPath) {
-    if (sourceIsInstrFile_ || newPath.empty() || path_.empty()) return false;
+    if (sourceIsInstrFile_ || newPath.empty()) return false;
     SemaphoreGuard guard(fileLock_);
-    const std::string oldWaveformFile = saveWaveformCacheToFile_ ? getWaveformCacheFilePath() : std::string();
+    if (path_.empty()) return false;
+    const std::string oldWaveformFile = saveWaveformCacheToFile_ ? waveformCacheFilePathLocked() : std::string();
     closeFileLocked();
     if (!platform::fs::moveItem(path_, newPath, false)) return false;
     path_ = newPath;
@@ -753,7 +779,7 @@ bool SNSound::renameAudioFile(const std::string& newPath) {
         result = false;
     }
     if (saveWaveformCacheToFile_ && waveformCached_)
-        platform::fs::moveItem(oldWaveformFile, getWaveformCacheFilePath(), false);
+        platform::fs::moveItem(oldWaveformFile, waveformCacheFilePathLocked(), false);
     return result;
 }
 
@@ -1034,8 +1060,9 @@ void SNSound::computeWaveform(uint32_t pairs) {
 }
 
 bool SNSound::waveformFileIsCurrent() const {
+    SemaphoreGuard guard(fileLock_);
     std::error_code ec;
-    const auto overviewTime = stdfs::last_write_time(getWaveformCacheFilePath(), ec);
+    const auto overviewTime = stdfs::last_write_time(waveformCacheFilePathLocked(), ec);
     if (ec) return false;
     const auto audioTime = stdfs::last_write_time(path_, ec);
     return !ec && overviewTime >= audioTime;
@@ -1076,6 +1103,11 @@ const float* SNSound::getWaveformCacheForChannel(uint8_t channel) const {
 }
 
 std::string SNSound::getWaveformCacheFilePath() const {
+    SemaphoreGuard guard(fileLock_);
+    return waveformCacheFilePathLocked();
+}
+
+std::string SNSound::waveformCacheFilePathLocked() const {
     if (path_.empty()) return {};
     return (stdfs::path(path_).parent_path() / getWaveformCacheFileNameFor(wavName_)).string();
 }
@@ -1120,9 +1152,10 @@ bool SNSound::fillArray(float* const* arrays, uint32_t count, SNFrameRange range
     std::vector<float> samples(span * channels_);
     std::vector<float> lo(channels_, 0.f), hi(channels_, 0.f);
     FrameReader reader(*this, kMinMaxException);
+    const uint64_t length = bufferLength_;
     for (uint32_t i = 0; i < count; ++i) {
-        const uint64_t t = std::min(range.location + uint64_t(framesPerPair * float(i)), bufferLength_ - 1);
-        const uint64_t k = std::min(bufferLength_, t + span) - t;
+        const uint64_t t = std::min(range.location + uint64_t(framesPerPair * float(i)), length - 1);
+        const uint64_t k = std::min(length, t + span) - t;
         reader.read(raw.data(), t, k);
         framesMinMax(raw.data(), bufferIsFloat_, bitRate_, channels_, k, samples.data(), lo.data(), hi.data());
         for (uint8_t ch = 0; ch < channels_; ++ch) {

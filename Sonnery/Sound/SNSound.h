@@ -42,8 +42,10 @@ public:
     SNSound& operator=(const SNSound&) = delete;
 
     // Format and identity.
-    const std::string& path() const { return path_; }
-    void setPath(const std::string& p) { path_ = p; }
+    /** A copy taken under the file lock: saves relink a sound to a new file while other
+        threads read it. */
+    std::string path() const;
+    void setPath(const std::string& p);
     /** Last path component of the audio file. */
     const std::string& wavName() const { return wavName_; }
     void setWavName(const std::string& n) { wavName_ = n; }
@@ -95,7 +97,7 @@ public:
         channels, bitRate and sampleRate first. False for an empty path or 0 bytes. */
     bool setInstrFile(const std::string& path, uint32_t startPos, uint64_t bytes);
     /** Byte where the data starts in its instrument file; 0 for other sources. */
-    uint64_t instrFileStartPos() const { return instrFileStartPos_; }
+    uint64_t instrFileStartPos() const { return instrFileStartPos_.load(std::memory_order_relaxed); }
     /** Closes the file handle; every reader reopens it when needed. */
     void closeFile();
 
@@ -106,12 +108,12 @@ public:
     const uint8_t* bufferData() const { return bufferData_; }
     platform::Semaphore& bufferLock() { return bufferLock_; }
     /** Length in frames. */
-    uint64_t bufferLength() const { return bufferLength_; }
+    uint64_t bufferLength() const { return bufferLength_.load(std::memory_order_relaxed); }
     void setBufferLength(uint64_t frames) { bufferLength_ = frames; }
     /** Length of the audio data in bytes. */
-    uint64_t bufferByteSize() const { return bufferByteSize_; }
+    uint64_t bufferByteSize() const { return bufferByteSize_.load(std::memory_order_relaxed); }
     void setBufferByteSize(uint64_t bytes) { bufferByteSize_ = bytes; }
-    bool bufferIsFloat() const { return bufferIsFloat_; }
+    bool bufferIsFloat() const { return bufferIsFloat_.load(std::memory_order_relaxed); }
     /** Status of the last audio-file call. */
     platform::OSStatus errStatus() const { return errStatus_.load(std::memory_order_relaxed); }
 
@@ -251,7 +253,10 @@ private:
     bool editFileLocked(SNFrameRange range, int action, float parameter, const std::string& target,
                         bool inPlace, bool& changed);
     std::unique_ptr<platform::AudioFile> createTempFileLocked();
+    std::unique_ptr<platform::AudioFile> createWavFileOfFormat(const std::string& path,
+                                                               const platform::AudioStreamBasicDescription& format);
     void removeTempFileLocked();
+    std::string tempFilePathLocked() const;
     void adoptEditedFile(int action, uint64_t frames);
 
     SNSoundCache* findUnusedCacheLocked(uint64_t pos, const SNStretchParams* params, uint32_t ownerId,
@@ -263,13 +268,16 @@ private:
                                  bool persistent);
 
     bool waveformFileIsCurrent() const;
+    std::string waveformCacheFilePathLocked() const;
     bool readWaveformFile(uint32_t pairs);
     void writeWaveformFile() const;
     void computeWaveform(uint32_t pairs);
 
+    // The source of the data (path, start, length, format) changes under fileLock; the
+    // numbers are atomic for readers that may not take it (the audio thread).
     std::atomic<bool> loaded_{false};
-    std::string path_;
-    uint64_t instrFileStartPos_ = 0;
+    std::string path_; // guarded by fileLock
+    std::atomic<uint64_t> instrFileStartPos_{0};
     std::string wavName_;
     uint8_t sampleFormat_ = 0;
     uint8_t channels_ = 1;
@@ -285,15 +293,15 @@ private:
 
     std::unique_ptr<platform::AudioFile> fileID_; // guarded by fileLock
     std::atomic<bool> sourceIsInstrFile_{false}; // changed under fileLock
-    uint32_t fileCursor_ = 0; // byte offset of an instrument sample
-    platform::Semaphore fileLock_{1};
+    uint32_t fileCursor_ = 0; // byte offset of an instrument sample, guarded by fileLock
+    mutable platform::Semaphore fileLock_{1};
 
     uint8_t* bufferData_ = nullptr; // guarded by bufferLock
     uint64_t loadedBytes_ = 0;      // size of bufferData, guarded by bufferLock
-    uint64_t bufferLength_ = 0;
-    uint64_t bufferByteSize_ = 0;
-    bool bufferIsFloat_ = false;
-    platform::AudioStreamBasicDescription dataFormat_{};
+    std::atomic<uint64_t> bufferLength_{0};
+    std::atomic<uint64_t> bufferByteSize_{0};
+    std::atomic<bool> bufferIsFloat_{false};
+    platform::AudioStreamBasicDescription dataFormat_{}; // its format id and flags change under fileLock
     platform::Semaphore bufferLock_{1};
     std::atomic<platform::OSStatus> errStatus_{0};
 

@@ -19,7 +19,10 @@
 #include "Sonnery/Input/SNInterAppNode.h"
 #include "Sonnery/Sound/SNSound.h"
 #include "platform/NotificationCenter.h"
+#include "platform/Sync.h"
+#include "tests/Model/Audio/TransportTestSupport.h"
 #include "tests/Model/Instr/InstrTestSupport.h"
+#include "tests/Model/Project/ModelTestSupport.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/TempHome.h"
 
@@ -238,6 +241,28 @@ TEST_F(InstrLibraryTest, LoadingCountsTheBytesLoadedAndFreed) {
     library.loadInstruments({b});
     EXPECT_EQ(library.sampleMemoryByteCount(), one);
     EXPECT_FALSE(a->isFullyLoaded());
+}
+
+TEST_F(InstrLibraryTest, ABackgroundLoadGoesOnSafelyWhenTheEngineGoesAwayMeanwhile) {
+    auto first = library.addInstrumentFromFile(writeInstrFile(scratch / "a.tqi", 40, "A").string());
+    auto second = library.addInstrumentFromFile(writeInstrFile(scratch / "b.tqi", 41, "B").string());
+    ASSERT_TRUE(first && second);
+    auto engine = std::make_unique<testing::HeadlessEngine>();
+    library.loadInstruments({first, second});
+    SNSound& sound = *first->getSampleAtIndex(0)->sound();
+    {
+        // The queued load stops each instrument's voices, then unloads it: held in the first
+        // unload while the engine is freed, it must not reach that engine for the second.
+        platform::SemaphoreGuard heldData(sound.bufferLock());
+        library.loadInstrumentsInBackground({});
+        const bool unloading = testing::waitFor([&] { return !sound.loaded(); }, 10000);
+        engine.reset();
+        ASSERT_TRUE(unloading);
+    }
+    library.waitForBackgroundLoads();
+    EXPECT_FALSE(first->isFullyLoaded());
+    EXPECT_FALSE(second->isFullyLoaded());
+    EXPECT_EQ(library.sampleMemoryByteCount(), 0);
 }
 
 TEST_F(InstrLibraryTest, DrumKitsGetTheMuteGroupsOfTheirFamily) {
