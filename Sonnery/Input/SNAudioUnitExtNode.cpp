@@ -39,8 +39,9 @@ uint8_t statusByte(uint8_t kind, uint8_t channel) {
 }
 
 uint32_t engineBufferLength() {
-    Sonnery* root = Sonnery::instanceIfCreated();
-    const uint32_t length = root ? root->engine().getBufferLength() : 0;
+    // A unit's setup runs on a background queue: the root is held while it is read.
+    uint32_t length = 0;
+    Sonnery::withCurrentRoot([&length](Sonnery& root) { length = root.engine().getBufferLength(); });
     return length ? length : kSNMaxFramesPerBlock;
 }
 

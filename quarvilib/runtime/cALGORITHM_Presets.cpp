@@ -230,7 +230,8 @@ int cALGORITHM::LoadRealWorldFromPreset(const sPresetData& data, int setupIn, bo
                 if (valid == -1) valid = param.ValidateRealWorld(value) ? 1 : 0;
                 if (valid == 0 && param.HasScale()) {
                     param.LimitRealWorld(param.dRealWorld[setup]);
-                    ++fDamagedValuesOfLastLoad;
+                    // A meter saves its reading, which may lie below its scale: no damage.
+                    if (fMeterManager.GetMeterIndex(i) < 0) ++fDamagedValuesOfLastLoad;
                 }
             }
             DeriveState(param, setup);
