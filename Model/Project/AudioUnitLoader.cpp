@@ -477,8 +477,9 @@ void AudioUnitLoader::showUntoldStops() {
         std::string name = markedName;
         for (const int type : {SNAudioUnitExtNode::kEffect, SNAudioUnitExtNode::kInstrument,
                                SNAudioUnitExtNode::kMusicEffect, SNAudioUnitExtNode::kMidiProcessor})
-            for (const NodePtr& blueprint : h ? h->getBlueprintNodesOfType(type, false, true) : std::vector<NodePtr>())
+            for (const NodePtr& blueprint : h ? h->getBlueprintNodesOfType(type, false, true) : std::vector<NodePtr>()) {
                 if (blueprint && blueprint->compDesc().componentSubType == subType) name = blueprint->name();
+            }
         showAlert(L("Plug-in Error"), stoppedText(name));
     }
 }

@@ -165,6 +165,8 @@ void ViewController::shutDown() {
     services_.emptyEngine();
     services_.exitSynthLibrary();
     services_.stopAudioEngine();
+    // The app ends normally: none of its plug-ins' calls took it down.
+    qrQuarviV12_6_0_140::PluginStartMarks::shared().endAll();
     settings_.saveSettings();
 }
 

@@ -4,8 +4,8 @@
 // parameter tree, renders through the plug-in's process function and tears everything down again.
 // Main thread for the life cycle, the parameter tree, presets and state; internalRender on the
 // audio render thread, which hands parameter events to the unit's parameter queue and counts its
-// calls into the plug-in in the plug-in's mark; the plug-in's value changes and gestures reach the tree on one serial updates
-// queue.
+// calls into the plug-in in the plug-in's mark; the plug-in's value changes and gestures reach the
+// tree on one serial updates queue.
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
@@ -217,7 +217,7 @@ private:
     int32_t m_initializationState = kNotInitialized;
     int32_t m_retValFromQuarviInitialize = 0;
     int32_t m_startError = 0;
-    /** The plug-in's mark, held from its start until the unit goes (main thread). */
+    /** The plug-in's mark, held from its start until the unit goes (the life cycle's thread). */
     bool marked_ = false;
     uint32_t markedSubType_ = 0;
     /** The start counts as a call into the plug-in until its first process call returns: the

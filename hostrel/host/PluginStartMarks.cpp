@@ -58,8 +58,9 @@ uint64_t ProcessStart(long pid) {
     std::istringstream fields(stat.substr(afterName + 1));
     // The start is the stat's 22nd field, the 20th after the name.
     std::string field;
-    for (int i = 0; i < 20 && fields >> field; ++i) {}
-    return fields ? std::strtoull(field.c_str(), nullptr, 10) : 0;
+    int read = 0;
+    while (read < 20 && fields >> field) ++read;
+    return read == 20 ? std::strtoull(field.c_str(), nullptr, 10) : 0;
 }
 
 /** The text a mark begins with: its writer's id and start, and the plug-in's name. Marks written
@@ -135,7 +136,8 @@ int WriteMark(const std::filesystem::path& file, const std::string& text, uint32
     if (fd < 0) return -1;
     std::string bytes = text;
     bytes.append(reinterpret_cast<const char*>(&count), sizeof count);
-    if (::write(fd, bytes.data(), bytes.size()) != ssize_t(bytes.size()) || ::rename(partial.c_str(), file.c_str()) != 0) {
+    if (::write(fd, bytes.data(), bytes.size()) != ssize_t(bytes.size()) ||
+        ::rename(partial.c_str(), file.c_str()) != 0) {
         ::close(fd);
         RemoveQuietly(partial);
         return -1;
@@ -214,8 +216,10 @@ std::vector<PluginStartMarks::Stop> PluginStartMarks::takeUnheardStops() {
                                  entry.path().c_str());
                 ::close(fd);
             }
-        } else if (const int fd = WriteMark(entry.path(), MarkText(mark.pid, mark.name, 0), 1 | kHeardOf); fd >= 0) {
-            ::close(fd);
+        } else {
+            // A mark of the earlier form is written again in this one, heard of.
+            const int fd = WriteMark(entry.path(), MarkText(mark.pid, mark.name, 0), 1 | kHeardOf);
+            if (fd >= 0) ::close(fd);
         }
     }
     return stops;
@@ -233,15 +237,15 @@ PluginCalls& PluginStartMarks::begin(uint32_t subType, const std::string& name) 
     const long pid = long(::getpid());
     const std::string text = MarkText(pid, name, ProcessStart(pid));
     const int fd = WriteMark(file, text, 0);
-    void* mapping = fd < 0 ? MAP_FAILED
-                           : ::mmap(nullptr, text.size() + sizeof(uint32_t), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    const std::size_t size = text.size() + sizeof(uint32_t);
+    void* mapping = fd < 0 ? MAP_FAILED : ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
     if (fd >= 0) ::close(fd);
     if (mapping == MAP_FAILED) {
         // The calls are counted in memory alone: a crash goes unmarked.
         std::fprintf(stderr, "Could not mark the start of the plug-in %s in %s\n", name.c_str(), file.c_str());
     } else {
         units->mapping = mapping;
-        units->mappedSize = text.size() + sizeof(uint32_t);
+        units->mappedSize = size;
         units->calls.count_ = reinterpret_cast<uint32_t*>(static_cast<char*>(mapping) + text.size());
     }
     units->calls.enter();

@@ -69,7 +69,8 @@ constexpr const char* kErrorTitle = "Plug-in Error";
 constexpr const char* kStoppedText =
     "The plug-in\nQuarvi: Eqwell 10 Stereo\nstopped Tonaro the last time it was started and was not loaded. "
     "Choose it again from the list of effects to try it once more.";
-constexpr const char* kNotLoadedText = "The previous project was not loaded, an empty project was created instead.";
+constexpr const char* kNotLoadedText =
+    "The previous project was not loaded, an empty project was created instead.";
 /** Where a start that saved its project leaves the project's name for the next. */
 constexpr const char* kSavedNameFile = "saved project";
 
@@ -109,11 +110,12 @@ void giveMarksTo(const fs::path& home, pid_t pid) {
 class ShownPopups {
 public:
     ShownPopups() {
-        PopupController::sharedInstance().setShowHandlerForTesting([this](const std::shared_ptr<PopupView>& popup, bool) {
-            if (!popup) return;
-            std::lock_guard guard(lock_);
-            shown_.emplace_back(popup->title(), popup->text());
-        });
+        PopupController::sharedInstance().setShowHandlerForTesting(
+            [this](const std::shared_ptr<PopupView>& popup, bool) {
+                if (!popup) return;
+                std::lock_guard guard(lock_);
+                shown_.emplace_back(popup->title(), popup->text());
+            });
     }
     int count(const std::string& title, const std::string& text) const {
         std::lock_guard guard(lock_);
@@ -122,7 +124,8 @@ public:
     std::string list() const {
         std::lock_guard guard(lock_);
         std::string all;
-        for (const auto& [title, text] : shown_) all += " [" + title + ": " + text + "]";
+        for (const auto& [title, text] : shown_)
+            all += " [" + title + ": " + text + "]";
         return all.empty() ? " none" : all;
     }
 
@@ -177,7 +180,8 @@ public:
         std::string name;
         std::getline(saved, name);
         if (project.projectFileName() != name)
-            return "the start opened \"" + project.projectFileName() + "\", not the saved \"" + name + "\"; popups:" + popups.list();
+            return "the start opened \"" + project.projectFileName() + "\", not the saved \"" + name +
+                   "\"; popups:" + popups.list();
         std::shared_ptr<TrackTemplate> track = audioTrackWithRegion();
         if (!track) return "the opened project has no audio track with a region";
         if (insertHeld) {
@@ -197,11 +201,13 @@ public:
         song.setCursor(0);
         Sequencer& sequencer = Sequencer::sharedInstance();
         sequencer.setPlaying(true);
-        const bool played = test::waitUntil([&] { return song.cursor() > int32_t(song.ticksPerBar()); }, kStepSeconds);
+        const bool played =
+            test::waitUntil([&] { return song.cursor() > int32_t(song.ticksPerBar()); }, kStepSeconds);
         sequencer.setPlaying(false);
         if (!played) return "the project does not play";
         if (popups.count(kErrorTitle, kStoppedText) != 1)
-            return "the equaliser was named " + std::to_string(popups.count(kErrorTitle, kStoppedText)) + " times";
+            return "the equaliser was named " + std::to_string(popups.count(kErrorTitle, kStoppedText)) +
+                   " times";
         return {};
     }
 
@@ -215,7 +221,8 @@ private:
                         return false;
                     GuiController* gui = controller->guiController();
                     return gui && gui->inspectorView() && gui->inspectorView()->sectionInserts() &&
-                           !Project::sharedInstance().loading() && !AudioUnitLoader::sharedInstance().isLoading();
+                           !Project::sharedInstance().loading() &&
+                           !AudioUnitLoader::sharedInstance().isLoading();
                 },
                 kLoadSeconds))
             return "the app did not finish loading";
@@ -255,8 +262,9 @@ private:
     std::string insertEqualiser() {
         InspectorView& inspector = *delegate_.viewController()->guiController()->inspectorView();
         Project::sharedInstance().song().setSelectedTrack(track_);
-        if (!test::waitUntil([&] { return inspector.extended() && inspector.rootGroup()->frame().origin.x == 0; },
-                             kStepSeconds))
+        if (!test::waitUntil(
+                [&] { return inspector.extended() && inspector.rootGroup()->frame().origin.x == 0; },
+                kStepSeconds))
             return "the inspector did not slide out for the audio track";
         InspectorInserts& inserts = *inspector.sectionInserts();
         if (!test::waitUntil([&] { return inserts.track() == track_ && inserts.visible(); }, kStepSeconds))
@@ -291,7 +299,9 @@ private:
         return 0;
     }
 
-    bool chooseRow(const PWListRow::Id& id) { return test::chooseListPopupRow(id, finger_, kStepSeconds, kSettle); }
+    bool chooseRow(const PWListRow::Id& id) {
+        return test::chooseListPopupRow(id, finger_, kStepSeconds, kSettle);
+    }
 
     AppDelegate& delegate_;
     fs::path home_;
@@ -303,8 +313,10 @@ private:
 /** One start of the app in `home`, the equaliser crashing at `crash` (empty: never). */
 [[noreturn]] void startApp(const fs::path& home, const char* crash,
                            const std::function<std::string(PluginCrashScript&, const ShownPopups&)>& script) {
-    if (*crash) setenv("TONARO_TEST_EQUALISER_CRASH", crash, 1);
-    else unsetenv("TONARO_TEST_EQUALISER_CRASH");
+    if (*crash)
+        setenv("TONARO_TEST_EQUALISER_CRASH", crash, 1);
+    else
+        unsetenv("TONARO_TEST_EQUALISER_CRASH");
     std::unique_ptr<ShownPopups> popups;
     std::unique_ptr<PluginCrashScript> crashScript;
     test::runHeadlessApp(
@@ -323,11 +335,13 @@ TEST(PluginCrashEndToEnd, ACrashWhilePlayingNamesThePlugInAtTheNextStartWhichLea
         const char* name;
         bool idOfALiveProcess;
     };
-    for (const Case c : {Case{"the mark as left", false}, Case{"its process id now another live process's", true}}) {
+    for (const Case c :
+         {Case{"the mark as left", false}, Case{"its process id now another live process's", true}}) {
         SCOPED_TRACE(c.name);
         testing::TempHome home;
         const fs::path dir = home.path();
-        EXPECT_EXIT(startApp(dir, "sound", [](PluginCrashScript& s, const ShownPopups&) { return s.crashWhilePlaying(); }),
+        EXPECT_EXIT(startApp(dir, "sound",
+                             [](PluginCrashScript& s, const ShownPopups&) { return s.crashWhilePlaying(); }),
                     kCrashed, "");
         ASSERT_FALSE(marksIn(dir).empty()) << "the crash left no mark";
         if (c.idOfALiveProcess) giveMarksTo(dir, ::getppid());
@@ -342,9 +356,11 @@ TEST(PluginCrashEndToEnd, ACrashWhilePlayingNamesThePlugInAtTheNextStartWhichLea
 TEST(PluginCrashEndToEnd, ACrashWhileTheStartLoadsTheProjectOpensThatProjectAtTheNextStartAndNamesThePlugIn) {
     testing::TempHome home;
     const fs::path dir = home.path();
-    EXPECT_EXIT(startApp(dir, "", [](PluginCrashScript& s, const ShownPopups&) { return s.saveWithEqualiser(); }),
-                ::testing::ExitedWithCode(0), "");
-    EXPECT_EXIT(startApp(dir, "create", [](PluginCrashScript& s, const ShownPopups&) { return s.crashWhileLoading(); }),
+    EXPECT_EXIT(
+        startApp(dir, "", [](PluginCrashScript& s, const ShownPopups&) { return s.saveWithEqualiser(); }),
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(startApp(dir, "create",
+                         [](PluginCrashScript& s, const ShownPopups&) { return s.crashWhileLoading(); }),
                 kCrashed, "");
     EXPECT_EXIT(startApp(dir, "create",
                          [](PluginCrashScript& s, const ShownPopups& popups) {
@@ -356,8 +372,9 @@ TEST(PluginCrashEndToEnd, ACrashWhileTheStartLoadsTheProjectOpensThatProjectAtTh
 TEST(PluginCrashEndToEnd, ACrashWhenChosenFromTheListNamesThePlugInOnceAtTheNextStart) {
     testing::TempHome home;
     const fs::path dir = home.path();
-    EXPECT_EXIT(startApp(dir, "create", [](PluginCrashScript& s, const ShownPopups&) { return s.crashWhenChosen(); }),
-                kCrashed, "");
+    EXPECT_EXIT(
+        startApp(dir, "create", [](PluginCrashScript& s, const ShownPopups&) { return s.crashWhenChosen(); }),
+        kCrashed, "");
     EXPECT_EXIT(startApp(dir, "create",
                          [](PluginCrashScript& s, const ShownPopups& popups) {
                              return s.refusedAndPlaying(popups, false);
