@@ -5,10 +5,12 @@
 // another process is no longer taken for a running one.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
-#include <thread>
 #include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <string>
 #include <sys/wait.h>
 #include <unistd.h>
 
