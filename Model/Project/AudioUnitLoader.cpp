@@ -435,6 +435,14 @@ void AudioUnitLoader::SNAudioUnitExtConnected(const platform::Notification* noti
 void AudioUnitLoader::SNAudioUnitExtConnectionFailed(const platform::Notification& notification) {
     std::lock_guard<std::recursive_mutex> guard(lock_);
     const auto id = uint32_t(notification.userInfo.intValue("uniqueId"));
+    SNAudioUnitExt* h = host();
+    NodePtr node = h ? h->getConnectedNodeWithUniqueId(id) : nullptr;
+    const bool embedded = node && node->embedded();
+    // A plug-in whose last start took the app down is left out until the user chooses it again;
+    // its refusal names it.
+    const bool stopped =
+        embedded && qrQuarviV12_6_0_140::PluginStartMarks::shared().isMarked(node->compDesc().componentSubType);
+    if (stopped) untoldStops_.erase(node->compDesc().componentSubType);
     if (auInitializing_ && expectedUniqueId_ != 0 && id == expectedUniqueId_) {
         auInitializing_.reset();
         expectedUniqueId_ = 0;
@@ -445,15 +453,8 @@ void AudioUnitLoader::SNAudioUnitExtConnectionFailed(const platform::Notificatio
     }
     if (!showErrors_) return;
     showErrors_ = false;
-    SNAudioUnitExt* h = host();
-    NodePtr node = h ? h->getConnectedNodeWithUniqueId(id) : nullptr;
-    const bool embedded = node && node->embedded();
-    // A plug-in whose last start took the app down is left out until the user chooses it again.
-    if (embedded && qrQuarviV12_6_0_140::PluginStartMarks::shared().isMarked(node->compDesc().componentSubType)) {
-        showAlert(L("Plug-in Error"),
-                  format(L("The plug-in\n%@\nstopped Tonaro the last time it was started and was not loaded. Choose "
-                           "it again from the list of effects to try it once more."),
-                         node->name()));
+    if (stopped) {
+        showAlert(L("Plug-in Error"), stoppedText(node->name()));
         return;
     }
     showAlert(L(embedded ? "Plug-in Error" : "Audio Unit Error"),
@@ -461,10 +462,37 @@ void AudioUnitLoader::SNAudioUnitExtConnectionFailed(const platform::Notificatio
                      node ? node->name() : std::string()));
 }
 
+std::string AudioUnitLoader::stoppedText(const std::string& name) {
+    return format(L("The plug-in\n%@\nstopped Tonaro the last time it was started and was not loaded. Choose "
+                    "it again from the list of effects to try it once more."),
+                  name);
+}
+
+void AudioUnitLoader::tellStops(std::vector<std::pair<uint32_t, std::string>> stops) {
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    for (auto& [subType, name] : stops) untoldStops_[subType] = std::move(name);
+}
+
+void AudioUnitLoader::showUntoldStops() {
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    SNAudioUnitExt* h = host();
+    for (const auto& [subType, markedName] : std::exchange(untoldStops_, {})) {
+        // Named as the lists of effects name it.
+        std::string name = markedName;
+        for (const int type : {SNAudioUnitExtNode::kEffect, SNAudioUnitExtNode::kInstrument,
+                               SNAudioUnitExtNode::kMusicEffect, SNAudioUnitExtNode::kMidiProcessor})
+            for (const NodePtr& blueprint : h ? h->getBlueprintNodesOfType(type, false, true) : std::vector<NodePtr>()) {
+                if (blueprint && blueprint->compDesc().componentSubType == subType) name = blueprint->name();
+            }
+        showAlert(L("Plug-in Error"), stoppedText(name));
+    }
+}
+
 // Finishing and popups
 
 void AudioUnitLoader::finalizeAudioUnitLoading() {
     std::lock_guard<std::recursive_mutex> guard(lock_);
+    showUntoldStops();
     if (auNotFound_) showAUnotFoundPopup();
     if (unreadableStateCount_ > 0) showUnreadableStatesPopup();
     if (Sonnery* root = Sonnery::instanceIfCreated()) {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Model/ViewModels/PopupPresenter.h"
@@ -85,6 +86,10 @@ public:
     void showUnreadableStatesPopup();
     void finalizeAudioUnitLoading();
 
+    /** Plug-ins that took the last run down (component sub-type and the mark's name): each is
+        named once, by its refusal when the project holds it, else once the loading has finished. */
+    void tellStops(std::vector<std::pair<uint32_t, std::string>> stops);
+
     /** The unit of the record in progress connected (nullptr: skip it without a notice). */
     void SNAudioUnitExtConnected(const platform::Notification* notification);
     void SNAudioUnitExtConnectionFailed(const platform::Notification& notification);
@@ -110,6 +115,9 @@ private:
     static void add(Queue& queue, std::mutex& lock, RecordPtr record, uint32_t blueprintId);
     static uint32_t count(const Queue& queue, std::mutex& lock);
     static SNAudioUnitExt* host();
+    /** The message of a plug-in refused after it took the app down. */
+    static std::string stoppedText(const std::string& name);
+    void showUntoldStops();
     Song* song() const;
 
     mutable std::recursive_mutex lock_; // the steps and handlers run one at a time
@@ -128,6 +136,7 @@ private:
     bool auNotFound_ = false;
     uint32_t auNotFoundCount_ = 0;
     uint32_t unreadableStateCount_ = 0;
+    std::map<uint32_t, std::string> untoldStops_; // by sub-type
     bool showErrors_ = true;
     bool makeNewPopup_ = false;
     PopupPresenter::PopupPtr popup_;

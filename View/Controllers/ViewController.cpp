@@ -3,6 +3,7 @@
 #include <chrono>
 #include <memory>
 
+#include "Model/Project/AudioUnitLoader.h"
 #include "Model/ViewModels/Settings.h"
 #include "Pixwell/Rendering/Pixwell.h"
 #include "Pixwell/Touch/PWTouch.h"
@@ -15,6 +16,7 @@
 #include "View/Popup/PopupController.h"
 #include "View/Popup/PopupView.h"
 #include "View/TrackList/TrackListView.h"
+#include "hostrel/host/PluginStartMarks.h"
 #include "platform/Bundle.h"
 #include "platform/Dispatch.h"
 #include "platform/RunLoop.h"
@@ -99,7 +101,14 @@ bool ViewController::passCrashGuard(bool& loadEmptyProject) {
     settings_.setBool(false, kLaunchedSuccessfullyKey);
     // A process that dies before the success mark leaves the key at NO for the next start.
     settings_.writeNow();
-    return !loadEmptyProject && launchedSuccessfully;
+    // A plug-in that took the last run down explains its crash: the project loads without it,
+    // and the user hears which one it was.
+    std::vector<std::pair<uint32_t, std::string>> stops;
+    for (auto& stop : qrQuarviV12_6_0_140::PluginStartMarks::shared().takeUnheardStops())
+        stops.emplace_back(stop.subType, std::move(stop.name));
+    const bool explained = !stops.empty();
+    AudioUnitLoader::sharedInstance().tellStops(std::move(stops));
+    return !loadEmptyProject && (launchedSuccessfully || explained);
 }
 
 void ViewController::markLaunchedSuccessfully() {
@@ -156,6 +165,8 @@ void ViewController::shutDown() {
     services_.emptyEngine();
     services_.exitSynthLibrary();
     services_.stopAudioEngine();
+    // The app ends normally: none of its plug-ins' calls took it down.
+    qrQuarviV12_6_0_140::PluginStartMarks::shared().endAll();
     settings_.saveSettings();
 }
 

@@ -78,7 +78,8 @@ public:
 private:
     void chooseScreenClass();
     void shutDown();
-    /** Reads and clears the crash-guard keys; true when the last project may be loaded. */
+    /** Reads and clears the crash-guard keys; true when the last project may be loaded: the last
+        start went well, or a plug-in's mark explains its crash. */
     bool passCrashGuard(bool& loadEmptyProject);
     void showProjectNotLoadedPopup();
     void finishTouches(const Touches& touches);

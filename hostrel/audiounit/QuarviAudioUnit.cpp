@@ -243,11 +243,12 @@ int32_t QuarviAudioUnit::startAUShell(const QuarviComponentInfo& component) {
                      component.shortName.c_str(), marks.markFile(subType).c_str());
         return kRefusedAfterFailedStart;
     }
-    // Marked from loading the library until the first process call returns.
-    marks.begin(subType, component.shortName.c_str());
+    // Marked from loading the library until the unit goes, the start counted as a call under way
+    // until the first process call returns.
+    kernel.m_pluginProxy.SetCallCount(&marks.begin(subType, component.shortName.c_str()));
+    marked_ = true;
     markedSubType_ = subType;
-    startMarkEndQueued_ = false;
-    startMarked_ = true;
+    startCallOpen_ = true;
     if (const int32_t loaded = kernel.m_pluginProxy.LoadPluginDLL(); loaded != 0) {
         std::fprintf(stderr, "The shell refuses the plug-in %s: its library %s cannot be loaded (%d)\n",
                      component.shortName.c_str(), component.pluginFilePath.c_str(), int(loaded));
@@ -390,12 +391,19 @@ void QuarviAudioUnit::teardown() {
     m_initializationState = kNotInitialized;
 }
 
-void QuarviAudioUnit::endStartMark() {
-    if (startMarked_.exchange(false)) PluginStartMarks::shared().end(markedSubType_);
+void QuarviAudioUnit::leaveStartCall() {
+    if (startCallOpen_.exchange(false)) kernel.m_pluginProxy.GetCallCount().leave();
+}
+
+void QuarviAudioUnit::endMark() {
+    leaveStartCall();
+    if (!marked_) return;
+    marked_ = false;
+    kernel.m_pluginProxy.SetCallCount(nullptr);
+    PluginStartMarks::shared().end(markedSubType_);
 }
 
 void QuarviAudioUnit::quarviCleanup() {
-    endStartMark();
     disposeGraphica();
     ZCPluginInstanceProxy& proxy = kernel.m_pluginProxy;
     if (proxy.IsGUICreated()) proxy.DisposeGUI();
@@ -404,6 +412,7 @@ void QuarviAudioUnit::quarviCleanup() {
         kernel.m_processMemory.DisposeProcessMemory();
         proxy.UnloadPluginDLL();
     }
+    endMark();
     if (m_shellBundleContainerRef) RM::DetachResContainer(m_shellBundleContainerRef);
 }
 
@@ -432,10 +441,6 @@ struct ParameterEvent {
 void ApplyParameterEvent(void* state) {
     const auto* event = static_cast<const ParameterEvent*>(state);
     event->unit->setParameterInternal(event->address, event->value);
-}
-
-void EndStartMark(void* state) {
-    (*static_cast<QuarviAudioUnit* const*>(state))->endStartMark();
 }
 
 } // namespace
@@ -502,6 +507,8 @@ OSStatus QuarviAudioUnit::internalRender(uint32_t& actionFlags, const AudioTimeS
         passThrough(in, output, inPlace);
         return 0;
     }
+    // A crash inside the plug-in leaves the call counted in its mark.
+    const PluginCallScope call(kernel.m_pluginProxy.GetCallCount());
     const AudioBufferList* side = sideChain ? sideChainBus_->mutableBufferList() : nullptr;
     const ChannelMap* sideMap = sideChain ? &sideChainBus_->channelMap : nullptr;
     const auto process = [&](uint32_t count, uint32_t offset) {
@@ -527,11 +534,7 @@ OSStatus QuarviAudioUnit::internalRender(uint32_t& actionFlags, const AudioTimeS
                std::clamp<int64_t>(events[next].eventSampleTime, int64_t(done), int64_t(frames) - 1) == now)
             performEvent(events[next++], timeStamp);
     }
-    if (kernel.m_processReturned && startMarked_.load(std::memory_order_relaxed) &&
-        !startMarkEndQueued_.exchange(true)) {
-        QuarviAudioUnit* self = this;
-        platform::asyncFromRealtime(parameterQueue_, &EndStartMark, &self, sizeof(self));
-    }
+    if (kernel.m_processReturned && startCallOpen_.load(std::memory_order_relaxed)) leaveStartCall();
     if ((actionFlags & kAudioUnitRenderAction_OutputIsSilence) != 0 && !inPlace)
         for (uint32_t i = 0; i < output.mNumberBuffers; ++i)
             if (output.mBuffers[i].mData) std::memset(output.mBuffers[i].mData, 0, output.mBuffers[i].mDataByteSize);

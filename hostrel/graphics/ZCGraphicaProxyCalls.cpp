@@ -11,6 +11,7 @@ template <typename... Args> int32_t ZCGraphicaProxyCalls::CallByName(const char*
     if (slot < 0 || !loader || !instance || !fProxy.IsPluginDLLLoaded()) return ZCPluginInstanceProxy::kErrLibraryNotLoaded;
     using Function = int32_t (*)(PluginInstance*, Args...);
     auto function = loader->GetFunctionTable().Get<Function>(std::size_t(slot));
+    const PluginCallScope call(fProxy.GetCallCount());
     return function ? function(instance, args...) : ZCPluginInstanceProxy::kErrLibraryNotLoaded;
 }
 

@@ -62,6 +62,7 @@ ZCPluginInstanceProxy::~ZCPluginInstanceProxy() = default;
 int32_t ZCPluginInstanceProxy::CallPluginAPI3(ZCPluginAPICallParams& call) {
     const auto function = Slot<PluginAPI3>(kPluginAPI3);
     if (function == nullptr) return eGenericErr;
+    const PluginCallScope counted(*fCalls);
     function(&call);
     return call.m_status;
 }
@@ -75,6 +76,8 @@ int32_t ZCPluginInstanceProxy::SetComponentInfo(const QuarviComponentInfo& info)
 // Life cycle.
 
 int32_t ZCPluginInstanceProxy::LoadPluginDLL() {
+    // Loading runs the library's own initialisers.
+    const PluginCallScope call(*fCalls);
     if (Record(fLoader->LoadPlugin(fInfo.pluginFilePath)) != 0) return GetErrorCode();
     CopyInfoToRecord();
     fRecord->m_plugin_file = fLoader->GetNativeDLLRef();
@@ -84,6 +87,7 @@ int32_t ZCPluginInstanceProxy::LoadPluginDLL() {
 
 int32_t ZCPluginInstanceProxy::UnloadPluginDLL() {
     if (!Has(kLibraryLoaded) || fLoader != &fOwnLoader) return GetErrorCode();
+    const PluginCallScope call(*fCalls);
     if (Record(fLoader->UnloadPlugin(false)) == 0) fFlags &= ~kLibraryLoaded;
     return GetErrorCode();
 }

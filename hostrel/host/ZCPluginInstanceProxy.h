@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "hostrel/host/HostrelExport.h"
+#include "hostrel/host/PluginStartMarks.h"
 #include "hostrel/host/ZCPluginLoader.h"
 #include "hostrel/host/ZCPluginViewParentWin.h"
 #include "hostrel/host/ZCQuarviAPI3InstanceProxy.h"
@@ -74,6 +75,10 @@ public:
     int32_t GetLastError() const { return GetErrorCode(); }
     uint32_t GetStateFlags() const { return fFlags; }
     ZCPluginLoader* GetLoader() const { return fLoader; }
+    /** Where the calls into the plug-in are counted while they run (the unit's mark; null: the
+        proxy's own count); set before the plug-in is loaded, kept until it is unloaded. */
+    void SetCallCount(PluginCalls* calls) { fCalls = calls ? calls : &fUncountedCalls; }
+    PluginCalls& GetCallCount() const { return *fCalls; }
     PluginInstance* GetPluginInstance() const { return fRecord; }
     int32_t GethostAutomationVersion() const { return fHostAutomationVersion; }
     int32_t GethostEventDataVersion() const { return fHostEventDataVersion; }
@@ -310,6 +315,8 @@ private:
     PluginInstance fOwnRecord;
     ZCPluginLoader fOwnLoader;
     ReporterFaceOfProxy fReporterFace{*this};
+    PluginCalls fUncountedCalls;
+    PluginCalls* fCalls = &fUncountedCalls;
 
 protected:
     /** The description's short name, for doubles that name their plug-in. */

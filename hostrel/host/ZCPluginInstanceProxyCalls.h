@@ -21,6 +21,7 @@ template <typename Function> Function ZCPluginInstanceProxy::Slot(std::size_t sl
 
 template <typename Function, typename... Args> int32_t ZCPluginInstanceProxy::Call(std::size_t slot, Args&&... args) {
     const Function function = Slot<Function>(slot);
+    const PluginCallScope call(*fCalls);
     return function != nullptr ? function(fRecord, std::forward<Args>(args)...) : int32_t(eGenericErr);
 }
 

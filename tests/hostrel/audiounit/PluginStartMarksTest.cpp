@@ -1,13 +1,16 @@
-// Plug-in starts that never return: a plug-in that crashes in its create call leaves its mark behind
-// and is refused at the next insert until chosen again; a start that returns, a unit's first
-// process call and its teardown take the mark away; a missing library or an unreadable
-// description is refused without a mark.
+// Plug-in calls that never return: a plug-in that crashes in its create call leaves its mark behind
+// and is refused at the next insert until chosen again; a start counts as a call until the unit's
+// first process call returns, and the mark goes with the plug-in's last unit; a missing library or
+// an unreadable description is refused without a mark; a mark whose process id now belongs to
+// another process is no longer taken for a running one.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
-#include <thread>
 #include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <string>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,16 +24,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The render thread hands the mark's removal to a queue through the real-time ring: it is gone
-// once both have run, which a loaded machine can delay.
-bool removedInTime(const fs::path& file) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (fs::exists(file)) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-}
 namespace qr = qrQuarviV12_6_0_140;
 using tonaro::QuarviAudioUnit;
 using tonaro::testing::FourCharCode;
@@ -159,27 +152,55 @@ TEST(PluginStartMarks, AMarkOfARunningProcessIsNoCrashAndOneOfAnEndedProcessIs) 
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     EXPECT_TRUE(Marks().isMarked(subType)) << "left by a process that ended without removing it";
     EXPECT_EQ(Marks().markedName(subType), "Ended");
+
+    // The ended process's id given to another process that runs now (one that started before it).
+    {
+        std::ifstream in(Marks().markFile(subType), std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        bytes.replace(0, bytes.find('\n'), std::to_string(::getppid()));
+        std::ofstream(Marks().markFile(subType), std::ios::binary | std::ios::trunc) << bytes;
+    }
+    EXPECT_TRUE(Marks().isMarked(subType)) << "the id now names another process";
     Marks().clear(subType);
     EXPECT_FALSE(Marks().isMarked(subType));
 }
 
 using EqwellStartMarks = tonaro::testing::ShellUnitTest;
 
-TEST_F(EqwellStartMarks, TheMarkGoesWithTheFirstProcessCallOrTheUnit) {
+TEST_F(EqwellStartMarks, TheStartCountsAsACallUntilTheFirstProcessCallAndTheMarkGoesWithTheUnits) {
+    GTEST_FLAG_SET(death_test_style, "fast");
     MarksFolder folder;
-    const fs::path file = Marks().markFile(FourCharCode("EQAS"));
+    const uint32_t subType = FourCharCode("EQAS");
+    // Processes that end without removing the mark: one after a process call, one before any.
+    EXPECT_EXIT(
+        {
+            auto unit = running("EQAS");
+            tonaro::testing::UnitCycle cycle(*unit, 2, 256, 48000);
+            ::_exit(unit && cycle.render() == 0 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_TRUE(fs::exists(Marks().markFile(subType)));
+    EXPECT_FALSE(Marks().isMarked(subType)) << "no call was under way after the first process call";
+    EXPECT_EXIT(
+        {
+            auto unit = running("EQAS");
+            ::_exit(unit ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_TRUE(Marks().isMarked(subType)) << "a start ended before its first process call";
+    Marks().clear(subType);
+
     auto unit = running("EQAS");
     ASSERT_NE(unit, nullptr);
-    EXPECT_TRUE(fs::exists(file)) << "marked until its first process call returned";
-    tonaro::testing::UnitCycle cycle(*unit, 2, 256, 48000);
-    ASSERT_EQ(cycle.render(), 0);
-    EXPECT_TRUE(removedInTime(file)) << "the mark outlived the first process call";
-
     auto idle = make("EQAS");
     ASSERT_NE(idle, nullptr);
-    EXPECT_TRUE(fs::exists(file));
+    tonaro::testing::UnitCycle cycle(*unit, 2, 256, 48000);
+    ASSERT_EQ(cycle.render(), 0);
+    const fs::path file = Marks().markFile(subType);
+    unit->teardown();
+    EXPECT_TRUE(fs::exists(file)) << "the mark went while a unit of the plug-in remains";
     idle->teardown();
-    EXPECT_FALSE(fs::exists(file)) << "a unit that never processed takes its mark with it";
+    EXPECT_FALSE(fs::exists(file)) << "the mark outlived the plug-in's units";
 }
 
 } // namespace

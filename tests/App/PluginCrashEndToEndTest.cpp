@@ -1,0 +1,386 @@
+// The headless app with the ten-band stereo equaliser behind a stand-in that takes the app down at
+// a chosen call, started again after each crash in the same home: a crash on the first block with
+// sound while playing, one in the create call while the start loads the project and one when the
+// equaliser is chosen from the inspector's list each leave the next start naming the equaliser
+// once, with the project loaded (its tracks and regions) and playing without it; so does a mark
+// whose process id now belongs to another live process.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <mutex>
+#include <string>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+#include "App/AppDelegate.h"
+#include "Model/Audio/Sequencer.h"
+#include "Model/Project/AudioUnitLoader.h"
+#include "Model/Project/Project.h"
+#include "Model/Project/Song.h"
+#include "Model/Project/SoundLane.h"
+#include "Model/ViewModels/Settings.h"
+#include "Pixwell/Nodes/PWListRow.h"
+#include "Pixwell/Nodes/PWNodeGroup.h"
+#include "Pixwell/Rendering/Pixwell.h"
+#include "Sonnery/Buses/SNBus.h"
+#include "Sonnery/Effects/SNEffectAU.h"
+#include "Sonnery/Input/SNAudioUnitExt.h"
+#include "Sonnery/Input/SNAudioUnitExtNode.h"
+#include "Sonnery/Sonnery.h"
+#include "View/Controllers/GuiController.h"
+#include "View/Controllers/ViewController.h"
+#include "View/Effects/EffectTemplateView.h"
+#include "View/Inspector/InsertEffectChooser.h"
+#include "View/Inspector/InspectorInserts.h"
+#include "View/Inspector/InspectorView.h"
+#include "View/Popup/PopupController.h"
+#include "View/Popup/PopupView.h"
+#include "hostrel/audiounit/QuarviAudioUnit.h"
+#include "tests/App/EffectEndToEndSupport.h"
+#include "tests/App/HeadlessAppScript.h"
+#include "tests/App/InspectorTestSupport.h"
+#include "tests/App/ListPopupSupport.h"
+#include "tests/App/TestWaveFiles.h"
+#include "tests/support/TempHome.h"
+
+namespace tonaro {
+namespace {
+
+namespace fs = std::filesystem;
+using platform::CGPoint;
+using platform::CGRect;
+
+constexpr double kLoadSeconds = 60;
+constexpr double kStepSeconds = 20;
+/** How long a start that is to crash is given to do so. */
+constexpr double kCrashSeconds = 60;
+constexpr auto kSettle = std::chrono::milliseconds(400);
+constexpr const char* kEqualiserName = "Quarvi: Eqwell 10 Stereo";
+constexpr const char* kErrorTitle = "Plug-in Error";
+constexpr const char* kStoppedText =
+    "The plug-in\nQuarvi: Eqwell 10 Stereo\nstopped Tonaro the last time it was started and was not loaded. "
+    "Choose it again from the list of effects to try it once more.";
+constexpr const char* kNotLoadedText =
+    "The previous project was not loaded, an empty project was created instead.";
+/** Where a start that saved its project leaves the project's name for the next. */
+constexpr const char* kSavedNameFile = "saved project";
+
+/** The built frameworks in `home`, the equaliser's library behind the crashing stand-in. */
+fs::path crashingFrameworks(const fs::path& home) {
+    const fs::path folder = home / "Frameworks";
+    if (!fs::exists(folder)) {
+        fs::copy(TONARO_FRAMEWORKS, folder, fs::copy_options::recursive);
+        const fs::path library = folder / "Eqwell.framework" / "Eqwell";
+        fs::rename(library, library.string() + ".shipped");
+        fs::copy_file(TONARO_CRASHING_EQUALISER, library);
+    }
+    return folder / QuarviAudioUnit::kShellBundleName;
+}
+
+/** The marks of plug-ins in `home`. */
+std::vector<fs::path> marksIn(const fs::path& home) {
+    std::vector<fs::path> marks;
+    std::error_code none;
+    for (const auto& entry : fs::directory_iterator(home / "Library" / "Plug-in starts", none))
+        if (entry.path().extension() == ".starting") marks.push_back(entry.path());
+    return marks;
+}
+
+/** The process id of each mark in `home` given to `pid`, as when ids wrap around. */
+void giveMarksTo(const fs::path& home, pid_t pid) {
+    for (const fs::path& mark : marksIn(home)) {
+        std::ifstream in(mark, std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        in.close();
+        bytes.replace(0, bytes.find('\n'), std::to_string(pid));
+        std::ofstream(mark, std::ios::binary | std::ios::trunc) << bytes;
+    }
+}
+
+/** The popups shown while the app runs: title and text, from before its start. */
+class ShownPopups {
+public:
+    ShownPopups() {
+        PopupController::sharedInstance().setShowHandlerForTesting(
+            [this](const std::shared_ptr<PopupView>& popup, bool) {
+                if (!popup) return;
+                std::lock_guard guard(lock_);
+                shown_.emplace_back(popup->title(), popup->text());
+            });
+    }
+    int count(const std::string& title, const std::string& text) const {
+        std::lock_guard guard(lock_);
+        return int(std::count(shown_.begin(), shown_.end(), std::make_pair(title, text)));
+    }
+    std::string list() const {
+        std::lock_guard guard(lock_);
+        std::string all;
+        for (const auto& [title, text] : shown_)
+            all += " [" + title + ": " + text + "]";
+        return all.empty() ? " none" : all;
+    }
+
+private:
+    mutable std::mutex lock_;
+    std::vector<std::pair<std::string, std::string>> shown_;
+};
+
+class PluginCrashScript {
+public:
+    PluginCrashScript(AppDelegate& delegate, fs::path home) : delegate_(delegate), home_(std::move(home)) {}
+
+    /** A noise loop on an audio track and the equaliser on its first insert, saved. */
+    std::string saveWithEqualiser() {
+        if (std::string failure = prepare(); !failure.empty()) return failure;
+        if (std::string failure = insertEqualiser(); !failure.empty()) return failure;
+        if (!test::waitUntil([&] { return effect_->isInitialized(); }, kStepSeconds))
+            return "the insert's unit did not start";
+        return save();
+    }
+
+    /** The saved project played: the equaliser's first block with sound takes the app down. */
+    std::string crashWhilePlaying() {
+        if (std::string failure = saveWithEqualiser(); !failure.empty()) return failure;
+        Project::sharedInstance().song().setCursor(0);
+        Sequencer::sharedInstance().setPlaying(true);
+        test::waitUntil([] { return false; }, kCrashSeconds);
+        return "playing with the equaliser did not take the app down";
+    }
+
+    /** The start loads the saved project, whose equaliser takes the app down in its create call. */
+    std::string crashWhileLoading() {
+        test::waitUntil([] { return false; }, kCrashSeconds);
+        return "loading the project with the equaliser did not take the app down";
+    }
+
+    /** The equaliser chosen from the list takes the app down in its create call. */
+    std::string crashWhenChosen() {
+        if (std::string failure = prepare(); !failure.empty()) return failure;
+        if (std::string failure = save(); !failure.empty()) return failure;
+        if (std::string failure = insertEqualiser(); !failure.empty()) return failure;
+        test::waitUntil([] { return false; }, kCrashSeconds);
+        return "choosing the equaliser did not take the app down";
+    }
+
+    /** The start after a crash: the saved project with its track and region, the equaliser named
+        once and left out, and the song playing. */
+    std::string refusedAndPlaying(const ShownPopups& popups, bool insertHeld) {
+        if (std::string failure = awaitLoaded(); !failure.empty()) return failure;
+        Project& project = Project::sharedInstance();
+        std::ifstream saved(home_ / kSavedNameFile);
+        std::string name;
+        std::getline(saved, name);
+        if (project.projectFileName() != name)
+            return "the start opened \"" + project.projectFileName() + "\", not the saved \"" + name +
+                   "\"; popups:" + popups.list();
+        std::shared_ptr<TrackTemplate> track = audioTrackWithRegion();
+        if (!track) return "the opened project has no audio track with a region";
+        if (insertHeld) {
+            std::shared_ptr<SNEffectAU> insert;
+            for (uint32_t i = 0; i < track->bus()->getEffectCount(); ++i) {
+                const auto effect = std::dynamic_pointer_cast<SNEffectAU>(track->bus()->getEffectAtIndex(i));
+                if (effect && effect->node() && effect->node()->name() == kEqualiserName) insert = effect;
+            }
+            if (!insert) return "the opened project lost the equaliser's insert";
+            if (insert->isInitialized()) return "the equaliser runs again";
+        }
+        if (!test::waitUntil([&] { return popups.count(kErrorTitle, kStoppedText) > 0; }, kStepSeconds))
+            return "the equaliser was not named; popups:" + popups.list();
+        if (popups.count("Error", kNotLoadedText) != 0) return "the start says the project was not loaded";
+
+        Song& song = project.song();
+        song.setCursor(0);
+        Sequencer& sequencer = Sequencer::sharedInstance();
+        sequencer.setPlaying(true);
+        const bool played =
+            test::waitUntil([&] { return song.cursor() > int32_t(song.ticksPerBar()); }, kStepSeconds);
+        sequencer.setPlaying(false);
+        if (!played) return "the project does not play";
+        if (popups.count(kErrorTitle, kStoppedText) != 1)
+            return "the equaliser was named " + std::to_string(popups.count(kErrorTitle, kStoppedText)) +
+                   " times";
+        return {};
+    }
+
+private:
+    /** The app loaded, with its project and the project's units. */
+    std::string awaitLoaded() {
+        if (!test::waitUntil(
+                [&] {
+                    ViewController* controller = delegate_.viewController();
+                    if (!controller || !controller->initialized() || !Pixwell::sharedInstance().running())
+                        return false;
+                    GuiController* gui = controller->guiController();
+                    return gui && gui->inspectorView() && gui->inspectorView()->sectionInserts() &&
+                           !Project::sharedInstance().loading() &&
+                           !AudioUnitLoader::sharedInstance().isLoading();
+                },
+                kLoadSeconds))
+            return "the app did not finish loading";
+        return {};
+    }
+
+    std::shared_ptr<TrackTemplate> audioTrackWithRegion() const {
+        Song& song = Project::sharedInstance().song();
+        std::lock_guard guard(song.tracksLock());
+        for (const auto& track : song.tracks())
+            if (dynamic_cast<SoundLane*>(track.get()) && !track->regions().empty()) return track;
+        return nullptr;
+    }
+
+    /** The noise loop on an audio track, a bar long at least, saved as an undo step. */
+    std::string prepare() {
+        if (std::string failure = awaitLoaded(); !failure.empty()) return failure;
+        Project& project = Project::sharedInstance();
+        track_ = test::importOntoAudioTrack(project, test::writeNoiseLoop(home_ / "Noise Loop.wav"));
+        if (!track_ || !track_->bus()) return "the noise loop found no audio track";
+        Song& song = project.song();
+        song.setLength(std::max<uint32_t>(song.length(), 4 * song.ticksPerBar()));
+        return test::saveImportAsUndoStep(project, *track_, kStepSeconds);
+    }
+
+    /** The project saved and kept as the one the next start opens, as a session that went on for
+        a while leaves it. */
+    std::string save() {
+        Project& project = Project::sharedInstance();
+        project.save();
+        Settings::sharedInstance().writeNow();
+        std::ofstream(home_ / kSavedNameFile) << project.projectFileName() << '\n';
+        return {};
+    }
+
+    /** The track selected, its inserts opened and the equaliser chosen for slot 0 by touches. */
+    std::string insertEqualiser() {
+        InspectorView& inspector = *delegate_.viewController()->guiController()->inspectorView();
+        Project::sharedInstance().song().setSelectedTrack(track_);
+        if (!test::waitUntil(
+                [&] { return inspector.extended() && inspector.rootGroup()->frame().origin.x == 0; },
+                kStepSeconds))
+            return "the inspector did not slide out for the audio track";
+        InspectorInserts& inserts = *inspector.sectionInserts();
+        if (!test::waitUntil([&] { return inserts.track() == track_ && inserts.visible(); }, kStepSeconds))
+            return "the inspector shows no inserts for the audio track";
+        std::this_thread::sleep_for(kSettle);
+        if (!inserts.extended()) {
+            const std::string failure = test::openSection(
+                inspector, inserts, [&](CGPoint at) { finger_.tap(at); },
+                [](const std::function<bool()>& done) { return test::waitUntil(done, kStepSeconds); });
+            if (!failure.empty()) return "the inserts' header: " + failure;
+            std::this_thread::sleep_for(kSettle);
+        }
+        const int64_t id = blueprintIdOf(kEqualiserName);
+        if (id == 0) return std::string("the app's Audio Unit host lists no ") + kEqualiserName;
+        const uint32_t before = track_->bus()->getEffectCount();
+        if (before >= InspectorInserts::kSlotCapacity) return "the track's insert slots are full";
+        const CGRect slot = inserts.slotBg(uint8_t(before))->getAbsoluteFrame();
+        finger_.tap({slot.origin.x + slot.size.width / 2, slot.origin.y + slot.size.height / 2});
+        if (!chooseRow(InsertEffectChooser::kQuarvi)) return "the chooser offered no Quarvi category";
+        if (!chooseRow(PWListRow::Id(id))) return "the Quarvi Effects list offered no ten-band equaliser";
+        if (!test::waitUntil([&] { return track_->bus()->getEffectCount() == before + 1u; }, kStepSeconds))
+            return "no effect went on the track's bus";
+        effect_ = std::dynamic_pointer_cast<SNEffectAU>(track_->bus()->getEffectAtIndex(before));
+        return effect_ ? std::string() : "the first insert is no hosted unit";
+    }
+
+    static int64_t blueprintIdOf(const std::string& name) {
+        SNAudioUnitExt* host = Sonnery::sharedInstance().audioUnitExt();
+        if (!host) return 0;
+        for (const auto& node : host->getBlueprintNodesOfType(1, false, true))
+            if (node && node->name() == name) return int64_t(node->blueprintId());
+        return 0;
+    }
+
+    bool chooseRow(const PWListRow::Id& id) {
+        return test::chooseListPopupRow(id, finger_, kStepSeconds, kSettle);
+    }
+
+    AppDelegate& delegate_;
+    fs::path home_;
+    test::SceneFinger finger_{41};
+    std::shared_ptr<TrackTemplate> track_;
+    std::shared_ptr<SNEffectAU> effect_;
+};
+
+/** One start of the app in `home`, the equaliser crashing at `crash` (empty: never). */
+[[noreturn]] void startApp(const fs::path& home, const char* crash,
+                           const std::function<std::string(PluginCrashScript&, const ShownPopups&)>& script) {
+    if (*crash)
+        setenv("TONARO_TEST_EQUALISER_CRASH", crash, 1);
+    else
+        unsetenv("TONARO_TEST_EQUALISER_CRASH");
+    std::unique_ptr<ShownPopups> popups;
+    std::unique_ptr<PluginCrashScript> crashScript;
+    test::runHeadlessApp(
+        "plug-in crash script", [&](AppDelegate&) { return script(*crashScript, *popups); }, 30,
+        [&](AppDelegate& delegate) {
+            QuarviAudioUnit::SetShellBundlePath(crashingFrameworks(home));
+            popups = std::make_unique<ShownPopups>();
+            crashScript = std::make_unique<PluginCrashScript>(delegate, home);
+        });
+}
+
+const auto kCrashed = ::testing::KilledBySignal(SIGABRT);
+
+TEST(PluginCrashEndToEnd, ACrashWhilePlayingNamesThePlugInAtTheNextStartWhichLeavesItOutAndPlays) {
+    struct Case {
+        const char* name;
+        bool idOfALiveProcess;
+    };
+    for (const Case c :
+         {Case{"the mark as left", false}, Case{"its process id now another live process's", true}}) {
+        SCOPED_TRACE(c.name);
+        testing::TempHome home;
+        const fs::path dir = home.path();
+        EXPECT_EXIT(startApp(dir, "sound",
+                             [](PluginCrashScript& s, const ShownPopups&) { return s.crashWhilePlaying(); }),
+                    kCrashed, "");
+        ASSERT_FALSE(marksIn(dir).empty()) << "the crash left no mark";
+        if (c.idOfALiveProcess) giveMarksTo(dir, ::getppid());
+        EXPECT_EXIT(startApp(dir, "sound",
+                             [](PluginCrashScript& s, const ShownPopups& popups) {
+                                 return s.refusedAndPlaying(popups, true);
+                             }),
+                    ::testing::ExitedWithCode(0), "");
+    }
+}
+
+TEST(PluginCrashEndToEnd, ACrashWhileTheStartLoadsTheProjectOpensThatProjectAtTheNextStartAndNamesThePlugIn) {
+    testing::TempHome home;
+    const fs::path dir = home.path();
+    EXPECT_EXIT(
+        startApp(dir, "", [](PluginCrashScript& s, const ShownPopups&) { return s.saveWithEqualiser(); }),
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(startApp(dir, "create",
+                         [](PluginCrashScript& s, const ShownPopups&) { return s.crashWhileLoading(); }),
+                kCrashed, "");
+    EXPECT_EXIT(startApp(dir, "create",
+                         [](PluginCrashScript& s, const ShownPopups& popups) {
+                             return s.refusedAndPlaying(popups, true);
+                         }),
+                ::testing::ExitedWithCode(0), "");
+}
+
+TEST(PluginCrashEndToEnd, ACrashWhenChosenFromTheListNamesThePlugInOnceAtTheNextStart) {
+    testing::TempHome home;
+    const fs::path dir = home.path();
+    EXPECT_EXIT(
+        startApp(dir, "create", [](PluginCrashScript& s, const ShownPopups&) { return s.crashWhenChosen(); }),
+        kCrashed, "");
+    EXPECT_EXIT(startApp(dir, "create",
+                         [](PluginCrashScript& s, const ShownPopups& popups) {
+                             return s.refusedAndPlaying(popups, false);
+                         }),
+                ::testing::ExitedWithCode(0), "");
+}
+
+} // namespace
+} // namespace tonaro
