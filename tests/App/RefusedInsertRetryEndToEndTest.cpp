@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <string>
 
+#include "Model/File/FileManager.h"
 #include "hostrel/host/PluginStartMarks.h"
 #include "tests/App/EqualiserSlotSupport.h"
 #include "tests/support/TempHome.h"
@@ -55,12 +56,20 @@ public:
         Project& project = Project::sharedInstance();
         project.save();
 
-        // The equaliser's start is marked by a process that is gone: the load refuses it.
+        const std::string saved = FileManager::sharedInstance().getProjectFilePath(project.projectFileName());
+
+        // Another project leaves the equaliser; its start is then marked by a process that is
+        // gone, as by a run that it took down: the saved project's load refuses it.
         const uint32_t subType = slot_.insert()->node()->compDesc().componentSubType;
         unit.reset();
+        PluginStartMarks& marks = PluginStartMarks::shared();
+        if (!project.loadDefaultTemplate()) return "the other project did not load";
+        if (!test::waitUntil([&] { return !project.loading() && !std::filesystem::exists(marks.markFile(subType)); },
+                             EqualiserSlot::kLoadSeconds))
+            return "the equaliser's units stayed after another project was loaded";
         if (!markAsCrashed(subType)) return "the crashed start could not be marked";
         test::PopupCatcher refusal(kRefusalTitle);
-        if (!project.loadLastProject()) return "the saved project did not load again";
+        if (!project.load(saved)) return "the saved project did not load again";
         if (!test::waitUntil(
                 [&] {
                     const auto effect = slot_.insert();
