@@ -268,6 +268,11 @@ private:
     ModuleProcessor* pendingLink_ = nullptr;
     std::atomic<bool> done_{false};
     std::atomic<bool> listed_{false};
+    // The pending-change list's hold on the processor's parents and its references given back.
+    ModuleProcessor* pinnedParent_ = nullptr;
+    std::atomic<int32_t> pins_{0};
+    ModuleProcessor* givenBackLink_ = nullptr;
+    std::atomic<int32_t> givenBack_{0};
     // Components: the audio side's array and the unique copies waiting for it.
     std::unique_ptr<std::atomic<Sonvar::ComponentBase*>[]> components_;
     std::unique_ptr<std::atomic<Sonvar::ComponentBase*>[]> pendingUnique_;
