@@ -34,12 +34,14 @@ namespace fs = std::filesystem;
 constexpr const char* kProjectName = "Synth state loads.tqp";
 constexpr uint32_t kBeat = 48;
 constexpr uint32_t kSongTicks = 2 * kBeat;
-constexpr uint32_t kBlockFrames = 256;
 constexpr int kPlayTimeoutMs = 20000;
 
 class MixdownAfterSynthStateLoadTest : public testing::AppMixdownTest {
 protected:
-    MixdownAfterSynthStateLoadTest() : AppMixdownTest(kProjectName) {}
+    MixdownAfterSynthStateLoadTest() : AppMixdownTest(kProjectName) {
+        // The app keeps the folders of the process's first home, which an earlier case removed.
+        fs::create_directories(FileManager::sharedInstance().tempDir());
+    }
     ~MixdownAfterSynthStateLoadTest() override { Sequencer::sharedInstance().setPlaying(false); }
 
     /** The factory bank in the synth's preset folder, one file per preset, as the factory
@@ -57,8 +59,9 @@ protected:
         return files;
     }
 
-    /** The selected track: the library's synth playing a chord over the song. */
-    Synthelle* addSelectedSynthTrack() {
+    /** The selected track: the library's synth playing a chord of `chordTicks` from the song's
+        start. */
+    Synthelle* addSelectedSynthTrack(uint32_t chordTicks = kBeat) {
         const std::shared_ptr<Instrument> library = InstrLibrary::sharedInstance().getInstrWithId(Instrument::kSynthInstrId);
         if (!library || library->type() != Instrument::kSynth) return nullptr;
         auto track = SongTrackList(song()).addMidiTrackWithInstr(library, false);
@@ -67,7 +70,7 @@ protected:
         for (const uint8_t key : {60, 64, 67}) {
             auto note = std::make_shared<MidiNote>();
             note->setPos(0);
-            note->setLength(kBeat);
+            note->setLength(chordTicks);
             note->setKey(key);
             note->setVelocity(100);
             region->addNote(note);
@@ -103,7 +106,8 @@ TEST_F(MixdownAfterSynthStateLoadTest, EveryFactoryPresetChosenOrLoadedThenMixed
 
 TEST_F(MixdownAfterSynthStateLoadTest, PresetsChosenOneAfterAnotherWhileTheSongPlaysKeepItPlaying) {
     const std::vector<fs::path> presets = installFactoryPresets();
-    ASSERT_NE(addSelectedSynthTrack(), nullptr);
+    // Voices sound at every choice: the replaced program plays on until they end.
+    ASSERT_NE(addSelectedSynthTrack(kSongTicks), nullptr);
     song().setMarkerLeft(0);
     song().setMarkerRight(kSongTicks);
     song().setLooping(true);
@@ -112,7 +116,7 @@ TEST_F(MixdownAfterSynthStateLoadTest, PresetsChosenOneAfterAnotherWhileTheSongP
     ASSERT_TRUE(sequencer.playing());
 
     // Each choice as soon as the song has moved on by a tick, as quick as a run through the list.
-    for (int round = 0; round < 4; ++round) {
+    for (int round = 0; round < 5; ++round) {
         for (const fs::path& preset : presets) {
             const int32_t cursor = song().cursor();
             ASSERT_TRUE(testing::waitFor([&] { return song().cursor() != cursor; }, kPlayTimeoutMs))
@@ -124,7 +128,6 @@ TEST_F(MixdownAfterSynthStateLoadTest, PresetsChosenOneAfterAnotherWhileTheSongP
     EXPECT_TRUE(testing::waitFor([&] { return song().cursor() != cursor; }, kPlayTimeoutMs)) << "still playing";
     sequencer.setPlaying(false);
 
-    fs::create_directories(home.path()); // the stop empties the temporary folder
     const uintmax_t whole = fs::file_size(mixdownFile("After.wav", false));
     EXPECT_GT(whole, 1000u);
 }
@@ -133,8 +136,6 @@ TEST_F(MixdownAfterSynthStateLoadTest, TheSynthsAudioThreadNeitherAllocatesNorFr
     const std::vector<fs::path> presets = installFactoryPresets();
     Synthelle* synth = addSelectedSynthTrack();
     ASSERT_NE(synth, nullptr);
-    std::vector<float> left(kBlockFrames), right(kBlockFrames);
-    float* buffers[] = {left.data(), right.data()};
     SynthAudioQueue& audioQueue = IAudioFxLib::sharedInstance().getAudioQueue();
     const auto audioThreadCount = [&] {
         size_t count = 0;
@@ -143,24 +144,18 @@ TEST_F(MixdownAfterSynthStateLoadTest, TheSynthsAudioThreadNeitherAllocatesNorFr
         });
         return count;
     };
-    const auto renderBlocks = [&](int blocks) {
-        for (int i = 0; i < blocks; ++i) synth->calculateStereoBuffer(buffers, kBlockFrames);
-    };
     // Every preset once, so that what a first use makes is made.
     for (const fs::path& preset : presets) {
         ASSERT_TRUE(synth->loadPresetFromFile(preset.string()));
-        renderBlocks(4);
+        mixdownFile("Warm.wav", false);
     }
 
     for (const fs::path& preset : presets) {
-        renderBlocks(2);
         const size_t before = audioThreadCount();
-        // The load queues its changes, replaces the program and frees what the audio side gave
-        // up; the blocks take the new program, apply the changes and give the old one up.
+        // The load replaces the program; the mixdown's restart replaces it again and its blocks
+        // give the programs replaced up.
         ASSERT_TRUE(synth->loadPresetFromFile(preset.string()));
-        renderBlocks(4);
-        ASSERT_TRUE(synth->loadPresetFromFile(preset.string()));
-        renderBlocks(4);
+        mixdownFile(preset.stem().string() + ".wav", false);
         EXPECT_EQ(audioThreadCount() - before, 0u) << preset.stem();
     }
 }
