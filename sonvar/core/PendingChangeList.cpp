@@ -108,12 +108,15 @@ void PendingChangeList::pinParents(ModuleProcessor* processor) {
 }
 
 void PendingChangeList::unpinParents(ModuleProcessor* processor) {
-    // The parents pinned at the listing, whatever the processor's parent is now.
+    // The parents pinned at the listing, whatever the processor's parent is now. A parent's
+    // reference goes back only once the parent is no longer read here.
     for (ModuleProcessor* held = processor; held != nullptr;) {
-        if (held->pins_.fetch_sub(1, std::memory_order_relaxed) != 1) return;
-        ModuleProcessor* parent = held->pinnedParent_;
-        held->pinnedParent_ = nullptr;
-        if (parent != nullptr) giveBack(parent);
+        ModuleProcessor* parent = nullptr;
+        if (held->pins_.fetch_sub(1, std::memory_order_relaxed) == 1) {
+            parent = held->pinnedParent_;
+            held->pinnedParent_ = nullptr;
+        }
+        if (held != processor) giveBack(held);
         held = parent;
     }
 }
