@@ -174,7 +174,10 @@ public:
     virtual bool isIdle() { return true; }
     virtual void attachedToZoneManager() {}
     virtual void detachedFromZoneManager(BlockContext& /*context*/) {}
-    virtual void setParent(ModuleProcessor* parent) { parent_ = parent; }
+    /** The pending-change list reads the link on the audio thread when it lists the processor. */
+    virtual void setParent(ModuleProcessor* parent) {
+        std::atomic_ref<ModuleProcessor*>(parent_).store(parent, std::memory_order_release);
+    }
     ModuleProcessor* parent() const { return parent_; }
     virtual bool isActiveForMask(int32_t /*mask*/) { return true; }
     virtual bool hasActiveChildren() { return false; }

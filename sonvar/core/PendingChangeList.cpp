@@ -100,7 +100,7 @@ void PendingChangeList::unlist(ModuleProcessor* processor) {
 void PendingChangeList::pinParents(ModuleProcessor* processor) {
     for (ModuleProcessor* held = processor; held != nullptr;) {
         if (held->pins_.fetch_add(1, std::memory_order_relaxed) != 0) return;
-        ModuleProcessor* parent = held->parent();
+        ModuleProcessor* parent = std::atomic_ref<ModuleProcessor*>(held->parent_).load(std::memory_order_acquire);
         if (parent != nullptr) parent->retain();
         held->pinnedParent_ = parent;
         held = parent;
