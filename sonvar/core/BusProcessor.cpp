@@ -68,6 +68,11 @@ BusProcessor::BusProcessor() {
 }
 
 BusProcessor::~BusProcessor() {
+    // An insert held elsewhere outlives the bus: it must not reach it any more.
+    for (int32_t i = 0; i < inserts_.count(); ++i) {
+        inserts_.pendingAt(i)->setParent(nullptr);
+        inserts_.pendingAt(i)->setZoneManager(nullptr);
+    }
     delete[] storage_;
 }
 

@@ -91,6 +91,7 @@ void Engine::onIdle() {
     deliverOutgoing();
     root_.collect();
     if (ModuleProcessor* root = root_.pending()) root->collectGarbage(0);
+    pendingChanges_.releaseGivenBack();
 }
 
 bool Engine::attachProfileClient(Brimvale::ProfileMinMaxClient* client) {

@@ -179,7 +179,8 @@ public:
         fell below their low-water mark (the audio thread never allocates from them), deletes the
         retired incoming queue, hands the reported values to the module controllers (repeats of
         one parameter as one call with the last value; a queue found more than half full is
-        replaced by one twice as large), releases the retired root and lets the pending root collect its garbage. */
+        replaced by one twice as large), releases the retired root, lets the pending root collect
+        its garbage and drops the references the pending-change list gave back. */
     void onIdle();
 
     const PlugDescription& description() const { return *description_; }

@@ -174,7 +174,10 @@ public:
     virtual bool isIdle() { return true; }
     virtual void attachedToZoneManager() {}
     virtual void detachedFromZoneManager(BlockContext& /*context*/) {}
-    virtual void setParent(ModuleProcessor* parent) { parent_ = parent; }
+    /** The pending-change list reads the link on the audio thread when it lists the processor. */
+    virtual void setParent(ModuleProcessor* parent) {
+        std::atomic_ref<ModuleProcessor*>(parent_).store(parent, std::memory_order_release);
+    }
     ModuleProcessor* parent() const { return parent_; }
     virtual bool isActiveForMask(int32_t /*mask*/) { return true; }
     virtual bool hasActiveChildren() { return false; }
@@ -268,6 +271,11 @@ private:
     ModuleProcessor* pendingLink_ = nullptr;
     std::atomic<bool> done_{false};
     std::atomic<bool> listed_{false};
+    // The pending-change list's hold on the processor's parents and its references given back.
+    ModuleProcessor* pinnedParent_ = nullptr;
+    std::atomic<int32_t> pins_{0};
+    ModuleProcessor* givenBackLink_ = nullptr;
+    std::atomic<int32_t> givenBack_{0};
     // Components: the audio side's array and the unique copies waiting for it.
     std::unique_ptr<std::atomic<Sonvar::ComponentBase*>[]> components_;
     std::unique_ptr<std::atomic<Sonvar::ComponentBase*>[]> pendingUnique_;

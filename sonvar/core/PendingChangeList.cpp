@@ -13,6 +13,7 @@ void PendingChangeList::enlist(ModuleProcessor* processor) {
     bool wasListed = false;
     if (processor->listed_.compare_exchange_strong(wasListed, true, std::memory_order_acq_rel)) {
         processor->retain();
+        pinParents(processor);
         bool done = true;
         // A processor still physically in the list (unlisted by a done mark not yet walked over)
         // only loses its mark.
@@ -58,6 +59,18 @@ void PendingChangeList::clear() {
         processor->done_.store(false, std::memory_order_release);
         unlist(processor);
     }
+    releaseGivenBack();
+}
+
+void PendingChangeList::releaseGivenBack() {
+    ModuleProcessor* processor = givenBack_.exchange(nullptr, std::memory_order_acq_rel);
+    while (processor != nullptr) {
+        // Read before the count is taken: from then on the audio thread may hand it back again.
+        ModuleProcessor* next = processor->givenBackLink_;
+        for (int32_t count = processor->givenBack_.exchange(0, std::memory_order_acq_rel); count > 0; --count)
+            processor->release();
+        processor = next;
+    }
 }
 
 void PendingChangeList::push(ModuleProcessor* processor) {
@@ -80,7 +93,40 @@ void PendingChangeList::unlist(ModuleProcessor* processor) {
     // would take it for a processor still in the list and leave it out, held for good.
     processor->done_.store(false, std::memory_order_release);
     processor->listed_.store(false, std::memory_order_release);
-    processor->release();
+    unpinParents(processor);
+    giveBack(processor);
+}
+
+void PendingChangeList::pinParents(ModuleProcessor* processor) {
+    for (ModuleProcessor* held = processor; held != nullptr;) {
+        if (held->pins_.fetch_add(1, std::memory_order_relaxed) != 0) return;
+        ModuleProcessor* parent = std::atomic_ref<ModuleProcessor*>(held->parent_).load(std::memory_order_acquire);
+        if (parent != nullptr) parent->retain();
+        held->pinnedParent_ = parent;
+        held = parent;
+    }
+}
+
+void PendingChangeList::unpinParents(ModuleProcessor* processor) {
+    // The parents pinned at the listing, whatever the processor's parent is now. A parent's
+    // reference goes back only once the parent is no longer read here.
+    for (ModuleProcessor* held = processor; held != nullptr;) {
+        ModuleProcessor* parent = nullptr;
+        if (held->pins_.fetch_sub(1, std::memory_order_relaxed) == 1) {
+            parent = held->pinnedParent_;
+            held->pinnedParent_ = nullptr;
+        }
+        if (held != processor) giveBack(held);
+        held = parent;
+    }
+}
+
+void PendingChangeList::giveBack(ModuleProcessor* processor) {
+    if (processor->givenBack_.fetch_add(1, std::memory_order_acq_rel) != 0) return; // in the stack already
+    ModuleProcessor* head = givenBack_.load(std::memory_order_acquire);
+    do {
+        processor->givenBackLink_ = head;
+    } while (!givenBack_.compare_exchange_weak(head, processor, std::memory_order_acq_rel));
 }
 
 } // namespace Sonvar

@@ -157,6 +157,8 @@ TEST(EngineTransportTest, ScheduledChangesAreAppliedAtTheEndOfTheSubBlock) {
     EXPECT_FALSE(processor->isListed());
     EXPECT_TRUE(fixture.engine->pendingChanges().isEmpty());
     EXPECT_EQ(processor->scheduledChanges().queueCount(), 0);
+    EXPECT_EQ(processor->references(), 2u); // given back by the audio thread, dropped by the idle
+    fixture.engine->onIdle();
     EXPECT_EQ(processor->references(), 1u);
 }
 
@@ -173,6 +175,7 @@ TEST(EngineTransportTest, AProcessorAheadOfTheBlockKeepsItsChangesForTheNextOne)
     fixture.run(64);
     EXPECT_EQ(processor->applied, (std::vector<Change>{{1, 0.5}}));
     EXPECT_EQ(processor->dueCalls, 3);
+    fixture.engine->onIdle();
     EXPECT_EQ(processor->references(), 1u);
 }
 
@@ -194,6 +197,7 @@ TEST(EngineTransportTest, AppliedMutedAndReEnlistedProcessors) {
     EXPECT_EQ(applied->dueCalls, 0); // it applied them itself
     EXPECT_FALSE(applied->isListed());
     EXPECT_EQ(twice->dueCalls, 1);
+    fixture.engine->onIdle();
     for (ParameterProcessor* p : {applied.p, muted.p, twice.p}) EXPECT_EQ(p->references(), 1u);
 }
 
@@ -208,6 +212,7 @@ TEST(EngineTransportTest, AProcessorMarkingItsChangesAppliedWhenCalledIsListedAg
     EXPECT_EQ(processor->dueCalls, 2);
     EXPECT_EQ(processor->applied, (std::vector<Change>{{1, 0.25}, {1, 0.75}}));
     EXPECT_FALSE(processor->isListed());
+    fixture.engine->onIdle();
     EXPECT_EQ(processor->references(), 1u);
 }
 
@@ -235,6 +240,45 @@ TEST(EngineTransportTest, ResetUnlistsWithoutApplying) {
     EXPECT_FALSE(processor->isListed());
     EXPECT_TRUE(processor->applied.empty());
     EXPECT_EQ(processor->references(), 1u);
+}
+
+/** Counts its signals and tells when it is gone; a change it takes signals its parent, as an
+    insert's switch signals its bus. */
+class TreeMember final : public ModuleProcessor {
+public:
+    TreeMember(int& signals, bool& gone) : signals_(signals), gone_(gone) {}
+    void setParameterValue(int32_t, double) override {
+        if (ModuleProcessor* up = parent()) up->signalChange();
+    }
+    void signalChange() override { ++signals_; }
+
+private:
+    ~TreeMember() override { gone_ = true; }
+    int& signals_;
+    bool& gone_;
+};
+
+TEST(EngineTransportTest, AListedProcessorKeepsItsParentsAndOnlyTheIdleFreesThem) {
+    TransportFixture fixture;
+    int signals = 0;
+    bool parentGone = false;
+    bool childGone = false;
+    auto* parent = new TreeMember(signals, parentGone);
+    auto* child = new TreeMember(signals, childGone);
+    child->setParent(parent);
+    fixture.engine->queueParameterChange(child, 1, 1.0);
+    fixture.engine->flushQueues();
+    // The tree's owner lets go while the change waits, as a replaced program does.
+    child->release();
+    parent->release();
+    EXPECT_FALSE(parentGone);
+    fixture.run(64);
+    EXPECT_EQ(signals, 1);
+    EXPECT_FALSE(childGone); // not on the audio thread
+    EXPECT_FALSE(parentGone);
+    fixture.engine->onIdle();
+    EXPECT_TRUE(childGone);
+    EXPECT_TRUE(parentGone);
 }
 
 TEST(EngineTransportTest, DrainingAndApplyingAllocateNothing) {
