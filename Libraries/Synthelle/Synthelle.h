@@ -162,6 +162,9 @@ public:
     uint32_t pressedKeyCount() const { return pressedKeyCount_.load(std::memory_order_relaxed); }
 
 private:
+    /** Not the audio thread. Stops every voice at once and renders the synth until they
+        have faded and gone, into blocks that are dropped. */
+    void endSoundingVoices();
     /** The state saved into a buffer that grows until it fits; none when saving failed. */
     std::optional<std::vector<uint8_t>> saveState(const std::string* metaInfo) const;
     /** Queues a change on the UI queue's thread. */
