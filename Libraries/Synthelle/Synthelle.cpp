@@ -29,9 +29,9 @@ constexpr double kArpHoldOn = 0.5;
 constexpr double kArpOn = 1.0;
 constexpr double kMaxVelocity = 127.0;
 constexpr uint32_t kStereo = 2;
-/** What a restart renders after an All Sound Off: the voices' quick fade (10 ms by default)
-    and their removal with the next blocks. */
-constexpr double kSoundOffSeconds = 0.05;
+/** What a restart renders after an All Sound Off: the voices' quick fade (the instance's
+    "Hard Steal Time", at most 100 ms) and their removal with the next blocks. */
+constexpr double kSoundOffSeconds = 0.125;
 
 /** Steps of the arpeggiator for a normalized "Arp Steps" value. */
 size_t stepCountFor(double normalizedSteps) {

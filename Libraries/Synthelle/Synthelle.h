@@ -126,8 +126,8 @@ public:
     void setMidiCC(uint8_t controller, float value) override;
     void releaseAllKeys() override;
     void releaseAllSounds() override;
-    /** Reads the synth's own state again (a tree from rest, the settings kept), then restarts
-        its random sources from `seed`; on the UI queue. */
+    /** Ends every sounding voice, reads the synth's own state again (a tree from rest, the
+        settings kept), then restarts its random sources from `seed`; on the UI queue. */
     void restartForRender(uint32_t seed) override;
     /** Audio thread. Renders a block in place into the two buffers. */
     void calculateStereoBuffer(float** buffers, uint32_t length) override;
