@@ -29,6 +29,9 @@ constexpr double kArpHoldOn = 0.5;
 constexpr double kArpOn = 1.0;
 constexpr double kMaxVelocity = 127.0;
 constexpr uint32_t kStereo = 2;
+/** What a restart renders after an All Sound Off: the voices' quick fade (the instance's
+    "Hard Steal Time", at most 100 ms) and their removal with the next blocks. */
+constexpr double kSoundOffSeconds = 0.125;
 
 /** Steps of the arpeggiator for a normalized "Arp Steps" value. */
 size_t stepCountFor(double normalizedSteps) {
@@ -206,8 +209,25 @@ void Synthelle::releaseAllSounds() {
     setMidiCC(kAllSoundOffController, 1.0f);
 }
 
+void Synthelle::endSoundingVoices() {
+    releaseAllSounds();
+    const uint32_t block = maxSamplesPerBlock();
+    const auto frames = uint32_t(std::ceil(double(sampleRate()) * kSoundOffSeconds));
+    std::vector<float> left(block), right(block);
+    float* buffers[] = {left.data(), right.data()};
+    IAudioFxLib::runAndWait(audioQueue_, [&] {
+        for (uint32_t done = 0; done < frames; done += block) {
+            std::fill(left.begin(), left.end(), 0.0f);
+            std::fill(right.begin(), right.end(), 0.0f);
+            fx_->process(buffers, kStereo, buffers, kStereo, int32_t(block));
+        }
+    });
+}
+
 void Synthelle::restartForRender(uint32_t seed) {
     if (!fx_) return;
+    // A tree replaced while it sounds goes on releasing beside the new one.
+    endSoundingVoices();
     const std::optional<std::vector<uint8_t>> state = saveState(nullptr);
     uiQueue_.sync([&] {
         if (state) {

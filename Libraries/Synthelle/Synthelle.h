@@ -126,8 +126,8 @@ public:
     void setMidiCC(uint8_t controller, float value) override;
     void releaseAllKeys() override;
     void releaseAllSounds() override;
-    /** Reads the synth's own state again (a tree from rest, the settings kept), then restarts
-        its random sources from `seed`; on the UI queue. */
+    /** Ends every sounding voice, reads the synth's own state again (a tree from rest, the
+        settings kept), then restarts its random sources from `seed`; on the UI queue. */
     void restartForRender(uint32_t seed) override;
     /** Audio thread. Renders a block in place into the two buffers. */
     void calculateStereoBuffer(float** buffers, uint32_t length) override;
@@ -162,6 +162,9 @@ public:
     uint32_t pressedKeyCount() const { return pressedKeyCount_.load(std::memory_order_relaxed); }
 
 private:
+    /** Not the audio thread. Stops every voice at once and renders the synth until they
+        have faded and gone, into blocks that are dropped. */
+    void endSoundingVoices();
     /** The state saved into a buffer that grows until it fits; none when saving failed. */
     std::optional<std::vector<uint8_t>> saveState(const std::string* metaInfo) const;
     /** Queues a change on the UI queue's thread. */
