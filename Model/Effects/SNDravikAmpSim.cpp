@@ -118,6 +118,7 @@ void SNDravikAmpSim::update() {
 }
 
 void SNDravikAmpSim::clear() {
+    denorm_ = kDravikDenormal;
     Fs_ = workingRate(sampleRate());
     oldPitch_ = 0.0f;
     ffrac_ = 0.0f;

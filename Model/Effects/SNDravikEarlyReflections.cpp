@@ -83,6 +83,7 @@ void SNDravikEarlyReflections::update() {
 }
 
 void SNDravikEarlyReflections::clear() {
+    denorm_ = kDravikDenormal;
     pos_ = 0;
     hpfbuf_ = lpfbuf_ = 0.0f;
     for (SNDravikFractionalDelay& stage : stage_)

@@ -79,6 +79,7 @@ void SNDravikEchoTemplate::update() {
 }
 
 void SNDravikEchoTemplate::clear() {
+    denorm_ = kDravikDenormal;
     timing_.resetFree();
     pos_ = 0;
     clearStates();

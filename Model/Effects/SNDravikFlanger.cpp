@@ -63,6 +63,7 @@ void SNDravikFlanger::update() {
 }
 
 void SNDravikFlanger::clear() {
+    denorm_ = kDravikDenormal;
     tap_ = pos_ = 1;
     K_ = 1;
     lbuf_ = rbuf_ = frac_ = dfrac_ = lfo_ = 0.0f;

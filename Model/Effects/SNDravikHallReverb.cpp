@@ -112,6 +112,7 @@ void SNDravikHallReverb::update() {
 }
 
 void SNDravikHallReverb::clear() {
+    denorm_ = kDravikDenormal;
     prepos_ = pos_ = 0;
     preTapCleared_ = true;
     hpfbuf_ = lpfbuf_ = 0.0f;

@@ -57,6 +57,7 @@ void SNDravikPhaser::update() {
 }
 
 void SNDravikPhaser::clear() {
+    denorm_ = kDravikDenormal;
     K_ = 1;
     lfo_ = 0.0f;
     left_ = Side{};

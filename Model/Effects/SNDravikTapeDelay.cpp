@@ -122,6 +122,8 @@ void SNDravikTapeDelay::update() {
 }
 
 void SNDravikTapeDelay::clear() {
+    random_.seed();
+    denorm_ = kDravikDenormal;
     pos_ = 0;
     headsCleared_ = true;
     hpf0_ = lpf0_ = 0.0f;
