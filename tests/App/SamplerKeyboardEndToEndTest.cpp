@@ -96,6 +96,10 @@ private:
             trovary().rootGroup()->finishAnimations();
         }
         if (!trovary().visible()) return "the media browser is closed";
+        // The editor slides back up above the browser; until it rests there, it takes the
+        // touches on the browser's rows.
+        if (!test::waitUntil([&] { return !editor().rootGroup()->areAnimationsActive(); }, kStepSeconds))
+            return "the sampler editor did not come to rest above the media browser";
         keyboard().scrollToKey(60 - 24, false);
         return {};
     }

@@ -20,6 +20,8 @@
 #include "Model/Project/SongTrackList.h"
 #include "Model/Project/TrackMediator.h"
 #include "Model/ViewModels/Keyboard.h"
+#include "platform/Dispatch.h"
+#include "platform/RunLoop.h"
 #include "tests/support/NoticeDelivery.h"
 #include "tests/View/Mixer/MixerTestSupport.h"
 
@@ -77,11 +79,15 @@ protected:
             instr = std::make_shared<Instrument>(type);
             instr->setHighestKey(127);
         }
-        // The views take the selection's notice on a global queue: wait until they have.
+        // The views take the selection's and the instrument's notices on global queues, and each
+        // releases the panel's touches; the cleared song's selection notice may still be on its
+        // way too. Wait until the views have taken every notice.
         test::NoticeDelivery selected("trackSelected");
         auto track = SongTrackList(song()).addMidiTrackWithInstr(instr, false);
         song().setSelectedTrack(track);
         selected.waitFor();
+        const auto settled = [] { return platform::globalQueuesIdleForTesting(); };
+        EXPECT_TRUE(platform::MainLoop::runUntil(settled, testing::scaledSeconds(10))) << "a global queue stays busy";
         return track;
     }
     std::vector<SentEvent> sent() {

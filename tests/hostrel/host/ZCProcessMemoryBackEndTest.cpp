@@ -273,6 +273,7 @@ TEST_F(ProcessMemoryBuffers, RunningProcessTakesTheSwitchAtItsNextCall) {
 TEST(ProcessMemoryNoTearing, TheProcessNeverSeesAMixedCoefficientSet) {
     constexpr int kWords = 12;
     constexpr int kWrites = 5000;
+    constexpr long kCallsAmongWrites = 5000;
     pm::ZCProcessMemoryBackEnd memory;
     memory.SetProcessMemoryRequest(MakeRequest(kWords, 4));
     ASSERT_EQ(memory.AllocateProcessMemory(), 0);
@@ -306,15 +307,19 @@ TEST(ProcessMemoryNoTearing, TheProcessNeverSeesAMixedCoefficientSet) {
             ++calls;
         }
     });
-    for (int32_t k = 1; k <= kWrites; ++k) write(k);
+    // The writes start once the process runs and go on until it has run often among them: a
+    // loaded machine may start the audio thread late or leave it waiting for a while.
+    while (calls.load() == 0) std::this_thread::yield();
+    const long callsBefore = calls.load();
+    int32_t writes = 0;
+    while (writes < kWrites || calls.load() - callsBefore < kCallsAmongWrites) write(++writes);
     done = true;
     audio.join();
     EXPECT_EQ(mixed.load(), 0);
-    EXPECT_GT(calls.load(), 0);
     const int32_t* active = Words(memory.GetActiveCoefsPtr());
     const int32_t* passive = Words(memory.GetPassiveCoefsPtr());
     for (int i = 0; i < kWords; ++i) {
-        EXPECT_EQ(active[i], kWrites * 16 + i) << i;
+        EXPECT_EQ(active[i], writes * 16 + i) << i;
         EXPECT_EQ(passive[i], active[i]) << i;
     }
 }
