@@ -233,6 +233,38 @@ public:
         return {};
     }
 
+    /** The boosted band mixed down at rest, right after the song played through it, and while it
+        plays: the same file each time (the filter starts from rest). */
+    std::string runMixdownsAfterPlayback(AppDelegate& delegate) {
+        if (std::string failure = prepare(delegate); !failure.empty()) return failure;
+        if (std::string failure = insert(delegate); !failure.empty()) return failure;
+        unit_->parameterTree()->parameterWithAddress(kQAddress)->setValue(kNarrowState);
+        unit_->parameterTree()->parameterWithAddress(kGainAddress)->setValue(kBoostState);
+        Song& song = Project::sharedInstance().song();
+        const auto mixedDown = [&](const char* name) {
+            const fs::path path = home_ / name;
+            test::mixdownRange(path, 0, song.ticksPerBar());
+            double rate = 0;
+            return test::readLeftChannel(path, rate);
+        };
+        const std::vector<float> rest = mixedDown("at rest.wav");
+        if (rest.empty()) return "the mixdown at rest wrote no sound";
+        Sequencer& sequencer = Sequencer::sharedInstance();
+        const auto playIntoTheSong = [&] {
+            song.setCursor(0);
+            sequencer.setPlaying(true);
+            return test::waitUntil([&] { return sequencer.playing() && song.cursor() > song.ticksPerBar() / 4; },
+                                   kStepSeconds);
+        };
+        if (!playIntoTheSong()) return "the song did not play";
+        sequencer.setPlaying(false);
+        if (!test::waitUntil([&] { return !sequencer.playing(); }, kStepSeconds)) return "the song did not stop";
+        if (mixedDown("after a stop.wav") != rest) return "the mixdown right after a stop differs from the one at rest";
+        if (!playIntoTheSong()) return "the song did not play again";
+        if (mixedDown("while playing.wav") != rest) return "the mixdown started while playing differs from the one at rest";
+        return {};
+    }
+
     /** The insert's stored state damaged in the project file, then loaded, saved and changed. */
     std::string runWithDamagedState(AppDelegate& delegate) {
         if (std::string failure = prepare(delegate); !failure.empty()) return failure;
@@ -671,6 +703,18 @@ TEST(EqualiserInsertEndToEnd,
     EXPECT_EXIT(test::runHeadlessApp(
                     "equaliser insert script",
                     [dir](AppDelegate& delegate) { return EqualiserInsertScript(delegate, dir).run(delegate); },
+                    30, [dir](AppDelegate&) { QuarviAudioUnit::SetShellBundlePath(shippedFrameworks(dir)); }),
+                ::testing::ExitedWithCode(0), "");
+}
+
+TEST(EqualiserInsertEndToEnd, AMixdownRightAfterPlaybackOrDuringItIsTheOneMadeAtRest) {
+    testing::TempHome home;
+    const fs::path dir = home.path();
+    EXPECT_EXIT(test::runHeadlessApp(
+                    "equaliser mixdowns after playback script",
+                    [dir](AppDelegate& delegate) {
+                        return EqualiserInsertScript(delegate, dir).runMixdownsAfterPlayback(delegate);
+                    },
                     30, [dir](AppDelegate&) { QuarviAudioUnit::SetShellBundlePath(shippedFrameworks(dir)); }),
                 ::testing::ExitedWithCode(0), "");
 }
