@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -28,27 +27,20 @@
 #include "Model/Project/Song.h"
 #include "Model/Project/SoundLane.h"
 #include "Model/ViewModels/Settings.h"
-#include "Pixwell/Nodes/PWListRow.h"
-#include "Pixwell/Nodes/PWNodeGroup.h"
 #include "Pixwell/Rendering/Pixwell.h"
 #include "Sonnery/Buses/SNBus.h"
 #include "Sonnery/Effects/SNEffectAU.h"
-#include "Sonnery/Input/SNAudioUnitExt.h"
 #include "Sonnery/Input/SNAudioUnitExtNode.h"
 #include "Sonnery/Sonnery.h"
 #include "View/Controllers/GuiController.h"
 #include "View/Controllers/ViewController.h"
 #include "View/Effects/EffectTemplateView.h"
-#include "View/Inspector/InsertEffectChooser.h"
-#include "View/Inspector/InspectorInserts.h"
-#include "View/Inspector/InspectorView.h"
 #include "View/Popup/PopupController.h"
 #include "View/Popup/PopupView.h"
 #include "hostrel/audiounit/QuarviAudioUnit.h"
 #include "tests/App/EffectEndToEndSupport.h"
+#include "tests/App/EqualiserSlotSupport.h"
 #include "tests/App/HeadlessAppScript.h"
-#include "tests/App/InspectorTestSupport.h"
-#include "tests/App/ListPopupSupport.h"
 #include "tests/App/TestWaveFiles.h"
 #include "tests/support/TempHome.h"
 
@@ -56,15 +48,12 @@ namespace tonaro {
 namespace {
 
 namespace fs = std::filesystem;
-using platform::CGPoint;
-using platform::CGRect;
 
 constexpr double kLoadSeconds = 60;
 constexpr double kStepSeconds = 20;
 /** How long a start that is to crash is given to do so. */
 constexpr double kCrashSeconds = 60;
-constexpr auto kSettle = std::chrono::milliseconds(400);
-constexpr const char* kEqualiserName = "Quarvi: Eqwell 10 Stereo";
+constexpr const char* kEqualiserName = test::EqualiserSlot::kName;
 constexpr const char* kErrorTitle = "Plug-in Error";
 constexpr const char* kStoppedText =
     "The plug-in\nQuarvi: Eqwell 10 Stereo\nstopped Tonaro the last time it was started and was not loaded. "
@@ -258,54 +247,19 @@ private:
         return {};
     }
 
-    /** The track selected, its inserts opened and the equaliser chosen for slot 0 by touches. */
+    /** The equaliser chosen by touches for the noise track's first empty slot. */
     std::string insertEqualiser() {
-        InspectorView& inspector = *delegate_.viewController()->guiController()->inspectorView();
-        Project::sharedInstance().song().setSelectedTrack(track_);
-        if (!test::waitUntil(
-                [&] { return inspector.extended() && inspector.rootGroup()->frame().origin.x == 0; },
-                kStepSeconds))
-            return "the inspector did not slide out for the audio track";
-        InspectorInserts& inserts = *inspector.sectionInserts();
-        if (!test::waitUntil([&] { return inserts.track() == track_ && inserts.visible(); }, kStepSeconds))
-            return "the inspector shows no inserts for the audio track";
-        std::this_thread::sleep_for(kSettle);
-        if (!inserts.extended()) {
-            const std::string failure = test::openSection(
-                inspector, inserts, [&](CGPoint at) { finger_.tap(at); },
-                [](const std::function<bool()>& done) { return test::waitUntil(done, kStepSeconds); });
-            if (!failure.empty()) return "the inserts' header: " + failure;
-            std::this_thread::sleep_for(kSettle);
-        }
-        const int64_t id = blueprintIdOf(kEqualiserName);
-        if (id == 0) return std::string("the app's Audio Unit host lists no ") + kEqualiserName;
-        const uint32_t before = track_->bus()->getEffectCount();
-        if (before >= InspectorInserts::kSlotCapacity) return "the track's insert slots are full";
-        const CGRect slot = inserts.slotBg(uint8_t(before))->getAbsoluteFrame();
-        finger_.tap({slot.origin.x + slot.size.width / 2, slot.origin.y + slot.size.height / 2});
-        if (!chooseRow(InsertEffectChooser::kQuarvi)) return "the chooser offered no Quarvi category";
-        if (!chooseRow(PWListRow::Id(id))) return "the Quarvi Effects list offered no ten-band equaliser";
-        if (!test::waitUntil([&] { return track_->bus()->getEffectCount() == before + 1u; }, kStepSeconds))
-            return "no effect went on the track's bus";
-        effect_ = std::dynamic_pointer_cast<SNEffectAU>(track_->bus()->getEffectAtIndex(before));
-        return effect_ ? std::string() : "the first insert is no hosted unit";
-    }
-
-    static int64_t blueprintIdOf(const std::string& name) {
-        SNAudioUnitExt* host = Sonnery::sharedInstance().audioUnitExt();
-        if (!host) return 0;
-        for (const auto& node : host->getBlueprintNodesOfType(1, false, true))
-            if (node && node->name() == name) return int64_t(node->blueprintId());
-        return 0;
-    }
-
-    bool chooseRow(const PWListRow::Id& id) {
-        return test::chooseListPopupRow(id, finger_, kStepSeconds, kSettle);
+        if (std::string failure = slot_.prepare(delegate_); !failure.empty()) return failure;
+        if (std::string failure = slot_.choose(delegate_); !failure.empty()) return failure;
+        if (!test::waitUntil([&] { return slot_.insert() != nullptr; }, kStepSeconds))
+            return "no hosted unit went on the track's bus";
+        effect_ = slot_.insert();
+        return {};
     }
 
     AppDelegate& delegate_;
     fs::path home_;
-    test::SceneFinger finger_{41};
+    test::EqualiserSlot slot_;
     std::shared_ptr<TrackTemplate> track_;
     std::shared_ptr<SNEffectAU> effect_;
 };
