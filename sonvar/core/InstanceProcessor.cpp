@@ -191,7 +191,7 @@ void InstanceProcessor::prepareBlock(BlockContext& context) {
         bus.silenceFlags = bus.numChannels >= 64 ? ~uint64_t(0) : (uint64_t(1) << bus.numChannels) - 1;
     }
     prepareContainerBlock(context);
-    for (int32_t i = 0; i <= lastActiveChild_; ++i) {
+    for (int32_t i = 0, last = lastActiveChild(); i <= last; ++i) {
         SlotProcessor* child = getChildProcessor(i);
         if (child == nullptr) break;
         child->prepareBlock(context);
@@ -231,7 +231,7 @@ int32_t InstanceProcessor::process(BlockContext& context) {
 }
 
 int32_t InstanceProcessor::processChildren(BlockContext& context) {
-    for (int32_t i = 0; i <= lastActiveChild_; ++i) {
+    for (int32_t i = 0, last = lastActiveChild(); i <= last; ++i) {
         SlotProcessor* child = getChildProcessor(i);
         if (child == nullptr) break;
         child->process(context); // one child's failure does not stop the others
@@ -242,7 +242,7 @@ int32_t InstanceProcessor::processChildren(BlockContext& context) {
 void InstanceProcessor::endBlock(BlockContext& context) {
     ModuleProcessor::endBlock(context);
     endContainerBlock(context);
-    for (int32_t i = 0; i <= lastActiveChild_; ++i) {
+    for (int32_t i = 0, last = lastActiveChild(); i <= last; ++i) {
         SlotProcessor* child = getChildProcessor(i);
         if (child == nullptr) break;
         child->endBlock(context);
@@ -262,7 +262,7 @@ void InstanceProcessor::collectGarbage(int32_t mode) {
         child->collectGarbage(mode);
         if (child->hasContent()) last = i;
     }
-    lastActiveChild_ = last;
+    lastActiveChild_.store(last, std::memory_order_release);
     ModuleProcessor::collectGarbage(mode);
 }
 

@@ -2,6 +2,7 @@
 // The root of an engine instance's processor tree: its slots, instance-level MIDI modules and
 // busses, the instance-wide settings and the solo counters of the whole tree.
 
+#include <atomic>
 #include <cstdint>
 
 #include "brimvale/base/LockFree/Heap.h"
@@ -59,7 +60,7 @@ public:
     double pitchFactor() const { return pitchFactor_; }
     int32_t latchController() const { return latchController_; }
     int32_t soloCount(int32_t group) const { return group >= 0 && group < kSoloGroups ? soloCounters_[group] : 0; }
-    int32_t lastActiveChild() const { return lastActiveChild_; }
+    int32_t lastActiveChild() const { return lastActiveChild_.load(std::memory_order_acquire); }
     VoiceDataPool& voicePool() { return *voicePool_; }
     VoiceResourceLimiter& voiceLimiter() { return *limiter_; }
     AllocDataPool& notePool() { return *allocPool_; }
@@ -75,7 +76,7 @@ public:
     void collectGarbage(int32_t mode) override;
     void setParameterValue(int32_t parameterId, double value) override;
     /** Any child with content, child 0 included. */
-    bool hasActiveChildren() override { return lastActiveChild_ >= 0; }
+    bool hasActiveChildren() override { return lastActiveChild() >= 0; }
     void incrementSoloCount(int32_t group) override;
     void decrementSoloCount(int32_t group) override;
     void signalChange() override { treeChanged_ = true; }
@@ -95,8 +96,8 @@ private:
     BlockTuning tuning_;
     float gain_ = 1.0f;
     float volume_ = 1.0f;
-    /** Highest child with content, -1 for none; recomputed by `collectGarbage`. */
-    int32_t lastActiveChild_ = -1;
+    /** Highest child with content, -1 for none; recomputed by `collectGarbage`, read by the audio thread. */
+    std::atomic<int32_t> lastActiveChild_{-1};
     int32_t soloedChildren_ = 0;
     LockFree::Heap* heap_ = nullptr;
     double tune_ = 0.0;

@@ -239,8 +239,8 @@ public:
     /** The module's own mute switch. */
     void setMuteFlag(bool on) { muteFlag_ = on; }
     bool muteFlag() const { return muteFlag_; }
-    void setRemoved(bool removed) { removed_ = removed; }
-    bool isRemoved() const { return removed_; }
+    void setRemoved(bool removed) { removed_.store(removed, std::memory_order_release); }
+    bool isRemoved() const { return removed_.load(std::memory_order_acquire); }
     void setRegistered(bool registered) { registered_ = registered; }
     bool isRegistered() const { return registered_; }
     /** Block position up to which the processor has processed. */
@@ -295,7 +295,7 @@ private:
     bool soloed_ = false;
     bool muteFlag_ = false;
     bool sharedChanged_ = false;
-    bool removed_ = false;
+    std::atomic<bool> removed_{false}; // set by the control side, read by the audio thread
     bool muted_ = false;
     bool terminated_ = false;
     bool registered_ = false;

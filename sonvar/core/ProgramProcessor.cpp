@@ -104,7 +104,7 @@ void ProgramProcessor::handleResets(BlockContext& context) {
 }
 
 int32_t ProgramProcessor::process(BlockContext& context) {
-    if (finished_) return 0;
+    if (isFinished()) return 0;
     if (manager_->isChanged() || manager_->needsRebuild()) {
         manager_->clearChanged();
         update_ = true;

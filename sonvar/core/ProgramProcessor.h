@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 // The root layer of a program: its zone manager and voice manager, the program-level block
 // with the refresh logic, controllers 120 and 123, and the flags of a replaced program.
 
@@ -33,8 +34,8 @@ public:
 
     void setReleasing(bool releasing) { releasing_ = releasing; }
     bool isReleasing() const { return releasing_; }
-    void setFinished(bool finished) { finished_ = finished; }
-    bool isFinished() const { return finished_; }
+    void setFinished(bool finished) { finished_.store(finished, std::memory_order_release); }
+    bool isFinished() const { return finished_.load(std::memory_order_acquire); }
     void setForceRefresh() { forceRefresh_ = true; }
     void setUpdate() { update_ = true; }
     bool ran() const { return ran_; }
@@ -80,7 +81,7 @@ private:
     int32_t noteBuffer_ = 0;
     int32_t lastReset_ = -1;
     bool releasing_ = false;
-    bool finished_ = false;
+    std::atomic<bool> finished_{false}; // set by the control side, read by the audio thread
     bool ran_ = false;
     bool forceRefresh_ = false;
     bool update_ = true;

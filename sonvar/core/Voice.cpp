@@ -128,10 +128,6 @@ void Voice::process(BlockContext& context, int32_t offset, int32_t count) {
     if (processor_ != nullptr) processor_->process(context, offset, count, *this);
 }
 
-void Voice::idle() {
-    if (processor_ != nullptr && state_ != kFree) processor_->idle();
-}
-
 double Voice::getPitch() const {
     return info_.key + (processor_ != nullptr ? processor_->getPitchOffset(info_.key) : 0.0);
 }

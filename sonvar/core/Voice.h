@@ -62,9 +62,6 @@ public:
     /** Grows the scratch buffer (zero-filled) to at least `size` bytes. Control side. */
     void reserveScratch(int32_t size);
 
-    /** Control side, from the pool's idle pass. */
-    void idle();
-
     void setOwner(VoiceManager* manager);
     VoiceManager* owner() const { return owner_; }
 

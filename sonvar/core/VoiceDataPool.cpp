@@ -78,10 +78,6 @@ void VoiceDataPool::resize() {
 
 void VoiceDataPool::update() {
     resize();
-    {
-        std::lock_guard<Brimvale::Base::Thread::FLock> locked(lock_);
-        for (Voice* voice : list_.pending()->voices) voice->idle();
-    }
     list_.collect();
     managers_.collect();
     if (list_.active() == list_.pending()) { // the audio thread sees no list with them any more

@@ -28,6 +28,10 @@ void decrementVoiceCounter(int32_t& counter) {
     if (counter > 0) --counter;
 }
 
+void decrementVoiceCounter(std::atomic<int32_t>& counter) {
+    if (counter.load(std::memory_order_relaxed) > 0) counter.fetch_sub(1, std::memory_order_relaxed);
+}
+
 bool noteNamesGroup(const NoteRecord& note, const std::vector<int32_t>& groupList, int32_t group) {
     for (int32_t i = 0; i < note.groupPositionCount; ++i) {
         const uint16_t position = note.groupPositions[i];

@@ -2,6 +2,7 @@
 // Decides whether a note gets voices and which voices earlier notes give up for it.
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -43,8 +44,8 @@ public:
 
     // The manager operations.
 
-    virtual int32_t getVoiceCount() const { return activeCount_ + getStoppingCount(); }
-    virtual int32_t getStoppingCount() const { return stoppingCount_; }
+    virtual int32_t getVoiceCount() const { return activeCount() + getStoppingCount(); }
+    virtual int32_t getStoppingCount() const { return stoppingCount_.load(std::memory_order_relaxed); }
     /** A voice for one voice of a note-on, linked here; null when none may sound. */
     virtual Voice* allocateVoice(VoiceStartInfo& record) { return allocate(record, false, true); }
     /** Moves a sounding voice to a new note without stealing and without changing note or group
@@ -146,7 +147,7 @@ public:
 
     int32_t noteCount() const { return noteCount_; }
     int32_t keyCount(int32_t key) const { return key >= 0 && key < kKeys ? keyCounts_[size_t(key)] : 0; }
-    int32_t activeCount() const { return activeCount_; }
+    int32_t activeCount() const { return activeCount_.load(std::memory_order_relaxed); }
     int32_t groupVoiceCount() const { return groupVoiceCount_; }
     int32_t exclusiveCount(int32_t group) const {
         return group >= 0 && group < kExclusiveGroups ? exclusiveCounts_[size_t(group)] : 0;
@@ -179,8 +180,9 @@ protected:
     VoiceManager* parent_ = nullptr;
     std::vector<VoiceManager*> children_;
     VoiceOwnerList voices_;
-    int32_t activeCount_ = 0;
-    int32_t stoppingCount_ = 0;
+    // Counted by the audio thread; the control side reads them to see whether voices remain.
+    std::atomic<int32_t> activeCount_{0};
+    std::atomic<int32_t> stoppingCount_{0};
     int32_t allocationCount_ = 0;
     int32_t polyphony_ = 128;
     int32_t polyphonyCap_ = 128;

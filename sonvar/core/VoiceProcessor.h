@@ -38,8 +38,6 @@ public:
     virtual void process(BlockContext& context, int32_t offset, int32_t count, Voice& voice) = 0;
     virtual void* getEnvelope(int32_t /*index*/) { return nullptr; }
     virtual void fadeOut() {}
-    /** Control side. */
-    virtual void idle() {}
     virtual int32_t query() { return 0; }
     /** Semitones relative to `key`. */
     virtual double getPitchOffset(int32_t /*key*/) { return 0.0; }

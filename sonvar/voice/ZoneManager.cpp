@@ -232,7 +232,7 @@ void ZoneManager::removeActiveZone(ZoneProcessor* zone) {
 bool ZoneManager::isTakenOut(ZoneProcessor& zone) {
     if (!zone.removeRequested() && !zone.isRemoved()) return false;
     // Nothing but its zone's blocks ends a voice: a releasing program's zones play theirs out.
-    return !restricted_ || zone.isIdle();
+    return !isRestricted() || zone.isIdle();
 }
 
 ZoneProcessor* ZoneManager::firstActiveZone() const {
@@ -356,7 +356,7 @@ void ZoneManager::route(BlockContext& context, Brimvale::Kmx::IEventList* list, 
         const uint16_t type = event->type;
         if (!NoteEvents::isNoteOn(type) && type != NoteEvents::kRetrigger && type != NoteEvents::kPreviewNoteOn) continue;
         const bool passes = (event->flags & NoteEvents::kPassFlag) != 0;
-        if (restricted_ && !passes) continue;
+        if (isRestricted() && !passes) continue;
         const int32_t key = type == NoteEvents::kRetrigger ? NoteEvents::targetKey(*event) : event->noteOn.pitch;
         const int32_t velocity = NoteEvents::roundedVelocity(event->noteOn.velocity);
         for (const ZoneKeyNode* node = table.first(key); node != nullptr; node = node->next) {
@@ -437,7 +437,7 @@ void ZoneManager::process(BlockContext& context) {
     for (ModuleProcessor* processor = activeZones_.first(); processor != nullptr;) {
         ModuleProcessor* next = ZoneList::next(processor);
         auto* zone = static_cast<ZoneProcessor*>(processor);
-        zone->setRestricted(restricted_);
+        zone->setRestricted(isRestricted());
         const LinkContext& links = zone->links();
         if (links.inputEvents != nullptr) data.inputEvents = links.inputEvents;
         if (links.outputBuffers != nullptr) {

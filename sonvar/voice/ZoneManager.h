@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 // The per-program router of notes to zones: the key tables, the lists of processors that run
 // each block (MIDI modules, sounding zones, busses) and the retrigger and legato events of the
 // mono and retrigger voice modes.
@@ -97,8 +98,8 @@ public:
     ModuleProcessor* owner() const { return owner_; }
     void setModeFlags(int32_t flags) { modeFlags_ = flags; }
     int32_t modeFlags() const { return modeFlags_; }
-    void setRestricted(bool restricted) { restricted_ = restricted; }
-    bool isRestricted() const { return restricted_; }
+    void setRestricted(bool restricted) { restricted_.store(restricted, std::memory_order_release); }
+    bool isRestricted() const { return restricted_.load(std::memory_order_acquire); }
     /** The generated retrigger and legato events of the last pass. */
     EventList& generatedEvents() { return *generated_; }
     int32_t heldCount() const { return int32_t(held_.size()); }
@@ -163,7 +164,7 @@ private:
     bool rebuild_ = false;
     bool changed_ = true;
     bool tearingDown_ = false;
-    bool restricted_ = false;
+    std::atomic<bool> restricted_{false}; // set by the control side, read by the audio thread
     bool retriggerEmitted_ = false;
 };
 
