@@ -360,6 +360,11 @@ void Sonnery::setBeat(double beat) {
     player_->setBeat(beat);
 }
 
+void Sonnery::setPlayStateBlock(SNPlayStateBlock block) {
+    playStateBlocksSet_.push_back(std::make_unique<const SNPlayStateBlock>(std::move(block)));
+    playStateBlock_.store(playStateBlocksSet_.back().get(), std::memory_order_release);
+}
+
 void Sonnery::setRenderingOffline(bool offline) {
     if (renderingOffline_.exchange(offline, std::memory_order_relaxed) == offline) return;
     if (interAppAudio_) interAppAudio_->setRenderingOffline(offline);

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "platform/AudioTypes.h"
 #include "platform/Sync.h"
@@ -131,9 +132,14 @@ public:
     /** Rendering runs faster than real time (offline mixdown). */
     bool renderingOffline() const { return renderingOffline_.load(std::memory_order_relaxed); }
     void setRenderingOffline(bool offline);
-    /** Set once by the sequencer before the hosts run; the root only stores it. */
-    const SNPlayStateBlock& playStateBlock() const { return playStateBlock_; }
-    void setPlayStateBlock(SNPlayStateBlock block) { playStateBlock_ = std::move(block); }
+    /** Any thread, the audio thread too: the block set last, empty before any. The root only
+        stores it. */
+    const SNPlayStateBlock& playStateBlock() const {
+        return *playStateBlock_.load(std::memory_order_acquire);
+    }
+    /** Main thread; the sequencer sets it while the hosts may already run. Every block set is kept
+        while the root lives, so a host that still calls the one before calls a whole block. */
+    void setPlayStateBlock(SNPlayStateBlock block);
     /** Detaches the bus from the input monitor, the player and the router, then empties
         its effect chain. */
     void removeBus(SNBus* bus);
@@ -195,7 +201,9 @@ private:
     std::atomic<uint32_t> teardownIntervalAfterIdle_{0};
     std::atomic<uint32_t> teardownTimerId_{0};
     std::atomic<bool> renderingOffline_{false};
-    SNPlayStateBlock playStateBlock_;
+    const SNPlayStateBlock noPlayStateBlock_;
+    std::vector<std::unique_ptr<const SNPlayStateBlock>> playStateBlocksSet_; // main thread
+    std::atomic<const SNPlayStateBlock*> playStateBlock_{&noPlayStateBlock_};
 
     platform::Semaphore renderLock_{1}; // held for a whole cycle and around idle changes
     std::atomic<bool> renderInProgress_{false};

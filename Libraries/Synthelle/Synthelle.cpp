@@ -252,9 +252,10 @@ void Synthelle::calculateStereoBuffer(float** buffers, uint32_t length) {
     double position = 0, barStart = 0, loopStart = 0, loopEnd = 0, tempo = 120;
     int numerator = 4, denominator = 4;
     const Sonnery* engine = Sonnery::instanceIfCreated();
-    if (engine && engine->playStateBlock())
-        engine->playStateBlock()(&playing, nullptr, &position, nullptr, &barStart, &looping, &loopStart,
-                                 &loopEnd, &tempo, &numerator, &denominator);
+    const SNPlayStateBlock* playState = engine ? &engine->playStateBlock() : nullptr;
+    if (playState && *playState)
+        (*playState)(&playing, nullptr, &position, nullptr, &barStart, &looping, &loopStart, &loopEnd, &tempo,
+                     &numerator, &denominator);
     const double rate = sampleRate();
     fx_->setPlaying(playing ? 1 : 0);
     fx_->setProjectTimeMusic(quartersOf(position, tempo, rate));

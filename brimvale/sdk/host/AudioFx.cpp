@@ -233,7 +233,7 @@ int32_t AudioFx::activate() {
     busCount(kEvent, kOutput, eventOutputBuses_);
     busCount(kAudio, kInput, audioInputBuses_);
     busCount(kAudio, kOutput, audioOutputBuses_);
-    context_.tempo = tempo_;
+    context_.tempo = tempo_.load(std::memory_order_relaxed);
     context_.sampleRate = sampleRate_;
     context_.state |= ProcessContext::kTempoValid;
     contextChanged();
@@ -318,8 +318,8 @@ int32_t AudioFx::setMaxSamplesPerBlock(int32_t frames) {
 }
 
 void AudioFx::setTimeSignature(int32_t numerator, int32_t denominator) {
-    timeSigNumerator_ = numerator;
-    timeSigDenominator_ = denominator;
+    timeSigNumerator_.store(numerator, std::memory_order_relaxed);
+    timeSigDenominator_.store(denominator, std::memory_order_relaxed);
     contextChanged();
 }
 
@@ -415,17 +415,18 @@ void AudioFx::updateContext() {
 }
 
 void AudioFx::fillContext() {
-    context_.tempo = tempo_;
+    constexpr auto relaxed = std::memory_order_relaxed;
+    context_.tempo = tempo_.load(relaxed);
     context_.sampleRate = sampleRate_;
-    context_.timeSigNumerator = timeSigNumerator_;
-    context_.timeSigDenominator = timeSigDenominator_;
-    context_.projectTimeMusic = projectTimeMusic_;
-    context_.barPositionMusic = barPositionMusic_;
-    context_.cycleStartMusic = cycleStartMusic_;
-    context_.cycleEndMusic = cycleEndMusic_;
+    context_.timeSigNumerator = timeSigNumerator_.load(relaxed);
+    context_.timeSigDenominator = timeSigDenominator_.load(relaxed);
+    context_.projectTimeMusic = projectTimeMusic_.load(relaxed);
+    context_.barPositionMusic = barPositionMusic_.load(relaxed);
+    context_.cycleStartMusic = cycleStartMusic_.load(relaxed);
+    context_.cycleEndMusic = cycleEndMusic_.load(relaxed);
     if constexpr (!kAppSide) context_.systemTime = int64_t(systemTime_.load(std::memory_order_relaxed));
-    context_.state =
-        kStoppedState | (cycleActive_ ? kLoopState : 0) | (playing_ ? ProcessContext::kPlaying : 0);
+    context_.state = kStoppedState | (cycleActive_.load(relaxed) ? kLoopState : 0) |
+                     (playing_.load(relaxed) ? ProcessContext::kPlaying : 0);
 }
 
 int32_t AudioFx::queueParameterChange(uint32_t id, int32_t sampleOffset, double normalized) {

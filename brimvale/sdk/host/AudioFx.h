@@ -64,34 +64,34 @@ public:
     int32_t process(float** inputs, int32_t inputCount, float** outputs, int32_t outputCount,
                     int32_t frames) override;
     void setTempo(double bpm) override {
-        tempo_ = bpm;
+        tempo_.store(bpm, std::memory_order_relaxed);
         contextChanged();
     }
     void setSampleRate(double hz) override;
     int32_t setMaxSamplesPerBlock(int32_t frames) override;
     void setPlaying(int32_t playing) override {
-        playing_ = playing != 0;
+        playing_.store(playing != 0, std::memory_order_relaxed);
         contextChanged();
     }
     void setTimeSignature(int32_t numerator, int32_t denominator) override;
     void setProjectTimeMusic(double quarters) override {
-        projectTimeMusic_ = quarters;
+        projectTimeMusic_.store(quarters, std::memory_order_relaxed);
         contextChanged();
     }
     void setBarPositionMusic(double quarters) override {
-        barPositionMusic_ = quarters;
+        barPositionMusic_.store(quarters, std::memory_order_relaxed);
         contextChanged();
     }
     void setCycleActive(int32_t active) override {
-        cycleActive_ = active != 0;
+        cycleActive_.store(active != 0, std::memory_order_relaxed);
         contextChanged();
     }
     void setCycleStartMusic(double quarters) override {
-        cycleStartMusic_ = quarters;
+        cycleStartMusic_.store(quarters, std::memory_order_relaxed);
         contextChanged();
     }
     void setCycleEndMusic(double quarters) override {
-        cycleEndMusic_ = quarters;
+        cycleEndMusic_.store(quarters, std::memory_order_relaxed);
         contextChanged();
     }
     int32_t parameterCount() override;
@@ -201,16 +201,17 @@ private:
 #endif
     ParameterChanges inputChanges_{kChangeQueues};
     ParameterChanges outputChanges_{kChangeQueues};
-    bool playing_ = false;
-    bool cycleActive_ = false;
-    int32_t timeSigNumerator_ = 4;
-    int32_t timeSigDenominator_ = 4;
-    double tempo_ = kDefaultTempo;
+    // The transport: written by the caller, read by the block that fills the context.
+    std::atomic<bool> playing_{false};
+    std::atomic<bool> cycleActive_{false};
+    std::atomic<int32_t> timeSigNumerator_{4};
+    std::atomic<int32_t> timeSigDenominator_{4};
+    std::atomic<double> tempo_{kDefaultTempo};
     double sampleRate_ = kDefaultSampleRate;
-    double projectTimeMusic_ = 0;
-    double barPositionMusic_ = 0;
-    double cycleStartMusic_ = 0;
-    double cycleEndMusic_ = 0;
+    std::atomic<double> projectTimeMusic_{0};
+    std::atomic<double> barPositionMusic_{0};
+    std::atomic<double> cycleStartMusic_{0};
+    std::atomic<double> cycleEndMusic_{0};
     ProcessContext context_;
     ParameterChangeTransfer transfer_;
     String textBuffer_;

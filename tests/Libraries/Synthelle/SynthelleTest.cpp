@@ -303,6 +303,37 @@ TEST_F(SynthelleTest, BlocksRenderOnTheAudioQueueWithTheTransportInQuarterNotes)
                                                "setTimeSignature", "process"}));
 }
 
+TEST_F(SynthelleTest, APlayStateBlockSetWhileBlocksRenderReachesTheNextBlocks) {
+    Sonnery engine;
+    const auto beatsPerBar = [](int beats) {
+        return SNPlayStateBlock([beats](bool*, bool*, double*, double*, double*, bool*, double*, double*,
+                                        double*, int* num, int*) { *num = beats; });
+    };
+    engine.setPlayStateBlock(beatsPerBar(3));
+    Synthelle synth;
+    std::atomic<bool> rendering{true};
+    std::thread audio([&] {
+        std::vector<float> left(256), right(256);
+        float* buffers[] = {left.data(), right.data()};
+        while (rendering.load())
+            synth.calculateStereoBuffer(buffers, 256);
+    });
+    const auto lastBeatsPerBar = [&] {
+        const std::vector<Call> signatures = log.named("setTimeSignature");
+        return signatures.empty() ? 0.0 : signatures.back().id;
+    };
+    for (const int beats : {5, 7, 2}) {
+        log.clear();
+        engine.setPlayStateBlock(beatsPerBar(beats));
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (lastBeatsPerBar() != beats && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
+        EXPECT_EQ(lastBeatsPerBar(), beats);
+    }
+    rendering = false;
+    audio.join();
+}
+
 class SynthellePresetTest : public SynthelleTest {
 protected:
     /** A preset file written by a synth with these values. */
