@@ -1,7 +1,7 @@
 // A synth track whose state is replaced by a factory preset, chosen as the app's chooser does or
 // loaded straight into the synth, then mixed down at once or played on: the process lives and
-// every file is whole. The synth's audio thread allocates and frees nothing while the program a
-// load replaced is given up.
+// every file is whole, at each of the engine's rates. The synth's audio thread allocates and
+// frees nothing while the program a load replaced is given up.
 
 #include <gtest/gtest.h>
 
@@ -21,6 +21,8 @@
 #include "Model/Project/MidiRegion.h"
 #include "Model/Project/MidiTrack.h"
 #include "Model/Project/SongTrackList.h"
+#include "Sonnery/SNEngine.h"
+#include "Sonnery/Sonnery.h"
 #include "sonvar/registry/SynthPresetRecipes.h"
 #include "tests/Model/Audio/AppMixdownTestSupport.h"
 #include "tests/Model/Project/ModelTestSupport.h"
@@ -35,6 +37,8 @@ constexpr const char* kProjectName = "Synth state loads.tqp";
 constexpr uint32_t kBeat = 48;
 constexpr uint32_t kSongTicks = 2 * kBeat;
 constexpr int kPlayTimeoutMs = 20000;
+/** The presets take turns at the engine's rates. */
+constexpr float kSampleRates[] = {44100.0f, 48000.0f, 96000.0f};
 
 class MixdownAfterSynthStateLoadTest : public testing::AppMixdownTest {
 protected:
@@ -42,7 +46,12 @@ protected:
         // The app keeps the folders of the process's first home, which an earlier case removed.
         fs::create_directories(FileManager::sharedInstance().tempDir());
     }
-    ~MixdownAfterSynthStateLoadTest() override { Sequencer::sharedInstance().setPlaying(false); }
+    ~MixdownAfterSynthStateLoadTest() override {
+        Sequencer::sharedInstance().setPlaying(false);
+        song().setSampleRate(initialRate_);
+    }
+
+    const float initialRate_ = Sonnery::sharedInstance().engine().sampleRate();
 
     /** The factory bank in the synth's preset folder, one file per preset, as the factory
         content installs it. */
@@ -87,12 +96,17 @@ TEST_F(MixdownAfterSynthStateLoadTest, EveryFactoryPresetChosenOrLoadedThenMixed
     const std::vector<fs::path> presets = installFactoryPresets();
     Synthelle* synth = addSelectedSynthTrack();
     ASSERT_NE(synth, nullptr);
-    const uintmax_t whole = fs::file_size(mixdownFile("Before.wav", false));
-    ASSERT_GT(whole, 1000u);
 
-    for (const fs::path& preset : presets) {
+    for (size_t i = 0; i < presets.size(); ++i) {
+        const fs::path& preset = presets[i];
+        const float rate = kSampleRates[i % std::size(kSampleRates)];
+        song().setSampleRate(rate);
+        ASSERT_EQ(Sonnery::sharedInstance().engine().sampleRate(), rate);
+        const uintmax_t whole = fs::file_size(mixdownFile("Before at " + std::to_string(int(rate)) + ".wav", false));
+        ASSERT_GT(whole, 1000u);
         for (const bool chosen : {true, false}) {
-            const std::string name = preset.stem().string() + (chosen ? " chosen" : " loaded");
+            const std::string name =
+                preset.stem().string() + (chosen ? " chosen" : " loaded") + " at " + std::to_string(int(rate));
             if (chosen)
                 project.selectInstrAtPath(preset.string());
             else
