@@ -17,7 +17,6 @@
 #include "Model/Project/AudioUnitLoader.h"
 #include "quarvilib/runtime/selectors/PluginInfoSelectors.h"
 #include "tests/App/EqualiserSlotSupport.h"
-#include "tests/support/TempHome.h"
 
 namespace tonaro {
 namespace {
@@ -186,7 +185,8 @@ private:
                              EqualiserSlot::kStepSeconds))
             return "the plug-ins did not end loading";
         const int expected = damaged ? 1 : 0;
-        if (told.count() != expected) return "the damaged settings were told " + std::to_string(told.count()) + " times";
+        if (told.count() != expected)
+            return "the damaged settings were told " + std::to_string(told.count()) + " times";
         return {};
     }
 
@@ -213,16 +213,9 @@ private:
 };
 
 TEST(DamagedInsertStatesEndToEnd, AStatesListOfNoNumbersLoadsTheDefaultsAndOneBeyondTheScaleItsEnd) {
-    testing::TempHome home;
-    const fs::path dir = home.path();
-    EXPECT_EXIT(test::runHeadlessApp(
-                    "damaged insert states script",
-                    [](AppDelegate& delegate) { return DamagedInsertStatesScript(delegate).run(delegate); },
-                    30,
-                    [dir](AppDelegate&) {
-                        QuarviAudioUnit::SetShellBundlePath(test::shippedEqualiserFrameworks(dir));
-                    }),
-                ::testing::ExitedWithCode(0), "");
+    test::expectEqualiserScriptPasses("damaged insert states script", [](AppDelegate& delegate) {
+        return DamagedInsertStatesScript(delegate).run(delegate);
+    });
 }
 
 } // namespace

@@ -37,6 +37,7 @@
 #include "tests/App/HeadlessAppScript.h"
 #include "tests/App/InspectorTestSupport.h"
 #include "tests/App/ListPopupSupport.h"
+#include "tests/support/TempHome.h"
 
 namespace tonaro::test {
 
@@ -45,6 +46,18 @@ inline std::filesystem::path shippedEqualiserFrameworks(const std::filesystem::p
     const std::filesystem::path folder = home / "Frameworks";
     std::filesystem::copy(TONARO_FRAMEWORKS, folder, std::filesystem::copy_options::recursive);
     return folder / QuarviAudioUnit::kShellBundleName;
+}
+
+/** The headless app, in a home of its own with the equaliser as it ships, runs `script` and
+    ends with its result (EXPECT_EXIT: the app runs in a child process). */
+inline void expectEqualiserScriptPasses(const char* what, std::function<std::string(AppDelegate&)> script) {
+    tonaro::testing::TempHome home;
+    const std::filesystem::path dir = home.path();
+    EXPECT_EXIT(runHeadlessApp(what, script, 30,
+                               [dir](AppDelegate&) {
+                                   QuarviAudioUnit::SetShellBundlePath(shippedEqualiserFrameworks(dir));
+                               }),
+                ::testing::ExitedWithCode(0), "");
 }
 
 /** Keeps the last popup with one title shown while it lives, and counts them. */

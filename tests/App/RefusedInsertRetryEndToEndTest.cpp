@@ -15,7 +15,6 @@
 #include "Model/File/FileManager.h"
 #include "hostrel/host/PluginStartMarks.h"
 #include "tests/App/EqualiserSlotSupport.h"
-#include "tests/support/TempHome.h"
 
 namespace tonaro {
 namespace {
@@ -64,8 +63,9 @@ public:
         unit.reset();
         PluginStartMarks& marks = PluginStartMarks::shared();
         if (!project.loadDefaultTemplate()) return "the other project did not load";
-        if (!test::waitUntil([&] { return !project.loading() && !std::filesystem::exists(marks.markFile(subType)); },
-                             EqualiserSlot::kLoadSeconds))
+        if (!test::waitUntil(
+                [&] { return !project.loading() && !std::filesystem::exists(marks.markFile(subType)); },
+                EqualiserSlot::kLoadSeconds))
             return "the equaliser's units stayed after another project was loaded";
         if (!markAsCrashed(subType)) return "the crashed start could not be marked";
         test::PopupCatcher refusal(kRefusalTitle);
@@ -105,16 +105,9 @@ private:
 };
 
 TEST(RefusedInsertRetryEndToEnd, ThePluginChosenAgainOnItsRefusedSlotRunsWithTheSlotsSavedSettings) {
-    testing::TempHome home;
-    const std::filesystem::path dir = home.path();
-    EXPECT_EXIT(test::runHeadlessApp(
-                    "refused insert retry script",
-                    [](AppDelegate& delegate) { return RefusedInsertRetryScript(delegate).run(delegate); },
-                    30,
-                    [dir](AppDelegate&) {
-                        QuarviAudioUnit::SetShellBundlePath(test::shippedEqualiserFrameworks(dir));
-                    }),
-                ::testing::ExitedWithCode(0), "");
+    test::expectEqualiserScriptPasses("refused insert retry script", [](AppDelegate& delegate) {
+        return RefusedInsertRetryScript(delegate).run(delegate);
+    });
 }
 
 } // namespace

@@ -22,6 +22,7 @@
 #include "Model/Project/Song.h"
 #include "Model/Project/SongTrackList.h"
 #include "Sonnery/Sound/SNSound.h"
+#include "platform/Bundle.h"
 #include "tests/Model/Project/ModelTestSupport.h"
 #include "tests/support/TempHome.h"
 
@@ -34,6 +35,8 @@ protected:
     explicit AppMixdownTest(const char* projectName) : projectName_(projectName) {
         setenv("TONARO_AUDIO", "null", 1);             // an engine without hardware
         AudioController::sharedInstance().loadAudio(); // the master bus on the engine's output, started
+        // The app keeps the folders of the process's first home, which an earlier case removed.
+        std::filesystem::create_directories(FileManager::sharedInstance().tempDir());
         FileManager::sharedInstance().createProjectFolderStructure(projectName_);
         project.setProjectFileName(projectName_);
     }
@@ -43,11 +46,14 @@ protected:
     }
 
     Song& song() { return project.song(); }
-    std::filesystem::path audioFolder() { return FileManager::sharedInstance().getProjectAudioPath(projectName_); }
+    std::filesystem::path audioFolder() {
+        return FileManager::sharedInstance().getProjectAudioPath(projectName_);
+    }
 
     /** A MIDI track of a sampler instrument of the library (a project names its instrument
         by id) that plays `sampleFile` with its base key at 60. */
-    std::shared_ptr<MidiTrack> addSamplerTrackPlaying(uint32_t instrId, const std::filesystem::path& sampleFile) {
+    std::shared_ptr<MidiTrack> addSamplerTrackPlaying(uint32_t instrId,
+                                                      const std::filesystem::path& sampleFile) {
         auto sound = std::make_shared<SNSound>();
         sound->setAudioFile(sampleFile.string());
         sound->load();
@@ -75,6 +81,18 @@ protected:
         EXPECT_TRUE(mixdown.running()) << name;
         EXPECT_TRUE(waitFor([&] { return finished && !mixdown.running(); }, kMixdownTimeoutMs)) << name;
         return path;
+    }
+
+    /** The synth's factory presets as the app ships them (the archive the build makes into the
+        resources), unpacked where the app puts them; their folder. */
+    static std::filesystem::path installShippedSynthPresets() {
+        FileManager& files = FileManager::sharedInstance();
+        const std::filesystem::path folder = files.synthelleDir() / "Factory";
+        std::filesystem::create_directories(folder);
+        EXPECT_EQ(
+            files.unzipFile(platform::Bundle::main().path() / "synthellePresets.dat", folder, true, true),
+            FileManager::kZipOK);
+        return folder;
     }
 
     TempHome home;

@@ -42,10 +42,7 @@ constexpr float kSampleRates[] = {44100.0f, 48000.0f, 96000.0f};
 
 class MixdownAfterSynthStateLoadTest : public testing::AppMixdownTest {
 protected:
-    MixdownAfterSynthStateLoadTest() : AppMixdownTest(kProjectName) {
-        // The app keeps the folders of the process's first home, which an earlier case removed.
-        fs::create_directories(FileManager::sharedInstance().tempDir());
-    }
+    MixdownAfterSynthStateLoadTest() : AppMixdownTest(kProjectName) {}
     ~MixdownAfterSynthStateLoadTest() override {
         Sequencer::sharedInstance().setPlaying(false);
         song().setSampleRate(initialRate_);
@@ -53,17 +50,13 @@ protected:
 
     const float initialRate_ = Sonnery::sharedInstance().engine().sampleRate();
 
-    /** The factory bank in the synth's preset folder, one file per preset, as the factory
-        content installs it. */
+    /** The shipped factory presets, one file each. */
     std::vector<fs::path> installFactoryPresets() {
-        const fs::path folder = FileManager::sharedInstance().synthelleDir() / "Factory";
-        fs::create_directories(folder);
+        const fs::path folder = installShippedSynthPresets();
         std::vector<fs::path> files;
         for (const Sonvar::SynthPresetRecipe& recipe : Sonvar::synthPresetRecipes()) {
-            Synthelle synth;
-            for (const auto& [id, value] : recipe.settings) synth.setParameter(id, value);
             files.push_back(folder / (std::string(recipe.name) + ".kmxpreset"));
-            EXPECT_TRUE(synth.savePresetToFile(files.back().string())) << files.back();
+            EXPECT_TRUE(fs::exists(files.back())) << files.back();
         }
         return files;
     }
@@ -71,7 +64,8 @@ protected:
     /** The selected track: the library's synth playing a chord of `chordTicks` from the song's
         start. */
     Synthelle* addSelectedSynthTrack(uint32_t chordTicks = kBeat) {
-        const std::shared_ptr<Instrument> library = InstrLibrary::sharedInstance().getInstrWithId(Instrument::kSynthInstrId);
+        const std::shared_ptr<Instrument> library =
+            InstrLibrary::sharedInstance().getInstrWithId(Instrument::kSynthInstrId);
         if (!library || library->type() != Instrument::kSynth) return nullptr;
         auto track = SongTrackList(song()).addMidiTrackWithInstr(library, false);
         if (!track) return nullptr;
@@ -102,11 +96,12 @@ TEST_F(MixdownAfterSynthStateLoadTest, EveryFactoryPresetChosenOrLoadedThenMixed
         const float rate = kSampleRates[i % std::size(kSampleRates)];
         song().setSampleRate(rate);
         ASSERT_EQ(Sonnery::sharedInstance().engine().sampleRate(), rate);
-        const uintmax_t whole = fs::file_size(mixdownFile("Before at " + std::to_string(int(rate)) + ".wav", false));
+        const uintmax_t whole =
+            fs::file_size(mixdownFile("Before at " + std::to_string(int(rate)) + ".wav", false));
         ASSERT_GT(whole, 1000u);
         for (const bool chosen : {true, false}) {
-            const std::string name =
-                preset.stem().string() + (chosen ? " chosen" : " loaded") + " at " + std::to_string(int(rate));
+            const std::string name = preset.stem().string() + (chosen ? " chosen" : " loaded") + " at " +
+                                     std::to_string(int(rate));
             if (chosen)
                 project.selectInstrAtPath(preset.string());
             else
@@ -139,23 +134,24 @@ TEST_F(MixdownAfterSynthStateLoadTest, PresetsChosenOneAfterAnotherWhileTheSongP
         }
     }
     const int32_t cursor = song().cursor();
-    EXPECT_TRUE(testing::waitFor([&] { return song().cursor() != cursor; }, kPlayTimeoutMs)) << "still playing";
+    EXPECT_TRUE(testing::waitFor([&] { return song().cursor() != cursor; }, kPlayTimeoutMs))
+        << "still playing";
     sequencer.setPlaying(false);
 
     const uintmax_t whole = fs::file_size(mixdownFile("After.wav", false));
     EXPECT_GT(whole, 1000u);
 }
 
-TEST_F(MixdownAfterSynthStateLoadTest, TheSynthsAudioThreadNeitherAllocatesNorFreesWhileALoadsOldProgramGoes) {
+TEST_F(MixdownAfterSynthStateLoadTest,
+       TheSynthsAudioThreadNeitherAllocatesNorFreesWhileALoadsOldProgramGoes) {
     const std::vector<fs::path> presets = installFactoryPresets();
     Synthelle* synth = addSelectedSynthTrack();
     ASSERT_NE(synth, nullptr);
     SynthAudioQueue& audioQueue = IAudioFxLib::sharedInstance().getAudioQueue();
     const auto audioThreadCount = [&] {
         size_t count = 0;
-        IAudioFxLib::runAndWait(audioQueue, [&] {
-            count = testing::threadAllocations() + testing::threadDeallocations();
-        });
+        IAudioFxLib::runAndWait(
+            audioQueue, [&] { count = testing::threadAllocations() + testing::threadDeallocations(); });
         return count;
     };
     // Every preset once, so that what a first use makes is made.

@@ -46,7 +46,7 @@ constexpr uint32_t kSettleFrames = 64;
 /** The presets take turns at the engine's rates. */
 constexpr float kSampleRates[] = {44100.0f, 48000.0f, 96000.0f};
 constexpr size_t kWavHeaderBytes = 44; // at least
-constexpr size_t kBytesPerFrame = 6; // 24-bit stereo
+constexpr size_t kBytesPerFrame = 6;   // 24-bit stereo
 
 std::vector<uint8_t> bytesOf(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -57,18 +57,20 @@ std::vector<uint8_t> bytesOf(const fs::path& path) {
 std::string differenceOf(const std::vector<uint8_t>& file, const std::vector<uint8_t>& rest) {
     if (file == rest) return "same";
     static constexpr uint8_t kData[] = {'d', 'a', 't', 'a'};
-    const auto data = std::search(rest.begin(), rest.end(), std::begin(kData), std::end(kData)) - rest.begin();
+    const auto data =
+        std::search(rest.begin(), rest.end(), std::begin(kData), std::end(kData)) - rest.begin();
     const auto at = std::mismatch(file.begin(), file.end(), rest.begin(), rest.end()).first - file.begin();
     const auto samples = data + long(sizeof kData) + 4; // after the chunk's size
-    const std::string where =
-        at < samples ? "in the header" : "from frame " + std::to_string((at - samples) / long(kBytesPerFrame));
-    return std::to_string(file.size()) + " bytes against " + std::to_string(rest.size()) + ", different " + where;
+    const std::string where = at < samples
+                                  ? "in the header"
+                                  : "from frame " + std::to_string((at - samples) / long(kBytesPerFrame));
+    return std::to_string(file.size()) + " bytes against " + std::to_string(rest.size()) + ", different " +
+           where;
 }
 
 class MixdownFromRestTest : public testing::AppMixdownTest {
 protected:
     MixdownFromRestTest() : AppMixdownTest(kProjectName) {
-        fs::create_directories(FileManager::sharedInstance().tempDir()); // made for the first home only
         song().setLength(kSongTicks);
         song().setBitRate(24);
     }
@@ -80,6 +82,7 @@ protected:
     }
 
     const float initialRate_ = Sonnery::sharedInstance().engine().sampleRate();
+    const fs::path shippedPresets_ = installShippedSynthPresets();
 
     /** A selected synth track with a rest, then a held chord and a short note over it. */
     std::shared_ptr<MidiTrack> addSynthTrack() {
@@ -96,7 +99,8 @@ protected:
             note->setVelocity(100);
             region->addNote(note);
         };
-        for (const uint8_t key : {48, 55, 64}) addNote(kBeat, 2 * kBeat, key);
+        for (const uint8_t key : {48, 55, 64})
+            addNote(kBeat, 2 * kBeat, key);
         addNote(2 * kBeat, kBeat / 2, 72);
         track->addRegion(region);
         track->calculateEventsAndNotify(true);
@@ -104,14 +108,11 @@ protected:
         return track;
     }
 
-    /** Chooses the factory preset of `recipe` for the selected track as the preset chooser does. */
+    /** Chooses the shipped factory preset of `recipe` for the selected track as the preset
+        chooser does. */
     void choosePreset(const Sonvar::SynthPresetRecipe& recipe, MidiTrack& track) {
-        const fs::path file = home.path() / (std::string(recipe.name) + ".kmxpreset");
-        {
-            Synthelle maker;
-            for (const auto& [id, value] : recipe.settings) maker.setParameter(id, value);
-            ASSERT_TRUE(maker.savePresetToFile(file.string()));
-        }
+        const fs::path file = shippedPresets_ / (std::string(recipe.name) + ".kmxpreset");
+        ASSERT_TRUE(fs::exists(file)) << file;
         project.selectInstrAtPath(file.string());
         auto* synth = dynamic_cast<Synthelle*>(track.instr()->synth().get());
         ASSERT_NE(synth, nullptr);
@@ -135,7 +136,8 @@ protected:
     void expectEveryStartRendersAsAtRest(const std::string& name) {
         const std::vector<uint8_t> rest = bytesOf(mixdownFile(name + " rest.wav", true));
         ASSERT_GT(rest.size(), kWavHeaderBytes + 1000);
-        EXPECT_GT(std::count_if(rest.begin() + kWavHeaderBytes, rest.end(), [](uint8_t b) { return b != 0; }), 1000)
+        EXPECT_GT(std::count_if(rest.begin() + kWavHeaderBytes, rest.end(), [](uint8_t b) { return b != 0; }),
+                  1000)
             << name << " sounds";
 
         playIntoTheChord();
@@ -157,7 +159,8 @@ TEST_F(MixdownFromRestTest, EveryFactorySynthPresetRendersAsAtRestRightAfterAndD
         const float rate = kSampleRates[i % std::size(kSampleRates)];
         setSampleRate(rate);
         choosePreset(recipes[i], *track);
-        expectEveryStartRendersAsAtRest(std::string(recipes[i].name) + " at " + std::to_string(int(rate)) + " Hz");
+        expectEveryStartRendersAsAtRest(std::string(recipes[i].name) + " at " + std::to_string(int(rate)) +
+                                        " Hz");
     }
 }
 
