@@ -45,11 +45,6 @@ private:
     Brimvale::Base::Thread::FLock& lock_;
 };
 
-bool sameProcessSetup(const Brimvale::Kmx::ProcessSetup& a, const Brimvale::Kmx::ProcessSetup& b) {
-    return a.processMode == b.processMode && a.symbolicSampleSize == b.symbolicSampleSize &&
-           a.maxSamplesPerBlock == b.maxSamplesPerBlock && a.sampleRate == b.sampleRate;
-}
-
 } // namespace
 
 const PlugDescription& defaultPlugDescription() {
@@ -544,7 +539,7 @@ int32_t Engine::processSplit(Brimvale::Kmx::ProcessData& data) {
 // Set-up, processing state and root
 
 int32_t Engine::setupProcessing(const Brimvale::Kmx::ProcessSetup& setup, bool force) {
-    if (force || !sameProcessSetup(setup, setup_)) {
+    if (force || !Brimvale::Kmx::sameProcessSetup(setup, setup_)) {
         setup_ = setup;
         if (setup_.sampleRate > 0 && setup_.sampleRate != voiceRate().sampleRate) setVoiceSampleRate(setup_.sampleRate);
         if (ModuleProcessor* root = root_.pending()) applySetup(root);
@@ -596,7 +591,7 @@ void Engine::prepareProcessor(ModuleProcessor* processor) {
 
 void Engine::prepareProcessorTree(ModuleProcessor* processor) {
     if (processor == nullptr) return;
-    if (processing_ && !sameProcessSetup(processor->processSetup(), setup_)) processor->setupProcessing(setup_);
+    if (processing_ && !Brimvale::Kmx::sameProcessSetup(processor->processSetup(), setup_)) processor->setupProcessing(setup_);
     applyProcessingState(processor);
 }
 

@@ -96,7 +96,7 @@ void NodePool::Chain::returnRun() {
         setLink(last_, 0);
         pool_.pushRun(first_, runCount_);
     } else {
-        pool_.pushLinked(first_, last_);
+        pool_.pushLinked(first_, last_, runCount_);
     }
     first_ = 0;
     last_ = nullptr;
@@ -168,7 +168,7 @@ void NodePool::Cache::flush() {
         if (last_ != 0) setLink(pool_.elementAt(last_), 0);
         pool_.pushRun(next_, remaining_);
     } else {
-        pool_.pushLinked(next_, pool_.elementAt(last_));
+        pool_.pushLinked(next_, pool_.elementAt(last_), remaining_);
     }
     next_ = last_ = 0;
     remaining_ = 0;
@@ -183,6 +183,7 @@ void NodePool::pushRun(uint32_t first, int64_t count) {
         setRunWord(element, 1, uint32_t(seen));
     } while (!runs_.compare_exchange_weak(seen, nextTag(seen) | first, std::memory_order_release,
                                           std::memory_order_relaxed));
+    stacked_.fetch_add(count, std::memory_order_relaxed);
 }
 
 bool NodePool::popRun(uint32_t& first, int32_t& count) {
@@ -197,6 +198,7 @@ bool NodePool::popRun(uint32_t& first, int32_t& count) {
         const uint32_t length = runWord(element, 2);
         if (runs_.compare_exchange_weak(seen, nextTag(seen) | below, std::memory_order_acquire,
                                         std::memory_order_acquire)) {
+            stacked_.fetch_sub(length, std::memory_order_relaxed);
             first = top;
             count = int32_t(length);
             return true;
@@ -218,7 +220,7 @@ void NodePool::returnStock(NodePoolStocks::Stock& stock) {
         // The latest pushed ends on top.
         for (int32_t i = stock.singleCount - 1; i > 0; --i)
             setLink(elementAt(stock.singles[i]), stock.singles[i - 1]);
-        pushLinked(stock.singles[stock.singleCount - 1], elementAt(stock.singles[0]));
+        pushLinked(stock.singles[stock.singleCount - 1], elementAt(stock.singles[0]), stock.singleCount);
     }
     if (stock.runCount > 0) pushRun(stock.runNext, stock.runCount);
     stock.singleCount = 0;
@@ -241,8 +243,10 @@ void* NodePool::popFromRuns() {
             }
             // The run ends in a 0 link, as the empty stack does.
             if (head_.compare_exchange_weak(seen, nextTag(seen) | rest, std::memory_order_release,
-                                            std::memory_order_relaxed))
+                                            std::memory_order_relaxed)) {
+                stacked_.fetch_add(count - 1, std::memory_order_relaxed);
                 break;
+            }
         }
     }
     return element;
@@ -284,6 +288,7 @@ bool NodePool::popBatch(Cache& cache) {
         }
         if (head_.compare_exchange_weak(seen, nextTag(seen) | below, std::memory_order_acquire,
                                         std::memory_order_acquire)) {
+            stacked_.fetch_sub(taken, std::memory_order_relaxed);
             cache.next_ = top;
             cache.nextElement_ = elementAt(top);
             cache.last_ = last;
@@ -336,30 +341,19 @@ bool NodePool::addBlock() {
             setLink(element(end), 0);
             pushRun(base + step * uint32_t(first), end - first + 1);
         } else {
-            pushLinked(base + step * uint32_t(first), element(end));
+            pushLinked(base + step * uint32_t(first), element(end), end - first + 1);
         }
     }
     return true;
 }
 
 void NodePool::refill() {
-    while (countFree(lowWaterMark()) < lowWaterMark()) {
+    while (freeCount() < lowWaterMark()) {
         if (!addBlock()) return;
     }
 }
 
-bool NodePool::isElementIndex(uint32_t index) const {
-    const uint32_t block = index >> offsetBits_;
-    const uint64_t offset = uint64_t(index & offsetMask_) << 3;
-    return block < uint64_t(blockCount()) && offset != 0 && offset % uint64_t(elementSize_) == 0 &&
-           offset < uint64_t(elementSize_) * uint64_t(blockSize_);
-}
-
 int64_t NodePool::freeCount() const {
-    return countFree(INT64_MAX);
-}
-
-int64_t NodePool::countFree(int64_t enough) const {
     int64_t cached = 0;
     {
         const std::lock_guard<std::mutex> listing(growthMutex_);
@@ -373,31 +367,8 @@ int64_t NodePool::countFree(int64_t enough) const {
                 cached += record.stocks[stockSlot_].count.load(std::memory_order_relaxed);
         }
     }
-    // Elements taken while a walk runs may hold anything in their words: every index is checked,
-    // a walk ends after as many steps as the pool has elements, and both start again when a
-    // head moved meanwhile.
-    constexpr int kAttempts = 4;
-    int64_t counted = cached;
-    for (int attempt = 0; attempt < kAttempts && counted < enough; ++attempt) {
-        const uint64_t seenRuns = runs_.load(std::memory_order_acquire);
-        const uint64_t seen = head_.load(std::memory_order_acquire);
-        const int64_t limit = blockCount() * blockSize_;
-        counted = cached;
-        int64_t steps = 0;
-        for (uint32_t index = uint32_t(seenRuns);
-             index != 0 && counted < enough && steps < limit && isElementIndex(index);
-             index = runWord(elementAt(index), 1), ++steps)
-            counted += runWord(elementAt(index), 2);
-        steps = 0;
-        for (uint32_t index = uint32_t(seen);
-             index != 0 && counted < enough && steps < limit && isElementIndex(index);
-             index = linkOf(elementAt(index)), ++steps)
-            ++counted;
-        if (head_.load(std::memory_order_acquire) == seen &&
-            runs_.load(std::memory_order_acquire) == seenRuns)
-            break;
-    }
-    return counted;
+    // A swap and its count are two steps: in between, the stacks' count may be behind.
+    return cached + std::max<int64_t>(0, stacked_.load(std::memory_order_relaxed));
 }
 
 void NodePool::freeAllBlocks() {
@@ -416,6 +387,7 @@ void NodePool::freeAllBlocks() {
                                              std::memory_order_relaxed)) {
         }
     }
+    stacked_.store(0, std::memory_order_relaxed);
     const int64_t count = blockCount_.load(std::memory_order_relaxed);
     for (int64_t i = 0; i < count; ++i) {
         ::operator delete(blocks_[size_t(i)], std::align_val_t(blockAlignment_));

@@ -62,7 +62,8 @@ private:
     Blocks are aligned to their size rounded up to a power of two and element 0 of each block,
     never handed out, holds the block's number, so an element's index follows from its address.
     Blocks are never returned before exit, so an element stays readable while it is free. The
-    audio thread only pops and pushes; growing is for the control side (`refill`, or `take`
+    elements on both stacks are counted beside them, so counting the free elements reads no
+    element that another thread may be filling. The audio thread only pops and pushes; growing is for the control side (`refill`, or `take`
     with Growth::whenEmpty when a control-side list finds the pool empty). */
 class NodePool final {
 public:
@@ -230,8 +231,10 @@ public:
             // A stale read (the element was taken meanwhile) fails the swap: the tag moved on.
             const uint64_t wanted = nextTag(seen) | linkOf(element);
             if (head_.compare_exchange_weak(seen, wanted, std::memory_order_acquire,
-                                            std::memory_order_acquire))
+                                            std::memory_order_acquire)) {
+                stacked_.fetch_sub(1, std::memory_order_relaxed);
                 return element;
+            }
         }
     }
     /** An element for a list of the given growth: with `whenEmpty` an empty pool first grows by
@@ -250,7 +253,7 @@ public:
             stock->counted();
             return;
         }
-        pushLinked(indexOf(element), element);
+        pushLinked(indexOf(element), element, 1);
     }
     /** Audio thread. Returns the rest of a chain of elements taken from this pool; the chain is
         empty afterwards. */
@@ -267,8 +270,7 @@ public:
     /** Control side. Allocates one block; element 0 keeps the block's number, the rest become
         free. False when the memory could not be had or the table of blocks is full. */
     bool addBlock();
-    /** Control side. Adds blocks while fewer than lowWaterMark() elements are free (counted
-        only up to the mark). */
+    /** Control side. Adds blocks while fewer than lowWaterMark() elements are free. */
     void refill();
     /** At exit, once nothing uses the pool: frees every block; the pool is empty again. */
     void freeAllBlocks();
@@ -276,9 +278,8 @@ public:
     int32_t elementSize() const { return elementSize_; }
     int32_t blockSize() const { return blockSize_; }
     int64_t lowWaterMark() const { return blockSize_ / kLowWaterDivisor; }
-    /** Control side. Elements free at the moment, counted along the stack, with those held by
-        caches: exact while no other thread takes or returns elements, else the count of a
-        recent moment. */
+    /** Elements free at the moment, on the stacks and held by caches and stocks: exact while no
+        other thread takes or returns elements, else the count of a recent moment. */
     int64_t freeCount() const;
     int64_t blockCount() const { return blockCount_.load(std::memory_order_acquire); }
 
@@ -311,13 +312,14 @@ private:
     uint8_t* elementAt(uint32_t index) const {
         return blocks_[index >> offsetBits_] + (size_t(index & offsetMask_) << 3);
     }
-    /** Puts the elements linked from `first` down to `last` on top of the stack. */
-    void pushLinked(uint32_t first, void* last) {
+    /** Puts the `count` elements linked from `first` down to `last` on top of the stack. */
+    void pushLinked(uint32_t first, void* last, int64_t count) {
         uint64_t seen = head_.load(std::memory_order_relaxed);
         do {
             setLink(last, uint32_t(seen));
         } while (!head_.compare_exchange_weak(seen, nextTag(seen) | first, std::memory_order_release,
                                               std::memory_order_relaxed));
+        stacked_.fetch_add(count, std::memory_order_relaxed);
     }
     void* takeFromEmpty(Growth growth);
     /** The calling thread's stock of this pool, or null. */
@@ -331,8 +333,6 @@ private:
     /** Gives everything `stock` holds back to the stacks. */
     void returnStock(NodePoolStocks::Stock& stock);
     friend class NodePoolStocks;
-    /** freeCount(), counted no further than `enough`. */
-    int64_t countFree(int64_t enough) const;
     /** Puts the run of `count` elements from index `first`, ending in a 0 link, on the runs. */
     void pushRun(uint32_t first, int64_t count);
     /** Takes the top run: its first element and length; false when there is none. */
@@ -349,8 +349,6 @@ private:
         return (index >> offsetBits_) < uint64_t(blockCount_.load(std::memory_order_acquire)) &&
                (index & offsetMask_) < blockWords_;
     }
-    /** Whether `index` names a handed-out-able element of a present block. */
-    bool isElementIndex(uint32_t index) const;
 
     const int32_t elementSize_;
     const int32_t blockSize_;
@@ -363,6 +361,7 @@ private:
     const int32_t stockSlot_;   // the pool's stock in each thread record; -1: none
     alignas(64) std::atomic<uint64_t> head_{0};
     alignas(64) std::atomic<uint64_t> runs_{0};      // the runs' stack, of the head's form
+    alignas(64) std::atomic<int64_t> stacked_{0};    // elements on both stacks
     alignas(64) std::unique_ptr<uint8_t*[]> blocks_; // written before the block's elements are published
     std::atomic<int64_t> blockCount_{0};
     std::atomic<int64_t> failedTakes_{0};

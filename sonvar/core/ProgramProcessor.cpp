@@ -22,7 +22,8 @@ ProgramProcessor::ProgramProcessor() : manager_(new ZoneManager), voiceManager_(
 ProgramProcessor::~ProgramProcessor() {
     manager_->beginTeardown(); // the tree's parents may be gone already
     setZoneManager(nullptr);
-    voiceManager_->setParent(nullptr, true);
+    // While linked, the slot's tree is walked by the audio thread: it takes the manager out.
+    if (voiceManager_->parent() != nullptr) voiceManager_->deferDetach();
     voiceManager_->release();
     delete manager_;
 }
@@ -34,7 +35,7 @@ Brimvale::tresult ProgramProcessor::findInterface(const Brimvale::FUID& asked, v
 
 void ProgramProcessor::attachToSlot(SlotProcessor* slot, VoiceManager* slotManager) {
     slot_ = slot;
-    if (slotManager != nullptr) voiceManager_->setParent(slotManager, true);
+    slotManager_.store(slotManager, std::memory_order_release);
 }
 
 bool ProgramProcessor::hasVoices() const {
@@ -66,6 +67,8 @@ int32_t ProgramProcessor::setupLinks(LinkContext& link) {
 }
 
 void ProgramProcessor::commitChanges() {
+    VoiceManager* const slotManager = slotManager_.load(std::memory_order_acquire);
+    if (slotManager != nullptr && voiceManager_->parent() != slotManager) voiceManager_->setParent(slotManager, true);
     ModuleProcessor::commitChanges(); // the layer's own commit runs inside the relink
 }
 
@@ -119,7 +122,7 @@ int32_t ProgramProcessor::process(BlockContext& context) {
     voiceManager_->setPolyphonyCap(context.polyphony);
     noteBuffer_ ^= 1;
     noteBuffers_[noteBuffer_].reset();
-    if (update_ && (!releasing_ || forceRefresh_)) relink(context);
+    if (update_ && (!isReleasing() || forceRefresh_)) relink(context);
     applyOwnParameterChanges(context);
     handleResets(context);
     const bool retrigger = voiceManager_->isRetriggerInTree(false, true);

@@ -1,8 +1,8 @@
 #pragma once
-#include <atomic>
 // The root layer of a program: its zone manager and voice manager, the program-level block
 // with the refresh logic, controllers 120 and 123, and the flags of a replaced program.
 
+#include <atomic>
 #include <bitset>
 #include <cstdint>
 
@@ -28,12 +28,13 @@ public:
     Brimvale::tresult findInterface(const Brimvale::FUID& asked, void** obj) override;
     ZoneManager& programZoneManager() const { return *manager_; }
     VoiceManager& voiceManager() const { return *voiceManager_; }
-    /** Control side: the slot's voice manager becomes the program's parent manager. */
+    /** Control side: the slot's voice manager (null: none) becomes the program's parent manager
+        at the program's next commit: the audio thread walks that tree, so it links it in. */
     void attachToSlot(SlotProcessor* slot, VoiceManager* slotManager);
     SlotProcessor* slot() const { return slot_; }
 
-    void setReleasing(bool releasing) { releasing_ = releasing; }
-    bool isReleasing() const { return releasing_; }
+    void setReleasing(bool releasing) { releasing_.store(releasing, std::memory_order_release); }
+    bool isReleasing() const { return releasing_.load(std::memory_order_acquire); }
     void setFinished(bool finished) { finished_.store(finished, std::memory_order_release); }
     bool isFinished() const { return finished_.load(std::memory_order_acquire); }
     void setForceRefresh() { forceRefresh_ = true; }
@@ -75,13 +76,15 @@ private:
     ZoneManager* manager_;
     VoiceManager* voiceManager_;
     SlotProcessor* slot_ = nullptr;
+    std::atomic<VoiceManager*> slotManager_{nullptr}; // set by the control side, linked by the audio thread
     int32_t holdCounters_[kHoldCounters] = {};
     int32_t noteTable_[kKeys] = {};
     std::bitset<kKeys> noteBuffers_[2];
     int32_t noteBuffer_ = 0;
     int32_t lastReset_ = -1;
-    bool releasing_ = false;
-    std::atomic<bool> finished_{false}; // set by the control side, read by the audio thread
+    // Set by the control side, read by the audio thread.
+    std::atomic<bool> releasing_{false};
+    std::atomic<bool> finished_{false};
     bool ran_ = false;
     bool forceRefresh_ = false;
     bool update_ = true;

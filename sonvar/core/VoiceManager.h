@@ -80,7 +80,7 @@ public:
     const std::vector<VoiceManager*>& children() const { return children_; }
     /** Detached at once without a live root, else at the root's next block. */
     void deferDetach();
-    bool isDetached() const { return detached_; }
+    bool isDetached() const { return detached_.load(std::memory_order_acquire); }
     bool isDestroyed() const { return destroyed_; }
     /** The nearest independent manager from here up, else the root. */
     VoiceManager* findIndependentManager();
@@ -235,7 +235,7 @@ private:
     std::array<VoiceGroup, kVoiceGroups> groups_{};
     bool voiceGroupsOn_ = false;
     bool retriggerVoices_ = false;
-    bool detached_ = false;
+    std::atomic<bool> detached_{false}; // set by the audio thread's deferred detach, read by the purge
     bool destroyed_ = false;
     bool independentTrunk_ = false;
     bool playRelease_ = false;

@@ -79,7 +79,7 @@ void VoiceManager::detach() {
         child->release();
     }
     leaveParent();
-    detached_ = true;
+    detached_.store(true, std::memory_order_release);
     release();
 }
 

@@ -163,6 +163,9 @@ Brimvale::tresult InternalKMX3AlgoWrapperBase::setState(Brimvale::IBStream*) {
 
 Brimvale::tresult InternalKMX3AlgoWrapperBase::setupProcessing(Kmx::ProcessSetup& setup) {
     if (plugin_ == nullptr) return kRefused;
+    // A container's set-up reaches its effects again after each was prepared on its own. One that
+    // processes with this set-up already may be taking its queued values on the audio thread.
+    if (processing_ && Kmx::sameProcessSetup(processSetup(), setup)) return Brimvale::kResultOk;
     if (const Brimvale::tresult result = plugin_->setupProcessing(setup); result != Brimvale::kResultOk) return result;
     if (const Brimvale::tresult result = EffectModuleProcessor::setupProcessing(setup); result != Brimvale::kResultOk)
         return result;

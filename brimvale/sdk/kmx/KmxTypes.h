@@ -43,6 +43,11 @@ struct ProcessSetup {
     double sampleRate = 44100.0;
 };
 
+inline bool sameProcessSetup(const ProcessSetup& a, const ProcessSetup& b) {
+    return a.processMode == b.processMode && a.symbolicSampleSize == b.symbolicSampleSize &&
+           a.maxSamplesPerBlock == b.maxSamplesPerBlock && a.sampleRate == b.sampleRate;
+}
+
 struct BusBuffers {
     int32_t numChannels = 0;
     uint64_t silenceFlags = 0; // bit n: channel n is silent

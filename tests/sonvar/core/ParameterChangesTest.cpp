@@ -482,6 +482,42 @@ TEST(NodePoolTest, FourThreadsTakingThroughCachesAndDirectlyLoseNone) {
     EXPECT_EQ(counted, 999);
 }
 
+TEST(NodePoolTest, CountingTheFreeElementsReadsNoneThatAnotherThreadFills) {
+    NodePool pool(32, 500);
+    ASSERT_TRUE(pool.addBlock());
+    const int64_t all = pool.freeCount();
+    constexpr int kRounds = 2000;
+    std::atomic<int> fills{0};
+    std::atomic<int> counts{0};
+    const auto bothDone = [&] {
+        return fills.load() >= kRounds && counts.load() >= kRounds;
+    };
+    // The user writes every byte of what it takes, as an event list or a parameter queue does.
+    std::thread user([&] {
+        std::vector<uint8_t*> taken;
+        while (!bothDone()) {
+            for (int i = 0; i < 40; ++i)
+                taken.push_back(static_cast<uint8_t*>(pool.pop()));
+            for (uint8_t* element : taken)
+                std::fill(element, element + pool.elementSize(), uint8_t(0xA5));
+            for (uint8_t* element : taken)
+                pool.push(element);
+            taken.clear();
+            fills.fetch_add(1);
+        }
+    });
+    bool inRange = true;
+    while (!bothDone()) {
+        const int64_t free = pool.freeCount();
+        // Behind by what is held, and by a run moved onto the stack at the moment.
+        inRange = inRange && free >= all - 40 - NodePool::Cache::kBatch && free <= all;
+        counts.fetch_add(1);
+    }
+    user.join();
+    EXPECT_TRUE(inRange);
+    EXPECT_EQ(pool.freeCount(), all);
+}
+
 TEST(NodePoolTest, AThreadsStockServesItsPopsAndPushesAndGoesBackWhenTheThreadEnds) {
     // Stocked pools live as long as the process.
     NodePool& pool = *new NodePool(32, 200, NodePool::ThreadStocks::kept);
