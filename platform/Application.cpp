@@ -243,12 +243,16 @@ void Application::keyPressed(int32_t key) {
     switch (key) {
     case SDLK_RETURN:
     case SDLK_KP_ENTER:
-        if (!TextField::pressKeyOfEditingField(TextField::Key::Return))
-            TextView::pressKeyOfEditingView(TextField::Key::Return);
+        deliverTyping([] {
+            if (!TextField::pressKeyOfEditingField(TextField::Key::Return))
+                TextView::pressKeyOfEditingView(TextField::Key::Return);
+        });
         break;
     case SDLK_BACKSPACE:
-        if (!TextField::pressKeyOfEditingField(TextField::Key::Backspace))
-            TextView::pressKeyOfEditingView(TextField::Key::Backspace);
+        deliverTyping([] {
+            if (!TextField::pressKeyOfEditingField(TextField::Key::Backspace))
+                TextView::pressKeyOfEditingView(TextField::Key::Backspace);
+        });
         break;
     case SDLK_ESCAPE:
         SdlDialogs::shared().cancelNewest();
@@ -256,6 +260,13 @@ void Application::keyPressed(int32_t key) {
     default:
         break;
     }
+}
+
+void Application::deliverTyping(std::function<void()> type) {
+    if (rootView_ && Dialogs::modalDepth() == 0)
+        rootView_->typingArrived(std::move(type));
+    else
+        type();
 }
 
 bool Application::pumpEvents() {
@@ -337,7 +348,9 @@ bool Application::pumpEvents() {
             break;
         }
         case SDL_TEXTINPUT:
-            if (!TextField::typeIntoEditingField(event.text.text)) TextView::typeIntoEditingView(event.text.text);
+            deliverTyping([text = std::string(event.text.text)] {
+                if (!TextField::typeIntoEditingField(text)) TextView::typeIntoEditingView(text);
+            });
             break;
         case SDL_KEYDOWN:
             keyPressed(event.key.keysym.sym);

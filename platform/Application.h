@@ -2,6 +2,7 @@
 // The application loop: one window (or none, headless), its root view and touches.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -81,6 +82,9 @@ private:
     /** Return and Backspace reach the text field that edits, Escape the newest open dialog; typed
         text comes as text input. */
     void keyPressed(int32_t key);
+    /** Typing goes through the root view's responders, in order with the touches before it; a
+        modal dialog's loop, which holds the main thread, gets it at once. */
+    void deliverTyping(std::function<void()> type);
 
     std::map<uint64_t, std::unique_ptr<Touch>> touches_;
     WheelGesture wheel_;

@@ -18,6 +18,13 @@ void Responder::touchesCancelled(const Touches& touches) {
     if (next_) next_->touchesCancelled(touches);
 }
 
+void Responder::typingArrived(std::function<void()> type) {
+    if (next_)
+        next_->typingArrived(std::move(type));
+    else
+        type();
+}
+
 void View::setFrame(const CGRect& frame) {
     if (frame.size != frame_.size) needsLayout_ = true;
     frame_ = frame;

@@ -2,6 +2,7 @@
 // Views of the window: a frame in points (y down), a scale, touches and a GL layer.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -26,6 +27,10 @@ public:
     virtual void touchesMoved(const Touches& touches);
     virtual void touchesEnded(const Touches& touches);
     virtual void touchesCancelled(const Touches& touches);
+    /** Typing from the keyboard (main thread); `type` puts it into the field being edited. By
+        default it goes on to the next responder and is typed at once where there is none: a
+        responder that handles touches later keeps the typing behind the touches before it. */
+    virtual void typingArrived(std::function<void()> type);
 
 private:
     Responder* next_ = nullptr; // not owned

@@ -222,6 +222,14 @@ void ViewController::touchesMoved(const Touches& touches) {
     });
 }
 
+void ViewController::typingArrived(std::function<void()> type) {
+    if (!pixwell_.running()) {
+        type();
+        return;
+    }
+    touchQueue_->async([type = std::move(type)]() mutable { platform::DispatchQueue::main().async(std::move(type)); });
+}
+
 void ViewController::touchesEnded(const Touches& touches) {
     finishTouches(touches);
 }

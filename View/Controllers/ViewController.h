@@ -74,6 +74,9 @@ public:
     void touchesMoved(const Touches& touches) override;
     void touchesEnded(const Touches& touches) override;
     void touchesCancelled(const Touches& touches) override;
+    /** Typed after the touches before it are handled, and after what their handlers passed to
+        the main queue: a tap that starts editing a text gets the keys typed after it. */
+    void typingArrived(std::function<void()> type) override;
 
 private:
     void chooseScreenClass();

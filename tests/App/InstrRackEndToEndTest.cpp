@@ -217,7 +217,11 @@ private:
         if (!test::waitUntil(
                 [&] { return rack().visible() && panel.visible() && !rack().rootGroup()->areAnimationsActive(); },
                 kRackStepSeconds))
-            return "the header's instrument did not open the rack on the sampler panel";
+            return std::string("the header's instrument did not open the rack on the sampler panel (rack ") +
+                   (rack().visible() ? "shown" : "hidden") + ", panel " + (panel.visible() ? "shown" : "hidden") +
+                   (rack().rootGroup()->areAnimationsActive() ? ", still sliding" : "") +
+                   (Project::sharedInstance().song().selectedTrack() == track_ ? "" : ", another track selected") +
+                   (Project::sharedInstance().loading() ? ", the project loading" : "") + ")";
         return {};
     }
 

@@ -171,6 +171,8 @@ TEST_F(WindowedDemo,
         },
         kStepSeconds);
     EXPECT_TRUE(panelOpen) << "the add-track panel did not open";
+    // Its button is clicked once the panel has slid in, not where it passes on the way.
+    ASSERT_TRUE(settledCapture(app, kAddPanel)) << "the screen could not be read";
     app.click(kAddMidiTrackX, kAddMidiTrackY);
     const bool added = waitFor(
         [&] {

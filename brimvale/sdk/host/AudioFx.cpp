@@ -379,7 +379,7 @@ int32_t AudioFx::process(float** inputs, int32_t inputCount, float** outputs, in
     const bool ok = processor_->process(data) == kResultOk;
     if (eventList_ != nullptr) eventList_->releaseBlockEvents();
 #if defined(BRIMVALE_SIDE_SYNTH)
-    outputSilenceFlags_ = outputBuffers.silenceFlags;
+    outputSilenceFlags_.store(outputBuffers.silenceFlags, std::memory_order_relaxed);
     recordInto(outputEcho_, outputChanges_);
 #else
     if (outputChanges_.queueCount() > 0) transfer_.addChanges(outputChanges_);

@@ -112,7 +112,7 @@ public:
     int32_t isParameterReadOnly(uint32_t id) override;
     int32_t setParameterByText(uint32_t id, const char* text) override;
     int32_t isOutputSilent() override {
-        return outputSilenceFlags_ != 0 ? 1 : 0;
+        return outputSilenceFlags_.load(std::memory_order_relaxed) != 0 ? 1 : 0;
     }
     void setSystemTime(double nanoseconds) override {
         systemTime_.store(nanoseconds, std::memory_order_relaxed);
@@ -197,7 +197,7 @@ private:
     uint32_t contextFilledAt_ = 0; // the count of changes the context holds; audio thread
     std::atomic<uint32_t> contextChanges_{1};
 #if defined(BRIMVALE_SIDE_SYNTH)
-    uint64_t outputSilenceFlags_ = 0; // of the last block
+    std::atomic<uint64_t> outputSilenceFlags_{0}; // of the last block, read by the output's silence check
 #endif
     ParameterChanges inputChanges_{kChangeQueues};
     ParameterChanges outputChanges_{kChangeQueues};

@@ -1,0 +1,132 @@
+// The app in a window on a virtual X server: a click on the notepad's text, then typing, while
+// the touch queue lags behind the window's events. The keys typed after the click reach the
+// text the click opened for editing.
+
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <future>
+#include <memory>
+#include <string>
+
+#include "App/AppDelegate.h"
+#include "Model/Project/Project.h"
+#include "Model/Project/Song.h"
+#include "Model/Project/TrackMediator.h"
+#include "Model/Project/TrackTemplate.h"
+#include "Pixwell/Nodes/PWNodeGroup.h"
+#include "Pixwell/Rendering/Pixwell.h"
+#include "View/Controllers/GuiController.h"
+#include "View/Controllers/ViewController.h"
+#include "View/Notepad/NotepadView.h"
+#include "platform/Application.h"
+#include "platform/Dispatch.h"
+#include "platform/NotificationCenter.h"
+#include "platform/RunLoop.h"
+#include "tests/App/HeadlessAppScript.h"
+#include "tests/support/TempHome.h"
+#include "tests/support/VirtualDisplay.h"
+
+namespace tonaro {
+namespace {
+
+constexpr double kLoadSeconds = 60, kStepSeconds = 20;
+constexpr const char* kNotes = "Verse";
+constexpr const char* kTyped = " then chorus";
+
+void pushEvent(SDL_Event& event) {
+    if (SDL_PushEvent(&event) != 1) std::fprintf(stderr, "event not queued: %s\n", SDL_GetError());
+    platform::RunLoop::main().perform([] {}); // wakes the main loop for the queued event
+}
+
+void pushClick(platform::CGPoint window) {
+    for (const bool down : {true, false}) {
+        SDL_Event event{};
+        event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        event.button.button = SDL_BUTTON_LEFT;
+        event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+        event.button.clicks = 1;
+        event.button.x = int(window.x);
+        event.button.y = int(window.y);
+        pushEvent(event);
+    }
+}
+
+void pushText(const std::string& text) {
+    SDL_Event event{};
+    event.type = SDL_TEXTINPUT;
+    text.copy(event.text.text, sizeof event.text.text - 1);
+    pushEvent(event);
+}
+
+class NotepadTypingScript {
+public:
+    explicit NotepadTypingScript(AppDelegate& delegate) : delegate_(delegate) {}
+
+    std::string run() {
+        if (!test::waitUntil([this] { return loaded(); }, kLoadSeconds)) return "the app did not finish loading";
+        Song& song = Project::sharedInstance().song();
+        const std::shared_ptr<TrackTemplate> track = song.getTrackNumber(1);
+        if (!track) return "the project has no track";
+        // A track with notes: the notepad opens without editing them.
+        track->setTextNotes(kNotes);
+        TrackMediator::selectTrack(track);
+        if (!test::waitUntil([&] { return song.selectedTrack() == track; }, kStepSeconds)) return "no track selected";
+        NotepadView& notepad = *gui().notepadView();
+        platform::post("toggleNotepad");
+        if (!test::waitUntil([&] { return notepad.visible() && !notepad.rootGroup()->areAnimationsActive(); },
+                             kStepSeconds))
+            return "the notepad did not open";
+        if (notepad.keyboardIsOpen()) return "the notepad edits a track's notes at once";
+
+        // The touch queue is held up until the click and the typing have left the window's queue.
+        std::promise<void> release;
+        std::shared_future<void> released = release.get_future().share();
+        delegate_.viewController()->touchQueue().async([released] { released.wait(); });
+        const platform::CGRect frame = notepad.rootGroup()->frame();
+        pushClick(test::SceneFinger::toWindow(
+            {frame.origin.x + frame.size.width / 2, frame.origin.y + frame.size.height / 3}));
+        pushText(kTyped);
+        const bool taken = test::waitUntil([] { return !SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT); }, kStepSeconds);
+        platform::DispatchQueue::main().sync([] {}); // the main loop has handled what it took
+        release.set_value();
+        if (!taken) return "the window's events were not taken";
+
+        const std::string expected = std::string(kNotes) + kTyped;
+        if (!test::waitUntil([&] { return track->textNotes() == expected; }, kStepSeconds))
+            return "the keys typed after the click reached no text: the notes are \"" + track->textNotes() + "\"";
+        return {};
+    }
+
+private:
+    bool loaded() const {
+        ViewController* controller = delegate_.viewController();
+        if (!controller || !controller->initialized() || !Pixwell::sharedInstance().running()) return false;
+        GuiController* g = controller->guiController();
+        return g && g->notepadView();
+    }
+    GuiController& gui() const { return *delegate_.viewController()->guiController(); }
+
+    AppDelegate& delegate_;
+};
+
+TEST(NotepadTypingEndToEnd, KeysTypedAfterAClickOnTheTextReachItWhileTheTouchesLag) {
+    if (testing::VirtualDisplay::serverPath().empty())
+        GTEST_SKIP() << "Xvfb is not installed (package xvfb): the windowed run is not checked";
+    testing::TempHome home;
+    testing::VirtualDisplay display("1280x1024x24", 500);
+    ASSERT_TRUE(display.start()) << "Xvfb did not start";
+    std::unique_ptr<NotepadTypingScript> script;
+    EXPECT_EXIT(test::runHeadlessApp(
+                    "notepad typing", [&](AppDelegate&) { return script->run(); }, 30,
+                    [&](AppDelegate& delegate) {
+                        setenv("TONARO_VIDEO", "window", 1); // read when the app runs
+                        script = std::make_unique<NotepadTypingScript>(delegate);
+                    }),
+                ::testing::ExitedWithCode(0), "");
+}
+
+} // namespace
+} // namespace tonaro
