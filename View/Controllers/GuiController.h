@@ -107,6 +107,7 @@ public:
     ViewTemplate* menuBarView() const { return views_.menuBarView.get(); }
     ViewTemplate* toolBarView() const { return views_.toolBarView.get(); }
     TrackListView* trackListView() const;
+    TrovaryView* trovaryView() const { return views_.trovaryView.get(); }
     EffectRackView* effectRackView() const { return views_.effectRackView.get(); }
     MidiEffectView* midiEffectView() const { return views_.midiEffectView.get(); }
     MixerView* mixerView() const { return views_.mixerView.get(); }

@@ -227,7 +227,8 @@ void ViewController::typingArrived(std::function<void()> type) {
         type();
         return;
     }
-    touchQueue_->async([type = std::move(type)]() mutable { platform::DispatchQueue::main().async(std::move(type)); });
+    touchQueue_->async(
+        [type = std::move(type)]() mutable { platform::DispatchQueue::main().async(std::move(type)); });
 }
 
 void ViewController::touchesEnded(const Touches& touches) {

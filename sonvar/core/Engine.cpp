@@ -591,7 +591,8 @@ void Engine::prepareProcessor(ModuleProcessor* processor) {
 
 void Engine::prepareProcessorTree(ModuleProcessor* processor) {
     if (processor == nullptr) return;
-    if (processing_ && !Brimvale::Kmx::sameProcessSetup(processor->processSetup(), setup_)) processor->setupProcessing(setup_);
+    if (processing_ && !Brimvale::Kmx::sameProcessSetup(processor->processSetup(), setup_))
+        processor->setupProcessing(setup_);
     applyProcessingState(processor);
 }
 

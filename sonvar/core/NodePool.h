@@ -63,8 +63,9 @@ private:
     never handed out, holds the block's number, so an element's index follows from its address.
     Blocks are never returned before exit, so an element stays readable while it is free. The
     elements on both stacks are counted beside them, so counting the free elements reads no
-    element that another thread may be filling. The audio thread only pops and pushes; growing is for the control side (`refill`, or `take`
-    with Growth::whenEmpty when a control-side list finds the pool empty). */
+    element that another thread may be filling. The audio thread only pops and pushes; growing
+    is for the control side (`refill`, or `take` with Growth::whenEmpty when a control-side list
+    finds the pool empty). */
 class NodePool final {
 public:
     static constexpr int32_t kBlockSize = 5000;

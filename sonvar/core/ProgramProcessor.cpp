@@ -68,7 +68,8 @@ int32_t ProgramProcessor::setupLinks(LinkContext& link) {
 
 void ProgramProcessor::commitChanges() {
     VoiceManager* const slotManager = slotManager_.load(std::memory_order_acquire);
-    if (slotManager != nullptr && voiceManager_->parent() != slotManager) voiceManager_->setParent(slotManager, true);
+    if (slotManager != nullptr && voiceManager_->parent() != slotManager)
+        voiceManager_->setParent(slotManager, true);
     ModuleProcessor::commitChanges(); // the layer's own commit runs inside the relink
 }
 

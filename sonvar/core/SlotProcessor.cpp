@@ -56,7 +56,8 @@ void SlotProcessor::setParent(ModuleProcessor* parent) {
         old->voicePool().removeManager(voiceManager_);
         voiceManager_->release();
         voiceManager_ = nullptr;
-        if (auto* program = dynamic_cast<ProgramProcessor*>(program_.pending())) program->attachToSlot(this, nullptr);
+        if (auto* program = dynamic_cast<ProgramProcessor*>(program_.pending()))
+            program->attachToSlot(this, nullptr);
     }
     ModuleProcessor::setParent(parent);
     if (auto* instance = dynamic_cast<InstanceProcessor*>(parent)) {

@@ -42,6 +42,7 @@
 #include "View/MenuBars/ToolBarView.h"
 #include "View/TrackList/TrackHeaderView.h"
 #include "View/TrackList/TrackListView.h"
+#include "View/Trovary/TrovaryView.h"
 #include "tests/App/HeadlessAppScript.h"
 #include "tests/App/InputEndToEndSupport.h"
 #include "tests/App/TestWaveFiles.h"
@@ -198,7 +199,8 @@ private:
         // A mixdown refused while the engine is still busy is tried again.
         for (int attempt = 0; attempt < 5; ++attempt) {
             mix.start();
-            test::waitUntil([&] { return !mix.running(); }, 120);
+            // The browser takes every touch until it has seen the mixdown end.
+            test::waitUntil([&] { return !mix.running() && !gui()->trovaryView()->exclusiveTouch(); }, 120);
             std::vector<double> samples = test::readFirstChannel(mix.path(), rate);
             if (!samples.empty() && rate > 0) return samples;
             std::this_thread::sleep_for(std::chrono::milliseconds(500));
@@ -217,12 +219,18 @@ private:
         if (!test::waitUntil(
                 [&] { return rack().visible() && panel.visible() && !rack().rootGroup()->areAnimationsActive(); },
                 kRackStepSeconds))
-            return std::string("the header's instrument did not open the rack on the sampler panel (rack ") +
-                   (rack().visible() ? "shown" : "hidden") + ", panel " + (panel.visible() ? "shown" : "hidden") +
-                   (rack().rootGroup()->areAnimationsActive() ? ", still sliding" : "") +
-                   (Project::sharedInstance().song().selectedTrack() == track_ ? "" : ", another track selected") +
-                   (Project::sharedInstance().loading() ? ", the project loading" : "") + ")";
+            return "the header's instrument did not open the rack on the sampler panel" + rackState();
         return {};
+    }
+
+    /** What the rack shows, for a failure's message. */
+    std::string rackState() {
+        std::string state = std::string(" (rack ") + (rack().visible() ? "shown" : "hidden");
+        state += std::string(", panel ") + (rack().samplerInstrView()->visible() ? "shown" : "hidden");
+        if (rack().rootGroup()->areAnimationsActive()) state += ", still sliding";
+        if (Project::sharedInstance().song().selectedTrack() != track_) state += ", another track selected";
+        if (Project::sharedInstance().loading()) state += ", the project loading";
+        return state + ")";
     }
 
     std::string dragRelease() {

@@ -66,14 +66,16 @@ public:
     explicit NotepadTypingScript(AppDelegate& delegate) : delegate_(delegate) {}
 
     std::string run() {
-        if (!test::waitUntil([this] { return loaded(); }, kLoadSeconds)) return "the app did not finish loading";
+        if (!test::waitUntil([this] { return loaded(); }, kLoadSeconds))
+            return "the app did not finish loading";
         Song& song = Project::sharedInstance().song();
         const std::shared_ptr<TrackTemplate> track = song.getTrackNumber(1);
         if (!track) return "the project has no track";
         // A track with notes: the notepad opens without editing them.
         track->setTextNotes(kNotes);
         TrackMediator::selectTrack(track);
-        if (!test::waitUntil([&] { return song.selectedTrack() == track; }, kStepSeconds)) return "no track selected";
+        if (!test::waitUntil([&] { return song.selectedTrack() == track; }, kStepSeconds))
+            return "no track selected";
         NotepadView& notepad = *gui().notepadView();
         platform::post("toggleNotepad");
         if (!test::waitUntil([&] { return notepad.visible() && !notepad.rootGroup()->areAnimationsActive(); },
@@ -89,14 +91,16 @@ public:
         pushClick(test::SceneFinger::toWindow(
             {frame.origin.x + frame.size.width / 2, frame.origin.y + frame.size.height / 3}));
         pushText(kTyped);
-        const bool taken = test::waitUntil([] { return !SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT); }, kStepSeconds);
+        const bool taken =
+            test::waitUntil([] { return !SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT); }, kStepSeconds);
         platform::DispatchQueue::main().sync([] {}); // the main loop has handled what it took
         release.set_value();
         if (!taken) return "the window's events were not taken";
 
         const std::string expected = std::string(kNotes) + kTyped;
         if (!test::waitUntil([&] { return track->textNotes() == expected; }, kStepSeconds))
-            return "the keys typed after the click reached no text: the notes are \"" + track->textNotes() + "\"";
+            return "the keys typed after the click reached no text: the notes are \"" + track->textNotes() +
+                   "\"";
         return {};
     }
 

@@ -48,6 +48,8 @@ constexpr int kFirstNoteX = 200, kFirstNoteY = 560, kSecondNoteX = 400, kSecondN
 /** The inspector: the instrument section's header and picture, the inserts section's header and
     its first free slot; the MIDI track's name in its header. */
 constexpr int kInstrumentHeaderY = 237, kInstrumentPictureX = 107, kInstrumentPictureY = 306;
+/** The inspector's column under the instrument's header, where its section opens. */
+constexpr Area kInstrumentSection{0, 260, 214, 120};
 constexpr int kInsertsHeaderY = 441, kFreeInsertSlotY = 419;
 constexpr Area kMidiTrackName{256, 134, 120, 16};
 /** The instrument panel: its list button, the list's second preset and the panel's close mark. */
@@ -161,7 +163,10 @@ TEST_F(WindowedSession, MakesASongFromATemplateWithAnImportedFileNotesAnInstrume
     ASSERT_TRUE(stepChanges("editor-closed", kLowerHalf, [&] { w.click(kBrowserCloseX, kBrowserCloseY); }));
 
     // Another instrument from the instrument panel's list: the track takes its name.
-    w.click(kInspectorX, kInstrumentHeaderY);
+    // The picture is clicked once the section has opened: while it opens, the headers below slide
+    // down under the picture's place.
+    ASSERT_TRUE(stepChanges("instrument-section", kInstrumentSection,
+                            [&] { w.click(kInspectorX, kInstrumentHeaderY); }));
     ASSERT_TRUE(stepChanges("instrument-panel", kLowerHalf,
                             [&] { w.click(kInstrumentPictureX, kInstrumentPictureY); }));
     ASSERT_TRUE(

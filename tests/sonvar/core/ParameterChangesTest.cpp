@@ -489,9 +489,7 @@ TEST(NodePoolTest, CountingTheFreeElementsReadsNoneThatAnotherThreadFills) {
     constexpr int kRounds = 2000;
     std::atomic<int> fills{0};
     std::atomic<int> counts{0};
-    const auto bothDone = [&] {
-        return fills.load() >= kRounds && counts.load() >= kRounds;
-    };
+    const auto bothDone = [&] { return fills.load() >= kRounds && counts.load() >= kRounds; };
     // The user writes every byte of what it takes, as an event list or a parameter queue does.
     std::thread user([&] {
         std::vector<uint8_t*> taken;
