@@ -428,7 +428,9 @@ TEST(ToolBarView, ALargeProjectsUndoThatThrowsClosesItsPopupAndReportsTheFailure
     };
     EXPECT_FALSE(has("Undo")) << "the loading popup is closed";
     EXPECT_TRUE(has("Undo failed"));
-    EXPECT_TRUE(rig.pixwell.renderThread().allowRendering());
+    // Other views pause the drawing for a moment as the undo's notices reach them.
+    EXPECT_TRUE(test::waitFor([&] { return rig.pixwell.renderThread().allowRendering(); }))
+        << "the failed undo left the drawing paused";
     EXPECT_FALSE(project.undoRedoActive());
     EXPECT_FALSE(project.loading()) << "the project takes the next undo";
 }
