@@ -17,7 +17,9 @@ RecordingFileNames::Paths RecordingFileNames::forTrack(const Path& audioDir,
                                                        const FileManager& files) {
     const std::string name = files.getValidFileName(trackName).value_or("");
     Path visible = audioDir / (name + " (1).wav");
-    while (FileManager::pathExists(visible) || FileManager::pathExists(hiddenPathOf(visible)))
+    // The hidden name first: a take that ends meanwhile is renamed from it to the visible one,
+    // which the second look then finds.
+    while (FileManager::pathExists(hiddenPathOf(visible)) || FileManager::pathExists(visible))
         visible = FileManager::getNextDuplicatePathOf(visible);
     return {visible, hiddenPathOf(visible)};
 }

@@ -840,12 +840,14 @@ void Sequencer::endRecording() {
         setPlaying(false);
         song.setCursor(recordingStartTick_.load());
     }
-    // Whoever sees the last take completed finishes, once: this call or the last completion.
-    requireFinishRecording_.store(true);
+    // The last takes are counted first: a cycle's take completing meanwhile must not finish the
+    // recording before them. Whoever then sees the last take completed finishes, once: this call
+    // or the last completion.
     if (!audioTracks.empty()) {
         stopRecordingSoundLanes(audioTracks);
         services_.sonnery->recorder().removeAllRecAudioFiles();
     }
+    requireFinishRecording_.store(true);
     if (soundLanesToSave_.load() == 0 && requireFinishRecording_.exchange(false)) finishRecording();
 }
 

@@ -396,6 +396,11 @@ TEST(SequencerRecording, CycleGivesOneAudioTakePerPassAndOneGrowingMidiRegion) {
     const auto takes = audioRegionsOf(*audio);
     ASSERT_EQ(takes.size(), 3u);
     std::set<fs::path> files;
+    std::string named; // each take's name and file, for a failure's message
+    for (const auto& take : takes)
+        named += " " + take->name().value_or("") + ": " +
+                 (take->sound() ? take->sound()->path() : "no sound") + ";";
+    SCOPED_TRACE("the takes:" + named);
     for (const auto& take : takes) {
         EXPECT_EQ(take->pos(), 0u);
         EXPECT_EQ(take->length(), 24u);
