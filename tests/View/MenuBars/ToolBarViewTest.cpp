@@ -523,8 +523,11 @@ TEST(ToolBarView, QuantizeQuantizesTheSelectedMidiRegionsAndReleasesItsPress) {
     rig.settle();
     EXPECT_EQ(region->notes().back()->pos(), 396u) << "tick 392 onto the 1/16 grid";
     EXPECT_EQ(ToolBarRig::nextUndoText(), "Events quantized");
-    EXPECT_TRUE(test::waitFor([&] { return rig.bar->btnQuantize()->state() == ToolBarView::kNormal; }));
-    EXPECT_EQ(rig.bar->btnQuantize()->z(), 2);
+    // The press ends on a background thread, its state first and then its place.
+    EXPECT_TRUE(test::waitFor([&] {
+        return rig.bar->btnQuantize()->state() == ToolBarView::kNormal && rig.bar->btnQuantize()->z() == 2;
+    })) << "state "
+        << rig.bar->btnQuantize()->state() << ", z " << rig.bar->btnQuantize()->z();
 }
 
 TEST(ToolBarView, TheTimeStretchPopupOpensForAudioAndClosesWhenTheSelectionIsNotAllAudio) {
