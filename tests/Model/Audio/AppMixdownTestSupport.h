@@ -21,6 +21,8 @@
 #include "Model/Project/Project.h"
 #include "Model/Project/Song.h"
 #include "Model/Project/SongTrackList.h"
+#include "Sonnery/Player/SNPlayer.h"
+#include "Sonnery/Sonnery.h"
 #include "Sonnery/Sound/SNSound.h"
 #include "platform/Bundle.h"
 #include "tests/Model/Project/ModelTestSupport.h"
@@ -43,6 +45,9 @@ protected:
     ~AppMixdownTest() override {
         Sequencer::sharedInstance().collectEndedRun(); // the last mixdown's playback thread
         project.clearAllButUndos();
+        // The player's queue lets go of replaced synths; what it did is seen before the program's
+        // exit takes down the shared objects they used.
+        Sonnery::withCurrentRoot([](Sonnery& root) { root.player().waitForQueuedTasksForTesting(); });
     }
 
     Song& song() { return project.song(); }
