@@ -240,19 +240,18 @@ void Application::wheelTurned(double x, double y, bool flipped) {
 }
 
 void Application::keyPressed(int32_t key) {
+    const auto press = [this](TextField::Key pressed) {
+        deliverTyping([pressed] {
+            if (!TextField::pressKeyOfEditingField(pressed)) TextView::pressKeyOfEditingView(pressed);
+        });
+    };
     switch (key) {
     case SDLK_RETURN:
     case SDLK_KP_ENTER:
-        deliverTyping([] {
-            if (!TextField::pressKeyOfEditingField(TextField::Key::Return))
-                TextView::pressKeyOfEditingView(TextField::Key::Return);
-        });
+        press(TextField::Key::Return);
         break;
     case SDLK_BACKSPACE:
-        deliverTyping([] {
-            if (!TextField::pressKeyOfEditingField(TextField::Key::Backspace))
-                TextView::pressKeyOfEditingView(TextField::Key::Backspace);
-        });
+        press(TextField::Key::Backspace);
         break;
     case SDLK_ESCAPE:
         SdlDialogs::shared().cancelNewest();
