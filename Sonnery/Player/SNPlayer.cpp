@@ -134,6 +134,17 @@ void SNPlayer::waitForQueuedTasks() const {
         platform::Thread::sleepFor(0.0005);
 }
 
+bool SNPlayer::allVoicesFreedForTesting() const {
+    // The remove queue empties after its voices are retired.
+    if (sourcesToRemoveCount_.load(std::memory_order_acquire) != 0 ||
+        sourcesToAddCount_.load(std::memory_order_acquire) != 0 ||
+        sourcesCount_.load(std::memory_order_acquire) != 0)
+        return false;
+    renderGate_->waitForPassInProgress(); // a voice that pass let go of is retired by its end
+    return tasksInFlight_.load(std::memory_order_acquire) == 0 &&
+           !freeingChainRunning_.load(std::memory_order_acquire);
+}
+
 // Settings
 
 void SNPlayer::setSampleRate(float rate) {

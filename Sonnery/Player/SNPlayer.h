@@ -81,6 +81,9 @@ public:
     void setBackgroundCaching(bool v) { backgroundCaching_.store(v, std::memory_order_relaxed); }
     /** Tests: returns once every task the audio thread queued has run. */
     void waitForQueuedTasksForTesting() const { waitForQueuedTasks(); }
+    /** Tests: no voice plays or waits to start or stop, and every voice and cache the audio
+        thread let go of has been freed (the freeing pass after it included). */
+    bool allVoicesFreedForTesting() const;
 
     // Adding and removing voices (any thread but the audio thread)
 

@@ -45,9 +45,12 @@ protected:
     ~AppMixdownTest() override {
         Sequencer::sharedInstance().collectEndedRun(); // the last mixdown's playback thread
         project.clearAllButUndos();
-        // The player's queue lets go of replaced synths; what it did is seen before the program's
-        // exit takes down the shared objects they used.
-        Sonnery::withCurrentRoot([](Sonnery& root) { root.player().waitForQueuedTasksForTesting(); });
+        // The audio thread lets go of the song's synth voices and the player's queue frees them:
+        // that is over before the program's exit takes down the shared objects they used.
+        Sonnery::withCurrentRoot([](Sonnery& root) {
+            EXPECT_TRUE(waitFor([&] { return root.player().allVoicesFreedForTesting(); }, kMixdownTimeoutMs))
+                << root.player().getNumPlayingSources() << " voices left";
+        });
     }
 
     Song& song() { return project.song(); }
