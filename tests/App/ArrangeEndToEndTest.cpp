@@ -35,9 +35,9 @@
 #include "View/TrackList/TrackTimelineView.h"
 #include "platform/Application.h"
 #include "platform/Dispatch.h"
-#include "platform/RunLoop.h"
-#include "tests/support/TempHome.h"
+#include "tests/App/SdlWindowEvents.h"
 #include "tests/support/LoadScale.h"
+#include "tests/support/TempHome.h"
 #include "tests/support/VirtualDisplay.h"
 
 namespace tonaro {
@@ -259,8 +259,8 @@ public:
 
 protected:
     void touch(platform::TouchPhase phase, CGPoint windowPoint) override {
-        SDL_Event event{};
         const int x = int(windowPoint.x), y = int(windowPoint.y);
+        SDL_Event event{};
         if (phase == platform::TouchPhase::Moved) {
             event.type = SDL_MOUSEMOTION;
             event.motion.state = SDL_BUTTON_LMASK;
@@ -269,17 +269,11 @@ protected:
             event.motion.xrel = x - lastX_;
             event.motion.yrel = y - lastY_;
         } else {
-            event.type = phase == platform::TouchPhase::Began ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-            event.button.button = SDL_BUTTON_LEFT;
-            event.button.state = phase == platform::TouchPhase::Began ? SDL_PRESSED : SDL_RELEASED;
-            event.button.clicks = 1;
-            event.button.x = x;
-            event.button.y = y;
+            event = test::leftButtonEvent(phase == platform::TouchPhase::Began, x, y);
         }
         lastX_ = x;
         lastY_ = y;
-        if (SDL_PushEvent(&event) != 1) std::fprintf(stderr, "mouse event not queued: %s\n", SDL_GetError());
-        platform::RunLoop::main().perform([] {}); // wakes the main loop for the queued event
+        test::pushWindowEvent(event);
     }
 
 private:

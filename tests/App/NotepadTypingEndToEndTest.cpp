@@ -5,7 +5,6 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <future>
 #include <memory>
@@ -24,8 +23,8 @@
 #include "platform/Application.h"
 #include "platform/Dispatch.h"
 #include "platform/NotificationCenter.h"
-#include "platform/RunLoop.h"
 #include "tests/App/HeadlessAppScript.h"
+#include "tests/App/SdlWindowEvents.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/VirtualDisplay.h"
 
@@ -36,21 +35,10 @@ constexpr double kLoadSeconds = 60, kStepSeconds = 20;
 constexpr const char* kNotes = "Verse";
 constexpr const char* kTyped = " then chorus";
 
-void pushEvent(SDL_Event& event) {
-    if (SDL_PushEvent(&event) != 1) std::fprintf(stderr, "event not queued: %s\n", SDL_GetError());
-    platform::RunLoop::main().perform([] {}); // wakes the main loop for the queued event
-}
-
 void pushClick(platform::CGPoint window) {
     for (const bool down : {true, false}) {
-        SDL_Event event{};
-        event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-        event.button.button = SDL_BUTTON_LEFT;
-        event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-        event.button.clicks = 1;
-        event.button.x = int(window.x);
-        event.button.y = int(window.y);
-        pushEvent(event);
+        SDL_Event event = test::leftButtonEvent(down, int(window.x), int(window.y));
+        test::pushWindowEvent(event);
     }
 }
 
@@ -58,7 +46,7 @@ void pushText(const std::string& text) {
     SDL_Event event{};
     event.type = SDL_TEXTINPUT;
     text.copy(event.text.text, sizeof event.text.text - 1);
-    pushEvent(event);
+    test::pushWindowEvent(event);
 }
 
 class NotepadTypingScript {
