@@ -268,24 +268,27 @@ void SNPlayer::removeAllSources(bool keepSynthVoices) {
     }
 }
 
-void SNPlayer::removeBus(SNBus* bus) {
-    if (!bus) return;
-    std::shared_ptr<SNBus> held; // the bus, until no pass renders into it
-    auto leave = [&](SNSource& source) {
-        if (!source.isOnBus(bus)) return;
-        if (std::shared_ptr<SNBus> old = source.exchangeBus(nullptr)) held = std::move(old);
-    };
-    {
-        // No wait under the lock: the render pass takes it to take out ended voices.
-        SemaphoreGuard guard(sourcesLock_);
-        for (uint16_t i = 0; i < sourcesCount_; ++i)
-            leave(*sources_[i]);
-    }
+template <typename Visit> bool SNPlayer::anyVoice(Visit&& visit) const {
     {
         SemaphoreGuard guard(sourcesToAddLock_);
         for (uint16_t i = 0; i < sourcesToAddCount_; ++i)
-            leave(*sourcesToAdd_[i]);
+            if (visit(*sourcesToAdd_[i])) return true;
     }
+    // No wait under the lock: the render pass takes it to take out ended voices.
+    SemaphoreGuard guard(sourcesLock_);
+    for (uint16_t i = 0; i < sourcesCount_; ++i)
+        if (visit(*sources_[i])) return true;
+    return false;
+}
+
+void SNPlayer::removeBus(SNBus* bus) {
+    if (!bus) return;
+    std::shared_ptr<SNBus> held; // the bus, until no pass renders into it
+    anyVoice([&](SNSource& source) {
+        if (source.isOnBus(bus))
+            if (std::shared_ptr<SNBus> old = source.exchangeBus(nullptr)) held = std::move(old);
+        return false;
+    });
     renderGate_->waitForPassInProgress();
 }
 
@@ -321,29 +324,17 @@ bool SNPlayer::isSourcePlayingWithTrackId(int32_t trackId, int32_t instrId, int3
                                           int32_t key) const {
     if (engineIdle() && sourcesCount_.load(std::memory_order_acquire) == 0) return false;
     const VoiceFilter filter{trackId, instrId, noteId, key};
-    {
-        SemaphoreGuard guard(sourcesLock_);
-        for (uint16_t i = 0; i < sourcesCount_; ++i)
-            if (filter.passes(*sources_[i])) return true;
-    }
-    SemaphoreGuard guard(sourcesToAddLock_);
-    for (uint16_t i = 0; i < sourcesToAddCount_; ++i)
-        if (filter.passes(*sourcesToAdd_[i])) return true;
-    return false;
+    return anyVoice([&](const SNSource& source) { return filter.passes(source); });
 }
 
 std::set<uint32_t> SNPlayer::getSourceIdsForTrackId(int32_t trackId, int32_t noteId, int32_t key) const {
     std::set<uint32_t> ids;
     if (engineIdle() && sourcesCount_.load(std::memory_order_acquire) == 0) return ids;
     const VoiceFilter filter{trackId, kAny, noteId, key};
-    {
-        SemaphoreGuard guard(sourcesLock_);
-        for (uint16_t i = 0; i < sourcesCount_; ++i)
-            if (filter.passes(*sources_[i])) ids.insert(sources_[i]->sourceId());
-    }
-    SemaphoreGuard guard(sourcesToAddLock_);
-    for (uint16_t i = 0; i < sourcesToAddCount_; ++i)
-        if (filter.passes(*sourcesToAdd_[i])) ids.insert(sourcesToAdd_[i]->sourceId());
+    anyVoice([&](const SNSource& source) {
+        if (filter.passes(source)) ids.insert(source.sourceId());
+        return false;
+    });
     return ids;
 }
 
@@ -351,14 +342,10 @@ std::set<uint32_t> SNPlayer::getSourceIdsForTrackId(int32_t trackId, int32_t not
 
 void SNPlayer::setPitchbend(double value, int32_t trackId, int32_t noteId) {
     const VoiceFilter filter{trackId, kAny, noteId, kAny};
-    {
-        SemaphoreGuard guard(sourcesLock_);
-        for (uint16_t i = 0; i < sourcesCount_; ++i)
-            if (filter.passes(*sources_[i])) sources_[i]->setPitchbend(float(value));
-    }
-    SemaphoreGuard guard(sourcesToAddLock_);
-    for (uint16_t i = 0; i < sourcesToAddCount_; ++i)
-        if (filter.passes(*sourcesToAdd_[i])) sourcesToAdd_[i]->setPitchbend(float(value));
+    anyVoice([&](SNSource& source) {
+        if (filter.passes(source)) source.setPitchbend(float(value));
+        return false;
+    });
 }
 
 void SNPlayer::changeTrack(int32_t trackId, int32_t noteId, float gain) {
@@ -458,36 +445,37 @@ bool SNPlayer::stopSourcesWithInstrId(int32_t instrId, float waitSeconds) {
 }
 
 bool SNPlayer::stopSourceWithId(uint32_t sourceId, int urgency) {
+    // The waiting voices first, as anyVoice looks: a render pass may move the voice meanwhile.
+    std::shared_ptr<SNSource> dropped; // let go of after the lock
+    {
+        SemaphoreGuard guard(sourcesToAddLock_);
+        const uint16_t waiting = sourcesToAddCount_.load(std::memory_order_relaxed);
+        for (uint16_t i = 0; i < waiting; ++i) {
+            SNSource& s = *sourcesToAdd_[i];
+            if (s.synth() || s.sourceId() != sourceId) continue;
+            if (urgency != kUrgencyRemove && s.attackDuration() <= kShortAttackSeconds) {
+                startReleasing(s);
+            } else {
+                dropped = std::move(sourcesToAdd_[i]);
+                std::move(sourcesToAdd_.begin() + i + 1, sourcesToAdd_.begin() + waiting,
+                          sourcesToAdd_.begin() + i);
+                sourcesToAddCount_.store(waiting - 1, std::memory_order_release);
+            }
+            return true;
+        }
+    }
     std::shared_ptr<SNSource> playing;
     {
         SemaphoreGuard guard(sourcesLock_);
         for (uint16_t i = 0; i < sourcesCount_ && !playing; ++i)
             if (sources_[i]->sourceId() == sourceId) playing = sources_[i];
     }
-    if (playing) {
-        if (!playing->synth() && urgency == kUrgencyRemove)
-            removeSource(playing);
-        else
-            stopSource(playing, urgency);
-        return true;
-    }
-    std::shared_ptr<SNSource> dropped;
-    SemaphoreGuard guard(sourcesToAddLock_);
-    const uint16_t waiting = sourcesToAddCount_.load(std::memory_order_relaxed);
-    for (uint16_t i = 0; i < waiting; ++i) {
-        SNSource& s = *sourcesToAdd_[i];
-        if (s.synth() || s.sourceId() != sourceId) continue;
-        if (urgency != kUrgencyRemove && s.attackDuration() <= kShortAttackSeconds) {
-            startReleasing(s);
-        } else {
-            dropped = std::move(sourcesToAdd_[i]);
-            std::move(sourcesToAdd_.begin() + i + 1, sourcesToAdd_.begin() + waiting,
-                      sourcesToAdd_.begin() + i);
-            sourcesToAddCount_.store(waiting - 1, std::memory_order_release);
-        }
-        return true;
-    }
-    return false;
+    if (!playing) return false;
+    if (!playing->synth() && urgency == kUrgencyRemove)
+        removeSource(playing);
+    else
+        stopSource(playing, urgency);
+    return true;
 }
 
 void SNPlayer::silenceAllSynths() {

@@ -189,6 +189,10 @@ private:
     void wakeEngine();
     bool engineIdle() const { return !idle_ || idle_->load(std::memory_order_acquire); }
     bool containsLocked(const SNSource* source) const;
+    /** Visits the waiting voices, then the playing ones, each list under its lock, until `visit`
+        answers true; whether it did. In that order no voice is missed on its way from the one
+        list to the other (a render pass moves it meanwhile). */
+    template <typename Visit> bool anyVoice(Visit&& visit) const;
 
     const std::atomic<bool>* idle_;
     std::atomic<float> sampleRate_{44100.0f};

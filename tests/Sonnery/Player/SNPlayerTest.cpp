@@ -141,7 +141,7 @@ TEST_F(SNPlayerTest, FullListsDropNewVoices) {
     EXPECT_FALSE(plays(late));
 }
 
-// The main thread adds, removes and re-routes voices and removes a bus while a render
+// The main thread adds, removes, stops and re-routes voices and removes a bus while a render
 // thread plays: no voice is lost or kept, and no block writes into a bus that was let go.
 TEST_F(SNPlayerTest, VoicesComeAndGoOnTheMainThreadWhileARenderRuns) {
     sound_ = constantSound(4096);
@@ -164,18 +164,20 @@ TEST_F(SNPlayerTest, VoicesComeAndGoOnTheMainThreadWhileARenderRuns) {
     std::vector<std::shared_ptr<SNSource>> kept, gone;
     constexpr int kRounds = 40;
     for (int round = 0; round < kRounds; ++round) {
-        auto stays = voice(), moves = voice(), removed = voice(), busless = voice();
-        for (const auto& v : {stays, moves, removed, busless})
+        auto stays = voice(), moves = voice(), removed = voice(), busless = voice(), stopped = voice();
+        for (const auto& v : {stays, moves, removed, busless, stopped})
             player_.addSource(v);
         ASSERT_TRUE(passesGo(1)) << "render passes stopped in round " << round;
         moves->setBus(other);
         player_.removeSource(removed);
+        EXPECT_TRUE(player_.stopSourceWithId(stopped->sourceId(), SNPlayer::kUrgencyRemove))
+            << "round " << round;
         auto doomed = makeBus();
         busless->setBus(doomed);
         player_.removeBus(doomed.get());
         doomed.reset(); // freed here: no voice renders into it any more
         kept.insert(kept.end(), {stays, moves});
-        gone.insert(gone.end(), {removed, busless});
+        gone.insert(gone.end(), {removed, busless, stopped});
     }
     ASSERT_TRUE(passesGo(3)) << "render passes stopped after the last round";
     stop = true;
