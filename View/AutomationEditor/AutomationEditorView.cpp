@@ -86,10 +86,7 @@ AutomationEditorView::AutomationEditorView(Pixwell& pixwell, Services services)
 }
 
 AutomationEditorView::~AutomationEditorView() {
-    if (const std::shared_ptr<std::mutex> alive = alive_) {
-        std::lock_guard guard(*alive);
-        alive_.reset();
-    }
+    endDeferredTasks(); // waits for a deferred task in progress
     observers_.clear();
     rootGroup()->setVisible(false);
     ruler_->removeDelegate(this);

@@ -227,7 +227,6 @@ private:
     void resetAllAction();
     void reduceAction();
     void afterOnTouchQueue(double seconds, std::function<void()> task);
-    std::function<void()> whileAlive(std::function<void()> task) const;
 
     const GuiConstants& gc_;
     Services services_;
@@ -293,7 +292,6 @@ private:
     platform::DispatchQueue* touchQueue_ = nullptr;
     std::unique_ptr<platform::DispatchQueue> ownTouchQueue_;
     // Delayed steps run while the view lives: the destructor takes this lock and drops it.
-    std::shared_ptr<std::mutex> alive_ = std::make_shared<std::mutex>();
     std::vector<platform::ObserverToken> observers_;
 };
 

@@ -67,15 +67,6 @@ platform::DispatchQueue& AutomationEditorView::touchQueue() {
     return *touchQueue_;
 }
 
-std::function<void()> AutomationEditorView::whileAlive(std::function<void()> task) const {
-    return [alive = std::weak_ptr<std::mutex>(alive_), task = std::move(task)] {
-        if (const auto lock = alive.lock()) {
-            std::lock_guard guard(*lock);
-            task();
-        }
-    };
-}
-
 void AutomationEditorView::afterOnTouchQueue(double seconds, std::function<void()> task) {
     touchQueue().after(platform::Seconds(seconds), whileAlive(std::move(task)));
 }

@@ -13,6 +13,17 @@ ViewTemplate::ViewTemplate() : ViewTemplate(Pixwell::sharedInstance()) {}
 
 ViewTemplate::ViewTemplate(Pixwell& pixwell) : pixwell_(pixwell) {}
 
+std::function<void()> ViewTemplate::whileAlive(std::function<void()> task) const {
+    return [token = std::weak_ptr<PWNodeTemplate::AliveToken>(alive_), task = std::move(task)] {
+        PWNodeTemplate::whileAlive(token, task);
+    };
+}
+
+void ViewTemplate::endDeferredTasks() {
+    std::lock_guard guard(alive_->lock);
+    alive_->alive = false;
+}
+
 ViewTemplate::~ViewTemplate() {
     if (!rootGroup_) return;
     PWNodeGroup* group = rootGroup_;

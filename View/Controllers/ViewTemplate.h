@@ -1,9 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <set>
 
+#include "Pixwell/Nodes/PWNodeTemplate.h"
 #include "platform/Geometry.h"
 
 namespace tonaro {
@@ -48,6 +51,10 @@ public:
     bool isTouchedBy(const PWTouch& touch) const;
     void clearTouches();
 
+    /** `task`, to run later on another thread: it runs only while the view lives, and the view's
+        destruction waits for it while it runs. */
+    std::function<void()> whileAlive(std::function<void()> task) const;
+
 protected:
     /** Creates the root group at depth `z` of the scene-graph root. */
     void createRootGroupAtZ(uint16_t z);
@@ -55,6 +62,9 @@ protected:
     void createRootGroupInGroup(PWNodeGroup* parent, uint16_t z);
     void addTouchId(uint32_t id);
     void removeTouchId(uint32_t id);
+    /** First step of the destructors of views whose deferred tasks touch their members: waits for
+        such a task running now; none runs afterwards. */
+    void endDeferredTasks();
 
     Pixwell& pixwell_;
 
@@ -64,6 +74,7 @@ private:
     PWNodeGroup* parentGroup_ = nullptr; // nullptr: the scene-graph root
     mutable std::mutex touchLock_;
     std::set<uint32_t> touchIDs_; // guarded by touchLock_
+    std::shared_ptr<PWNodeTemplate::AliveToken> alive_ = std::make_shared<PWNodeTemplate::AliveToken>();
 };
 
 } // namespace tonaro

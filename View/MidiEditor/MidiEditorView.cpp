@@ -141,10 +141,7 @@ MidiEditorView::MidiEditorView(Pixwell& pixwell, Services services, PopupControl
 
 MidiEditorView::~MidiEditorView() {
     // No delayed touch step runs from here on, nor is one running.
-    if (const std::shared_ptr<std::mutex> alive = alive_) {
-        std::lock_guard guard(*alive);
-        alive_.reset();
-    }
+    endDeferredTasks();
     observers_.clear();
     // The panel lives as long as its owner: when that goes, the panel goes at once, even mid-slide.
     rootGroup()->setVisible(false);

@@ -371,7 +371,6 @@ private:
     platform::CGPoint rulerOrigin() const;
     void afterOnTouchQueue(double seconds, std::function<void()> task);
     void onGestureQueue(std::function<void()> task);
-    std::function<void()> whileAlive(std::function<void()> task) const;
     // Notes
     uint32_t snapDown(int64_t tick) const;
     uint32_t snapNearest(int64_t tick) const;
@@ -464,7 +463,6 @@ private:
     platform::DispatchQueue* touchQueue_ = nullptr;
     std::unique_ptr<platform::DispatchQueue> ownTouchQueue_;
     // Delayed steps run while the view lives: the destructor takes this lock and drops it.
-    std::shared_ptr<std::mutex> alive_ = std::make_shared<std::mutex>();
 
     std::vector<platform::ObserverToken> observers_;
 };

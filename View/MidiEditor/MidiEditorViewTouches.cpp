@@ -59,15 +59,6 @@ platform::DispatchQueue& MidiEditorView::touchQueue() {
     return *touchQueue_;
 }
 
-std::function<void()> MidiEditorView::whileAlive(std::function<void()> task) const {
-    return [alive = std::weak_ptr<std::mutex>(alive_), task = std::move(task)] {
-        if (const auto lock = alive.lock()) {
-            std::lock_guard guard(*lock);
-            task();
-        }
-    };
-}
-
 void MidiEditorView::afterOnTouchQueue(double seconds, std::function<void()> task) {
     touchQueue().after(platform::Seconds(seconds), whileAlive(std::move(task)));
 }

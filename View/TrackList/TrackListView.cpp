@@ -177,10 +177,7 @@ TrackListView::TrackListView(Pixwell& pixwell)
 }
 
 TrackListView::~TrackListView() {
-    if (const std::shared_ptr<std::mutex> alive = alive_) {
-        std::lock_guard guard(*alive); // waits for a deferred task in progress
-        alive_.reset();
-    }
+    endDeferredTasks(); // waits for a deferred task in progress
     observers_.clear();
     ruler_->removeDelegate(this);
     ruler_->removeDelegate(timelineGrid_.get());
@@ -763,15 +760,6 @@ void TrackListView::placeMarkerMoveModeRect() {
 
 bool TrackListView::isTimelineTouched() const {
     return timelineGestures_->isRegionTouched();
-}
-
-std::function<void()> TrackListView::whileAlive(std::function<void()> task) const {
-    return [alive = std::weak_ptr<std::mutex>(alive_), task = std::move(task)] {
-        if (const auto lock = alive.lock()) {
-            std::lock_guard guard(*lock);
-            task();
-        }
-    };
 }
 
 void TrackListView::afterOnTouchQueue(double seconds, std::function<void()> task) {

@@ -281,8 +281,6 @@ private:
     /** Answers whether the touch took a locator. */
     bool markerTouchBegan(const PWTouch& touch, platform::CGPoint p);
     uint32_t snapLocator(int64_t tick) const;
-    /** The task, run only while the view lives; the view waits for it when destroyed. */
-    std::function<void()> whileAlive(std::function<void()> task) const;
     /** Runs the task on the touch queue after `seconds`, while the view lives. */
     void afterOnTouchQueue(double seconds, std::function<void()> task);
     platform::CGRect timelineArea() const;
@@ -338,7 +336,6 @@ private:
     std::unique_ptr<TrackMoveGesture> trackMove_;
     platform::DispatchQueue* touchQueue_ = nullptr;
     std::unique_ptr<platform::DispatchQueue> ownTouchQueue_; // without a touch queue set
-    std::shared_ptr<std::mutex> alive_ = std::make_shared<std::mutex>();
 };
 
 } // namespace tonaro
