@@ -87,6 +87,7 @@ struct Observer {
     std::string name; // empty: every name
     const void* object;
     NotificationCenter::Handler handler;
+    bool onMain; // delivered on the main thread only
     std::atomic<bool> alive{true};
     std::atomic<int> inFlight{0}; // deliveries running now, on any thread
 
@@ -100,9 +101,9 @@ thread_local std::vector<const Observer*> tRunningObservers;
 
 } // namespace
 
-class NotificationCenter::Impl {
+class NotificationCenter::Impl : public std::enable_shared_from_this<NotificationCenter::Impl> {
 public:
-    ObserverId add(const void* owner, const std::string& name, const void* object, Handler handler) {
+    ObserverId add(const void* owner, const std::string& name, const void* object, Handler handler, bool onMain) {
         std::lock_guard lock(mutex_);
         auto observer = std::make_shared<Observer>();
         observer->id = nextId_++;
@@ -110,6 +111,7 @@ public:
         observer->name = name;
         observer->object = object;
         observer->handler = std::move(handler);
+        observer->onMain = onMain;
         observers_.push_back(std::move(observer));
         return observers_.back()->id;
     }
@@ -136,8 +138,22 @@ public:
             for (const auto& o : observers_)
                 if (o->matches(n.name, n.object)) snapshot.push_back(o);
         }
-        for (const auto& o : snapshot)
-            deliverTo(*o, n);
+        if (isMainThread()) {
+            for (const auto& o : snapshot)
+                deliverTo(*o, n);
+            return;
+        }
+        const auto onMain = std::stable_partition(snapshot.begin(), snapshot.end(),
+                                                  [](const auto& o) { return !o->onMain; });
+        for (auto it = snapshot.begin(); it != onMain; ++it)
+            deliverTo(**it, n);
+        if (onMain == snapshot.end()) return;
+        snapshot.erase(snapshot.begin(), onMain);
+        // A removal meanwhile is seen by deliverTo(), which the task runs on the main thread.
+        DispatchQueue::main().async([self = shared_from_this(), observers = std::move(snapshot), n] {
+            for (const auto& o : observers)
+                self->deliverTo(*o, n);
+        });
     }
 
 private:
@@ -214,11 +230,20 @@ NotificationCenter& NotificationCenter::defaultCenter() {
 
 ObserverId NotificationCenter::addObserver(const void* owner, const std::string& name, const void* object,
                                            Handler handler) {
-    return impl_->add(owner, name, object, std::move(handler));
+    return impl_->add(owner, name, object, std::move(handler), false);
 }
 
 ObserverToken NotificationCenter::observe(const std::string& name, const void* object, Handler handler) {
     return ObserverToken(this, addObserver(nullptr, name, object, std::move(handler)));
+}
+
+ObserverId NotificationCenter::addMainObserver(const void* owner, const std::string& name, const void* object,
+                                               Handler handler) {
+    return impl_->add(owner, name, object, std::move(handler), true);
+}
+
+ObserverToken NotificationCenter::observeOnMain(const std::string& name, const void* object, Handler handler) {
+    return ObserverToken(this, addMainObserver(nullptr, name, object, std::move(handler)));
 }
 
 void NotificationCenter::removeObserver(ObserverId id) {

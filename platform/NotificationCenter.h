@@ -1,5 +1,6 @@
 #pragma once
-// Notifications by name: posted synchronously on the posting thread, or from a global queue.
+// Notifications by name: posted synchronously on the posting thread, or from a global queue;
+// an observer may ask to be delivered on the main thread whatever thread posts.
 
 #include <cstdint>
 #include <functional>
@@ -91,6 +92,12 @@ public:
     ObserverId addObserver(const void* owner, const std::string& name, const void* object, Handler handler);
     /** addObserver with an owner-less token that removes it when destroyed. */
     [[nodiscard]] ObserverToken observe(const std::string& name, const void* object, Handler handler);
+    /** An observer whose handler runs on the main thread only: at once for a notice posted
+        there, otherwise from the main queue, after the notice's other observers, in the order
+        of the posts. What the main thread owns (the views) observes so. */
+    ObserverId addMainObserver(const void* owner, const std::string& name, const void* object, Handler handler);
+    /** addMainObserver with an owner-less token that removes it when destroyed. */
+    [[nodiscard]] ObserverToken observeOnMain(const std::string& name, const void* object, Handler handler);
 
     /** On return the handlers are not running on another thread and never run again.
         A handler may remove itself. */

@@ -165,8 +165,8 @@ platform::CGRect PWButton::getAbsoluteFrameIncludingText() {
 }
 
 void PWButton::updateIsOffScreen() {
-    setOffScreen(missesScreen(getAbsoluteFrameIncludingText()));
     setOffScreenChanged(false);
+    setOffScreen(missesScreen(getAbsoluteFrameIncludingText()));
 }
 
 // Drawing

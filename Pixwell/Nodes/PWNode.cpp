@@ -182,11 +182,11 @@ void PWNode::beginOverride(uint16_t state, double seconds) {
     state_ = state;
     requestRendering();
     setFrameChanged(true);
+    // The reset runs where the views change their nodes: on the main thread.
     if (seconds > 0)
-        platform::DispatchQueue::global(platform::QueuePriority::Low)
-            .after(platform::Seconds(seconds), [this, alive = aliveToken()] {
-                whileAlive(alive, [this] { resetState(); });
-            });
+        platform::DispatchQueue::main().after(platform::Seconds(seconds), [this, alive = aliveToken()] {
+            whileAlive(alive, [this] { resetState(); });
+        });
 }
 
 void PWNode::resetState() {
@@ -224,7 +224,7 @@ void PWNode::setClipping(bool clipping, platform::CGPoint bl, platform::CGPoint 
         clippingRect_ = rect;
         clipping_ = clipping;
     }
-    vboChanged_ = true;
+    vboChanged_.store(true);
     requestRendering();
 }
 
@@ -233,7 +233,7 @@ void PWNode::setClipping(bool clipping, platform::CGPoint bottomLeft) {
 }
 
 void PWNode::updateVBO() {
-    vboChanged_ = false;
+    vboChanged_.store(false);
     const platform::CGRect rect = frame();
     platform::SemaphoreGuard guard(texLock_);
     PWTexture* texture = currentTexture();
@@ -258,7 +258,7 @@ bool PWNode::addPictureKey(PWPictureCache::Key& key) const {
         platform::SemaphoreGuard guard(texLock_);
         key.addTexture(currentTexture()).add(uint64_t(textures_.size()));
     }
-    key.add(uint64_t(state_)).add(uint64_t(vboChanged_)).add(uint64_t(clipping_));
+    key.add(uint64_t(state_)).add(uint64_t(vboChanged_.load())).add(uint64_t(clipping_));
     key.add(clippingRect_.origin.x).add(clippingRect_.origin.y).add(clippingRect_.size.width).add(clippingRect_.size.height);
     key.add(uint64_t(opaque_)).add(uint64_t(applySpecialBlendFunction_)).add(uint64_t(blendFunctionSrc_)).add(uint64_t(blendFunctionDst_));
     return typeid(*this) == typeid(PWNode) && blendsOver();
@@ -283,7 +283,7 @@ bool PWNode::addUncountedKey(PWPictureCache::Key& key) const {
 
 void PWNode::render() {
     if (!isVisible()) return;
-    if (vboChanged_) updateVBO();
+    if (vboChanged_.load()) updateVBO();
     const bool turn = rotating(), scaled = scaling();
     if (!turn && !scaled) {
         drawTexture();

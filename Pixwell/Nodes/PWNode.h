@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -76,10 +77,10 @@ public:
     bool countsDrawingChanges() const override;
     bool addUncountedKey(PWPictureCache::Key& key) const override;
 
-    bool vboChanged() const { return vboChanged_; }
+    bool vboChanged() const { return vboChanged_.load(); }
     /** Render thread, each rebuild: clearing the mark changes nothing drawn, so only setting it counts. */
     void setVboChanged(bool changed) {
-        vboChanged_ = changed;
+        vboChanged_.store(changed);
         if (changed) countDrawingChange();
     }
     uint32_t vertexBuffer() const { return vertexBuffer_; }
@@ -139,7 +140,7 @@ private:
     int16_t overridenState_ = -1;
     bool opaque_ = false;
     bool autoSetSize_ = true;
-    bool vboChanged_ = true;
+    std::atomic<bool> vboChanged_{true}; // set from any thread, taken by the render thread before it reads
     platform::CGRect clippingRect_;
     bool clipping_ = false;
     uint32_t blendFunctionSrc_;

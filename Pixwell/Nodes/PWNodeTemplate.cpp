@@ -137,22 +137,22 @@ void PWNodeTemplate::setAlignment(uint8_t alignment) {
 }
 
 void PWNodeTemplate::setFrameChanged(bool changed) {
-    frameChanged_ = changed;
+    frameChanged_.store(changed);
     if (!changed) return;
-    offScreenChanged_ = true;
+    offScreenChanged_.store(true);
     requestPreRender();
     requestRendering();
     if (scrollable_) scrolled_ = true;
 }
 
 const platform::CGRect& PWNodeTemplate::frame() {
-    if (frameChanged_) updateFrame();
+    if (frameChanged_.load()) updateFrame();
     return frame_;
 }
 
 void PWNodeTemplate::updateFrameKeepingMark() {
     PWNodeTemplate::updateFrame();
-    frameChanged_ = true;
+    frameChanged_.store(true);
     requestPreRender();
 }
 
@@ -175,6 +175,8 @@ double PWNodeTemplate::halfSizeForAlignment(double length) const {
 }
 
 void PWNodeTemplate::updateFrame() {
+    // The mark goes before the geometry is read: a change stored meanwhile marks the frame again.
+    frameChanged_.store(false);
     // Columns of the alignment codes: 0 left, 1 centre, 2 right; rows bottom, middle, top.
     const int column = alignment_ % 3, row = alignment_ / 3;
     const double w = size_.width, h = size_.height;
@@ -188,8 +190,7 @@ void PWNodeTemplate::updateFrame() {
         frame_ = frame;
         countDrawingChange();
     }
-    if (!offScreenChanged_) setOffScreenChanged(true); // also when called outside a pass
-    frameChanged_ = false;
+    if (!offScreenChanged_.load()) setOffScreenChanged(true); // also when called outside a pass
 }
 
 bool PWNodeTemplate::missesScreen(const platform::CGRect& absolute) const {
@@ -197,13 +198,13 @@ bool PWNodeTemplate::missesScreen(const platform::CGRect& absolute) const {
 }
 
 void PWNodeTemplate::updateIsOffScreen() {
+    offScreenChanged_.store(false);
     setOffScreen(missesScreen(getAbsoluteFrame()));
-    offScreenChanged_ = false;
 }
 
 void PWNodeTemplate::preRender() {
-    if (frameChanged_) updateFrame();
-    if (offScreenChanged_) updateIsOffScreen();
+    if (frameChanged_.load()) updateFrame();
+    if (offScreenChanged_.load()) updateIsOffScreen();
 }
 
 void PWNodeTemplate::setScale(platform::CGSize scale) {

@@ -68,9 +68,10 @@ public:
     uint8_t alignment() const { return alignment_; }
     /** Values above 8 become 4 (centre). */
     void setAlignment(uint8_t alignment);
-    bool frameChanged() const { return frameChanged_; }
+    bool frameChanged() const { return frameChanged_.load(); }
     /** YES also re-evaluates off-screen, asks for a frame and marks a scrollable node
-        scrolled. */
+        scrolled. Any thread: a mark set while the frame is recomputed stays for the next
+        update, which the change is then sure to reach. */
     virtual void setFrameChanged(bool changed);
     /** The frame relative to the parent, recomputed first when it changed. */
     virtual const platform::CGRect& frame();
@@ -78,14 +79,14 @@ public:
     platform::CGRect getAbsoluteFrame();
     /** The absolute bottom-left corner. */
     platform::CGPoint getAbsolutePos();
-    /** Frame from position, size and alignment. */
+    /** Frame from position, size and alignment; takes the mark before it reads them. */
     virtual void updateFrame();
     /** offScreen = the absolute frame misses the manager's screen rectangle. */
     virtual void updateIsOffScreen();
     bool offScreen() const { return offScreen_; }
-    bool offScreenChanged() const { return offScreenChanged_; }
+    bool offScreenChanged() const { return offScreenChanged_.load(); }
     void setOffScreenChanged(bool changed) {
-        offScreenChanged_ = changed;
+        offScreenChanged_.store(changed);
         if (changed) requestPreRender();
     }
     bool allowSubPx() const { return allowSubPx_; }
@@ -301,9 +302,9 @@ private:
     platform::CGPoint position_;
     platform::CGSize size_;
     platform::CGRect frame_;
-    bool frameChanged_ = true;
+    std::atomic<bool> frameChanged_{true};
     bool offScreen_ = false;
-    bool offScreenChanged_ = true;
+    std::atomic<bool> offScreenChanged_{true};
     platform::CGPoint velocity_;
     platform::CGPoint acceleration_;
     bool accelStopAtHalt_ = true;

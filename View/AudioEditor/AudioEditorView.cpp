@@ -240,7 +240,7 @@ void AudioEditorView::observeNotifications() {
     auto& center = platform::NotificationCenter::defaultCenter();
     const auto on = [&](const char* name, std::function<void()> handler) {
         observers_.push_back(
-            center.observe(name, nullptr, [handler = std::move(handler)](const platform::Notification&) { handler(); }));
+            center.observeOnMain(name, nullptr, [handler = std::move(handler)](const platform::Notification&) { handler(); }));
     };
     on("audioEditorPlayheadChanged", [this] { updatePlayhead(); });
     on("trackContentChanged", [this] { updateInertia(); });

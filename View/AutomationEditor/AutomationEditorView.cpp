@@ -289,7 +289,7 @@ void AutomationEditorView::buildValueSlider() {
 void AutomationEditorView::observeNotifications() {
     auto& center = platform::NotificationCenter::defaultCenter();
     const auto on = [&](const char* name, std::function<void(const platform::Notification&)> handler) {
-        observers_.push_back(center.observe(name, nullptr, std::move(handler)));
+        observers_.push_back(center.observeOnMain(name, nullptr, std::move(handler)));
     };
     on("showAutomationEditor", [this](const platform::Notification& n) {
         show(uint32_t(n.userInfo.intValue("type")), int32_t(n.userInfo.intValue("target")));

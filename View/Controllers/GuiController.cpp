@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Pixwell/Nodes/PWNodeGroup.h"
+#include "Pixwell/Rendering/PWThread.h"
 #include "Pixwell/Rendering/Pixwell.h"
 #include "Pixwell/Touch/PWTouch.h"
 #include "Sonnery/Buses/SNRouter.h"
@@ -104,14 +105,20 @@ GuiController::GuiController(Views views, Pixwell& pixwell, PopupController& pop
         views_.trovaryView->rootGroup()->finishAnimations();
         updateLayout();
     }
-    layoutObserver_ = platform::NotificationCenter::defaultCenter().observe(
+    layoutObserver_ = platform::NotificationCenter::defaultCenter().observeOnMain(
         "updateScreenLayout", nullptr, [this](const platform::Notification&) { updateLayout(); });
-    meteringObserver_ = platform::NotificationCenter::defaultCenter().observe(
+    meteringObserver_ = platform::NotificationCenter::defaultCenter().observeOnMain(
         "updateLevelMeteringRequirement", nullptr,
         [this](const platform::Notification&) { updateLevelMeteringRequirement(); });
 }
 
-GuiController::~GuiController() = default;
+GuiController::~GuiController() {
+    // The render thread calls preRender() until the root lets go of the controller: the views
+    // it reads go with the controller.
+    if (pixwell_.delegate() != this) return;
+    pixwell_.setDelegate(nullptr);
+    pixwell_.renderThread().waitUntilAfterRendering();
+}
 
 TrackListView* GuiController::trackListView() const {
     return views_.trackListView.get();

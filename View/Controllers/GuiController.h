@@ -73,6 +73,8 @@ public:
     /** With views, root, popups, constants and engine of the caller's (tests). */
     GuiController(Views views, Pixwell& pixwell, PopupController& popups, const GuiConstants& constants,
                   Sonnery* sonnery);
+    /** Takes itself from the root's render thread first: no preRender() runs on the views once
+        they begin to go. */
     ~GuiController() override;
     GuiController(const GuiController&) = delete;
     GuiController& operator=(const GuiController&) = delete;

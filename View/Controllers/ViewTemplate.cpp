@@ -19,6 +19,14 @@ std::function<void()> ViewTemplate::whileAlive(std::function<void()> task) const
     };
 }
 
+void ViewTemplate::afterOnMain(double seconds, std::function<void()> task) const {
+    platform::DispatchQueue& main = platform::DispatchQueue::main();
+    if (seconds > 0)
+        main.after(std::chrono::duration<double>(seconds), whileAlive(std::move(task)));
+    else
+        main.async(whileAlive(std::move(task)));
+}
+
 void ViewTemplate::endDeferredTasks() {
     std::lock_guard guard(alive_->lock);
     alive_->alive = false;

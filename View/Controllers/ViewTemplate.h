@@ -16,8 +16,16 @@ class PWNodeGroup;
 class PWTouch;
 
 /** The base of every top-level view: one group of scene-graph nodes at the view's depth,
-    its visibility and frame, and the touches it holds. Touch operations run on the touch
-    queue; the frame is set from the render thread or the thread that lays out. */
+    its visibility and frame, and the touches it holds.
+
+    Threads: the main thread owns a view. It lays the view out, and the view's notices reach
+    it there (NotificationCenter::observeOnMain, at once for a notice posted on the main thread,
+    else through the main queue); the view's deferred work runs on the main queue
+    (afterOnMain). Touches arrive on the touch queue, in their order, with the hold timers
+    that must keep their place among them; a touch handler shows its own changes at once
+    instead of waiting for the notice they post. The render thread draws the nodes, steps
+    their animations and, while a panel slides, the layout that follows it
+    (GuiController::preRender). */
 class ViewTemplate {
 public:
     /** Seconds a view released while its group animates keeps the group on screen. */
@@ -54,6 +62,9 @@ public:
     /** `task`, to run later on another thread: it runs only while the view lives, and the view's
         destruction waits for it while it runs. */
     std::function<void()> whileAlive(std::function<void()> task) const;
+    /** Runs `task` on the main queue after `seconds` (0: at the main loop's next turn), while the
+        view lives: the deferred work of a view runs on the thread that owns it. */
+    void afterOnMain(double seconds, std::function<void()> task) const;
 
 protected:
     /** Creates the root group at depth `z` of the scene-graph root. */

@@ -49,9 +49,9 @@ EffectAUView::EffectAUView(Pixwell& pixwell, PWNodeGroup* parent, uint16_t z, pl
     bgWithTexture_->setSize(root.size());
     platform::NotificationCenter& center = platform::NotificationCenter::defaultCenter();
     observers_.push_back(
-        center.observe("forceAUXEffectUpdate", nullptr, [this](const auto&) { forceUpdate(); }));
+        center.observeOnMain("forceAUXEffectUpdate", nullptr, [this](const auto&) { forceUpdate(); }));
     observers_.push_back(
-        center.observe("SNAudioUnitExtConnected", nullptr,
+        center.observeOnMain("SNAudioUnitExtConnected", nullptr,
                        [this](const platform::Notification& n) { SNAudioUnitExtConnected(n); }));
     // The overlay lies over the scene, which did not change: the frame presents only the overlay's change.
     pictureObserver_ = overlay_.host().addPictureObserver(

@@ -55,7 +55,7 @@ EffectBrickwallView::EffectBrickwallView(Pixwell& pixwell, PWNodeGroup* parent, 
     routing.updateAfterEnd = false;
     setRouting(std::move(routing));
 
-    observers_.push_back(platform::NotificationCenter::defaultCenter().observe(
+    observers_.push_back(platform::NotificationCenter::defaultCenter().observeOnMain(
         "levelMetering", nullptr, [this](const auto&) { updateLevels(); }));
 }
 

@@ -47,10 +47,10 @@ void EffectDynamicsView::addMeters(const MeterLayout& layout) {
     redBarEntry_ = layout.redBarEntry;
 
     platform::NotificationCenter& center = platform::NotificationCenter::defaultCenter();
-    observers_.push_back(center.observe("levelMetering", nullptr, [this](const auto&) { updateLevels(); }));
-    observers_.push_back(center.observe("levelCooldown", nullptr, [this](const auto&) { levelCooldown(); }));
+    observers_.push_back(center.observeOnMain("levelMetering", nullptr, [this](const auto&) { updateLevels(); }));
+    observers_.push_back(center.observeOnMain("levelCooldown", nullptr, [this](const auto&) { levelCooldown(); }));
     observers_.push_back(
-        center.observe("levelCooldownEnds", nullptr, [this](const auto&) { levelCooldownEnds(); }));
+        center.observeOnMain("levelCooldownEnds", nullptr, [this](const auto&) { levelCooldownEnds(); }));
 }
 
 SNDravikDynamicsMeters* EffectDynamicsView::metersOf(SNEffectTemplate& effect) const {

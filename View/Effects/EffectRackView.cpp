@@ -121,7 +121,7 @@ void EffectRackView::buildMenu() {
 void EffectRackView::observeNotices() {
     platform::NotificationCenter& center = platform::NotificationCenter::defaultCenter();
     const auto on = [&](const char* name, std::function<void(const platform::Notification&)> handler) {
-        observers_.push_back(center.observe(name, nullptr, std::move(handler)));
+        observers_.push_back(center.observeOnMain(name, nullptr, std::move(handler)));
     };
     on("toggleEffectRack", [this](const platform::Notification& n) { toggle(n); });
     on("hideEffectRack", [this](const platform::Notification&) { hide(); });

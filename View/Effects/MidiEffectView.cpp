@@ -51,7 +51,7 @@ MidiEffectView::MidiEffectView(Pixwell& pixwell, platform::OverlayHost* overlays
     build();
     platform::NotificationCenter& center = platform::NotificationCenter::defaultCenter();
     const auto on = [&](const char* name, auto handler) {
-        observers_.push_back(center.observe(name, nullptr, handler));
+        observers_.push_back(center.observeOnMain(name, nullptr, handler));
     };
     on("hideMidiEffectView", [this](const platform::Notification&) { hide(); });
     on("toggleMidiEffectView", [this](const platform::Notification& n) { toggle(n); });

@@ -114,7 +114,7 @@ HelpView::HelpView(Pixwell& pixwell, fs::path helpFolder) : ViewTemplate(pixwell
     auto& center = platform::NotificationCenter::defaultCenter();
     const auto on = [&](const char* name, void (HelpView::*action)()) {
         observers_.push_back(
-            center.observe(name, nullptr, [this, action](const platform::Notification&) { (this->*action)(); }));
+            center.observeOnMain(name, nullptr, [this, action](const platform::Notification&) { (this->*action)(); }));
     };
     on("toggleHelp", &HelpView::toggle);
     on("closeHelp", &HelpView::close);

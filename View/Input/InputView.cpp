@@ -185,7 +185,7 @@ void InputView::buildNoteRepeat(PWNodeGroup& root) {
 void InputView::observe() {
     auto& center = platform::NotificationCenter::defaultCenter();
     const auto on = [&](const char* name, std::function<void(const platform::Notification&)> handler) {
-        observers_.push_back(center.observe(name, nullptr, std::move(handler)));
+        observers_.push_back(center.observeOnMain(name, nullptr, std::move(handler)));
     };
     on("toggleInputView", [this](const auto&) { toggle(); });
     for (const char* name : {"toggleInstrRack", "toggleMidiEffectView", "instrRackToggled"})

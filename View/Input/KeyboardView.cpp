@@ -86,7 +86,7 @@ void KeyboardView::placeKeys() {
 void KeyboardView::observe() {
     auto& center = platform::NotificationCenter::defaultCenter();
     const auto on = [&](const char* name, std::function<void(const platform::Notification&)> handler) {
-        observers_.push_back(center.observe(name, nullptr, std::move(handler)));
+        observers_.push_back(center.observeOnMain(name, nullptr, std::move(handler)));
     };
     on("drawKeyboardKey", [this](const platform::Notification& n) {
         const std::shared_ptr<MidiTrack> track = selectedTrack();

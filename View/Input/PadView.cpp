@@ -91,7 +91,7 @@ void PadView::build(PWNodeGroup* group, uint16_t z) {
 void PadView::observe() {
     auto& center = platform::NotificationCenter::defaultCenter();
     const auto on = [&](const char* name, std::function<void(const platform::Notification&)> handler) {
-        observers_.push_back(center.observe(name, nullptr, std::move(handler)));
+        observers_.push_back(center.observeOnMain(name, nullptr, std::move(handler)));
     };
     on("drawKeyboardKey", [this](const platform::Notification& n) {
         setTrack(n.userInfo.intValue("trackNumber", -1), uint8_t(n.userInfo.intValue("key", 0)),

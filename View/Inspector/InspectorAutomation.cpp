@@ -68,8 +68,8 @@ InspectorAutomation::InspectorAutomation(Pixwell& pixwell, PWNodeGroup* parent, 
     headerLabel()->setText(platform::L("Automation"));
     setHeaderIcon("icon_automation");
     auto& center = platform::NotificationCenter::defaultCenter();
-    changedObserver_ = center.observe("automationChanged", nullptr, [this](const auto&) { update(); });
-    recordedObserver_ = center.observe("automationRecorded", nullptr, [this](const auto&) { update(); });
+    changedObserver_ = center.observeOnMain("automationChanged", nullptr, [this](const auto&) { update(); });
+    recordedObserver_ = center.observeOnMain("automationRecorded", nullptr, [this](const auto&) { update(); });
 }
 
 InspectorAutomation::~InspectorAutomation() {

@@ -41,7 +41,7 @@ InspectorColor::InspectorColor(Pixwell& pixwell, PWNodeGroup* parent, uint16_t z
         colorBtn_[i]->setAlignment(kColorBottomLeft);
         colorBtn_[i]->setColor(SongTrackList::getTrackColor(i));
     }
-    colorObserver_ = platform::NotificationCenter::defaultCenter().observe(
+    colorObserver_ = platform::NotificationCenter::defaultCenter().observeOnMain(
         "trackColorChanged", nullptr, [this](const platform::Notification&) { update(); });
 }
 

@@ -74,15 +74,15 @@ InspectorInserts::InspectorInserts(Pixwell& pixwell, PWNodeGroup* parent, uint16
     build();
     chooser_->loadIcons(pixwell.textureManager());
     auto& center = platform::NotificationCenter::defaultCenter();
-    effectObserver_ = center.observe("trackEffectChanged", nullptr, [this](const auto&) { update(); });
+    effectObserver_ = center.observeOnMain("trackEffectChanged", nullptr, [this](const auto&) { update(); });
     const auto connecting = [this](bool flag) {
         return [this, flag](const platform::Notification& n) {
             interAppNodeConnecting(n.userInfo.object<SNInterAppNode>("node"), flag, getBusForSlot(0));
         };
     };
-    connectingObserver_ = center.observe("SNInterAppConnecting", nullptr, connecting(true));
-    connectedObserver_ = center.observe("SNInterAppConnected", nullptr, connecting(false));
-    failedObserver_ = center.observe("SNInterAppConnectionFailed", nullptr, connecting(false));
+    connectingObserver_ = center.observeOnMain("SNInterAppConnecting", nullptr, connecting(true));
+    connectedObserver_ = center.observeOnMain("SNInterAppConnected", nullptr, connecting(false));
+    failedObserver_ = center.observeOnMain("SNInterAppConnectionFailed", nullptr, connecting(false));
 }
 
 InspectorInserts::~InspectorInserts() {

@@ -66,7 +66,7 @@ InspectorMidiEffects::InspectorMidiEffects(Pixwell& pixwell, PWNodeGroup* parent
     headerLabel()->setText(platform::L("MIDI Effects"));
     setHeaderIcon("icon_midieffects");
     noneIcon_ = pixwell.textureManager().addTextureNamed("icon_none");
-    changedObserver_ = platform::NotificationCenter::defaultCenter().observe(
+    changedObserver_ = platform::NotificationCenter::defaultCenter().observeOnMain(
         "midiEffectChanged", nullptr, [this](const platform::Notification&) { update(); });
 }
 

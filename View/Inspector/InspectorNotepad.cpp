@@ -45,7 +45,7 @@ InspectorNotepad::InspectorNotepad(Pixwell& pixwell, PWNodeGroup* parent, uint16
     textLabel_->setAutoLineBreakLimit(kNotepadLineLimit);
     textLabel_->setMultiline(true);
     textLabel_->setColor(PWColor::colorWithHex(kNotepadTextColor));
-    notesObserver_ = platform::NotificationCenter::defaultCenter().observe(
+    notesObserver_ = platform::NotificationCenter::defaultCenter().observeOnMain(
         "trackTextNotesChanged", nullptr, [this](const platform::Notification&) { update(); });
 }
 

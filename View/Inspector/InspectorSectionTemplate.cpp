@@ -40,7 +40,7 @@ InspectorSectionTemplate::InspectorSectionTemplate(Pixwell& pixwell, PWNodeGroup
     createRootGroupInGroup(parent, z);
     build();
     setVisible(true);
-    extendedObserver_ = platform::NotificationCenter::defaultCenter().observe(
+    extendedObserver_ = platform::NotificationCenter::defaultCenter().observeOnMain(
         kExtendedNotice, nullptr, [this](const platform::Notification&) { close(); });
 }
 

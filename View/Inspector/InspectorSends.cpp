@@ -73,7 +73,7 @@ InspectorSends::InspectorSends(Pixwell& pixwell, PWNodeGroup* parent, uint16_t z
     headerIcon()->removeAllTextures();
     setHeaderIcon("icon_sends");
     headerLabel()->setText(platform::L("Send Effects"));
-    levelObserver_ = platform::NotificationCenter::defaultCenter().observe(
+    levelObserver_ = platform::NotificationCenter::defaultCenter().observeOnMain(
         "trackSendLevelChanged", nullptr, [this](const platform::Notification&) { update(); });
 }
 

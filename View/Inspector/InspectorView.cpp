@@ -205,11 +205,11 @@ void InspectorView::createSections() {
 void InspectorView::observe() {
     auto& center = platform::NotificationCenter::defaultCenter();
     for (const char* name : {"trackSelected", "trackListChanged", "trackNameChanged", "trackColorChanged"})
-        observers_.push_back(center.observe(name, nullptr, [this](const auto&) { updateTrack(); }));
+        observers_.push_back(center.observeOnMain(name, nullptr, [this](const auto&) { updateTrack(); }));
     for (const char* name : {"automationChanged", "automationRecorded"})
-        observers_.push_back(center.observe(name, nullptr, [this](const auto&) { layoutSections(); }));
+        observers_.push_back(center.observeOnMain(name, nullptr, [this](const auto&) { layoutSections(); }));
     observers_.push_back(
-        center.observe("toggleMidiEffectView", nullptr, [this](const auto&) { scrollToMidiEffects(); }));
+        center.observeOnMain("toggleMidiEffectView", nullptr, [this](const auto&) { scrollToMidiEffects(); }));
 }
 
 // Layout

@@ -110,7 +110,7 @@ void InstrRackView::buildNodes() {
 void InstrRackView::observeNotices() {
     auto& center = platform::NotificationCenter::defaultCenter();
     const auto on = [&](const char* name, std::function<void()> handler) {
-        observers_.push_back(center.observe(name, nullptr, [handler](const auto&) { handler(); }));
+        observers_.push_back(center.observeOnMain(name, nullptr, [handler](const auto&) { handler(); }));
     };
     on("toggleInstrRack", [this] { toggle(); });
     on("showInstrRack", [this] { show(); });

@@ -100,7 +100,7 @@ void InterAppInstrView::buildNodes() {
 void InterAppInstrView::observeNotices() {
     auto& center = platform::NotificationCenter::defaultCenter();
     auto on = [&](const char* name, std::function<void(const platform::Notification&)> handler) {
-        observers_.push_back(center.observe(name, nullptr, std::move(handler)));
+        observers_.push_back(center.observeOnMain(name, nullptr, std::move(handler)));
     };
     on("trackSelected", [this](const auto&) { update(); });
     on("instrChanged", [this](const auto&) { update(); });

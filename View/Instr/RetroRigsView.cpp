@@ -202,7 +202,7 @@ void RetroRigsView::buildGui() {
 void RetroRigsView::observeNotices() {
     auto& center = platform::NotificationCenter::defaultCenter();
     const auto on = [&](const char* name, std::function<void(const platform::Notification&)> handler) {
-        observers_.push_back(center.observe(name, nullptr, std::move(handler)));
+        observers_.push_back(center.observeOnMain(name, nullptr, std::move(handler)));
     };
     on("trackSelected", [this](const auto&) {
         update();

@@ -206,7 +206,7 @@ void SamplerInstrView::buildEnvelope() {
 void SamplerInstrView::observeNotices() {
     auto& center = platform::NotificationCenter::defaultCenter();
     const auto on = [&](const char* name, std::function<void()> handler) {
-        observers_.push_back(center.observe(name, nullptr, [handler](const auto&) { handler(); }));
+        observers_.push_back(center.observeOnMain(name, nullptr, [handler](const auto&) { handler(); }));
     };
     for (const char* name : {"trackSelected", "instrChanged", "trackInstrParamChanged"}) on(name, [this] { update(); });
     on("toggleInstrBrowser", [this] { toggleInstrBrowser(); });

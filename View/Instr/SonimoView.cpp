@@ -308,7 +308,7 @@ void SonimoView::buildEditPage() {
 void SonimoView::observeNotices() {
     auto& center = platform::NotificationCenter::defaultCenter();
     const auto on = [&](const char* name, std::function<void()> handler) {
-        observers_.push_back(center.observe(name, nullptr, [handler](const auto&) { handler(); }));
+        observers_.push_back(center.observeOnMain(name, nullptr, [handler](const auto&) { handler(); }));
     };
     on("trackSelected", [this] {
         update();

@@ -91,7 +91,7 @@ SynthelleView::~SynthelleView() {
 void SynthelleView::observeNotices() {
     auto& center = platform::NotificationCenter::defaultCenter();
     const auto on = [&](const char* name, std::function<void(const platform::Notification&)> handler) {
-        observers_.push_back(center.observe(name, nullptr, std::move(handler)));
+        observers_.push_back(center.observeOnMain(name, nullptr, std::move(handler)));
     };
     for (const char* name : {"instrChanged", "trackSelected", "automationChanged"})
         on(name, [this](const auto&) { update(); });

@@ -174,7 +174,7 @@ void MenuBarView::buildNodes() {
 void MenuBarView::observeNotifications() {
     platform::NotificationCenter& center = platform::NotificationCenter::defaultCenter();
     auto on = [&](const char* name, void (MenuBarView::*handler)()) {
-        center.addObserver(this, name, nullptr,
+        center.addMainObserver(this, name, nullptr,
                            [this, handler](const platform::Notification&) { (this->*handler)(); });
     };
     on("closeBottomView", &MenuBarView::closeBottomView);
@@ -199,7 +199,7 @@ void MenuBarView::observeNotifications() {
     on("SNToggleRecording", &MenuBarView::SNToggleRecording);
     on("SNRewind", &MenuBarView::rewindBtnTouched);
     on("samplerViewOpened", &MenuBarView::samplerViewOpened);
-    center.addObserver(this, "showTrovaryInfoOverlay", nullptr, [this](const platform::Notification& n) {
+    center.addMainObserver(this, "showTrovaryInfoOverlay", nullptr, [this](const platform::Notification& n) {
         showTrovaryInfoOverlay(n.userInfo.stringValue("text"));
     });
 }

@@ -206,7 +206,7 @@ void ToolBarView::createPopups() {
 void ToolBarView::observeNotifications() {
     platform::NotificationCenter& center = platform::NotificationCenter::defaultCenter();
     auto on = [&](const char* name, void (ToolBarView::*handler)()) {
-        center.addObserver(this, name, nullptr,
+        center.addMainObserver(this, name, nullptr,
                            [this, handler](const platform::Notification&) { (this->*handler)(); });
     };
     for (const char* name :

@@ -363,7 +363,7 @@ void MidiEditorView::buildEditorNodes() {
 void MidiEditorView::observeNotifications() {
     auto& center = platform::NotificationCenter::defaultCenter();
     const auto on = [&](const char* name, std::function<void(const platform::Notification&)> handler) {
-        observers_.push_back(center.observe(name, nullptr, std::move(handler)));
+        observers_.push_back(center.observeOnMain(name, nullptr, std::move(handler)));
     };
     on("playheadChanged", [this](const platform::Notification&) { updatePlayhead(); });
     on("trackContentChanged", [this](const platform::Notification&) { update(); });

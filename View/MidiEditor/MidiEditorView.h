@@ -91,7 +91,7 @@ public:
     };
 
     /** What the touch in progress edits. Touch queue only, but for the three change flags,
-        which the playhead's follow check reads on its own queue. */
+        which the playhead's follow check reads on its own queue, and the snap hold. */
     struct TouchState {
         bool requireSaveOnTouchEnded = false;
         bool touchResizes = false;
@@ -114,7 +114,7 @@ public:
         uint64_t lastTouchTime = 0;
         platform::CGPoint lastTouchPos;
         /** The value snap holds for a while after it pulled a value. */
-        bool snapTimerActive = false;
+        std::atomic<bool> snapTimerActive{false};
     };
 
     MidiEditorView();
@@ -370,7 +370,6 @@ private:
     float tickAtPanelX(double x) const;
     platform::CGPoint rulerOrigin() const;
     void afterOnTouchQueue(double seconds, std::function<void()> task);
-    void onGestureQueue(std::function<void()> task);
     // Notes
     uint32_t snapDown(int64_t tick) const;
     uint32_t snapNearest(int64_t tick) const;

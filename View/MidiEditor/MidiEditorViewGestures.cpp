@@ -46,7 +46,7 @@ void MidiEditorView::pinchGestureTouch1(const PWTouch& touch, PWNode* area, bool
     const CGPoint l = inNoteArea(left.pos()), lp = inNoteArea(left.posPrev());
     const CGPoint r = inNoteArea(right.pos()), rp = inNoteArea(right.posPrev());
     if (vertical && (!horizontal || std::fabs(r.y - l.y) > kPinchBothAxesMinDy))
-        onGestureQueue([this, l, lp, r, rp] { pianorollPinchGestureForPoints(l, lp, r, rp); });
+        afterOnMain(0, [this, l, lp, r, rp] { pianorollPinchGestureForPoints(l, lp, r, rp); });
     if (horizontal && r.x - l.x > kPinchMinDx)
         ruler_->setStartTickFromTouchPoints(l, lp, r, rp, float(groupRuler_->size().width));
     if (paramMode_.load() && parameter_.load() == kVelocity) updateEventValueLabel();
@@ -73,7 +73,7 @@ void MidiEditorView::pianorollPinchGestureForPoints(CGPoint point1, CGPoint poin
 void MidiEditorView::timelineSlideGestureDistance(float dx) {
     if (viewLocked_.load()) return;
     touch_.preventDeselectOnTouchEnded = true;
-    onGestureQueue([this, dx] { ruler_->scrollGesturePx(dx, true); });
+    afterOnMain(0, [this, dx] { ruler_->scrollGesturePx(dx, true); });
     if (followPlayhead_.load() && services_.playing()) platform::post("disableFollowPlayhead");
 }
 
@@ -82,7 +82,7 @@ void MidiEditorView::pianorollSlideGestureDistance(float dy) {
     const float dest = keyStartDest_.load();
     if (dy > 0 && dest <= 0) return;
     if (dy < 0 && dest + regionNode_->keyRange() >= 127) return;
-    onGestureQueue([this, dy] {
+    afterOnMain(0, [this, dy] {
         const float keys = pianoroll_->convertPxToKeys(dy);
         const float highest = std::max(0.0f, 127 - regionNode_->keyRange());
         scrollToKey(std::clamp(pianoroll_->keyStart() - kKeySlideFactor * keys, 0.0f, highest), true);

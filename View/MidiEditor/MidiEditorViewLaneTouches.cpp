@@ -245,6 +245,7 @@ void MidiEditorView::finishEventDrawing(const PWTouch& touch, MidiRegion& shown,
     Project::sharedInstance().saveInBackgroundWithUndoType(kUndoTypeEventsDrawn, track ? track->trackNumber() : 0);
     platform::post("midiEditorModeChanged");
     rebuildParamList();
+    update(); // the lane's name marks its events now; the save's notice reaches the view later
 }
 
 // Controller lane: selecting and moving

@@ -63,10 +63,6 @@ void MidiEditorView::afterOnTouchQueue(double seconds, std::function<void()> tas
     touchQueue().after(platform::Seconds(seconds), whileAlive(std::move(task)));
 }
 
-void MidiEditorView::onGestureQueue(std::function<void()> task) {
-    platform::DispatchQueue::global(platform::QueuePriority::Default).async(whileAlive(std::move(task)));
-}
-
 // Zones
 
 PWTouchHandler& MidiEditorView::touches() const {
@@ -451,7 +447,7 @@ void MidiEditorView::touchEndedInParamList(const PWTouch& touch, CGPoint p) {
         paramList_->setTouched(false);
     } else if (!touch.movedAmplyX()) {
         if (std::shared_ptr<PWListRow> row = paramList_->getRowAtPoint(r))
-            onGestureQueue([this, row = std::move(row)] { paramListRowTapped(row); });
+            afterOnMain(0, [this, row = std::move(row)] { paramListRowTapped(row); });
     }
 }
 

@@ -77,10 +77,10 @@ ChannelView::ChannelView(Pixwell& pixwell, PWNodeGroup* parent, uint16_t z)
     ViewTemplate::setVisible(true);
     build();
     auto& center = platform::NotificationCenter::defaultCenter();
-    automationObserver_ = center.observe("automationChanged", nullptr, [this](const auto&) { update(); });
-    levelObserver_ = center.observe("levelMetering", nullptr, [this](const auto&) { updateLevels(); });
+    automationObserver_ = center.observeOnMain("automationChanged", nullptr, [this](const auto&) { update(); });
+    levelObserver_ = center.observeOnMain("levelMetering", nullptr, [this](const auto&) { updateLevels(); });
     hideInsertsObserver_ =
-        center.observe("hideMixerInsertsView", nullptr, [this](const auto&) { hideInsertsPopup(); });
+        center.observeOnMain("hideMixerInsertsView", nullptr, [this](const auto&) { hideInsertsPopup(); });
 }
 
 ChannelView::~ChannelView() {

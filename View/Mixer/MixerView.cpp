@@ -132,7 +132,7 @@ void MixerView::build() {
 void MixerView::observe() {
     auto& center = platform::NotificationCenter::defaultCenter();
     const auto on = [&](const char* name, std::function<void(const platform::Notification&)> handler) {
-        observers_.push_back(center.observe(name, nullptr, std::move(handler)));
+        observers_.push_back(center.observeOnMain(name, nullptr, std::move(handler)));
     };
     on("toggleMixer", [this](const auto&) { toggle(); });
     for (const char* name :

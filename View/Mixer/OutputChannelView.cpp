@@ -57,7 +57,7 @@ OutputChannelView::OutputChannelView(Pixwell& pixwell, PWNodeGroup* parent, uint
     btnMetronome_->setSize(GuiConstants::sharedInstance().getSize(kMetronomeEntry));
     setShowEffectBtn(true);
     update();
-    busObserver_ = platform::NotificationCenter::defaultCenter().observe("outputBusChanged", nullptr,
+    busObserver_ = platform::NotificationCenter::defaultCenter().observeOnMain("outputBusChanged", nullptr,
                                                                          [this](const auto&) { update(); });
 }
 

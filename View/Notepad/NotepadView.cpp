@@ -118,7 +118,7 @@ NotepadView::NotepadView(Pixwell& pixwell, SaveAction save) : ViewTemplate(pixwe
 
     auto& center = platform::NotificationCenter::defaultCenter();
     const auto on = [&](const char* name, std::function<void(const platform::Notification&)> action) {
-        observers_.push_back(center.observe(name, nullptr, std::move(action)));
+        observers_.push_back(center.observeOnMain(name, nullptr, std::move(action)));
     };
     on("toggleNotepad", [this](const auto&) { toggle(); });
     on("hideAUViewAndRack", [this](const auto&) { close(); });

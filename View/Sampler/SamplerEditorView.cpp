@@ -72,7 +72,7 @@ SamplerEditorView::SamplerEditorView(Pixwell& pixwell, Sampler& sampler)
     auto& center = platform::NotificationCenter::defaultCenter();
     const auto on = [&](const char* name, std::function<void()> handler) {
         observers_.push_back(
-            center.observe(name, nullptr, [handler = std::move(handler)](const platform::Notification&) { handler(); }));
+            center.observeOnMain(name, nullptr, [handler = std::move(handler)](const platform::Notification&) { handler(); }));
     };
     on("toggleSamplerEditor", [this] { toggle(); });
     on("closeSamplerEditor", [this] { close(); });

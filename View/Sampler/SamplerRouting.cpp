@@ -111,7 +111,7 @@ SamplerRouting::SamplerRouting(Pixwell& pixwell, PWNodeGroup* group, uint16_t z,
     audioInChannelLabel_->setText("1");
     root->sortNodes();
     auto& center = platform::NotificationCenter::defaultCenter();
-    observers_.push_back(center.observe("trackIOChanged", nullptr, [this](const auto&) { update(); }));
+    observers_.push_back(center.observeOnMain("trackIOChanged", nullptr, [this](const auto&) { update(); }));
     const auto connecting = [this](bool starts) {
         return [this, starts](const platform::Notification& n) {
             const std::shared_ptr<SoundLane> t = track();
@@ -123,9 +123,9 @@ SamplerRouting::SamplerRouting(Pixwell& pixwell, PWNodeGroup* group, uint16_t z,
             starts ? showAudioInSpinner() : hideAudioInSpinner();
         };
     };
-    observers_.push_back(center.observe("SNInterAppConnecting", nullptr, connecting(true)));
-    observers_.push_back(center.observe("SNInterAppConnected", nullptr, connecting(false)));
-    observers_.push_back(center.observe("SNInterAppConnectionFailed", nullptr, connecting(false)));
+    observers_.push_back(center.observeOnMain("SNInterAppConnecting", nullptr, connecting(true)));
+    observers_.push_back(center.observeOnMain("SNInterAppConnected", nullptr, connecting(false)));
+    observers_.push_back(center.observeOnMain("SNInterAppConnectionFailed", nullptr, connecting(false)));
 }
 
 SamplerRouting::~SamplerRouting() {

@@ -228,7 +228,7 @@ SetupTileView* SetupView::tile(int page, const std::string& title) const {
 void SetupView::observe() {
     auto& center = platform::NotificationCenter::defaultCenter();
     const auto on = [&](const char* name, void (SetupView::*action)()) {
-        observers_.push_back(center.observe(name, nullptr, [this, action](const platform::Notification&) {
+        observers_.push_back(center.observeOnMain(name, nullptr, [this, action](const platform::Notification&) {
             (this->*action)();
         }));
     };

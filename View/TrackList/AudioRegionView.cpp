@@ -51,7 +51,7 @@ AudioRegionView::AudioRegionView(PWTextureManager* textureManager, const HandleT
     stretchLabel_->setTextAlignment(PWLabel::kCentre);
     stretchLabel_->setSize(stretchIcon_->size());
     setTopHandlesVisible(!Project::sharedInstance().manualStretch());
-    qualityObserver_ = platform::NotificationCenter::defaultCenter().observe(
+    qualityObserver_ = platform::NotificationCenter::defaultCenter().observeOnMain(
         "updateWaveformQuality", nullptr, [this](const auto&) { updateWaveformQuality(); });
 }
 

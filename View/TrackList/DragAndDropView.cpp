@@ -504,7 +504,7 @@ void DragAndDropView::selectTrackAndWait(const std::shared_ptr<TrackTemplate>& t
         std::condition_variable changed;
     };
     auto wake = std::make_shared<Wake>();
-    const platform::ObserverToken observer = platform::NotificationCenter::defaultCenter().observe(
+    const platform::ObserverToken observer = platform::NotificationCenter::defaultCenter().observeOnMain(
         "trackSelected", nullptr, [wake](const platform::Notification&) {
             std::lock_guard guard(wake->lock);
             wake->changed.notify_all();

@@ -81,7 +81,7 @@ SongRulerNode::SongRulerNode(PWTextureManager* textureManager, Song& song)
     if (textureManager)
         for (RulerGridData& data : gridData_)
             textureManager->initVBO(&data.vbo, kInitialVertices, PWVBO::kLines, false, false, false);
-    tempoObserver_ = platform::NotificationCenter::defaultCenter().observe(
+    tempoObserver_ = platform::NotificationCenter::defaultCenter().observeOnMain(
         "tempoChanged", nullptr, [this](const auto&) { calculateVisibleGrid(); });
 }
 

@@ -291,11 +291,10 @@ void TimelineGestures::finishTouch() {
 }
 
 void TimelineGestures::rulerGesture(std::function<void(SongRulerNode&)> gesture) {
-    platform::DispatchQueue::global(platform::QueuePriority::Default)
-        .async(view_.whileAlive([this, gesture = std::move(gesture)] {
-            gesture(*view_.ruler_);
-            if (view_.actions_.playing()) view_.setFollowPlayhead(false);
-        }));
+    view_.afterOnMain(0, [this, gesture = std::move(gesture)] {
+        gesture(*view_.ruler_);
+        if (view_.actions_.playing()) view_.setFollowPlayhead(false);
+    });
 }
 
 void TimelineGestures::timelineSlideGestureDistance(float d) {

@@ -69,7 +69,8 @@ public:
     bool touchSetMarkers() const { return touchSetMarkers_; }
 
 private:
-    /** Runs a ruler gesture off the touch queue; a user gesture stops following the playhead. */
+    /** Runs a ruler gesture from the main queue, which owns the ruler; a user gesture stops
+        following the playhead. */
     void rulerGesture(std::function<void(SongRulerNode&)> gesture);
     platform::CGRect absoluteTimelineArea() const;
     /** A copy of the touch in the coordinates of the timeline's root group. */

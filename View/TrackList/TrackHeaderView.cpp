@@ -103,7 +103,7 @@ TrackHeaderView::TrackHeaderView(Pixwell& pixwell, PWNodeGroup* group, uint16_t 
     createRootGroupInGroup(group, z);
     setVisible(true);
     build();
-    bgColorObserver_ = platform::NotificationCenter::defaultCenter().observe(
+    bgColorObserver_ = platform::NotificationCenter::defaultCenter().observeOnMain(
         "bgColorChanged", nullptr, [this](const auto&) { update(); });
 }
 

@@ -109,7 +109,7 @@ constexpr double kAutoScrollEdge = 0.15;
 constexpr double kAutoScrollMaxStep = 200;
 constexpr double kFollowPlayheadEdge = 0.85;
 constexpr double kPlayheadVisibleMargin = 0.1;
-constexpr auto kScrollAfterAddDelay = std::chrono::milliseconds(10);
+constexpr double kScrollAfterAddSeconds = 0.01;
 constexpr const char* kHoldQueueName = "trackList.holds";
 
 // Colours after the bgColor setting: bright (0), grey (1, and any unknown value), dark (2)
@@ -338,7 +338,7 @@ void TrackListView::buildTrackButtons() {
 void TrackListView::observeEvents() {
     auto& center = platform::NotificationCenter::defaultCenter();
     const auto on = [&](const char* name, void (TrackListView::*handler)()) {
-        observers_.push_back(center.observe(name, nullptr, [this, handler](const auto&) { (this->*handler)(); }));
+        observers_.push_back(center.observeOnMain(name, nullptr, [this, handler](const auto&) { (this->*handler)(); }));
     };
     for (const char* name : {"trackSelected", "trackListChanged", "trackColorChanged", "instrChanged",
                              "trackMuteSoloChanged", "trackArmedChanged", "trackNameChanged", "trackIOChanged"})
@@ -826,9 +826,7 @@ void TrackListView::centerPlayhead() {
 }
 
 void TrackListView::timelineZoomAll() {
-    platform::DispatchQueue::global(platform::QueuePriority::Default).async([ruler = ruler_] {
-        ruler->zoomAllAnimated(false);
-    });
+    afterOnMain(0, [this] { ruler_->zoomAllAnimated(false); });
 }
 
 void TrackListView::updateSnapTicks() {
@@ -1023,10 +1021,9 @@ void TrackListView::setMarkerMoveMode(bool on) {
         frame.setVisible(true);
         return;
     }
-    platform::DispatchQueue::global(platform::QueuePriority::Default)
-        .after(std::chrono::duration<double>(kPanelFadeSeconds), whileAlive([this] {
-                   if (!markerMoveMode_) markerMoveModeRect_->setVisible(false);
-               }));
+    afterOnMain(kPanelFadeSeconds, [this] {
+        if (!markerMoveMode_) markerMoveModeRect_->setVisible(false);
+    });
 }
 
 uint32_t TrackListView::snapLocator(int64_t tick) const {
@@ -1048,6 +1045,7 @@ void TrackListView::markerLeftMovedTo(float x) {
         song_.setMarkerLeft(uint32_t(left + d));
         ++tapHoldTimerId_;
     }
+    updateMarkers(); // the next touch meets them where they are; the notice reaches the view later
     ruler_->autoScrollForTick(uint32_t(q));
 }
 
@@ -1066,6 +1064,7 @@ void TrackListView::markerRightMovedTo(float x) {
         song_.setMarkerRight(uint32_t(right + d));
         ++tapHoldTimerId_;
     }
+    updateMarkers();
     ruler_->autoScrollForTick(uint32_t(q));
 }
 
@@ -1151,9 +1150,7 @@ void TrackListView::headerTouchEnded(const PWTouch& touch, platform::CGPoint p, 
                 if (button || scrolled) {
                     header->clearTouches();
                 } else {
-                    auto local = std::make_shared<PWTouch>(touchInList(touch));
-                    platform::DispatchQueue::global(platform::QueuePriority::Default)
-                        .async([header, local] { header->touchEnded(*local); });
+                    afterOnMain(0, [header, local = touchInList(touch)] { header->touchEnded(local); });
                 }
                 break;
             }
@@ -1303,21 +1300,20 @@ void TrackListView::addTrackButtonTouchedAudio(bool audio, bool duplicate) {
     else
         actions_.save(audio ? kUndoTypeAudioTrackAdded : kUndoTypeMidiTrackAdded, number);
     setAllowRendering(true);
-    platform::DispatchQueue::global(platform::QueuePriority::Low)
-        .after(kScrollAfterAddDelay, whileAlive([this] { scrollToSelectedTrack(); }));
+    afterOnMain(kScrollAfterAddSeconds, [this] { scrollToSelectedTrack(); });
 }
 
 void TrackListView::deleteTrackButtonTouched() {
     const std::shared_ptr<TrackTemplate> selected = song_.selectedTrack();
     if (!selected || selected->getRecordingRegion()) return;
-    platform::DispatchQueue::global(platform::QueuePriority::Default).async(whileAlive([this, selected] {
+    afterOnMain(0, [this, selected] {
         const uint16_t number = selected->trackNumber();
         const bool midi = dynamic_cast<const MidiTrack*>(selected.get()) != nullptr;
         setAllowRendering(false);
         const bool deleted = TrackMediator::deleteTrack(selected);
         setAllowRendering(true);
         if (deleted) actions_.save(midi ? kUndoTypeMidiTrackDeleted : kUndoTypeAudioTrackDeleted, number);
-    }));
+    });
 }
 
 void TrackListView::muteButtonTouched() {

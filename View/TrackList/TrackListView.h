@@ -102,7 +102,7 @@ public:
     void setDrawMode(bool on);
     bool selectMode() const { return selectMode_; }
     void setSelectMode(bool on);
-    bool markerMoveMode() const { return markerMoveMode_; }
+    bool markerMoveMode() const { return markerMoveMode_.load(); }
     /** Both locators move together; the frame around them fades in or out. */
     void setMarkerMoveMode(bool on);
 
@@ -143,7 +143,7 @@ public:
     void followPlayheadButtonTouched();
     void zoomToPlayheadOnStop();
     void centerPlayhead();
-    /** Zooms the ruler to the whole song on a global queue. */
+    /** Zooms the ruler to the whole song, from the main queue. */
     void timelineZoomAll();
     /** Passes the project's snap grid to the ruler and the grid. */
     void updateSnapTicks();
@@ -177,7 +177,7 @@ public:
     virtual void closeAddTrackPanel();
     /** Adds an audio or MIDI track, or duplicates the selected one, below the selected track. */
     void addTrackButtonTouchedAudio(bool audio, bool duplicate);
-    /** Deletes the selected track on a global queue; refused while it records. */
+    /** Deletes the selected track from the main queue; refused while it records. */
     void deleteTrackButtonTouched();
     void muteButtonTouched();
     void soloButtonTouched();
@@ -295,7 +295,7 @@ private:
     bool followPlayhead_ = true;
     bool drawMode_ = false;
     bool selectMode_ = false;
-    bool markerMoveMode_ = false;
+    std::atomic<bool> markerMoveMode_{false}; // set by the hold timer on the touch queue
     float verticalZoom_ = 1.0f;
     std::optional<platform::CGRect> laidOutFrame_; // the root group starts at the screen's frame, not laid out
     uint32_t playheadUpdateStride_ = 0;

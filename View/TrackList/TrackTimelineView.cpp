@@ -76,9 +76,9 @@ TrackTimelineView::TrackTimelineView(Pixwell& pixwell, PWNodeGroup* group, uint1
     rootGroup()->keepPicture(rowPictureBounds);
     auto& center = platform::NotificationCenter::defaultCenter();
     contentObserver_ =
-        center.observe("trackContentChanged", nullptr, [this](const auto&) { updateRegions(); });
+        center.observeOnMain("trackContentChanged", nullptr, [this](const auto&) { updateRegions(); });
     colorObserver_ =
-        center.observe("trackColorChanged", nullptr, [this](const auto&) { updateRegionColors(); });
+        center.observeOnMain("trackColorChanged", nullptr, [this](const auto&) { updateRegionColors(); });
 }
 
 TrackTimelineView::~TrackTimelineView() {

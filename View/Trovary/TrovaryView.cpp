@@ -242,7 +242,7 @@ void TrovaryView::buildFileList() {
 void TrovaryView::observeNotifications() {
     platform::NotificationCenter& center = platform::NotificationCenter::defaultCenter();
     const auto on = [&](const char* name, std::function<void(const platform::Notification&)> handler) {
-        observers_.push_back(center.observe(name, nullptr, std::move(handler)));
+        observers_.push_back(center.observeOnMain(name, nullptr, std::move(handler)));
     };
     on("toggleTrovary", [this](const platform::Notification&) { toggle(); });
     on("openMixdown", [this](const platform::Notification&) { openMixdown(); });

@@ -52,8 +52,11 @@ public:
 /** Seconds of an idle machine a scene test waits for a state before it gives up. */
 constexpr double kSceneWaitSeconds = 10;
 
-/** Waits (up to 10 s, stretched by the machine's load) until `done()`; answers it. */
+/** Waits (up to 10 s, stretched by the machine's load) until `done()`; answers it. On the main
+    thread it serves the main loop meanwhile: the views take their notices there. */
 inline bool waitFor(const std::function<bool()>& done) {
+    if (platform::isMainThread())
+        return platform::RunLoop::main().runUntil(done, testing::scaledSeconds(kSceneWaitSeconds));
     const auto deadline = testing::deadlineIn(kSceneWaitSeconds);
     while (!done()) {
         if (std::chrono::steady_clock::now() > deadline) return false;
