@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -43,8 +44,8 @@ public:
     void setProject(ProjectSettings* project) { project_ = project; }
 
     /** 0..1 during a load. */
-    float progress() const { return progress_; }
-    void setProgress(float progress) { progress_ = progress; }
+    float progress() const { return progress_.load(); }
+    void setProgress(float progress) { progress_.store(progress); }
     /** The last file loaded carried the next-generation signature. */
     bool projectIsTonaro3() const { return projectIsTonaro3_; }
     void setProjectIsTonaro3(bool v) { projectIsTonaro3_ = v; }
@@ -118,7 +119,7 @@ private:
 
     Song& song_;
     ProjectSettings* project_ = nullptr;
-    float progress_ = 0.0f;
+    std::atomic<float> progress_{0.0f}; // read by the progress popup's poll on another thread
     bool projectIsTonaro3_ = false;
     bool lockSampleAndBitRate_ = false;
     bool sampleRateChanged_ = false;

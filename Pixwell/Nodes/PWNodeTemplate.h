@@ -297,7 +297,7 @@ private:
     std::atomic<bool> animateWanted_{true};
     std::atomic<bool> preRenderWanted_{true};
     mutable std::atomic<uint64_t> drawingChanges_{0};
-    uint16_t z_ = 0;
+    std::atomic<uint16_t> z_{0}; // read by the render thread as it sorts
     uint8_t alignment_ = kCentreAlignment;
     platform::CGPoint position_;
     platform::CGSize size_;

@@ -88,7 +88,7 @@ void PresetBrowserActions::showError(const std::string& text, bool delayed, Back
         PopupController::sharedInstance().showPopup(popup, false);
     };
     if (delayed)
-        platform::DispatchQueue::global(platform::QueuePriority::Low).after(platform::Seconds(kErrorDelaySeconds), show);
+        platform::DispatchQueue::main().after(platform::Seconds(kErrorDelaySeconds), show);
     else
         show();
 }

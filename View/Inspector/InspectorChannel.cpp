@@ -57,7 +57,7 @@ void InspectorChannel::setExtended(bool extended) {
     if (extended) {
         channel_->updateLevels();
     } else {
-        platform::DispatchQueue::global().after(platform::Seconds(kResetBarsSeconds), life_.guarded([this] {
+        platform::DispatchQueue::main().after(platform::Seconds(kResetBarsSeconds), life_.guarded([this] {
             if (!this->extended()) channel_->resetLevelBars();
         }));
     }

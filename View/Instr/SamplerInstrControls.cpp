@@ -159,8 +159,8 @@ void SamplerInstrView::saveEnvelopeAsDefault() {
     Sampler::sharedInstance().dispatchSavingInstrument(instr);
     btnSaveDefault_->setState(1);
     PWNode* button = btnSaveDefault_;
-    platform::DispatchQueue::global().after(std::chrono::duration<double>(kSavedFlashSeconds),
-                                            [button] { button->setState(0); });
+    platform::DispatchQueue::main().after(std::chrono::duration<double>(kSavedFlashSeconds),
+                                          [button] { button->setState(0); });
 }
 
 // Sliders

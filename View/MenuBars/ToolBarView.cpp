@@ -864,8 +864,7 @@ void ToolBarView::quantizeBtnTouched() {
     quitDrawAndSelectModes();
     btnQuantize_->setState(kActive);
     updateQuantizeBtnZ();
-    platform::DispatchQueue::global(platform::QueuePriority::Default)
-        .after(platform::Seconds(kFlashSeconds), [this, alive = std::weak_ptr<bool>(alive_)] {
+    platform::DispatchQueue::main().after(platform::Seconds(kFlashSeconds), [this, alive = std::weak_ptr<bool>(alive_)] {
             if (alive.expired() || btnQuantize_->state() != kActive) return;
             btnQuantize_->setState(kNormal);
             updateQuantizeBtnZ();

@@ -197,7 +197,11 @@ TEST(PopupTextfieldView, TheKeyboardTypesIntoTheShownFieldWhoseLabelDrawsTheText
     PopupController popups;
     auto popup = std::make_shared<PopupTextfieldView>(scene.root());
     std::string delivered;
-    popup->setOkTextFieldBlock([&](const std::string& text) { delivered = text; });
+    std::atomic<int> deliveries{0}; // counted after the text is stored, on the block's queue
+    popup->setOkTextFieldBlock([&](const std::string& text) {
+        delivered = text;
+        ++deliveries;
+    });
     popup->setTextfieldPlaceholder("Enter an instrument name");
     using Key = platform::TextField::Key;
     EXPECT_FALSE(platform::TextField::typeIntoEditingField("x")) << "no field edits while the popup is hidden";
@@ -218,8 +222,9 @@ TEST(PopupTextfieldView, TheKeyboardTypesIntoTheShownFieldWhoseLabelDrawsTheText
     EXPECT_TRUE(platform::TextField::pressKeyOfEditingField(Key::Return));
     ASSERT_TRUE(test::waitFor([&] {
         platform::MainLoop::drain();
-        return delivered == "Bass";
+        return deliveries == 1;
     }));
+    EXPECT_EQ(delivered, "Bass");
     EXPECT_FALSE(platform::TextField::typeIntoEditingField("x")) << "Return ended the editing";
 }
 

@@ -15,6 +15,7 @@
 #include "Model/Project/Project.h"
 #include "Model/Project/Song.h"
 #include "Model/Project/SongTrackList.h"
+#include "platform/Dispatch.h"
 #include "tests/support/LoadScale.h"
 
 namespace tonaro::test {
@@ -48,10 +49,11 @@ inline std::vector<std::pair<uint32_t, uint8_t>> noteStarts(MidiRegion& region) 
     return out;
 }
 
-/** Polls for up to two seconds, stretched by the machine's load. */
+/** Polls for up to two seconds, stretched by the machine's load; asks `done` only while no
+    global queue runs a task (a popup applies its tool there). */
 inline bool eventually(const std::function<bool()>& done) {
     const auto until = testing::deadlineIn(2);
-    while (!done()) {
+    while (!(platform::globalQueuesIdleForTesting() && done())) {
         if (std::chrono::steady_clock::now() > until) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }

@@ -562,7 +562,7 @@ TEST_F(TrackListTouches, HoldTimersFireOnTheTouchQueue) {
     platform::Touch t = platformTouch(9, kHeaderW + 96 + 5, kTop + 8);
     auto touch = pixwell.touchHandler().createTouchForUITouch(t);
     began(*touch);
-    bool modeWhileQueueBusy = true;
+    std::atomic<bool> modeWhileQueueBusy{true};
     touchQueue.async([&] {
         std::this_thread::sleep_for(std::chrono::duration<double>(TrackListView::kMarkerHoldSeconds + 0.4));
         modeWhileQueueBusy = view->markerMoveMode();
