@@ -85,8 +85,8 @@ public:
     bool isEditable() const { return isEditable_; }
     void setIsEditable(bool v) { isEditable_ = v; }
     /** Changes not yet written to the file (set by the sampler). */
-    bool saveMe() const { return saveMe_; }
-    void setSaveMe(bool v) { saveMe_ = v; }
+    bool saveMe() const { return saveMe_.load(); }
+    void setSaveMe(bool v) { saveMe_.store(v); }
     /** A write of the instrument file is running. */
     bool saving() const { return saving_.load(std::memory_order_acquire); }
     void setSaving(bool v) { saving_.store(v, std::memory_order_release); }
@@ -221,7 +221,7 @@ private:
     std::shared_ptr<SNAudioUnitExtNode> auNode_;
     bool isSamplerInstr_ = false;
     bool isEditable_ = false;
-    bool saveMe_ = false;
+    std::atomic<bool> saveMe_{false}; // cleared by the background save's loop
     std::atomic<bool> saving_{false}; // set by a background save, read by the views
     mutable std::mutex soundLoadingLock_; // see soundLoadingLock()
     std::vector<std::shared_ptr<Sample>> samples_; // guarded by samplesLock

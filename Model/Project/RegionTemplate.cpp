@@ -27,8 +27,8 @@ std::shared_ptr<RegionTemplate> RegionTemplate::deepCopy() const {
 
 void RegionTemplate::copyBaseFieldsTo(RegionTemplate& copy) const {
     copy.setName(name_, false);
-    copy.setPos(pos_);
-    copy.setLength(length_);
+    copy.setPos(pos());
+    copy.setLength(length());
     copy.setGain(gain_);
     copy.setMute(mute_);
     copy.setSelected(selected_);
@@ -39,14 +39,15 @@ void RegionTemplate::copyBaseFieldsTo(RegionTemplate& copy) const {
 }
 
 int RegionTemplate::compare(const RegionTemplate& o) const {
-    if (pos_ != o.pos_) return pos_ < o.pos_ ? -1 : 1;
-    if (length_ != o.length_) return length_ > o.length_ ? -1 : 1;
+    const uint32_t p = pos(), op = o.pos(), l = length(), ol = o.length();
+    if (p != op) return p < op ? -1 : 1;
+    if (l != ol) return l > ol ? -1 : 1;
     return 0;
 }
 
 std::string RegionTemplate::describeBaseFields() const {
-    return formatText("pos=%u | length=%u | gain=%f | fadein=%u | fadeout=%u | selected=%i | recording=%i", pos_,
-                      length_, double(gain_), attackTicks_, releaseTicks_, int(selected_), int(recording()));
+    return formatText("pos=%u | length=%u | gain=%f | fadein=%u | fadeout=%u | selected=%i | recording=%i", pos(),
+                      length(), double(gain_), attackTicks_, releaseTicks_, int(selected_), int(recording()));
 }
 
 std::string RegionTemplate::description() const {
@@ -60,16 +61,18 @@ void RegionTemplate::setName(std::optional<std::string> name, bool notifyUI) {
 }
 
 void RegionTemplate::setLength(uint32_t length) {
-    if (length < kMaxLength) length_ = length;
+    if (length < kMaxLength) length_.store(length, std::memory_order_relaxed);
 }
 
 void RegionTemplate::clampAttackRelease() {
-    attackTicks_ = std::min(attackTicks_, saturatingDifference(length_, releaseTicks_));
-    releaseTicks_ = std::min(releaseTicks_, saturatingDifference(length_, attackTicks_));
+    const uint32_t l = length();
+    attackTicks_ = std::min(attackTicks_, saturatingDifference(l, releaseTicks_));
+    releaseTicks_ = std::min(releaseTicks_, saturatingDifference(l, attackTicks_));
 }
 
 void RegionTemplate::moveByTicks(int32_t d) {
-    pos_ = uint32_t(int64_t(pos_) + std::max<int64_t>(d, -int64_t(pos_)));
+    const int64_t p = pos();
+    setPos(uint32_t(p + std::max<int64_t>(d, -p)));
 }
 
 } // namespace tonaro

@@ -37,10 +37,10 @@ public:
     void setName(std::optional<std::string> name, bool notifyUI);
 
     /** Start tick. */
-    uint32_t pos() const { return pos_; }
-    void setPos(uint32_t v) { pos_ = v; }
+    uint32_t pos() const { return pos_.load(std::memory_order_relaxed); }
+    void setPos(uint32_t v) { pos_.store(v, std::memory_order_relaxed); }
     /** Ticks. */
-    uint32_t length() const { return length_; }
+    uint32_t length() const { return length_.load(std::memory_order_relaxed); }
     /** Values of kMaxLength or more are ignored. */
     virtual void setLength(uint32_t length);
     /** Limits attack to length - release, then release to length - attack (never below 0). */
@@ -78,8 +78,9 @@ protected:
 
 private:
     std::optional<std::string> name_;
-    uint32_t pos_ = 0;
-    uint32_t length_ = 0;
+    // Edited by the touches while the views lay the region out and the player reads it.
+    std::atomic<uint32_t> pos_{0};
+    std::atomic<uint32_t> length_{0};
     float gain_ = 1.0f;
     bool mute_ = false;
     bool selected_ = false;

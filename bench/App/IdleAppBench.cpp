@@ -24,6 +24,8 @@
 #include "Model/Project/SongTrackList.h"
 #include "Model/Project/SoundLane.h"
 #include "Pixwell/Rendering/PWView.h"
+#include "Pixwell/Rendering/Pixwell.h"
+#include "View/Controllers/ViewController.h"
 #include "bench/App/AppBenchSupport.h"
 #include "platform/Application.h"
 #include "platform/Dispatch.h"
@@ -37,6 +39,8 @@ using namespace tonaro;
 constexpr int kTracks = 128;
 constexpr double kSettleSeconds = 4; // track-list layout, the meters' cool-down
 constexpr double kMeasureSeconds = 10;
+constexpr double kLaunchSeconds = 60;
+constexpr double kQuitSeconds = 30;
 
 using bench::processCpuSeconds;
 using bench::sleepSeconds;
@@ -46,6 +50,16 @@ struct RestFigures {
     double cpuSeconds = 0;
     double seconds = 0;
 };
+
+/** Returns once the app has loaded its start-up project and renders, or after kLaunchSeconds. */
+void waitUntilLaunched(AppDelegate& delegate) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(kLaunchSeconds);
+    while (std::chrono::steady_clock::now() < deadline) {
+        const ViewController* controller = delegate.viewController();
+        if (controller && controller->initialized() && Pixwell::sharedInstance().running()) return;
+        sleepSeconds(0.01);
+    }
+}
 
 /** The app's home of this run, removed before the process ends. */
 std::filesystem::path benchHome;
@@ -60,10 +74,12 @@ RestFigures measureAppAtRest(bool mixerShown, bool inputMonitored) {
         setenv("TONARO_HOME", home, 1);
         benchHome = home;
     }
-    AppDelegate delegate;
+    // Kept to the process's end, as the app keeps it: the render thread and the shutdown's
+    // queued work use the controllers after the run loop returned.
+    auto* delegate = new AppDelegate;
     RestFigures figures;
     std::thread driver([&] {
-        sleepSeconds(2); // the launch and its start-up project
+        waitUntilLaunched(*delegate);
         // As a project load does, off the main thread, whose queue the drawing of the new
         // headers' labels waits for.
         Song& song = Project::sharedInstance().song();
@@ -88,8 +104,11 @@ RestFigures measureAppAtRest(bool mixerShown, bool inputMonitored) {
     });
     char name[] = "tonaro";
     char* argv[] = {name, nullptr};
-    platform::Application::shared().run(1, argv, delegate);
+    platform::Application::shared().run(1, argv, *delegate);
     driver.join();
+    // As the app's main does: the shutdown saves and stops the engine on a queue of its own.
+    if (ViewController* controller = delegate->viewController(); controller && !controller->waitUntilQuit(kQuitSeconds))
+        std::fprintf(stderr, "the shutdown did not finish\n");
     return figures;
 }
 

@@ -25,7 +25,6 @@ class InputDrawing : public test::InputFixture {};
 
 TEST_F(InputDrawing, ThePanelWithBothWheelsAndAPressedKey) {
     ASSERT_TRUE(rig.attachLayer());
-    rig.root.setRunning(true);
     selectMidiTrack(Instrument::kSynth);
     InputView panel(pixwell);
     panel.setVisible(true);
@@ -36,6 +35,7 @@ TEST_F(InputDrawing, ThePanelWithBothWheelsAndAPressedKey) {
     keyboard.drawKey(63, true);      // D#3 down
     panel.drawPitchWheel(0.5f);
     panel.drawModWheel(0.25f);
+    rig.root.setRunning(true); // the render thread draws what the panel was made into
     ASSERT_TRUE(rig.waitTicks(3));
     EXPECT_TRUE(test::matchesGolden(inputPanelRows(rig.readFrame()), "input_panel_keyboard.png", 8));
     panel.rootGroup()->setVisible(false);
@@ -44,7 +44,6 @@ TEST_F(InputDrawing, ThePanelWithBothWheelsAndAPressedKey) {
 
 TEST_F(InputDrawing, DrumPadsWithTheDrumEditorOpen) {
     ASSERT_TRUE(rig.attachLayer());
-    rig.root.setRunning(true);
     auto track = selectMidiTrack(Instrument::kDrumSampler);
     track->setInputType(1);
     InputView panel(pixwell);
@@ -55,6 +54,7 @@ TEST_F(InputDrawing, DrumPadsWithTheDrumEditorOpen) {
     pads.editBtnTouched();
     pads.drumPadEditPopup()->rootGroup()->finishAnimations();
     pads.drawKey(uint8_t(track->getKeyOfDrumPadAtIndex(5)), true);
+    rig.root.setRunning(true); // the render thread draws what the panel was made into
     ASSERT_TRUE(rig.waitTicks(40)); // the list ends its 0.2 s scroll to the pad's key
     EXPECT_TRUE(test::matchesGolden(inputPanelRows(rig.readFrame()), "input_panel_drum_pads.png", 8));
     panel.rootGroup()->setVisible(false);

@@ -69,7 +69,10 @@ Drawn drawDragOf(const std::string& name, const std::string& png) {
     Project::sharedInstance().setSnapTicks(song.ticksPerBeat());
     auto lane = std::make_shared<SoundLane>();
     lane->setTrackNumber(1);
-    song.tracks().push_back(lane);
+    {
+        platform::MonitorGuard lock(song.tracksLock());
+        song.tracks().push_back(lane);
+    }
 
     TrackListView trackList(rig.root);
     trackList.setVisible(true);
