@@ -41,9 +41,10 @@ class TrackTimelineView;
 
 /** The automation editor: the bottom panel that edits one automation lane (a type of a
     target) with a type list, drawing, selection, moves, read and write modes and a value
-    slider. Touch and UI calls come from the touch queue or the main thread;
-    updatePlayhead() and updateValueBar() also from the queue that posts "playheadChanged".
-    Scalars read across threads are atomics; points live in the Automator, which locks them. */
+    slider. The main thread owns it (ViewTemplate): its notices, "playheadChanged" among them,
+    reach it there, and its deferred work runs on the main queue; touches and their timers run
+    on the touch queue. Scalars read across threads are atomics; points live in the Automator,
+    which locks them. */
 class AutomationEditorView : public ViewTemplate, public RulerDelegate {
 public:
     /** Action-list rows. */

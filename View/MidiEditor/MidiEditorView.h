@@ -46,10 +46,11 @@ class SongRulerNode;
 
 /** The piano-roll panel: keyboard, tool buttons and parameter list on the left, ruler,
     note area and a velocity or controller lane on the right, sliding up from the bottom
-    edge. Touch and UI calls come from the touch queue or the main thread; preRender() and
-    updatePianorollInertia() run on the render thread, updatePlayhead() also on the queue
-    that posts "playheadChanged". Scalars the render thread reads are atomics; the region
-    lives in the editor nodes (swapped under their locks). */
+    edge. The main thread owns it (ViewTemplate): its notices, "playheadChanged" among them,
+    reach it there, and its deferred work and gesture steps run on the main queue; touches and
+    their timers run on the touch queue; preRender() and updatePianorollInertia() run on the
+    render thread. Scalars the render thread reads are atomics; the region lives in the editor
+    nodes (swapped under their locks). */
 class MidiEditorView : public ViewTemplate, public RulerDelegate {
 public:
     /** Lower-lane kinds (MIDI event types); 1, the note-off, is never shown. */

@@ -598,7 +598,8 @@ void ChannelView::clippingLightsTouched() {
             monitor.resetClippingForType(lane->inputType(), lane->inputId(), lane->stereo());
         else if (const auto bus = t->bus())
             bus->resetClipping();
-        updateLevels();
+        // The meters are redrawn where the view is owned.
+        platform::DispatchQueue::main().async(life_.guarded([this] { updateLevels(); }));
     }));
 }
 

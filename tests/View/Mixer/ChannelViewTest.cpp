@@ -147,7 +147,7 @@ TEST_F(ChannelStrip, ReadAndWriteButtonsToggleTheTrackMode) {
 TEST_F(ChannelStrip, AFaderDragSetsTheGainByTheLawAndSavesOnceAtTheEnd) {
     track->bus()->setGain(1.0f);
     strip->update();
-    settle();
+    settleWithoutDrawing();
     const double travel = strip->volumeSlider()->size().height;
     dragFader(-0.2 * travel, 5);
     const float expected = ChannelView::kMaxGain * std::pow(0.708f - 0.2f, 4.0f);
@@ -163,7 +163,7 @@ TEST_F(ChannelStrip, DoubleTapReturnsToUnityAndDoesNothingAtUnity) {
     EXPECT_TRUE(savesNow().empty()) << "at unity nothing is saved";
     track->bus()->setGain(0.25f);
     strip->update();
-    settle();
+    settleWithoutDrawing();
     test::SteppedClock clock;
     const platform::CGPoint handle = strip->volumeSlider()->getCenterOfHandle();
     for (int i = 0; i < 2; ++i) {
@@ -215,7 +215,7 @@ TEST_F(ChannelStrip, DraggingTheFaderClearsTheClipLights) {
     const float levels[2] = {0.5f, 0.5f};
     strip->drawLevels(levels, clip);
     ASSERT_TRUE(strip->clippingLight(0)->visible());
-    settle();
+    settleWithoutDrawing();
     dragFader(-20, 2);
     EXPECT_TRUE(test::waitFor([&] { return !strip->clippingLight(0)->visible(); }))
         << "the bus's clipping is reset and the meters redrawn";

@@ -136,6 +136,13 @@ protected:
         }
         ASSERT_TRUE(rig.waitTicks(2));
     }
+    /** settle(), then no more frames: for tests whose fingers and tracks go on changing the
+        nodes, which a frame would read meanwhile. */
+    void settleWithoutDrawing() {
+        settle();
+        rig.root.setRunning(false);
+        rendering = false;
+    }
 
     testing::TempHome home;
     SceneRig rig{{Fingers::kWidth, Fingers::kHeight, 1.0f, 60}};

@@ -36,7 +36,7 @@ protected:
         mixer->rootGroup()->setVisible(false);
     }
     void show() {
-        settle();
+        settleWithoutDrawing();
         mixer->setVisible(true);
         mixer->rootGroup()->finishAnimations();
     }
