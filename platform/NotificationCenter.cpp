@@ -103,7 +103,8 @@ thread_local std::vector<const Observer*> tRunningObservers;
 
 class NotificationCenter::Impl : public std::enable_shared_from_this<NotificationCenter::Impl> {
 public:
-    ObserverId add(const void* owner, const std::string& name, const void* object, Handler handler, bool onMain) {
+    ObserverId add(const void* owner, const std::string& name, const void* object, Handler handler,
+                   bool onMain) {
         std::lock_guard lock(mutex_);
         auto observer = std::make_shared<Observer>();
         observer->id = nextId_++;
@@ -143,8 +144,8 @@ public:
                 deliverTo(*o, n);
             return;
         }
-        const auto onMain = std::stable_partition(snapshot.begin(), snapshot.end(),
-                                                  [](const auto& o) { return !o->onMain; });
+        const auto onMain =
+            std::stable_partition(snapshot.begin(), snapshot.end(), [](const auto& o) { return !o->onMain; });
         for (auto it = snapshot.begin(); it != onMain; ++it)
             deliverTo(**it, n);
         if (onMain == snapshot.end()) return;
@@ -242,7 +243,8 @@ ObserverId NotificationCenter::addMainObserver(const void* owner, const std::str
     return impl_->add(owner, name, object, std::move(handler), true);
 }
 
-ObserverToken NotificationCenter::observeOnMain(const std::string& name, const void* object, Handler handler) {
+ObserverToken NotificationCenter::observeOnMain(const std::string& name, const void* object,
+                                                Handler handler) {
     return ObserverToken(this, addMainObserver(nullptr, name, object, std::move(handler)));
 }
 

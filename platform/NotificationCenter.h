@@ -95,7 +95,8 @@ public:
     /** An observer whose handler runs on the main thread only: at once for a notice posted
         there, otherwise from the main queue, after the notice's other observers, in the order
         of the posts. What the main thread owns (the views) observes so. */
-    ObserverId addMainObserver(const void* owner, const std::string& name, const void* object, Handler handler);
+    ObserverId addMainObserver(const void* owner, const std::string& name, const void* object,
+                               Handler handler);
     /** addMainObserver with an owner-less token that removes it when destroyed. */
     [[nodiscard]] ObserverToken observeOnMain(const std::string& name, const void* object, Handler handler);
 

@@ -46,8 +46,9 @@ int RegionTemplate::compare(const RegionTemplate& o) const {
 }
 
 std::string RegionTemplate::describeBaseFields() const {
-    return formatText("pos=%u | length=%u | gain=%f | fadein=%u | fadeout=%u | selected=%i | recording=%i", pos(),
-                      length(), double(gain_), attackTicks_, releaseTicks_, int(selected_), int(recording()));
+    return formatText("pos=%u | length=%u | gain=%f | fadein=%u | fadeout=%u | selected=%i | recording=%i",
+                      pos(), length(), double(gain_), attackTicks_, releaseTicks_, int(selected_),
+                      int(recording()));
 }
 
 std::string RegionTemplate::description() const {

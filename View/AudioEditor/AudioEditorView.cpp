@@ -239,8 +239,8 @@ void AudioEditorView::initActionList() {
 void AudioEditorView::observeNotifications() {
     auto& center = platform::NotificationCenter::defaultCenter();
     const auto on = [&](const char* name, std::function<void()> handler) {
-        observers_.push_back(
-            center.observeOnMain(name, nullptr, [handler = std::move(handler)](const platform::Notification&) { handler(); }));
+        observers_.push_back(center.observeOnMain(
+            name, nullptr, [handler = std::move(handler)](const platform::Notification&) { handler(); }));
     };
     on("audioEditorPlayheadChanged", [this] { updatePlayhead(); });
     on("trackContentChanged", [this] { updateInertia(); });

@@ -52,7 +52,7 @@ EffectAUView::EffectAUView(Pixwell& pixwell, PWNodeGroup* parent, uint16_t z, pl
         center.observeOnMain("forceAUXEffectUpdate", nullptr, [this](const auto&) { forceUpdate(); }));
     observers_.push_back(
         center.observeOnMain("SNAudioUnitExtConnected", nullptr,
-                       [this](const platform::Notification& n) { SNAudioUnitExtConnected(n); }));
+                             [this](const platform::Notification& n) { SNAudioUnitExtConnected(n); }));
     // The overlay lies over the scene, which did not change: the frame presents only the overlay's change.
     pictureObserver_ = overlay_.host().addPictureObserver(
         [&thread = pixwell_.renderThread()] { thread.requireRenderingOfCountedChange(); });

@@ -139,9 +139,11 @@ EffectChannelStripView::EffectChannelStripView(Pixwell& pixwell, PWNodeGroup* pa
         }
     }
     platform::NotificationCenter& center = platform::NotificationCenter::defaultCenter();
-    observers_.push_back(center.observeOnMain("levelMetering", nullptr, [this](const auto&) { updateLevels(); }));
+    observers_.push_back(
+        center.observeOnMain("levelMetering", nullptr, [this](const auto&) { updateLevels(); }));
     for (const char* name : {"levelCooldown", "levelCooldownEnds"})
-        observers_.push_back(center.observeOnMain(name, nullptr, [this](const auto&) { levelCooldownEnds(); }));
+        observers_.push_back(
+            center.observeOnMain(name, nullptr, [this](const auto&) { levelCooldownEnds(); }));
 }
 
 EffectChannelStripView::~EffectChannelStripView() {

@@ -47,8 +47,10 @@ void EffectDynamicsView::addMeters(const MeterLayout& layout) {
     redBarEntry_ = layout.redBarEntry;
 
     platform::NotificationCenter& center = platform::NotificationCenter::defaultCenter();
-    observers_.push_back(center.observeOnMain("levelMetering", nullptr, [this](const auto&) { updateLevels(); }));
-    observers_.push_back(center.observeOnMain("levelCooldown", nullptr, [this](const auto&) { levelCooldown(); }));
+    observers_.push_back(
+        center.observeOnMain("levelMetering", nullptr, [this](const auto&) { updateLevels(); }));
+    observers_.push_back(
+        center.observeOnMain("levelCooldown", nullptr, [this](const auto&) { levelCooldown(); }));
     observers_.push_back(
         center.observeOnMain("levelCooldownEnds", nullptr, [this](const auto&) { levelCooldownEnds(); }));
 }

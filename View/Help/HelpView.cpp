@@ -113,8 +113,8 @@ HelpView::HelpView(Pixwell& pixwell, fs::path helpFolder) : ViewTemplate(pixwell
     hint_->setText(platform::L("The help pages open in the web browser."));
     auto& center = platform::NotificationCenter::defaultCenter();
     const auto on = [&](const char* name, void (HelpView::*action)()) {
-        observers_.push_back(
-            center.observeOnMain(name, nullptr, [this, action](const platform::Notification&) { (this->*action)(); }));
+        observers_.push_back(center.observeOnMain(
+            name, nullptr, [this, action](const platform::Notification&) { (this->*action)(); }));
     };
     on("toggleHelp", &HelpView::toggle);
     on("closeHelp", &HelpView::close);

@@ -69,7 +69,8 @@ InspectorAutomation::InspectorAutomation(Pixwell& pixwell, PWNodeGroup* parent, 
     setHeaderIcon("icon_automation");
     auto& center = platform::NotificationCenter::defaultCenter();
     changedObserver_ = center.observeOnMain("automationChanged", nullptr, [this](const auto&) { update(); });
-    recordedObserver_ = center.observeOnMain("automationRecorded", nullptr, [this](const auto&) { update(); });
+    recordedObserver_ =
+        center.observeOnMain("automationRecorded", nullptr, [this](const auto&) { update(); });
 }
 
 InspectorAutomation::~InspectorAutomation() {

@@ -34,7 +34,8 @@ InspectorChannel::InspectorChannel(Pixwell& pixwell, PWNodeGroup* parent, uint16
     auto& center = platform::NotificationCenter::defaultCenter();
     for (const char* name : {"trackVolumePanChanged", "trackColorChanged", "instrChanged", "trackMuteSoloChanged",
                              "trackArmedChanged", "trackNameChanged", "trackIOChanged"})
-        observers_.push_back(center.observeOnMain(name, nullptr, [this](const platform::Notification&) { update(); }));
+        observers_.push_back(
+            center.observeOnMain(name, nullptr, [this](const platform::Notification&) { update(); }));
 }
 
 InspectorChannel::~InspectorChannel() {

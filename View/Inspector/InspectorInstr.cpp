@@ -80,7 +80,8 @@ InspectorInstr::InspectorInstr(Pixwell& pixwell, PWNodeGroup* parent, uint16_t z
     noneIcon_ = pixwell.textureManager().addTextureNamed("instr_icon_none");
     auto& center = platform::NotificationCenter::defaultCenter();
     for (const char* name : {"synthelleParamChanged", "trackInstrParamChanged", "instrChanged"})
-        observers_.push_back(center.observeOnMain(name, nullptr, [this](const platform::Notification&) { update(); }));
+        observers_.push_back(
+            center.observeOnMain(name, nullptr, [this](const platform::Notification&) { update(); }));
 }
 
 InspectorInstr::~InspectorInstr() {

@@ -94,9 +94,10 @@ InspectorRouting::InspectorRouting(Pixwell& pixwell, PWNodeGroup* parent, uint16
 
     auto& center = platform::NotificationCenter::defaultCenter();
     observers_.push_back(center.observeOnMain("trackIOChanged", nullptr, [this](const auto&) { update(); }));
-    observers_.push_back(center.observeOnMain("SNInterAppConnecting", nullptr, [this](const platform::Notification& n) {
-        interAppConnecting(n.userInfo.object<SNInterAppNode>("node"));
-    }));
+    observers_.push_back(
+        center.observeOnMain("SNInterAppConnecting", nullptr, [this](const platform::Notification& n) {
+            interAppConnecting(n.userInfo.object<SNInterAppNode>("node"));
+        }));
     for (const char* ended : {"SNInterAppConnected", "SNInterAppConnectionFailed"})
         observers_.push_back(center.observeOnMain(ended, nullptr, [this](const platform::Notification& n) {
             interAppConnectingEnded(n.userInfo.object<SNInterAppNode>("node"));

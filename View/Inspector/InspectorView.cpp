@@ -208,8 +208,8 @@ void InspectorView::observe() {
         observers_.push_back(center.observeOnMain(name, nullptr, [this](const auto&) { updateTrack(); }));
     for (const char* name : {"automationChanged", "automationRecorded"})
         observers_.push_back(center.observeOnMain(name, nullptr, [this](const auto&) { layoutSections(); }));
-    observers_.push_back(
-        center.observeOnMain("toggleMidiEffectView", nullptr, [this](const auto&) { scrollToMidiEffects(); }));
+    observers_.push_back(center.observeOnMain("toggleMidiEffectView", nullptr,
+                                              [this](const auto&) { scrollToMidiEffects(); }));
 }
 
 // Layout

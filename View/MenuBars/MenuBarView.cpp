@@ -175,7 +175,7 @@ void MenuBarView::observeNotifications() {
     platform::NotificationCenter& center = platform::NotificationCenter::defaultCenter();
     auto on = [&](const char* name, void (MenuBarView::*handler)()) {
         center.addMainObserver(this, name, nullptr,
-                           [this, handler](const platform::Notification&) { (this->*handler)(); });
+                               [this, handler](const platform::Notification&) { (this->*handler)(); });
     };
     on("closeBottomView", &MenuBarView::closeBottomView);
     on("closeTrovary", &MenuBarView::closeTrovary);

@@ -207,7 +207,7 @@ void ToolBarView::observeNotifications() {
     platform::NotificationCenter& center = platform::NotificationCenter::defaultCenter();
     auto on = [&](const char* name, void (ToolBarView::*handler)()) {
         center.addMainObserver(this, name, nullptr,
-                           [this, handler](const platform::Notification&) { (this->*handler)(); });
+                               [this, handler](const platform::Notification&) { (this->*handler)(); });
     };
     for (const char* name :
          {"toggleMidiEditor", "toggleAudioEditor", "trackListModeChanged", "midiEditorModeChanged",
@@ -864,11 +864,12 @@ void ToolBarView::quantizeBtnTouched() {
     quitDrawAndSelectModes();
     btnQuantize_->setState(kActive);
     updateQuantizeBtnZ();
-    platform::DispatchQueue::main().after(platform::Seconds(kFlashSeconds), [this, alive = std::weak_ptr<bool>(alive_)] {
-            if (alive.expired() || btnQuantize_->state() != kActive) return;
-            btnQuantize_->setState(kNormal);
-            updateQuantizeBtnZ();
-        });
+    platform::DispatchQueue::main().after(platform::Seconds(kFlashSeconds),
+                                          [this, alive = std::weak_ptr<bool>(alive_)] {
+                                              if (alive.expired() || btnQuantize_->state() != kActive) return;
+                                              btnQuantize_->setState(kNormal);
+                                              updateQuantizeBtnZ();
+                                          });
     if (isPopupShown(quantizePopup_)) PopupController::sharedInstance().closePopup(quantizePopup_);
     loadQuantizeTargets();
     quantizePopup_->apply();

@@ -77,7 +77,8 @@ ChannelView::ChannelView(Pixwell& pixwell, PWNodeGroup* parent, uint16_t z)
     ViewTemplate::setVisible(true);
     build();
     auto& center = platform::NotificationCenter::defaultCenter();
-    automationObserver_ = center.observeOnMain("automationChanged", nullptr, [this](const auto&) { update(); });
+    automationObserver_ =
+        center.observeOnMain("automationChanged", nullptr, [this](const auto&) { update(); });
     levelObserver_ = center.observeOnMain("levelMetering", nullptr, [this](const auto&) { updateLevels(); });
     hideInsertsObserver_ =
         center.observeOnMain("hideMixerInsertsView", nullptr, [this](const auto&) { hideInsertsPopup(); });

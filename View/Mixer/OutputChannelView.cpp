@@ -57,8 +57,8 @@ OutputChannelView::OutputChannelView(Pixwell& pixwell, PWNodeGroup* parent, uint
     btnMetronome_->setSize(GuiConstants::sharedInstance().getSize(kMetronomeEntry));
     setShowEffectBtn(true);
     update();
-    busObserver_ = platform::NotificationCenter::defaultCenter().observeOnMain("outputBusChanged", nullptr,
-                                                                         [this](const auto&) { update(); });
+    busObserver_ = platform::NotificationCenter::defaultCenter().observeOnMain(
+        "outputBusChanged", nullptr, [this](const auto&) { update(); });
 }
 
 OutputChannelView::~OutputChannelView() {

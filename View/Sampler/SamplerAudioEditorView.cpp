@@ -309,8 +309,8 @@ void SamplerAudioEditorView::buildButtons() {
 void SamplerAudioEditorView::observe() {
     auto& center = platform::NotificationCenter::defaultCenter();
     const auto on = [&](const char* name, std::function<void()> handler) {
-        observers_.push_back(
-            center.observeOnMain(name, nullptr, [handler = std::move(handler)](const platform::Notification&) { handler(); }));
+        observers_.push_back(center.observeOnMain(
+            name, nullptr, [handler = std::move(handler)](const platform::Notification&) { handler(); }));
     };
     on("samplerInstrChanged", [this] { instrChanged(); });
     on("samplerInstrSaved", [this] { updateUnRedoBtns(); });

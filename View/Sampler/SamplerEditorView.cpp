@@ -71,8 +71,8 @@ SamplerEditorView::SamplerEditorView(Pixwell& pixwell, Sampler& sampler)
     setFrame({{0, 0}, {screen.width, screen.height - GuiConstants::sharedInstance().getSize(kMenuBarEntry).height}});
     auto& center = platform::NotificationCenter::defaultCenter();
     const auto on = [&](const char* name, std::function<void()> handler) {
-        observers_.push_back(
-            center.observeOnMain(name, nullptr, [handler = std::move(handler)](const platform::Notification&) { handler(); }));
+        observers_.push_back(center.observeOnMain(
+            name, nullptr, [handler = std::move(handler)](const platform::Notification&) { handler(); }));
     };
     on("toggleSamplerEditor", [this] { toggle(); });
     on("closeSamplerEditor", [this] { close(); });

@@ -228,9 +228,8 @@ SetupTileView* SetupView::tile(int page, const std::string& title) const {
 void SetupView::observe() {
     auto& center = platform::NotificationCenter::defaultCenter();
     const auto on = [&](const char* name, void (SetupView::*action)()) {
-        observers_.push_back(center.observeOnMain(name, nullptr, [this, action](const platform::Notification&) {
-            (this->*action)();
-        }));
+        observers_.push_back(center.observeOnMain(
+            name, nullptr, [this, action](const platform::Notification&) { (this->*action)(); }));
     };
     on("toggleSetup", &SetupView::toggle);
     on("settingChanged", &SetupView::update);

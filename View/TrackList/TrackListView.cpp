@@ -338,7 +338,8 @@ void TrackListView::buildTrackButtons() {
 void TrackListView::observeEvents() {
     auto& center = platform::NotificationCenter::defaultCenter();
     const auto on = [&](const char* name, void (TrackListView::*handler)()) {
-        observers_.push_back(center.observeOnMain(name, nullptr, [this, handler](const auto&) { (this->*handler)(); }));
+        observers_.push_back(
+            center.observeOnMain(name, nullptr, [this, handler](const auto&) { (this->*handler)(); }));
     };
     for (const char* name : {"trackSelected", "trackListChanged", "trackColorChanged", "instrChanged",
                              "trackMuteSoloChanged", "trackArmedChanged", "trackNameChanged", "trackIOChanged"})

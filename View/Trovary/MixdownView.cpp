@@ -91,9 +91,10 @@ MixdownView::MixdownView(Pixwell& pixwell, PWNodeGroup* parent, uint16_t z, Serv
     progressBar_->setColor(PWColor::colorWithHex(kMixdownProgressColor));
     progressBar_->setVisible(false);
     platform::NotificationCenter& center = platform::NotificationCenter::defaultCenter();
-    observers_.push_back(center.observeOnMain("mixdownChanged", nullptr, [this](const platform::Notification&) { update(); }));
     observers_.push_back(
-        center.observeOnMain("mixdownError", nullptr, [this](const platform::Notification&) { showErrorPopup(); }));
+        center.observeOnMain("mixdownChanged", nullptr, [this](const platform::Notification&) { update(); }));
+    observers_.push_back(center.observeOnMain("mixdownError", nullptr,
+                                              [this](const platform::Notification&) { showErrorPopup(); }));
 }
 
 MixdownView::~MixdownView() {

@@ -107,7 +107,8 @@ RestFigures measureAppAtRest(bool mixerShown, bool inputMonitored) {
     platform::Application::shared().run(1, argv, *delegate);
     driver.join();
     // As the app's main does: the shutdown saves and stops the engine on a queue of its own.
-    if (ViewController* controller = delegate->viewController(); controller && !controller->waitUntilQuit(kQuitSeconds))
+    if (ViewController* controller = delegate->viewController();
+        controller && !controller->waitUntilQuit(kQuitSeconds))
         std::fprintf(stderr, "the shutdown did not finish\n");
     return figures;
 }

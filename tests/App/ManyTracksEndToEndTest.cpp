@@ -38,7 +38,8 @@ public:
     explicit ManyTracksScript(AppDelegate& delegate) : delegate_(delegate) {}
 
     std::string run() {
-        if (!test::waitUntil([this] { return loaded(); }, kLoadTimeoutSeconds)) return "the app did not finish loading";
+        if (!test::waitUntil([this] { return loaded(); }, kLoadTimeoutSeconds))
+            return "the app did not finish loading";
         Song& song = Project::sharedInstance().song();
         const platform::Drawable* layer = PWView::sharedInstance().layer();
         const uint64_t presentedBefore = layer ? layer->presentCount() : 0;
@@ -47,7 +48,8 @@ public:
         std::string rows;
         if (!test::waitUntil([&] { return (rows = rowsOutOfPlace()).empty(); }, kRowsTimeoutSeconds))
             return "the track list's rows did not follow the song: " + rows;
-        if (!layer || layer->presentCount() == presentedBefore) return "no frame was drawn while the tracks came";
+        if (!layer || layer->presentCount() == presentedBefore)
+            return "no frame was drawn while the tracks came";
         return {};
     }
 
@@ -78,7 +80,8 @@ private:
                     wrong = "row " + std::to_string(k + 1) + " shows another track";
                 else if (k > 0 && frame.origin.y != headers[size_t(k - 1)]->rootGroup()->frame().origin.y -
                                                         frame.size.height)
-                    wrong = "the header of row " + std::to_string(k + 1) + " is not a row below the one above";
+                    wrong =
+                        "the header of row " + std::to_string(k + 1) + " is not a row below the one above";
             }
         });
         return wrong;
@@ -90,7 +93,8 @@ private:
 TEST(ManyTracksEndToEnd, TracksAddedOffTheMainThreadWhileTheGuiDrawsEachGetTheirRowAndHeader) {
     testing::TempHome home;
     EXPECT_EXIT(test::runHeadlessApp(
-                    "many tracks script", [](AppDelegate& delegate) { return ManyTracksScript(delegate).run(); },
+                    "many tracks script",
+                    [](AppDelegate& delegate) { return ManyTracksScript(delegate).run(); },
                     kQuitTimeoutSeconds),
                 ::testing::ExitedWithCode(0), "");
 }

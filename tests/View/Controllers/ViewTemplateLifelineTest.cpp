@@ -24,7 +24,8 @@ struct Steps {
 /** A view whose destruction begins as the track list's, MIDI and automation editors' do. */
 class DeferringView final : public ViewTemplate {
 public:
-    DeferringView(Pixwell& pixwell, std::shared_ptr<Steps> steps) : ViewTemplate(pixwell), steps_(std::move(steps)) {}
+    DeferringView(Pixwell& pixwell, std::shared_ptr<Steps> steps)
+        : ViewTemplate(pixwell), steps_(std::move(steps)) {}
     ~DeferringView() override {
         endDeferredTasks();
         steps_->viewGone = ++steps_->clock;
@@ -47,14 +48,17 @@ TEST(ViewLifeline, ATaskThatTookTheLifelineBeforeTheDestructionDoesNotRunAfterIt
         std::atomic<bool> holding{false}, release{false}, secondStarted{false};
         std::thread first(view->whileAlive([&] {
             holding = true;
-            while (!release.load()) std::this_thread::yield();
+            while (!release.load())
+                std::this_thread::yield();
         }));
-        while (!holding.load()) std::this_thread::yield();
+        while (!holding.load())
+            std::this_thread::yield();
         std::thread second([&, task = view->whileAlive([steps] { steps->taskRan = ++steps->clock; })] {
             secondStarted = true;
             task();
         });
-        while (!secondStarted.load()) std::this_thread::yield();
+        while (!secondStarted.load())
+            std::this_thread::yield();
         std::thread destruction([view] { delete view; });
         release = true;
         first.join();

@@ -54,7 +54,7 @@ TEST_F(InputDrawing, DrumPadsWithTheDrumEditorOpen) {
     pads.editBtnTouched();
     pads.drumPadEditPopup()->rootGroup()->finishAnimations();
     pads.drawKey(uint8_t(track->getKeyOfDrumPadAtIndex(5)), true);
-    rig.root.setRunning(true); // the render thread draws what the panel was made into
+    rig.root.setRunning(true);      // the render thread draws what the panel was made into
     ASSERT_TRUE(rig.waitTicks(40)); // the list ends its 0.2 s scroll to the pad's key
     EXPECT_TRUE(test::matchesGolden(inputPanelRows(rig.readFrame()), "input_panel_drum_pads.png", 8));
     panel.rootGroup()->setVisible(false);
