@@ -11,6 +11,7 @@
 #include "View/Inspector/InspectorColor.h"
 #include "View/Inspector/InspectorNotepad.h"
 #include "View/Mixer/ChannelView.h"
+#include "platform/RunLoop.h"
 #include "tests/View/Inspector/InspectorTestSupport.h"
 
 namespace tonaro {
@@ -54,8 +55,10 @@ TEST_F(InspectorChannelSection, EachOpeningAndClosingAsksForTheMeteringRequireme
 TEST_F(InspectorChannelSection, TheBarsAreEmptiedOnlyIfTheSectionIsStillClosed) {
     PWNode& bar = *section->channel().levelBar(0);
     const auto lit = [&] { bar.setSize({bar.size().width, 40}); };
+    // The reset is due on the main queue, which the wait serves.
     const auto waitPastReset = [] {
-        std::this_thread::sleep_for(std::chrono::duration<double>(InspectorChannel::kResetBarsSeconds + 0.15));
+        platform::RunLoop::main().runUntil([] { return false; },
+                                           platform::Seconds(InspectorChannel::kResetBarsSeconds + 0.15));
     };
     section->setExtended(false);
     section->setExtended(true); // refreshes the meters at once

@@ -18,6 +18,7 @@
 #include "View/TrackList/SelectionRectNode.h"
 #include "View/TrackList/SongRulerNode.h"
 #include "tests/View/MidiEditor/MidiEditorViewTestSupport.h"
+#include "tests/support/QueuedWork.h"
 
 namespace tonaro {
 namespace {
@@ -109,8 +110,8 @@ struct TouchRig : EditorRig {
         return Project::sharedInstance().undoManager().getDescriptionForNextUndo().value_or("");
     }
     MidiNote& noteAt(size_t i) { return *shown->notes()[i]; }
-    /** Waits for the work the gestures hand to the default global queue. */
-    static void settle() { std::this_thread::sleep_for(milliseconds(80)); }
+    /** Waits for the steps the gestures hand to the main queue. */
+    static void settle() { EXPECT_TRUE(testing::deliverQueuedWork()); }
 
     std::shared_ptr<MidiRegion> shown;
     uint64_t lastFinger = 0;

@@ -22,6 +22,7 @@
 #include "platform/Application.h"
 #include "platform/GLContext.h"
 #include "platform/RunLoop.h"
+#include "platform/Dispatch.h"
 #include "platform/Window.h"
 #include "tests/Pixwell/Rendering/SceneTestSupport.h"
 #include "tests/support/Shell.h"
@@ -81,6 +82,8 @@ std::string typeIntoThePopupInAWindow() {
 
     testing::runCommand("xdotool key Return 2>/dev/null");
     if (!pumpUntil([&] { return delivered.load(); })) return "Return did not confirm the name";
+    // The confirmation runs on a global queue and lets go of the popup there: before the root goes.
+    if (!pumpUntil([] { return platform::globalQueuesIdleForTesting(); })) return "the confirmation did not end";
     return {};
 }
 
