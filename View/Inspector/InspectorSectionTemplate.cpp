@@ -1,3 +1,5 @@
+#include <cstdio>
+#include "platform/Dispatch.h"
 #include "View/Inspector/InspectorSectionTemplate.h"
 
 #include <algorithm>
@@ -41,7 +43,9 @@ InspectorSectionTemplate::InspectorSectionTemplate(Pixwell& pixwell, PWNodeGroup
     build();
     setVisible(true);
     extendedObserver_ = platform::NotificationCenter::defaultCenter().observeOnMain(
-        kExtendedNotice, nullptr, [this](const platform::Notification&) { close(); });
+        kExtendedNotice, nullptr, [this](const platform::Notification& n) {
+            if (n.object != this) close(); // the section that opened is open when a late notice comes
+        });
 }
 
 InspectorSectionTemplate::~InspectorSectionTemplate() {
@@ -145,10 +149,11 @@ void InspectorSectionTemplate::close() {
 }
 
 void InspectorSectionTemplate::setExtended(bool extended) {
+    std::fprintf(stderr, "DBG setExtended %p %d (was %d) main=%d\n", (void*)this, int(extended), int(extended_), int(platform::isMainThread()));
     if (extended == extended_) return;
     if (extended) {
-        // Every other open section closes; this one's own close() finds it still closed.
-        platform::NotificationCenter::defaultCenter().post(kExtendedNotice);
+        // Every other open section closes.
+        platform::NotificationCenter::defaultCenter().post(kExtendedNotice, this);
         extended_ = true;
         headerBg_->setColor(PWColor::colorWithHex(kOpenHeaderColor));
     } else {

@@ -16,6 +16,7 @@
 #include "View/Popup/PopupProgressView.h"
 #include "View/Popup/PopupTextfieldView.h"
 #include "platform/TextInput.h"
+#include "tests/Pixwell/Rendering/SceneTestSupport.h"
 #include "tests/View/Trovary/TrovaryTestSupport.h"
 
 namespace tonaro {
@@ -218,8 +219,8 @@ TEST(TrovaryFileActions, RestoreSendsEachKindHomeAndEmptyingAsksFirst) {
     rig.lastShown()->okBlock()();
     EXPECT_EQ(filesIn(trash), 0u);
     EXPECT_EQ(trovary.fileList().getRowCount(), 0u);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300)); // the button's flash ends
-    EXPECT_EQ(trovary.btnEmpty()->state(), TrovaryView::kBtnDisabled);
+    // The button's flash ends on the main queue.
+    EXPECT_TRUE(test::waitFor([&] { return trovary.btnEmpty()->state() == TrovaryView::kBtnDisabled; }));
 }
 
 TEST(TrovaryFileActions, RenameKeepsTheExtensionRefusesATakenNameAndLeavesFactoryAndTrashFilesAlone) {
