@@ -1,5 +1,3 @@
-#include <cstdio>
-#include "platform/Dispatch.h"
 #include "View/Inspector/InspectorSectionTemplate.h"
 
 #include <algorithm>
@@ -149,7 +147,6 @@ void InspectorSectionTemplate::close() {
 }
 
 void InspectorSectionTemplate::setExtended(bool extended) {
-    std::fprintf(stderr, "DBG setExtended %p %d (was %d) main=%d\n", (void*)this, int(extended), int(extended_), int(platform::isMainThread()));
     if (extended == extended_) return;
     if (extended) {
         // Every other open section closes.
