@@ -40,6 +40,7 @@
 #include "View/TrackList/SongRulerNode.h"
 #include "View/TrackList/TrackListView.h"
 #include "View/Trovary/TrovaryView.h"
+#include "platform/Dispatch.h"
 
 namespace tonaro {
 
@@ -434,6 +435,18 @@ void GuiController::deliver(ViewTemplate& view, Phase phase, const PWTouch& touc
 }
 
 void GuiController::touchBegan(const PWTouch& touch) {
+    platform::runOnMainWithoutDeadlocking([&] { routeBegan(touch); });
+}
+
+void GuiController::touchMoved(const PWTouch& touch) {
+    platform::runOnMainWithoutDeadlocking([&] { routeMoved(touch); });
+}
+
+void GuiController::touchEnded(const PWTouch& touch) {
+    platform::runOnMainWithoutDeadlocking([&] { routeEnded(touch); });
+}
+
+void GuiController::routeBegan(const PWTouch& touch) {
     if (routeToPopup(Phase::Began, touch) || routeToExclusiveView(Phase::Began, touch)) return;
     ViewTemplate* receiver = nullptr;
     for (ViewTemplate* view : touchableViews_) {
@@ -450,7 +463,7 @@ void GuiController::touchBegan(const PWTouch& touch) {
         views_.trackListView->closeAddTrackPanel();
 }
 
-void GuiController::touchMoved(const PWTouch& touch) {
+void GuiController::routeMoved(const PWTouch& touch) {
     if (routeToPopup(Phase::Moved, touch) || routeToExclusiveView(Phase::Moved, touch)) return;
     for (ViewTemplate* view : touchableViews_) {
         if (view->visible() && view->isTouchedBy(touch)) {
@@ -460,7 +473,7 @@ void GuiController::touchMoved(const PWTouch& touch) {
     }
 }
 
-void GuiController::touchEnded(const PWTouch& touch) {
+void GuiController::routeEnded(const PWTouch& touch) {
     if (routeToPopup(Phase::Ended, touch) || routeToExclusiveView(Phase::Ended, touch)) return;
     // A view hidden during the gesture still sees it end.
     for (ViewTemplate* view : touchableViews_) {

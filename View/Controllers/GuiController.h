@@ -37,7 +37,8 @@ class ViewTemplate;
 /** Owns the top-level views, routes every touch to the popup or view that must receive
     it, lays out the menu bar and the arrange view, and once per frame drives what needs a
     steady clock (layout while views animate, level metering). preRender runs on the
-    render thread; the touch operations on the root view controller's touch queue. */
+    render thread; the touches come from the root view controller's touch queue and are
+    routed on the main thread. */
 class GuiController final : public PWDelegate {
 public:
     /** The top-level views; a view that is not there is null. */
@@ -94,7 +95,9 @@ public:
     /** Places the menu bar and the arrange view; also on "updateScreenLayout". */
     void updateLayout();
 
-    // Touch queue
+    // Touch queue: each touch is routed on the main thread, which owns the views, while the
+    // queue waits, so touches keep their order with each other and with the main queue's work
+    // (typing that came before them, notices their handlers post).
 
     void touchBegan(const PWTouch& touch);
     void touchMoved(const PWTouch& touch);
@@ -167,6 +170,10 @@ private:
     /** Popup steps of the routing: true when the touch went to the front popup. */
     bool routeToPopup(Phase phase, const PWTouch& touch);
     void deliver(ViewTemplate& view, Phase phase, const PWTouch& touch);
+    /** Main thread. The routing of each phase. */
+    void routeBegan(const PWTouch& touch);
+    void routeMoved(const PWTouch& touch);
+    void routeEnded(const PWTouch& touch);
     void levelMetering();
     void postLevels(bool cooldown);
     /** A touch elsewhere closes an insert panel of the mixer that is not in use. */

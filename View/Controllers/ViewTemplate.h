@@ -18,14 +18,14 @@ class PWTouch;
 /** The base of every top-level view: one group of scene-graph nodes at the view's depth,
     its visibility and frame, and the touches it holds.
 
-    Threads: the main thread owns a view. It lays the view out, and the view's notices reach
-    it there (NotificationCenter::observeOnMain, at once for a notice posted on the main thread,
-    else through the main queue); the view's deferred work runs on the main queue
-    (afterOnMain). Touches arrive on the touch queue, in their order, with the hold timers
-    that must keep their place among them; a touch handler shows its own changes at once
-    instead of waiting for the notice they post. The render thread draws the nodes, steps
-    their animations and, while a panel slides, the layout that follows it
-    (GuiController::preRender). */
+    Threads: the main thread owns a view. It lays the view out; the view's notices reach it
+    there (NotificationCenter::observeOnMain: at once for a notice posted on the main thread,
+    else through the main queue) and its deferred work runs on the main queue (afterOnMain).
+    Touches come in on the touch queue, which hands each to the main thread and waits for it
+    (GuiController); the hold timers that keep their place among the touches fire on the
+    touch queue. A touch handler shows what it changed at once rather than through its
+    notices. The render thread draws the nodes, steps their animations and, while a panel
+    slides, the layout that follows it (GuiController::preRender). */
 class ViewTemplate {
 public:
     /** Seconds a view released while its group animates keeps the group on screen. */

@@ -6,7 +6,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <memory>
 #include <thread>
 
 #include "Model/ViewModels/Settings.h"
@@ -23,6 +25,7 @@
 #include "platform/UserDefaults.h"
 #include "tests/View/Controllers/RecordingAppServices.h"
 #include "tests/View/Controllers/RoutingDoubles.h"
+#include "tests/support/LoadScale.h"
 #include "tests/support/TempHome.h"
 
 namespace tonaro {
@@ -250,8 +253,12 @@ struct TouchRig {
         t.view = &view;
         return t;
     }
+    /** The events once the touch queue ran what came before; the main loop turns meanwhile, as
+        the queue hands each touch to the main thread. */
     std::vector<std::string> settledEvents() {
-        start.controller.touchQueue().sync([] {});
+        auto passed = std::make_shared<std::atomic<bool>>(false);
+        start.controller.touchQueue().async([passed] { *passed = true; });
+        EXPECT_TRUE(platform::RunLoop::main().runUntil([&] { return passed->load(); }, testing::scaledSeconds(10)));
         return log.events();
     }
 };
