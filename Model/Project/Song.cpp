@@ -445,29 +445,33 @@ void Song::clear() {
     Sonnery& root = Sonnery::sharedInstance();
     root.player().stopSourcesWithTrackId(kAnyId, kAnyId, kAnyId, kAnyId, SNPlayer::kUrgencyRemove);
     bool synthCleared = false;
+    TrackList gone;
     {
         MonitorGuard lock(tracksLock_);
-        for (const auto& t : tracks_) {
-            if (dynamic_cast<SoundLane*>(t.get())) {
-                MonitorGuard regionsLock(t->regionsLock());
-                for (const auto& region : t->regions())
-                    if (auto* audio = dynamic_cast<AudioRegion*>(region.get()); audio && audio->sound()) {
-                        audio->sound()->clearWaveformCache();
-                        audio->sound()->deleteAllCaches();
-                    }
-            }
-            if (t->bus()) root.removeBus(t->bus().get());
-            t->setBus(nullptr);
-            if (auto* midi = dynamic_cast<MidiTrack*>(t.get())) {
-                synthCleared |= midi->instr() && midi->instr()->type() == Instrument::kSynth;
-                midi->setInstr(nullptr, true);
-                midi->deleteAllMidiEffects();
-            }
-        }
+        gone.swap(tracks_);
         setSelectedTrack(nullptr);
         setSelectedMidiTrack(nullptr);
-        tracks_.clear();
     }
+    // Taken apart outside the lock: an insert's or instrument's teardown may wait for the main
+    // thread, whose views take the lock.
+    for (const auto& t : gone) {
+        if (dynamic_cast<SoundLane*>(t.get())) {
+            MonitorGuard regionsLock(t->regionsLock());
+            for (const auto& region : t->regions())
+                if (auto* audio = dynamic_cast<AudioRegion*>(region.get()); audio && audio->sound()) {
+                    audio->sound()->clearWaveformCache();
+                    audio->sound()->deleteAllCaches();
+                }
+        }
+        if (t->bus()) root.removeBus(t->bus().get());
+        t->setBus(nullptr);
+        if (auto* midi = dynamic_cast<MidiTrack*>(t.get())) {
+            synthCleared |= midi->instr() && midi->instr()->type() == Instrument::kSynth;
+            midi->setInstr(nullptr, true);
+            midi->deleteAllMidiEffects();
+        }
+    }
+    gone.clear();
     if (synthCleared) letReleasedSynthsDieAway(root);
     setCursor(0);
     setLength(ticksPerBar());

@@ -28,6 +28,7 @@
 #include "View/Controllers/ViewController.h"
 #include "View/Sampler/SamplerEditorView.h"
 #include "View/Sampler/SamplerKeyboardView.h"
+#include "platform/Dispatch.h"
 #include "platform/NotificationCenter.h"
 #include "tests/App/HeadlessAppScript.h"
 #include "tests/App/InputEndToEndSupport.h"
@@ -75,7 +76,8 @@ protected:
         if (!track_ || !track_->instr() || !track_->instr()->isSamplerInstr()) return "no demo sampler track";
         TrackMediator::selectTrack(track_);
         for (const auto& s : track_->instr()->getSamples()) s->setKeyRange({s->baseKey(), 1});
-        platform::post("toggleSamplerEditor");
+        // Posted on the main thread, which owns the views: they have it before the post returns.
+        platform::DispatchQueue::main().sync([] { platform::post("toggleSamplerEditor"); });
         if (!editor().visible() || sampler().instrument() != track_->instr()) return "the sampler editor did not open";
         return {};
     }

@@ -92,8 +92,11 @@ private:
     /** The media browser opens again at the sampler's height, right below the keyboard. */
     std::string openTheBrowserBelow() {
         for (int i = 0; i < 2; ++i) {
-            platform::post("toggleTrovary");
-            trovary().rootGroup()->finishAnimations();
+            // On the main thread, which owns the views: the toggle is done before the animation ends.
+            platform::DispatchQueue::main().sync([this] {
+                platform::post("toggleTrovary");
+                trovary().rootGroup()->finishAnimations();
+            });
         }
         if (!trovary().visible()) return "the media browser is closed";
         // The editor slides back up above the browser; until it rests there, it takes the
