@@ -240,9 +240,13 @@ void TrovaryView::buildFileList() {
 }
 
 void TrovaryView::observeNotifications() {
+    // Unlike the other views, the browser takes its notices on the posting thread: its list
+    // work keeps its order with the taps through the touch clock's lock, and a notice handled
+    // later on the main thread (a project's load flagging its row) would fall between the two
+    // taps of a double tap.
     platform::NotificationCenter& center = platform::NotificationCenter::defaultCenter();
     const auto on = [&](const char* name, std::function<void(const platform::Notification&)> handler) {
-        observers_.push_back(center.observeOnMain(name, nullptr, std::move(handler)));
+        observers_.push_back(center.observe(name, nullptr, std::move(handler)));
     };
     on("toggleTrovary", [this](const platform::Notification&) { toggle(); });
     on("openMixdown", [this](const platform::Notification&) { openMixdown(); });
