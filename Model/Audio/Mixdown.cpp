@@ -199,7 +199,7 @@ bool Mixdown::checkDiskSpace() {
         neededMb *= kFlacSpaceFactor;
     if (separateTracks_) neededMb *= float(song.getTrackCount());
     const float freeMb = availableDiskMb();
-    return freeMb > neededMb || freeMb <= 0.0f; // nothing known: no refusal
+    return freeMb > neededMb || freeMb < 0.0f; // nothing known: no refusal; 0 MB is known and too little
 }
 
 // Starting

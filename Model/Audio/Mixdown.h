@@ -41,7 +41,7 @@ public:
         Settings* settings = nullptr;
         /** Runs a task on the default-priority global queue when empty. */
         std::function<void(std::function<void()>)> runInBackground;
-        /** Free MB, 0 or less when unknown; FileManager::getAvailableDiskMB() when empty. */
+        /** Free MB, negative when unknown; FileManager::getAvailableDiskMB() when empty. */
         std::function<float()> availableDiskMb;
         /** Returns once the instruments' queued sample loads have run;
             InstrLibrary::waitForBackgroundLoads() when empty. */
@@ -121,7 +121,8 @@ public:
 
     // Running
 
-    /** The free space suffices for the rendering and its conversion (or is unknown). */
+    /** The free space suffices for the rendering and its conversion (or is unknown); 0 MB
+        free never does. */
     bool checkDiskSpace();
     /** Begins a mixdown or the next track pass; nothing while running or without a path
         that names a file. Waits first for the instruments' queued sample loads (those that a

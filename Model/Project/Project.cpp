@@ -1,6 +1,7 @@
 #include "Model/Project/Project.h"
 
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <set>
 
@@ -407,9 +408,18 @@ void Project::saveWithUndoType(int32_t undoType, uint16_t trackNumber) {
     }
     if (undoType != 0) undoManager().saveUndoType(undoType, trackNumber);
     const Path file = projectFilePath();
-    if (!projectFileIO_->writeProjectToFile(file))
-        std::fprintf(stderr, "project not saved: %s: the file could not be written\n", file.c_str());
+    platform::fs::clearWriteError();
+    if (projectFileIO_->writeProjectToFile(file))
+        saveFailure_.succeeded();
+    else
+        reportSaveFailure(file, platform::fs::lastWriteError());
     if (undoType != 0 && undoType != kUndoTypeRecording) trashUnusedAudioFiles();
+}
+
+void Project::reportSaveFailure(const Path& file, int error) {
+    std::fprintf(stderr, "project not saved: %s: the file could not be written (%s)\n", file.c_str(),
+                 error != 0 ? std::strerror(error) : "cause unknown");
+    saveFailure_.failed(error);
 }
 
 void Project::saveInBackground() {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Model/File/ProjectSettings.h"
+#include "Model/File/WriteFailureNotice.h"
 #include "Model/Project/QuantParams.h"
 #include "platform/NotificationCenter.h"
 
@@ -113,13 +114,15 @@ public:
         ("My Project" when none is left) and loaded. */
     bool loadTemplate(const std::string& templatePath, const std::string& projectName);
 
-    // Saving (nothing is written while loading; a failed write is logged and leaves the
-    // file on disk whole)
+    // Saving (nothing is written while loading; a failed write leaves the file on disk
+    // whole, is logged and told to the user once until a save succeeds again)
 
     void save();
     /** A type other than 0 first keeps the file on disk as an undo step. A project without
         a name becomes "My Project" or its next free numbered variant. */
     void saveWithUndoType(int32_t undoType, uint16_t trackNumber);
+    /** The last save failed: the song holds changes that the file lacks until a save succeeds. */
+    bool hasUnsavedChanges() const { return saveFailure_.pending(); }
     /** The same on the default-priority global queue. */
     void saveInBackground();
     void saveInBackgroundWithUndoType(int32_t undoType, uint16_t trackNumber);
@@ -246,6 +249,8 @@ private:
     void finishUndoRedo();
 
     TrackFreezer& freezer();
+    /** Logs a save that failed with `error` (errno, 0 when not known) and tells the user once. */
+    void reportSaveFailure(const Path& file, int error);
 
     UndoManager* undoManager_; // nullptr: the shared one, made on first use
     std::unique_ptr<TrackFreezer> freezer_; // made on first use
@@ -262,6 +267,7 @@ private:
     QuantParams quantization_{16, 1, false, 0.0f, 1.0f, false, 0, 0, 0}; // guarded by quantizationLock_
     std::vector<platform::ObserverToken> observers_;
     std::recursive_mutex saveLock_; // one save at a time: two would both name a new project
+    WriteFailureNotice saveFailure_{"The project could not be saved"};
     std::mutex backgroundSavesLock_;
     std::condition_variable backgroundSavesDone_;
     uint32_t backgroundSaves_ = 0; // guarded by backgroundSavesLock_

@@ -25,8 +25,8 @@ struct MixdownParts {
                    &world.settings, [this](std::function<void()> task) { runInBackground(std::move(task)); },
                    [this] { return freeMb; }}) {}
 
-    /** Free space the mixdown sees; 0 = unknown. */
-    float freeMb = 0.0f;
+    /** Free space the mixdown sees; negative = unknown. */
+    float freeMb = -1.0f;
     /** Where the mixdown's background steps go; the default-priority global queue. */
     std::function<void(std::function<void()>)> runInBackground = [](std::function<void()> task) {
         platform::DispatchQueue::global(platform::QueuePriority::Default).async(std::move(task));
