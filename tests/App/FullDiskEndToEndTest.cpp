@@ -12,9 +12,7 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -44,6 +42,7 @@
 #include "tests/App/HeadlessAppScript.h"
 #include "tests/App/TestWaveFiles.h"
 #include "tests/App/TrovaryEndToEndSupport.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/SmallFileSystem.h"
 #include "tests/support/TempHome.h"
 
@@ -64,13 +63,6 @@ constexpr const char* kNotSavedText =
 constexpr const char* kMixdownRefusedText =
     "Not enough free disk space (0MB). Free up space by deleting e.g. large media files (video, audio) from your "
     "device.";
-
-using Bytes = std::vector<char>;
-
-Bytes fileBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 /** Every popup the app shows while it lives. */
 class ShownPopups {
@@ -171,7 +163,7 @@ public:
         save();
         if (project.hasUnsavedChanges() || shown_.errorsSaying(kNotSavedText) != 0)
             return "a save with room failed";
-        const Bytes saved = fileBytes(file);
+        const std::vector<uint8_t> saved = testing::readAll(file);
 
         if (std::string failure = fill(); !failure.empty()) return failure;
         song.setTempo(131);
@@ -179,14 +171,14 @@ public:
             save();
             if (shown_.errorsSaying(kNotSavedText) != 1)
                 return "full disk, save " + std::to_string(attempt) + ": the popups shown:" + shown_.errorTexts();
-            if (fileBytes(file) != saved) return "the failed save changed the project file";
+            if (testing::readAll(file) != saved) return "the failed save changed the project file";
             if (!project.hasUnsavedChanges()) return "the failed save left the project marked as saved";
         }
 
         disk_.empty();
         save();
         if (project.hasUnsavedChanges()) return "the save after the space was freed left the project unsaved";
-        if (fileBytes(file) == saved) return "the save after the space was freed did not write the file";
+        if (testing::readAll(file) == saved) return "the save after the space was freed did not write the file";
         if (!project.load(file.string())) return "the saved project does not load";
         if (std::fabs(project.song().tempo() - 131) > 0.01)
             return "the saved project's tempo is " + std::to_string(project.song().tempo());

@@ -32,6 +32,7 @@
 #include "tests/Sonnery/Input/HostedUnitRig.h"
 #include "tests/View/Effects/PresetPopups.h"
 #include "tests/View/Instr/InstrTestSupport.h"
+#include "tests/support/SmallFileSystem.h"
 
 namespace tonaro {
 namespace {
@@ -196,6 +197,28 @@ TEST_F(InstrRackPresetsTest, AFailedSaveShowsItsErrorAndKeepsTheCurrentPreset) {
         EXPECT_EQ(rack.btnSavePreset()->state(), 0);
     }
     EXPECT_TRUE(refills.empty());
+}
+
+TEST_F(InstrRackPresetsTest, ASaveOnAFullDiskSaysSoKeepsTheCurrentPresetAndTheNextOneWithRoomWrites) {
+    const testing::SmallFileSystem disk(userFolder, 4);
+    if (!disk.mounted()) GTEST_SKIP() << disk.whyNot();
+    writePreset("Kept");
+    showUserFolder("Kept");
+    ASSERT_TRUE(disk.fill());
+    hideRack();
+    rack.addPresetBtnPressed();
+    test::answerPopup("Save Instrument Preset", "New");
+    EXPECT_EQ(errorShownAndConfirmed(), "The preset could not be saved: not enough free disk space. Free up space by "
+                                        "deleting e.g. large media files (video, audio) from your device.");
+    EXPECT_EQ(node->presetName(), "Kept");
+    EXPECT_EQ(filesInUserFolder(), Names{"Kept"});
+
+    disk.empty();
+    hideRack();
+    rack.addPresetBtnPressed();
+    test::answerPopup("Save Instrument Preset", "New");
+    EXPECT_EQ(node->presetName(), "New");
+    EXPECT_EQ(filesInUserFolder(), (Names{"Kept", "New"}));
 }
 
 TEST_F(InstrRackPresetsTest, RenamingMovesTheFileToAFreeNameAndEmptyNamesAreRefused) {
