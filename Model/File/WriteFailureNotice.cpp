@@ -26,15 +26,14 @@ std::string systemReason(int error) {
 
 WriteFailureNotice::WriteFailureNotice(std::string failure) : failure_(std::move(failure)) {}
 
-bool WriteFailureNotice::failed(int error) {
+void WriteFailureNotice::failed(int error) {
     {
         std::lock_guard guard(lock_);
         pending_ = true;
-        if (told_ == error) return false;
+        if (told_ == error) return;
         told_ = error;
     }
     FileRefusalNotice::show(text(platform::L(failure_), error));
-    return true;
 }
 
 void WriteFailureNotice::succeeded() {

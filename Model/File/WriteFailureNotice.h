@@ -15,8 +15,8 @@ public:
     explicit WriteFailureNotice(std::string failure);
 
     /** A write failed with `error` (its errno, 0 when not known): the popup, unless this
-        failure was told since the last success. Answers whether it was told now. */
-    bool failed(int error);
+        failure was told since the last success. */
+    void failed(int error);
     /** A write succeeded: the next failure is told again. */
     void succeeded();
     /** The last write failed: what it should have kept waits for the next one. */

@@ -121,7 +121,7 @@ public:
     /** A type other than 0 first keeps the file on disk as an undo step. A project without
         a name becomes "My Project" or its next free numbered variant. */
     void saveWithUndoType(int32_t undoType, uint16_t trackNumber);
-    /** The last save failed: the song holds changes that the file lacks until a save succeeds. */
+    /** The last save failed, so the file may lack changes of the song; false again once a save succeeds. */
     bool hasUnsavedChanges() const { return saveFailure_.pending(); }
     /** The same on the default-priority global queue. */
     void saveInBackground();

@@ -2,7 +2,8 @@
 // free byte: a project save that fails tells why in a popup once, leaves the project file as it
 // was and the project needing a save, and the next save after the space is freed writes it; a
 // mixdown from the panel is refused with the panel's free-space popup; an audio file dropped
-// into the song is refused with the reason, copied or converted.
+// into the song, copied or converted, and one picked for the media folders are refused with
+// the reason.
 
 #include <gtest/gtest.h>
 
@@ -36,9 +37,11 @@
 #include "View/Popup/PopupController.h"
 #include "View/Popup/PopupTempoView.h"
 #include "View/Popup/PopupView.h"
+#include "View/Trovary/ImportView.h"
 #include "View/Trovary/MixdownView.h"
 #include "View/Trovary/TrovaryView.h"
 #include "platform/Dispatch.h"
+#include "platform/SystemUI.h"
 #include "tests/App/HeadlessAppScript.h"
 #include "tests/App/TestWaveFiles.h"
 #include "tests/App/TrovaryEndToEndSupport.h"
@@ -215,7 +218,10 @@ fs::path writeTone(const fs::path& path, uint32_t rate) {
 class BrowserScript : public FullDiskScript {
 public:
     BrowserScript(AppDelegate& delegate, const testing::SmallFileSystem& disk, fs::path elsewhere)
-        : FullDiskScript(delegate, disk), elsewhere_(std::move(elsewhere)) {}
+        : FullDiskScript(delegate, disk), elsewhere_(std::move(elsewhere)) {
+        platform::DocumentPicker::install(&picker_);
+    }
+    ~BrowserScript() { platform::DocumentPicker::install(nullptr); }
 
     std::string run() {
         TrovaryView* found = loadedBrowser();
@@ -230,6 +236,7 @@ public:
         if (std::string failure = fill(); !failure.empty()) return failure;
         if (std::string failure = mixdownIsRefused(trovary); !failure.empty()) return failure;
         if (std::string failure = importIsRefused(trovary, rate); !failure.empty()) return failure;
+        if (std::string failure = pickIsRefused(trovary, rate); !failure.empty()) return failure;
         disk_.empty();
         return {};
     }
@@ -292,7 +299,25 @@ private:
         return {};
     }
 
+    /** The import panel's Files: a picked file that cannot be copied into the media folders
+        is refused with why. */
+    std::string pickIsRefused(TrovaryView& trovary, uint32_t rate) {
+        const fs::path picked = writeTone(elsewhere_ / "Picked.wav", rate);
+        platform::DispatchQueue::main().sync([&] { trovary.importPopup().filesBtnTouched(); });
+        if (!test::waitUntil([&] { return picker_.requests().size() == 1; }, kStepSeconds))
+            return "the Files button did not open the document picker";
+        picker_.pick({picked});
+        std::shared_ptr<PopupView> refused;
+        if (!test::waitUntil([&] { return (refused = shown_.lastTitled("Import failed")) != nullptr; }, kStepSeconds))
+            return "the picked file that could not be copied in was not refused";
+        if (refused->text() != "Picked.wav could not be imported: not enough free disk space. Free up space by "
+                               "deleting e.g. large media files (video, audio) from your device.")
+            return "the refused pick said \"" + refused->text() + "\"";
+        return {};
+    }
+
     fs::path elsewhere_;
+    platform::RecordingDocumentPicker picker_;
 };
 
 /** Runs the script in the headless app with its home on a small file system; skipped where
