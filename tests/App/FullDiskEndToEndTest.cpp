@@ -17,6 +17,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <system_error>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -54,7 +55,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::centreOfRect;
-using test::nameCellOf;
 
 constexpr double kLoadSeconds = 60;
 constexpr double kStepSeconds = 15;
@@ -119,7 +119,7 @@ private:
 /** What the scripts share: the started app, its browser and the full disk. */
 class FullDiskScript {
 public:
-    FullDiskScript(AppDelegate& delegate, const testing::SmallFileSystem& disk) : delegate_(delegate), disk_(disk) {}
+    FullDiskScript(AppDelegate& delegate, const testing::SmallFileSystem& disk) : disk_(disk), delegate_(delegate) {}
 
 protected:
     /** The media browser once the app has loaded its project; nullptr after the deadline. */
@@ -205,16 +205,6 @@ private:
     }
 };
 
-/** A two-second 330 Hz tone, 16-bit stereo, outside the small file system. */
-fs::path writeTone(const fs::path& path, uint32_t rate) {
-    std::vector<int16_t> data;
-    for (uint32_t i = 0; i < 2 * rate; ++i) {
-        const auto v = int16_t(10000 * std::sin(2 * M_PI * 330 * i / rate));
-        data.insert(data.end(), {v, v});
-    }
-    return test::writeStereoWav16(path, data, rate);
-}
-
 class BrowserScript : public FullDiskScript {
 public:
     BrowserScript(AppDelegate& delegate, const testing::SmallFileSystem& disk, fs::path elsewhere)
@@ -229,7 +219,7 @@ public:
         TrovaryView& trovary = *found;
         Project& project = Project::sharedInstance();
         const auto rate = uint32_t(Sonnery::sharedInstance().engine().sampleRate());
-        if (!project.addAudioFile(writeTone(elsewhere_ / "Tone.wav", rate).string(), 0, 0, false, false))
+        if (!project.addAudioFile(test::writeTone(elsewhere_ / "Tone.wav", rate).string(), 0, 0, false, false))
             return "the tone did not go onto a track";
         project.save();
 
@@ -244,22 +234,9 @@ public:
 private:
     /** "Create Mixdown" in the Mixdown folder, WAV, Start: the free-space popup, no render. */
     std::string mixdownIsRefused(TrovaryView& trovary) {
-        finger_.tap(centreOfRect(trovary.getFolderRectAbsolute(TrovaryView::kMixdownFolder)));
-        std::shared_ptr<PWListRow> create;
-        if (!test::waitUntil([&] {
-                if (trovary.getCurrentFolder() != TrovaryView::kMixdownFolder) return false;
-                for (uint32_t i = 0; i < trovary.fileList().getRowCount(); ++i)
-                    if (auto row = trovary.fileList().getRowAtIndex(i);
-                        std::holds_alternative<std::monostate>(row->rowId()))
-                        create = row;
-                return create != nullptr;
-            }, kStepSeconds))
-            return "the Mixdown folder shows no \"Create Mixdown\" row";
+        if (std::string failure = test::openMixdownPanel(finger_, trovary, kStepSeconds); !failure.empty())
+            return failure;
         MixdownView& panel = trovary.mixdownPopup();
-        finger_.tap(nameCellOf(trovary, *create));
-        if (!test::waitUntil([&] { return panel.visible() && !panel.rootGroup()->areAnimationsActive(); },
-                             kStepSeconds))
-            return "\"Create Mixdown\" did not open the mixdown panel";
         finger_.tap(centreOfRect(panel.btnWav()->getAbsoluteFrame()));
         finger_.tap(centreOfRect(panel.btnStart()->getAbsoluteFrame()));
         if (!test::waitUntil([&] { return shown_.errorsSaying(kMixdownRefusedText) > 0; }, kStepSeconds))
@@ -274,7 +251,7 @@ private:
     /** A WAV at the song's rate is copied into the project, one at another rate converted on
         the user's YES: each is refused with why, and no region plays either. */
     std::string importIsRefused(TrovaryView& trovary, uint32_t rate) {
-        const fs::path copied = writeTone(elsewhere_ / "Copied.wav", rate);
+        const fs::path copied = test::writeTone(elsewhere_ / "Copied.wav", rate);
         platform::DispatchQueue::main().sync([&] { trovary.loadAudioFile(copied.string(), 0, 0); });
         const std::string copyRefused =
             "Copied.wav could not be imported: not enough free disk space. Free up space by deleting e.g. large "
@@ -282,7 +259,7 @@ private:
         if (!test::waitUntil([&] { return shown_.errorsSaying(copyRefused) == 1; }, kStepSeconds))
             return "the copy into the project: the popups shown:" + shown_.errorTexts();
 
-        const fs::path converted = writeTone(elsewhere_ / "Converted.wav", rate == 44100 ? 48000 : 44100);
+        const fs::path converted = test::writeTone(elsewhere_ / "Converted.wav", rate == 44100 ? 48000 : 44100);
         platform::DispatchQueue::main().sync([&] { trovary.loadAudioFile(converted.string(), 0, 0); });
         std::shared_ptr<PopupView> question;
         if (!test::waitUntil([&] { return (question = shown_.lastTitled("Convert audio file?")) != nullptr; },
@@ -302,7 +279,7 @@ private:
     /** The import panel's Files: a picked file that cannot be copied into the media folders
         is refused with why. */
     std::string pickIsRefused(TrovaryView& trovary, uint32_t rate) {
-        const fs::path picked = writeTone(elsewhere_ / "Picked.wav", rate);
+        const fs::path picked = test::writeTone(elsewhere_ / "Picked.wav", rate);
         platform::DispatchQueue::main().sync([&] { trovary.importPopup().filesBtnTouched(); });
         if (!test::waitUntil([&] { return picker_.requests().size() == 1; }, kStepSeconds))
             return "the Files button did not open the document picker";
@@ -320,26 +297,31 @@ private:
     platform::RecordingDocumentPicker picker_;
 };
 
+/** A folder of its own under the system's temporary folder, removed with its content. */
+struct TempFolder {
+    TempFolder() {
+        std::string pattern = (fs::temp_directory_path() / "tonaro-elsewhere-XXXXXX").string();
+        if (::mkdtemp(pattern.data())) path = pattern;
+    }
+    ~TempFolder() {
+        std::error_code ec;
+        if (!path.empty()) fs::remove_all(path, ec);
+    }
+    fs::path path;
+};
+
 /** Runs the script in the headless app with its home on a small file system; skipped where
-    none can be mounted. The script writes the files it brings in to `elsewhere`. */
+    none can be mounted. The script writes the files it brings in to a folder elsewhere. */
 void expectScriptPasses(
     const char* what,
     const std::function<std::string(AppDelegate&, const testing::SmallFileSystem&, const fs::path&)>& run) {
-    std::string pattern = (fs::temp_directory_path() / "tonaro-elsewhere-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    const fs::path elsewhere = pattern;
-    {
-        testing::TempHome home;
-        testing::SmallFileSystem disk(home.path(), kHomeMegabytes);
-        if (disk.mounted())
-            EXPECT_EXIT(
-                test::runHeadlessApp(what, [&](AppDelegate& delegate) { return run(delegate, disk, elsewhere); }),
+    const TempFolder elsewhere;
+    ASSERT_FALSE(elsewhere.path.empty());
+    testing::TempHome home;
+    const testing::SmallFileSystem disk(home.path(), kHomeMegabytes);
+    if (!disk.mounted()) GTEST_SKIP() << disk.whyNot();
+    EXPECT_EXIT(test::runHeadlessApp(what, [&](AppDelegate& delegate) { return run(delegate, disk, elsewhere.path); }),
                 ::testing::ExitedWithCode(0), "");
-        else
-            GTEST_SKIP() << disk.whyNot();
-    }
-    std::error_code ec;
-    fs::remove_all(elsewhere, ec);
 }
 
 // A forked process of its own each: the app's shared services start once per process.

@@ -24,6 +24,7 @@
 #include "platform/NotificationCenter.h"
 #include "tests/Model/Instr/InstrTestSupport.h"
 #include "tests/support/FileBytes.h"
+#include "tests/support/OwnHome.h"
 #include "tests/support/SmallFileSystem.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/TwoThreadsAtOnce.h"
@@ -225,7 +226,10 @@ TEST_F(SamplerTest, SavingNowWritesAnEditableInstrumentOnly) {
     EXPECT_FALSE(stdfs::exists(userDir() / "Grand.tqi"));
 }
 
-TEST_F(SamplerTest, ASaveOnAFullDiskIsToldOnceUntilASaveWithRoomSucceeds) {
+/** The sampler in a home of its own, so that a file system mounted in it is seen by no other test. */
+class SamplerInItsOwnHomeTest : private testing::OwnHome, public SamplerTest {};
+
+TEST_F(SamplerInItsOwnHomeTest, ASaveOnAFullDiskIsToldOnceUntilASaveWithRoomSucceeds) {
     const testing::SmallFileSystem disk(userDir(), 8);
     if (!disk.mounted()) GTEST_SKIP() << disk.whyNot();
     const std::string told = "The instrument could not be saved: not enough free disk space. Free up space by "

@@ -32,6 +32,7 @@
 #include "tests/Sonnery/Input/HostedUnitRig.h"
 #include "tests/View/Effects/PresetPopups.h"
 #include "tests/View/Instr/InstrTestSupport.h"
+#include "tests/support/OwnHome.h"
 #include "tests/support/SmallFileSystem.h"
 
 namespace tonaro {
@@ -199,7 +200,10 @@ TEST_F(InstrRackPresetsTest, AFailedSaveShowsItsErrorAndKeepsTheCurrentPreset) {
     EXPECT_TRUE(refills.empty());
 }
 
-TEST_F(InstrRackPresetsTest, ASaveOnAFullDiskSaysSoKeepsTheCurrentPresetAndTheNextOneWithRoomWrites) {
+/** The rack in a home of its own, so that a file system mounted in it is seen by no other test. */
+class InstrRackPresetsInItsOwnHomeTest : private testing::OwnHome, public InstrRackPresetsTest {};
+
+TEST_F(InstrRackPresetsInItsOwnHomeTest, ASaveOnAFullDiskSaysSoKeepsTheCurrentPresetAndTheNextOneWithRoomWrites) {
     const testing::SmallFileSystem disk(userFolder, 4);
     if (!disk.mounted()) GTEST_SKIP() << disk.whyNot();
     writePreset("Kept");

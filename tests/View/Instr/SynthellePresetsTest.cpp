@@ -11,6 +11,7 @@
 #include "Pixwell/Nodes/PWButton.h"
 #include "View/Popup/PopupController.h"
 #include "tests/View/Instr/SynthelleTestSupport.h"
+#include "tests/support/OwnHome.h"
 #include "tests/support/SmallFileSystem.h"
 
 namespace tonaro {
@@ -77,7 +78,10 @@ TEST_F(SynthellePresetsTest, AFailedOverwriteKeepsTheOldFileTheCurrentPresetAndC
     EXPECT_EQ(errors.size(), 2u);
 }
 
-TEST_F(SynthellePresetsTest, AnOverwriteOnAFullDiskSaysSoKeepsTheOldFileAndTheNextOneWithRoomWrites) {
+/** The panel in a home of its own, so that a file system mounted in it is seen by no other test. */
+class SynthellePresetsInItsOwnHomeTest : private testing::OwnHome, public SynthellePresetsTest {};
+
+TEST_F(SynthellePresetsInItsOwnHomeTest, AnOverwriteOnAFullDiskSaysSoKeepsTheOldFileAndTheNextOneWithRoomWrites) {
     const testing::SmallFileSystem disk(userDir(), 4);
     if (!disk.mounted()) GTEST_SKIP() << disk.whyNot();
     ASSERT_TRUE(panel.savePresetToFile("Keep"));
