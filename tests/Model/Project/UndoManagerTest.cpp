@@ -200,7 +200,7 @@ TEST_F(UndoManagerTest, HistoryAndTablesSurviveARestart) {
     std::vector<std::string> entries;
     for (const auto& entry : stdfs::directory_iterator(backup())) entries.push_back(entry.path().filename().string());
     std::sort(entries.begin(), entries.end());
-    const std::vector<std::string> expected = {".actiontable.dat", ".renametable.dat", "Song Backup (1).tqp",
+    const std::vector<std::string> expected = {".actiontable.dat", ".cursor.dat", ".renametable.dat", "Song Backup (1).tqp",
                                                "Song Backup (2).tqp", "Song Backup (3).tqp"};
     EXPECT_EQ(entries, expected);
 }
