@@ -320,6 +320,26 @@ TEST_F(ProjectInstrSelectionTest, SynthPresetLoadsIntoTheTracksSynth) {
     EXPECT_EQ(*track->name(), "Bright Lead");
 }
 
+TEST_F(ProjectInstrSelectionTest, APresetChosenOnATrackOfAnotherInstrumentIsWhatCompareGoesBackTo) {
+    constexpr int32_t kCutoff = 66;
+    const auto preset = files.tempDir() / "Warm Pad.kmxpreset";
+    {
+        Synthelle source;
+        source.setParameter(kCutoff, 0.75);
+        ASSERT_TRUE(source.savePresetToFile(preset.string()));
+    }
+    auto track = selectedMidiTrackWith(piano);
+
+    project.selectInstrAtPath(preset.string());
+
+    const auto instr = track->instr();
+    ASSERT_TRUE(instr && instr->type() == Instrument::kSynth);
+    auto& synth = static_cast<Synthelle&>(*instr->synth());
+    EXPECT_NEAR(synth.getParameter(kCutoff), 0.75, 1e-6);
+    EXPECT_EQ(track->presetOriginal(), synth.savePresetToData()) << "Compare has nothing to go back to";
+    EXPECT_FALSE(track->presetEdited());
+}
+
 TEST_F(ProjectInstrSelectionTest, SynthPresetsThatCannotBeReadAreReportedOncePerFile) {
     testing::PopupRecorder popups;
     popups.install(nullptr);
