@@ -147,13 +147,13 @@ Sequencer::Sequencer(Services services)
     if (!services_.audioController) services_.audioController = &AudioController::sharedInstance();
     if (!services_.converter) services_.converter = &AudioFileConverter::sharedInstance();
     if (!services_.saveRecording)
-        services_.saveRecording =
-            [](const std::vector<std::shared_ptr<RegionTemplate>>& recordedMidiRegions, bool keptTakes) {
-                if (!keptTakes) return; // the song is as before: no undo step, the redo steps stay
-                Project& project = Project::sharedInstance();
-                project.saveWithUndoType(kRecordingUndoType, 0);
-                if (project.quantization().autoQ) project.applyAutoQuantizeToRegions(recordedMidiRegions);
-            };
+        services_.saveRecording = [](const std::vector<std::shared_ptr<RegionTemplate>>& recordedMidiRegions,
+                                     bool keptTakes) {
+            if (!keptTakes) return; // the song is as before: no undo step, the redo steps stay
+            Project& project = Project::sharedInstance();
+            project.saveWithUndoType(kRecordingUndoType, 0);
+            if (project.quantization().autoQ) project.applyAutoQuantizeToRegions(recordedMidiRegions);
+        };
     soundLaneSavingQueue_ = std::make_unique<platform::DispatchQueue>("audioFileWriteQueue");
     installPlayStateBlock();
     auto& center = platform::NotificationCenter::defaultCenter();

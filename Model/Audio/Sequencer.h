@@ -284,7 +284,8 @@ private:
     std::atomic<bool> requireFinishRecording_{false};
     std::atomic<bool> audioTakeKept_{false}; // a take became a region since the last finish
     std::mutex recordingTurnLock_;
-    std::shared_ptr<HistoryTurns::Turn> recordingTurn_; // from the stop to the step; guarded by recordingTurnLock_
+    // The place of the recording's undo step, from the stop to its save; guarded by recordingTurnLock_.
+    std::shared_ptr<HistoryTurns::Turn> recordingTurn_;
     std::unique_ptr<platform::DispatchQueue> soundLaneSavingQueue_; // "audioFileWriteQueue"
 };
 

@@ -42,8 +42,8 @@ private:
 
     std::mutex lock_;
     std::condition_variable advanced_;
-    uint64_t next_ = 0;            // guarded by lock_
-    uint64_t firstOpen_ = 0;       // the earliest turn not ended; guarded by lock_
+    uint64_t next_ = 0;             // guarded by lock_
+    uint64_t firstOpen_ = 0;        // the earliest turn not ended; guarded by lock_
     std::set<uint64_t> endedAhead_; // ended before an earlier one; guarded by lock_
 };
 

@@ -21,6 +21,7 @@ constexpr const char* kRenameTableName = ".renametable.dat";
 constexpr const char* kCursorName = ".cursor.dat";
 constexpr const char* kCursorChanged = "undoCursorChanged";
 constexpr size_t kMaxNumberSuffixLength = 7; // " (" + 4 digits + ")"
+constexpr size_t kMaxCursorTextLength = 16;  // a decimal number and a line end
 
 struct UndoText {
     const char* text;
@@ -166,8 +167,9 @@ void UndoManager::keepCursor() const {
 
 std::optional<uint32_t> UndoManager::keptCursor(const Path& newestStep) const {
     const Path path = cursorPath();
-    const std::optional<std::string> text = platform::fs::readTextFile(path, kMaxNumberSuffixLength);
-    if (!text || text->empty() || text->find_first_not_of("0123456789\n") != std::string::npos) return std::nullopt;
+    const std::optional<std::string> text = platform::fs::readTextFile(path, kMaxCursorTextLength);
+    if (!text || text->empty() || text->find_first_not_of("0123456789\n") != std::string::npos)
+        return std::nullopt;
     const int32_t n = readInt(*text);
     if (n < 0 || (n != 0 && !platform::fs::exists(getFilePathForCursor(uint32_t(n))))) return std::nullopt;
     // A step changed later was made or swapped by a build that keeps no cursor.
@@ -309,7 +311,8 @@ bool UndoManager::exchangeStep(bool undo) {
     {
         std::lock_guard lock(historyLock_);
         const uint32_t n = undo ? cursor_.load() : cursor_ + 1;
-        if (n == 0 || projectFileName_.empty() || !platform::fs::exists(getFilePathForCursor(n))) return false;
+        if (n == 0 || projectFileName_.empty() || !platform::fs::exists(getFilePathForCursor(n)))
+            return false;
         if (!swapProjectFileWithStep(n)) return false;
         cursor_ = undo ? n - 1 : n;
         keepCursor();

@@ -150,7 +150,7 @@ private:
     MoveFunction move_;
     std::string projectFileName_;
     mutable std::recursive_mutex historyLock_; // guards the moves of the cursor and the step files
-    std::atomic<uint32_t> cursor_{0}; // written under historyLock_; read by the bars without it
+    std::atomic<uint32_t> cursor_{0};          // written under historyLock_; read by the bars without it
     mutable std::mutex actionLock_;
     std::vector<ActionRow> actionList_; // guarded by actionLock_
 };

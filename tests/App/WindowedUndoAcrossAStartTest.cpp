@@ -21,18 +21,21 @@ constexpr int kDuplicateX = 379, kTrackButtonsY = 363;
 /** The toolbar's undo and redo buttons and their arrows, dim while there is nothing to undo or redo. */
 constexpr int kUndoX = 449, kRedoX = 519, kEditY = 72;
 constexpr Area kUndoArrow{kUndoX - 12, kEditY - 7, 24, 14}, kRedoArrow{kRedoX - 12, kEditY - 7, 24, 14};
-/** The track rows right of the inspector, the first under the ruler; the name in a row's header. */
+/** The track rows right of the inspector, the first under the ruler, and the name in a row's header. */
 constexpr Area kRows{214, 128, 200, 215};
 constexpr int kFirstRowTop = 128, kRowHeight = 64, kVisibleRows = 4;
-constexpr Area kFirstName{258, kFirstRowTop + 7, 140, 14};
+constexpr int kNameX = 258, kNameDown = 7, kNameWidth = 140, kNameHeight = 14;
 /** The template song's tracks: a MIDI and an audio track. */
 constexpr int kTemplateTracks = 2;
+
+Area nameOfRow(int row) {
+    return {kNameX, kFirstRowTop + row * kRowHeight + kNameDown, kNameWidth, kNameHeight};
+}
 
 /** The rows from the top whose header shows a name. */
 int tracksShown(const platform::Image& shot) {
     int rows = 0;
-    while (rows < kVisibleRows &&
-           test::detailIn(shot, {kFirstName.x, kFirstName.y + rows * kRowHeight, kFirstName.w, kFirstName.h}) > 12)
+    while (rows < kVisibleRows && test::detailIn(shot, nameOfRow(rows)) > 12)
         ++rows;
     return rows;
 }
@@ -46,7 +49,8 @@ protected:
     }
     /** The button's arrow is lit: it differs from the dim one of the first start. */
     bool lit(Area arrow) {
-        return waitUntilShown([&](const platform::Image& s) { return test::differingShare(s, *dim, arrow) > 0.1; });
+        return waitUntilShown(
+            [&](const platform::Image& s) { return test::differingShare(s, *dim, arrow) > 0.1; });
     }
     /** The app quit as a user's session ends it and started again on the same home. */
     void quitAndStartAgain() {
@@ -54,7 +58,9 @@ protected:
         app = std::make_unique<test::WindowedApp>(home.path());
         ASSERT_TRUE(app->findWindow()) << "no window appeared after the new start\n" << app->log();
         ASSERT_TRUE(waitUntilShown(
-            [](const platform::Image& s) { return test::detailIn(s, {200, 425, 600, 100}) > 12; },
+            [](const platform::Image& s) {
+                return test::detailIn(s, {200, 425, 600, 100}) > 12;
+            },
             test::kWindowLoadSeconds))
             << "the app started again drew no browser\n"
             << app->log();
@@ -90,7 +96,8 @@ TEST_F(WindowedUndoAcrossAStart, AnUndoAfterANewStartTakesBackTheEditBeforeTheUn
     app->click(kUndoX, kEditY);
     const bool undone = tracksBecome(kTemplateTracks);
     keepShot("undone-after-the-new-start", *shown, !undone);
-    EXPECT_TRUE(undone) << tracksShown(*shown) << " tracks: the undo after the new start did not take back the first duplicate\n"
+    EXPECT_TRUE(undone) << tracksShown(*shown)
+                        << " tracks: the undo after the new start did not take back the first duplicate\n"
                         << app->log();
 }
 

@@ -90,7 +90,8 @@ protected:
         Sequencer& sequencer = Sequencer::sharedInstance();
         sequencer.setRecording(true);
         const int32_t from = song().cursor();
-        ASSERT_TRUE(testing::waitFor([&] { return song().cursor() > from; }, kWaitMs)) << "the playhead stands";
+        ASSERT_TRUE(testing::waitFor([&] { return song().cursor() > from; }, kWaitMs))
+            << "the playhead stands";
     }
     /** Waits until the playhead is at least `ticks` further than now. */
     void waitForPlayhead(int32_t ticks) {

@@ -201,7 +201,8 @@ TEST_F(UndoManagerTest, HistoryAndTablesSurviveARestart) {
     std::vector<std::string> entries;
     for (const auto& entry : stdfs::directory_iterator(backup())) entries.push_back(entry.path().filename().string());
     std::sort(entries.begin(), entries.end());
-    const std::vector<std::string> expected = {".actiontable.dat", ".cursor.dat", ".renametable.dat", "Song Backup (1).tqp",
+    const std::vector<std::string> expected = {".actiontable.dat",    ".cursor.dat",
+                                               ".renametable.dat",    "Song Backup (1).tqp",
                                                "Song Backup (2).tqp", "Song Backup (3).tqp"};
     EXPECT_EQ(entries, expected);
 }
@@ -241,7 +242,9 @@ TEST_F(UndoManagerTest, ARestartGoesOnAtTheCursorTheHistoryWasLeftAt) {
     int number = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        projectName = files.createProjectFolderStructure("Case " + std::to_string(++number) + ".tqp").filename().string();
+        projectName = files.createProjectFolderStructure("Case " + std::to_string(++number) + ".tqp")
+                          .filename()
+                          .string();
         undo.setProjectFileName(projectName);
         undo.updateCursor();
         saveChanges(3);
