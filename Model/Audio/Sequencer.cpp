@@ -142,15 +142,18 @@ Sequencer::Sequencer(Services services)
         services_.saveInBackground = [](int32_t type, uint16_t track) {
             Project::sharedInstance().saveInBackgroundWithUndoType(type, track);
         };
+    if (!services_.takeHistoryTurn)
+        services_.takeHistoryTurn = [] { return Project::sharedInstance().takeHistoryTurn(); };
     if (!services_.audioController) services_.audioController = &AudioController::sharedInstance();
     if (!services_.converter) services_.converter = &AudioFileConverter::sharedInstance();
     if (!services_.saveRecording)
-        services_.saveRecording =
-            [](const std::vector<std::shared_ptr<RegionTemplate>>& recordedMidiRegions) {
-                Project& project = Project::sharedInstance();
-                project.saveWithUndoType(kRecordingUndoType, 0);
-                if (project.quantization().autoQ) project.applyAutoQuantizeToRegions(recordedMidiRegions);
-            };
+        services_.saveRecording = [](const std::vector<std::shared_ptr<RegionTemplate>>& recordedMidiRegions,
+                                     bool keptTakes) {
+            if (!keptTakes) return; // the song is as before: no undo step, the redo steps stay
+            Project& project = Project::sharedInstance();
+            project.saveWithUndoType(kRecordingUndoType, 0);
+            if (project.quantization().autoQ) project.applyAutoQuantizeToRegions(recordedMidiRegions);
+        };
     soundLaneSavingQueue_ = std::make_unique<platform::DispatchQueue>("audioFileWriteQueue");
     installPlayStateBlock();
     auto& center = platform::NotificationCenter::defaultCenter();
@@ -847,6 +850,11 @@ void Sequencer::endRecording() {
         stopRecordingSoundLanes(audioTracks);
         services_.sonnery->recorder().removeAllRecAudioFiles();
     }
+    {
+        // The step's place in the history is taken at the stop: an undo asked for meanwhile waits for it.
+        std::lock_guard<std::mutex> guard(recordingTurnLock_);
+        if (!recordingTurn_) recordingTurn_ = services_.takeHistoryTurn();
+    }
     requireFinishRecording_.store(true);
     if (soundLanesToSave_.load() == 0 && requireFinishRecording_.exchange(false)) finishRecording();
 }
@@ -1051,10 +1059,12 @@ void Sequencer::writeRegion(const std::shared_ptr<AudioRegion>& region, const st
         }
         if (sound) ticks = uint32_t(song.convertSecondsToTicks(sound->getLengthSec()));
     }
-    if (ticks > 0)
+    if (ticks > 0) {
         track->setRegion(*region, 0.0f, ticks);
-    else
+        audioTakeKept_.store(true);
+    } else {
         track->deleteRegion(region);
+    }
     track->calculateEventsAndNotify(true);
 }
 
@@ -1082,8 +1092,18 @@ void Sequencer::finishRecording() {
         std::lock_guard<std::mutex> guard(recordedMidiRegionsLock_);
         regions.swap(recordedMidiRegions_);
     }
+    std::shared_ptr<HistoryTurns::Turn> turn;
+    {
+        std::lock_guard<std::mutex> guard(recordingTurnLock_);
+        turn = std::move(recordingTurn_);
+    }
+    const bool audioKept = audioTakeKept_.exchange(false);
+    const bool kept = audioKept || !regions.empty();
     platform::DispatchQueue::global().async(
-        [save = services_.saveRecording, regions = std::move(regions)] { save(regions); });
+        [save = services_.saveRecording, regions = std::move(regions), kept, turn = std::move(turn)] {
+            if (turn) turn->waitForEarlierTurns();
+            save(regions, kept);
+        });
 }
 
 void Sequencer::updateRecordedRegions() {

@@ -67,9 +67,6 @@ constexpr double kHintLift = 0.45;
 
 constexpr int32_t kControllerParameter = 5;
 constexpr uint32_t kFirstTrackTargetId = 101, kTargetIdsPerTrack = 100;
-constexpr int kRecordingWaitSteps = 20;
-constexpr auto kRecordingWaitStep = std::chrono::milliseconds(50);
-constexpr auto kRecordingSettle = std::chrono::milliseconds(100);
 constexpr auto kUndoInfoPause = std::chrono::milliseconds(200);
 constexpr float kUndoInfoSeconds = 4.0f, kUndoInfoExponent = 4.0f;
 
@@ -677,13 +674,8 @@ void ToolBarView::undoRedoBtnWrapper(bool undo) {
     Sequencer& sequencer = Sequencer::sharedInstance();
     if (!shown(audioEditor_) && sequencer.recording()) {
         if (!undo) return;
-        // Stopping ends the recording, which the sequencer keeps as an undo step first.
-        UndoManager& history = project().undoManager();
-        const uint32_t before = history.cursor();
+        // Stopping ends the recording; the undo waits for its step (none when the take kept nothing).
         sequencer.setPlaying(false);
-        for (int i = 0; i < kRecordingWaitSteps && history.cursor() == before; ++i)
-            std::this_thread::sleep_for(kRecordingWaitStep);
-        std::this_thread::sleep_for(kRecordingSettle);
     }
     runCommand([this, undo] { undoRedo(undo); });
 }

@@ -51,7 +51,7 @@ struct MixdownRig : TransportWorld {
         setenv("TONARO_AUDIO", "null", 1); // real-time blocks ask the session: one without hardware
         sequencer = std::make_unique<Sequencer>(
             Sequencer::Services{engine.root.get(), &song, &metronome, &midi, &trigger, &mixdown, &settings,
-                                &clockThread, sleeper.function(), [](int32_t, uint16_t) {}, false, nullptr, nullptr, {}});
+                                &clockThread, sleeper.function(), [](int32_t, uint16_t) {}, false, nullptr, nullptr, {}, {}});
         mixdown.setSequencer(sequencer.get());
         sleeper.setRunning([this] { return sequencer->playing(); });
     }
