@@ -348,7 +348,7 @@ bool NodePool::addBlock() {
 }
 
 void NodePool::refill() {
-    while (freeCount() < lowWaterMark()) {
+    while (stacked_.load(std::memory_order_relaxed) < lowWaterMark()) {
         if (!addBlock()) return;
     }
 }

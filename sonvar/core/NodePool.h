@@ -271,7 +271,9 @@ public:
     /** Control side. Allocates one block; element 0 keeps the block's number, the rest become
         free. False when the memory could not be had or the table of blocks is full. */
     bool addBlock();
-    /** Control side. Adds blocks while fewer than lowWaterMark() elements are free. */
+    /** Control side. Adds blocks while fewer than lowWaterMark() elements lie on the stacks:
+        those serve every user, while what a cache or a thread's stock holds serves its own user
+        only. Reads one counter, whatever the number of caches. */
     void refill();
     /** At exit, once nothing uses the pool: frees every block; the pool is empty again. */
     void freeAllBlocks();
