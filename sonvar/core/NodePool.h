@@ -192,7 +192,9 @@ public:
         uint8_t* nextElement_ = nullptr; // of next_
         int32_t remaining_ = 0;
         std::atomic<int32_t> count_{0}; // remaining_; written by the user only, read by freeCount()
-        Cache* listed_ = nullptr;       // the pool's list of caches, guarded by its growth mutex
+        // The pool's list of caches, guarded by its growth mutex: the next and the one before.
+        Cache* listed_ = nullptr;
+        Cache* listedBefore_ = nullptr;
     };
 
     /** Whether the pool keeps a small stock of free elements per thread in front of its stacks,
