@@ -38,6 +38,7 @@
 #include "View/Popup/PopupController.h"
 #include "View/Popup/PopupView.h"
 #include "hostrel/audiounit/QuarviAudioUnit.h"
+#include "hostrel/host/PluginStartMarks.h"
 #include "tests/App/EffectEndToEndSupport.h"
 #include "tests/App/EqualiserSlotSupport.h"
 #include "tests/App/HeadlessAppScript.h"
@@ -210,15 +211,18 @@ public:
         return {};
     }
 
-    /** The start after a crash was told: the saved project with the equaliser left out again and
-        not named again. */
-    std::string refusedUntold(const ShownPopups& popups) {
-        std::shared_ptr<SNEffectAU> insert;
-        if (std::string failure = awaitSavedProject(&insert); !failure.empty()) return failure;
-        if (!insert) return "the opened project lost the equaliser's insert";
-        if (insert->isInitialized()) return "the equaliser runs again";
+    /** The start after the one that told of a crash: the saved project plays and no plug-in is
+        named again, while the guard still refuses the equaliser. */
+    std::string untoldAndPlaying(const ShownPopups& popups, uint32_t subType) {
+        if (std::string failure = awaitSavedProject(nullptr); !failure.empty()) return failure;
+        if (std::string failure = playPast(int32_t(Project::sharedInstance().song().ticksPerBar()));
+            !failure.empty())
+            return failure;
+        Sequencer::sharedInstance().setPlaying(false);
         if (popups.count(kErrorTitle, kStoppedText) != 0)
             return "the equaliser was named again; popups:" + popups.list();
+        if (!qrQuarviV12_6_0_140::PluginStartMarks::shared().isMarked(subType))
+            return "the equaliser is no longer refused";
         return {};
     }
 

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -24,13 +25,13 @@ using test::EqualiserSlot;
 
 constexpr const char* kRefusalTitle = "Plug-in Error";
 
-/** The writer of the mark starts the plug-in and ends without returning from it. */
+/** The writer of the mark starts the plug-in and aborts inside a call into it. */
 bool markAsCrashed(uint32_t subType) {
     PluginStartMarks& marks = PluginStartMarks::shared();
     const pid_t child = ::fork();
     if (child == 0) {
-        marks.begin(subType, EqualiserSlot::kName);
-        ::_exit(0);
+        const qrQuarviV12_6_0_140::PluginCallScope call(marks.begin(subType, EqualiserSlot::kName));
+        std::abort();
     }
     int status = 0;
     if (child < 0 || ::waitpid(child, &status, 0) != child) return false;
