@@ -176,17 +176,26 @@ TEST(PluginMarksEndToEnd, DamagedMarksAndLinksInTheirPlacesAreSetAsideAndTheStar
     const fs::path outside = elsewhere.path() / "outside", outsideNew = elsewhere.path() / "outside new";
     std::ofstream(outside) << "bar\n";
     std::ofstream(outsideNew) << "bar\n";
+    // Marks as each build names them, of the equaliser and of other plug-ins.
     fs::create_directories(marks / "EQAS.starting" / "inner");
-    ASSERT_EQ(::mkfifo((marks / "EQAS.1-1.starting").c_str(), 0644), 0);
-    fs::create_symlink("/dev/zero", marks / "EQAS.2-2.starting");
-    std::ofstream(marks / "EQAS.3-3.starting") << "1\n";
-    fs::resize_file(marks / "EQAS.3-3.starting", 100u << 20);
+    ASSERT_EQ(::mkfifo((marks / "FIFO.starting").c_str(), 0644), 0);
+    fs::create_symlink("/dev/zero", marks / "ZERO.starting");
+    std::ofstream(marks / "HUGE.starting") << "1\n";
+    fs::resize_file(marks / "HUGE.starting", 100u << 20);
+    fs::create_symlink(outside, marks / "LINK.starting");
     fs::create_symlink(outside, marks / "EQAS.4-4.starting");
     fs::create_symlink(outsideNew, marks / "EQAS.starting.new");
+    std::chrono::steady_clock::time_point deadline;
     expectNormalStart(
         dir, "",
-        [](PluginCrashScript& s, const ShownPopups& popups) { return s.runsWithoutRefusal(popups, true); },
+        [&](PluginCrashScript& s, const ShownPopups& popups) {
+            std::string failure = s.runsWithoutRefusal(popups, true);
+            if (failure.empty() && std::chrono::steady_clock::now() > deadline)
+                failure = "the start took longer than 10 s";
+            return failure;
+        },
         [&] {
+            deadline = testing::deadlineIn(10);
             // This copy's own mark and its new file, links to the outside files.
             const fs::path own = qrQuarviV12_6_0_140::PluginStartMarks::shared().markFile(kEqualiserSubType);
             fs::create_symlink(outside, own);
