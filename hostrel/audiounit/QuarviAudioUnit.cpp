@@ -239,8 +239,8 @@ int32_t QuarviAudioUnit::startAUShell(const QuarviComponentInfo& component) {
     PluginStartMarks& marks = PluginStartMarks::shared();
     const uint32_t subType = uint32_t(component.componentSubType);
     if (marks.isMarked(subType)) {
-        std::fprintf(stderr, "The shell refuses the plug-in %s: its last start did not return (%s)\n",
-                     component.shortName.c_str(), marks.markFile(subType).c_str());
+        std::fprintf(stderr, "The shell refuses the plug-in %s: it took the app down inside a call (marked in %s)\n",
+                     component.shortName.c_str(), marks.folder().c_str());
         return kRefusedAfterFailedStart;
     }
     // Marked from loading the library until the unit goes; each call into it is noted.

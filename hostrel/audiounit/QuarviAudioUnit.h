@@ -79,7 +79,7 @@ public:
     static constexpr platform::OSStatus kInvalidParameter = -10878;
     static constexpr int32_t kComponentNotFound = -8006;
     static constexpr int32_t kShellBundleNotFound = -4003;
-    /** The plug-in's last start never returned (it took the app down): refused until chosen again. */
+    /** The plug-in took the app down inside a call into it: refused until chosen again. */
     static constexpr int32_t kRefusedAfterFailedStart = -8030;
     static constexpr double kDefaultSampleRate = 44100;
     static constexpr uint32_t kMaximumFramesAtCreation = 512;
