@@ -32,6 +32,7 @@
 #include "View/AudioEditor/AudioEditorView.h"
 #include "View/AutomationEditor/AutomationEditorView.h"
 #include "View/Common/GuiConstants.h"
+#include "View/Common/NoteLayer.h"
 #include "View/Effects/EffectRackView.h"
 #include "View/Effects/MidiEffectView.h"
 #include "View/Instr/InstrRackView.h"
@@ -178,7 +179,8 @@ void ToolBarView::buildNodes() {
         2, BarArtwork::textures(textures, {"btn_stretch_0", "btn_stretch_1", "btn_stretch_2"}));
     btnStretch_->setAlignment(kAlignBottomLeft);
 
-    groupUndoInfo_ = rootGroup()->addGroupAtZ(10);
+    notes_ = std::make_unique<NoteLayer>(pixwell_);
+    groupUndoInfo_ = notes_->rootGroup()->addGroupAtZ(1);
     groupUndoInfo_->setAlignment(kAlignBottomLeft);
     groupUndoInfo_->setVisible(false);
     undoInfoBg_ = groupUndoInfo_->addNodeAtZ(1, BarArtwork::texture(textures, "keyboard_warning"));
@@ -781,7 +783,9 @@ void ToolBarView::showUndoInfoOverlay(bool undo) {
     if (!description) return;
     PWNode* button = undo ? btnUndo_ : btnRedo_;
     const platform::CGRect f = button->frame();
-    groupUndoInfo_->setPosition({f.origin.x + 0.1 * f.size.width, -rootGroup()->size().height});
+    // Below the bar, in the note layer's screen coordinates.
+    const platform::CGRect bar = rootGroup()->frame();
+    groupUndoInfo_->setPosition({bar.origin.x + f.origin.x + 0.1 * f.size.width, bar.origin.y - bar.size.height});
     undoInfoLabel_->setText(platform::L(undo ? "Undo" : "Redo") + ": " + *description);
     platform::CGPoint at = GuiConstants::sharedInstance().getPoint(kUndoInfoLabelEntry);
     if (undoInfoLabel_->multilineCount() >= 2) at.y += std::round(kHintLift * bar::fontSize(undoInfoLabel_));
