@@ -784,8 +784,8 @@ void ToolBarView::showUndoInfoOverlay(bool undo) {
     PWNode* button = undo ? btnUndo_ : btnRedo_;
     const platform::CGRect f = button->frame();
     // Below the bar, in the note layer's screen coordinates.
-    const platform::CGRect bar = rootGroup()->frame();
-    groupUndoInfo_->setPosition({bar.origin.x + f.origin.x + 0.1 * f.size.width, bar.origin.y - bar.size.height});
+    const platform::CGRect own = rootGroup()->frame();
+    groupUndoInfo_->setPosition({own.origin.x + f.origin.x + 0.1 * f.size.width, own.origin.y - own.size.height});
     undoInfoLabel_->setText(platform::L(undo ? "Undo" : "Redo") + ": " + *description);
     platform::CGPoint at = GuiConstants::sharedInstance().getPoint(kUndoInfoLabelEntry);
     if (undoInfoLabel_->multilineCount() >= 2) at.y += std::round(kHintLift * bar::fontSize(undoInfoLabel_));

@@ -385,7 +385,6 @@ void RegionViewTemplate::layoutLines(float attackX, float releaseX, float gainY)
 
 void RegionViewTemplate::updateFrame() {
     PWNode::updateFrame();
-    layoutTitle(titleBesideHandles());
     float attackX = 0, releaseX = float(size().width), gainY = float(size().height);
     if (region_ && region_->length() > 0) {
         const double p = size().width / region_->length();
@@ -394,6 +393,7 @@ void RegionViewTemplate::updateFrame() {
         gainY = float(size().height * std::min(region_->gain(), 1.0f));
     }
     layoutHandles(attackX, releaseX, gainY);
+    layoutTitle(titleBesideHandles());
     drawAttackLines_ = region_ && region_->attackTicks() != 0;
     drawReleaseLines_ = region_ && region_->releaseTicks() != 0;
     drawGainLine_ = region_ && region_->gain() < 1;
