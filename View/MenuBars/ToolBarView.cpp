@@ -32,6 +32,7 @@
 #include "View/AudioEditor/AudioEditorView.h"
 #include "View/AutomationEditor/AutomationEditorView.h"
 #include "View/Common/GuiConstants.h"
+#include "View/Common/NoteLayer.h"
 #include "View/Effects/EffectRackView.h"
 #include "View/Effects/MidiEffectView.h"
 #include "View/Instr/InstrRackView.h"
@@ -175,7 +176,8 @@ void ToolBarView::buildNodes() {
         2, BarArtwork::textures(textures, {"btn_stretch_0", "btn_stretch_1", "btn_stretch_2"}));
     btnStretch_->setAlignment(kAlignBottomLeft);
 
-    groupUndoInfo_ = rootGroup()->addGroupAtZ(10);
+    notes_ = std::make_unique<NoteLayer>(pixwell_);
+    groupUndoInfo_ = notes_->rootGroup()->addGroupAtZ(1);
     groupUndoInfo_->setAlignment(kAlignBottomLeft);
     groupUndoInfo_->setVisible(false);
     undoInfoBg_ = groupUndoInfo_->addNodeAtZ(1, BarArtwork::texture(textures, "keyboard_warning"));
@@ -773,7 +775,9 @@ void ToolBarView::showUndoInfoOverlay(bool undo) {
     if (!description) return;
     PWNode* button = undo ? btnUndo_ : btnRedo_;
     const platform::CGRect f = button->frame();
-    groupUndoInfo_->setPosition({f.origin.x + 0.1 * f.size.width, -rootGroup()->size().height});
+    // Below the bar, in the note layer's screen coordinates.
+    const platform::CGRect own = rootGroup()->frame();
+    groupUndoInfo_->setPosition({own.origin.x + f.origin.x + 0.1 * f.size.width, own.origin.y - own.size.height});
     undoInfoLabel_->setText(platform::L(undo ? "Undo" : "Redo") + ": " + *description);
     platform::CGPoint at = GuiConstants::sharedInstance().getPoint(kUndoInfoLabelEntry);
     if (undoInfoLabel_->multilineCount() >= 2) at.y += std::round(kHintLift * bar::fontSize(undoInfoLabel_));
