@@ -35,20 +35,6 @@ constexpr double kLoadSeconds = 60, kStepSeconds = 20;
 constexpr const char* kNotes = "Verse";
 constexpr const char* kTyped = " then chorus";
 
-void pushClick(platform::CGPoint window) {
-    for (const bool down : {true, false}) {
-        SDL_Event event = test::leftButtonEvent(down, int(window.x), int(window.y));
-        test::pushWindowEvent(event);
-    }
-}
-
-void pushText(const std::string& text) {
-    SDL_Event event{};
-    event.type = SDL_TEXTINPUT;
-    text.copy(event.text.text, sizeof event.text.text - 1);
-    test::pushWindowEvent(event);
-}
-
 class NotepadTypingScript {
 public:
     explicit NotepadTypingScript(AppDelegate& delegate) : delegate_(delegate) {}
@@ -76,9 +62,9 @@ public:
         std::shared_future<void> released = release.get_future().share();
         delegate_.viewController()->touchQueue().async([released] { released.wait(); });
         const platform::CGRect frame = notepad.rootGroup()->frame();
-        pushClick(test::SceneFinger::toWindow(
+        test::pushClick(test::SceneFinger::toWindow(
             {frame.origin.x + frame.size.width / 2, frame.origin.y + frame.size.height / 3}));
-        pushText(kTyped);
+        test::pushText(kTyped);
         const bool taken =
             test::waitUntil([] { return !SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT); }, kStepSeconds);
         platform::DispatchQueue::main().sync([] {}); // the main loop has handled what it took
