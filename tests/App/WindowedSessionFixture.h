@@ -64,6 +64,7 @@ inline bool equaliserEditorShows(const platform::Image& shot) {
     return colourShare(shot, kEqualiserGraph, kGraphRed, kGraphGreen, kGraphBlue) > 0.5 &&
            detailIn(shot, kEqualiserKnobs) > 12;
 }
+
 /** The template song's audio track (its second row) and where a file is dropped on it. */
 constexpr Area kAudioRow{415, 193, 609, 60};
 constexpr int kAudioRowY = 224, kAudioDropX = 480;

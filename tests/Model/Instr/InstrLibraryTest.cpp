@@ -35,6 +35,8 @@ namespace {
 
 namespace stdfs = std::filesystem;
 
+constexpr const char* kResourcesOpenedElsewhere = "the app's resources were opened by an earlier suite of the process";
+
 /** The app opens its resources folder once a process: the cases share one, emptied for each. */
 const stdfs::path& processResources() {
     static const stdfs::path folder =
@@ -58,10 +60,9 @@ protected:
         std::error_code ignored;
         stdfs::remove_all(resources, ignored);
     }
-    void SetUp() override {
-        if (platform::Bundle::main().path() != resources)
-            GTEST_SKIP() << "the app's resources were opened by an earlier suite of the process";
-    }
+    /** The app reads the factory files written into `resources`: no earlier suite of the process
+        opened the app's resources elsewhere. */
+    bool readsTheResources() const { return platform::Bundle::main().path() == resources; }
 
     static stdfs::path userDir() { return FileManager::sharedInstance().deruRidarevUserDir(); }
     static stdfs::path synthDir() { return FileManager::sharedInstance().synthelleDir(); }
@@ -132,6 +133,7 @@ TEST_F(InstrLibraryTest, MidiProgramMatchesRoundByRound) {
 }
 
 TEST_F(InstrLibraryTest, StartUpReadsFactoryAndUserFilesAndNeverKeepsDataBeyondAFile) {
+    if (!readsTheResources()) GTEST_SKIP() << kResourcesOpenedElsewhere;
     writeInstrFile(resources / "Keys.tqi", 30, "Keys");
     writeInstrFile(resources / "metronome.tqi", 31, "Click");
     writeInstrFile(userDir() / "Mine.tqi", 1600000000, "Mine");
@@ -172,6 +174,7 @@ TEST_F(InstrLibraryTest, EmptyLibraryBuildsNoTreeAndPostsNothing) {
 }
 
 TEST_F(InstrLibraryTest, TreeHoldsItsBranchesInOrder) {
+    if (!readsTheResources()) GTEST_SKIP() << kResourcesOpenedElsewhere;
     const stdfs::path factory = synthDir() / "Factory";
     stdfs::create_directories(factory / "Leads");
     for (const auto& f : {factory / "Init Preset.kmxpreset", factory / "Bass Arp.kmxpreset",
@@ -315,6 +318,7 @@ TEST_F(InstrLibraryTest, RenamingMovesTheUserFileUnderACleanName) {
 }
 
 TEST_F(InstrLibraryTest, MetronomeGetsTheFactoryClick) {
+    if (!readsTheResources()) GTEST_SKIP() << kResourcesOpenedElsewhere;
     writeInstrFile(resources / "metronome.tqi", 31, "Click");
     library.createMetronomeWithBus(nullptr);
     ASSERT_TRUE(library.metronome().instr());
