@@ -5,8 +5,6 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <future>
 #include <memory>
@@ -17,7 +15,6 @@
 #include "Model/File/FileManager.h"
 #include "Pixwell/Nodes/PWButton.h"
 #include "Pixwell/Nodes/PWNodeGroup.h"
-#include "Pixwell/Rendering/Pixwell.h"
 #include "View/Controllers/GuiController.h"
 #include "View/Controllers/ViewController.h"
 #include "View/Popup/PopupController.h"
@@ -26,9 +23,8 @@
 #include "platform/Dispatch.h"
 #include "tests/App/HeadlessAppScript.h"
 #include "tests/App/SdlWindowEvents.h"
+#include "tests/App/WindowedAppScript.h"
 #include "tests/support/LoadScale.h"
-#include "tests/support/TempHome.h"
-#include "tests/support/VirtualDisplay.h"
 
 namespace tonaro {
 namespace {
@@ -89,9 +85,7 @@ public:
 
 private:
     bool loaded() const {
-        ViewController* controller = delegate_.viewController();
-        if (!controller || !controller->initialized() || !Pixwell::sharedInstance().running()) return false;
-        GuiController* gui = controller->guiController();
+        GuiController* gui = test::loadedGui(delegate_);
         return gui && gui->trovaryView();
     }
     platform::DispatchQueue& touchQueue() const { return delegate_.viewController()->touchQueue(); }
@@ -107,19 +101,7 @@ private:
 };
 
 TEST(PromptTypingEndToEnd, ANameTypedAndOkClickedAtOnceNamesTheProjectWhileTheMainQueueLags) {
-    if (testing::VirtualDisplay::serverPath().empty())
-        GTEST_SKIP() << "Xvfb is not installed (package xvfb): the windowed run is not checked";
-    testing::TempHome home;
-    testing::VirtualDisplay display("1280x1024x24", 501);
-    ASSERT_TRUE(display.start()) << "Xvfb did not start";
-    std::unique_ptr<PromptTypingScript> script;
-    EXPECT_EXIT(test::runHeadlessApp(
-                    "prompt typing", [&](AppDelegate&) { return script->run(); }, 30,
-                    [&](AppDelegate& delegate) {
-                        setenv("TONARO_VIDEO", "window", 1); // read when the app runs
-                        script = std::make_unique<PromptTypingScript>(delegate);
-                    }),
-                ::testing::ExitedWithCode(0), "");
+    test::expectWindowedScriptPasses<PromptTypingScript>("prompt typing", 501);
 }
 
 } // namespace
