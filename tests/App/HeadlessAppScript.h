@@ -15,6 +15,8 @@
 
 #include "App/AppDelegate.h"
 #include "Pixwell/Rendering/PWView.h"
+#include "Pixwell/Rendering/Pixwell.h"
+#include "View/Controllers/GuiController.h"
 #include "View/Controllers/ViewController.h"
 #include "platform/Application.h"
 #include "platform/Dispatch.h"
@@ -31,6 +33,13 @@ template <typename Done> bool waitUntil(Done done, double seconds) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return true;
+}
+
+/** The app's views once it has loaded and draws; null before. */
+inline GuiController* loadedGui(AppDelegate& delegate) {
+    ViewController* controller = delegate.viewController();
+    if (!controller || !controller->initialized() || !Pixwell::sharedInstance().running()) return nullptr;
+    return controller->guiController();
 }
 
 /** One finger on the scene: points are scene pixels from the lower left. */
