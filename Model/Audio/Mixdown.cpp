@@ -613,7 +613,7 @@ void Mixdown::tellUnfinishedMixdown() {
 void Mixdown::showUnfinishedMixdownPopup(const std::string& name) {
     PopupContent popup;
     popup.title = "Mixdown Stopped";
-    popup.text = "The mixdown \"" + name + "\" was stopped before its end, and its unfinished file was removed.";
+    popup.text = "\"" + name + "\" stopped before its end; the unfinished file was removed.";
     popup.icon = "popup_icon_warning";
     popup.hasOkBtn = true;
     popup.okBlock = [settings = &settings()] { settings->setObject(std::string(), kUnfinishedMixdownKey); };

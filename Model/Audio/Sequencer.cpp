@@ -233,7 +233,9 @@ void Sequencer::setPlaying(bool playing) {
         post("playbackChanged");
         return;
     }
-    stopRequests_.fetch_add(1); // before playing_ is read: a mixdown's start reads them the other way round
+    // Counted before the state is read: a mixdown's start sets it playing and then reads the
+    // count, so that one of the two sees the other.
+    stopRequests_.fetch_add(1);
     {
         platform::MonitorGuard lock(monitor_);
         if (!playing_.load()) return;

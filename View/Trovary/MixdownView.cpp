@@ -379,8 +379,7 @@ void MixdownView::renderAudio() {
 }
 
 void MixdownView::showProjectLoadingError() {
-    showError(platform::L("A mixdown is not possible while a project is loading or an undo or redo is running. Please "
-                          "wait until it has finished and try again."));
+    showError(platform::L("A mixdown cannot start while an undo, a redo or a project load runs."));
 }
 
 void MixdownView::cancelBtnTouched() {

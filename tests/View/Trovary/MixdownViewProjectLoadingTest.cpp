@@ -16,7 +16,7 @@
 namespace tonaro {
 namespace {
 
-constexpr const char* kRefusal = "A mixdown is not possible while a project is loading or an undo or redo is running.";
+constexpr const char* kRefusal = "A mixdown cannot start while an undo, a redo or a project load runs.";
 
 TEST(MixdownViewProjectLoading, AStartWhileTheSongIsRebuiltIsRefusedWithItsReason) {
     test::PanelRig rig;
