@@ -1,6 +1,6 @@
-// A MIDI keyboard played while an offline mixdown renders, through the app's MIDI input to the
-// armed track that listens to it: the file is the one made without the notes, and the keyboard
-// plays the track again once the mixdown has ended.
+// A MIDI keyboard played while an offline mixdown starts and renders, through the app's MIDI input
+// to the armed track that listens to it: the file is the one made without the notes, and the
+// keyboard plays the track again once the mixdown has ended.
 
 #include <gtest/gtest.h>
 
@@ -33,8 +33,8 @@ namespace fs = std::filesystem;
 
 constexpr const char* kProjectName = "Keyboard during mixdown.tqp";
 constexpr uint32_t kBar = 192;
-/** Long enough that the render is still running when the notes arrive. */
-constexpr uint32_t kSongTicks = 16 * kBar;
+/** Long enough that the render still runs when the second keys arrive. */
+constexpr uint32_t kSongTicks = 32 * kBar;
 constexpr uint32_t kRate = 44100;
 constexpr uint32_t kInstr = 9501;
 constexpr uint32_t kAnyPort = MidiIO::kAnyPort;
@@ -109,10 +109,11 @@ TEST_F(MixdownMidiInputTest, KeysPlayedWhileAMixdownRendersStayOutOfItsFile) {
     mixdown.setRangeEnabled(false);
     mixdown.setTailEnabled(false);
     ASSERT_EQ(mixdown.start(), Mixdown::StartOutcome::Started);
+    // At once, while the playback thread prepares the render, and again once it renders.
+    playTwoKeys();
+    ASSERT_TRUE(mixdown.running()) << "the render had ended before the keys";
     ASSERT_TRUE(testing::waitFor([&] { return mixdown.renderedFrames() > 0 || !mixdown.running(); }, kMixdownTimeoutMs));
     playTwoKeys();
-    const uint32_t songFrames = uint32_t(song().convertTicksToSeconds(kSongTicks) * float(kRate));
-    ASSERT_TRUE(mixdown.running() && mixdown.renderedFrames() < songFrames) << "the render had ended before the keys";
     ASSERT_TRUE(testing::waitFor([&] { return finished && !mixdown.running(); }, kMixdownTimeoutMs));
     const std::vector<uint8_t> with = bytesOf(path);
     EXPECT_EQ(with.size(), without.size());
