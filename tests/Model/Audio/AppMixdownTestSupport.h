@@ -37,6 +37,8 @@ protected:
     explicit AppMixdownTest(const char* projectName) : projectName_(projectName) {
         setenv("TONARO_AUDIO", "null", 1);             // an engine without hardware
         AudioController::sharedInstance().loadAudio(); // the master bus on the engine's output, started
+        // An earlier case of the process may have kept the engine from waking.
+        Sonnery::sharedInstance().setResumePrevented(false);
         // The app keeps the folders of the process's first home, which an earlier case removed.
         std::filesystem::create_directories(FileManager::sharedInstance().tempDir());
         FileManager::sharedInstance().createProjectFolderStructure(projectName_);

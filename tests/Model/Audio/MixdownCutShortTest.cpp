@@ -79,7 +79,7 @@ class MixdownCutShortTest : public testing::AppMixdownTest {
 protected:
     MixdownCutShortTest() : AppMixdownTest(kProjectName) { PopupPresenter::install(&popups_); }
     ~MixdownCutShortTest() override {
-        PopupPresenter::install(nullptr);
+        PopupPresenter::install(previousPopups_);
         Settings::sharedInstance().setObject(std::string(), Mixdown::kUnfinishedMixdownKey);
     }
 
@@ -110,6 +110,7 @@ protected:
                popups_.count() == count;
     }
 
+    PopupPresenter* const previousPopups_ = &PopupPresenter::shared(); // put back at the end
     ConfirmingPresenter popups_;
 };
 
