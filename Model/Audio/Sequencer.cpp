@@ -115,6 +115,8 @@ struct Sequencer::Run {
     float samplesPerTick = 0;
     uint32_t blockFrames = kOfflineBlockFrames;
     float tailLimit = 0;
+    /** A mixdown's render reached its end (the range, or the tail's). */
+    bool mixdownRendered = false;
     int64_t recordingLimit = 0;
     uint8_t clockDivisor = 2;
     bool loopPrecached = false;
@@ -234,6 +236,9 @@ void Sequencer::setPlaying(bool playing) {
         post("playbackChanged");
         return;
     }
+    // Counted before the state is read: a mixdown's start sets it playing and then reads the
+    // count, so that one of the two sees the other.
+    stopRequests_.fetch_add(1);
     {
         platform::MonitorGuard lock(monitor_);
         if (!playing_.load()) return;
@@ -512,15 +517,17 @@ void Sequencer::showRecordingLimitPopup() {
     });
 }
 
-Sequencer::Step Sequencer::applyMixdownEnd(const Run& run) {
+Sequencer::Step Sequencer::applyMixdownEnd(Run& run) {
     Sonnery& sonnery = *services_.sonnery;
     Mixdown& mixdown = *services_.mixdown;
     if (int64_t(run.cursor) < int64_t(mixdown.rangeEndTick())) return Step::Continue;
     if (int64_t(run.cursor) == int64_t(mixdown.rangeEndTick())) stopPlaybackSourcesAndKeys();
     sonnery.setIdleAllowed(true);
     if (SNInterAppAudio* host = sonnery.interAppAudio()) host->setAllowSilence(true);
-    if (sonnery.idle()) return Step::Leave;
-    if (float(run.cursor) >= run.tailLimit || !mixdown.tailEnabled()) return Step::Leave;
+    if (sonnery.idle() || float(run.cursor) >= run.tailLimit || !mixdown.tailEnabled()) {
+        run.mixdownRendered = true;
+        return Step::Leave;
+    }
     sonnery.setIdleCheckForced(true);
     return Step::Continue;
 }
@@ -596,12 +603,18 @@ void Sequencer::endRun(const Run& run) {
     services_.trigger->emptySourceCache();
     playbackThreadRunning_.store(false);
     playbackLock_.signal();
-    if (playing_.load()) {
-        setPlaying(false);
-        if (mixdownRunning())
+    const bool endedByItself = playing_.load();
+    if (endedByItself) setPlaying(false);
+    // A stop from outside (a project load, the app's end) may come after a render reached its
+    // end; one before leaves the file short. Either way the mixdown ends here: whoever
+    // stopped the transport waits for this thread.
+    if (mixdownRunning()) {
+        if (run.mixdownRendered)
             services_.mixdown->finish();
         else
-            services_.song->jumpToLeftMarker();
+            services_.mixdown->renderStopped();
+    } else if (endedByItself) {
+        services_.song->jumpToLeftMarker();
     }
     sendSongPosOverMidi();
     precounting_.store(false);

@@ -114,6 +114,9 @@ public:
     /** Starts a run on a new playback thread or stops it; stopping returns once the thread
         has ended. Nothing when unchanged. */
     void setPlaying(bool playing);
+    /** Counts the calls of setPlaying(false), also those that found the transport stopped: a
+        mixdown that is starting learns of a stop asked for meanwhile (a project load's). */
+    uint64_t stopRequests() const { return stopRequests_.load(); }
     /** Waits for the thread of a run that stopped itself (the end of a mixdown) to end, so
         that none is left unjoined; nothing while a run plays. Not from the run's own blocks. */
     void collectEndedRun();
@@ -204,7 +207,7 @@ private:
     Step pace(Run& run);
     Step renderMixdownBlock(Run& run);
     Step guardRecording(const Run& run);
-    Step applyMixdownEnd(const Run& run);
+    Step applyMixdownEnd(Run& run);
     Step applyPositionRules(Run& run);
     void precacheForNextLoop(Run& run);
     void advance(Run& run);
@@ -245,6 +248,7 @@ private:
 
     Services services_;
     std::atomic<bool> playing_{false};
+    std::atomic<uint64_t> stopRequests_{0};
     std::atomic<bool> recording_{false};
     std::atomic<bool> precounting_{false};
     std::atomic<bool> wasPrecounting_{false};

@@ -23,7 +23,7 @@ struct MixdownParts {
                       [] { return false; }}),
           mixdown({world.engine.root.get(), &world.song, nullptr, &controller, &converter, &files,
                    &world.settings, [this](std::function<void()> task) { runInBackground(std::move(task)); },
-                   [this] { return freeMb; }}) {}
+                   [this] { return freeMb; }, {}, [] { return false; }}) {} // no project of the app
 
     /** Free space the mixdown sees; negative = unknown. */
     float freeMb = -1.0f;
