@@ -19,6 +19,7 @@
 #include "Model/Project/MidiRegion.h"
 #include "Model/Project/MidiTrack.h"
 #include "Model/Project/TrackMediator.h"
+#include "Model/ViewModels/Keyboard.h"
 #include "Model/ViewModels/Settings.h"
 #include "Sonnery/Player/SNPlayer.h"
 #include "Sonnery/Sonnery.h"
@@ -79,7 +80,18 @@ protected:
         song().setLength(kSongTicks);
         song().setBitRate(24);
         song().calculateEventsAndNotify(true);
+        Keyboard::sharedInstance().setTransposition(0); // the keys sound as played
         TrackMediator::sharedInstance().activateMidiIO(); // as the app's start makes it the input's delegate
+    }
+
+    /** A key played through the MIDI input sounds on the track, and is released. */
+    static void expectTheKeyboardPlays(const char* when) {
+        SNPlayer& player = Sonnery::sharedInstance().player();
+        ASSERT_TRUE(testing::waitFor([&] { return player.getNumPlayingSources() == 0; }, kNoteTimeoutMs)) << when;
+        MidiIO::sharedInstance().midiIn(key(MidiEvent::kNoteOn, 72), kAnyPort);
+        EXPECT_TRUE(testing::waitFor([&] { return player.getNumPlayingSources() > 0; }, kNoteTimeoutMs)) << when;
+        MidiIO::sharedInstance().midiIn(key(MidiEvent::kNoteOff, 72), kAnyPort);
+        EXPECT_TRUE(testing::waitFor([&] { return player.getNumPlayingSources() == 0; }, kNoteTimeoutMs)) << when;
     }
 
     /** Two keys played through the MIDI input, each pressed and released. */
@@ -98,6 +110,8 @@ TEST_F(MixdownMidiInputTest, KeysPlayedWhileAMixdownRendersStayOutOfItsFile) {
     buildSong();
     if (HasFatalFailure()) return;
     ASSERT_TRUE(Settings::sharedInstance().midiInOnlyForArmedTracks());
+    expectTheKeyboardPlays("before the mixdown");
+    if (HasFailure()) return;
     const std::vector<uint8_t> without = bytesOf(mixdownFile("Without.wav", false));
     ASSERT_GT(without.size(), 1000u);
 
@@ -119,12 +133,7 @@ TEST_F(MixdownMidiInputTest, KeysPlayedWhileAMixdownRendersStayOutOfItsFile) {
     EXPECT_EQ(with.size(), without.size());
     EXPECT_TRUE(with == without) << "the keys are in the file";
 
-    // Once it has ended, the keyboard plays the track again.
-    SNPlayer& player = Sonnery::sharedInstance().player();
-    ASSERT_TRUE(testing::waitFor([&] { return player.getNumPlayingSources() == 0; }, kNoteTimeoutMs));
-    MidiIO::sharedInstance().midiIn(key(MidiEvent::kNoteOn, 72), kAnyPort);
-    EXPECT_TRUE(testing::waitFor([&] { return player.getNumPlayingSources() > 0; }, kNoteTimeoutMs));
-    MidiIO::sharedInstance().midiIn(key(MidiEvent::kNoteOff, 72), kAnyPort);
+    expectTheKeyboardPlays("once the mixdown has ended");
 }
 
 } // namespace
