@@ -23,7 +23,7 @@ TEST(MixdownViewProjectLoading, AStartWhileTheSongIsRebuiltIsRefusedWithItsReaso
     Project& project = Project::sharedInstance();
     std::atomic<bool> loading{false};
     Mixdown::Services services;
-    services.availableDiskMb = [] { return 0.0f; };
+    services.availableDiskMb = [] { return -1.0f; }; // unknown: no refusal for want of space
     services.waitForInstruments = [] {};
     services.projectLoading = [&] { return loading.load(); };
     Mixdown mixdown(services);
