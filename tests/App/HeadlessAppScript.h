@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "App/AppDelegate.h"
+#include "Model/Project/Project.h"
 #include "Pixwell/Rendering/PWView.h"
 #include "Pixwell/Rendering/Pixwell.h"
 #include "View/Controllers/GuiController.h"
@@ -33,6 +34,12 @@ template <typename Done> bool waitUntil(Done done, double seconds) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return true;
+}
+
+/** Waits until no undo, redo or project load rebuilds the song: a mixdown started meanwhile is refused. */
+inline bool waitForTheSongRebuilt() {
+    const Project& project = Project::sharedInstance();
+    return waitUntil([&] { return !project.undoRedoActive() && !project.loading(); }, 30);
 }
 
 /** The app's views once it has loaded and draws; null before. */
