@@ -69,11 +69,13 @@ fuzz-includes: setup $(TEST_DIR)/build.ninja
 $(TSAN_DIR)/build.ninja: | setup
 	CC=clang CXX=clang++ cmake -S . -B $(TSAN_DIR) -G Ninja -DTONARO_TSAN=ON -DCMAKE_BUILD_TYPE=
 
+# Its run gets a home of its own, as the test run does: no case reads what an earlier run left.
 tsan: setup $(TSAN_DIR)/build.ninja
 	cmake --build $(TSAN_DIR) -j $(JOBS) --target $(TSAN_PROGRAMS)
-	cd $(TSAN_DIR) && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$(CURDIR)/tests/tsan-suppressions.txt" \
+	home=$$(mktemp -d) && cd $(TSAN_DIR) && TONARO_HOME=$$home \
+		TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$(CURDIR)/tests/tsan-suppressions.txt" \
 		ctest -j $(JOBS) --output-on-failure --timeout 600 -L '^($(shell echo $(TSAN_PROGRAMS) | tr ' ' '|'))$$'; \
-		status=$$?; $(CURDIR)/scripts/list-skipped-tests.sh Testing/Temporary/LastTest.log; exit $$status
+		status=$$?; rm -rf "$$home"; $(CURDIR)/scripts/list-skipped-tests.sh Testing/Temporary/LastTest.log; exit $$status
 
 bench: setup $(BENCH_DIR)/build.ninja
 	cmake --build $(BENCH_DIR) -j $(JOBS)

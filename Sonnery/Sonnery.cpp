@@ -219,6 +219,9 @@ void Sonnery::setIdle(bool idle) {
 void Sonnery::forceIdle() {
     renderLock_.wait();
     goIdle(false);
+    // As after the cycle's own idle: the silence checks after the next wake-up come at the
+    // same cycles whatever ran before (a mixdown's tail ends where the engine falls silent).
+    idleCheckCounter_ = 0;
     renderLock_.signal();
 }
 

@@ -42,7 +42,7 @@ set(TONARO_ALONE_SUITES
     ProjectFileLoadTest QuarviAudioUnitLifeCycle QuarviAudioUnitRender ResourceManagerStressTest
     RubberBandTimeStretch SNSoundEditTest Settings/SynthDelayTest
     SynthEffectSet/EffectSetProcessorAudit SynthellePresetMemoryTest SynthelleRepeatMixdownTest
-    MixdownAfterSynthStateLoadTest MixdownFromRestTest
+    MixdownAfterSynthStateLoadTest MixdownFromRestTest BuiltInEffects/MixdownFromRestEffectTest
     ${TONARO_ORDER_BOUND_SUITES})
 
 # Adds one entry for the suites gathered in the variable `batch` (named `prefix` and the suites

@@ -31,8 +31,10 @@ enum class AudioFileType : uint32_t { WAVE = fourCharCode("WAVE") };
 /** An open WAVE file whose audio data is read and written as raw bytes, exactly as stored.
     Reads PCM and float data (also WAVE_FORMAT_EXTENSIBLE) and describes any other data as
     compressed (bits per channel 0); tolerates chunks after the data and bytes after the
-    RIFF end. Files it creates hold a 16-byte "fmt ", a "FLLR" filler and the samples from
-    byte 4096 on. Reads may run on several threads at once; writes on one. */
+    RIFF end. Reads RF64 files too, whose sizes lie in their "ds64" chunk, and takes a data
+    size field of 0xFFFFFFFF without such a size (a writer's past 4 GB) as reaching to the
+    end of the file. Files it creates hold a 16-byte "fmt ", a "FLLR" filler and the samples
+    from byte 4096 on. Reads may run on several threads at once; writes on one. */
 class AudioFile final {
 public:
     /** Byte offset of the samples in files this class creates. */

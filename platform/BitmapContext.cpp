@@ -6,6 +6,7 @@
 
 #include "platform/Font.h"
 #include "platform/FontFace.h"
+#include "platform/TextFit.h"
 
 namespace platform {
 
@@ -19,8 +20,6 @@ struct BitmapContext::Surface {
 };
 
 namespace {
-
-constexpr const char* kEllipsis = "\xE2\x80\xA6";
 
 // A Cairo image surface of the straight (or premultiplied) RGBA8 pixels of `image` in
 // [x0, x1) × [y0, y1), premultiplied on the way in.
@@ -45,39 +44,6 @@ cairo_surface_t* surfaceForImage(const Image& image, int x0, int y0, int x1, int
     }
     cairo_surface_mark_dirty(surface);
     return surface;
-}
-
-// The UTF-8 code points of a line, each as its bytes.
-std::vector<std::string> codePoints(const std::string& text) {
-    std::vector<std::string> points;
-    for (size_t i = 0; i < text.size();) {
-        size_t n = 1;
-        const auto lead = uint8_t(text[i]);
-        if (lead >= 0xF0)
-            n = 4;
-        else if (lead >= 0xE0)
-            n = 3;
-        else if (lead >= 0xC0)
-            n = 2;
-        points.push_back(text.substr(i, n));
-        i += n;
-    }
-    return points;
-}
-
-// The line with characters taken from its middle until it fits `width`.
-std::string truncatedInMiddle(const std::string& line, const Font& font, double width) {
-    if (font.widthOfLine(line) <= width) return line;
-    std::vector<std::string> points = codePoints(line);
-    while (!points.empty()) {
-        points.erase(points.begin() + std::ptrdiff_t(points.size() / 2));
-        std::string head, tail;
-        for (size_t i = 0; i < points.size(); ++i)
-            ((i < (points.size() + 1) / 2) ? head : tail) += points[i];
-        const std::string candidate = head + kEllipsis + tail;
-        if (font.widthOfLine(candidate) <= width) return candidate;
-    }
-    return kEllipsis;
 }
 
 } // namespace
@@ -201,7 +167,16 @@ void BitmapContext::fillRect(const CGRect& rect, float r, float g, float b, floa
 void BitmapContext::drawText(const std::string& text, const CGRect& rect, const Font& font,
                              TextAlignment alignment, bool truncateMiddle, float r, float g, float b,
                              float a) {
-    if (!valid() || text.empty()) return;
+    if (text.empty()) return;
+    std::vector<std::string> lines = font.wrappedLines(text, 0);
+    if (truncateMiddle)
+        for (std::string& line : lines) line = truncatedInMiddle(line, font, rect.size.width);
+    drawLines(lines, rect, font, alignment, r, g, b, a);
+}
+
+void BitmapContext::drawLines(const std::vector<std::string>& lines, const CGRect& rect, const Font& font,
+                              TextAlignment alignment, float r, float g, float b, float a) {
+    if (!valid() || lines.empty()) return;
     cairo_t* cr = surface_->cr;
     cairo_save(cr);
     cairo_rectangle(cr, rect.origin.x, rect.origin.y, rect.size.width, rect.size.height);
@@ -213,13 +188,9 @@ void BitmapContext::drawText(const std::string& text, const CGRect& rect, const 
     cairo_set_font_options(cr, options);
     cairo_font_options_destroy(options);
     cairo_set_source_rgba(cr, r, g, b, a);
-    const double ascender = font.ascender(), lineHeight = font.lineHeight();
-    double baseline = rect.origin.y + ascender;
-    size_t start = 0;
-    for (;;) {
-        const size_t end = text.find('\n', start);
-        std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (truncateMiddle) line = truncatedInMiddle(line, font, rect.size.width);
+    const double lineHeight = font.lineHeight();
+    double baseline = rect.origin.y + font.ascender();
+    for (const std::string& line : lines) {
         const double lineWidth = font.widthOfLine(line);
         double x = rect.origin.x;
         if (alignment == TextAlignment::Right)
@@ -228,8 +199,6 @@ void BitmapContext::drawText(const std::string& text, const CGRect& rect, const 
             x += (rect.size.width - lineWidth) / 2;
         cairo_move_to(cr, x, baseline);
         cairo_show_text(cr, line.c_str());
-        if (end == std::string::npos) break;
-        start = end + 1;
         baseline += lineHeight;
     }
     cairo_restore(cr);

@@ -57,6 +57,10 @@ public:
         when `truncateMiddle`. */
     void drawText(const std::string& text, const CGRect& rect, const Font& font, TextAlignment alignment,
                   bool truncateMiddle, float r, float g, float b, float a);
+    /** Draws the lines from the top of `rect` as drawText does, each as it is (clipped to the
+        rectangle); for lines laid out beforehand, as fitText() lays them out. */
+    void drawLines(const std::vector<std::string>& lines, const CGRect& rect, const Font& font,
+                   TextAlignment alignment, float r, float g, float b, float a);
 
     /** The pixels in the layout, rows top first without padding. */
     std::vector<uint8_t> pixels() const;

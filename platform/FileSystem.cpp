@@ -75,12 +75,20 @@ std::optional<std::string> readTextFile(const stdfs::path& p, std::size_t maxByt
 
 namespace {
 
+thread_local int writeError = 0;
+
+/** Notes errno for lastWriteError() and answers false, for a failed step of a write. */
+bool failedWrite() {
+    noteWriteError(errno);
+    return false;
+}
+
 bool writeAll(int fd, const uint8_t* data, std::size_t size) {
     while (size > 0) {
         const ssize_t n = ::write(fd, data, size);
         if (n < 0) {
             if (errno == EINTR) continue;
-            return false;
+            return failedWrite();
         }
         data += n;
         size -= std::size_t(n);
@@ -97,7 +105,9 @@ void syncFolder(const stdfs::path& folder) {
 
 bool copyFile(const stdfs::path& from, const stdfs::path& to) {
     std::error_code ec;
-    return stdfs::copy_file(from, to, stdfs::copy_options::overwrite_existing, ec) && !ec;
+    if (stdfs::copy_file(from, to, stdfs::copy_options::overwrite_existing, ec) && !ec) return true;
+    noteWriteError(ec.value());
+    return false;
 }
 
 } // namespace
@@ -105,13 +115,13 @@ bool copyFile(const stdfs::path& from, const stdfs::path& to) {
 bool writeFileAtomically(const stdfs::path& p, std::span<const uint8_t> bytes) {
     std::string temp = (p.parent_path() / ("." + p.filename().string() + ".XXXXXX")).string();
     const int fd = ::mkstemp(temp.data());
-    if (fd < 0) return false;
-    bool ok = writeAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
+    if (fd < 0) return failedWrite();
+    bool ok = writeAll(fd, bytes.data(), bytes.size()) && (::fsync(fd) == 0 || failedWrite());
     // mkstemp creates 0600: keep the replaced file's mode, else the usual 0644.
     struct stat old {};
     ::fchmod(fd, ::stat(p.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644);
-    ok = (::close(fd) == 0) && ok;
-    if (ok) ok = ::rename(temp.c_str(), p.c_str()) == 0;
+    ok = (::close(fd) == 0 || failedWrite()) && ok;
+    if (ok) ok = ::rename(temp.c_str(), p.c_str()) == 0 || failedWrite();
     if (!ok) {
         ::unlink(temp.c_str());
         return false;
@@ -123,7 +133,10 @@ bool writeFileAtomically(const stdfs::path& p, std::span<const uint8_t> bytes) {
 stdfs::path createTempFileBeside(const stdfs::path& p) {
     std::string temp = (p.parent_path() / ("." + p.filename().string() + ".XXXXXX")).string();
     const int fd = ::mkstemp(temp.data());
-    if (fd < 0) return {};
+    if (fd < 0) {
+        failedWrite();
+        return {};
+    }
     ::fchmod(fd, 0644);
     ::close(fd);
     return temp;
@@ -270,6 +283,7 @@ bool moveItem(const stdfs::path& from, const stdfs::path& to, bool replace) {
     if (stdfs::is_directory(from, ec)) {
         stdfs::copy(from, to, stdfs::copy_options::recursive | stdfs::copy_options::copy_symlinks, ec);
         if (ec) {
+            noteWriteError(ec.value());
             stdfs::remove_all(to, ec);
             return false;
         }
@@ -302,6 +316,22 @@ int64_t freeMegabytes(const stdfs::path& p) {
     struct statvfs info {};
     if (::statvfs(p.c_str(), &info) != 0) return -1;
     return int64_t((unsigned long long)info.f_bavail * info.f_frsize / (1024ull * 1024ull));
+}
+
+int lastWriteError() {
+    return writeError;
+}
+
+void noteWriteError(int error) {
+    if (error != 0) writeError = error;
+}
+
+void clearWriteError() {
+    writeError = 0;
+}
+
+bool isOutOfSpace(int error) {
+    return error == ENOSPC || error == EDQUOT;
 }
 
 } // namespace platform::fs

@@ -61,4 +61,15 @@ std::vector<std::string> listDirectory(const std::filesystem::path& p);
 /** Free space of the filesystem holding `p` in MB, -1 when unknown. */
 int64_t freeMegabytes(const std::filesystem::path& p);
 
+// Why a write failed (per thread: the writers here and those that note theirs)
+
+/** The errno of the last write that failed on the calling thread since clearWriteError(),
+    0 when none did. */
+int lastWriteError();
+/** Notes the errno of a write that failed, for lastWriteError(); 0 is not noted. */
+void noteWriteError(int error);
+void clearWriteError();
+/** The errno says that the filesystem, or the user's quota on it, is full. */
+bool isOutOfSpace(int error);
+
 } // namespace platform::fs

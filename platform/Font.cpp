@@ -174,37 +174,40 @@ double Font::widthOfLine(const std::string& line) const {
     return extents.x_advance;
 }
 
-CGSize Font::measure(const std::string& text, CGSize constraint, bool wrap) const {
-    const double limit = constraint.width > 0 ? constraint.width : 0;
-    double width = 0;
-    int lineCount = 0;
+std::vector<std::string> Font::wrappedLines(const std::string& text, double width) const {
+    std::vector<std::string> lines;
     for (const std::string& line : splitLines(text)) {
-        if (!wrap || limit == 0) {
-            width = std::max(width, widthOfLine(line));
-            ++lineCount;
+        if (width <= 0) {
+            lines.push_back(line);
             continue;
         }
-        // Greedy breaking at spaces; a word wider than the limit stays on its own line.
+        // Greedy breaking at spaces; a word wider than the width stays on its own line.
         std::string current;
         size_t pos = 0;
         do {
             const size_t next = line.find(' ', pos);
             const std::string word =
                 line.substr(pos, next == std::string::npos ? std::string::npos : next - pos);
-            const std::string candidate = current.empty() ? word : current + " " + word;
-            if (!current.empty() && widthOfLine(candidate) > limit) {
-                width = std::max(width, widthOfLine(current));
-                ++lineCount;
+            std::string candidate = current.empty() ? word : current + " " + word;
+            if (!current.empty() && widthOfLine(candidate) > width) {
+                lines.push_back(std::move(current));
                 current = word;
             } else {
-                current = candidate;
+                current = std::move(candidate);
             }
             pos = next == std::string::npos ? std::string::npos : next + 1;
         } while (pos != std::string::npos);
-        width = std::max(width, widthOfLine(current));
-        ++lineCount;
+        lines.push_back(std::move(current));
     }
-    CGSize size{width, lineCount * lineHeight()};
+    return lines;
+}
+
+CGSize Font::measure(const std::string& text, CGSize constraint, bool wrap) const {
+    const double limit = constraint.width > 0 ? constraint.width : 0;
+    const std::vector<std::string> lines = wrappedLines(text, wrap ? limit : 0);
+    double width = 0;
+    for (const std::string& line : lines) width = std::max(width, widthOfLine(line));
+    CGSize size{width, double(lines.size()) * lineHeight()};
     if (limit > 0 && size.width > limit) size.width = limit;
     if (constraint.height > 0 && size.height > constraint.height) size.height = constraint.height;
     return size;

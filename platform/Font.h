@@ -38,6 +38,9 @@ public:
 
     /** Advance width of one line of text (UTF-8). */
     double widthOfLine(const std::string& line) const;
+    /** The lines of `text` broken at line feeds and, where a line is wider than `width` (0: never),
+        at spaces; a word wider than the width stays whole on a line of its own. */
+    std::vector<std::string> wrappedLines(const std::string& text, double width) const;
     /** Size of `text` broken at line feeds and, when `wrap`, at spaces to fit the
         constraint's width (0: unbounded); the height is lines × lineHeight(). */
     CGSize measure(const std::string& text, CGSize constraint, bool wrap) const;

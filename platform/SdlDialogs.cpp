@@ -22,6 +22,8 @@ constexpr uint32_t kBackdropColour = 0x00000060, kPanelColour = 0xE6E6E6FF, kBut
 constexpr uint32_t kItemColour = 0xF4F4F4FF, kDisabledItemColour = 0xC8C8C8FF, kOpenItemColour = 0xB8D0F0FF;
 constexpr uint32_t kSeparatorColour = 0xA0A0A0FF;
 constexpr double kSeparatorThickness = 1;
+/** A menu keeps this far from the window's edges. */
+constexpr double kMenuMargin = 4;
 
 ScreenInfo windowScreen() {
     return Screen::main();
@@ -202,7 +204,7 @@ public:
             at.x += request_.hostView->frame().origin.x;
             at.y += request_.hostView->frame().origin.y;
         }
-        openColumn({}, at);
+        openColumn({}, at, at.x);
     }
     void decline() override {
         if (answered()) return;
@@ -225,11 +227,16 @@ private:
         return menuItemAt(request_.items, path)->children;
     }
 
-    void openColumn(std::vector<std::size_t> path, CGPoint at) {
+    /** Opens the items at `path` with their top-left at `at`; a column that would leave the
+        window there opens with its right edge at `rightEdge` instead (left of the point, or of
+        the item that opens it), and every column keeps a margin from the window's edges. */
+    void openColumn(std::vector<std::size_t> path, CGPoint at, double rightEdge) {
         const std::vector<MenuItem>& items = itemsAt(path);
         const ScreenInfo screen = windowScreen();
         const double height = double(items.size()) * kItemHeight;
-        at.x = std::clamp(at.x, 0.0, std::max(0.0, screen.width - kItemWidth));
+        const double right = screen.width - kMenuMargin - kItemWidth;
+        if (at.x > right) at.x = rightEdge - kItemWidth;
+        at.x = std::clamp(at.x, std::min(kMenuMargin, right), std::max(kMenuMargin, right));
         at.y = std::clamp(at.y, 0.0, std::max(0.0, screen.height - height));
         Column column{path, {}};
         for (std::size_t index = 0; index < items.size(); ++index) {
@@ -285,7 +292,7 @@ private:
             columns_.back().items[index]->setBackgroundColor(colourOf(siblings[index], index == path.back()));
         OverlayView* opener = columns_.back().items[path.back()];
         const CGRect frame = opener->frame();
-        openColumn(path, {frame.origin.x + frame.size.width, frame.origin.y});
+        openColumn(path, {frame.origin.x + frame.size.width, frame.origin.y}, frame.origin.x);
     }
 
     MenuRequest request_;

@@ -48,6 +48,18 @@ constexpr float kFlacSpaceFactor = 2.0f;
 constexpr uint32_t kBitsPerKbit = 1000;
 constexpr uint8_t kMasterBusNumber = 1;
 
+/** Counts a cancel in progress for its scope: the playback thread's end leaves the mixdown to it. */
+class CancellingScope final {
+public:
+    explicit CancellingScope(std::atomic<int>& count) : count_(count) { ++count_; }
+    ~CancellingScope() { --count_; }
+    CancellingScope(const CancellingScope&) = delete;
+    CancellingScope& operator=(const CancellingScope&) = delete;
+
+private:
+    std::atomic<int>& count_;
+};
+
 void showNormalizeFailedPopup() {
     platform::DispatchQueue::main().async([] {
         PopupContent popup;
@@ -109,6 +121,10 @@ Settings& Mixdown::settings() const {
 
 float Mixdown::availableDiskMb() const {
     return services_.availableDiskMb ? services_.availableDiskMb() : FileManager::getAvailableDiskMB();
+}
+
+bool Mixdown::projectLoading() const {
+    return services_.projectLoading ? services_.projectLoading() : Project::sharedInstance().loading();
 }
 
 void Mixdown::waitForInstruments() const {
@@ -199,13 +215,22 @@ bool Mixdown::checkDiskSpace() {
         neededMb *= kFlacSpaceFactor;
     if (separateTracks_) neededMb *= float(song.getTrackCount());
     const float freeMb = availableDiskMb();
-    return freeMb > neededMb || freeMb <= 0.0f; // nothing known: no refusal
+    return freeMb > neededMb || freeMb < 0.0f; // nothing known: no refusal; 0 MB is known and too little
+}
+
+// Live input
+
+bool Mixdown::playLiveInput(const std::function<void()>& play) {
+    std::shared_lock<std::shared_mutex> gate(liveInputLock_);
+    if (liveInputBlocked_) return false;
+    play();
+    return true;
 }
 
 // Starting
 
-void Mixdown::start() {
-    if (running_ || fs::path(path()).filename().empty()) return;
+Mixdown::StartOutcome Mixdown::start() {
+    if (running_ || fs::path(path()).filename().empty()) return StartOutcome::NotStarted;
     // A load still queued would take the samples from the playback thread while it renders.
     waitForInstruments();
     const uint64_t run = runId_;
@@ -215,20 +240,25 @@ void Mixdown::start() {
     if (separateTracks_ && !prepareTrackPass()) {
         unmuteAfterSeparateTracks(); // the tracks went away during the run
         song.recallMonitoredSoundLanes();
-        return;
+        return StartOutcome::NotStarted;
     }
     converter().resetProgress();
     const fs::path tempPath = fileManager().tempDir() / fs::path(path()).filename();
     setTempPath(tempPath);
     FileManager::deletePath(tempPath);
     if (sequencer().playing()) sequencer().setPlaying(false);
+    // A load stops the transport after it began: one that begins from here on is seen below.
+    const uint64_t stops = sequencer().stopRequests();
+    if (projectLoading()) {
+        undoStartSetUp();
+        return StartOutcome::ProjectLoading;
+    }
     rememberEngineSettings();
     if (!stillCurrent(run) || !startRenderingToFile(tempPath.string())) {
         running_ = false;
         restoreEngineSettings();
-        if (separateTracks_) unmuteAfterSeparateTracks();
-        song.recallMonitoredSoundLanes();
-        return;
+        undoStartSetUp();
+        return StartOutcome::NotStarted;
     }
     running_ = true;
     restartEffects();
@@ -238,10 +268,32 @@ void Mixdown::start() {
         rangeEndTick_ = song.getRealLength();
     }
     const int32_t cursor = song.cursor();
+    if (processingTrackNumber_ <= 1) cursorBefore_ = cursor; // the run's first pass
     song.setCursor(int32_t(rangeStartTick_.load()));
     sequencer().setPlaying(true);
     song.setLastCursor(cursor);
+    // The transport plays from here on: a later stop cancels the render on the playback thread.
+    if (sequencer().stopRequests() != stops && abortStart()) return StartOutcome::ProjectLoading;
     post("mixdownChanged");
+    return StartOutcome::Started;
+}
+
+void Mixdown::undoStartSetUp() {
+    if (separateTracks_) unmuteAfterSeparateTracks();
+    song().recallMonitoredSoundLanes();
+}
+
+bool Mixdown::abortStart() {
+    CancellingScope scope(cancelling_);
+    sequencer().setPlaying(false);
+    platform::MonitorGuard lock(monitor_);
+    // The render may have ended meanwhile, or a stop from outside have cancelled it already.
+    if (!running_ || !renderFileWriter_) return false;
+    abortRun();
+    running_ = false;
+    undoStartSetUp();
+    song().setCursor(cursorBefore_);
+    return true;
 }
 
 void Mixdown::restartEffects() {
@@ -310,6 +362,11 @@ bool Mixdown::startRenderingToFile(const std::string& path) {
                                   convertToFlac_ ? kFlacBitDepth : song().bitRate());
     if (!renderFileWriter_) return false;
     renderFileWriter_->setRecording(true);
+    {
+        // After the notes played now, before the voices go: the file takes no live input.
+        std::unique_lock<std::shared_mutex> gate(liveInputLock_);
+        liveInputBlocked_ = true;
+    }
     allowInterAppStartStop(false);
     sonnery.forceIdle();
     SNPlayer& player = sonnery.player();
@@ -337,6 +394,10 @@ bool Mixdown::stopRenderingToFile() {
     renderFileWriter_.reset();
     Sonnery& sonnery = this->sonnery();
     sonnery.player().stopSourcesWithTrackId(kAny, kAny, kAny, kAny, SNPlayer::kUrgencyRemove);
+    {
+        std::unique_lock<std::shared_mutex> gate(liveInputLock_);
+        liveInputBlocked_ = false;
+    }
     sonnery.router().clearEffectBuffers();
     setPlayerChecks(true);
     sonnery.setRenderingOffline(false);
@@ -430,11 +491,30 @@ void Mixdown::endPass(bool last, bool nextPassInBackground, uint64_t run) {
         finishedSuccessful();
     } else if (nextPassInBackground) {
         runInBackground([this, run] {
-            if (stillCurrent(run)) start();
+            if (stillCurrent(run)) startNextPass();
         });
     } else {
-        start();
+        startNextPass();
     }
+}
+
+void Mixdown::startNextPass() {
+    const StartOutcome outcome = start();
+    if (outcome == StartOutcome::Started) return;
+    // The pass gave its state back; the run ends here.
+    std::string name;
+    {
+        platform::MonitorGuard lock(monitor_);
+        if (running_) return;
+        ++runId_;
+        name = fs::path(path()).filename().string();
+        allowInterAppStartStop(true);
+        endWithoutSuccess(cursorBefore_);
+    }
+    if (outcome == StartOutcome::ProjectLoading)
+        tellStopped(name);
+    else
+        post("mixdownError");
 }
 
 void Mixdown::failPass(const fs::path& tempPath, const char* reason, uint64_t run) {
@@ -446,7 +526,7 @@ void Mixdown::failPass(const fs::path& tempPath, const char* reason, uint64_t ru
     post("mixdownError");
     sonnery().setIdle(false);
     allowInterAppStartStop(true);
-    endWithoutSuccess();
+    endWithoutSuccess(0);
 }
 
 void Mixdown::finishedSuccessful() {
@@ -468,9 +548,26 @@ void Mixdown::finishedSuccessful() {
 
 void Mixdown::cancel() {
     if (!running_ && processingTrackNumber_ == 0) return; // nothing runs, not even between passes
+    CancellingScope scope(cancelling_);
     sequencer().setPlaying(false); // outside the lock: the playback thread may be finishing
     platform::MonitorGuard lock(monitor_);
-    if (!running_ && processingTrackNumber_ == 0) return; // ended meanwhile
+    if (abortRun()) endWithoutSuccess(0);
+}
+
+void Mixdown::renderStopped() {
+    if (cancelling_.load() > 0) return; // the cancel that stopped the transport ends the mixdown
+    std::string name;
+    {
+        platform::MonitorGuard lock(monitor_);
+        name = fs::path(path()).filename().string();
+        if (!abortRun()) return;
+        endWithoutSuccess(cursorBefore_);
+    }
+    tellStopped(name);
+}
+
+bool Mixdown::abortRun() {
+    if (!running_ && processingTrackNumber_ == 0) return false; // ended meanwhile
     ++runId_;
     stopRenderingToFile();
     restoreEngineSettings();
@@ -481,12 +578,12 @@ void Mixdown::cancel() {
     if (convertToAac_) converter().setCancelled(true);
     if (const fs::path temp = getTempPath(); !temp.empty()) FileManager::deletePath(temp);
     allowInterAppStartStop(true);
-    endWithoutSuccess();
+    return true;
 }
 
-void Mixdown::endWithoutSuccess() {
+void Mixdown::endWithoutSuccess(int32_t cursor) {
     if (separateTracks_) unmuteAfterSeparateTracks();
-    song().rewind();
+    song().setCursor(cursor);
     running_ = false;
     std::function<void()> cancelBlock;
     {
@@ -498,6 +595,29 @@ void Mixdown::endWithoutSuccess() {
     if (cancelBlock) cancelBlock();
     post("mixdownChanged");
     song().recallMonitoredSoundLanes();
+}
+
+// Telling of a mixdown stopped before its end
+
+void Mixdown::tellStopped(const std::string& name) {
+    // Kept until the user confirms it: an app that ends first tells it at its next start.
+    settings().setObject(name, kUnfinishedMixdownKey);
+    showUnfinishedMixdownPopup(name);
+}
+
+void Mixdown::tellUnfinishedMixdown() {
+    const std::string name = settings().getStringForKey(kUnfinishedMixdownKey);
+    if (!name.empty()) showUnfinishedMixdownPopup(name);
+}
+
+void Mixdown::showUnfinishedMixdownPopup(const std::string& name) {
+    PopupContent popup;
+    popup.title = "Mixdown Stopped";
+    popup.text = "\"" + name + "\" stopped before its end; the unfinished file was removed.";
+    popup.icon = "popup_icon_warning";
+    popup.hasOkBtn = true;
+    popup.okBlock = [settings = &settings()] { settings->setObject(std::string(), kUnfinishedMixdownKey); };
+    platform::DispatchQueue::main().async([popup = std::move(popup)] { PopupPresenter::shared().showMessage(popup, false); });
 }
 
 // Edits of the rendered file

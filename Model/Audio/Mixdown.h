@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <shared_mutex>
 #include <string>
 
 #include "platform/Sync.h"
@@ -27,7 +28,9 @@ class Sonnery;
     normalises it and converts it to AAC (M4A) or FLAC, or moves the WAV into place.
     Threads: start() on the caller's thread (a global queue), finish() on the playback
     thread at its end, conversions and the next track pass on the default-priority global
-    queue, cancel() on the main thread. The flags the playback thread reads are atomics. */
+    queue, cancel() on the main thread. The flags the playback thread reads are atomics.
+    A mixdown always ends: a project load or an undo refuses its start, and a transport stop
+    from outside before the render's end cancels it and tells the user. */
 class Mixdown {
 public:
     /** What the mixdown drives; missing ones are the shared ones, looked up at use. */
@@ -41,11 +44,22 @@ public:
         Settings* settings = nullptr;
         /** Runs a task on the default-priority global queue when empty. */
         std::function<void(std::function<void()>)> runInBackground;
-        /** Free MB, 0 or less when unknown; FileManager::getAvailableDiskMB() when empty. */
+        /** Free MB, negative when unknown; FileManager::getAvailableDiskMB() when empty. */
         std::function<float()> availableDiskMb;
         /** Returns once the instruments' queued sample loads have run;
             InstrLibrary::waitForBackgroundLoads() when empty. */
         std::function<void()> waitForInstruments;
+        /** A project load, an undo or a redo rebuilds the song; Project::loading() when empty. */
+        std::function<bool()> projectLoading;
+    };
+
+    /** What start() did. */
+    enum class StartOutcome {
+        Started,
+        /** Refused: a project load, an undo or a redo rebuilds the song. */
+        ProjectLoading,
+        /** Already running, no file named, or the file could not be opened. */
+        NotStarted,
     };
 
     static constexpr uint32_t kDefaultBitrate = 192;
@@ -57,6 +71,9 @@ public:
     static constexpr uint32_t kNoTailTicks = 3;
     /** Trimming and normalising need this much free space beyond the file's size. */
     static constexpr float kEditReserveMb = 10.0f;
+    /** The settings key of a mixdown stopped before its end whose message the user has not
+        confirmed yet: the file's name. */
+    static constexpr const char* kUnfinishedMixdownKey = "unfinishedMixdown";
 
     Mixdown();
     explicit Mixdown(Services services);
@@ -121,18 +138,34 @@ public:
 
     // Running
 
-    /** The free space suffices for the rendering and its conversion (or is unknown). */
+    /** The free space suffices for the rendering and its conversion (or is unknown); 0 MB
+        free never does. */
     bool checkDiskSpace();
     /** Begins a mixdown or the next track pass; nothing while running or without a path
         that names a file. Waits first for the instruments' queued sample loads (those that a
-        project load queues), so that every note sounds as the project plays.
+        project load queues), so that every note sounds as the project plays. Refused while a
+        project load rebuilds the song, also one that stops the transport during the start.
         The caller reports a mixdown that did not start (running() stays false). */
-    void start();
+    StartOutcome start();
     /** Playback thread, after it stopped at the end: completes the pass. Nothing unless
         running with a path. */
     void finish();
+    /** Playback thread, after a stop from outside (a project load, an undo, the app's end)
+        before the render's end: the mixdown is cancelled with the cursor where it was before
+        it, and the user is told (also at the next start when the app ends first). Nothing
+        during cancel() or when not running. */
+    void renderStopped();
     /** Aborts the mixdown at any stage; calls the cancel block. */
     void cancel();
+    /** Tells the user of a mixdown that the last run of the app stopped before its end. */
+    void tellUnfinishedMixdown();
+
+    // Live input
+
+    /** Plays live input (MIDI input, the on-screen keyboard and controls, previews) through
+        `play` unless a render holds the engine, whose file takes none; answers whether it
+        played. A render begins only after the calls in progress. Not the audio thread. */
+    bool playLiveInput(const std::function<void()>& play);
     /** The end of a successful mixdown: rewinds, notifies, calls the finish block. */
     void finishedSuccessful();
 
@@ -199,8 +232,23 @@ private:
     void endPass(bool last, bool nextPassInBackground, uint64_t run);
     /** The pass failed: the file is dropped, "mixdownError" posted, the mixdown ends without success. */
     void failPass(const std::filesystem::path& tempPath, const char* reason, uint64_t run);
-    /** The mixdown ends without success: the caller's state back, the cancel block called. */
-    void endWithoutSuccess();
+    /** The mixdown ends without success: the caller's state back, the cursor at `cursor`, the
+        cancel block called. */
+    void endWithoutSuccess(int32_t cursor);
+    /** Under the monitor: the render and what it changed undone, the file dropped; false when
+        nothing runs. */
+    bool abortRun();
+    /** A start that a project load's stop overtook: the render undone, the cursor back, no
+        block called; false when the render had ended already. */
+    bool abortStart();
+    /** The next pass of a separate-track run; a refused one ends the run. */
+    void startNextPass();
+    /** Keeps the name until the user confirmed the message, and shows it. */
+    void tellStopped(const std::string& name);
+    /** Gives the engine's state back after a start refused before its render began. */
+    void undoStartSetUp();
+    bool projectLoading() const;
+    void showUnfinishedMixdownPopup(const std::string& name);
     /** Opens a WAV for an edit; nullptr when it holds at most one frame or the space is short. */
     std::shared_ptr<SNSound> openForEdit(const std::string& path) const;
     bool stillCurrent(uint64_t run) const { return run == runId_.load(); }
@@ -226,6 +274,13 @@ private:
     /** Bumped by cancel() and a failure: background steps of an older run do nothing. */
     std::atomic<uint64_t> runId_{0};
     std::atomic<int> pendingTasks_{0};
+    /** cancel() is ending the mixdown itself. */
+    std::atomic<int> cancelling_{0};
+    /** The song's cursor when the mixdown started. */
+    std::atomic<int32_t> cursorBefore_{0};
+
+    std::shared_mutex liveInputLock_;
+    bool liveInputBlocked_ = false; // guarded by liveInputLock_; set while a render holds the engine
 
     mutable std::mutex fieldsLock_;
     std::string path_;                         // guarded by fieldsLock_

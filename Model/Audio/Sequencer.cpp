@@ -115,6 +115,8 @@ struct Sequencer::Run {
     float samplesPerTick = 0;
     uint32_t blockFrames = kOfflineBlockFrames;
     float tailLimit = 0;
+    /** A mixdown's render reached its end (the range, or the tail's). */
+    bool mixdownRendered = false;
     int64_t recordingLimit = 0;
     uint8_t clockDivisor = 2;
     bool loopPrecached = false;
@@ -142,15 +144,18 @@ Sequencer::Sequencer(Services services)
         services_.saveInBackground = [](int32_t type, uint16_t track) {
             Project::sharedInstance().saveInBackgroundWithUndoType(type, track);
         };
+    if (!services_.takeHistoryTurn)
+        services_.takeHistoryTurn = [] { return Project::sharedInstance().takeHistoryTurn(); };
     if (!services_.audioController) services_.audioController = &AudioController::sharedInstance();
     if (!services_.converter) services_.converter = &AudioFileConverter::sharedInstance();
     if (!services_.saveRecording)
-        services_.saveRecording =
-            [](const std::vector<std::shared_ptr<RegionTemplate>>& recordedMidiRegions) {
-                Project& project = Project::sharedInstance();
-                project.saveWithUndoType(kRecordingUndoType, 0);
-                if (project.quantization().autoQ) project.applyAutoQuantizeToRegions(recordedMidiRegions);
-            };
+        services_.saveRecording = [](const std::vector<std::shared_ptr<RegionTemplate>>& recordedMidiRegions,
+                                     bool keptTakes) {
+            if (!keptTakes) return; // the song is as before: no undo step, the redo steps stay
+            Project& project = Project::sharedInstance();
+            project.saveWithUndoType(kRecordingUndoType, 0);
+            if (project.quantization().autoQ) project.applyAutoQuantizeToRegions(recordedMidiRegions);
+        };
     soundLaneSavingQueue_ = std::make_unique<platform::DispatchQueue>("audioFileWriteQueue");
     installPlayStateBlock();
     auto& center = platform::NotificationCenter::defaultCenter();
@@ -231,6 +236,9 @@ void Sequencer::setPlaying(bool playing) {
         post("playbackChanged");
         return;
     }
+    // Counted before the state is read: a mixdown's start sets it playing and then reads the
+    // count, so that one of the two sees the other.
+    stopRequests_.fetch_add(1);
     {
         platform::MonitorGuard lock(monitor_);
         if (!playing_.load()) return;
@@ -509,15 +517,17 @@ void Sequencer::showRecordingLimitPopup() {
     });
 }
 
-Sequencer::Step Sequencer::applyMixdownEnd(const Run& run) {
+Sequencer::Step Sequencer::applyMixdownEnd(Run& run) {
     Sonnery& sonnery = *services_.sonnery;
     Mixdown& mixdown = *services_.mixdown;
     if (int64_t(run.cursor) < int64_t(mixdown.rangeEndTick())) return Step::Continue;
     if (int64_t(run.cursor) == int64_t(mixdown.rangeEndTick())) stopPlaybackSourcesAndKeys();
     sonnery.setIdleAllowed(true);
     if (SNInterAppAudio* host = sonnery.interAppAudio()) host->setAllowSilence(true);
-    if (sonnery.idle()) return Step::Leave;
-    if (float(run.cursor) >= run.tailLimit || !mixdown.tailEnabled()) return Step::Leave;
+    if (sonnery.idle() || float(run.cursor) >= run.tailLimit || !mixdown.tailEnabled()) {
+        run.mixdownRendered = true;
+        return Step::Leave;
+    }
     sonnery.setIdleCheckForced(true);
     return Step::Continue;
 }
@@ -593,12 +603,18 @@ void Sequencer::endRun(const Run& run) {
     services_.trigger->emptySourceCache();
     playbackThreadRunning_.store(false);
     playbackLock_.signal();
-    if (playing_.load()) {
-        setPlaying(false);
-        if (mixdownRunning())
+    const bool endedByItself = playing_.load();
+    if (endedByItself) setPlaying(false);
+    // A stop from outside (a project load, the app's end) may come after a render reached its
+    // end; one before leaves the file short. Either way the mixdown ends here: whoever
+    // stopped the transport waits for this thread.
+    if (mixdownRunning()) {
+        if (run.mixdownRendered)
             services_.mixdown->finish();
         else
-            services_.song->jumpToLeftMarker();
+            services_.mixdown->renderStopped();
+    } else if (endedByItself) {
+        services_.song->jumpToLeftMarker();
     }
     sendSongPosOverMidi();
     precounting_.store(false);
@@ -847,6 +863,11 @@ void Sequencer::endRecording() {
         stopRecordingSoundLanes(audioTracks);
         services_.sonnery->recorder().removeAllRecAudioFiles();
     }
+    {
+        // The step's place in the history is taken at the stop: an undo asked for meanwhile waits for it.
+        std::lock_guard<std::mutex> guard(recordingTurnLock_);
+        if (!recordingTurn_) recordingTurn_ = services_.takeHistoryTurn();
+    }
     requireFinishRecording_.store(true);
     if (soundLanesToSave_.load() == 0 && requireFinishRecording_.exchange(false)) finishRecording();
 }
@@ -1051,10 +1072,12 @@ void Sequencer::writeRegion(const std::shared_ptr<AudioRegion>& region, const st
         }
         if (sound) ticks = uint32_t(song.convertSecondsToTicks(sound->getLengthSec()));
     }
-    if (ticks > 0)
+    if (ticks > 0) {
         track->setRegion(*region, 0.0f, ticks);
-    else
+        audioTakeKept_.store(true);
+    } else {
         track->deleteRegion(region);
+    }
     track->calculateEventsAndNotify(true);
 }
 
@@ -1082,8 +1105,18 @@ void Sequencer::finishRecording() {
         std::lock_guard<std::mutex> guard(recordedMidiRegionsLock_);
         regions.swap(recordedMidiRegions_);
     }
+    std::shared_ptr<HistoryTurns::Turn> turn;
+    {
+        std::lock_guard<std::mutex> guard(recordingTurnLock_);
+        turn = std::move(recordingTurn_);
+    }
+    const bool audioKept = audioTakeKept_.exchange(false);
+    const bool kept = audioKept || !regions.empty();
     platform::DispatchQueue::global().async(
-        [save = services_.saveRecording, regions = std::move(regions)] { save(regions); });
+        [save = services_.saveRecording, regions = std::move(regions), kept, turn = std::move(turn)] {
+            if (turn) turn->waitForEarlierTurns();
+            save(regions, kept);
+        });
 }
 
 void Sequencer::updateRecordedRegions() {

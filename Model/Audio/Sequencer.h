@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "Model/Project/HistoryTurns.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Sync.h"
 
@@ -69,9 +70,13 @@ public:
         AudioController* audioController = nullptr;
         /** Converts takes recorded at another device rate. */
         AudioFileConverter* converter = nullptr;
-        /** Saves the project after a recording and auto-quantizes the MIDI regions
-            recorded; the shared project when empty. Runs on a global queue. */
-        std::function<void(const std::vector<std::shared_ptr<RegionTemplate>>&)> saveRecording;
+        /** Once a recording has finished: saves the project as its undo step and
+            auto-quantizes the MIDI regions recorded, unless the recording kept no take (the
+            second argument is false then); the shared project when empty. Runs on a global
+            queue, in the place in the undo history taken at the stop. */
+        std::function<void(const std::vector<std::shared_ptr<RegionTemplate>>&, bool)> saveRecording;
+        /** The place of a recording's step in the undo history; the shared project's when empty. */
+        std::function<std::shared_ptr<HistoryTurns::Turn>()> takeHistoryTurn;
     };
 
     static constexpr double kThreadPriority = 0.74;
@@ -109,6 +114,9 @@ public:
     /** Starts a run on a new playback thread or stops it; stopping returns once the thread
         has ended. Nothing when unchanged. */
     void setPlaying(bool playing);
+    /** Counts the calls of setPlaying(false), also those that found the transport stopped: a
+        mixdown that is starting learns of a stop asked for meanwhile (a project load's). */
+    uint64_t stopRequests() const { return stopRequests_.load(); }
     /** Waits for the thread of a run that stopped itself (the end of a mixdown) to end, so
         that none is left unjoined; nothing while a run plays. Not from the run's own blocks. */
     void collectEndedRun();
@@ -199,7 +207,7 @@ private:
     Step pace(Run& run);
     Step renderMixdownBlock(Run& run);
     Step guardRecording(const Run& run);
-    Step applyMixdownEnd(const Run& run);
+    Step applyMixdownEnd(Run& run);
     Step applyPositionRules(Run& run);
     void precacheForNextLoop(Run& run);
     void advance(Run& run);
@@ -240,6 +248,7 @@ private:
 
     Services services_;
     std::atomic<bool> playing_{false};
+    std::atomic<uint64_t> stopRequests_{0};
     std::atomic<bool> recording_{false};
     std::atomic<bool> precounting_{false};
     std::atomic<bool> wasPrecounting_{false};
@@ -277,6 +286,10 @@ private:
     std::vector<std::shared_ptr<RegionTemplate>> recordedMidiRegions_; // guarded by recordedMidiRegionsLock_
     std::atomic<uint32_t> soundLanesToSave_{0};
     std::atomic<bool> requireFinishRecording_{false};
+    std::atomic<bool> audioTakeKept_{false}; // a take became a region since the last finish
+    std::mutex recordingTurnLock_;
+    // The place of the recording's undo step, from the stop to its save; guarded by recordingTurnLock_.
+    std::shared_ptr<HistoryTurns::Turn> recordingTurn_;
     std::unique_ptr<platform::DispatchQueue> soundLaneSavingQueue_; // "audioFileWriteQueue"
 };
 

@@ -62,7 +62,7 @@ stdfs::path AudioFileConverter::writeThroughTemp(const stdfs::path& target,
 
 void AudioFileConverter::checkDiskSpace(double requiredMb) const {
     const double available = availableDiskMb_();
-    if (available > 0 && available < requiredMb)
+    if (available >= 0 && available < requiredMb) // 0 MB free is known: a full disk
         throw NamedException::format(kDestinationInvalid, "Not enough disk space (required: %.0fMB, available: %.0fMB)",
                                      requiredMb, available);
 }

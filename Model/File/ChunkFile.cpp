@@ -1,5 +1,6 @@
 #include "Model/File/ChunkFile.h"
 
+#include <cerrno>
 #include <string_view>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include <unistd.h>
 
 #include "Model/File/FileManager.h"
+#include "platform/FileSystem.h"
 
 namespace tonaro {
 
@@ -159,13 +161,18 @@ bool ChunkFile::seek(uint64_t position) {
 }
 
 bool ChunkFile::flushToDisk() {
-    return std::fflush(file_) == 0 && ::fsync(::fileno(file_)) == 0 && !error();
+    if (std::fflush(file_) != 0 || ::fsync(::fileno(file_)) != 0) {
+        platform::fs::noteWriteError(errno);
+        return false;
+    }
+    return !error();
 }
 
 bool ChunkFile::close() {
     if (!file_) return false;
     const bool ok = !error();
     const bool closed = std::fclose(file_) == 0;
+    if (!closed) platform::fs::noteWriteError(errno);
     file_ = nullptr;
     return ok && closed;
 }
@@ -197,7 +204,7 @@ std::optional<std::u16string> ChunkFile::readStringUnits() {
 }
 
 void ChunkFile::writeBytes(const void* from, size_t bytes) {
-    ::fwrite_unlocked(from, 1, bytes, file_);
+    if (::fwrite_unlocked(from, 1, bytes, file_) != bytes) platform::fs::noteWriteError(errno);
 }
 
 void ChunkFile::writeChunkHeader(const char* id, uint32_t size) {
@@ -214,9 +221,10 @@ uint64_t ChunkFile::beginChunk(const char* id) {
 
 void ChunkFile::endChunk(uint64_t sizePosition) {
     const uint64_t end = position();
-    std::fseek(file_, long(sizePosition), SEEK_SET);
+    // The seek writes the buffered bytes out.
+    if (std::fseek(file_, long(sizePosition), SEEK_SET) != 0) platform::fs::noteWriteError(errno);
     write(uint32_t(end - sizePosition - 4));
-    std::fseek(file_, long(end), SEEK_SET);
+    if (std::fseek(file_, long(end), SEEK_SET) != 0) platform::fs::noteWriteError(errno);
 }
 
 void ChunkFile::writeString(const std::optional<std::string>& text) {

@@ -49,7 +49,8 @@ public:
     bool seek(uint64_t position);
     /** The stream, for writers of whole blocks. */
     std::FILE* stream() { return file_; }
-    /** Flushes the stream and the file's data to the disk; false on an error. */
+    /** Flushes the stream and the file's data to the disk; false on an error. A failed
+        write, flush or close notes its errno for platform::fs::lastWriteError(). */
     bool flushToDisk();
     /** Closes the stream; false when it reported an error. */
     bool close();

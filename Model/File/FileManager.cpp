@@ -468,7 +468,10 @@ FileManager::Path FileManager::writeThroughTemp(const Path& target, const std::f
 std::FILE* FileManager::createTempFileBeside(const Path& target, Path& tempPath) {
     std::string temp = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
     const int fd = ::mkstemp(temp.data());
-    if (fd < 0) return nullptr;
+    if (fd < 0) {
+        platform::fs::noteWriteError(errno);
+        return nullptr;
+    }
     std::FILE* file = ::fchmod(fd, kTempFileMode) == 0 ? ::fdopen(fd, "w+b") : nullptr;
     if (!file) {
         ::close(fd);

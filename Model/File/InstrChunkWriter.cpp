@@ -1,11 +1,14 @@
 #include "Model/File/InstrChunkWriter.h"
 
+#include <cerrno>
+
 #include "Model/File/ChunkFile.h"
 #include "Model/File/InstrFileBytes.h"
 #include "Model/File/InstrFileIO.h"
 #include "Model/Instr/Instrument.h"
 #include "Model/Instr/Sample.h"
 #include "Sonnery/Sound/SNSound.h"
+#include "platform/FileSystem.h"
 #include "platform/NamedException.h"
 
 namespace tonaro {
@@ -129,6 +132,7 @@ void InstrChunkWriter::writeSampleData(SNSound& sound) {
         if (!wasLoaded) sound.load();
         const uint64_t start = file_.position();
         sound.saveToStream(file_.stream());
+        if (file_.error()) platform::fs::noteWriteError(errno); // the stream's failed write
         if (file_.position() - start != bytes) fail();
     } catch (const platform::NamedException&) {
         fail();

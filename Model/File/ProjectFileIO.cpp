@@ -1,6 +1,7 @@
 #include "Model/File/ProjectFileIO.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <set>
@@ -318,7 +319,10 @@ bool ProjectFileIO::writeProjectToFile(const Path& path) {
     writeChunks(*file);
     bool ok = file->flushToDisk();
     ok = file->close() && ok;
-    if (ok) ok = std::rename(temp.c_str(), path.c_str()) == 0;
+    if (ok && std::rename(temp.c_str(), path.c_str()) != 0) {
+        platform::fs::noteWriteError(errno);
+        ok = false;
+    }
     if (!ok) {
         std::error_code ec;
         std::filesystem::remove(temp, ec);

@@ -63,7 +63,8 @@ public:
         stays in the song. Holds the engine idle while reading. */
     bool loadProjectFromFile(const Path& path);
     /** Writes the song; false when nothing was written or the file could not be put in
-        place, the old file then being untouched. Any thread; saves never interleave. */
+        place, the old file then being untouched, and platform::fs::lastWriteError() saying
+        why when the system did. Any thread; saves never interleave. */
     bool writeProjectToFile(const Path& path);
     /** The audio tracks' inputs are set by tasks that a load queues; they run in this group. */
     platform::DispatchGroup& trackInputs() { return trackInputs_; }

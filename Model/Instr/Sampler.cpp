@@ -10,6 +10,7 @@
 #include "Model/File/AudioFileConverter.h"
 #include "Model/File/FileManager.h"
 #include "Model/File/InstrFileIO.h"
+#include "Model/File/WriteFailureNotice.h"
 #include "Model/Instr/InstrLibrary.h"
 #include "Model/Instr/Instrument.h"
 #include "Model/Project/FormatText.h"
@@ -25,6 +26,7 @@
 #include "Sonnery/Sound/SNAudioFileWriter.h"
 #include "platform/Bundle.h"
 #include "platform/Dispatch.h"
+#include "platform/FileSystem.h"
 #include "platform/HostTime.h"
 #include "platform/Localize.h"
 
@@ -42,9 +44,21 @@ constexpr const char* kProgressIcon = "popup_icon_progress";
 constexpr const char* kErrorIcon = "popup_icon_error";
 constexpr double kShortestTakeSeconds = 1.0;
 
+/** Tells the user once that an instrument file could not be written, until one is again. */
+WriteFailureNotice& instrumentSaveFailure() {
+    static WriteFailureNotice* notice = new WriteFailureNotice("The instrument could not be saved"); // for the run
+    return *notice;
+}
+
 /** Writes the instrument file and points the samples at it; false when either failed. */
 bool writeAndRelink(InstrFileIO& io, Instrument& instr, const std::string& path) {
-    return io.writeInstr(&instr, path, false) && io.linkInstrSamples(&instr, path);
+    platform::fs::clearWriteError();
+    if (!io.writeInstr(&instr, path, false)) {
+        instrumentSaveFailure().failed(platform::fs::lastWriteError());
+        return false;
+    }
+    instrumentSaveFailure().succeeded();
+    return io.linkInstrSamples(&instr, path);
 }
 
 std::string fileNameOf(const std::string& path) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Model/Audio/Arpeggiator.h"
+#include "Model/Audio/Mixdown.h"
 #include "Model/Audio/Trigger.h"
 #include "Model/IO/MidiIO.h"
 #include "Model/Instr/Instrument.h"
@@ -52,6 +53,12 @@ bool isNote(const MidiEvent& e) {
 
 bool isRouted(const MidiEvent& e) {
     return e.type() <= MidiEvent::kControlChange || e.type() == MidiEvent::kPolyAftertouch;
+}
+
+/** What a player plays now, which a render's file must not take. */
+bool isPlayedInput(int32_t source) {
+    return source == MidiEventRouter::kInputControls || source == MidiEventRouter::kOnScreen ||
+           source == MidiEventRouter::kMidiInput || source == MidiEventRouter::kPreview;
 }
 
 bool isSampleBased(int32_t kind) {
@@ -174,6 +181,14 @@ MidiEventRouter::Decisions MidiEventRouter::decide(const MidiTrack& track, const
 void MidiEventRouter::route(MidiTrack& track, const std::shared_ptr<MidiEvent>& event, int32_t source,
                             uint32_t sourceId) {
     if (!isRouted(*event)) return;
+    if (isPlayedInput(source))
+        mediator_.mixdown().playLiveInput([&] { routeNow(track, event, source, sourceId); });
+    else
+        routeNow(track, event, source, sourceId);
+}
+
+void MidiEventRouter::routeNow(MidiTrack& track, const std::shared_ptr<MidiEvent>& event, int32_t source,
+                               uint32_t sourceId) {
     Sonnery& root = mediator_.sonnery();
     const bool unitHost = root.audioUnitExt() && root.audioUnitExt()->isConnected();
     const bool interAppHost = root.interAppAudio() && root.interAppAudio()->connected();

@@ -54,7 +54,8 @@ public:
     static Decisions decide(const MidiTrack& track, const MidiEvent& event, int32_t source, uint32_t sourceId,
                             bool hostConnected);
 
-    /** Routes one event; ignored kinds (6..11, 13) are dropped. */
+    /** Routes one event; ignored kinds (6..11, 13) are dropped, and so is live input (MIDI
+        input, the on-screen keyboard and controls, previews) while a mixdown renders. */
     void route(MidiTrack& track, const std::shared_ptr<MidiEvent>& event, int32_t source, uint32_t sourceId);
     /** External MIDI input to every listening track; a note-on reaching a track that hears
         all inputs through a second port is dropped. */
@@ -70,6 +71,7 @@ public:
 private:
     struct Context;
 
+    void routeNow(MidiTrack& track, const std::shared_ptr<MidiEvent>& event, int32_t source, uint32_t sourceId);
     void playNote(Context& c, bool& recordOverride);
     void catchUpLateNote(Context& c, bool& recordOverride);
     void playNoteOnInstrument(Context& c);

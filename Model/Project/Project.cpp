@@ -1,6 +1,7 @@
 #include "Model/Project/Project.h"
 
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <set>
 
@@ -398,8 +399,13 @@ void Project::save() {
 }
 
 void Project::saveWithUndoType(int32_t undoType, uint16_t trackNumber) {
-    if (loading()) return;
     std::lock_guard guard(saveLock_);
+    // Under the lock, which an undo or a redo sets `loading` under: no save writes a song being
+    // replaced. A background save waits for the undo instead (its turn comes after it).
+    if (loading()) {
+        std::fprintf(stderr, "project not saved (type %d): a load, an undo or a redo runs\n", int(undoType));
+        return;
+    }
     if (projectFileName_.empty()) {
         const Path folder =
             files().createProjectFolderStructure(std::string(kDefaultProjectName) + kProjectExtension);
@@ -407,9 +413,18 @@ void Project::saveWithUndoType(int32_t undoType, uint16_t trackNumber) {
     }
     if (undoType != 0) undoManager().saveUndoType(undoType, trackNumber);
     const Path file = projectFilePath();
-    if (!projectFileIO_->writeProjectToFile(file))
-        std::fprintf(stderr, "project not saved: %s: the file could not be written\n", file.c_str());
+    platform::fs::clearWriteError();
+    if (projectFileIO_->writeProjectToFile(file))
+        saveFailure_.succeeded();
+    else
+        reportSaveFailure(file, platform::fs::lastWriteError());
     if (undoType != 0 && undoType != kUndoTypeRecording) trashUnusedAudioFiles();
+}
+
+void Project::reportSaveFailure(const Path& file, int error) {
+    std::fprintf(stderr, "project not saved: %s: the file could not be written (%s)\n", file.c_str(),
+                 error != 0 ? std::strerror(error) : "cause unknown");
+    saveFailure_.failed(error);
 }
 
 void Project::saveInBackground() {
@@ -421,11 +436,14 @@ void Project::saveInBackgroundWithUndoType(int32_t undoType, uint16_t trackNumbe
         std::lock_guard<std::mutex> guard(backgroundSavesLock_);
         ++backgroundSaves_;
     }
-    platform::DispatchQueue::global(platform::QueuePriority::Default).async([this, undoType, trackNumber] {
-        saveWithUndoType(undoType, trackNumber);
-        std::lock_guard<std::mutex> guard(backgroundSavesLock_);
-        if (--backgroundSaves_ == 0) backgroundSavesDone_.notify_all();
-    });
+    platform::DispatchQueue::global(platform::QueuePriority::Default)
+        .async([this, undoType, trackNumber, turn = historyTurns_.take()]() mutable {
+            turn->waitForEarlierTurns();
+            saveWithUndoType(undoType, trackNumber);
+            turn.reset();
+            std::lock_guard<std::mutex> guard(backgroundSavesLock_);
+            if (--backgroundSaves_ == 0) backgroundSavesDone_.notify_all();
+        });
 }
 
 void Project::waitForBackgroundSaves() {
@@ -526,8 +544,14 @@ bool Project::redo() {
 }
 
 bool Project::undoRedoWrapper(bool undo) {
-    if (loading()) return false;
-    setLoading(true);
+    // Held to the end: the background saves asked for meanwhile follow the reloaded state.
+    const std::shared_ptr<HistoryTurns::Turn> turn = historyTurns_.take();
+    turn->waitForEarlierTurns();
+    {
+        std::lock_guard guard(saveLock_); // a save writing now ends first; later ones see `loading`
+        if (loading()) return false;
+        setLoading(true);
+    }
     AudioUnitLoader::sharedInstance().cacheAudioUnits();
     KeptState kept = captureKeptState();
     const uint32_t step = undo ? undoManager().cursor() : undoManager().cursor() + 1;

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "Model/File/ProjectSettings.h"
+#include "Model/File/WriteFailureNotice.h"
+#include "Model/Project/HistoryTurns.h"
 #include "Model/Project/QuantParams.h"
 #include "platform/NotificationCenter.h"
 
@@ -33,8 +35,9 @@ class UndoManager;
     at once, and undo and redo exchange the project file with a step and reload it while
     keeping the mixer and view settings of the tracks.
     The views call it on the main thread; saves in the background and undo and redo run on
-    the default-priority global queue. `loading` spans every rebuild of the song and keeps
-    saves and a second undo out. No lock of its own. */
+    the default-priority global queue, each in its turn of the history (historyTurns_), so
+    that an undo or a redo acts after the background saves asked for before it. `loading`
+    spans every rebuild of the song and keeps saves and a second undo out. */
 class Project : public ProjectSettings {
 public:
     static constexpr const char* kDefaultProjectName = "My Project";
@@ -113,16 +116,23 @@ public:
         ("My Project" when none is left) and loaded. */
     bool loadTemplate(const std::string& templatePath, const std::string& projectName);
 
-    // Saving (nothing is written while loading; a failed write is logged and leaves the
-    // file on disk whole)
+    // Saving (nothing is written while loading; a failed write leaves the file on disk
+    // whole, is logged and told to the user once until a save succeeds again)
 
     void save();
     /** A type other than 0 first keeps the file on disk as an undo step. A project without
         a name becomes "My Project" or its next free numbered variant. */
     void saveWithUndoType(int32_t undoType, uint16_t trackNumber);
-    /** The same on the default-priority global queue. */
+    /** The last save failed, so the file may lack changes of the song; false again once a save succeeds. */
+    bool hasUnsavedChanges() const { return saveFailure_.pending(); }
+    /** The same on the default-priority global queue, in the history's order: after the
+        background saves, undos and redos asked for before it. */
     void saveInBackground();
     void saveInBackgroundWithUndoType(int32_t undoType, uint16_t trackNumber);
+    /** Any thread. A place in the history's order for a step saved later (a recording's, whose
+        takes are still being written): the undos, redos and background saves asked for after
+        it wait until the holder has saved and let go of it. */
+    std::shared_ptr<HistoryTurns::Turn> takeHistoryTurn() { return historyTurns_.take(); }
     /** Returns once the background saves started so far have finished (before quitting). */
     void waitForBackgroundSaves();
 
@@ -142,7 +152,8 @@ public:
     void applyAutoQuantizeToRegions(const std::vector<std::shared_ptr<RegionTemplate>>& regions);
     void didReceiveMemoryWarning();
 
-    // Undo and redo (a global queue; false while loading or when no state was loaded)
+    // Undo and redo (a global queue; each waits for the background saves asked for before
+    // it; false while loading or when no state was loaded)
 
     bool undo();
     bool redo();
@@ -246,6 +257,8 @@ private:
     void finishUndoRedo();
 
     TrackFreezer& freezer();
+    /** Logs a save that failed with `error` (errno, 0 when not known) and tells the user once. */
+    void reportSaveFailure(const Path& file, int error);
 
     UndoManager* undoManager_; // nullptr: the shared one, made on first use
     std::unique_ptr<TrackFreezer> freezer_; // made on first use
@@ -261,7 +274,10 @@ private:
     mutable std::mutex quantizationLock_;
     QuantParams quantization_{16, 1, false, 0.0f, 1.0f, false, 0, 0, 0}; // guarded by quantizationLock_
     std::vector<platform::ObserverToken> observers_;
-    std::recursive_mutex saveLock_; // one save at a time: two would both name a new project
+    HistoryTurns historyTurns_;
+    std::recursive_mutex saveLock_; // one save at a time: two would both name a new project; an undo
+                                    // sets `loading` under it
+    WriteFailureNotice saveFailure_{"The project could not be saved"};
     std::mutex backgroundSavesLock_;
     std::condition_variable backgroundSavesDone_;
     uint32_t backgroundSaves_ = 0; // guarded by backgroundSavesLock_

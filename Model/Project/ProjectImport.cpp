@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -13,6 +14,7 @@
 #include "Model/File/FileManager.h"
 #include "Model/File/FileRefusalNotice.h"
 #include "Model/File/MidiFileIO.h"
+#include "Model/File/WriteFailureNotice.h"
 #include "Model/Project/AudioRegion.h"
 #include "Model/Project/AudiobusTrackSync.h"
 #include "Model/Project/MidiEvent.h"
@@ -102,6 +104,7 @@ bool copyWhole(const Path& from, const Path& to) {
     std::error_code ec;
     const bool copied = stdfs::copy_file(from, temp, stdfs::copy_options::overwrite_existing, ec) &&
                         platform::fs::moveItem(temp, to, true);
+    if (ec) platform::fs::noteWriteError(ec.value());
     if (!copied) FileManager::deletePath(temp);
     return copied;
 }
@@ -131,6 +134,16 @@ bool copyAudioFileIntoProject(const Path& source, Path& target) {
     const Path cache = files.getCachePathForFilePath(source);
     if (FileManager::pathExists(cache)) copyWhole(cache, files.getCachePathForFilePath(target));
     return true;
+}
+
+/** Logs and tells that the audio file could not be copied into the project, and why. */
+void reportFailedImport(const Path& source, const Path& target, int error) {
+    std::fprintf(stderr, "audio import failed: %s: could not copy it to %s (%s)\n", source.c_str(), target.c_str(),
+                 error != 0 ? std::strerror(error) : "cause unknown");
+    std::string failure = platform::L("%@ could not be imported");
+    if (const size_t at = failure.find("%@"); at != std::string::npos)
+        failure.replace(at, 2, source.filename().string());
+    FileRefusalNotice::show(WriteFailureNotice::text(failure, error));
 }
 
 /** A new audio track with its default effects, moved to number atTrack + 1 (unless 0). */
@@ -236,10 +249,9 @@ std::shared_ptr<TrackTemplate> Project::addAudioFile(const std::string& path, ui
     Path target = FileManager::sharedInstance().getProjectAudioPath(projectFileName()) / source.filename();
     bool copied = true;
     if (!FileManager::isPath(target, source)) {
+        platform::fs::clearWriteError();
         copied = copyAudioFileIntoProject(source, target);
-        if (!copied)
-            std::fprintf(stderr, "audio import failed: %s: could not copy it to %s\n", path.c_str(),
-                         target.c_str());
+        if (!copied) reportFailedImport(source, target, platform::fs::lastWriteError());
     }
 
     Song& s = song();

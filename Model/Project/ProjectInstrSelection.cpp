@@ -3,9 +3,11 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "Model/Effects/UnreadablePresetNotice.h"
 #include "Model/File/FileManager.h"
@@ -146,6 +148,7 @@ void Project::selectInstr(const std::shared_ptr<Instrument>& instr) {
 
 void Project::selectInstrAtPath(const std::string& path) {
     std::shared_ptr<Instrument> instr;
+    std::optional<std::vector<uint8_t>> presetOriginal; // the preset as loaded, for Compare
     switch (FileManager::getTypeOfPath(path)) {
     case FileManager::kSynthPreset: {
         auto track = std::dynamic_pointer_cast<MidiTrack>(song().selectedTrack());
@@ -154,10 +157,7 @@ void Project::selectInstrAtPath(const std::string& path) {
             if (!synth->loadPresetFromFile(path))
                 UnreadablePresetNotice::sharedInstance().report(path, "the synth cannot read it");
             synth->setTempo(song().tempo());
-            if (track) {
-                track->setPresetOriginal(synth->savePresetToData());
-                track->setPresetEdited(std::nullopt);
-            }
+            presetOriginal = synth->savePresetToData();
         }
         Sonnery::sharedInstance().setIdle(false);
         break;
@@ -178,6 +178,12 @@ void Project::selectInstrAtPath(const std::string& path) {
         break;
     }
     selectInstr(instr);
+    // After the selection: a track that gets another instrument starts without it.
+    auto track = std::dynamic_pointer_cast<MidiTrack>(song().selectedTrack());
+    if (presetOriginal && track && track->instr() == instr) {
+        track->setPresetOriginal(std::move(presetOriginal));
+        track->setPresetEdited(std::nullopt);
+    }
 }
 
 void Project::selectInstrIAA(const std::shared_ptr<SNInterAppNode>& node) {

@@ -354,7 +354,13 @@ void SongTrackList::deleteTrack(const std::shared_ptr<TrackTemplate>& track) {
         root->player().stopSourcesWithTrackId(static_cast<int32_t>(track->trackId()), -1, -1, -1, 1);
         if (track->bus()) root->removeBus(track->bus().get());
     }
-    track->setBus(nullptr);
+    std::shared_ptr<SNBus> bus; // let go of after the lock
+    {
+        // The playback thread reads the bus of each track under the lock as it plays them.
+        MonitorGuard lock(song_.tracksLock());
+        bus = track->bus();
+        track->setBus(nullptr);
+    }
 
     const bool wasSelectedMidi = song_.selectedMidiTrack() && song_.selectedMidiTrack() == track;
     if (song_.selectedTrack() == track) {

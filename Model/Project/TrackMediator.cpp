@@ -9,6 +9,7 @@
 #include "Model/Audio/AudioController.h"
 #include "Model/Audio/AutomationTypeTable.h"
 #include "Model/Audio/Automator.h"
+#include "Model/Audio/Mixdown.h"
 #include "Model/Audio/Sequencer.h"
 #include "Model/Audio/Trigger.h"
 #include "Model/IO/MidiIO.h"
@@ -117,6 +118,9 @@ Trigger& TrackMediator::trigger() const {
 }
 MidiIO& TrackMediator::midiIO() const {
     return orShared(services_.midiIO);
+}
+Mixdown& TrackMediator::mixdown() const {
+    return orShared(services_.mixdown);
 }
 Settings& TrackMediator::settings() const {
     return orShared(services_.settings);

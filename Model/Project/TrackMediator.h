@@ -17,6 +17,7 @@ class MidiEvent;
 class MidiEventRouter;
 class MidiIO;
 class MidiTrack;
+class Mixdown;
 class Settings;
 struct SNBusFeed;
 class Song;
@@ -51,6 +52,8 @@ public:
         std::function<void(TrackTemplate& track, bool record)> recordTrack;
         /** Restores the source of a freeze track; the shared project when empty. */
         std::function<void(const std::shared_ptr<TrackTemplate>& freezeTrack)> unfreezeTrack;
+        /** Keeps live input out of a render's file. */
+        Mixdown* mixdown = nullptr;
     };
 
     /** A synth parameter without a value. */
@@ -167,6 +170,7 @@ private:
     Settings& settings() const;
     Keyboard& keyboard() const;
     AudioController& audioController() const;
+    Mixdown& mixdown() const;
     bool playing() const;
     bool recording() const;
     void recordTrack(TrackTemplate& track, bool record) const;

@@ -18,8 +18,10 @@ namespace {
 
 constexpr const char* kActionTableName = ".actiontable.dat";
 constexpr const char* kRenameTableName = ".renametable.dat";
+constexpr const char* kCursorName = ".cursor.dat";
 constexpr const char* kCursorChanged = "undoCursorChanged";
 constexpr size_t kMaxNumberSuffixLength = 7; // " (" + 4 digits + ")"
+constexpr size_t kMaxCursorTextLength = 16;  // a decimal number and a line end
 
 struct UndoText {
     const char* text;
@@ -130,6 +132,11 @@ FileManager& UndoManager::files() const {
     return files_ ? *files_ : FileManager::sharedInstance();
 }
 
+void UndoManager::setProjectFileName(const std::string& name) {
+    std::lock_guard lock(historyLock_);
+    projectFileName_ = name;
+}
+
 // Steps
 
 UndoManager::Path UndoManager::backupDir() const {
@@ -148,11 +155,36 @@ UndoManager::Path UndoManager::renameTablePath() const {
     return backupDir() / kRenameTableName;
 }
 
+UndoManager::Path UndoManager::cursorPath() const {
+    return backupDir() / kCursorName;
+}
+
+void UndoManager::keepCursor() const {
+    const Path path = cursorPath();
+    if (!platform::fs::writeFileAtomically(path, std::to_string(cursor_.load()) + "\n"))
+        std::fprintf(stderr, "undo cursor not kept: %s\n", path.c_str());
+}
+
+std::optional<uint32_t> UndoManager::keptCursor(const Path& newestStep) const {
+    const Path path = cursorPath();
+    const std::optional<std::string> text = platform::fs::readTextFile(path, kMaxCursorTextLength);
+    if (!text || text->empty() || text->find_first_not_of("0123456789\n") != std::string::npos)
+        return std::nullopt;
+    const int32_t n = readInt(*text);
+    if (n < 0 || (n != 0 && !platform::fs::exists(getFilePathForCursor(uint32_t(n))))) return std::nullopt;
+    // A step changed later was made or swapped by a build that keeps no cursor.
+    if (!newestStep.empty() && files().getModificationDate(newestStep) > files().getModificationDate(path))
+        return std::nullopt;
+    return uint32_t(n);
+}
+
 bool UndoManager::hasUndo() const {
+    std::lock_guard lock(historyLock_);
     return !projectFileName_.empty() && cursor_ != 0 && platform::fs::exists(getFilePathForCursor(cursor_));
 }
 
 bool UndoManager::hasRedo() const {
+    std::lock_guard lock(historyLock_);
     return !projectFileName_.empty() && platform::fs::exists(getFilePathForCursor(cursor_ + 1));
 }
 
@@ -199,27 +231,36 @@ UndoManager::Path UndoManager::getNewestUndoFile() const {
 }
 
 void UndoManager::updateCursor() {
+    std::lock_guard lock(historyLock_);
+    // An undo leaves its redo step the newest file: the newest step names the cursor only in
+    // a history that kept none.
     const Path newest = getNewestUndoFile();
-    cursor_ = newest.empty() ? 0 : getCursorOfFile(newest);
+    const std::optional<uint32_t> kept = keptCursor(newest);
+    cursor_ = kept ? *kept : newest.empty() ? 0 : getCursorOfFile(newest);
 }
 
 bool UndoManager::saveUndoType(int32_t type, uint16_t trackNumber) {
-    if (projectFileName_.empty()) return false;
-    const Path project = projectFilePath();
-    if (!platform::fs::exists(project)) return false;
-    deleteRedos();
-    ++cursor_;
-    // The step shares the project file's data: the project file stays in place until the
-    // next save replaces it in one rename.
-    const bool kept = platform::fs::linkOrCopyFile(project, getFilePathForCursor(cursor_));
-    if (kept) {
-        addActionType(type, trackNumber);
-    } else {
-        std::fprintf(stderr, "undo step failed: %s: could not keep it as step %u\n", project.c_str(),
-                     cursor_.load());
-        --cursor_;
+    bool kept = false;
+    {
+        std::lock_guard lock(historyLock_);
+        if (projectFileName_.empty()) return false;
+        const Path project = projectFilePath();
+        if (!platform::fs::exists(project)) return false;
+        deleteRedos();
+        ++cursor_;
+        // The step shares the project file's data: the project file stays in place until the
+        // next save replaces it in one rename.
+        kept = platform::fs::linkOrCopyFile(project, getFilePathForCursor(cursor_));
+        if (kept) {
+            addActionType(type, trackNumber);
+            keepCursor();
+        } else {
+            std::fprintf(stderr, "undo step failed: %s: could not keep it as step %u\n", project.c_str(),
+                         cursor_.load());
+            --cursor_;
+        }
     }
-    postCursorChanged();
+    postCursorChanged(); // outside the lock: an observer may wait for a thread that asks the history
     return kept;
 }
 
@@ -266,24 +307,30 @@ bool UndoManager::keepParkedAsStep(const Path& parked, const Path& step, const P
     return false;
 }
 
-bool UndoManager::undo() {
-    if (cursor_ == 0 || projectFileName_.empty() || !platform::fs::exists(getFilePathForCursor(cursor_)))
-        return false;
-    if (!swapProjectFileWithStep(cursor_)) return false;
-    --cursor_;
-    postCursorChanged();
+bool UndoManager::exchangeStep(bool undo) {
+    {
+        std::lock_guard lock(historyLock_);
+        const uint32_t n = undo ? cursor_.load() : cursor_ + 1;
+        if (n == 0 || projectFileName_.empty() || !platform::fs::exists(getFilePathForCursor(n)))
+            return false;
+        if (!swapProjectFileWithStep(n)) return false;
+        cursor_ = undo ? n - 1 : n;
+        keepCursor();
+    }
+    postCursorChanged(); // outside the lock: an observer may wait for a thread that asks the history
     return true;
+}
+
+bool UndoManager::undo() {
+    return exchangeStep(true);
 }
 
 bool UndoManager::redo() {
-    if (projectFileName_.empty() || !platform::fs::exists(getFilePathForCursor(cursor_ + 1))) return false;
-    if (!swapProjectFileWithStep(cursor_ + 1)) return false;
-    ++cursor_;
-    postCursorChanged();
-    return true;
+    return exchangeStep(false);
 }
 
 void UndoManager::deleteOldUndos() {
+    std::lock_guard lock(historyLock_);
     if (!hasUndo()) return;
     const int64_t oldestKept = int64_t(cursor_) - int64_t(kMaxUndoSteps);
     for (const Path& step : listStepFiles()) {
@@ -293,6 +340,7 @@ void UndoManager::deleteOldUndos() {
 }
 
 void UndoManager::deleteRedos() {
+    std::lock_guard lock(historyLock_);
     if (!hasRedo()) return;
     for (const Path& step : listStepFiles())
         if (getCursorOfFile(step) > cursor_) files().deletePath(step);
@@ -421,6 +469,7 @@ void UndoManager::audioFile(const Path& oldPath, const Path& newPath) {
     if (oldPath.empty() || newPath.empty() || !oldPath.native().ends_with("wav") ||
         !newPath.native().ends_with("wav"))
         return;
+    std::lock_guard lock(historyLock_);
     std::vector<RenameRow> rows = readRenamedAudioFileTable();
     rows.push_back(
         {oldPath.filename().string(), newPath.filename().string(), std::to_string(int32_t(cursor_))});
@@ -428,6 +477,7 @@ void UndoManager::audioFile(const Path& oldPath, const Path& newPath) {
 }
 
 void UndoManager::trimRenamedAudioFileTableToCursor() {
+    std::lock_guard lock(historyLock_);
     if (projectFileName_.empty()) return;
     if (cursor_ == 0) {
         files().deletePath(renameTablePath());

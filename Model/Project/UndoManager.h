@@ -17,8 +17,10 @@ class FileManager;
     step file n ("base Backup (n).tqp") holds the project before change n while the cursor
     is at n or above, after it otherwise. Beside the steps it keeps the action table
     (".actiontable.dat": step, UndoType, track) and the renamed-file table
-    (".renametable.dat": old name, new name, step). Without a project name every
-    operation does nothing. */
+    (".renametable.dat": old name, new name, step) and the cursor (".cursor.dat"), so that
+    the next start goes on where the history was left. Without a project name every
+    operation does nothing.
+    Any thread: the cursor moves and the step files change under one lock. */
 class UndoManager final {
 public:
     using Path = std::filesystem::path;
@@ -39,7 +41,8 @@ public:
 
     /** File name of the project with its extension; empty = no project. */
     const std::string& projectFileName() const { return projectFileName_; }
-    void setProjectFileName(const std::string& name) { projectFileName_ = name; }
+    /** Waits for a change of the history that runs: no step moves under a changing name. */
+    void setProjectFileName(const std::string& name);
     /** Number of the step that the next undo restores; 0 = nothing to undo. */
     uint32_t cursor() const { return cursor_.load(); }
 
@@ -53,7 +56,9 @@ public:
     static uint32_t getCursorOfFile(const Path& path);
     /** The step file modified last; empty when there is none. */
     Path getNewestUndoFile() const;
-    /** The cursor becomes the number of the newest step file (0 without one). */
+    /** The cursor becomes the one kept beside the steps; a history without a kept cursor that
+        fits its steps (one from before the cursor was kept) takes the number of the newest
+        step file (0 without one). */
     void updateCursor();
     /** Keeps the project file as the next step of the history (a hard link or a copy: the
         project file stays) and records the action; false when there is no project file or
@@ -115,6 +120,14 @@ private:
     Path projectFilePath() const;
     Path actionTablePath() const;
     Path renameTablePath() const;
+    Path cursorPath() const;
+    /** Writes the cursor beside the steps. */
+    void keepCursor() const;
+    /** The kept cursor when it fits the steps: a step file of its number exists (or it is 0)
+        and no step file changed after it was kept. */
+    std::optional<uint32_t> keptCursor(const Path& newestStep) const;
+    /** Swaps the project file with step `cursor` (undo) or `cursor` + 1 and moves the cursor. */
+    bool exchangeStep(bool undo);
     /** Step files of the "Backup" folder in listing order. */
     std::vector<Path> listStepFiles() const;
     /** Exchanges the project file with step file n through a second name of the project
@@ -136,7 +149,8 @@ private:
     FileManager* files_ = nullptr;
     MoveFunction move_;
     std::string projectFileName_;
-    std::atomic<uint32_t> cursor_{0}; // written by the command that changes the history; read by the bars
+    mutable std::recursive_mutex historyLock_; // guards the moves of the cursor and the step files
+    std::atomic<uint32_t> cursor_{0};          // written under historyLock_; read by the bars without it
     mutable std::mutex actionLock_;
     std::vector<ActionRow> actionList_; // guarded by actionLock_
 };

@@ -41,6 +41,14 @@ PWFrameDamage::Rect cover(const PWFrameDamage::Rect& a, const PWFrameDamage::Rec
     return a.empty() ? b : (b.empty() ? a : unite(a, b));
 }
 
+/** The frame of a node as a rectangle of positive size: a mirrored node (a negative width or
+    height) runs from its origin the other way. */
+platform::CGRect upright(platform::CGRect f) {
+    if (f.size.width < 0) f.origin.x += f.size.width, f.size.width = -f.size.width;
+    if (f.size.height < 0) f.origin.y += f.size.height, f.size.height = -f.size.height;
+    return f;
+}
+
 /** How far past its frame a node that is neither turned nor scaled may draw: nothing for a
     plain node (its texture fills its frame); for a label its text, the text's width and height
     beyond the frame on every side with a line's height and the shadow's offset; nullopt for
@@ -119,7 +127,7 @@ PWFrameDamage::GroupState PWFrameDamage::stateOf(PWNodeGroup& group) {
 
 PWFrameDamage::Rect PWFrameDamage::drawnRect(PWNodeTemplate& node, platform::CGSize reach) const {
     if (!node.isReallyVisible()) return {};
-    const platform::CGRect f = node.getAbsoluteFrame();
+    const platform::CGRect f = upright(node.getAbsoluteFrame());
     const double rx = reach.width + kFilterMargin, ry = reach.height + kFilterMargin;
     const Rect rect{int(std::floor(f.origin.x - rx)), int(std::floor(f.origin.y - ry)),
                     int(std::ceil(f.origin.x + f.size.width + rx)),
@@ -183,7 +191,7 @@ void PWFrameDamage::rememberNode(PWNodeTemplate& node, PWNodeGroup* keeper) {
     }
     seen.occluder = occludes(node);
     if (seen.occluder) {
-        const platform::CGRect f = node.getAbsoluteFrame();
+        const platform::CGRect f = upright(node.getAbsoluteFrame());
         occluders_.push_back({order_, intersection({int(std::ceil(f.origin.x)), int(std::ceil(f.origin.y)),
                                                     int(std::floor(f.origin.x + f.size.width)),
                                                     int(std::floor(f.origin.y + f.size.height))},
@@ -321,7 +329,7 @@ bool PWFrameDamage::occludes(const PWNodeTemplate& node) {
     for (const PWNodeTemplate* n = &node; n; n = n->parentGroup())
         if (n->getAlpha() < 1.0f) return false;
     const platform::CGSize& size = node.size();
-    return size.width * size.height >= kOccluderArea;
+    return std::abs(size.width * size.height) >= kOccluderArea;
 }
 
 void PWFrameDamage::joinOverlapping() {

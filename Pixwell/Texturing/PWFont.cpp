@@ -28,6 +28,10 @@ constexpr uint16_t kFirstPrintable = 32;
 // Character textures: the cell height per size, and the base advance per size.
 constexpr float kCharCellHeightFactor = 1.325f;
 constexpr float kCharBaseWidthFactor = 0.6f;
+// A text too wide for its box is set smaller, down to this share of the size and never below
+// the legible points.
+constexpr double kSmallestShare = 0.8;
+constexpr double kLegiblePoints = 6;
 
 struct CharWidth {
     std::string_view characters;
@@ -319,19 +323,31 @@ void PWFont::drawString(const std::string& text, PWTexture* texture, platform::C
                       double(PWTextureTemplate::makePowerOfTwo(uint32_t(dimensions.height)))});
     texture->calculateDefaultTextureCoords();
     const int width = int(texture->size().width), height = int(texture->size().height);
-    const auto font = systemFont();
+    const platform::FittedText fitted = fitString(text, dimensions);
     platform::BitmapContext context(width, height, platform::BitmapContext::Layout::RGBA8888);
-    if (context.valid() && font) {
+    if (context.valid() && fitted.font) {
         context.translate(0, height);
         context.scale(1, -1);
         const auto align = alignment == kAlignLeft    ? platform::BitmapContext::TextAlignment::Left
                            : alignment == kAlignRight ? platform::BitmapContext::TextAlignment::Right
                                                       : platform::BitmapContext::TextAlignment::Centre;
-        context.drawText(text, platform::CGRectMake(0, 0, dimensions.width, dimensions.height), *font, align,
-                         true, 1, 1, 1, 1);
+        context.drawLines(fitted.lines, platform::CGRectMake(0, 0, dimensions.width, dimensions.height),
+                          *fitted.font, align, 1, 1, 1, 1);
     }
     const std::vector<uint8_t> pixels = context.pixels();
     texture->loadData(pixels.empty() ? nullptr : pixels.data());
+}
+
+platform::FittedText PWFont::fitString(const std::string& text, platform::CGSize dimensions) const {
+    const auto font = systemFont();
+    if (!font) return {};
+    return platform::fitText(text, dimensions, *font, legibleFloor());
+}
+
+double PWFont::legibleFloor() const {
+    const auto font = systemFont();
+    if (!font) return 0;
+    return std::min(font->pointSize(), std::max(kLegiblePoints, kSmallestShare * font->pointSize()));
 }
 
 // Character textures and strips

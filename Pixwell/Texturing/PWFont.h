@@ -11,6 +11,7 @@
 
 #include "Pixwell/Texturing/PWGlyph.h"
 #include "platform/Geometry.h"
+#include "platform/TextFit.h"
 
 namespace platform {
 class Font;
@@ -83,9 +84,14 @@ public:
     // Rendering with the platform font
 
     /** Renders `text` in white into `texture` (format 1, power-of-two size, content
-        `dimensions`); alignment 0 left, 2 right, else centred; long lines lose their middle. */
+        `dimensions`); alignment 0 left, 2 right, else centred; laid out as fitString() says. */
     void drawString(const std::string& text, PWTexture* texture, platform::CGSize dimensions,
                     int32_t alignment);
+    /** How drawString lays `text` out in `dimensions`: wrapped onto the rows they hold, set
+        smaller down to legibleFloor() where a line is still too wide, cut in the middle last. */
+    platform::FittedText fitString(const std::string& text, platform::CGSize dimensions) const;
+    /** The smallest size, in points of the platform font, that a text too wide is set at. */
+    double legibleFloor() const;
 
     // Character textures (type 1) and strips (type 2)
 

@@ -274,6 +274,7 @@ template <typename Visit> bool SNPlayer::anyVoice(Visit&& visit) const {
         for (uint16_t i = 0; i < sourcesToAddCount_; ++i)
             if (visit(*sourcesToAdd_[i])) return true;
     }
+    betweenVoiceLists();
     // No wait under the lock: the render pass takes it to take out ended voices.
     SemaphoreGuard guard(sourcesLock_);
     for (uint16_t i = 0; i < sourcesCount_; ++i)
@@ -464,6 +465,7 @@ bool SNPlayer::stopSourceWithId(uint32_t sourceId, int urgency) {
             return true;
         }
     }
+    betweenVoiceLists();
     std::shared_ptr<SNSource> playing;
     {
         SemaphoreGuard guard(sourcesLock_);

@@ -145,6 +145,11 @@ public:
         its bus; allocates and frees nothing. */
     virtual void render(uint32_t frames);
 
+protected:
+    /** Called by the lookups between the waiting and the playing voices, no lock held: where a
+        render pass may move a voice from the one list to the other. A seam for tests. */
+    virtual void betweenVoiceLists() const {}
+
 private:
     using SourceList = std::array<std::shared_ptr<SNSource>, kMaxSources>;
     struct QueuedTask;

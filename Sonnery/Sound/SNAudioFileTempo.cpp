@@ -280,6 +280,9 @@ bool SNAudioFileTempo::saveTempo(float tempo, const std::string& path) {
         appendToPlainFile(path, chunk);
         return true;
     }
+    // Sizes kept in a "ds64" chunk, or data that reaches to the end of the file, leave no place
+    // a chunk could go: such a file keeps no tempo.
+    if (!list->takesChunks()) return true;
     // The reader looks for the text only near the end: replace the tempo chunk when the
     // new text still lies there, otherwise append a new one, which becomes the tempo chunk.
     const std::optional<riff::Chunk> old = tempoChunkOf(fd, *list);

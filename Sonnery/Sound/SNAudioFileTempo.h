@@ -23,8 +23,9 @@ public:
         list cannot read; in another file the last text near its end. */
     float getTempoFromFileWithXml(const std::string& path);
     /** Writes the tempo chunk: the tempo chunk near the end of a WAV file is replaced in
-        place, otherwise a new chunk is appended; the RIFF size follows. Write errors
-        are not reported: false only for an empty path. */
+        place, otherwise a new chunk is appended; the RIFF size follows. An RF64 file and
+        one whose data reaches to its end are left as they are. Write errors are not
+        reported: false only for an empty path. */
     bool saveTempo(float tempo, const std::string& path);
     /** The chunk's XML text for a tempo, with one decimal. */
     static std::string getXMLStringForTempo(float tempo);

@@ -101,8 +101,8 @@ bool ViewController::passCrashGuard(bool& loadEmptyProject) {
     settings_.setBool(false, kLaunchedSuccessfullyKey);
     // A process that dies before the success mark leaves the key at NO for the next start.
     settings_.writeNow();
-    // A plug-in that took the last run down explains its crash: the project loads without it,
-    // and the user hears which one it was.
+    // A plug-in that took a run down inside a call into it explains the crash: the project loads
+    // without it, and the user hears which one it was.
     std::vector<std::pair<uint32_t, std::string>> stops;
     for (auto& stop : qrQuarviV12_6_0_140::PluginStartMarks::shared().takeUnheardStops())
         stops.emplace_back(stop.subType, std::move(stop.name));
@@ -165,7 +165,7 @@ void ViewController::shutDown() {
     services_.emptyEngine();
     services_.exitSynthLibrary();
     services_.stopAudioEngine();
-    // The app ends normally: none of its plug-ins' calls took it down.
+    // The app ends normally: its own marks go, those of other copies on the home stay.
     qrQuarviV12_6_0_140::PluginStartMarks::shared().endAll();
     settings_.saveSettings();
 }

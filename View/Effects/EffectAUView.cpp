@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Model/ViewModels/Settings.h"
+#include "Pixwell/Nodes/PWLabel.h"
 #include "Pixwell/Nodes/PWNode.h"
 #include "Pixwell/Nodes/PWNodeGroup.h"
 #include "Pixwell/Rendering/PWThread.h"
@@ -12,6 +13,7 @@
 #include "View/Common/GuiConstants.h"
 #include "View/Effects/EffectViewServices.h"
 #include "platform/Dispatch.h"
+#include "platform/Localize.h"
 #include "platform/OverlayHost.h"
 
 namespace tonaro {
@@ -42,11 +44,17 @@ EffectAUView::EffectAUView(Pixwell& pixwell, PWNodeGroup* parent, uint16_t z, pl
     spinner_ = root.addNodeAtZ(kUnitSpinnerZ, std::string("effect_spinner"));
     spinner_->setAlignment(4);
     spinner_->setRotationVelocity(kUnitSpinnerDegreesPerSecond);
-    bgWithTexture_ = root.addNodeAtZ(kUnitBgZ, std::string("sonimo_bg"));
+    // Its texture is loaded while the panel shows, as the panels' own artwork is.
+    bgWithTexture_ = addShownOnlyNode(kUnitBgZ, "sonimo_bg", kNormalHeightEntry);
     bgWithTexture_->setAlignment(0);
     bgWithTexture_->setPosition({0, 0});
     bgWithTexture_->setOpaque(true);
     bgWithTexture_->setSize(root.size());
+    notRunningLabel_ = root.addLabelAtZ(kUnitSpinnerZ, c.fontMedium());
+    notRunningLabel_->setAlignment(4);
+    notRunningLabel_->setTextAlignment(PWLabel::kCentre);
+    notRunningLabel_->setMultiline(true);
+    notRunningLabel_->setVisible(false);
     platform::NotificationCenter& center = platform::NotificationCenter::defaultCenter();
     observers_.push_back(
         center.observeOnMain("forceAUXEffectUpdate", nullptr, [this](const auto&) { forceUpdate(); }));
@@ -62,6 +70,12 @@ EffectAUView::~EffectAUView() {
     overlay_.host().removePictureObserver(pictureObserver_);
     observers_.clear();
     unloadViewController();
+}
+
+bool EffectAUView::unitFailedToStart(const SNEffectTemplate& effect) {
+    const auto* hosted = dynamic_cast<const SNEffectAU*>(&effect);
+    const std::shared_ptr<SNAudioUnitExtNode> n = hosted ? hosted->node() : nullptr;
+    return n && n->errorOccurred() && !n->isInitialized();
 }
 
 std::shared_ptr<SNAudioUnitExtNode> EffectAUView::node() const {
@@ -100,6 +114,8 @@ void EffectAUView::setFrame(const platform::CGRect& frame) {
     root.setSize(frame.size);
     bgWithTexture_->setSize(root.size());
     spinner_->setPosition({root.size().width / 2, root.size().height / 2});
+    notRunningLabel_->setPosition(spinner_->position());
+    notRunningLabel_->setSize({root.size().width, root.size().height / 2});
     if (!overlay_.attached()) return;
     setFullscreen(fullscreen_.load());
     overlay_.placeLater(getAUViewFrame());
@@ -131,23 +147,35 @@ platform::CGRect EffectAUView::getAUViewFrame() const {
 }
 
 void EffectAUView::showView() {
-    if (!parentShown() || (!hidden_.load() && overlay_.attached())) return;
     const std::shared_ptr<SNAudioUnitExtNode> n = node();
     if (!n) return;
-    if (!n->errorOccurred() && n->auAudioUnit()) {
-        // However often shown, one request until it is answered.
-        if (requested_.exchange(true)) return;
-        // Shown from the render thread's GL work, the view is attached on the main queue.
-        n->getViewControllerWithCompletionHandler(
-            [this](std::shared_ptr<platform::AUViewController> controller) {
-                if (platform::isMainThread()) return viewControllerArrived(controller);
-                platform::DispatchQueue::main().async(
-                    life_.guarded([this, controller] { viewControllerArrived(controller); }));
-            });
+    if (n->errorOccurred() || !n->auAudioUnit()) {
+        // Shown even before the rack is: there is no view to wait for.
+        showWithoutView(*n);
         return;
     }
+    if (!parentShown() || (!hidden_.load() && overlay_.attached())) return;
+    // However often shown, one request until it is answered.
+    if (requested_.exchange(true)) return;
+    // Shown from the render thread's GL work, the view is attached on the main queue.
+    n->getViewControllerWithCompletionHandler([this](std::shared_ptr<platform::AUViewController> controller) {
+        if (platform::isMainThread()) return viewControllerArrived(controller);
+        platform::DispatchQueue::main().async(life_.guarded([this, controller] { viewControllerArrived(controller); }));
+    });
+}
+
+void EffectAUView::showWithoutView(const SNAudioUnitExtNode& n) {
+    const bool failed = n.errorOccurred() && !n.auAudioUnit();
     bgWithTexture_->setVisible(true);
-    spinner_->setVisible(!n->auAudioUnit() && !n->errorOccurred());
+    spinner_->setVisible(!n.auAudioUnit() && !n.errorOccurred());
+    std::string text;
+    if (failed) {
+        text = platform::L("The plug-in\n%@\nis not running. Choose it again from the list of effects to try it "
+                           "once more.");
+        text.replace(text.find("%@"), 2, n.name());
+    }
+    notRunningLabel_->setText(text);
+    notRunningLabel_->setVisible(failed);
 }
 
 void EffectAUView::viewControllerArrived(const std::shared_ptr<platform::AUViewController>& controller) {
@@ -158,6 +186,7 @@ void EffectAUView::viewControllerArrived(const std::shared_ptr<platform::AUViewC
     overlay_.attach(controller, getAUViewFrame());
     spinner_->setVisible(false);
     bgWithTexture_->setVisible(false);
+    notRunningLabel_->setVisible(false);
     autoSetAUViewFrame();
     resetParamChangeFlag();
 }

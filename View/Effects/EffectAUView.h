@@ -13,14 +13,18 @@
 
 namespace tonaro {
 
+class PWLabel;
 class SNAudioUnitExtNode;
+class SNEffectTemplate;
 
 /** The panel of a hosted Audio Unit effect: no controls of its own, the unit's own view laid
     over the panel's area in a normal or a maximal height (never maximal for the app's own
     embedded plug-ins; the normal one shows their editors at their design size where the
     window is high enough, never higher than the maximal one), a dark background with a
     spinner while no view is shown. The view is requested once per showing; hiding it after a
-    parameter changed there saves one undo step, none while the project undoes or redoes.
+    parameter changed there saves one undo step, none while the project undoes or redoes. A unit
+    that failed to start (refused after it took the app down, among others) is said not to run
+    over the dark background, with how to bring it back.
     update() may run on the render thread, the main thread or a background queue; overlay work
     runs on the main thread. */
 class EffectAUView : public EffectTemplateView {
@@ -33,6 +37,10 @@ public:
     EffectAUView(Pixwell& pixwell, PWNodeGroup* parent, uint16_t z,
                  platform::OverlayHost* overlays = nullptr);
     ~EffectAUView() override;
+
+    /** Any thread. A hosted unit's effect whose unit failed to start: it does not run until the
+        user chooses it again, and switching it on or off changes nothing. */
+    static bool unitFailedToStart(const SNEffectTemplate& effect);
 
     bool isHostedUnitView() const override { return true; }
     bool hasEmbeddedEffect() const override;
@@ -69,12 +77,16 @@ public:
     }
     PWNode* spinner() const { return spinner_; }
     PWNode* bgWithTexture() const { return bgWithTexture_; }
+    PWLabel* notRunningLabel() const { return notRunningLabel_; }
 
 private:
     void updateFrom(SNEffectTemplate&) override {}
     std::shared_ptr<SNAudioUnitExtNode> node() const;
     void viewControllerArrived(const std::shared_ptr<platform::AUViewController>& controller);
     bool parentShown() const;
+    /** The dark background, with the spinner while the unit is made or the text that it does not
+        run when it failed to start. */
+    void showWithoutView(const SNAudioUnitExtNode& node);
 
     HostedViewOverlay overlay_;
     float heightNormal_;
@@ -86,6 +98,7 @@ private:
     std::atomic<bool> requested_{false};
     PWNode* spinner_ = nullptr;
     PWNode* bgWithTexture_ = nullptr;
+    PWLabel* notRunningLabel_ = nullptr;
     std::vector<platform::ObserverToken> observers_;
     /** A new frame of the unit's view asks the scene for a frame, which presents it. */
     uint64_t pictureObserver_ = 0;

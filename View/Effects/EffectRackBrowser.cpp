@@ -80,7 +80,7 @@ void EffectRackView::touchEnded(const PWTouch& touch) {
 bool EffectRackView::menuButtonTouched(const PWTouch& touch) {
     const auto acts = [&](PWNode* button) { return bothPointsIn(*button, touch); };
     const auto enabled = [&](PWNode* button) { return button->state() != kStateDisabled && acts(button); };
-    if (acts(btnPower_)) {
+    if (btnPower_->visible() && acts(btnPower_)) {
         powerBtnTouched();
     } else if (btnFullscreen_->visible() && enabled(btnFullscreen_)) {
         setFullscreen(!fullscreen_.load());

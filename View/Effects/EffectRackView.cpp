@@ -13,6 +13,7 @@
 #include "Pixwell/Rendering/Pixwell.h"
 #include "Sonnery/Effects/SNEffectTemplate.h"
 #include "View/Common/GuiConstants.h"
+#include "View/Effects/EffectAUView.h"
 #include "View/Effects/EffectPanelTable.h"
 #include "View/Effects/EffectTemplateView.h"
 #include "View/Effects/EffectViewServices.h"
@@ -358,7 +359,10 @@ void EffectRackView::update() {
     btnRead_->setState(mode != 0);
     btnWrite_->setState(mode == 2);
     const std::shared_ptr<SNEffectTemplate> effect = panel->getEffect();
-    btnPower_->setState(effect && effect->enabled());
+    // An effect whose unit failed to start is not switched: it is chosen again.
+    const bool switchable = effect && !EffectAUView::unitFailedToStart(*effect);
+    btnPower_->setVisible(!effect || switchable);
+    btnPower_->setState(switchable && effect->enabled());
     icon_->setState(target < kFirstInsertTargetId ? 1 : 0);
     btnPresets_->setState(browser_->open());
     btnFullscreen_->setVisible(supportsFullScreen());

@@ -22,6 +22,7 @@
 #include "View/Common/GuiConstants.h"
 #include "View/Effects/RackBrowserParts.h"
 #include "platform/Dispatch.h"
+#include "platform/FileSystem.h"
 #include "platform/Localize.h"
 
 namespace tonaro {
@@ -490,13 +491,14 @@ void PresetBrowser::savePresetNamed(const std::string& text, const PresetBrowser
         return;
     }
     bool saved = false;
+    platform::fs::clearWriteError();
     try {
         saved = client_.savePresetFile(path);
     } catch (const std::exception& failure) {
         std::fprintf(stderr, "preset save failed: %s: %s\n", path.c_str(), failure.what());
     }
     if (!saved) {
-        showPresetError(PresetBrowserActions::kSaveFailedText, true, back);
+        showPresetError(PresetBrowserActions::saveFailedText(platform::fs::lastWriteError()), true, back);
         return;
     }
     // The name of the file written, so that the new preset is the one flagged.

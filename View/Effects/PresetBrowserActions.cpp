@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "Model/File/FileManager.h"
+#include "Model/File/WriteFailureNotice.h"
 #include "Pixwell/Nodes/PWNode.h"
 #include "Pixwell/Nodes/PWNodeTemplate.h"
 #include "Pixwell/Rendering/Pixwell.h"
@@ -18,6 +19,11 @@
 namespace tonaro {
 
 namespace fs = std::filesystem;
+
+std::string PresetBrowserActions::saveFailedText(int error) {
+    return WriteFailureNotice::textUnlessOutOfSpace(kSaveFailedText, platform::L("The preset could not be saved"),
+                                                    error);
+}
 
 bool PresetBrowserActions::isPresetFile(const fs::path& path) {
     return FileManager::getTypeOfPath(path) == FileManager::kPreset;

@@ -31,6 +31,8 @@ public:
 
     explicit PresetBrowserActions(Pixwell& pixwell) : pixwell_(pixwell) {}
 
+    /** kSaveFailedText, or the reason when the failed write's `error` (errno) says the disk is full. */
+    static std::string saveFailedText(int error);
     /** A preset file of the browsers (extension compared without case). */
     static bool isPresetFile(const std::filesystem::path& path);
     /** A preset file in a "User" folder. */

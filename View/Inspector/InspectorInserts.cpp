@@ -18,6 +18,7 @@
 #include "Sonnery/Effects/SNEffectIAA.h"
 #include "Sonnery/Input/SNInterAppNode.h"
 #include "View/Common/GuiConstants.h"
+#include "View/Effects/EffectAUView.h"
 #include "View/Inspector/InsertEffectChooser.h"
 #include "platform/Font.h"
 #include "platform/Localize.h"
@@ -306,6 +307,18 @@ std::string InspectorInserts::shownEffectName(const PWLabel& label, const std::s
     return fitsOnOneLine(label, own) ? own : name;
 }
 
+void InspectorInserts::showNotRunning(PWLabel& label, const std::string& full) {
+    const std::size_t maker = full.find(": ");
+    const std::string name = maker == std::string::npos ? full : full.substr(maker + 2);
+    // In the small font: both lines fit the slot.
+    label.setFont(GuiConstants::sharedInstance().fontSmall());
+    label.setTrimming(true);
+    label.setMultiline(true);
+    label.setAutoLineBreaks(false);
+    label.setText("");
+    label.setText(name + "\n" + platform::L("Not running: tap again"));
+}
+
 void InspectorInserts::fitEffectName(PWLabel& label, const std::string& full, bool trimming) {
     const std::string name = shownEffectName(label, full);
     label.setTrimming(trimming);
@@ -356,16 +369,23 @@ bool InspectorInserts::showEffectInSlot(uint8_t j, const std::shared_ptr<SNEffec
                                         bool frozen, bool swapVisible) {
     if (!effect) return false;
     const bool hasUI = EffectMediator::hasEffectUI(effect.get());
-    const bool enabled = effect->enabled();
+    const bool running = !EffectAUView::unitFailedToStart(*effect);
+    const bool enabled = effect->enabled() && running;
     const bool lit = enabled && !frozen;
     const PWColor& colour = slotFixed_[j] ? slotColor_[2] : (lit ? slotColor_[1] : slotColor_[0]);
     if (slotBg_[j]) slotBg_[j]->setColor(colour);
     if (btnPower_[j]) {
-        btnPower_[j]->setVisible(true);
+        // Switching does not bring back an insert that does not run: choosing it again does.
+        btnPower_[j]->setVisible(running);
         btnPower_[j]->setState(lit ? 1 : 0);
     }
     PWLabel& name = *nameLabel_[j];
-    fitEffectName(name, EffectMediator::getNameOfEffect(*effect), hasUI || (j == 0 && swapVisible));
+    if (running) {
+        name.setFont(GuiConstants::sharedInstance().fontMedium());
+        fitEffectName(name, EffectMediator::getNameOfEffect(*effect), hasUI || (j == 0 && swapVisible));
+    } else {
+        showNotRunning(name, EffectMediator::getNameOfEffect(*effect));
+    }
     if (slotFixed_[j])
         name.setColor(fixedLabelColor_[lit ? 1 : 0]);
     else

@@ -18,7 +18,8 @@ class SNEffectTemplate;
 class SNInterAppNode;
 
 /** The "Insert Effects" section: five slots showing the insert effects of the selected
-    track's bus, each with a power button, an edit button and the effect's name; a tap on an
+    track's bus, each with a power button, an edit button and the effect's name (a hosted unit
+    that does not run says so, without a power button); a tap on an
     empty slot opens the effect chooser, a swap button exchanges the first two effects. The
     slot model (which bus and effect a slot shows) is made of overridable operations, so the
     sends section and the mixer's insert panels reuse everything else. Touches arrive on the
@@ -65,6 +66,9 @@ public:
     /** Fits an effect name into a label: one line, else without its maker ("Maker: Name") on
         one line, else two wrapped lines, else one long word whole. */
     static void fitEffectName(PWLabel& label, const std::string& full, bool trimming);
+    /** The effect's name without its maker over the line that it does not run and how to bring
+        it back. */
+    static void showNotRunning(PWLabel& label, const std::string& full);
     /** The height that holds a label's text: one line, or the wrapped lines. */
     static double textFrameHeight(const PWLabel& label);
 

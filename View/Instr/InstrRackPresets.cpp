@@ -18,6 +18,7 @@
 #include "Sonnery/Input/SNAudioUnitExtNode.h"
 #include "View/Instr/AUInstrView.h"
 #include "View/Instr/InstrRackView.h"
+#include "platform/FileSystem.h"
 
 namespace tonaro {
 namespace {
@@ -93,6 +94,7 @@ void InstrRackView::addPresetBtnPressed() {
 void InstrRackView::savePresetNamed(const std::shared_ptr<Instrument>& instr, const std::string& text) {
     const fs::path path = Actions::newPresetPath(userPresetFolder(*instr), text);
     bool saved = false;
+    platform::fs::clearWriteError();
     if (!path.empty()) {
         try {
             saved = PresetFileIO::savePlugin(instr.get(), PresetFileIO::kInstrument, path);
@@ -105,7 +107,7 @@ void InstrRackView::savePresetNamed(const std::shared_ptr<Instrument>& instr, co
         // The path was free: what a failed write placed there is no preset.
         std::error_code error;
         if (!path.empty()) fs::remove(path, error);
-        presetActions_.showError(Actions::kSaveFailedText, true, [this] { show(); });
+        presetActions_.showError(Actions::saveFailedText(platform::fs::lastWriteError()), true, [this] { show(); });
         return;
     }
     node->setPresetName(path.stem().string());

@@ -1,6 +1,8 @@
 // The synth panel's layout: every node and touch area for a frame.
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "Model/ViewModels/Settings.h"
 #include "Pixwell/Nodes/PWButton.h"
@@ -48,6 +50,11 @@ constexpr uint32_t kSynthColumnTitle = 424;
 constexpr uint32_t kSynthFilterAdsr = 425;
 constexpr uint32_t kSynthAmpAdsr = 426;
 constexpr double kHiDpiBaseWidth = 2048;
+constexpr uint32_t kSynthKnob = 403;
+/** A label beside another control's keeps this share of the distance between them. */
+constexpr double kLabelRoomShare = 0.9;
+/** The widest a control's label gets, in knob widths. */
+constexpr double kMaxLabelRoomKnobs = 2;
 
 /** The nearest whole pixel, ties to even, in single precision. */
 double rint(double x) {
@@ -99,6 +106,7 @@ void SynthelleView::setFrame(const CGRect& frame) {
     layoutPage1(W);
     layoutPage2(W);
     layoutPage3(W, G);
+    for (int page = 0; page < kPageCount; ++page) giveLabelsRoom(page, W);
     layoutSpotlights();
     thread.setAllowRendering(true);
 }
@@ -334,6 +342,51 @@ void SynthelleView::layoutPage3(double W, double V) {
     btnArpPaste_->setPosition({0.935 * u, 0.32 * V});
     btnArpLock_->setPosition({0.875 * u, 0.19 * V});
     btnArpReset_->setPosition({0.935 * u, 0.19 * V});
+}
+
+namespace {
+
+bool overlapVertically(const CGRect& a, const CGRect& b) {
+    const auto bottom = [](const CGRect& r) { return std::min(r.origin.y, r.origin.y + r.size.height); };
+    const auto top = [](const CGRect& r) { return std::max(r.origin.y, r.origin.y + r.size.height); };
+    return bottom(a) < top(b) && bottom(b) < top(a);
+}
+
+double centreX(const CGRect& r) {
+    return r.origin.x + r.size.width / 2;
+}
+
+} // namespace
+
+void SynthelleView::giveLabelsRoom(int page, double W) {
+    std::vector<CGRect> controls;
+    for (const auto& [param, knob] : knobParams_[size_t(page)]) controls.push_back(knob->frame());
+    for (const SwitchBinding& s : switches_)
+        if (s.page == page) controls.push_back(s.control->btn->frame());
+    for (const PanelBinding& p : panels_)
+        if (p.page == page) controls.push_back(p.control->panel->frame());
+    if (page == 1)
+        for (const auto* sliders : {&filterSlider_, &ampSlider_})
+            for (PWSlider* slider : *sliders) controls.push_back(slider->frame());
+    // The room beside a control: up to the next control in its row and within the page.
+    const double widest = kMaxLabelRoomKnobs * constants_.getSize(kSynthKnob).width;
+    const auto roomBeside = [&](const CGRect& own) {
+        const double x = centreX(own);
+        double room = std::min({widest, 2 * x, 2 * (W - x)});
+        for (const CGRect& other : controls)
+            if (!(other == own) && overlapVertically(own, other))
+                room = std::min(room, kLabelRoomShare * std::fabs(centreX(other) - x));
+        return std::max(room, std::fabs(own.size.width));
+    };
+    for (const auto& [param, knob] : knobParams_[size_t(page)]) {
+        PWLabel& title = knob->titleLabel();
+        title.setSize({roomBeside(knob->frame()), fontSize(title)});
+    }
+    for (const SwitchBinding& s : switches_) {
+        if (s.page != page) continue;
+        const double room = roomBeside(s.control->btn->frame());
+        for (PWLabel* l : {s.control->onLabel, s.control->offLabel}) l->setSize({room, l->size().height});
+    }
 }
 
 void SynthelleView::layoutSpotlights() {

@@ -7,6 +7,7 @@
 
 #include "Model/Audio/Automator.h"
 #include "Model/File/FileManager.h"
+#include "Model/File/WriteFailureNotice.h"
 #include "Model/Instr/InstrLibrary.h"
 #include "Model/Project/MidiTrack.h"
 #include "Model/Project/Project.h"
@@ -17,6 +18,7 @@
 #include "View/Popup/PopupController.h"
 #include "View/Popup/PopupTextfieldView.h"
 #include "View/Popup/PopupView.h"
+#include "platform/FileSystem.h"
 #include "platform/Localize.h"
 #include "platform/NotificationCenter.h"
 
@@ -105,10 +107,12 @@ bool SynthelleView::savePresetToFile(const std::string& name) {
     const std::optional<std::string> oldPath = synth.presetPath(), oldName = synth.presetName();
     // The new file replaces the old one only once it is written whole: a failed write
     // keeps the old preset, the synth's current preset and compare mode.
+    platform::fs::clearWriteError();
     if (!presetWriter_ || !presetWriter_(synth, path.string())) {
         synth.setPresetPath(oldPath);
         synth.setPresetName(oldName);
-        reportError(kSaveFailedText);
+        reportError(WriteFailureNotice::textUnlessOutOfSpace(kSaveFailedText, platform::L("The preset could not be saved"),
+                                                             platform::fs::lastWriteError()));
         return false;
     }
     const bool renamedCase = existing && *existing != path;

@@ -188,6 +188,9 @@ private:
     void layoutPage2(double W);
     void layoutPage3(double W, double V);
     void layoutSpotlights();
+    /** Widens the titles of the page's knobs and the labels of its switches to the room beside
+        their controls, so that they show whole where the control alone is too narrow. */
+    void giveLabelsRoom(int page, double W);
     void setVerticalSwitchFrame(VerticalSwitch& sw, platform::CGPoint pos);
     void setValuePanelFrame(ValuePanel& panel, platform::CGPoint pos);
     void layoutSections(int page, const std::vector<double>& starts, const std::vector<double>& widths);

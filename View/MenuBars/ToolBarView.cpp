@@ -32,6 +32,7 @@
 #include "View/AudioEditor/AudioEditorView.h"
 #include "View/AutomationEditor/AutomationEditorView.h"
 #include "View/Common/GuiConstants.h"
+#include "View/Common/NoteLayer.h"
 #include "View/Effects/EffectRackView.h"
 #include "View/Effects/MidiEffectView.h"
 #include "View/Instr/InstrRackView.h"
@@ -67,9 +68,6 @@ constexpr double kHintLift = 0.45;
 
 constexpr int32_t kControllerParameter = 5;
 constexpr uint32_t kFirstTrackTargetId = 101, kTargetIdsPerTrack = 100;
-constexpr int kRecordingWaitSteps = 20;
-constexpr auto kRecordingWaitStep = std::chrono::milliseconds(50);
-constexpr auto kRecordingSettle = std::chrono::milliseconds(100);
 constexpr auto kUndoInfoPause = std::chrono::milliseconds(200);
 constexpr float kUndoInfoSeconds = 4.0f, kUndoInfoExponent = 4.0f;
 
@@ -178,7 +176,8 @@ void ToolBarView::buildNodes() {
         2, BarArtwork::textures(textures, {"btn_stretch_0", "btn_stretch_1", "btn_stretch_2"}));
     btnStretch_->setAlignment(kAlignBottomLeft);
 
-    groupUndoInfo_ = rootGroup()->addGroupAtZ(10);
+    notes_ = std::make_unique<NoteLayer>(pixwell_);
+    groupUndoInfo_ = notes_->rootGroup()->addGroupAtZ(1);
     groupUndoInfo_->setAlignment(kAlignBottomLeft);
     groupUndoInfo_->setVisible(false);
     undoInfoBg_ = groupUndoInfo_->addNodeAtZ(1, BarArtwork::texture(textures, "keyboard_warning"));
@@ -677,13 +676,8 @@ void ToolBarView::undoRedoBtnWrapper(bool undo) {
     Sequencer& sequencer = Sequencer::sharedInstance();
     if (!shown(audioEditor_) && sequencer.recording()) {
         if (!undo) return;
-        // Stopping ends the recording, which the sequencer keeps as an undo step first.
-        UndoManager& history = project().undoManager();
-        const uint32_t before = history.cursor();
+        // Stopping ends the recording; the undo waits for its step (none when the take kept nothing).
         sequencer.setPlaying(false);
-        for (int i = 0; i < kRecordingWaitSteps && history.cursor() == before; ++i)
-            std::this_thread::sleep_for(kRecordingWaitStep);
-        std::this_thread::sleep_for(kRecordingSettle);
     }
     runCommand([this, undo] { undoRedo(undo); });
 }
@@ -781,7 +775,9 @@ void ToolBarView::showUndoInfoOverlay(bool undo) {
     if (!description) return;
     PWNode* button = undo ? btnUndo_ : btnRedo_;
     const platform::CGRect f = button->frame();
-    groupUndoInfo_->setPosition({f.origin.x + 0.1 * f.size.width, -rootGroup()->size().height});
+    // Below the bar, in the note layer's screen coordinates.
+    const platform::CGRect own = rootGroup()->frame();
+    groupUndoInfo_->setPosition({own.origin.x + f.origin.x + 0.1 * f.size.width, own.origin.y - own.size.height});
     undoInfoLabel_->setText(platform::L(undo ? "Undo" : "Redo") + ": " + *description);
     platform::CGPoint at = GuiConstants::sharedInstance().getPoint(kUndoInfoLabelEntry);
     if (undoInfoLabel_->multilineCount() >= 2) at.y += std::round(kHintLift * bar::fontSize(undoInfoLabel_));

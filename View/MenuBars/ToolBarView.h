@@ -22,6 +22,7 @@ class InstrRackView;
 class MidiEditorView;
 class MidiEffectView;
 class MidiRegion;
+class NoteLayer;
 class PopupAudioTransposeView;
 class PopupQuantizeView;
 class PopupSnapView;
@@ -233,7 +234,9 @@ private:
     std::shared_ptr<PopupQuantizeView> quantizePopup_;
     std::shared_ptr<PopupSnapView> snapPopup_;
     std::shared_ptr<PopupTimeStretch> timeStretchPopup_;
-    PWNodeGroup* groupUndoInfo_ = nullptr;
+    /** Holds the undo note above every panel. */
+    std::unique_ptr<NoteLayer> notes_;
+    PWNodeGroup* groupUndoInfo_ = nullptr; // on notes_, in screen coordinates
     PWNode* undoInfoBg_ = nullptr;
     PWLabel* undoInfoLabel_ = nullptr;
     TrackListView* trackList_ = nullptr;

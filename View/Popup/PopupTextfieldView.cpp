@@ -143,7 +143,17 @@ void PopupTextfieldView::closeKeyboard() {
 }
 
 void PopupTextfieldView::okBtnTouched() {
-    const std::string text = textfield_->text();
+    // Keys typed before the touch reach the field on the main queue, where the touch queue passed
+    // them on: the text is read there, after them.
+    std::weak_ptr<PopupView> weak = weak_from_this();
+    onMainQueue([weak, field = textfield_] {
+        platform::DispatchQueue::global(platform::QueuePriority::Default).async([weak, text = field->text()] {
+            if (auto self = std::static_pointer_cast<PopupTextfieldView>(weak.lock())) self->confirm(text);
+        });
+    });
+}
+
+void PopupTextfieldView::confirm(const std::string& text) {
     if (text.empty()) return;
     closeKeyboard();
     if (!beginClosing()) return;
@@ -187,10 +197,7 @@ void PopupTextfieldView::textFieldDidChange(platform::TextField& field) {
 bool PopupTextfieldView::textFieldShouldReturn(platform::TextField& field) {
     field.resignFirstResponder();
     keyboardIsOpen_->store(false);
-    std::shared_ptr<PopupView> self = weak_from_this().lock();
-    platform::DispatchQueue::global(platform::QueuePriority::Default).async([self] {
-        if (self) self->okBtnTouched();
-    });
+    okBtnTouched();
     return true;
 }
 

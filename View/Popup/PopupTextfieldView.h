@@ -13,7 +13,8 @@ namespace tonaro {
 
 /** A popup that asks for one line of text through a platform text field laid over its
     board: shown and hidden with the popup, the keyboard opened when it shows. OK (or the
-    Done key) with a non-empty text hands the text to a block on the global queue. Field
+    Done key) with a non-empty text hands the text to a block on the global queue: the text as
+    the main queue has it after the keys typed before OK. Field
     work runs inline on the main thread and is queued there from other threads, so no
     thread waits for the main thread and the main thread waits for nobody. */
 class PopupTextfieldView : public PopupView, private platform::TextFieldDelegate {
@@ -39,7 +40,8 @@ public:
     void autoLayout() override;
     void openKeyboard();
     void closeKeyboard();
-    /** A non-empty text closes the popup and goes to the block; an empty one does nothing. */
+    /** The field's text, read on the main queue after the keys typed before: a non-empty one
+        closes the popup and goes to the block; an empty one does nothing. */
     void okBtnTouched() override;
     void cancelBtnTouched() override;
     void clearTextButtonPressed();
@@ -51,6 +53,8 @@ public:
     PWLabel* textfieldLabel() const { return textfieldLabel_; }
 
 private:
+    /** Global queue. OK with the text the field had. */
+    void confirm(const std::string& text);
     /** Inline on the main thread, else queued to it. */
     void onMainQueue(std::function<void()> task) const;
 

@@ -34,7 +34,7 @@ public:
     using Block = std::function<void()>;
 
     /** Depth of a popup's root group on the scene-graph root. */
-    static constexpr uint16_t kRootZ = 20;
+    static constexpr uint16_t kRootZ = 21;
     static constexpr float kAnimationSeconds = 0.2f;
 
     /** On the shared scene-graph root. Hidden and not queued. */

@@ -268,14 +268,33 @@ const platform::CGRect& RegionViewTemplate::frame() {
     return storedFrame();
 }
 
-void RegionViewTemplate::layoutTitle() {
+bool RegionViewTemplate::titleBesideHandles() const {
+    return region_ && highlightIfSelected_ && drawHandlesIfHighlighted_ && topHandlesVisible_ &&
+           region_->selected() && !region_->recording();
+}
+
+void RegionViewTemplate::layoutTitle(bool besideHandles) {
     const GuiConstants& gc = GuiConstants::sharedInstance();
     const platform::CGPoint p = gc.getPoint(kTitleEntry);
-    double width = size().width - 2 * p.x;
+    double left = p.x, right = size().width - p.x;
+    if (besideHandles) {
+        // Right of the attack handle, up to the next top handle: the handles do not cover it.
+        const auto& handles = madeHandles();
+        const platform::CGRect attack = handles[kHandleAttack]->frame();
+        left = std::max(left, attack.origin.x + attack.size.width + p.x);
+        for (uint8_t i : {kHandleGain, kHandleRelease}) {
+            const platform::CGRect next = handles[i]->frame();
+            if (next.origin.x >= left) right = std::min(right, next.origin.x - p.x);
+        }
+    }
+    double width = right - left;
     if (PWNodeGroup* parent = parentGroup()) width = std::min(width, parent->size().width);
     const double fontSize = titleLabel_->font() ? titleLabel_->font()->size() : 0;
-    titleLabel_->setSize({std::max(width, 0.0), fontSize});
-    titleLabel_->setPosition({p.x, size().height + p.y});
+    const platform::CGSize box{std::max(width, 0.0), fontSize};
+    const platform::CGPoint at{left, size().height + p.y};
+    // Unchanged, the title keeps its laid-out text and texture.
+    if (!(titleLabel_->size() == box)) titleLabel_->setSize(box);
+    if (!(titleLabel_->position() == at)) titleLabel_->setPosition(at);
     titleLabel_->setVisible(width > 2 * fontSize);
 }
 
@@ -366,7 +385,6 @@ void RegionViewTemplate::layoutLines(float attackX, float releaseX, float gainY)
 
 void RegionViewTemplate::updateFrame() {
     PWNode::updateFrame();
-    layoutTitle();
     float attackX = 0, releaseX = float(size().width), gainY = float(size().height);
     if (region_ && region_->length() > 0) {
         const double p = size().width / region_->length();
@@ -375,6 +393,7 @@ void RegionViewTemplate::updateFrame() {
         gainY = float(size().height * std::min(region_->gain(), 1.0f));
     }
     layoutHandles(attackX, releaseX, gainY);
+    layoutTitle(titleBesideHandles());
     drawAttackLines_ = region_ && region_->attackTicks() != 0;
     drawReleaseLines_ = region_ && region_->releaseTicks() != 0;
     drawGainLine_ = region_ && region_->gain() < 1;
@@ -582,6 +601,7 @@ void RegionViewTemplate::drawTexture() {
         drawRecordingIcon();
     } else {
         inherited.glColorMultipliedWithColor(&labelColor_);
+        layoutTitle(titleBesideHandles()); // the selection shows or hides the handles
         titleLabel_->preRender();
         titleLabel_->render();
         inherited.glColor();

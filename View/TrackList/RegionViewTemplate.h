@@ -168,7 +168,10 @@ private:
     }
     /** What the setters set, counted by them. */
     void addLookKey(PWPictureCache::Key& key) const;
-    void layoutTitle();
+    /** The title shares the region's top with the top handles: it lies beside them. */
+    bool titleBesideHandles() const;
+    /** The title along the region's top, between the top handles when `besideHandles`. */
+    void layoutTitle(bool besideHandles);
     void layoutHandles(float attackX, float releaseX, float gainY);
     /** The handles, made and placed by the last layout on first use; any thread. */
     const std::array<std::shared_ptr<PWNode>, kHandleCount>& madeHandles();

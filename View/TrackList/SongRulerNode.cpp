@@ -54,6 +54,8 @@ constexpr double kScrubBeatFraction = 0.5;
 /** Labels further left than this many font sizes are hidden. */
 constexpr float kLabelLeftLimit = 10;
 constexpr float kLabelWidthFactor = 4;
+/** Bar numbers keep at least this many font sizes between them. */
+constexpr float kLabelGapFactor = 0.5f;
 
 double sign(double v) {
     return v < 0 ? -1.0 : 1.0;
@@ -532,14 +534,23 @@ void SongRulerNode::updateLabels() {
         placed.push_back({getXfromTick(float(first - stride - 1) * tpb), uint64_t(first - stride)});
     for (size_t i = 0; i < barLabelGridData_.xCoords.size(); ++i)
         placed.push_back({barLabelGridData_.xCoords[i], uint64_t(first) + i * stride});
+    float widest = 0;
     for (size_t i = 0; i < placed.size(); ++i) {
         if (i == barLabels_.size()) barLabels_.push_back(makeLabel());
         PWLabel& label = *barLabels_[i];
         label.setText(std::to_string(placed[i].bar));
         label.setPosition({labelPos_.x + placed[i].x, labelPos_.y});
-        label.setVisible(placed[i].x > -kLabelLeftLimit * f && placed[i].x < width + f);
+        widest = std::max(widest, label.textWidth());
     }
     barLabels_.resize(placed.size());
+    // Numbers wider than the stride's room (three digits and more) show on every few labelled
+    // bars only, the same bars wherever the range starts, so that they never run together.
+    const float room = float(stride) * barLabelGridData_.lineDistance;
+    const uint64_t every = room > 0 ? std::max<uint64_t>(1, uint64_t(std::ceil((widest + kLabelGapFactor * f) / room))) : 1;
+    for (size_t i = 0; i < placed.size(); ++i) {
+        const bool shown = ((placed[i].bar - 1) / stride) % every == 0;
+        barLabels_[i]->setVisible(shown && placed[i].x > -kLabelLeftLimit * f && placed[i].x < width + f);
+    }
 }
 
 void SongRulerNode::updateDrawables() {

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
 
 #include "Model/File/FileManager.h"
+#include "Model/File/WriteFailureNotice.h"
 #include "Pixwell/Nodes/PWButton.h"
 #include "Pixwell/Nodes/PWNodeGroup.h"
 #include "Pixwell/Rendering/Pixwell.h"
@@ -13,6 +15,7 @@
 #include "View/Popup/PopupView.h"
 #include "View/Trovary/SharingSettings.h"
 #include "platform/AppExchange.h"
+#include "platform/FileSystem.h"
 #include "platform/Localize.h"
 #include "platform/NotificationCenter.h"
 
@@ -112,23 +115,27 @@ void ImportView::documentsPicked(const std::vector<fs::path>& urls) {
     if (!documentPickerOpen_.exchange(false)) return; // the picker was closed already
     runInBackground([this, urls] {
         bool anyPath = false;
-        std::vector<std::string> refused;
+        std::vector<std::pair<std::string, int>> refused; // names and the errno of their copy
         for (const fs::path& url : urls) {
             if (url.empty()) continue;
             anyPath = true;
             std::optional<fs::path> target = documentTarget(url);
             if (!target) {
-                refused.push_back(url.filename().string());
+                refused.emplace_back(url.filename().string(), 0);
                 continue;
             }
             // A file of the same name stays: the new one takes a free " (n)" name.
+            platform::fs::clearWriteError();
             if (!FileManager::movePathToRenameIfExists(url, *target, true))
-                refused.push_back(url.filename().string());
+                refused.emplace_back(url.filename().string(), platform::fs::lastWriteError());
         }
         if (anyPath) FileManager::sharedInstance().autoSortFilesInDocumentsDir();
         setVisible(false);
-        for (const std::string& name : refused)
-            showMessage("Import failed", localized("%@ could not be imported.", {name}), "popup_icon_error", true);
+        for (const auto& [name, error] : refused)
+            showMessage("Import failed",
+                        WriteFailureNotice::textUnlessOutOfSpace(localized("%@ could not be imported.", {name}),
+                                                                 localized("%@ could not be imported", {name}), error),
+                        "popup_icon_error", true);
     });
 }
 

@@ -95,6 +95,8 @@ MixdownView::MixdownView(Pixwell& pixwell, PWNodeGroup* parent, uint16_t z, Serv
         center.observeOnMain("mixdownChanged", nullptr, [this](const platform::Notification&) { update(); }));
     observers_.push_back(center.observeOnMain("mixdownError", nullptr,
                                               [this](const platform::Notification&) { showErrorPopup(); }));
+    // The panel is made at the app's start.
+    mixdown().tellUnfinishedMixdown();
 }
 
 MixdownView::~MixdownView() {
@@ -333,6 +335,12 @@ void MixdownView::renderAudio() {
                               "wait until all plug-ins are loaded and try again."));
         return;
     }
+    // As the play button: the song is rebuilt meanwhile. The tool bar's undo sets its flag at
+    // once and loads the project a moment later.
+    if (project().loading() || project().undoRedoActive()) {
+        showProjectLoadingError();
+        return;
+    }
     Mixdown& mixdown = this->mixdown();
     Song& song = project().song();
     const Format chosen = format();
@@ -362,10 +370,17 @@ void MixdownView::renderAudio() {
             platform::Seconds(kProgressSeconds), platform::Seconds(kProgressSeconds), platform::Seconds(0),
             [this] { updateProgressBar(); });
     }
-    mixdown.start();
-    if (mixdown.running()) return;
+    const Mixdown::StartOutcome outcome = mixdown.start();
+    if (outcome == Mixdown::StartOutcome::Started) return; // it may have ended already
     stopTimer();
-    showError(localized("Could not write the file\n%@", {fs::path(mixdown.path()).filename().string()}));
+    if (outcome == Mixdown::StartOutcome::ProjectLoading)
+        showProjectLoadingError();
+    else
+        showError(localized("Could not write the file\n%@", {fs::path(mixdown.path()).filename().string()}));
+}
+
+void MixdownView::showProjectLoadingError() {
+    showError(platform::L("A mixdown cannot start while an undo, a redo or a project load runs."));
 }
 
 void MixdownView::cancelBtnTouched() {

@@ -108,6 +108,8 @@ private:
     void exportMidi();
     void renderAudio();
     void showError(const std::string& text);
+    /** A start refused while a project load, an undo or a redo rebuilds the song. */
+    void showProjectLoadingError();
     void stopTimer();
     std::vector<PWButton*> formatButtons() const;
     std::vector<PWButton*> checkboxes() const;

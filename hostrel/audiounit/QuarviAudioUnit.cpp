@@ -239,16 +239,14 @@ int32_t QuarviAudioUnit::startAUShell(const QuarviComponentInfo& component) {
     PluginStartMarks& marks = PluginStartMarks::shared();
     const uint32_t subType = uint32_t(component.componentSubType);
     if (marks.isMarked(subType)) {
-        std::fprintf(stderr, "The shell refuses the plug-in %s: its last start did not return (%s)\n",
-                     component.shortName.c_str(), marks.markFile(subType).c_str());
+        std::fprintf(stderr, "The shell refuses the plug-in %s: it took the app down inside a call (marked in %s)\n",
+                     component.shortName.c_str(), marks.folder().c_str());
         return kRefusedAfterFailedStart;
     }
-    // Marked from loading the library until the unit goes, the start counted as a call under way
-    // until the first process call returns.
+    // Marked from loading the library until the unit goes; each call into it is noted.
     kernel.m_pluginProxy.SetCallCount(&marks.begin(subType, component.shortName.c_str()));
     marked_ = true;
     markedSubType_ = subType;
-    startCallOpen_ = true;
     if (const int32_t loaded = kernel.m_pluginProxy.LoadPluginDLL(); loaded != 0) {
         std::fprintf(stderr, "The shell refuses the plug-in %s: its library %s cannot be loaded (%d)\n",
                      component.shortName.c_str(), component.pluginFilePath.c_str(), int(loaded));
@@ -391,12 +389,7 @@ void QuarviAudioUnit::teardown() {
     m_initializationState = kNotInitialized;
 }
 
-void QuarviAudioUnit::leaveStartCall() {
-    if (startCallOpen_.exchange(false)) kernel.m_pluginProxy.GetCallCount().leave();
-}
-
 void QuarviAudioUnit::endMark() {
-    leaveStartCall();
     if (!marked_) return;
     marked_ = false;
     kernel.m_pluginProxy.SetCallCount(nullptr);
@@ -507,7 +500,7 @@ OSStatus QuarviAudioUnit::internalRender(uint32_t& actionFlags, const AudioTimeS
         passThrough(in, output, inPlace);
         return 0;
     }
-    // A crash inside the plug-in leaves the call counted in its mark.
+    // A crash inside the plug-in's process call stops it at the next start.
     const PluginCallScope call(kernel.m_pluginProxy.GetCallCount());
     const AudioBufferList* side = sideChain ? sideChainBus_->mutableBufferList() : nullptr;
     const ChannelMap* sideMap = sideChain ? &sideChainBus_->channelMap : nullptr;
@@ -534,7 +527,6 @@ OSStatus QuarviAudioUnit::internalRender(uint32_t& actionFlags, const AudioTimeS
                std::clamp<int64_t>(events[next].eventSampleTime, int64_t(done), int64_t(frames) - 1) == now)
             performEvent(events[next++], timeStamp);
     }
-    if (kernel.m_processReturned && startCallOpen_.load(std::memory_order_relaxed)) leaveStartCall();
     if ((actionFlags & kAudioUnitRenderAction_OutputIsSilence) != 0 && !inPlace)
         for (uint32_t i = 0; i < output.mNumberBuffers; ++i)
             if (output.mBuffers[i].mData) std::memset(output.mBuffers[i].mData, 0, output.mBuffers[i].mDataByteSize);

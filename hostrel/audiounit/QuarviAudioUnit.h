@@ -3,9 +3,9 @@
 // resources, starts the plug-in through the kernel's instance proxy, publishes the busses and the
 // parameter tree, renders through the plug-in's process function and tears everything down again.
 // Main thread for the life cycle, the parameter tree, presets and state; internalRender on the
-// audio render thread, which hands parameter events to the unit's parameter queue and counts its
-// calls into the plug-in in the plug-in's mark; the plug-in's value changes and gestures reach the
-// tree on one serial updates queue.
+// audio render thread, which hands parameter events to the unit's parameter queue and notes its
+// calls into the plug-in in the thread alone (PluginCallScope); the plug-in's value changes and
+// gestures reach the tree on one serial updates queue.
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
@@ -79,7 +79,7 @@ public:
     static constexpr platform::OSStatus kInvalidParameter = -10878;
     static constexpr int32_t kComponentNotFound = -8006;
     static constexpr int32_t kShellBundleNotFound = -4003;
-    /** The plug-in's last start never returned (it took the app down): refused until chosen again. */
+    /** The plug-in took the app down inside a call into it: refused until chosen again. */
     static constexpr int32_t kRefusedAfterFailedStart = -8030;
     static constexpr double kDefaultSampleRate = 44100;
     static constexpr uint32_t kMaximumFramesAtCreation = 512;
@@ -207,8 +207,6 @@ private:
     void updateParameterLater(uint32_t address, float value, platform::AUParameterAutomationEventType type);
     std::optional<uint32_t> addressOfControl(int control) const;
     void applyPendingState();
-    /** The start's call is left, if still open; any thread. */
-    void leaveStartCall();
     /** The unit lets go of its plug-in's mark (no call into it is under way). */
     void endMark();
     int32_t chunkCode(int index, qr::ZCFixedString<31>& text) const;
@@ -221,9 +219,6 @@ private:
     /** The plug-in's mark, held from its start until the unit goes (the life cycle's thread). */
     bool marked_ = false;
     uint32_t markedSubType_ = 0;
-    /** The start counts as a call into the plug-in until its first process call returns: the
-        render thread leaves it then. */
-    std::atomic<bool> startCallOpen_{false};
     platform::OSStatus m_allocationError = 0;
     std::unique_ptr<qr::ZCCallBackNativeAUv3> m_pCallBackNative;
     std::unique_ptr<qr::ZCShellRedisReporter> m_pRedisReporter;

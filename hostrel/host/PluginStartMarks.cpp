@@ -6,12 +6,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <sstream>
-#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 #include "platform/Paths.h"
 
@@ -19,10 +22,75 @@ namespace qrQuarviV12_6_0_140 {
 
 namespace {
 
+namespace fs = std::filesystem;
+
 constexpr const char* kFolderName = "Plug-in starts";
 constexpr const char* kExtension = ".starting";
-/** The count's top bit: a later start has heard of the stop the mark tells. */
+constexpr const char* kPartialSuffix = ".new";
+constexpr const char* kAsideSuffix = ".set-aside";
+/** The fourth line of a mark of the current form, which holds a stop word. */
+constexpr const char* kCurrentForm = "stopped by a fatal signal inside a call";
+/** The stop word: a call into the plug-in did not return, the process died inside it. */
+constexpr uint32_t kStopped = 1;
+/** A later start has heard of the stop the mark tells. */
 constexpr uint32_t kHeardOf = 0x80000000u;
+constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGTRAP, SIGSYS};
+
+// The thread's call into a plug-in, read by the signal handler on the same thread.
+thread_local const PluginCalls* tCalled __attribute__((tls_model("initial-exec"))) = nullptr;
+/** The handlers of the fatal signals before ours, written before ours is installed. */
+struct sigaction gEarlier[NSIG];
+
+/** A fault of the thread's own, or a signal it raised itself (abort()): not one sent by another
+    process or thread. */
+bool TakenByTheThread(const siginfo_t* info) {
+    return info->si_code > 0 || (info->si_code == SI_TKILL && info->si_pid == ::getpid());
+}
+
+void OnFatalSignal(int signal, siginfo_t* info, void* context) {
+    const int error = errno;
+    const PluginCalls* called = tCalled;
+    const struct sigaction& earlier = gEarlier[signal];
+    const bool siginfo = (earlier.sa_flags & SA_SIGINFO) != 0;
+    const auto earlierHandler = siginfo ? reinterpret_cast<void (*)(int)>(earlier.sa_sigaction) : earlier.sa_handler;
+    if (earlierHandler == SIG_IGN) {
+        errno = error;
+        return;
+    }
+    const bool blamed = called && TakenByTheThread(info);
+    if (blamed) called->writeStop(true);
+    if (earlierHandler != SIG_DFL) {
+        if (siginfo)
+            earlier.sa_sigaction(signal, info, context);
+        else
+            earlier.sa_handler(signal);
+        // The earlier handler dealt with the signal and the process goes on.
+        if (blamed) called->writeStop(false);
+        errno = error;
+        return;
+    }
+    // The default action ends the process once the handler returns.
+    struct sigaction fallback {};
+    fallback.sa_handler = SIG_DFL;
+    sigemptyset(&fallback.sa_mask);
+    ::sigaction(signal, &fallback, nullptr);
+    ::raise(signal);
+    errno = error;
+}
+
+/** Once per process, with the lock of the marks held. */
+void InstallStopHandler() {
+    static bool installed = false;
+    if (std::exchange(installed, true)) return;
+    for (const int signal : kFatalSignals) {
+        ::sigaction(signal, nullptr, &gEarlier[signal]);
+        struct sigaction action {};
+        action.sa_sigaction = &OnFatalSignal;
+        action.sa_flags = SA_SIGINFO | SA_ONSTACK;
+        sigemptyset(&action.sa_mask);
+        ::sigaction(signal, &action, nullptr);
+    }
+}
 
 /** The sub-type's four characters when they are letters and digits, else its hexadecimal digits. */
 std::string FileStem(uint32_t subType) {
@@ -49,6 +117,14 @@ bool SubTypeOfStem(const std::string& stem, uint32_t& subType) {
     return end == stem.c_str() + stem.size();
 }
 
+/** The sub-type of a mark's file: "EQAS.starting" (earlier builds) or "EQAS.<copy>.starting". */
+bool SubTypeOfMarkFile(const std::string& file, uint32_t& subType) {
+    const std::string extension = kExtension;
+    if (file.size() <= extension.size() || file.compare(file.size() - extension.size(), extension.size(), extension) != 0)
+        return false;
+    return SubTypeOfStem(file.substr(0, file.find('.')), subType);
+}
+
 /** A process's start, in clock ticks after boot; 0 when it cannot be read. */
 uint64_t ProcessStart(long pid) {
     std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
@@ -63,32 +139,56 @@ uint64_t ProcessStart(long pid) {
     return read == 20 ? std::strtoull(field.c_str(), nullptr, 10) : 0;
 }
 
-/** The text a mark begins with: its writer's id and start, and the plug-in's name. Marks written
-    before the start was kept hold the first two lines alone. */
+/** The text a mark begins with: its writer's id and start, the plug-in's name and the form. The
+    stop word follows, aligned. */
 std::string MarkText(long pid, const std::string& name, uint64_t started) {
-    std::string text = std::to_string(pid) + '\n' + name + '\n' + std::to_string(started) + '\n';
-    // The count of calls follows, aligned.
+    std::string text = std::to_string(pid) + '\n' + name + '\n' + std::to_string(started) + '\n' + kCurrentForm + '\n';
     text.resize((text.size() + sizeof(uint32_t) - 1) / sizeof(uint32_t) * sizeof(uint32_t), '\0');
     return text;
 }
 
+enum class MarkForm {
+    /** Id and name: a start under way, of a build that wrote no more. */
+    kTwoLines,
+    /** Id, name and start, then a count of calls under way. */
+    kCounted,
+    /** Id, name, start and form, then the stop word. */
+    kCurrent,
+};
+
 struct Mark {
+    std::string file;
+    uint32_t subType = 0;
     long pid = 0;
     std::string name;
     uint64_t started = 0;
-    /** Written with its count of calls: a mark without it stood for a start under way. */
-    bool counts = false;
-    uint32_t count = 0;
-    std::size_t countAt = 0;
+    MarkForm form = MarkForm::kCurrent;
+    uint32_t word = 0;
+    off_t wordAt = 0;
+    dev_t device = 0;
+    ino_t inode = 0;
 
-    uint32_t callsUnderWay() const { return counts ? count & ~kHeardOf : 1; }
-    bool heardOf() const { return counts && (count & kHeardOf) != 0; }
+    /** Whether the writer still runs: a live process of its id that started when it did (ids are
+        used again). No running build writes the two-line form. */
+    bool writerRuns() const {
+        if (form == MarkForm::kTwoLines || pid <= 0) return false;
+        if (::kill(pid_t(pid), 0) != 0 && errno != EPERM) return false;
+        const uint64_t start = ProcessStart(pid);
+        return started == 0 || start == 0 || start == started;
+    }
+    bool tellsOfStop() const {
+        switch (form) {
+        case MarkForm::kTwoLines: return true;
+        case MarkForm::kCounted: return (word & ~kHeardOf) != 0 && !writerRuns();
+        case MarkForm::kCurrent: return (word & kStopped) != 0;
+        }
+        return false;
+    }
+    bool heardOf() const { return form != MarkForm::kTwoLines && (word & kHeardOf) != 0; }
 };
 
-bool ReadMark(const std::filesystem::path& file, Mark& mark) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return false;
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+/** The fields of a mark's bytes; false when they are none of its forms. */
+bool ParseMark(const std::string& bytes, Mark& mark) {
     std::size_t at = 0;
     const auto line = [&](std::string& text) {
         const std::size_t end = bytes.find('\n', at);
@@ -97,66 +197,219 @@ bool ReadMark(const std::filesystem::path& file, Mark& mark) {
         at = end + 1;
         return true;
     };
-    std::string pid, started;
-    if (!line(pid)) return false;
-    mark.pid = std::strtol(pid.c_str(), nullptr, 10);
-    if (!line(mark.name)) return true;
-    if (!line(started) || bytes.size() < at + sizeof(uint32_t)) return true;
+    std::string pid, started, form;
+    if (!line(pid) || !line(mark.name)) return false;
+    char* end = nullptr;
+    mark.pid = std::strtol(pid.c_str(), &end, 10);
+    if (pid.empty() || *end != '\0') return false;
+    if (at == bytes.size()) {
+        mark.form = MarkForm::kTwoLines;
+        return true;
+    }
+    if (!line(started)) return false;
     mark.started = std::strtoull(started.c_str(), nullptr, 10);
-    mark.counts = true;
-    mark.countAt = bytes.size() - sizeof(uint32_t);
-    std::memcpy(&mark.count, bytes.data() + mark.countAt, sizeof(uint32_t));
+    const std::size_t counted = at;
+    mark.form = line(form) && form == kCurrentForm ? MarkForm::kCurrent : MarkForm::kCounted;
+    if (mark.form == MarkForm::kCounted) at = counted;
+    if (bytes.size() < at + sizeof(uint32_t)) return false;
+    mark.wordAt = off_t(bytes.size() - sizeof(uint32_t));
+    std::memcpy(&mark.word, bytes.data() + mark.wordAt, sizeof(uint32_t));
     return true;
 }
 
-/** Whether the mark's writer still runs: a live process of its id that started when it did (ids
-    are used again). */
-bool WriterRuns(const Mark& mark) {
-    if (mark.pid <= 0) return false;
-    if (::kill(pid_t(mark.pid), 0) != 0 && errno != EPERM) return false;
-    const uint64_t started = ProcessStart(mark.pid);
-    return mark.started == 0 || started == 0 || started == mark.started;
+bool IsSmallRegularFile(const struct stat& status) {
+    return S_ISREG(status.st_mode) && status.st_size <= PluginStartMarks::kMaxMarkBytes;
 }
 
-bool TellsOfStop(const Mark& mark) {
-    return !WriterRuns(mark) && mark.callsUnderWay() != 0;
-}
-
-void RemoveQuietly(const std::filesystem::path& file) {
-    std::error_code ignored;
-    std::filesystem::remove(file, ignored);
-}
-
-/** Writes `text` and the count into a new file that replaces `file`; its descriptor, or -1. */
-int WriteMark(const std::filesystem::path& file, const std::string& text, uint32_t count) {
-    std::error_code error;
-    std::filesystem::create_directories(file.parent_path(), error);
-    const std::filesystem::path partial = file.string() + ".new";
-    const int fd = ::open(partial.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return -1;
-    std::string bytes = text;
-    bytes.append(reinterpret_cast<const char*>(&count), sizeof count);
-    if (::write(fd, bytes.data(), bytes.size()) != ssize_t(bytes.size()) ||
-        ::rename(partial.c_str(), file.c_str()) != 0) {
-        ::close(fd);
-        RemoveQuietly(partial);
-        return -1;
+/** The marks' folder, opened without following a link; its files are reached through it alone. */
+class MarkFolder {
+public:
+    /** Something else than a folder in its place is set aside; `create` makes a missing one. */
+    MarkFolder(const fs::path& path, bool create) : path_(path) {
+        if (create) {
+            std::error_code error;
+            fs::create_directories(path.parent_path(), error);
+            ::mkdir(path.c_str(), 0755);
+        }
+        fd_ = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd_ >= 0 || errno == ENOENT) return;
+        const fs::path aside = path.string() + kAsideSuffix;
+        std::fprintf(stderr, "The plug-in marks' folder %s is no folder (%s): ", path.c_str(), std::strerror(errno));
+        if (::rename(path.c_str(), aside.c_str()) == 0)
+            std::fprintf(stderr, "set aside as %s\n", aside.c_str());
+        else
+            std::fprintf(stderr, "left in place (%s)\n", std::strerror(errno));
+        if (create && ::mkdir(path.c_str(), 0755) == 0)
+            fd_ = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     }
-    return fd;
-}
+    ~MarkFolder() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    MarkFolder(const MarkFolder&) = delete;
+    MarkFolder& operator=(const MarkFolder&) = delete;
+
+    bool isOpen() const { return fd_ >= 0; }
+
+    /** The readable marks of the folder; `only` limits them to one sub-type. */
+    std::vector<Mark> marks(const uint32_t* only = nullptr) {
+        std::vector<Mark> found;
+        for (const std::string& file : markFiles()) {
+            Mark mark;
+            if (!SubTypeOfMarkFile(file, mark.subType) || (only && mark.subType != *only)) continue;
+            if (read(file, mark)) found.push_back(std::move(mark));
+        }
+        return found;
+    }
+
+    /** Writes a mark as a new file that replaces `file`; the mark's descriptor, or -1. */
+    int write(const std::string& file, const std::string& text, uint32_t word) {
+        if (fd_ < 0) return -1;
+        const std::string partial = file + kPartialSuffix;
+        clearWay(partial);
+        const int fd = ::openat(fd_, partial.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd < 0) return -1;
+        std::string bytes = text;
+        bytes.append(reinterpret_cast<const char*>(&word), sizeof word);
+        bool written = ::write(fd, bytes.data(), bytes.size()) == ssize_t(bytes.size());
+        if (written && ::renameat(fd_, partial.c_str(), fd_, file.c_str()) != 0) {
+            // A folder or the like in the mark's place.
+            setAside(file, std::strerror(errno));
+            written = ::renameat(fd_, partial.c_str(), fd_, file.c_str()) == 0;
+        }
+        if (!written) {
+            ::close(fd);
+            ::unlinkat(fd_, partial.c_str(), 0);
+            return -1;
+        }
+        return fd;
+    }
+
+    /** Writes the stop word of a mark read before, when its file is still the one read. */
+    bool writeWord(const Mark& mark, uint32_t word) {
+        const int fd = ::openat(fd_, mark.file.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) return false;
+        struct stat status {};
+        const bool same = ::fstat(fd, &status) == 0 && IsSmallRegularFile(status) && status.st_dev == mark.device &&
+                          status.st_ino == mark.inode;
+        const bool written = same && ::pwrite(fd, &word, sizeof word, mark.wordAt) == ssize_t(sizeof word);
+        ::close(fd);
+        return written;
+    }
+
+    void remove(const std::string& file) {
+        if (fd_ >= 0) ::unlinkat(fd_, file.c_str(), 0);
+    }
+
+private:
+    std::vector<std::string> markFiles() const {
+        std::vector<std::string> files;
+        const int listed = fd_ >= 0 ? ::dup(fd_) : -1;
+        DIR* folder = listed >= 0 ? ::fdopendir(listed) : nullptr;
+        if (!folder) {
+            if (listed >= 0) ::close(listed);
+            return files;
+        }
+        while (const dirent* entry = ::readdir(folder)) {
+            uint32_t subType = 0;
+            if (SubTypeOfMarkFile(entry->d_name, subType)) files.emplace_back(entry->d_name);
+        }
+        ::closedir(folder);
+        return files;
+    }
+
+    /** The mark in `file`; false when it is gone or was set aside. */
+    bool read(const std::string& file, Mark& mark) {
+        struct stat status {};
+        if (::fstatat(fd_, file.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) return false;
+        if (!IsSmallRegularFile(status)) {
+            setAside(file, "not a regular file of at most 4096 bytes");
+            return false;
+        }
+        const int fd = ::openat(fd_, file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) {
+            if (errno != ENOENT) setAside(file, std::strerror(errno));
+            return false;
+        }
+        std::string bytes(std::size_t(PluginStartMarks::kMaxMarkBytes) + 1, '\0');
+        ssize_t size = -1;
+        if (::fstat(fd, &status) == 0 && IsSmallRegularFile(status)) size = ::pread(fd, bytes.data(), bytes.size(), 0);
+        ::close(fd);
+        if (size < 0 || size > PluginStartMarks::kMaxMarkBytes) {
+            setAside(file, "not a regular file of at most 4096 bytes");
+            return false;
+        }
+        bytes.resize(std::size_t(size));
+        mark.file = file;
+        mark.device = status.st_dev;
+        mark.inode = status.st_ino;
+        if (ParseMark(bytes, mark)) return true;
+        setAside(file, "not a mark");
+        return false;
+    }
+
+    /** Removes what lies at `file` when it is a file or a link; sets anything else aside. */
+    void clearWay(const std::string& file) {
+        struct stat status {};
+        if (::fstatat(fd_, file.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) return;
+        if (S_ISREG(status.st_mode) || S_ISLNK(status.st_mode)) {
+            if (S_ISLNK(status.st_mode))
+                std::fprintf(stderr, "The plug-in mark %s in %s was a link: removed\n", file.c_str(), path_.c_str());
+            ::unlinkat(fd_, file.c_str(), 0);
+        } else {
+            setAside(file, "not a regular file");
+        }
+    }
+
+    /** Renames `file` out of the way of the marks, with a line in the log. */
+    void setAside(const std::string& file, const char* why) {
+        std::string aside = file + kAsideSuffix;
+        bool moved = false;
+        for (int attempt = 2; !moved && attempt <= 9; ++attempt) {
+            moved = ::renameat(fd_, file.c_str(), fd_, aside.c_str()) == 0;
+            if (!moved) aside = file + kAsideSuffix + "-" + std::to_string(attempt);
+        }
+        if (moved)
+            std::fprintf(stderr, "The plug-in mark %s in %s is set aside as %s: %s\n", file.c_str(), path_.c_str(),
+                         aside.c_str(), why);
+        else
+            std::fprintf(stderr, "The plug-in mark %s in %s is passed over, it could not be set aside: %s\n",
+                         file.c_str(), path_.c_str(), why);
+    }
+
+    fs::path path_;
+    int fd_ = -1;
+};
 
 } // namespace
 
-/** The units of one plug-in in this process, and its calls counted in the mark's mapping. */
-struct PluginStartMarks::Units {
-    int count = 0;
-    PluginCalls calls;
-    void* mapping = nullptr;
-    std::size_t mappedSize = 0;
+// PluginCalls and their scopes
 
-    ~Units() {
-        if (mapping) ::munmap(mapping, mappedSize);
-    }
+void PluginCalls::writeStop(bool stopped) const noexcept {
+    const int fd = fd_.load(std::memory_order_acquire);
+    if (fd < 0) return;
+    const uint32_t word = stopped ? kStopped : 0;
+    [[maybe_unused]] const ssize_t written = ::pwrite(fd, &word, sizeof word, stopAt_.load(std::memory_order_relaxed));
+}
+
+PluginCallScope::PluginCallScope(const PluginCalls& calls) noexcept : outer_(tCalled) {
+    tCalled = &calls;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+}
+
+PluginCallScope::~PluginCallScope() {
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    tCalled = outer_;
+}
+
+// PluginStartMarks
+
+/** The units of one plug-in in this copy, and its mark. */
+struct PluginStartMarks::Units {
+    pid_t owner = 0;
+    int count = 0;
+    /** This copy's mark while it has one. */
+    std::string file;
+    PluginCalls calls;
 };
 
 PluginStartMarks& PluginStartMarks::shared() {
@@ -170,7 +423,10 @@ PluginStartMarks& PluginStartMarks::shared() {
 
 PluginStartMarks::PluginStartMarks(std::filesystem::path folder) : folder_(std::move(folder)) {}
 
-PluginStartMarks::~PluginStartMarks() = default;
+PluginStartMarks::~PluginStartMarks() {
+    for (auto& entry : units_)
+        if (const int fd = entry.second->calls.fd_.exchange(-1); fd >= 0) ::close(fd);
+}
 
 void PluginStartMarks::setFolder(std::filesystem::path folder) {
     const std::lock_guard guard(lock_);
@@ -182,100 +438,118 @@ std::filesystem::path PluginStartMarks::folder() const {
     return folder_;
 }
 
+std::string PluginStartMarks::ownMarkName(uint32_t subType) const {
+    const long pid = long(::getpid());
+    return FileStem(subType) + '.' + std::to_string(pid) + '-' + std::to_string(ProcessStart(pid)) + kExtension;
+}
+
 std::filesystem::path PluginStartMarks::markFile(uint32_t subType) const {
-    return folder() / (FileStem(subType) + kExtension);
+    return folder() / ownMarkName(subType);
 }
 
 bool PluginStartMarks::isMarked(uint32_t subType) const {
-    Mark mark;
-    // A mark of units still running elsewhere (another running copy of the app) is no crash.
-    return ReadMark(markFile(subType), mark) && TellsOfStop(mark);
+    return !markedName(subType).empty();
 }
 
 std::string PluginStartMarks::markedName(uint32_t subType) const {
-    Mark mark;
-    return ReadMark(markFile(subType), mark) ? mark.name : std::string();
+    const std::lock_guard guard(lock_);
+    MarkFolder folder(folder_, false);
+    for (const Mark& mark : folder.marks(&subType))
+        if (mark.tellsOfStop()) return mark.name.empty() ? FileStem(subType) : mark.name;
+    return {};
 }
 
 std::vector<PluginStartMarks::Stop> PluginStartMarks::takeUnheardStops() {
+    const std::lock_guard guard(lock_);
+    MarkFolder folder(folder_, false);
     std::vector<Stop> stops;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(folder(), error)) {
-        uint32_t subType = 0;
-        Mark mark;
-        if (entry.path().extension() != kExtension || !SubTypeOfStem(entry.path().stem().string(), subType) ||
-            !ReadMark(entry.path(), mark) || !TellsOfStop(mark) || mark.heardOf())
+    std::set<uint32_t> told;
+    for (const Mark& mark : folder.marks()) {
+        if (!mark.tellsOfStop()) {
+            // Left by a kill, a power cut or a crash outside the plug-in's calls.
+            if (!mark.writerRuns()) folder.remove(mark.file);
             continue;
-        stops.push_back({subType, mark.name});
-        if (mark.counts) {
-            const uint32_t heard = mark.count | kHeardOf;
-            const int fd = ::open(entry.path().c_str(), O_WRONLY | O_CLOEXEC);
-            if (fd >= 0) {
-                if (::pwrite(fd, &heard, sizeof heard, off_t(mark.countAt)) != ssize_t(sizeof heard))
-                    std::fprintf(stderr, "Could not note the stop of the plug-in %s in %s\n", mark.name.c_str(),
-                                 entry.path().c_str());
-                ::close(fd);
-            }
-        } else {
-            // A mark of the earlier form is written again in this one, heard of.
-            const int fd = WriteMark(entry.path(), MarkText(mark.pid, mark.name, 0), 1 | kHeardOf);
-            if (fd >= 0) ::close(fd);
         }
+        if (mark.heardOf()) continue;
+        if (told.insert(mark.subType).second) stops.push_back({mark.subType, mark.name});
+        bool noted = false;
+        if (mark.form == MarkForm::kCurrent) {
+            noted = folder.writeWord(mark, mark.word | kHeardOf);
+        } else {
+            // A mark of an earlier form is written again in the current one, heard of.
+            const int fd = folder.write(mark.file, MarkText(mark.pid, mark.name, mark.started), kStopped | kHeardOf);
+            if (fd >= 0) ::close(fd);
+            noted = fd >= 0;
+        }
+        if (!noted)
+            std::fprintf(stderr, "Could not note the stop of the plug-in %s in %s\n", mark.name.c_str(),
+                         (folder_ / mark.file).c_str());
     }
     return stops;
 }
 
-PluginCalls& PluginStartMarks::begin(uint32_t subType, const std::string& name) {
-    const std::filesystem::path file = markFile(subType);
-    const std::lock_guard guard(lock_);
+PluginStartMarks::Units& PluginStartMarks::unitsOf(uint32_t subType) {
     std::unique_ptr<Units>& units = units_[subType];
     if (!units) units = std::make_unique<Units>();
-    if (units->count++ != 0) {
-        units->calls.enter();
-        return units->calls;
+    if (units->owner != ::getpid()) {
+        // A forked process writes a mark of its own.
+        units->owner = ::getpid();
+        units->count = 0;
+        units->file.clear();
+        if (const int fd = units->calls.fd_.exchange(-1); fd >= 0) ::close(fd);
     }
+    return *units;
+}
+
+PluginCalls& PluginStartMarks::begin(uint32_t subType, const std::string& name) {
+    const std::lock_guard guard(lock_);
+    Units& units = unitsOf(subType);
+    if (units.count++ != 0) return units.calls;
+    InstallStopHandler();
     const long pid = long(::getpid());
     const std::string text = MarkText(pid, name, ProcessStart(pid));
-    const int fd = WriteMark(file, text, 0);
-    const std::size_t size = text.size() + sizeof(uint32_t);
-    void* mapping = fd < 0 ? MAP_FAILED : ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-    if (fd >= 0) ::close(fd);
-    if (mapping == MAP_FAILED) {
-        // The calls are counted in memory alone: a crash goes unmarked.
-        std::fprintf(stderr, "Could not mark the start of the plug-in %s in %s\n", name.c_str(), file.c_str());
-    } else {
-        units->mapping = mapping;
-        units->mappedSize = size;
-        units->calls.count_ = reinterpret_cast<uint32_t*>(static_cast<char*>(mapping) + text.size());
+    const std::string file = ownMarkName(subType);
+    MarkFolder folder(folder_, true);
+    const int fd = folder.write(file, text, 0);
+    if (fd < 0) {
+        // The calls are noted, but a crash inside them goes unmarked.
+        std::fprintf(stderr, "Could not mark the start of the plug-in %s in %s\n", name.c_str(),
+                     (folder_ / file).c_str());
+        return units.calls;
     }
-    units->calls.enter();
-    return units->calls;
+    units.file = file;
+    units.calls.stopAt_.store(off_t(text.size()));
+    units.calls.fd_.store(fd, std::memory_order_release);
+    return units.calls;
+}
+
+void PluginStartMarks::removeOwnMark(Units& units) {
+    if (units.file.empty()) return;
+    MarkFolder(folder_, false).remove(std::exchange(units.file, {}));
 }
 
 void PluginStartMarks::end(uint32_t subType) {
-    const std::filesystem::path file = markFile(subType);
     const std::lock_guard guard(lock_);
     const auto found = units_.find(subType);
     if (found == units_.end()) return;
-    if (--found->second->count > 0) return;
-    units_.erase(found);
-    RemoveQuietly(file);
+    Units& units = *found->second;
+    if (units.owner != ::getpid() || units.count == 0 || --units.count > 0) return;
+    removeOwnMark(units);
+    if (const int fd = units.calls.fd_.exchange(-1); fd >= 0) ::close(fd);
 }
 
 void PluginStartMarks::clear(uint32_t subType) {
-    const std::filesystem::path file = markFile(subType);
     const std::lock_guard guard(lock_);
-    if (units_.count(subType) == 0) RemoveQuietly(file);
+    MarkFolder folder(folder_, false);
+    for (const Mark& mark : folder.marks(&subType))
+        if (mark.tellsOfStop()) folder.remove(mark.file);
 }
 
 void PluginStartMarks::endAll() {
-    // The mappings stay: a render thread may still count its calls while the process ends.
-    std::vector<uint32_t> subTypes;
-    {
-        const std::lock_guard guard(lock_);
-        for (const auto& [subType, units] : units_) subTypes.push_back(subType);
-    }
-    for (const uint32_t subType : subTypes) RemoveQuietly(markFile(subType));
+    // The descriptors stay open: a call may still be under way while the process ends.
+    const std::lock_guard guard(lock_);
+    for (auto& entry : units_)
+        if (entry.second->owner == ::getpid()) removeOwnMark(*entry.second);
 }
 
 } // namespace qrQuarviV12_6_0_140

@@ -133,18 +133,16 @@ void NodePool::Chain::appendLinkedRuns(uint32_t first, void* last, int64_t count
 NodePool::Cache::Cache(NodePool& pool, Growth growth) : pool_(pool), growth_(growth) {
     const std::lock_guard<std::mutex> listing(pool_.growthMutex_);
     listed_ = pool_.caches_;
+    if (listed_ != nullptr) listed_->listedBefore_ = this;
     pool_.caches_ = this;
 }
 
 NodePool::Cache::~Cache() {
     flush();
+    // Unlinked where it stands, however many caches the pool lists.
     const std::lock_guard<std::mutex> listing(pool_.growthMutex_);
-    for (Cache** link = &pool_.caches_; *link != nullptr; link = &(*link)->listed_) {
-        if (*link == this) {
-            *link = listed_;
-            break;
-        }
-    }
+    (listedBefore_ != nullptr ? listedBefore_->listed_ : pool_.caches_) = listed_;
+    if (listed_ != nullptr) listed_->listedBefore_ = listedBefore_;
 }
 
 void* NodePool::Cache::takeWhenEmpty(uint32_t& index) {
@@ -348,7 +346,7 @@ bool NodePool::addBlock() {
 }
 
 void NodePool::refill() {
-    while (freeCount() < lowWaterMark()) {
+    while (stacked_.load(std::memory_order_relaxed) < lowWaterMark()) {
         if (!addBlock()) return;
     }
 }

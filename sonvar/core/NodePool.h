@@ -192,7 +192,9 @@ public:
         uint8_t* nextElement_ = nullptr; // of next_
         int32_t remaining_ = 0;
         std::atomic<int32_t> count_{0}; // remaining_; written by the user only, read by freeCount()
-        Cache* listed_ = nullptr;       // the pool's list of caches, guarded by its growth mutex
+        // The pool's list of caches, guarded by its growth mutex: the next and the one before.
+        Cache* listed_ = nullptr;
+        Cache* listedBefore_ = nullptr;
     };
 
     /** Whether the pool keeps a small stock of free elements per thread in front of its stacks,
@@ -271,7 +273,9 @@ public:
     /** Control side. Allocates one block; element 0 keeps the block's number, the rest become
         free. False when the memory could not be had or the table of blocks is full. */
     bool addBlock();
-    /** Control side. Adds blocks while fewer than lowWaterMark() elements are free. */
+    /** Control side. Adds blocks while fewer than lowWaterMark() elements lie on the stacks:
+        those serve every user, while what a cache or a thread's stock holds serves its own user
+        only. Reads one counter, whatever the number of caches. */
     void refill();
     /** At exit, once nothing uses the pool: frees every block; the pool is empty again. */
     void freeAllBlocks();

@@ -211,6 +211,7 @@ private:
     std::string expectEchoAfter(const std::string& reading, const std::string& name) {
         const float tempo = Project::sharedInstance().song().tempo();
         const double expected = secondsOfReading(reading, tempo);
+        if (!test::waitForTheSongRebuilt()) return "the song was still being rebuilt before " + name;
         Mixdown& mixdown = Mixdown::sharedInstance();
         mixdown.setPath((home_ / name).string());
         mixdown.setRangeEnabled(true);

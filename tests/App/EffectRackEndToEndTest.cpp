@@ -154,6 +154,7 @@ public:
         rackTap(rackMiddle(toolBar.btnUndo()->getAbsoluteFrame()));
         if (!rackWait([&] { return frequency() > 0.99f; }))
             return "the tool bar's undo left the frequency at " + std::to_string(frequency());
+        if (!test::waitForTheSongRebuilt()) return "the tool bar's undo did not end";
         const double restored = mixdownShare("restored.wav");
         if (!(restored > open * 0.9))
             return "the undo did not bring the highs back: " + std::to_string(restored);

@@ -3,6 +3,7 @@
 // in the inspector's effect chooser, for the end-to-end scripts.
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -10,6 +11,9 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "App/AppDelegate.h"
 #include "Model/Project/Project.h"
@@ -32,6 +36,7 @@
 #include "View/Popup/PopupController.h"
 #include "View/Popup/PopupView.h"
 #include "hostrel/audiounit/QuarviAudioUnit.h"
+#include "hostrel/host/PluginStartMarks.h"
 #include "platform/AudioUnit.h"
 #include "quarvilib/runtime/cALGORITHM.h"
 #include "tests/App/HeadlessAppScript.h"
@@ -58,6 +63,20 @@ inline void expectEqualiserScriptPasses(const char* what, std::function<std::str
                                    QuarviAudioUnit::SetShellBundlePath(shippedEqualiserFrameworks(dir));
                                }),
                 ::testing::ExitedWithCode(0), "");
+}
+
+/** A process that marks a start of the plug-in and aborts inside a call into it, as one that
+    the plug-in took down; whether the guard now refuses the plug-in. */
+inline bool markAsCrashed(uint32_t subType, const std::string& name) {
+    qrQuarviV12_6_0_140::PluginStartMarks& marks = qrQuarviV12_6_0_140::PluginStartMarks::shared();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const qrQuarviV12_6_0_140::PluginCallScope call(marks.begin(subType, name));
+        std::abort();
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child) return false;
+    return marks.isMarked(subType);
 }
 
 /** Keeps the last popup with one title shown while it lives, and counts them. */
@@ -124,6 +143,19 @@ public:
 
     /** The track selected, its inserts open, and the equaliser chosen for the slot by touches. */
     std::string choose(AppDelegate& delegate) {
+        if (std::string failure = showInserts(delegate); !failure.empty()) return failure;
+        const int64_t id = blueprintId();
+        if (id == 0) return std::string("the app's Audio Unit host lists no ") + kName;
+        InspectorInserts& inserts = *delegate.viewController()->guiController()->inspectorView()->sectionInserts();
+        const platform::CGRect slot = inserts.slotBg(slot_)->getAbsoluteFrame();
+        finger_.tap({slot.origin.x + slot.size.width / 2, slot.origin.y + slot.size.height / 2});
+        if (!chooseRow(InsertEffectChooser::kQuarvi)) return "the chooser offered no Quarvi category";
+        if (!chooseRow(PWListRow::Id(id))) return "the Quarvi Effects list offered no ten-band equaliser";
+        return {};
+    }
+
+    /** The track selected and its inserts open, at rest for a tap. */
+    std::string showInserts(AppDelegate& delegate) {
         const auto track = Project::sharedInstance().song().getTrackNumber(trackNumber_);
         if (!track) return "the audio track is gone";
         InspectorView& inspector = *delegate.viewController()->guiController()->inspectorView();
@@ -143,14 +175,17 @@ public:
         }
         if (!waitUntil([&] { return inspectorTakesTaps(inspector); }, kStepSeconds))
             return "the inspector did not come to rest for a tap" + inspectorTouchState(inspector);
-        const int64_t id = blueprintId();
-        if (id == 0) return std::string("the app's Audio Unit host lists no ") + kName;
-        const platform::CGRect slot = inserts.slotBg(slot_)->getAbsoluteFrame();
-        finger_.tap({slot.origin.x + slot.size.width / 2, slot.origin.y + slot.size.height / 2});
-        if (!chooseRow(InsertEffectChooser::kQuarvi)) return "the chooser offered no Quarvi category";
-        if (!chooseRow(PWListRow::Id(id))) return "the Quarvi Effects list offered no ten-band equaliser";
         return {};
     }
+
+    /** The slot's edit button tapped. */
+    void tapEditButton(AppDelegate& delegate) {
+        InspectorInserts& inserts = *delegate.viewController()->guiController()->inspectorView()->sectionInserts();
+        const platform::CGRect edit = inserts.btnEdit(slot_)->getAbsoluteFrame();
+        finger_.tap({edit.origin.x + edit.size.width / 2, edit.origin.y + edit.size.height / 2});
+    }
+
+    uint8_t slot() const { return slot_; }
 
     /** The insert on the slot of the song now loaded; null when it holds no hosted unit. */
     std::shared_ptr<SNEffectAU> insert() const {

@@ -14,7 +14,10 @@
 #include <utility>
 
 #include "App/AppDelegate.h"
+#include "Model/Project/Project.h"
 #include "Pixwell/Rendering/PWView.h"
+#include "Pixwell/Rendering/Pixwell.h"
+#include "View/Controllers/GuiController.h"
 #include "View/Controllers/ViewController.h"
 #include "platform/Application.h"
 #include "platform/Dispatch.h"
@@ -31,6 +34,19 @@ template <typename Done> bool waitUntil(Done done, double seconds) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return true;
+}
+
+/** Waits until no undo, redo or project load rebuilds the song: a mixdown started meanwhile is refused. */
+inline bool waitForTheSongRebuilt() {
+    const Project& project = Project::sharedInstance();
+    return waitUntil([&] { return !project.undoRedoActive() && !project.loading(); }, 30);
+}
+
+/** The app's views once it has loaded and draws; null before. */
+inline GuiController* loadedGui(AppDelegate& delegate) {
+    ViewController* controller = delegate.viewController();
+    if (!controller || !controller->initialized() || !Pixwell::sharedInstance().running()) return nullptr;
+    return controller->guiController();
 }
 
 /** One finger on the scene: points are scene pixels from the lower left. */

@@ -97,8 +97,10 @@ inline std::string gainsText(std::span<const double> probes, const std::vector<d
     return text;
 }
 
-/** Renders ticks `from` to `to` of the song into `path` (no tail, not normalised) and waits. */
+/** Renders ticks `from` to `to` of the song into `path` (no tail, not normalised) and waits.
+    It starts once no undo, redo or load rebuilds the song. */
 inline void mixdownRange(const std::filesystem::path& path, uint32_t from, uint32_t to) {
+    waitForTheSongRebuilt();
     Mixdown& mixdown = Mixdown::sharedInstance();
     mixdown.setPath(path.string());
     mixdown.setRangeEnabled(true);

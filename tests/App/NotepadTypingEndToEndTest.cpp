@@ -5,7 +5,6 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <future>
 #include <memory>
 #include <string>
@@ -16,17 +15,14 @@
 #include "Model/Project/TrackMediator.h"
 #include "Model/Project/TrackTemplate.h"
 #include "Pixwell/Nodes/PWNodeGroup.h"
-#include "Pixwell/Rendering/Pixwell.h"
 #include "View/Controllers/GuiController.h"
 #include "View/Controllers/ViewController.h"
 #include "View/Notepad/NotepadView.h"
-#include "platform/Application.h"
 #include "platform/Dispatch.h"
 #include "platform/NotificationCenter.h"
 #include "tests/App/HeadlessAppScript.h"
 #include "tests/App/SdlWindowEvents.h"
-#include "tests/support/TempHome.h"
-#include "tests/support/VirtualDisplay.h"
+#include "tests/App/WindowedAppScript.h"
 
 namespace tonaro {
 namespace {
@@ -34,20 +30,6 @@ namespace {
 constexpr double kLoadSeconds = 60, kStepSeconds = 20;
 constexpr const char* kNotes = "Verse";
 constexpr const char* kTyped = " then chorus";
-
-void pushClick(platform::CGPoint window) {
-    for (const bool down : {true, false}) {
-        SDL_Event event = test::leftButtonEvent(down, int(window.x), int(window.y));
-        test::pushWindowEvent(event);
-    }
-}
-
-void pushText(const std::string& text) {
-    SDL_Event event{};
-    event.type = SDL_TEXTINPUT;
-    text.copy(event.text.text, sizeof event.text.text - 1);
-    test::pushWindowEvent(event);
-}
 
 class NotepadTypingScript {
 public:
@@ -76,9 +58,9 @@ public:
         std::shared_future<void> released = release.get_future().share();
         delegate_.viewController()->touchQueue().async([released] { released.wait(); });
         const platform::CGRect frame = notepad.rootGroup()->frame();
-        pushClick(test::SceneFinger::toWindow(
+        test::pushClick(test::SceneFinger::toWindow(
             {frame.origin.x + frame.size.width / 2, frame.origin.y + frame.size.height / 3}));
-        pushText(kTyped);
+        test::pushText(kTyped);
         const bool taken =
             test::waitUntil([] { return !SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT); }, kStepSeconds);
         platform::DispatchQueue::main().sync([] {}); // the main loop has handled what it took
@@ -94,10 +76,8 @@ public:
 
 private:
     bool loaded() const {
-        ViewController* controller = delegate_.viewController();
-        if (!controller || !controller->initialized() || !Pixwell::sharedInstance().running()) return false;
-        GuiController* g = controller->guiController();
-        return g && g->notepadView();
+        GuiController* gui = test::loadedGui(delegate_);
+        return gui && gui->notepadView();
     }
     GuiController& gui() const { return *delegate_.viewController()->guiController(); }
 
@@ -105,19 +85,7 @@ private:
 };
 
 TEST(NotepadTypingEndToEnd, KeysTypedAfterAClickOnTheTextReachItWhileTheTouchesLag) {
-    if (testing::VirtualDisplay::serverPath().empty())
-        GTEST_SKIP() << "Xvfb is not installed (package xvfb): the windowed run is not checked";
-    testing::TempHome home;
-    testing::VirtualDisplay display("1280x1024x24", 500);
-    ASSERT_TRUE(display.start()) << "Xvfb did not start";
-    std::unique_ptr<NotepadTypingScript> script;
-    EXPECT_EXIT(test::runHeadlessApp(
-                    "notepad typing", [&](AppDelegate&) { return script->run(); }, 30,
-                    [&](AppDelegate& delegate) {
-                        setenv("TONARO_VIDEO", "window", 1); // read when the app runs
-                        script = std::make_unique<NotepadTypingScript>(delegate);
-                    }),
-                ::testing::ExitedWithCode(0), "");
+    test::expectWindowedScriptPasses<NotepadTypingScript>("notepad typing", 500);
 }
 
 } // namespace

@@ -5,9 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -23,19 +20,6 @@ using qrQuarviV12_6_0_140::PluginStartMarks;
 using test::EqualiserSlot;
 
 constexpr const char* kRefusalTitle = "Plug-in Error";
-
-/** The writer of the mark starts the plug-in and ends without returning from it. */
-bool markAsCrashed(uint32_t subType) {
-    PluginStartMarks& marks = PluginStartMarks::shared();
-    const pid_t child = ::fork();
-    if (child == 0) {
-        marks.begin(subType, EqualiserSlot::kName);
-        ::_exit(0);
-    }
-    int status = 0;
-    if (child < 0 || ::waitpid(child, &status, 0) != child) return false;
-    return marks.isMarked(subType);
-}
 
 class RefusedInsertRetryScript {
 public:
@@ -67,7 +51,7 @@ public:
                 [&] { return !project.loading() && !std::filesystem::exists(marks.markFile(subType)); },
                 EqualiserSlot::kLoadSeconds))
             return "the equaliser's units stayed after another project was loaded";
-        if (!markAsCrashed(subType)) return "the crashed start could not be marked";
+        if (!test::markAsCrashed(subType, EqualiserSlot::kName)) return "the crashed start could not be marked";
         test::PopupCatcher refusal(kRefusalTitle);
         if (!project.load(saved)) return "the saved project did not load again";
         if (!test::waitUntil(

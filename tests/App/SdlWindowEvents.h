@@ -4,7 +4,9 @@
 #include <SDL2/SDL.h>
 
 #include <cstdio>
+#include <string>
 
+#include "platform/Geometry.h"
 #include "platform/RunLoop.h"
 
 namespace tonaro::test {
@@ -25,6 +27,22 @@ inline SDL_Event leftButtonEvent(bool down, int x, int y) {
     event.button.x = x;
     event.button.y = y;
     return event;
+}
+
+/** A click of the left button at a point of the window. */
+inline void pushClick(platform::CGPoint window) {
+    for (const bool down : {true, false}) {
+        SDL_Event event = leftButtonEvent(down, int(window.x), int(window.y));
+        pushWindowEvent(event);
+    }
+}
+
+/** Text typed on the keyboard, as one text input event. */
+inline void pushText(const std::string& text) {
+    SDL_Event event{};
+    event.type = SDL_TEXTINPUT;
+    text.copy(event.text.text, sizeof event.text.text - 1);
+    pushWindowEvent(event);
 }
 
 } // namespace tonaro::test

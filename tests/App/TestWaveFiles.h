@@ -3,6 +3,7 @@
 // channel of the mixdowns they read back.
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -41,6 +42,16 @@ inline std::filesystem::path writeWav16(const std::filesystem::path& path, const
 inline std::filesystem::path writeStereoWav16(const std::filesystem::path& path, const std::vector<int16_t>& data,
                                               uint32_t rate) {
     return writeWav16(path, data, rate, 2);
+}
+
+/** Two seconds of a 330 Hz tone, 16-bit stereo at `rate`; answers the path. */
+inline std::filesystem::path writeTone(const std::filesystem::path& path, uint32_t rate) {
+    std::vector<int16_t> data;
+    for (uint32_t i = 0; i < 2 * rate; ++i) {
+        const auto v = int16_t(10000 * std::sin(2 * M_PI * 330 * i / rate));
+        data.insert(data.end(), {v, v});
+    }
+    return writeStereoWav16(path, data, rate);
 }
 
 /** Seconds of white noise from a fixed seed, 16-bit stereo at 44.1 kHz; answers the path. */

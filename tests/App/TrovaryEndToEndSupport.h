@@ -1,9 +1,16 @@
 #pragma once
-// Places of the media browser that the end-to-end scripts touch, in scene pixels.
+// Places of the media browser that the end-to-end scripts touch, in scene pixels, and the steps
+// through it that they share.
 
+#include <memory>
+#include <string>
+#include <variant>
+
+#include "Pixwell/Nodes/PWList.h"
 #include "Pixwell/Nodes/PWListRow.h"
 #include "Pixwell/Nodes/PWNodeGroup.h"
 #include "View/TrackList/DragAndDropView.h"
+#include "View/Trovary/MixdownView.h"
 #include "View/Trovary/TrovaryView.h"
 #include "platform/Geometry.h"
 #include "tests/App/HeadlessAppScript.h"
@@ -28,6 +35,26 @@ inline bool holdUntilLifted(const SceneFinger& finger, TrovaryView& trovary, pla
                             double seconds) {
     finger.step(platform::TouchPhase::Began, start);
     return waitUntil([&] { return trovary.dragAndDropView()->rootGroup()->visible(); }, seconds);
+}
+
+/** Taps the Mixdown folder, then its "Create Mixdown" row, and waits until the mixdown panel
+    has slid in; what failed, or nothing. */
+inline std::string openMixdownPanel(const SceneFinger& finger, TrovaryView& trovary, double seconds) {
+    finger.tap(centreOfRect(trovary.getFolderRectAbsolute(TrovaryView::kMixdownFolder)));
+    std::shared_ptr<PWListRow> create;
+    if (!waitUntil([&] {
+            if (trovary.getCurrentFolder() != TrovaryView::kMixdownFolder) return false;
+            for (uint32_t i = 0; i < trovary.fileList().getRowCount(); ++i)
+                if (auto row = trovary.fileList().getRowAtIndex(i); std::holds_alternative<std::monostate>(row->rowId()))
+                    create = row;
+            return create != nullptr;
+        }, seconds))
+        return "the Mixdown folder shows no \"Create Mixdown\" row";
+    MixdownView& panel = trovary.mixdownPopup();
+    finger.tap(nameCellOf(trovary, *create));
+    if (!waitUntil([&] { return panel.visible() && !panel.rootGroup()->areAnimationsActive(); }, seconds))
+        return "\"Create Mixdown\" did not open the mixdown panel";
+    return {};
 }
 
 } // namespace tonaro::test

@@ -52,16 +52,6 @@ constexpr double kPanelsLoadSeconds = 60;
 constexpr double kPanelsStepSeconds = 15;
 constexpr double kPanelsRenderSeconds = 120;
 
-/** Two seconds of a 330 Hz tone, 16-bit stereo. */
-fs::path writeTone(const fs::path& path, uint32_t rate) {
-    std::vector<int16_t> data;
-    for (uint32_t i = 0; i < 2 * rate; ++i) {
-        const auto v = int16_t(10000 * std::sin(2 * M_PI * 330 * i / rate));
-        data.insert(data.end(), {v, v});
-    }
-    return test::writeStereoWav16(path, data, rate);
-}
-
 double rmsOf(const fs::path& path) {
     double rate = 0, energy = 0;
     const std::vector<double> samples = test::readFirstChannel(path, rate);
@@ -91,7 +81,7 @@ public:
         Project& project = Project::sharedInstance();
         FileManager& files = FileManager::sharedInstance();
         const uint32_t rate = uint32_t(Sonnery::sharedInstance().engine().sampleRate());
-        if (!project.addAudioFile(writeTone(home_ / "Tone.wav", rate).string(), 0, 0, false, false))
+        if (!project.addAudioFile(test::writeTone(home_ / "Tone.wav", rate).string(), 0, 0, false, false))
             return "the tone did not go onto a track";
         project.save();
 
@@ -137,7 +127,7 @@ public:
                 std::lock_guard guard(noticeLock);
                 notice = n.userInfo.stringValue("text");
             });
-        picker_.pick({writeTone(home_ / "Picked A.wav", rate), writeTone(home_ / "Picked B.wav", rate)});
+        picker_.pick({test::writeTone(home_ / "Picked A.wav", rate), test::writeTone(home_ / "Picked B.wav", rate)});
         if (!test::waitUntil([&] { return fs::exists(userAudio / "Picked A.wav") && fs::exists(userAudio / "Picked B.wav"); },
                              kPanelsStepSeconds))
             return "the picked files were not sorted into the Audio folder";
@@ -203,22 +193,9 @@ private:
     /** Opens the panel from the Mixdown folder's first row, chooses WAV and starts; waits
         for the file, then for it to be selected. */
     std::string renderThroughThePanel(TrovaryView& trovary, const fs::path& expected) {
-        finger_.tap(centreOfRect(trovary.getFolderRectAbsolute(TrovaryView::kMixdownFolder)));
-        std::shared_ptr<PWListRow> create;
-        if (!test::waitUntil([&] {
-                if (trovary.getCurrentFolder() != TrovaryView::kMixdownFolder) return false;
-                for (uint32_t i = 0; i < trovary.fileList().getRowCount(); ++i)
-                    if (auto r = trovary.fileList().getRowAtIndex(i);
-                        std::holds_alternative<std::monostate>(r->rowId()))
-                        create = r;
-                return create != nullptr;
-            }, kPanelsStepSeconds))
-            return "the Mixdown folder shows no \"Create Mixdown\" row";
+        if (std::string failure = test::openMixdownPanel(finger_, trovary, kPanelsStepSeconds); !failure.empty())
+            return failure;
         MixdownView& panel = trovary.mixdownPopup();
-        finger_.tap(nameCellOf(trovary, *create));
-        if (!test::waitUntil([&] { return panel.visible() && !panel.rootGroup()->areAnimationsActive(); },
-                             kPanelsStepSeconds))
-            return "\"Create Mixdown\" did not open the mixdown panel";
         finger_.tap(centreOfRect(panel.btnWav()->getAbsoluteFrame()));
         if (panel.format() != MixdownView::Format::Wav) return "WAV is not chosen";
         Mixdown& mixdown = Mixdown::sharedInstance();

@@ -178,6 +178,10 @@ public:
     void type(const std::string& text) const { xdotool("type --delay 0 '" + text + "'"); }
     /** Presses and releases a key by its X name ("Return"). */
     void pressKey(const std::string& name) const { xdotool("key " + name); }
+    /** Turns the wheel at the point, towards the user. */
+    void wheelDown(int x, int y, int notches) const {
+        xdotool(moveTo(x, y) + " click --repeat " + std::to_string(notches) + " --delay 30 5");
+    }
     /** Turns the wheel at the point, towards the user, with Shift held. */
     void shiftWheelDown(int x, int y, int notches) const {
         xdotool(moveTo(x, y) + " keydown shift click --repeat " + std::to_string(notches) +

@@ -167,7 +167,7 @@ protected:
         const bool knobs = test::waitFor(
             [&] {
                 shown = app->capture();
-                return shown && test::detailIn(*shown, test::kEqualiserKnobs) > 12;
+                return shown && test::equaliserEditorShows(*shown);
             },
             test::kWindowStepSeconds);
         ASSERT_TRUE(knobs) << "the equaliser's editor did not show again\n" << app->log();

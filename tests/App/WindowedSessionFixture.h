@@ -53,6 +53,18 @@ constexpr Area kChooser{200, 230, 330, 420};
     its bands. */
 constexpr int kQuarviEffectsX = 275, kEqualiserX = 323;
 constexpr Area kEqualiserKnobs{51, 515, 817, 241};
+/** The editor's curve graph and the colour of its background. */
+constexpr Area kEqualiserGraph{51, 190, 928, 260};
+constexpr int kGraphRed = 14, kGraphGreen = 17, kGraphBlue = 21;
+
+/** The equaliser's editor stands in its panel: the graph's background fills most of the graph
+    and the knobs show. (The inspector and the track lanes behind the panel show detail there
+    too.) */
+inline bool equaliserEditorShows(const platform::Image& shot) {
+    return colourShare(shot, kEqualiserGraph, kGraphRed, kGraphGreen, kGraphBlue) > 0.5 &&
+           detailIn(shot, kEqualiserKnobs) > 12;
+}
+
 /** The template song's audio track (its second row) and where a file is dropped on it. */
 constexpr Area kAudioRow{415, 193, 609, 60};
 constexpr int kAudioRowY = 224, kAudioDropX = 480;
@@ -147,9 +159,8 @@ protected:
         ASSERT_TRUE(stepChanges("quarvi-effects", kChooser, [&] { w.click(kQuarviEffectsX, freeSlotY); }));
         ASSERT_TRUE(stepChanges("equaliser-panel", kLowerHalf,
                                 [&] { w.click(kEqualiserX, freeSlotY); }));
-        // The editor's picture follows the panel: its knobs show, not the track lanes behind it.
-        const bool editor =
-            waitUntilShown([](const platform::Image& s) { return test::detailIn(s, kEqualiserKnobs) > 12; });
+        // The editor's picture follows the panel, once the unit has loaded.
+        const bool editor = waitUntilShown(equaliserEditorShows);
         if (shown) shown->writePng(test::shotPath("equaliser-editor", shots).string());
         ASSERT_TRUE(editor) << "the equaliser's editor did not show\n" << w.log();
     }

@@ -157,6 +157,25 @@ TEST_F(SdlDialogsTest, AMenuOpensSubMenusChoosesLeavesAndIsDismissedBeside) {
     }
 }
 
+TEST_F(SdlDialogsTest, AMenuAtTheWindowsRightEdgeOpensLeftOfItsPointAndItsSubMenuLeftOfItsItem) {
+    const double width = Screen::main().width;
+    MenuRequest request;
+    request.items = {{"Presets", 2, true, false, {{"User Manual", 21, true, false, {}}}}};
+    request.point = {width - 30, 30};
+    request.hostView = &view;
+    SdlDialogs::shared().showMenu(request, [](MenuReply) {});
+    const auto top = find("menu item", "Presets");
+    ASSERT_NE(top, nullptr);
+    const CGRect column = top->frame();
+    EXPECT_DOUBLE_EQ(column.origin.x + column.size.width, width - 30) << "opened left of the point";
+    ASSERT_TRUE(click("menu item", "Presets"));
+    const auto sub = find("menu item", "User Manual");
+    ASSERT_NE(sub, nullptr);
+    const CGRect inner = sub->frame();
+    EXPECT_GT(inner.origin.x, 0);
+    EXPECT_LE(inner.origin.x + inner.size.width, column.origin.x) << "the sub-menu opens left of its item";
+}
+
 TEST_F(SdlDialogsTest, ASeparatorIsALineInItsRowThatAPressLeavesOpen) {
     MenuRequest request;
     MenuItem line;

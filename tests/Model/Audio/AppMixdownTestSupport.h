@@ -35,9 +35,13 @@ protected:
     static constexpr int kMixdownTimeoutMs = 120000;
 
     explicit AppMixdownTest(const char* projectName) : projectName_(projectName) {
+        // The app's files in this case's home: a file manager that the process made in a home
+        // other processes share may have its temporary folder emptied by them meanwhile.
+        FileManager::setSharedInstanceForTesting(&files_);
         setenv("TONARO_AUDIO", "null", 1);             // an engine without hardware
         AudioController::sharedInstance().loadAudio(); // the master bus on the engine's output, started
-        // The app keeps the folders of the process's first home, which an earlier case removed.
+        // An earlier case of the process may have kept the engine from waking.
+        Sonnery::sharedInstance().setResumePrevented(false);
         std::filesystem::create_directories(FileManager::sharedInstance().tempDir());
         FileManager::sharedInstance().createProjectFolderStructure(projectName_);
         project.setProjectFileName(projectName_);
@@ -51,6 +55,8 @@ protected:
             EXPECT_TRUE(waitFor([&] { return root.player().allVoicesFreedForTesting(); }, kMixdownTimeoutMs))
                 << root.player().getNumPlayingSources() << " voices left";
         });
+        project.waitForBackgroundSaves();
+        FileManager::setSharedInstanceForTesting(nullptr);
     }
 
     Song& song() { return project.song(); }
@@ -104,6 +110,7 @@ protected:
     }
 
     TempHome home;
+    FileManager files_;
     Project& project = Project::sharedInstance();
 
 private:

@@ -1,7 +1,7 @@
 // A synth track whose state is replaced by a factory preset, chosen as the app's chooser does or
 // loaded straight into the synth, then mixed down at once or played on: the process lives and
 // every file is whole, at each of the engine's rates. The synth's audio thread allocates and
-// frees nothing while the program a load replaced is given up.
+// frees nothing while the program a load replaced is given up, in a mixdown or as the song plays.
 
 #include <gtest/gtest.h>
 
@@ -37,6 +37,8 @@ constexpr const char* kProjectName = "Synth state loads.tqp";
 constexpr uint32_t kBeat = 48;
 constexpr uint32_t kSongTicks = 2 * kBeat;
 constexpr int kPlayTimeoutMs = 20000;
+/** Runs through the presets while the song plays, each from a start of the song. */
+constexpr int kPlayedRounds = 16;
 /** The presets take turns at the engine's rates. */
 constexpr float kSampleRates[] = {44100.0f, 48000.0f, 96000.0f};
 
@@ -84,6 +86,24 @@ protected:
         song().setSelectedTrack(track);
         return dynamic_cast<Synthelle*>(track->instr()->synth().get());
     }
+
+    /** The song loops over its length. */
+    void loopTheSong() {
+        song().setMarkerLeft(0);
+        song().setMarkerRight(kSongTicks);
+        song().setLooping(true);
+    }
+
+    /** Each preset chosen for the selected track as soon as the playing song has moved on by a
+        tick, as quick as a run through the list. */
+    void choosePresetsAsTheSongMoves(const std::vector<fs::path>& presets) {
+        for (const fs::path& preset : presets) {
+            const int32_t cursor = song().cursor();
+            ASSERT_TRUE(testing::waitFor([&] { return song().cursor() != cursor; }, kPlayTimeoutMs))
+                << "the song plays on before " << preset.stem();
+            project.selectInstrAtPath(preset.string());
+        }
+    }
 };
 
 TEST_F(MixdownAfterSynthStateLoadTest, EveryFactoryPresetChosenOrLoadedThenMixedDownAtOnceGivesAWholeFile) {
@@ -117,21 +137,13 @@ TEST_F(MixdownAfterSynthStateLoadTest, PresetsChosenOneAfterAnotherWhileTheSongP
     const std::vector<fs::path> presets = installFactoryPresets();
     // Voices sound at every choice: the replaced program plays on until they end.
     ASSERT_NE(addSelectedSynthTrack(kSongTicks), nullptr);
-    song().setMarkerLeft(0);
-    song().setMarkerRight(kSongTicks);
-    song().setLooping(true);
+    loopTheSong();
     Sequencer& sequencer = Sequencer::sharedInstance();
     sequencer.setPlaying(true);
     ASSERT_TRUE(sequencer.playing());
-
-    // Each choice as soon as the song has moved on by a tick, as quick as a run through the list.
     for (int round = 0; round < 5; ++round) {
-        for (const fs::path& preset : presets) {
-            const int32_t cursor = song().cursor();
-            ASSERT_TRUE(testing::waitFor([&] { return song().cursor() != cursor; }, kPlayTimeoutMs))
-                << "the song plays on before " << preset.stem();
-            project.selectInstrAtPath(preset.string());
-        }
+        choosePresetsAsTheSongMoves(presets);
+        if (HasFatalFailure()) return;
     }
     const int32_t cursor = song().cursor();
     EXPECT_TRUE(testing::waitFor([&] { return song().cursor() != cursor; }, kPlayTimeoutMs))
@@ -145,7 +157,7 @@ TEST_F(MixdownAfterSynthStateLoadTest, PresetsChosenOneAfterAnotherWhileTheSongP
 TEST_F(MixdownAfterSynthStateLoadTest,
        TheSynthsAudioThreadNeitherAllocatesNorFreesWhileALoadsOldProgramGoes) {
     const std::vector<fs::path> presets = installFactoryPresets();
-    Synthelle* synth = addSelectedSynthTrack();
+    Synthelle* synth = addSelectedSynthTrack(kSongTicks);
     ASSERT_NE(synth, nullptr);
     SynthAudioQueue& audioQueue = IAudioFxLib::sharedInstance().getAudioQueue();
     const auto audioThreadCount = [&] {
@@ -167,6 +179,21 @@ TEST_F(MixdownAfterSynthStateLoadTest,
         ASSERT_TRUE(synth->loadPresetFromFile(preset.string()));
         mixdownFile(preset.stem().string() + ".wav", false);
         EXPECT_EQ(audioThreadCount() - before, 0u) << preset.stem();
+    }
+
+    // Chosen while the song plays, a replaced program plays on until its voices end and goes
+    // while the audio thread's blocks run, which may hold its last references then. The song
+    // starts again for each round, as a user goes through the list again; the audio thread
+    // meets the program's going in about two of five rounds.
+    loopTheSong();
+    Sequencer& sequencer = Sequencer::sharedInstance();
+    for (int round = 0; round < kPlayedRounds; ++round) {
+        sequencer.setPlaying(true);
+        const size_t before = audioThreadCount();
+        choosePresetsAsTheSongMoves(presets);
+        if (HasFatalFailure()) return;
+        EXPECT_EQ(audioThreadCount() - before, 0u) << "presets chosen while the song plays, round " << round;
+        sequencer.setPlaying(false);
     }
 }
 

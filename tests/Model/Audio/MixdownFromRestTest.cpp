@@ -1,6 +1,7 @@
 // A mixdown renders the song from rest: started right after the transport stopped, or while
 // it plays, it writes the same file as one started when nothing had played, for every factory
-// synth preset and for tracks that run the built-in reverb, delay and equaliser.
+// synth preset, for tracks that run the built-in reverb, delay and equaliser, and for each
+// built-in effect that keeps a state alone on a synth track.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -18,7 +20,13 @@
 #include "Model/Effects/EffectMediator.h"
 #include "Model/Effects/SNBrimvaleChambraSE.h"
 #include "Model/Effects/SNBrimvaleVeritone.h"
+#include "Model/Effects/SNDravikAmpSim.h"
+#include "Model/Effects/SNDravikEarlyReflections.h"
+#include "Model/Effects/SNDravikFlanger.h"
+#include "Model/Effects/SNDravikHallReverb.h"
+#include "Model/Effects/SNDravikPhaser.h"
 #include "Model/Effects/SNDravikStereoDelay.h"
+#include "Model/Effects/SNDravikTapeDelay.h"
 #include "Model/Instr/InstrLibrary.h"
 #include "Model/Instr/Instrument.h"
 #include "Model/Project/MidiNote.h"
@@ -123,6 +131,16 @@ protected:
         synth->calculateStereoBuffer(buffers, kSettleFrames);
     }
 
+    /** A synth track as addSynthTrack makes it, on the "Saw Lead" preset; its bus. */
+    SNBus* addSawLeadTrack() {
+        const std::shared_ptr<MidiTrack> track = addSynthTrack();
+        const Sonvar::SynthPresetRecipe* saw = Sonvar::findSynthPresetRecipe("Saw Lead");
+        EXPECT_NE(saw, nullptr);
+        if (!track || !saw) return nullptr;
+        choosePreset(*saw, *track);
+        return track->bus().get();
+    }
+
     /** Plays the song live from its start until the transport is into the held chord. */
     void playIntoTheChord() {
         song().setCursor(0);
@@ -165,13 +183,9 @@ TEST_F(MixdownFromRestTest, EveryFactorySynthPresetRendersAsAtRestRightAfterAndD
 }
 
 TEST_F(MixdownFromRestTest, ReverbDelayAndEqualiserInsertsRenderAsAtRestRightAfterAndDuringPlayback) {
-    const std::shared_ptr<MidiTrack> track = addSynthTrack();
-    ASSERT_TRUE(track);
-    const Sonvar::SynthPresetRecipe* saw = Sonvar::findSynthPresetRecipe("Saw Lead");
-    ASSERT_NE(saw, nullptr);
-    choosePreset(*saw, *track);
-    SNBus* bus = track->bus().get();
+    SNBus* bus = addSawLeadTrack();
     ASSERT_NE(bus, nullptr);
+    if (HasFatalFailure()) return;
     auto reverb = std::make_shared<SNBrimvaleChambraSE>();
     reverb->setEnabled(true);
     reverb->setParam(1, 0.8f); // time
@@ -187,6 +201,46 @@ TEST_F(MixdownFromRestTest, ReverbDelayAndEqualiserInsertsRenderAsAtRestRightAft
     EffectMediator::addEffect(reverb, 2, bus, false);
     expectEveryStartRendersAsAtRest("inserts");
 }
+
+/** A built-in effect as the effect chooser makes it, and its name. */
+struct BuiltInEffect {
+    const char* name;
+    std::shared_ptr<SNEffectTemplate> (*choose)();
+};
+
+void PrintTo(const BuiltInEffect& effect, std::ostream* out) { *out << effect.name; }
+
+template <typename Effect> std::shared_ptr<SNEffectTemplate> chosen() {
+    return EffectMediator::getDefaultEffectOfType<Effect>();
+}
+
+/** The built-in effects whose restart clears a state of their own beside their buffers: the
+    denormal offset whose sign turns with each block, the tape's random wobble. */
+const BuiltInEffect kEffectsWithAState[] = {
+    {"StereoDelay", chosen<SNDravikStereoDelay>},
+    {"TapeDelay", chosen<SNDravikTapeDelay>},
+    {"HallReverb", chosen<SNDravikHallReverb>},
+    {"Flanger", chosen<SNDravikFlanger>},
+    {"Phaser", chosen<SNDravikPhaser>},
+    {"AmpSim", chosen<SNDravikAmpSim>},
+    {"EarlyReflections", chosen<SNDravikEarlyReflections>},
+};
+
+class MixdownFromRestEffectTest : public MixdownFromRestTest,
+                                  public ::testing::WithParamInterface<BuiltInEffect> {};
+
+TEST_P(MixdownFromRestEffectTest, AloneOnASynthTrackItRendersAsAtRestRightAfterAndDuringPlayback) {
+    SNBus* bus = addSawLeadTrack();
+    ASSERT_NE(bus, nullptr);
+    if (HasFatalFailure()) return;
+    const std::shared_ptr<SNEffectTemplate> effect = GetParam().choose();
+    effect->setEnabled(true);
+    EffectMediator::addEffect(effect, 0, bus, false);
+    expectEveryStartRendersAsAtRest(GetParam().name);
+}
+
+INSTANTIATE_TEST_SUITE_P(BuiltInEffects, MixdownFromRestEffectTest, ::testing::ValuesIn(kEffectsWithAState),
+                         [](const ::testing::TestParamInfo<BuiltInEffect>& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace tonaro

@@ -142,8 +142,10 @@ TEST(Mixdown, DiskSpaceNeedsTheRenderedSizeTimesConversionAndTrackCount) {
         EXPECT_TRUE(mixdown.checkDiskSpace()) << c.neededMb;
         parts.freeMb = c.neededMb * 0.999f;
         EXPECT_FALSE(mixdown.checkDiskSpace()) << c.neededMb;
-        parts.freeMb = 0; // unknown
+        parts.freeMb = -1; // unknown
         EXPECT_TRUE(mixdown.checkDiskSpace());
+        parts.freeMb = 0; // a full disk
+        EXPECT_FALSE(mixdown.checkDiskSpace());
     }
 }
 

@@ -23,10 +23,10 @@ struct MixdownParts {
                       [] { return false; }}),
           mixdown({world.engine.root.get(), &world.song, nullptr, &controller, &converter, &files,
                    &world.settings, [this](std::function<void()> task) { runInBackground(std::move(task)); },
-                   [this] { return freeMb; }}) {}
+                   [this] { return freeMb; }, {}, [] { return false; }}) {} // no project of the app
 
-    /** Free space the mixdown sees; 0 = unknown. */
-    float freeMb = 0.0f;
+    /** Free space the mixdown sees; negative = unknown. */
+    float freeMb = -1.0f;
     /** Where the mixdown's background steps go; the default-priority global queue. */
     std::function<void(std::function<void()>)> runInBackground = [](std::function<void()> task) {
         platform::DispatchQueue::global(platform::QueuePriority::Default).async(std::move(task));
@@ -51,7 +51,7 @@ struct MixdownRig : TransportWorld {
         setenv("TONARO_AUDIO", "null", 1); // real-time blocks ask the session: one without hardware
         sequencer = std::make_unique<Sequencer>(
             Sequencer::Services{engine.root.get(), &song, &metronome, &midi, &trigger, &mixdown, &settings,
-                                &clockThread, sleeper.function(), [](int32_t, uint16_t) {}, false, nullptr, nullptr, {}});
+                                &clockThread, sleeper.function(), [](int32_t, uint16_t) {}, false, nullptr, nullptr, {}, {}});
         mixdown.setSequencer(sequencer.get());
         sleeper.setRunning([this] { return sequencer->playing(); });
     }

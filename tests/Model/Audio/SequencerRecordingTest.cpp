@@ -89,7 +89,8 @@ struct RecordingRig : testing::TransportWorld {
         services.raisePriority = false;
         services.audioController = &audioController;
         services.converter = converter.get();
-        services.saveRecording = [log = saves](const std::vector<std::shared_ptr<RegionTemplate>>& regions) {
+        services.saveRecording = [log = saves](const std::vector<std::shared_ptr<RegionTemplate>>& regions,
+                                               bool) {
             std::lock_guard<std::mutex> lock(log->mutex);
             log->saved.push_back(regions);
             if (log->fails) throw std::runtime_error("the save failed");

@@ -72,7 +72,7 @@ struct TransportRig : testing::TransportWorld {
         trigger.cursor = [this] { return song.cursor(); };
         owned = std::make_unique<Sequencer>(Sequencer::Services{
             engine.root.get(), &song, &metronome, &midi, &trigger, &mixdown, &settings, &clockThread,
-            sleeper.function(), [this](int32_t, uint16_t) { ++saves; }, false, nullptr, nullptr, {}});
+            sleeper.function(), [this](int32_t, uint16_t) { ++saves; }, false, nullptr, nullptr, {}, {}});
         sequencer = owned.get();
         mixdown.setSequencer(sequencer);
         sleeper.setRunning([this] { return sequencer->playing(); });
@@ -484,7 +484,7 @@ TEST(Sequencer, AutomationRecordedDuringARunIsSavedOnStop) {
     std::atomic<int> saves{0};
     Sequencer sequencer({rig.engine.root.get(), &song, &rig.metronome, &rig.midi, &rig.trigger, &rig.mixdown,
                          &rig.settings, &rig.clockThread, sleeper.function(),
-                         [&](int32_t type, uint16_t) { saves += type == 40 ? 1 : 100; }, false, nullptr, nullptr, {}});
+                         [&](int32_t type, uint16_t) { saves += type == 40 ? 1 : 100; }, false, nullptr, nullptr, {}, {}});
     sleeper.setRunning([&] { return sequencer.playing(); });
     testing::NoticeCounter recorded("automationRecorded");
     sleeper.allow(2);

@@ -303,7 +303,7 @@ TEST_F(AudioFileConverterTest, DiskSpaceIsCheckedOnlyWhenKnown) {
         double available;
         bool raises;
     };
-    for (const Case c : {Case{"wav", wavMb * 1.5, wavMb * 1.5 - 0.01, true}, Case{"wav", wavMb * 1.5, 0, false},
+    for (const Case c : {Case{"wav", wavMb * 1.5, wavMb * 1.5 - 0.01, true}, Case{"wav", wavMb * 1.5, 0, true},
                          Case{"mp3", mp3Mb * 11, mp3Mb * 11 - 0.01, true}, Case{"mp3", mp3Mb * 11, -1, false},
                          Case{"aac", wavMb * 0.5, wavMb * 0.5 - 0.01, true},
                          Case{"aac", wavMb * 0.5, wavMb * 0.5 + 0.01, false}}) {

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "Model/Audio/Metronome.h"
 #include "Model/File/FileManager.h"
 #include "Model/File/InstrFileIO.h"
@@ -18,9 +20,11 @@
 #include "Libraries/Synthelle/Synthelle.h"
 #include "Sonnery/Input/SNInterAppNode.h"
 #include "Sonnery/Sound/SNSound.h"
+#include "platform/Bundle.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Sync.h"
 #include "tests/Model/Audio/TransportTestSupport.h"
+#include "tests/Model/File/OwnFileManager.h"
 #include "tests/Model/Instr/InstrTestSupport.h"
 #include "tests/Model/Project/ModelTestSupport.h"
 #include "tests/support/FileBytes.h"
@@ -31,16 +35,34 @@ namespace {
 
 namespace stdfs = std::filesystem;
 
-/** A home with a factory resource folder, a user sampler folder and synth presets. */
+constexpr const char* kResourcesOpenedElsewhere = "the app's resources were opened by an earlier suite of the process";
+
+/** The app opens its resources folder once a process: the cases share one, emptied for each. */
+const stdfs::path& processResources() {
+    static const stdfs::path folder =
+        stdfs::temp_directory_path() / ("tonaro-instr-resources-" + std::to_string(getpid()));
+    return folder;
+}
+
+/** A home with a factory resource folder, a user sampler folder and synth presets, and a file
+    manager of its own. */
 class InstrLibraryTest : public ::testing::Test {
 protected:
     InstrLibraryTest() {
+        stdfs::remove_all(resources);
         stdfs::create_directories(resources);
         setenv("TONARO_RESOURCES", resources.c_str(), 1);
         stdfs::create_directories(scratch);
         stdfs::create_directories(userDir());
     }
-    ~InstrLibraryTest() override { unsetenv("TONARO_RESOURCES"); }
+    ~InstrLibraryTest() override {
+        unsetenv("TONARO_RESOURCES");
+        std::error_code ignored;
+        stdfs::remove_all(resources, ignored);
+    }
+    /** The app reads the factory files written into `resources`: no earlier suite of the process
+        opened the app's resources elsewhere. */
+    bool readsTheResources() const { return platform::Bundle::main().path() == resources; }
 
     static stdfs::path userDir() { return FileManager::sharedInstance().deruRidarevUserDir(); }
     static stdfs::path synthDir() { return FileManager::sharedInstance().synthelleDir(); }
@@ -63,7 +85,8 @@ protected:
     }
 
     testing::TempHome home;
-    stdfs::path resources = home.path() / "res";
+    testing::OwnFileManager files;
+    stdfs::path resources = processResources();
     stdfs::path scratch = home.path() / "scratch";
     InstrLibrary library;
 };
@@ -110,6 +133,7 @@ TEST_F(InstrLibraryTest, MidiProgramMatchesRoundByRound) {
 }
 
 TEST_F(InstrLibraryTest, StartUpReadsFactoryAndUserFilesAndNeverKeepsDataBeyondAFile) {
+    if (!readsTheResources()) GTEST_SKIP() << kResourcesOpenedElsewhere;
     writeInstrFile(resources / "Keys.tqi", 30, "Keys");
     writeInstrFile(resources / "metronome.tqi", 31, "Click");
     writeInstrFile(userDir() / "Mine.tqi", 1600000000, "Mine");
@@ -150,6 +174,7 @@ TEST_F(InstrLibraryTest, EmptyLibraryBuildsNoTreeAndPostsNothing) {
 }
 
 TEST_F(InstrLibraryTest, TreeHoldsItsBranchesInOrder) {
+    if (!readsTheResources()) GTEST_SKIP() << kResourcesOpenedElsewhere;
     const stdfs::path factory = synthDir() / "Factory";
     stdfs::create_directories(factory / "Leads");
     for (const auto& f : {factory / "Init Preset.kmxpreset", factory / "Bass Arp.kmxpreset",
@@ -293,6 +318,7 @@ TEST_F(InstrLibraryTest, RenamingMovesTheUserFileUnderACleanName) {
 }
 
 TEST_F(InstrLibraryTest, MetronomeGetsTheFactoryClick) {
+    if (!readsTheResources()) GTEST_SKIP() << kResourcesOpenedElsewhere;
     writeInstrFile(resources / "metronome.tqi", 31, "Click");
     library.createMetronomeWithBus(nullptr);
     ASSERT_TRUE(library.metronome().instr());

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -23,6 +24,8 @@
 #include "platform/NotificationCenter.h"
 #include "tests/Model/Instr/InstrTestSupport.h"
 #include "tests/support/FileBytes.h"
+#include "tests/support/OwnHome.h"
+#include "tests/support/SmallFileSystem.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/TwoThreadsAtOnce.h"
 
@@ -221,6 +224,42 @@ TEST_F(SamplerTest, SavingNowWritesAnEditableInstrumentOnly) {
     sampler.setInstrument(factory);
     EXPECT_FALSE(sampler.saveInstrument(true));
     EXPECT_FALSE(stdfs::exists(userDir() / "Grand.tqi"));
+}
+
+/** The sampler in a home of its own, so that a file system mounted in it is seen by no other test. */
+class SamplerInItsOwnHomeTest : private testing::OwnHome, public SamplerTest {};
+
+TEST_F(SamplerInItsOwnHomeTest, ASaveOnAFullDiskIsToldOnceUntilASaveWithRoomSucceeds) {
+    const testing::SmallFileSystem disk(userDir(), 8);
+    if (!disk.mounted()) GTEST_SKIP() << disk.whyNot();
+    const std::string told = "The instrument could not be saved: not enough free disk space. Free up space by "
+                             "deleting e.g. large media files (video, audio) from your device.";
+    const auto toldCount = [&] {
+        return std::count_if(popups.messages.begin(), popups.messages.end(),
+                             [&](const PopupContent& shown) { return shown.title == "Error" && shown.text == told; });
+    };
+    auto instr = userInstrument("Keys");
+    sampler.setInstrument(instr);
+    ASSERT_TRUE(sampler.saveInstrument(true));
+    const stdfs::path file = userDir() / "Keys.tqi";
+    const std::vector<uint8_t> saved = testing::readAll(file);
+
+    ASSERT_TRUE(disk.fill());
+    testing::addSample(*instr, 72, 0, 127, testing::makeSound(scratch, "high", 400));
+    for (int save = 1; save <= 2; ++save) {
+        EXPECT_FALSE(sampler.saveInstrument(true));
+        EXPECT_EQ(toldCount(), 1) << "save " << save;
+        EXPECT_TRUE(sampler.requireSaving());
+        EXPECT_EQ(testing::readAll(file), saved) << "the failed save changed the file";
+    }
+    disk.empty();
+    EXPECT_TRUE(sampler.saveInstrument(true));
+    EXPECT_FALSE(sampler.requireSaving());
+    ASSERT_TRUE(disk.fill());
+    EXPECT_FALSE(sampler.saveInstrument(true));
+    EXPECT_EQ(toldCount(), 2) << "a failure after a success is told again";
+    disk.empty();
+    EXPECT_TRUE(sampler.saveInstrument(true));
 }
 
 TEST_F(SamplerTest, SavesRunWhileTheLibraryLoadsAndUnloadsTheInstrumentAllSucceedWhole) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <future>
 #include <thread>
@@ -248,10 +249,10 @@ TEST(AudioUnitLoaderTest, AnEmbeddedPluginWhoseStartTookTheAppDownIsLeftOutAndNa
     const std::filesystem::path previous = marks.folder();
     marks.setFolder(rig.home.path() / "Library" / "Plug-in starts");
     constexpr uint32_t kSubType = platform::fourCharCode("TPCR");
-    // The mark a crashed start leaves: written by a process that is gone.
+    // The mark a crashed start leaves: its process aborted inside a call into the plug-in.
     if (const pid_t child = ::fork(); child == 0) {
-        marks.begin(kSubType, "Crashy");
-        ::_exit(0);
+        const qr::PluginCallScope call(marks.begin(kSubType, "Crashy"));
+        std::abort();
     } else {
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);

@@ -36,6 +36,8 @@ using testing::NoticeCounter;
 constexpr int32_t kInstrChangedUndoType = 8;
 constexpr uint32_t kDrumKitId = 211;
 constexpr uint32_t kDrumMachineId = 160;
+/** The synth's cutoff parameter. */
+constexpr int32_t kCutoff = 66;
 
 /** An inter-app node that counts its releases. */
 class CountingNode : public SNInterAppNode {
@@ -107,6 +109,14 @@ protected:
     /** Step n was recorded; waits a little for a background save. */
     bool stepTaken(uint32_t n) {
         return testing::waitFor([&] { return undo.getUndoParamsForCursor(n).has_value(); }, 300);
+    }
+    /** A preset file of the synth with its cutoff at `cutoff`, written by the synth itself. */
+    std::filesystem::path writeSynthPreset(const std::string& name, double cutoff) {
+        const auto preset = files.tempDir() / (name + ".kmxpreset");
+        Synthelle source;
+        source.setParameter(kCutoff, cutoff);
+        EXPECT_TRUE(source.savePresetToFile(preset.string())) << name;
+        return preset;
     }
     std::vector<std::shared_ptr<PopupView>> shownPopups() {
         std::lock_guard guard(popupLock);
@@ -297,13 +307,7 @@ TEST_F(ProjectInstrSelectionTest, InterAppInstrumentIsInstalledAndTheOldOneRelea
 }
 
 TEST_F(ProjectInstrSelectionTest, SynthPresetLoadsIntoTheTracksSynth) {
-    constexpr int32_t kCutoff = 66;
-    const auto preset = files.tempDir() / "Bright Lead.kmxpreset";
-    {
-        Synthelle source;
-        source.setParameter(kCutoff, 0.25);
-        ASSERT_TRUE(source.savePresetToFile(preset.string()));
-    }
+    const auto preset = writeSynthPreset("Bright Lead", 0.25);
     auto synthInstr = InstrLibrary::sharedInstance().createSynthelleInstr();
     auto track = selectedMidiTrackWith(synthInstr);
     project.song().setTempo(97);
@@ -318,6 +322,20 @@ TEST_F(ProjectInstrSelectionTest, SynthPresetLoadsIntoTheTracksSynth) {
     EXPECT_EQ(track->presetOriginal(), synth.savePresetToData());
     EXPECT_FALSE(track->presetEdited());
     EXPECT_EQ(*track->name(), "Bright Lead");
+}
+
+TEST_F(ProjectInstrSelectionTest, APresetChosenOnATrackOfAnotherInstrumentIsWhatCompareGoesBackTo) {
+    const auto preset = writeSynthPreset("Warm Pad", 0.75);
+    auto track = selectedMidiTrackWith(piano);
+
+    project.selectInstrAtPath(preset.string());
+
+    const auto instr = track->instr();
+    ASSERT_TRUE(instr && instr->type() == Instrument::kSynth);
+    auto& synth = static_cast<Synthelle&>(*instr->synth());
+    EXPECT_NEAR(synth.getParameter(kCutoff), 0.75, 1e-6);
+    EXPECT_EQ(track->presetOriginal(), synth.savePresetToData()) << "Compare has nothing to go back to";
+    EXPECT_FALSE(track->presetEdited());
 }
 
 TEST_F(ProjectInstrSelectionTest, SynthPresetsThatCannotBeReadAreReportedOncePerFile) {

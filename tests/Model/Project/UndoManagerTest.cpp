@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "Model/File/FileManager.h"
@@ -200,9 +201,61 @@ TEST_F(UndoManagerTest, HistoryAndTablesSurviveARestart) {
     std::vector<std::string> entries;
     for (const auto& entry : stdfs::directory_iterator(backup())) entries.push_back(entry.path().filename().string());
     std::sort(entries.begin(), entries.end());
-    const std::vector<std::string> expected = {".actiontable.dat", ".renametable.dat", "Song Backup (1).tqp",
+    const std::vector<std::string> expected = {".actiontable.dat",    ".cursor.dat",
+                                               ".renametable.dat",    "Song Backup (1).tqp",
                                                "Song Backup (2).tqp", "Song Backup (3).tqp"};
     EXPECT_EQ(entries, expected);
+}
+
+TEST_F(UndoManagerTest, ARestartGoesOnAtTheCursorTheHistoryWasLeftAt) {
+    struct Case {
+        const char* what;
+        std::function<void()> leave; // after three saved changes
+        uint32_t cursor;
+    } cases[] = {
+        {"nothing undone", [] {}, 3},
+        {"one change undone", [this] { ASSERT_TRUE(undo.undo()); }, 2},
+        {"every change undone",
+         [this] {
+             for (int i = 0; i < 3; ++i)
+                 ASSERT_TRUE(undo.undo());
+         },
+         0},
+        {"two undone and one redone",
+         [this] {
+             ASSERT_TRUE(undo.undo());
+             ASSERT_TRUE(undo.undo());
+             ASSERT_TRUE(undo.redo());
+         },
+         2},
+        // Histories that keep no fitting cursor go on at their newest step.
+        {"made by a build that keeps no cursor",
+         [this] { ASSERT_TRUE(platform::fs::removeTree(backup() / ".cursor.dat")); }, 3},
+        {"changed later by a build that keeps no cursor",
+         [this] {
+             ASSERT_TRUE(undo.undo());
+             stdfs::last_write_time(undo.getFilePathForCursor(1),
+                                    stdfs::file_time_type::clock::now() + std::chrono::hours(1));
+         },
+         1},
+    };
+    int number = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        projectName = files.createProjectFolderStructure("Case " + std::to_string(++number) + ".tqp")
+                          .filename()
+                          .string();
+        undo.setProjectFileName(projectName);
+        undo.updateCursor();
+        saveChanges(3);
+        ASSERT_NO_FATAL_FAILURE(c.leave());
+
+        UndoManager restarted(files);
+        restarted.setProjectFileName(projectName);
+        restarted.updateCursor();
+        EXPECT_EQ(restarted.cursor(), c.cursor);
+        EXPECT_EQ(restarted.hasUndo(), c.cursor > 0);
+    }
 }
 
 TEST_F(UndoManagerTest, OldStepsMoreThanTwoHundredBehindTheCursorAreDeleted) {

@@ -102,6 +102,32 @@ TEST(PWFrameDamage, ALabelWhoseTextChangesRedrawsWhereItsTextReaches) {
     expectSamePicture(drawn, rig.wholeFrame());
 }
 
+TEST(PWFrameDamage, AMirroredNodeIsDrawnAgainWhereItLies) {
+    // A node of negative width (a switch drawn mirrored) lies left of its origin: a change of
+    // its own, or of a node below it, redraws it there.
+    struct Case {
+        const char* what;
+        bool changeBelow;
+    };
+    for (const Case c : {Case{"its own colour", false}, Case{"the node below it", true}}) {
+        DamageRig rig;
+        PWNode* below =
+            test::addRect(*rig.group, 1, platform::CGRectMake(40, 10, 20, 20), PWColor::colorWithR(1, 0, 0));
+        PWNode* mirrored =
+            test::addRect(*rig.group, 2, platform::CGRectMake(60, 14, -16, 12), PWColor::colorWithR(0, 1, 0));
+        rig.start();
+        rig.wholeFrame();
+        if (c.changeBelow)
+            below->setColor(PWColor::colorWithR(0, 0, 1));
+        else
+            mirrored->setColor(PWColor::colorWithR(1, 1, 0));
+        const platform::Image drawn = rig.frame();
+        ASSERT_FALSE(rig.damage().whole()) << c.what;
+        EXPECT_TRUE(covers(rig.damage().rects(), {44, 14, 60, 26})) << c.what;
+        expectSamePicture(drawn, rig.wholeFrame());
+    }
+}
+
 TEST(PWFrameDamage, ChangesThatNoPlainNodeCountsRedrawTheWholeScreen) {
     struct Case {
         const char* what;

@@ -72,10 +72,20 @@ TEST(ViewController, LoadViewStartsAudioMidiViewAndLaunchScreenThenLoadsTheAppOn
     auto rebuild = platform::NotificationCenter::defaultCenter().observe(
         "rebuildFileList", nullptr, [&](const platform::Notification& n) { notices.push_back(n.name); });
 
+    // The app loads in a task of its own: on a busy machine it may have run before loadView's
+    // caller looks, so the thread it ran on tells it apart.
+    std::thread::id loadedOn;
+    rig.services.guiControllerFactory = [&]() -> std::unique_ptr<GuiController> {
+        loadedOn = std::this_thread::get_id();
+        return nullptr;
+    };
     rig.controller.loadView();
     const Steps atOnce = rig.services.steps();
-    EXPECT_EQ(atOnce, (Steps{"loadAudio", "enableMidiConnection 2", "attachSceneView", "showLaunchScreen"}));
+    const Steps started = {"loadAudio", "enableMidiConnection 2", "attachSceneView", "showLaunchScreen"};
+    ASSERT_GE(atOnce.size(), started.size());
+    EXPECT_EQ(Steps(atOnce.begin(), atOnce.begin() + long(started.size())), started);
     ASSERT_TRUE(waitFor([&] { return rig.controller.initialized() && !ViewController::initializing(); }));
+    EXPECT_NE(loadedOn, std::this_thread::get_id()) << "loadView loads the app later, not itself";
 
     const Steps expected = {"loadAudio",
                             "enableMidiConnection 2",

@@ -27,6 +27,7 @@
 #include "tests/Sonnery/Input/HostedUnitRig.h"
 #include "tests/View/Effects/EffectTestSupport.h"
 #include "tests/View/Effects/PresetPopups.h"
+#include "tests/support/SmallFileSystem.h"
 
 namespace tonaro {
 namespace {
@@ -129,6 +130,30 @@ TEST(EffectRackPresets, SavingCleansTheNameAndNumbersDuplicates) {
     ASSERT_TRUE(error) << "a name of full stops was not refused";
     EXPECT_EQ(error->text(), "The preset could not be saved. Please try again with another name.");
     EXPECT_EQ(error->icon(), "popup_icon_error");
+}
+
+TEST(EffectRackPresets, ASaveOnAFullDiskSaysSoAndTheNextOneWithRoomWrites) {
+    PresetRig rig;
+    const testing::SmallFileSystem disk(rig.folder / "User", 4);
+    if (!disk.mounted()) GTEST_SKIP() << disk.whyNot();
+    rig.write("User", "Kept");
+    rig.open();
+    rig.select("Kept");
+    ASSERT_TRUE(disk.fill());
+    rig.rack.addPresetBtnPressed();
+    rig.answer("Save Effect Preset", "New");
+    const std::shared_ptr<PopupView> error = rig.popupTitled("Error");
+    ASSERT_TRUE(error) << "the failed save said nothing";
+    EXPECT_EQ(error->text(), "The preset could not be saved: not enough free disk space. Free up space by deleting "
+                             "e.g. large media files (video, audio) from your device.");
+    EXPECT_EQ(rig.chorus->presetName(), "Kept");
+    rig.closeFrontPopup();
+
+    disk.empty();
+    rig.rack.addPresetBtnPressed();
+    rig.answer("Save Effect Preset", "New");
+    EXPECT_TRUE(fs::exists(rig.folder / "User" / "New.tqpreset"));
+    EXPECT_EQ(rig.chorus->presetName(), "New");
 }
 
 TEST(EffectRackPresets, OnlyUserPresetsAreRenamed) {

@@ -32,6 +32,8 @@
 #include "tests/Sonnery/Input/HostedUnitRig.h"
 #include "tests/View/Effects/PresetPopups.h"
 #include "tests/View/Instr/InstrTestSupport.h"
+#include "tests/support/OwnHome.h"
+#include "tests/support/SmallFileSystem.h"
 
 namespace tonaro {
 namespace {
@@ -196,6 +198,31 @@ TEST_F(InstrRackPresetsTest, AFailedSaveShowsItsErrorAndKeepsTheCurrentPreset) {
         EXPECT_EQ(rack.btnSavePreset()->state(), 0);
     }
     EXPECT_TRUE(refills.empty());
+}
+
+/** The rack in a home of its own, so that a file system mounted in it is seen by no other test. */
+class InstrRackPresetsInItsOwnHomeTest : private testing::OwnHome, public InstrRackPresetsTest {};
+
+TEST_F(InstrRackPresetsInItsOwnHomeTest, ASaveOnAFullDiskSaysSoKeepsTheCurrentPresetAndTheNextOneWithRoomWrites) {
+    const testing::SmallFileSystem disk(userFolder, 4);
+    if (!disk.mounted()) GTEST_SKIP() << disk.whyNot();
+    writePreset("Kept");
+    showUserFolder("Kept");
+    ASSERT_TRUE(disk.fill());
+    hideRack();
+    rack.addPresetBtnPressed();
+    test::answerPopup("Save Instrument Preset", "New");
+    EXPECT_EQ(errorShownAndConfirmed(), "The preset could not be saved: not enough free disk space. Free up space by "
+                                        "deleting e.g. large media files (video, audio) from your device.");
+    EXPECT_EQ(node->presetName(), "Kept");
+    EXPECT_EQ(filesInUserFolder(), Names{"Kept"});
+
+    disk.empty();
+    hideRack();
+    rack.addPresetBtnPressed();
+    test::answerPopup("Save Instrument Preset", "New");
+    EXPECT_EQ(node->presetName(), "New");
+    EXPECT_EQ(filesInUserFolder(), (Names{"Kept", "New"}));
 }
 
 TEST_F(InstrRackPresetsTest, RenamingMovesTheFileToAFreeNameAndEmptyNamesAreRefused) {

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "Model/Audio/Automator.h"
 #include "Model/File/FileManager.h"
@@ -9,6 +11,8 @@
 #include "Pixwell/Nodes/PWButton.h"
 #include "View/Popup/PopupController.h"
 #include "tests/View/Instr/SynthelleTestSupport.h"
+#include "tests/support/OwnHome.h"
+#include "tests/support/SmallFileSystem.h"
 
 namespace tonaro {
 namespace {
@@ -72,6 +76,30 @@ TEST_F(SynthellePresetsTest, AFailedOverwriteKeepsTheOldFileTheCurrentPresetAndC
     EXPECT_EQ(errors.size(), 1u) << "the failure is shown";
     EXPECT_TRUE(panel.savePresetToFile("Keep") == false);
     EXPECT_EQ(errors.size(), 2u);
+}
+
+/** The panel in a home of its own, so that a file system mounted in it is seen by no other test. */
+class SynthellePresetsInItsOwnHomeTest : private testing::OwnHome, public SynthellePresetsTest {};
+
+TEST_F(SynthellePresetsInItsOwnHomeTest, AnOverwriteOnAFullDiskSaysSoKeepsTheOldFileAndTheNextOneWithRoomWrites) {
+    const testing::SmallFileSystem disk(userDir(), 4);
+    if (!disk.mounted()) GTEST_SKIP() << disk.whyNot();
+    ASSERT_TRUE(panel.savePresetToFile("Keep"));
+    const fs::path kept = userDir() / "Keep.kmxpreset";
+    const std::string old = contentOf(kept);
+    ASSERT_TRUE(disk.fill());
+    synth().setParameter(66, 0.7);
+    EXPECT_FALSE(panel.savePresetToFile("Keep"));
+    EXPECT_EQ(errors, std::vector<std::string>{"The preset could not be saved: not enough free disk space. Free up "
+                                               "space by deleting e.g. large media files (video, audio) from your "
+                                               "device."});
+    EXPECT_EQ(contentOf(kept), old);
+
+    disk.empty();
+    EXPECT_TRUE(panel.savePresetToFile("Keep"));
+    Synthelle reread;
+    ASSERT_TRUE(reread.loadPresetFromFile(kept.string()));
+    EXPECT_DOUBLE_EQ(reread.getParameter(66), 0.7);
 }
 
 TEST_F(SynthellePresetsTest, CompareSwapsTheEditedAndTheLoadedSoundAndAnEditEndsIt) {

@@ -7,7 +7,9 @@
 #include "Pixwell/Nodes/PWLabel.h"
 #include "Pixwell/Nodes/PWNode.h"
 #include "Pixwell/Nodes/PWSlider.h"
+#include "Pixwell/Texturing/PWFont.h"
 #include "Pixwell/Texturing/PWTexture.h"
+#include "platform/TextFit.h"
 #include "tests/View/Instr/SynthelleTestSupport.h"
 
 namespace tonaro {
@@ -315,6 +317,32 @@ TEST_F(SynthelleViewTest, ACancelledTouchEndsABarDragAsALiftDoes) {
     fingers.release(t);
     EXPECT_EQ(panel.arpStepVelLengthTouchIndex(), -1);
     EXPECT_FALSE(panel.isTouched());
+}
+
+TEST_F(SynthelleViewTest, EveryLabelOfEveryPageShowsItsWholeText) {
+    // The knobs' titles and the switches' labels are wider than their controls: they take the
+    // room beside them, or a smaller size, and are not cut. The fonts come with the glyph texture
+    // of the scene's manager, as in the app.
+    GuiConstants& constants = GuiConstants::sharedInstance();
+    constants.loadConstantsForScreen(0, &pixwell.textureManager());
+    SynthelleView shown(pixwell);
+    shown.setFrame({{0, 0}, {1024, constants.getSize(295).height}});
+    std::vector<std::string> cut;
+    const auto check = [&](const PWLabel& label) {
+        const std::string text = label.getText();
+        if (text.empty() || !label.font()) return;
+        if (label.font()->fitString(text, label.size()).cut) cut.push_back(text);
+    };
+    for (int page = 0; page < SynthelleView::kPageCount; ++page) {
+        for (const auto& [param, knob] : shown.knobParams(page)) check(knob->titleLabel());
+        shown.groupPage(page)->forEachNode([&](PWNodeTemplate& node) {
+            if (const auto* label = dynamic_cast<const PWLabel*>(&node)) check(*label);
+        });
+    }
+    std::string list;
+    for (const std::string& text : cut) list += " [" + text + "]";
+    EXPECT_TRUE(cut.empty()) << "cut:" << list;
+    constants.loadConstantsForScreen(0); // the scene's textures go with the test
 }
 
 } // namespace

@@ -11,8 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "Model/Audio/Metronome.h"
 #include "Model/Audio/Sequencer.h"
 #include "Model/File/FileManager.h"
+#include "Model/Instr/InstrLibrary.h"
 #include "Model/Project/AudioRegion.h"
 #include "Model/Project/Clipboard.h"
 #include "Model/Project/MidiNote.h"
@@ -450,6 +452,49 @@ TEST(ToolBarView, WhileRecordingRedoIsOffAndAnUndoFirstEndsTheRecording) {
     EXPECT_FALSE(sequencer.recording());
     EXPECT_FALSE(sequencer.playing());
     rig.settle();
+}
+
+TEST(ToolBarView, AnUndoDuringTheCountInOrTheTakeEndsItAndTakesBackTheEditBefore) {
+    constexpr int32_t kTempoUndoType = 34;
+    struct Case {
+        const char* what;
+        bool countIn;
+    } cases[] = {{"in the count-in", true}, {"in the take", false}};
+    Metronome& metronome = InstrLibrary::sharedInstance().metronome();
+    const bool countInBefore = metronome.countInEnabled();
+    Sequencer& sequencer = Sequencer::sharedInstance();
+    Project& project = Project::sharedInstance();
+    ToolBarRig rig;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(project.loadDefaultTemplate());
+        song().setLength(64 * 192);
+        auto keys = SongTrackList(song()).addMidiTrackWithInstr(nullptr, false);
+        song().setTempo(100);
+        project.save();
+        song().setTempo(110);
+        project.saveWithUndoType(kTempoUndoType, 0); // A
+        song().setTempo(120);
+        project.saveWithUndoType(kTempoUndoType, 0); // B
+        ASSERT_TRUE(project.undo());                 // B waits to be redone
+        ASSERT_EQ(song().tempo(), 110);
+        metronome.setCountInEnabled(c.countIn);
+        song().getTrackNumber(keys->trackNumber())->setArmed(true);
+        sequencer.setRecording(true);
+        const int32_t from = song().cursor();
+        ASSERT_TRUE(test::waitFor([&] { return song().cursor() > from + (c.countIn ? 0 : 12); }))
+            << "the playhead stands";
+        ASSERT_EQ(sequencer.precounting(), c.countIn);
+
+        rig.bar->undoBtnTouched();
+        EXPECT_FALSE(sequencer.recording());
+        rig.settle();
+        EXPECT_EQ(song().tempo(), 100) << "the undo took back the take instead of A";
+        EXPECT_EQ(project.undoManager().getDescriptionForNextRedo(), "Tempo / signature changed");
+        ASSERT_TRUE(project.redo());
+        EXPECT_TRUE(project.undoManager().hasRedo()) << "the take dropped the redo step of B";
+    }
+    metronome.setCountInEnabled(countInBefore);
 }
 
 TEST(ToolBarView, AnUndoWhileAnotherRunsIsDropped) {

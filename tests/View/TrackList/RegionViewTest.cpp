@@ -128,6 +128,33 @@ TEST_F(RegionViews, HandlesMadeOnFirstUseStandWhereHandlesMadeAtOnceStand) {
     EXPECT_DOUBLE_EQ(view.handle(RegionViewTemplate::kHandleRight).position().x, 240 - h.x) << "by the last layout";
 }
 
+TEST_F(RegionViews, TheNameOfASelectedRegionLiesBesideItsTopHandles) {
+    // The layout's fonts with their glyph texture, as in the app.
+    GuiConstants::sharedInstance().loadConstantsForScreen(0, &rig.manager);
+    MidiRegionView shown{&rig.manager};
+    shown.setTrack(track);
+    shown.setRegion(region);
+    shown.setSize({192, 100});
+    region->setName("Grand Piano", false);
+    shown.updateFrame();
+    PWLabel& title = shown.titleLabel();
+    const double wholeLeft = title.position().x, wholeWidth = title.size().width;
+    region->setSelected(true);
+    shown.updateFrame();
+    const platform::CGRect beside = title.frame();
+    const platform::CGRect attack = shown.handle(RegionViewTemplate::kHandleAttack).frame();
+    const platform::CGRect gain = shown.handle(RegionViewTemplate::kHandleGain).frame();
+    ASSERT_GT(attack.size.width, 0) << "the handles have their pictures";
+    EXPECT_TRUE(title.visible());
+    EXPECT_GE(beside.origin.x, attack.origin.x + attack.size.width) << "right of the attack handle";
+    EXPECT_LE(beside.origin.x + beside.size.width, gain.origin.x) << "left of the gain handle";
+    region->setSelected(false);
+    shown.updateFrame();
+    EXPECT_EQ(title.position().x, wholeLeft) << "without handles the name starts at the region's start again";
+    EXPECT_EQ(title.size().width, wholeWidth);
+    GuiConstants::sharedInstance().loadConstantsForScreen(0); // the rig's textures go with the test
+}
+
 TEST_F(RegionViews, NotesOfOneKeyLieInTheMiddleOfAnOctave) {
     addNote(0, 48, 60);
     addNote(96, 48, 60);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 #include <vector>
 
 #include "Model/Project/Song.h"
@@ -170,6 +171,35 @@ TEST_F(SongRuler, DenseBarsKeepOnlyTheLabelledBars) {
     EXPECT_EQ(ruler.barLabel(0)->getText(), "1");
     EXPECT_EQ(ruler.barLabel(1)->getText(), "5");
     EXPECT_EQ(ruler.barLabel(2)->getText(), "9");
+}
+
+TEST_F(SongRuler, BarNumbersOfALongSongNeverRunTogetherAndKeepTheirBarsWhileScrolling) {
+    // 16 px per bar, one label per bar by the stride; two- and three-digit numbers (20 and 30 px)
+    // are wider than that.
+    song.setLength(400 * 192);
+    configure(768);
+    const auto shownBars = [&](float startBar) {
+        ruler.setStartTick(startBar * 192, (startBar + 48) * 192, false);
+        ruler.updateDrawables();
+        std::map<std::string, float> shown; // number: its left edge
+        float lastRight = -1e9f;
+        for (size_t i = 0; i < ruler.barLabelCount(); ++i) {
+            const std::shared_ptr<PWLabel> label = ruler.barLabel(i);
+            if (!label->visible()) continue;
+            const float x = float(label->position().x);
+            EXPECT_GE(x - lastRight, 0.5f * test::kGlyphWidth)
+                << "bar " << label->getText() << " runs into the number before it";
+            lastRight = x + label->textWidth();
+            shown[label->getText()] = x;
+        }
+        return shown;
+    };
+    EXPECT_GE(shownBars(0).size(), 20u);
+    const std::map<std::string, float> at100 = shownBars(100);
+    EXPECT_GE(at100.size(), 10u);
+    const std::map<std::string, float> at101 = shownBars(101);
+    for (const auto& [bar, x] : at101)
+        if (std::stoi(bar) < 148) EXPECT_EQ(at100.count(bar), 1u) << "bar " << bar << " shows only after a scroll";
 }
 
 TEST_F(SongRuler, DottedAndTripletSnapsScaleTheFinerDivisions) {

@@ -41,6 +41,7 @@
 #include "platform/Touch.h"
 #include "platform/View.h"
 #include "tests/Pixwell/Rendering/SceneTestSupport.h"
+#include "tests/support/QueuedWork.h"
 #include "tests/support/TempHome.h"
 
 namespace tonaro {
@@ -54,11 +55,14 @@ constexpr double kWidth = 1024, kHeight = 674;
 constexpr double kHeaderW = 200, kRowH = 64, kRulerH = 34, kBarH = 40;
 constexpr double kTop = kHeight - kRulerH;
 
-/** The arrange view on a 1024 x 674 frame over the shared song, saving into a log. */
+/** The arrange view on a 1024 x 674 frame over the shared song, emptied, saving into a log. */
 class TrackList : public ::testing::Test {
 protected:
     TrackList() {
         GuiConstants::sharedInstance().loadConstantsForScreen(0);
+        // What an earlier case queued has run before its tracks go.
+        EXPECT_TRUE(testing::deliverQueuedWork()) << "the queues still had work of earlier cases";
+        song().clear();
         song().setLength(64 * 192);
         view = std::make_unique<TrackListView>(pixwell);
         TrackListView::Actions actions;

@@ -208,7 +208,11 @@ TEST_F(SyncHoldersTest, CommitsAllocateAndFreeNothing) {
 
 TEST_F(SyncHoldersTest, APublishingAndACommittingThreadKeepEveryCountBalanced) {
     constexpr int kEdits = 3000;
+    // The edits start once the reader runs and go on until it has read often among them: a
+    // loaded machine may start the reader late or leave it waiting for a while.
+    constexpr long kPassesAmongEdits = 3000;
     std::atomic<bool> done{false};
+    std::atomic<long> passes{0};
     std::atomic<long> seen{0};
     std::atomic<int> made{0};
     std::atomic<bool> broken{false};
@@ -224,9 +228,13 @@ TEST_F(SyncHoldersTest, APublishingAndACommittingThreadKeepEveryCountBalanced) {
                     seen.fetch_add(1, std::memory_order_relaxed);
                 }
                 if (Child* current = pointer.inUse(); current != nullptr && current->value <= 0) broken = true;
+                passes.fetch_add(1, std::memory_order_relaxed);
             }
         });
-        for (int i = 1; i <= kEdits; ++i) {
+        while (passes.load() == 0) std::this_thread::yield();
+        const long passesBefore = passes.load();
+        const long seenBefore = seen.load();
+        for (int i = 1; i <= kEdits || passes.load() - passesBefore < kPassesAmongEdits; ++i) {
             auto* fresh = new Child(destroyed, i);
             made.fetch_add(1);
             if (array.count() >= 8) array.removeAt(i % array.count());
@@ -240,7 +248,7 @@ TEST_F(SyncHoldersTest, APublishingAndACommittingThreadKeepEveryCountBalanced) {
         }
         done = true;
         audio.join();
-        EXPECT_GT(seen.load(), 0);
+        EXPECT_GT(seen.load(), seenBefore) << "the reader read the edited array";
     }
     EXPECT_FALSE(broken);
     EXPECT_EQ(destroyed.load(), made.load());

@@ -203,8 +203,15 @@ TEST(ThreadFunctions, SleepsAndTheWallClockSecond) {
     sleep_milliseconds(15);
     EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(15));
     yield();
-    const int64_t before = time(nullptr);
+    // The system clock, as the wall clock reads it: time() reads a coarser one, which can still
+    // show the last second just after a new one began.
+    const auto systemSeconds = [] {
+        return int64_t(std::chrono::duration_cast<std::chrono::seconds>(
+                           std::chrono::system_clock::now().time_since_epoch())
+                           .count());
+    };
+    const int64_t before = systemSeconds();
     const int64_t second = now();
     EXPECT_GE(second, before);
-    EXPECT_LE(second, time(nullptr));
+    EXPECT_LE(second, systemSeconds());
 }

@@ -1,0 +1,140 @@
+// A MIDI keyboard played while an offline mixdown starts and renders, through the app's MIDI input
+// to the armed track that listens to it: the file is the one made without the notes, and the
+// keyboard plays the track again once the mixdown has ended.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Model/Audio/Mixdown.h"
+#include "Model/IO/MidiIO.h"
+#include "Model/Project/MidiEvent.h"
+#include "Model/Project/MidiNote.h"
+#include "Model/Project/MidiRegion.h"
+#include "Model/Project/MidiTrack.h"
+#include "Model/Project/TrackMediator.h"
+#include "Model/ViewModels/Keyboard.h"
+#include "Model/ViewModels/Settings.h"
+#include "Sonnery/Player/SNPlayer.h"
+#include "Sonnery/Sonnery.h"
+#include "tests/Model/Audio/AppMixdownTestSupport.h"
+#include "tests/Model/File/AudioFixtures.h"
+#include "tests/Model/Project/ModelTestSupport.h"
+
+namespace tonaro {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kProjectName = "Keyboard during mixdown.tqp";
+constexpr uint32_t kBar = 192;
+/** Long enough that the render still runs when the second keys arrive. */
+constexpr uint32_t kSongTicks = 32 * kBar;
+constexpr uint32_t kRate = 44100;
+constexpr uint32_t kInstr = 9501;
+constexpr uint32_t kAnyPort = MidiIO::kAnyPort;
+constexpr int kNoteTimeoutMs = 10000;
+
+std::vector<uint8_t> bytesOf(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::shared_ptr<MidiEvent> key(int32_t type, uint8_t note) {
+    auto event = std::make_shared<MidiEvent>();
+    event->setType(type);
+    event->setKey(note);
+    event->setValue(type == MidiEvent::kNoteOn ? 110 : 0);
+    event->setChannel(1);
+    return event;
+}
+
+class MixdownMidiInputTest : public testing::AppMixdownTest {
+protected:
+    MixdownMidiInputTest() : AppMixdownTest(kProjectName) {}
+    ~MixdownMidiInputTest() override { MidiIO::sharedInstance().setDelegate(nullptr); }
+
+    /** An armed sampler track with a sparse melody, listening to every MIDI input. */
+    void buildSong() {
+        const fs::path tone = home.path() / "Tone.wav";
+        testing::writeFixtureWav(tone, kRate, 1, kRate / 4);
+        track_ = addSamplerTrackPlaying(kInstr, tone);
+        ASSERT_TRUE(track_);
+        auto region = testing::makeRegion<MidiRegion>(0, kSongTicks);
+        for (uint32_t tick = 0; tick < kSongTicks; tick += kBar) {
+            auto note = std::make_shared<MidiNote>();
+            note->setPos(tick);
+            note->setLength(kBar / 8);
+            note->setKey(60);
+            note->setVelocity(80);
+            region->addNote(note);
+        }
+        track_->addRegion(region);
+        track_->setArmed(true);
+        song().setLength(kSongTicks);
+        song().setBitRate(24);
+        song().calculateEventsAndNotify(true);
+        Keyboard::sharedInstance().setTransposition(0); // the keys sound as played
+        TrackMediator::sharedInstance().activateMidiIO(); // as the app's start makes it the input's delegate
+    }
+
+    /** A key played through the MIDI input sounds on the track, and is released. */
+    static void expectTheKeyboardPlays(const char* when) {
+        SNPlayer& player = Sonnery::sharedInstance().player();
+        ASSERT_TRUE(testing::waitFor([&] { return player.getNumPlayingSources() == 0; }, kNoteTimeoutMs)) << when;
+        MidiIO::sharedInstance().midiIn(key(MidiEvent::kNoteOn, 72), kAnyPort);
+        EXPECT_TRUE(testing::waitFor([&] { return player.getNumPlayingSources() > 0; }, kNoteTimeoutMs)) << when;
+        MidiIO::sharedInstance().midiIn(key(MidiEvent::kNoteOff, 72), kAnyPort);
+        EXPECT_TRUE(testing::waitFor([&] { return player.getNumPlayingSources() == 0; }, kNoteTimeoutMs)) << when;
+    }
+
+    /** Two keys played through the MIDI input, each pressed and released. */
+    static void playTwoKeys() {
+        MidiIO& io = MidiIO::sharedInstance();
+        for (const uint8_t note : {72, 79}) {
+            io.midiIn(key(MidiEvent::kNoteOn, note), kAnyPort);
+            io.midiIn(key(MidiEvent::kNoteOff, note), kAnyPort);
+        }
+    }
+
+    std::shared_ptr<MidiTrack> track_;
+};
+
+TEST_F(MixdownMidiInputTest, KeysPlayedWhileAMixdownRendersStayOutOfItsFile) {
+    buildSong();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Settings::sharedInstance().midiInOnlyForArmedTracks());
+    expectTheKeyboardPlays("before the mixdown");
+    if (HasFailure()) return;
+    const std::vector<uint8_t> without = bytesOf(mixdownFile("Without.wav", false));
+    ASSERT_GT(without.size(), 1000u);
+
+    Mixdown& mixdown = Mixdown::sharedInstance();
+    std::atomic<bool> finished{false};
+    mixdown.setFinishBlock([&] { finished = true; });
+    const fs::path path = home.path() / "With keys.wav";
+    mixdown.setPath(path.string());
+    mixdown.setRangeEnabled(false);
+    mixdown.setTailEnabled(false);
+    ASSERT_EQ(mixdown.start(), Mixdown::StartOutcome::Started);
+    // At once, while the playback thread prepares the render, and again once it renders.
+    playTwoKeys();
+    ASSERT_TRUE(mixdown.running()) << "the render had ended before the keys";
+    ASSERT_TRUE(testing::waitFor([&] { return mixdown.renderedFrames() > 0 || !mixdown.running(); }, kMixdownTimeoutMs));
+    playTwoKeys();
+    ASSERT_TRUE(testing::waitFor([&] { return finished && !mixdown.running(); }, kMixdownTimeoutMs));
+    const std::vector<uint8_t> with = bytesOf(path);
+    EXPECT_EQ(with.size(), without.size());
+    EXPECT_TRUE(with == without) << "the keys are in the file";
+
+    expectTheKeyboardPlays("once the mixdown has ended");
+}
+
+} // namespace
+} // namespace tonaro
