@@ -43,6 +43,7 @@ set(TONARO_ALONE_SUITES
     RubberBandTimeStretch SNSoundEditTest Settings/SynthDelayTest
     SynthEffectSet/EffectSetProcessorAudit SynthellePresetMemoryTest SynthelleRepeatMixdownTest
     MixdownAfterSynthStateLoadTest MixdownFromRestTest BuiltInEffects/MixdownFromRestEffectTest
+    MixdownAfterStepsWhilePlayingTest
     ${TONARO_ORDER_BOUND_SUITES})
 
 # Adds one entry for the suites gathered in the variable `batch` (named `prefix` and the suites

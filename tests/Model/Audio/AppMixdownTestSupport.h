@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "Libraries/Synthelle/IAudioFxLib.h"
 #include "Model/Audio/AudioController.h"
 #include "Model/Audio/Mixdown.h"
 #include "Model/Audio/Sequencer.h"
@@ -55,6 +56,9 @@ protected:
             EXPECT_TRUE(waitFor([&] { return root.player().allVoicesFreedForTesting(); }, kMixdownTimeoutMs))
                 << root.player().getNumPlayingSources() << " voices left";
         });
+        // The synths those voices held were shut down on the synth's queue: that is ordered
+        // before what this thread does next with the synth engine's globals.
+        IAudioFxLib::sharedInstance().getUIQueue().sync([] {});
         project.waitForBackgroundSaves();
         FileManager::setSharedInstanceForTesting(nullptr);
     }
