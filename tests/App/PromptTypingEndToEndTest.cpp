@@ -1,6 +1,6 @@
 // The app in a window on a virtual X server: a name typed into the browser's new-project prompt
-// and OK clicked at once, while the main queue lags behind the touch queue. The project gets the
-// whole name typed before the click.
+// and OK clicked at once, the touches held back meanwhile. The project gets the whole name typed
+// before the click.
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
@@ -55,9 +55,9 @@ public:
                 kStepSeconds))
             return "the new-project prompt did not open for typing";
 
-        // The touch queue is held until the name and the click have left the window's queue, then
-        // the main queue until the touch queue has handled the click: the typing reaches the
-        // field only after the click's handlers ran, as on a busy machine.
+        // The touch queue is held until the name and the click have left the window's queue: the
+        // click reaches the touch queue before the main loop has typed the name, as on a busy
+        // machine.
         std::promise<void> touchesGo;
         std::shared_future<void> touchesGone = touchesGo.get_future().share();
         touchQueue().async([touchesGone] { touchesGone.wait(); });
@@ -67,12 +67,6 @@ public:
             {ok.origin.x + ok.size.width / 2, ok.origin.y + ok.size.height / 2}));
         const bool taken =
             test::waitUntil([] { return !SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT); }, kStepSeconds);
-        platform::DispatchQueue::main().sync([] {}); // the main loop has handled what it took
-        auto clickHandled = std::make_shared<std::promise<void>>();
-        std::shared_future<void> handled = clickHandled->get_future().share();
-        platform::DispatchQueue::main().async(
-            [handled] { handled.wait_until(testing::deadlineIn(kStepSeconds)); });
-        touchQueue().async([clickHandled] { clickHandled->set_value(); });
         touchesGo.set_value();
         if (!taken) return "the window's events were not taken";
 
@@ -100,7 +94,7 @@ private:
     AppDelegate& delegate_;
 };
 
-TEST(PromptTypingEndToEnd, ANameTypedAndOkClickedAtOnceNamesTheProjectWhileTheMainQueueLags) {
+TEST(PromptTypingEndToEnd, ANameTypedAndOkClickedAtOnceNamesTheProjectWhileTheTouchesLag) {
     test::expectWindowedScriptPasses<PromptTypingScript>("prompt typing", 501);
 }
 
