@@ -68,7 +68,7 @@ platform::DispatchQueue& AutomationEditorView::touchQueue() {
 }
 
 void AutomationEditorView::afterOnTouchQueue(double seconds, std::function<void()> task) {
-    touchQueue().after(platform::Seconds(seconds), whileAlive(std::move(task)));
+    ViewTemplate::afterOnTouchQueue(touchQueue(), seconds, std::move(task));
 }
 
 // Zones and coordinates
@@ -278,7 +278,7 @@ bool AutomationEditorView::touchEndedOnLeft(const PWTouch& touch, CGPoint p, CGP
     } else if (!touch.movedAmplyX()) {
         // Row taps change the edited pair: they run on the touch queue like every other touch step.
         std::shared_ptr<PWListRow> row = typeList_->getRowAtPoint(automationMinus(p, listZone.origin));
-        touchQueue().async(whileAlive([this, row = std::move(row)] { typeListRowTapped(row); }));
+        afterOnTouchQueue(0, [this, row = std::move(row)] { typeListRowTapped(row); });
     }
     return true;
 }
@@ -636,7 +636,7 @@ void AutomationEditorView::valueSliderTouched(const PWTouch& touch) {
 void AutomationEditorView::timelineSlideGestureDistance(float dx) {
     preventDeselectOnTouchEnded_ = true;
     // The slide scroll moves the ruler the touches read: it runs on the touch queue too.
-    touchQueue().async(whileAlive([this, dx] { ruler_->scrollGesturePx(dx, true); }));
+    afterOnTouchQueue(0, [this, dx] { ruler_->scrollGesturePx(dx, true); });
     if (followPlayhead() && services_.playing()) platform::post("disableFollowPlayhead");
 }
 

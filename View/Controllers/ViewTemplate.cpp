@@ -27,6 +27,18 @@ void ViewTemplate::afterOnMain(double seconds, std::function<void()> task) const
         main.async(whileAlive(std::move(task)));
 }
 
+void ViewTemplate::afterOnTouchQueue(platform::DispatchQueue& touchQueue, double seconds,
+                                     std::function<void()> task) const {
+    // Queued on the main thread from the touch queue, the task comes before the touches the queue
+    // hands over later. The queue does not wait for it: a view may go, and its own touch queue with
+    // it, while the main thread is busy. Its life is checked on the main thread, which ends it.
+    auto handOver = [onMain = whileAlive(std::move(task))] { platform::DispatchQueue::main().async(onMain); };
+    if (seconds > 0)
+        touchQueue.after(std::chrono::duration<double>(seconds), std::move(handOver));
+    else
+        touchQueue.async(std::move(handOver));
+}
+
 void ViewTemplate::endDeferredTasks() {
     std::lock_guard guard(alive_->lock);
     alive_->alive = false;

@@ -9,6 +9,10 @@
 #include "Pixwell/Nodes/PWNodeTemplate.h"
 #include "platform/Geometry.h"
 
+namespace platform {
+class DispatchQueue;
+}
+
 namespace tonaro {
 
 class Pixwell;
@@ -22,8 +26,8 @@ class PWTouch;
     there (NotificationCenter::observeOnMain: at once for a notice posted on the main thread,
     else through the main queue) and its deferred work runs on the main queue (afterOnMain).
     Touches come in on the touch queue, which hands each to the main thread and waits for it
-    (GuiController); the hold timers that keep their place among the touches fire on the
-    touch queue. A touch handler shows what it changed at once rather than through its
+    (GuiController); a hold timer fires on the touch queue, in its place among the touches, and
+    likewise hands its work to the main thread (afterOnTouchQueue). A touch handler shows what it changed at once rather than through its
     notices. The render thread draws the nodes, steps their animations and, while a panel
     slides, the layout that follows it (GuiController::preRender). */
 class ViewTemplate {
@@ -65,6 +69,10 @@ public:
     /** Runs `task` on the main queue after `seconds` (0: at the main loop's next turn), while the
         view lives: the deferred work of a view runs on the thread that owns it. */
     void afterOnMain(double seconds, std::function<void()> task) const;
+    /** Runs `task` on the main thread after `seconds`, in its place among the touches that
+        `touchQueue` hands to the main thread after it (a hold timer; 0: after the touches queued
+        now), while the view lives. */
+    void afterOnTouchQueue(platform::DispatchQueue& touchQueue, double seconds, std::function<void()> task) const;
 
 protected:
     /** Creates the root group at depth `z` of the scene-graph root. */

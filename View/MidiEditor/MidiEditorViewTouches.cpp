@@ -60,7 +60,7 @@ platform::DispatchQueue& MidiEditorView::touchQueue() {
 }
 
 void MidiEditorView::afterOnTouchQueue(double seconds, std::function<void()> task) {
-    touchQueue().after(platform::Seconds(seconds), whileAlive(std::move(task)));
+    ViewTemplate::afterOnTouchQueue(touchQueue(), seconds, std::move(task));
 }
 
 // Zones

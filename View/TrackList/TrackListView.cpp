@@ -768,7 +768,7 @@ void TrackListView::afterOnTouchQueue(double seconds, std::function<void()> task
         if (!ownTouchQueue_) ownTouchQueue_ = std::make_unique<platform::DispatchQueue>(kHoldQueueName);
         touchQueue_ = ownTouchQueue_.get();
     }
-    touchQueue_->after(std::chrono::duration<double>(seconds), whileAlive(std::move(task)));
+    ViewTemplate::afterOnTouchQueue(*touchQueue_, seconds, std::move(task));
 }
 
 void TrackListView::updatePlayhead() {

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -44,6 +45,32 @@ inline bool deliverQueuedWork(double seconds = 10) {
     auto passed = std::make_shared<std::atomic<bool>>(false);
     platform::DispatchQueue::global().after(platform::CoalescedTask::kDisplayFrame, [passed] { *passed = true; });
     return settleQueues([&] { return passed->load(); }, deadline);
+}
+
+/** Test thread. Lets `seconds` pass, as a finger held still: on the main thread the main loop is
+    served meanwhile, so work a hold timer hands to it runs when it is due. */
+inline void holdFor(std::chrono::duration<double> seconds) {
+    if (platform::isMainThread())
+        platform::MainLoop::runUntil([] { return false; }, seconds);
+    else
+        std::this_thread::sleep_for(seconds);
+}
+
+/** Test thread. Runs `task` as the app routes a touch: in its place on `queue`, which hands it to
+    the main thread and waits for it. The main loop is served meanwhile when the caller is the main
+    thread. */
+inline void routeOnMain(platform::DispatchQueue& queue, const std::function<void()>& task) {
+    std::atomic<bool> ran{false};
+    queue.async([&] {
+        platform::runOnMainWithoutDeadlocking(task);
+        ran = true;
+    });
+    if (!platform::isMainThread()) {
+        queue.sync([] {});
+        return;
+    }
+    while (!platform::MainLoop::runUntil([&] { return ran.load(); }, platform::Seconds(1))) {
+    }
 }
 
 } // namespace tonaro::testing

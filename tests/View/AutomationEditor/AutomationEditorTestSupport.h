@@ -17,6 +17,7 @@
 #include "View/AutomationEditor/AutomationEditorView.h"
 #include "platform/Dispatch.h"
 #include "tests/View/MenuBars/MenuBarTestSupport.h"
+#include "tests/support/QueuedWork.h"
 
 namespace tonaro {
 namespace {
@@ -59,7 +60,7 @@ struct AutomationRig : test::BarScene {
         editor = std::make_unique<AutomationEditorView>(pixwell, services);
     }
     ~AutomationRig() {
-        editor->touchQueue().sync([] {});
+        testing::routeOnMain(editor->touchQueue(), [] {});
         Project::sharedInstance().waitForBackgroundSaves();
         stopAutomationAnimations(*editor->rootGroup());
         editor->rootGroup()->setVisible(false);
@@ -73,7 +74,7 @@ struct AutomationRig : test::BarScene {
     }
     /** Opened in place at the bottom of the screen, its slide finished. */
     void open() {
-        platform::waitUntilGlobalQueuesIdleForTesting(); // the setup's notices arrive while it is hidden
+        EXPECT_TRUE(testing::deliverQueuedWork()); // the setup's notices arrive while it is hidden
         editor->setVisible(true);
         settle();
     }
@@ -89,7 +90,7 @@ struct AutomationRig : test::BarScene {
         Project::sharedInstance().waitForBackgroundSaves();
         return Project::sharedInstance().undoManager().cursor();
     }
-    void onQueue(const std::function<void()>& task) { editor->touchQueue().sync(task); }
+    void onQueue(const std::function<void()>& task) { testing::routeOnMain(editor->touchQueue(), task); }
 
     std::atomic<bool> playing{false};
     test::PostedLog posted{{"closeBottomView", "automationEditorSelectionChanged", "automationChanged",

@@ -15,6 +15,7 @@
 #include "View/TrackList/SelectionRectNode.h"
 #include "View/TrackList/SongRulerNode.h"
 #include "tests/View/AutomationEditor/AutomationEditorTestSupport.h"
+#include "tests/support/QueuedWork.h"
 
 namespace tonaro {
 namespace {
@@ -140,7 +141,7 @@ TEST(AutomationEditorTouches, TapsToggleAPointAndEmptyTapsDeselect) {
     rig.tap(rig.at(96, 1.0f));
     EXPECT_EQ(store().getSelectionCountForType(1, 100), 1u);
     EXPECT_EQ(store().getFirstSelectedPosForType(1, 100), 96u);
-    std::this_thread::sleep_for(std::chrono::milliseconds(600)); // no double tap
+    testing::holdFor(std::chrono::milliseconds(600)); // no double tap
     rig.tap(rig.at(300, 3.5f));
     EXPECT_EQ(store().getSelectionCountForType(1, 100), 0u);
 }
@@ -153,7 +154,7 @@ TEST(AutomationEditorTouches, ADoubleTapSelectsEveryPoint) {
         rig.tap(rig.at(300, 3.5f));
         rig.tap(rig.at(300, 3.5f));
         selectedAll = store().getSelectionCountForType(1, 100) == 3;
-        std::this_thread::sleep_for(std::chrono::milliseconds(600));
+        testing::holdFor(std::chrono::milliseconds(600));
     }
     EXPECT_TRUE(selectedAll);
 }
@@ -247,7 +248,7 @@ TEST(AutomationEditorTouches, EraseShowsItsRowAndSwitchesSelectModeOnLaterOnTheT
         // Queued behind the delayed reset: the reset has run once this has.
         rig.editor->touchQueue().after(platform::Seconds(0.3), [&] { ranOnTouchQueue = rig.editor->selectMode(); });
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    testing::holdFor(std::chrono::milliseconds(400));
     rig.onQueue([] {});
     EXPECT_TRUE(ranOnTouchQueue.load()) << "select mode is back on, set from the touch queue";
     EXPECT_FALSE(rig.editor->actionList()->getRowAtIndex(AutomationEditorView::kErase)->selected());

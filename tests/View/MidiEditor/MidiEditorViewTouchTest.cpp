@@ -75,7 +75,7 @@ struct TouchRig : EditorRig {
         std::shared_ptr<PWTouch> touch;
     };
 
-    void onQueue(const std::function<void()>& task) { editor->touchQueue().sync(task); }
+    void onQueue(const std::function<void()>& task) { testing::routeOnMain(editor->touchQueue(), task); }
     void tap(CGPoint at) { Finger(*this, at).lift(); }
     void drag(CGPoint from, CGPoint to, int steps = 4) {
         Finger f(*this, from);
@@ -341,7 +341,7 @@ TEST(MidiEditorTouches, TapsSelectToggleAndDeleteNotes) {
     EXPECT_TRUE(a.selected() && b.selected()) << "added to the selection";
     rig.tap(rig.notePoint(b.pos() + 4, b.key() + 0.5));
     EXPECT_FALSE(b.selected()) << "a second tap deselects";
-    std::this_thread::sleep_for(milliseconds(600));
+    testing::holdFor(milliseconds(600));
     rig.tap(rig.notePoint(300, 70.5));
     EXPECT_FALSE(rig.shown->areNotesSelected()) << "a tap on empty space deselects";
     rig.tap(rig.notePoint(300, 70.5));
@@ -425,10 +425,10 @@ TEST(MidiEditorTouches, ARestingFingerOpensTheBandWhichAddsToTheSelection) {
     rig.editor->setViewLocked(true);
     rig.noteAt(2).setSelected(true);
     TouchRig::Finger f(rig, rig.notePoint(10, 60.5));
-    std::this_thread::sleep_for(milliseconds(200));
+    testing::holdFor(milliseconds(200));
     rig.onQueue([&] { EXPECT_TRUE(rig.editor->selectionIndicator()->visible()) << "after 0.1 s"; });
     rig.onQueue([&] { EXPECT_FALSE(rig.editor->selectionBox()->visible()); });
-    std::this_thread::sleep_for(milliseconds(300));
+    testing::holdFor(milliseconds(300));
     rig.onQueue([&] { EXPECT_TRUE(rig.editor->selectionBox()->visible()) << "after 0.35 s"; });
     f.moveTo(rig.notePoint(60, 64.5));
     f.lift();
@@ -443,12 +443,12 @@ TEST(MidiEditorTouches, AnAmpleMoveBeforeTheBandOpensScrollsInstead) {
     TouchRig rig;
     rig.shown->selectAllNotes(true);
     TouchRig::Finger f(rig, rig.notePoint(200, 70.5));
-    std::this_thread::sleep_for(milliseconds(200));
+    testing::holdFor(milliseconds(200));
     const float start = rig.editor->ruler()->startTick();
     f.moveTo(rig.notePoint(150, 70.5));
     f.moveTo(rig.notePoint(100, 70.5));
     rig.onQueue([&] { EXPECT_FALSE(rig.editor->selectionIndicator()->visible()); });
-    std::this_thread::sleep_for(milliseconds(300));
+    testing::holdFor(milliseconds(300));
     rig.onQueue([&] { EXPECT_FALSE(rig.editor->selectionBox()->visible()) << "no band"; });
     f.lift();
     TouchRig::settle();
@@ -464,7 +464,7 @@ TEST(MidiEditorTouches, ABandStopsAtTheRegionsEndAndAnEmptyOneDeselects) {
     rig.editor->setViewLocked(true);
     const auto band = [&](double toTick, double toKey) {
         TouchRig::Finger f(rig, rig.notePoint(10, 60.5));
-        std::this_thread::sleep_for(milliseconds(500));
+        testing::holdFor(milliseconds(500));
         f.moveTo(rig.notePoint(toTick, toKey));
         f.lift();
     };
@@ -482,12 +482,12 @@ TEST(MidiEditorTouches, TheDelayedStepsOfAnEarlierBandDoNothing) {
         rig.editor->selectionRectTouchBegan(first);
         rig.editor->abortSelectionIndicator();
     });
-    std::this_thread::sleep_for(milliseconds(60));
+    testing::holdFor(milliseconds(60));
     rig.onQueue([&] { rig.editor->selectionRectTouchBegan(second); });
     // Between the first request's step (0.1 s) and the second's (0.16 s).
-    std::this_thread::sleep_for(milliseconds(70));
+    testing::holdFor(milliseconds(70));
     rig.onQueue([&] { EXPECT_FALSE(rig.editor->selectionIndicator()->visible()) << "the stale step"; });
-    std::this_thread::sleep_for(milliseconds(100));
+    testing::holdFor(milliseconds(100));
     rig.onQueue([&] {
         EXPECT_TRUE(rig.editor->selectionIndicator()->visible());
         EXPECT_EQ(rig.editor->selectionIndicator()->position(), second);
@@ -502,10 +502,10 @@ TEST(MidiEditorTouches, TheDelayedStepsRunOnTheTouchQueue) {
         EXPECT_FLOAT_EQ(rig.editor->snapValue(0.99f), 1.0f);
     });
     rig.editor->touchQueue().async([] { std::this_thread::sleep_for(milliseconds(1000)); });
-    std::this_thread::sleep_for(milliseconds(850));
+    testing::holdFor(milliseconds(850));
     EXPECT_FALSE(rig.editor->selectionIndicator()->visible());
     EXPECT_TRUE(rig.editor->touchState().snapTimerActive);
-    std::this_thread::sleep_for(milliseconds(400));
+    testing::holdFor(milliseconds(400));
     rig.onQueue([&] {
         EXPECT_TRUE(rig.editor->selectionIndicator()->visible()) << "once the queue is free";
         EXPECT_FALSE(rig.editor->touchState().snapTimerActive);
@@ -529,7 +529,7 @@ TEST(MidiEditorTouches, LaneValuesSnapToTheirMagnets) {
         rig.onQueue([&] { EXPECT_FLOAT_EQ(rig.editor->snapValue(c.value), c.snapped) << c.value; });
     }
     rig.onQueue([&] { EXPECT_TRUE(rig.editor->touchState().snapTimerActive) << "held after a snap"; });
-    std::this_thread::sleep_for(milliseconds(800));
+    testing::holdFor(milliseconds(800));
     rig.onQueue([&] { EXPECT_FALSE(rig.editor->touchState().snapTimerActive) << "released after 0.7 s"; });
 }
 
@@ -551,7 +551,7 @@ TEST(MidiEditorTouches, PaintingVelocitiesSnapsWhenFastAndRefusesAboveTheLane) {
     f.moveTo(at(b.pos() + 1, 125.3)); // slow, but the hold still snaps
     EXPECT_EQ(b.velocity(), 127);
     f.lift();
-    std::this_thread::sleep_for(milliseconds(800));
+    testing::holdFor(milliseconds(800));
     TouchRig::Finger slow(rig, at(0, 50));
     slow.moveTo(at(a.pos() - 1, 90));
     slow.moveTo(at(a.pos() + 1, 90.2));
@@ -652,7 +652,7 @@ TEST(MidiEditorTouches, AControllerBandSelectsItsEventsAndAnEmptyOneDeselectsThe
     for (const auto& e : {low, high, other}) rig.shown->addEvent(e);
     const auto band = [&](double fromTick, double fromValue, double toTick, double toValue) {
         TouchRig::Finger f(rig, rig.lanePoint(fromTick, fromValue));
-        std::this_thread::sleep_for(milliseconds(500));
+        testing::holdFor(milliseconds(500));
         f.moveTo(rig.lanePoint(toTick, toValue));
         f.lift();
     };

@@ -110,10 +110,10 @@ protected:
         view->setTouchQueue(&touchQueue);
     }
 
-    /** Delivers on the touch queue, as the app does. */
-    void began(const PWTouch& touch) { touchQueue.sync([&] { view->touchBegan(touch); }); }
-    void moved(const PWTouch& touch) { touchQueue.sync([&] { view->touchMoved(touch); }); }
-    void ended(const PWTouch& touch) { touchQueue.sync([&] { view->touchEnded(touch); }); }
+    /** Routed as the app routes touches: in order on the touch queue, run on the main thread. */
+    void began(const PWTouch& touch) { testing::routeOnMain(touchQueue, [&] { view->touchBegan(touch); }); }
+    void moved(const PWTouch& touch) { testing::routeOnMain(touchQueue, [&] { view->touchMoved(touch); }); }
+    void ended(const PWTouch& touch) { testing::routeOnMain(touchQueue, [&] { view->touchEnded(touch); }); }
 
     platform::Touch platformTouch(uint64_t id, double x, double y) {
         platform::Touch t;
@@ -901,7 +901,7 @@ TEST_F(TrackListTouches, HoldingAHeaderMovesTheTrackToTheRowsTheFingerPassesInOn
     platform::Touch t = platformTouch(++lastId, 100, kTop - kRowH * 0.5);
     auto touch = pixwell.touchHandler().createTouchForUITouch(t);
     began(*touch);
-    ASSERT_TRUE(waitFor([&] { touchQueue.sync([] {}); return view->trackMoveGesture().active(); }));
+    ASSERT_TRUE(waitFor([&] { testing::routeOnMain(touchQueue, [] {}); return view->trackMoveGesture().active(); }));
     EXPECT_EQ(song().selectedTrack(), first);
     for (int row = 2; row <= 3; ++row) {
         t.previousLocation = t.location;
