@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Model/Project/Project.h"
 #include "Pixwell/Rendering/PWThread.h"
 #include "Pixwell/Rendering/Pixwell.h"
 #include "Pixwell/Touch/PWTouch.h"
@@ -54,6 +55,8 @@ struct BarScene {
         view.setContentScaleFactor(2.0f);
         GuiConstants::sharedInstance().loadConstantsForScreen(0);
     }
+    /** A save that the bars' steps started ends before the home it writes to goes. */
+    ~BarScene() { Project::sharedInstance().waitForBackgroundSaves(); }
 
     /** A touch at a scene point. */
     PWTouch touch(uint64_t id, platform::CGPoint scenePos,
