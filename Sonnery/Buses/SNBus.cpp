@@ -275,11 +275,16 @@ void SNBus::removeEffectAtIndexLocked(uint16_t index) {
 }
 
 void SNBus::removeAllEffects() {
-    std::vector<std::shared_ptr<SNEffectTemplate>> released;
+    const std::vector<std::shared_ptr<SNEffectTemplate>> released = takeAllEffects();
+}
+
+std::vector<std::shared_ptr<SNEffectTemplate>> SNBus::takeAllEffects() {
+    std::vector<std::shared_ptr<SNEffectTemplate>> taken;
     SemaphoreGuard chain(effectsLock_);
     SemaphoreGuard render(effectRenderLock_);
-    released.swap(effects_);
+    taken.swap(effects_);
     countPrePostFaderEffectsLocked();
+    return taken;
 }
 
 void SNBus::countPrePostFaderEffects() {

@@ -117,6 +117,8 @@ public:
     void removeEffect(const SNEffectTemplate* effect);
     void removeEffectAtIndex(uint16_t index);
     void removeAllEffects();
+    /** Removes every effect and hands them to the caller, to be let go of outside the caller's locks. */
+    [[nodiscard]] std::vector<std::shared_ptr<SNEffectTemplate>> takeAllEffects();
     void countPrePostFaderEffects();
     /** Sorts the chain with a comparison answering -1, 0 or 1 (stable). */
     void sortEffects(const std::function<int(const SNEffectTemplate&, const SNEffectTemplate&)>& compare);

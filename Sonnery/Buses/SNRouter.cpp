@@ -188,12 +188,15 @@ void SNRouter::removeBuses(const std::vector<const SNBus*>& buses) {
 }
 
 void SNRouter::removeAllBuses() {
+    // Freed after the locks: a hosted insert's teardown may wait for a thread that reads the buses.
     std::vector<std::shared_ptr<SNBus>> released;
+    std::vector<std::shared_ptr<SNEffectTemplate>> effects;
     SemaphoreGuard list(busesLock_);
     SemaphoreGuard render(busesRenderLock_);
     for (auto& bus : buses_) {
         bus->removeAllOutputs();
-        bus->removeAllEffects();
+        for (auto& effect : bus->takeAllEffects())
+            effects.push_back(std::move(effect));
     }
     released.swap(buses_);
 }

@@ -227,6 +227,7 @@ private:
     void eraseAction();
     void resetAllAction();
     void reduceAction();
+    /** A hold timer on the view's touch queue (ViewTemplate::afterOnTouchQueue). */
     void afterOnTouchQueue(double seconds, std::function<void()> task);
 
     const GuiConstants& gc_;

@@ -370,6 +370,7 @@ private:
     /** The ruler's tick at a panel x, at least 0. */
     float tickAtPanelX(double x) const;
     platform::CGPoint rulerOrigin() const;
+    /** A hold timer on the view's touch queue (ViewTemplate::afterOnTouchQueue). */
     void afterOnTouchQueue(double seconds, std::function<void()> task);
     // Notes
     uint32_t snapDown(int64_t tick) const;

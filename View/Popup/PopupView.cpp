@@ -239,28 +239,26 @@ void PopupView::setIcon(std::string name) {
         iconName_ = name;
     }
     setNodeTexture(icon_, name);
-    if (name.empty()) {
-        icon_->setVisible(false);
-        return;
-    }
-    icon_->setVisible(true);
-    autoLayout();
+    onMainThread([this, shown = !name.empty()] {
+        icon_->setVisible(shown);
+        if (shown) autoLayout();
+    });
 }
 
 void PopupView::setTextColor(const PWColor& color) {
-    textLabel_->setColor(color);
+    onMainThread([this, color] { textLabel_->setColor(color); });
 }
 
 // Buttons
 
 void PopupView::setHasOkBtn(bool has) {
     if (hasOkBtn_.exchange(has) == has) return;
-    autoLayout();
+    onMainThread([this] { autoLayout(); });
 }
 
 void PopupView::setHasCancelBtn(bool has) {
     if (hasCancelBtn_.exchange(has) == has) return;
-    autoLayout();
+    onMainThread([this] { autoLayout(); });
 }
 
 std::string PopupView::okButtonText() const {

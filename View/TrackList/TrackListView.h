@@ -283,7 +283,7 @@ private:
     /** Answers whether the touch took a locator. */
     bool markerTouchBegan(const PWTouch& touch, platform::CGPoint p);
     uint32_t snapLocator(int64_t tick) const;
-    /** Runs the task on the touch queue after `seconds`, while the view lives. */
+    /** A hold timer on the view's touch queue (ViewTemplate::afterOnTouchQueue). */
     void afterOnTouchQueue(double seconds, std::function<void()> task);
     platform::CGRect timelineArea() const;
     /** The ruler's tick under x in view coordinates. */

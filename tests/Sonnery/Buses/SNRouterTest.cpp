@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <future>
 #include <limits>
 #include <optional>
 #include <thread>
@@ -16,6 +17,7 @@
 #include "platform/Dispatch.h"
 #include "platform/NotificationCenter.h"
 #include "tests/Sonnery/SonneryDoubles.h"
+#include "tests/support/LoadScale.h"
 
 namespace tonaro {
 namespace {
@@ -313,6 +315,41 @@ TEST(SNRouter, RemoveBusesDropsSeveralAndTheSendsToThemInOnePass) {
     fill(*track, std::vector<float>(kFrames, 0.5f), std::vector<float>(kFrames, 0.25f));
     router.render(kFrames);
     EXPECT_EQ(outputChannel(router, 0), std::vector<float>(kFrames, 0.5f)); // through `kept` alone
+}
+
+/** An insert whose teardown waits for another thread that reads the router's buses, as a hosted
+    unit's waits for the main thread, whose views read them. */
+class TeardownWaitingEffect : public SNEffectTemplate {
+public:
+    explicit TeardownWaitingEffect(SNRouter& router) : router_(router) {}
+    ~TeardownWaitingEffect() override {
+        // The reader is left to end on its own if the buses stay locked.
+        auto count = std::make_shared<std::promise<uint16_t>>();
+        std::future<uint16_t> read = count->get_future();
+        std::thread([&router = router_, count] { count->set_value(router.busCount()); }).detach();
+        if (read.wait_for(testing::scaledSeconds(5)) == std::future_status::ready)
+            readWhileTornDown = std::optional<uint16_t>(read.get());
+        else
+            readWhileTornDown = std::optional<uint16_t>();
+    }
+    static inline std::optional<std::optional<uint16_t>> readWhileTornDown; // empty: no teardown yet
+
+private:
+    SNRouter& router_;
+};
+
+TEST(SNRouter, RemovingAllBusesLetsTheirInsertsGoOutsideItsLocks) {
+    SNRouter router;
+    auto bus = busWithOrder(0);
+    bus->addEffect(std::make_shared<TeardownWaitingEffect>(router));
+    router.addBus(bus);
+    bus.reset();
+    TeardownWaitingEffect::readWhileTornDown.reset();
+    router.removeAllBuses();
+    ASSERT_TRUE(TeardownWaitingEffect::readWhileTornDown.has_value()) << "the insert was not let go of";
+    ASSERT_TRUE(TeardownWaitingEffect::readWhileTornDown->has_value())
+        << "the other thread could not read the buses while the insert went";
+    EXPECT_EQ(**TeardownWaitingEffect::readWhileTornDown, 0);
 }
 
 /** Records the tempo and beat it is given. */

@@ -238,19 +238,17 @@ TEST(AutomationEditorTouches, ActionsSaveTheirUndoTypesAndEmptyOnesSaveNothing) 
     }
 }
 
-TEST(AutomationEditorTouches, EraseShowsItsRowAndSwitchesSelectModeOnLaterOnTheTouchQueue) {
+TEST(AutomationEditorTouches, EraseShowsItsRowAndSwitchesSelectModeOnLater) {
     LaneRig rig;
     setPoints(1, 100, lanePoints({{96, 1.0f}, {192, 1.0f}, {288, 1.0f}}, true));
-    std::atomic<bool> ranOnTouchQueue{false};
     rig.onQueue([&] {
         rig.editor->actionListTouched(AutomationEditorView::kErase, 3);
         EXPECT_FALSE(rig.editor->selectMode());
-        // Queued behind the delayed reset: the reset has run once this has.
-        rig.editor->touchQueue().after(platform::Seconds(0.3), [&] { ranOnTouchQueue = rig.editor->selectMode(); });
+        EXPECT_TRUE(rig.editor->actionList()->getRowAtIndex(AutomationEditorView::kErase)->selected());
     });
-    testing::holdFor(std::chrono::milliseconds(400));
-    rig.onQueue([] {});
-    EXPECT_TRUE(ranOnTouchQueue.load()) << "select mode is back on, set from the touch queue";
+    // The reset comes from the touch queue's timer, on the main thread.
+    EXPECT_TRUE(platform::MainLoop::runUntil([&] { return rig.editor->selectMode(); }, testing::scaledSeconds(10)))
+        << "select mode is back on";
     EXPECT_FALSE(rig.editor->actionList()->getRowAtIndex(AutomationEditorView::kErase)->selected());
 }
 

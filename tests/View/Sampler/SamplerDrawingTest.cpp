@@ -49,8 +49,8 @@ TEST_F(SamplerDrawing, FiveRangesOneSelectedAndAGhost) {
 class SampleEditorDrawing : public test::SampleEditorFixture {};
 
 TEST_F(SampleEditorDrawing, ADrumLoopWithASelectionAndALoop) {
+    // The nodes change while no frame reads them: before the drawing starts and while it pauses.
     ASSERT_TRUE(rig.attachLayer());
-    rig.root.setRunning(true);
     keyboard.rootGroup()->setVisible(false);
     const auto s = sampleOf("Drum Loop", 2);
     const auto sound = s->sound();
@@ -60,12 +60,15 @@ TEST_F(SampleEditorDrawing, ADrumLoopWithASelectionAndALoop) {
     sound->setSustainOutTrigger(66150);
     sound->setSustainFadeDuration(0.1f);
     editor->setSample(s);
+    rig.root.setRunning(true);
     ASSERT_TRUE(test::waitForWaveformLines(rig, {editor->waveform()})) << "the drum loop's columns were not drawn";
+    rig.root.setRunning(false);
     editor->rulerHandleRightMovedToX(editor->waveform()->getPxFromSec(1.0f));
     editor->rulerHandleLeftMovedToX(editor->waveform()->getPxFromSec(0.25f));
     ASSERT_NEAR(editor->selectionStartSec(), 0.25f, 0.01f);
     ASSERT_NEAR(editor->selectionEndSec(), 1.0f, 0.01f);
     ASSERT_TRUE(editor->loopOverlay().visible());
+    rig.root.setRunning(true);
     ASSERT_TRUE(test::waitForWaveformLines(rig, {editor->waveform()})) << "the drum loop's columns were not drawn";
     EXPECT_TRUE(test::matchesGolden(bottomRows(rig.readFrame(), int(kEditorH)), "sampler_editor_loop.png", 8));
 }
