@@ -37,22 +37,26 @@ class InspectorDrawing : public test::InspectorFixture {
 protected:
     ~InspectorDrawing() override { AudioController::sharedInstance().removeAllSendBuses(); }
 
-    /** Opens `section` of the slid-out view, its unfolding finished, and reads the panel. */
+    /** Opens `section` of the slid-out view, its unfolding finished, and reads the panel. The
+        nodes change while no frame is drawn. */
     platform::Image panelWithOpen(InspectorView& view, InspectorSectionTemplate& section) {
         section.setExtended(true);
         for (InspectorSectionTemplate* each : view.touchableSections())
             each->groupContent()->finishAnimations(); // the others folded at once too
         view.layoutSections();
         view.groupSections()->finishAnimations();
+        settle();
         EXPECT_TRUE(rig.waitTicks(3));
-        return lowerLeft(rig.readFrame(), int(kPanelWidth), int(kPanelHeight));
+        platform::Image panel = lowerLeft(rig.readFrame(), int(kPanelWidth), int(kPanelHeight));
+        pauseDrawing();
+        return panel;
     }
 };
 
 // One section opens at a time (opening one closes the others), so the MIDI track's inspector
 // is drawn twice: with its inserts open and with its sends open. The rig draws no text.
 TEST_F(InspectorDrawing, AMidiTracksInspectorWithItsInsertsAndThenItsSendsOpen) {
-    settle();
+    settleWithoutDrawing();
     const auto track = addMidiTrack();
     track->setName(std::string("Keys"));
     track->bus()->addEffect(EffectMediator::getDefaultEffectOfType<SNDravikChorus>());

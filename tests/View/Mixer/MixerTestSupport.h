@@ -140,6 +140,10 @@ protected:
         nodes, which a frame would read meanwhile. */
     void settleWithoutDrawing() {
         settle();
+        pauseDrawing();
+    }
+    /** No more frames until the next settle(). */
+    void pauseDrawing() {
         rig.root.setRunning(false);
         rendering = false;
     }
