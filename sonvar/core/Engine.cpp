@@ -77,15 +77,21 @@ Engine::~Engine() {
 }
 
 void Engine::onIdle() {
-    attachedProfiles_.collect();
+    // Read before collecting: what an audio thread retires from here on is seen at the next call.
+    const uint64_t retired = LockFree::RetiredVersions::total();
+    const bool collects = retired != retiredSeen_;
+    retiredSeen_ = retired;
+    if (collects) attachedProfiles_.collect();
     eventNodePool().refill();
     pointPool().refill();
     queuePool().refill();
-    incoming_.collect();
-    plugTable_.collect();
+    if (collects) {
+        incoming_.collect();
+        plugTable_.collect();
+    }
     deliverOutgoing();
-    root_.collect();
-    if (ModuleProcessor* root = root_.pending()) root->collectGarbage(0);
+    if (collects) root_.collect();
+    if (ModuleProcessor* root = root_.pending()) root->collectGarbage(collects ? 0 : ModuleProcessor::kNoneRetired);
     pendingChanges_.releaseGivenBack();
 }
 

@@ -357,8 +357,10 @@ void SlotProcessor::collectGarbage(int32_t mode) {
     ModuleProcessor::collectGarbage(mode);
     collectContainerGarbage(mode);
     pruneReleasing();
-    program_.collect();
-    releasing_.collect();
+    if (collectsRetired(mode)) {
+        program_.collect();
+        releasing_.collect();
+    }
     if (ModuleProcessor* program = program_.pending()) program->collectGarbage(mode);
     if (const ReleasingPrograms* list = releasing_.pending())
         for (ProgramProcessor* program : list->programs) program->collectGarbage(mode);
