@@ -382,6 +382,7 @@ void Engine::deliverOutgoing() {
 int32_t Engine::deliverRing(ParameterRing& ring) {
     // Later reports of one parameter fold into the first one not yet delivered: last value and
     // assignment, feedback flags joined. What the budget leaves waits for the next call.
+    if (delivery_.empty() && ring.isEmpty()) return 0;
     const uint64_t deadline = platform::hostTime() + kDeliveryBudgetNanoseconds;
     ParameterRecord record;
     while (platform::hostTime() < deadline && ring.pop(record)) {

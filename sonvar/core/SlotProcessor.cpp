@@ -107,6 +107,7 @@ void SlotProcessor::moveToReleasing(ProgramProcessor* program) {
 }
 
 void SlotProcessor::pruneReleasing() {
+    if (releasing_.pending() == nullptr) return; // a list published later is pruned next time
     std::lock_guard<Brimvale::Base::Thread::FLock> locked(lock_);
     const ReleasingPrograms* published = releasing_.pending();
     if (published == nullptr) return;
