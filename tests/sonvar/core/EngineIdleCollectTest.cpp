@@ -10,6 +10,7 @@
 #include "sonvar/core/BusProcessor.h"
 #include "sonvar/core/EffectModuleProcessor.h"
 #include "sonvar/core/Engine.h"
+#include "tests/sonvar/core/EngineHostCall.h"
 
 namespace {
 
@@ -51,15 +52,7 @@ struct PlayingBus {
         engine->release();
     }
     void round() {
-        float* channels[2] = {left.data(), right.data()};
-        Brimvale::Kmx::BusBuffers bus;
-        bus.numChannels = 2;
-        bus.channelBuffers32 = channels;
-        Brimvale::Kmx::ProcessData data;
-        data.numSamples = int32_t(left.size());
-        data.numOutputs = 1;
-        data.outputs = &bus;
-        engine->process(data);
+        sonvartest::processHostCall(*engine, left, right);
         engine->onIdle();
     }
     /** Rounds until one whose pass leaves the insert alone (false when none of a few does). */
