@@ -142,9 +142,11 @@ void BusProcessor::setZoneManager(ZoneManager* manager) {
 
 void BusProcessor::collectGarbage(int32_t mode) {
     ModuleProcessor::collectGarbage(mode);
-    inserts_.collect();
-    destination_.collect();
-    for (int32_t i = 0; i < inserts_.count(); ++i) inserts_.pendingAt(i)->collectGarbage(mode);
+    if (collectsRetired(mode)) {
+        inserts_.collect();
+        destination_.collect();
+        for (int32_t i = 0; i < inserts_.count(); ++i) inserts_.pendingAt(i)->collectGarbage(mode);
+    }
     if (!resetImplicitSoloBypass_) return;
     resetImplicitSoloBypass_ = false;
     void* found = nullptr;

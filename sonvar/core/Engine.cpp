@@ -77,15 +77,21 @@ Engine::~Engine() {
 }
 
 void Engine::onIdle() {
-    attachedProfiles_.collect();
+    // Read before collecting: what an audio thread retires from here on is seen at the next call.
+    const uint64_t retired = LockFree::RetiredVersions::total();
+    const bool collects = retired != retiredSeen_;
+    retiredSeen_ = retired;
+    if (collects) attachedProfiles_.collect();
     eventNodePool().refill();
     pointPool().refill();
     queuePool().refill();
-    incoming_.collect();
-    plugTable_.collect();
+    if (collects) {
+        incoming_.collect();
+        plugTable_.collect();
+    }
     deliverOutgoing();
-    root_.collect();
-    if (ModuleProcessor* root = root_.pending()) root->collectGarbage(0);
+    if (collects) root_.collect();
+    if (ModuleProcessor* root = root_.pending()) root->collectGarbage(collects ? 0 : ModuleProcessor::kNoneRetired);
     pendingChanges_.releaseGivenBack();
 }
 
@@ -376,6 +382,7 @@ void Engine::deliverOutgoing() {
 int32_t Engine::deliverRing(ParameterRing& ring) {
     // Later reports of one parameter fold into the first one not yet delivered: last value and
     // assignment, feedback flags joined. What the budget leaves waits for the next call.
+    if (delivery_.empty() && ring.isEmpty()) return 0;
     const uint64_t deadline = platform::hostTime() + kDeliveryBudgetNanoseconds;
     ParameterRecord record;
     while (platform::hostTime() < deadline && ring.pop(record)) {

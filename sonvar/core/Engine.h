@@ -27,6 +27,7 @@
 #include "sonvar/core/PendingChangeList.h"
 #include "sonvar/core/PlugDescription.h"
 #include "sonvar/core/ProjectTimeSimulator.h"
+#include "sonvar/core/RetiredVersions.h"
 #include "sonvar/core/SyncArray.h"
 #include "sonvar/core/SyncPointer.h"
 #include "sonvar/voice/NoteIdTable.h"
@@ -180,7 +181,8 @@ public:
         retired incoming queue, hands the reported values to the module controllers (repeats of
         one parameter as one call with the last value; a queue found more than half full is
         replaced by one twice as large), releases the retired root, lets the pending root collect
-        its garbage and drops the references the pending-change list gave back. */
+        its garbage and drops the references the pending-change list gave back. While no holder
+        retired a version since the last call, nothing retired is looked for. */
     void onIdle();
 
     const PlugDescription& description() const { return *description_; }
@@ -301,6 +303,8 @@ private:
     std::vector<ParameterRecord> delivery_;
     size_t deliveredCount_ = 0;
     std::unordered_map<DeliveryKey, size_t, DeliveryKeyHash> deliveryIndex_;
+    // Idle side: the count of retired versions at the last idle call; none before the first.
+    uint64_t retiredSeen_ = ~uint64_t(0);
     BlockContext blockContext_;
     const Brimvale::Kmx::BusBuffers* blockInputBus_ = nullptr;
     Brimvale::Kmx::BusBuffers inputCopyBus_;

@@ -253,7 +253,7 @@ void InstanceProcessor::endBlock(BlockContext& context) {
 
 void InstanceProcessor::collectGarbage(int32_t mode) {
     collectContainerGarbage(mode);
-    children_.collect();
+    if (collectsRetired(mode)) children_.collect();
     voicePool_->update();
     if (heap_ != nullptr) heap_->freeDeferred();
     int32_t last = -1;

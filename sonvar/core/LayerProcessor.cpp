@@ -509,11 +509,15 @@ void LayerProcessor::collectGarbage(int32_t mode) {
         mode |= 1;
     }
     collectContainerGarbage(mode);
-    subLayers_.collect();
-    zones_.collect();
+    if (collectsRetired(mode)) {
+        subLayers_.collect();
+        zones_.collect();
+    }
     for (int32_t i = 0; i < subLayers_.count(); ++i) subLayers_.pendingAt(i)->collectGarbage(mode);
-    for (int32_t i = 0; i < zones_.count(); ++i) zones_.pendingAt(i)->collectGarbage(mode);
-    if (standardModule_ != nullptr) standardModule_->collectGarbage(mode);
+    if (collectsRetired(mode)) {
+        for (int32_t i = 0; i < zones_.count(); ++i) zones_.pendingAt(i)->collectGarbage(mode);
+        if (standardModule_ != nullptr) standardModule_->collectGarbage(mode);
+    }
     ModuleProcessor::collectGarbage(mode);
 }
 

@@ -102,9 +102,11 @@ void ModuleContainerProcessor::setContainerProcessing(bool state) {
 }
 
 void ModuleContainerProcessor::collectContainerGarbage(int32_t mode) {
-    modules_.collect();
-    busses_.collect();
-    for (int32_t i = 0; i < modules_.count(); ++i) modules_.pendingAt(i)->collectGarbage(mode);
+    if (ModuleProcessor::collectsRetired(mode)) {
+        modules_.collect();
+        busses_.collect();
+        for (int32_t i = 0; i < modules_.count(); ++i) modules_.pendingAt(i)->collectGarbage(mode);
+    }
     for (int32_t i = 0; i < busses_.count(); ++i) busses_.pendingAt(i).bus->collectGarbage(mode);
 }
 

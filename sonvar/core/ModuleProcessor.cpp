@@ -299,8 +299,8 @@ void ModuleProcessor::publishOutputParameterChanges(BlockContext& context) {
     output_->clear();
 }
 
-void ModuleProcessor::collectGarbage(int32_t /*mode*/) {
-    if (quickControls() != nullptr) quickControls()->collect();
+void ModuleProcessor::collectGarbage(int32_t mode) {
+    if (collectsRetired(mode) && quickControls() != nullptr) quickControls()->collect();
 }
 
 void ModuleProcessor::setQuickControls(ModuleQuickControls* controls) {

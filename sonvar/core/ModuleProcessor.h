@@ -105,6 +105,10 @@ public:
     virtual void endBlock(BlockContext& /*context*/) {}
     /** Control side, from the engine's idle call: frees what the audio side retired. */
     virtual void collectGarbage(int32_t mode);
+    /** `collectGarbage` mode bit: no holder retired a version since the engine's last call. The
+        holders are not collected, and containers skip the modules that hold nothing else. */
+    static constexpr int32_t kNoneRetired = 2;
+    static bool collectsRetired(int32_t mode) { return (mode & kNoneRetired) == 0; }
     /** Layers, programs and busses prepare the context for their children; 0. */
     virtual int32_t prepareContext(BlockContext& /*context*/, int32_t /*mode*/) { return 0; }
     /** A zone manager resets its processors. */

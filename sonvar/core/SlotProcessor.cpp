@@ -107,6 +107,7 @@ void SlotProcessor::moveToReleasing(ProgramProcessor* program) {
 }
 
 void SlotProcessor::pruneReleasing() {
+    if (releasing_.pending() == nullptr) return; // a list published later is pruned next time
     std::lock_guard<Brimvale::Base::Thread::FLock> locked(lock_);
     const ReleasingPrograms* published = releasing_.pending();
     if (published == nullptr) return;
@@ -357,8 +358,10 @@ void SlotProcessor::collectGarbage(int32_t mode) {
     ModuleProcessor::collectGarbage(mode);
     collectContainerGarbage(mode);
     pruneReleasing();
-    program_.collect();
-    releasing_.collect();
+    if (collectsRetired(mode)) {
+        program_.collect();
+        releasing_.collect();
+    }
     if (ModuleProcessor* program = program_.pending()) program->collectGarbage(mode);
     if (const ReleasingPrograms* list = releasing_.pending())
         for (ProgramProcessor* program : list->programs) program->collectGarbage(mode);

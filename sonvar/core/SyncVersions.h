@@ -6,6 +6,7 @@
 
 #include "brimvale/base/LockFree/TaggedPointer.h"
 #include "sonvar/core/ControlSideGuard.h"
+#include "sonvar/core/RetiredVersions.h"
 
 namespace LockFree {
 
@@ -59,8 +60,8 @@ public:
         Drop::drop(pending);
     }
 
-    /** Audio thread. Adopts pending; true when a new version became active. Nothing while a
-        retired version waits. */
+    /** Audio thread. Adopts pending; true when a new version became active, the previous one
+        retired (and counted). Nothing while a retired version waits. */
     bool commit() {
         if (retired_.load(std::memory_order_acquire) != nullptr) return false;
         TaggedPointer seen = readUnit();
@@ -69,6 +70,7 @@ public:
             const TaggedPointer wanted{seen.pointer, asWord(static_cast<T*>(seen.pointer))};
             if (compareExchange128(&unit_, &seen, &wanted)) {
                 retired_.store(asPointer(seen.counter), std::memory_order_release);
+                RetiredVersions::count();
                 return true;
             }
         }

@@ -12,6 +12,7 @@
 #include "sonvar/core/EffectModuleProcessor.h"
 #include "sonvar/core/Engine.h"
 #include "sonvar/voice/ZoneManager.h"
+#include "tests/sonvar/core/EngineHostCall.h"
 
 namespace {
 
@@ -43,15 +44,7 @@ struct EngineRun {
         engine->release();
     }
     void run() {
-        float* channels[2] = {left.data(), right.data()};
-        Brimvale::Kmx::BusBuffers bus;
-        bus.numChannels = 2;
-        bus.channelBuffers32 = channels;
-        Brimvale::Kmx::ProcessData data;
-        data.numSamples = int32_t(left.size());
-        data.numOutputs = 1;
-        data.outputs = &bus;
-        engine->process(data);
+        sonvartest::processHostCall(*engine, left, right);
         engine->onIdle();
     }
     Engine* engine = new Engine(nullptr);
