@@ -245,8 +245,13 @@ void Project::updateSnapTicks() {
 
 // Loading
 
-bool Project::load(const std::string& path) {
+void Project::beginLoading() {
+    std::lock_guard guard(saveLock_);
     setLoading(true);
+}
+
+bool Project::load(const std::string& path) {
+    beginLoading();
     trashUnusedAudioFiles();
     AudioUndoManager::deleteAllUndosAndRedos();
     clearWhileNotRendering();
@@ -361,7 +366,7 @@ bool Project::loadDefaultTemplate() {
 }
 
 bool Project::loadTemplate(const std::string& templatePath, const std::string& projectName) {
-    setLoading(true);
+    beginLoading();
     clear();
     // The name becomes a folder name: only a valid file name may, so that it stays in the projects folder.
     std::string name = files().getValidFileName(projectName).value_or("");
@@ -400,8 +405,8 @@ void Project::save() {
 
 void Project::saveWithUndoType(int32_t undoType, uint16_t trackNumber) {
     std::lock_guard guard(saveLock_);
-    // Under the lock, which an undo or a redo sets `loading` under: no save writes a song being
-    // replaced. A background save waits for the undo instead (its turn comes after it).
+    // Under the lock, which a load, an undo or a redo sets `loading` under: no save writes a song
+    // being replaced. A background save waits for the undo instead (its turn comes after it).
     if (loading()) {
         std::fprintf(stderr, "project not saved (type %d): a load, an undo or a redo runs\n", int(undoType));
         return;

@@ -237,6 +237,8 @@ private:
     /** projectFileName() without its extension. */
     std::string projectBaseName() const;
     void rememberAsLastProject() const;
+    /** Sets `loading` once a save under way has written the song; later saves see it. */
+    void beginLoading();
     /** Runs `clear()` with drawing paused. */
     void clearWhileNotRendering();
     bool loadProjectFile(const std::string& path);
@@ -275,8 +277,8 @@ private:
     QuantParams quantization_{16, 1, false, 0.0f, 1.0f, false, 0, 0, 0}; // guarded by quantizationLock_
     std::vector<platform::ObserverToken> observers_;
     HistoryTurns historyTurns_;
-    std::recursive_mutex saveLock_; // one save at a time: two would both name a new project; an undo
-                                    // sets `loading` under it
+    std::recursive_mutex saveLock_; // one save at a time: two would both name a new project; a load,
+                                    // an undo and a redo set `loading` under it
     WriteFailureNotice saveFailure_{"The project could not be saved"};
     std::mutex backgroundSavesLock_;
     std::condition_variable backgroundSavesDone_;

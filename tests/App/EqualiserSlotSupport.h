@@ -69,9 +69,12 @@ inline void expectEqualiserScriptPasses(const char* what, std::function<std::str
     the plug-in took down; whether the guard now refuses the plug-in. */
 inline bool markAsCrashed(uint32_t subType, const std::string& name) {
     qrQuarviV12_6_0_140::PluginStartMarks& marks = qrQuarviV12_6_0_140::PluginStartMarks::shared();
+    const std::filesystem::path folder = marks.folder();
     const pid_t child = ::fork();
     if (child == 0) {
-        const qrQuarviV12_6_0_140::PluginCallScope call(marks.begin(subType, name));
+        // Marks of its own: the app's lock may have been held by another thread at the fork.
+        qrQuarviV12_6_0_140::PluginStartMarks own(folder);
+        const qrQuarviV12_6_0_140::PluginCallScope call(own.begin(subType, name));
         std::abort();
     }
     int status = 0;
