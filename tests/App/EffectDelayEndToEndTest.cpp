@@ -150,7 +150,8 @@ public:
         if (std::string failure = expectEchoAfter(syncedReading, "synced.wav"); !failure.empty()) return failure;
 
         for (int undo = 0; undo < 2; ++undo)
-            if (std::string failure = test::undoFromToolBar(finger_, toolBar, kEchoStepSeconds); !failure.empty())
+            if (std::string failure = test::undoFromToolBar(finger_, toolBar, kEchoStepSeconds);
+                !failure.empty())
                 return "undo " + std::to_string(undo) + ": " + failure;
         // The undo has reloaded the project: its effects and the rack's panel are new ones.
         if (!test::waitUntil([&] { return !delay().sync() && std::fabs(delay().time() - 0.5f) < 1e-6f; },

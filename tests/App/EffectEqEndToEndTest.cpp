@@ -6,12 +6,10 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "App/AppDelegate.h"
@@ -119,7 +117,8 @@ public:
 
         // The tool bar's undo: the wide rise, then the flat band.
         for (const float q : {wideQ, -1.0f}) {
-            if (std::string failure = test::undoFromToolBar(finger_, toolBar, kEqStepSeconds); !failure.empty())
+            if (std::string failure = test::undoFromToolBar(finger_, toolBar, kEqStepSeconds);
+                !failure.empty())
                 return failure;
             // The undo has reloaded the project: its EQ is a new one, with the step's values.
             const bool restored = test::waitUntil(
