@@ -149,17 +149,11 @@ public:
             kEchoStepSeconds);
         if (std::string failure = expectEchoAfter(syncedReading, "synced.wav"); !failure.empty()) return failure;
 
-        for (int undo = 0; undo < 2; ++undo) {
-            // The undo reloads the project; the button waits for that.
-            test::waitUntil([&] { return !project.loading(); }, kEchoStepSeconds);
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
-            const uint32_t cursor = project.undoManager().cursor();
-            finger_.tap(echoMiddle(toolBar.btnUndo()->getAbsoluteFrame()));
-            if (!test::waitUntil([&] { return project.undoManager().cursor() == cursor - 1; }, kEchoStepSeconds))
-                return "the tool bar's undo " + std::to_string(undo) + " did not step back from " +
-                       std::to_string(cursor) + ": " + std::to_string(project.undoManager().cursor());
-        }
-        // The undo reloads the project: its effects and the rack's panel are new ones.
+        for (int undo = 0; undo < 2; ++undo)
+            if (std::string failure = test::undoFromToolBar(finger_, toolBar, kEchoStepSeconds);
+                !failure.empty())
+                return "undo " + std::to_string(undo) + ": " + failure;
+        // The undo has reloaded the project: its effects and the rack's panel are new ones.
         if (!test::waitUntil([&] { return !delay().sync() && std::fabs(delay().time() - 0.5f) < 1e-6f; },
                              kEchoStepSeconds))
             return "the undo left sync " + std::to_string(delay().sync()) + " and time " +

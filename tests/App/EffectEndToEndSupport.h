@@ -1,6 +1,7 @@
 #pragma once
 // Steps the effect end-to-end scripts share: waiting for the rack, importing a test file onto
-// the demo song's audio track as one undo step, and opening an effect's panel in the rack.
+// the demo song's audio track as one undo step, opening an effect's panel in the rack, and
+// undoing a step from the tool bar.
 
 #include <filesystem>
 #include <memory>
@@ -17,6 +18,7 @@
 #include "View/Controllers/GuiController.h"
 #include "View/Controllers/ViewController.h"
 #include "View/Effects/EffectRackView.h"
+#include "View/MenuBars/ToolBarView.h"
 #include "platform/Dispatch.h"
 #include "platform/NotificationCenter.h"
 #include "tests/App/HeadlessAppScript.h"
@@ -76,6 +78,23 @@ Panel* showEffectPanel(EffectRackView& rack, int32_t target, double seconds, boo
     if (waitUntil(ready, seconds)) return dynamic_cast<Panel*>(shown.get());
     if (!rack.visible()) open();
     return waitUntil(ready, seconds) ? dynamic_cast<Panel*>(shown.get()) : nullptr;
+}
+
+/** Taps the tool bar's undo once it takes a tap (no undo, redo or load runs and the button is
+    enabled) and waits until that undo has ended one step back; an error text, empty when it did.
+    A failed reload puts the step back: the history then ends where it was. */
+inline std::string undoFromToolBar(const SceneFinger& finger, const ToolBarView& toolBar, double seconds) {
+    Project& project = Project::sharedInstance();
+    const auto idle = [&] { return !project.undoRedoActive() && !project.loading(); };
+    if (!waitUntil([&] { return idle() && toolBar.btnUndo()->state() != ToolBarView::kDisabled; }, seconds))
+        return "the tool bar's undo button did not become usable";
+    const uint32_t cursor = project.undoManager().cursor();
+    const platform::CGRect button = toolBar.btnUndo()->getAbsoluteFrame();
+    finger.tap({button.origin.x + button.size.width / 2, button.origin.y + button.size.height / 2});
+    if (!waitUntil([&] { return idle() && project.undoManager().cursor() == cursor - 1; }, seconds))
+        return "the tool bar's undo did not end one step back from " + std::to_string(cursor) + ": cursor " +
+               std::to_string(project.undoManager().cursor()) + (idle() ? "" : ", still undoing");
+    return {};
 }
 
 } // namespace tonaro::test

@@ -6,12 +6,10 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "App/AppDelegate.h"
@@ -119,12 +117,10 @@ public:
 
         // The tool bar's undo: the wide rise, then the flat band.
         for (const float q : {wideQ, -1.0f}) {
-            test::waitUntil([&] { return !project.loading(); }, kEqStepSeconds);
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
-            cursor = project.undoManager().cursor();
-            finger_.tap(eqMiddle(toolBar.btnUndo()->getAbsoluteFrame()));
-            if (!test::waitUntil([&] { return project.undoManager().cursor() == cursor - 1; }, kEqStepSeconds))
-                return "the tool bar's undo did not step back";
+            if (std::string failure = test::undoFromToolBar(finger_, toolBar, kEqStepSeconds);
+                !failure.empty())
+                return failure;
+            // The undo has reloaded the project: its EQ is a new one, with the step's values.
             const bool restored = test::waitUntil(
                 [&] {
                     return q > 0 ? std::fabs(eq().getEqQ(kEqBand) - q) < 1e-4f && eq().getEqGain(kEqBand) > 10

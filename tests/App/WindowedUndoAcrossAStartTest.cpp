@@ -83,7 +83,8 @@ TEST_F(WindowedUndoAcrossAStart, AnUndoAfterANewStartTakesBackTheEditBeforeTheUn
     ASSERT_TRUE(lit(kUndoArrow)) << "the duplicates did not light the undo button\n" << app->log();
 
     app->click(kUndoX, kEditY);
-    ASSERT_TRUE(tracksBecome(kTemplateTracks + 1)) << "the undo did not take back the second duplicate";
+    ASSERT_TRUE(tracksBecome(kTemplateTracks + 1)) << "the undo did not take back the second duplicate\n"
+                                                   << app->log();
     ASSERT_TRUE(lit(kRedoArrow)) << "the undo did not light the redo button\n" << app->log();
     keepShot("undone", *shown, false);
 
