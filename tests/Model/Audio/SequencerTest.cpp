@@ -421,8 +421,8 @@ TEST(Sequencer, OfflineMixdownRendersBlocksUpToEachTickAndEndsAtTheRange) {
     rig.mixdown.setTailEnabled(false);
     rig.mixdown.setRangeEnabled(true);
     rig.sleeper.allowAll();
-    rig.mixdown.start();
-    ASSERT_TRUE(rig.mixdown.running());
+    // Its thread may have rendered the short range and ended already.
+    ASSERT_EQ(rig.mixdown.start(), Mixdown::StartOutcome::Started);
     ASSERT_TRUE(rig.waitForStop());
     ASSERT_TRUE(testing::waitFor([&] { return !rig.mixdown.running(); }, 5000));
     rig.owned.reset(); // joins the thread
