@@ -110,27 +110,28 @@ void TrackTemplate::setName(const std::optional<std::string>& name) {
 
 void TrackTemplate::setMute(bool mute) {
     mute_.store(mute, std::memory_order_relaxed);
-    if (bus_) bus_->setMute(mute || frozenByTrack_);
+    if (const auto bus = bus_.load()) bus->setMute(mute || frozenByTrack_);
 }
 
 void TrackTemplate::setFrozenByTrack(std::shared_ptr<TrackTemplate> track) {
     if (track == frozenByTrack_) return;
     frozenByTrack_ = std::move(track);
-    if (bus_) bus_->setMute(mute() || frozenByTrack_);
+    if (const auto bus = bus_.load()) bus->setMute(mute() || frozenByTrack_);
 }
 
 void TrackTemplate::setBus(std::shared_ptr<SNBus> bus) {
-    if (bus == bus_) return;
-    bus_ = std::move(bus);
-    if (!bus_) return;
+    if (bus == bus_.load()) return;
+    bus_.store(bus);
+    if (!bus) return;
     MonitorGuard lock(outputBusNumbersLock_);
     for (uint8_t number : outputBusNumbers_)
-        if (auto output = AudioController::sharedInstance().getOutputBusNumber(number)) bus_->addOutputBus(output);
+        if (auto output = AudioController::sharedInstance().getOutputBusNumber(number)) bus->addOutputBus(output);
 }
 
 void TrackTemplate::setVolume(float gain) {
-    if (!bus_ || gain == bus_->gain()) return;
-    bus_->setGain(gain);
+    const auto bus = bus_.load();
+    if (!bus || gain == bus->gain()) return;
+    bus->setGain(gain);
     volumePanChanged_.changed();
 }
 
@@ -141,8 +142,9 @@ void TrackTemplate::setPan(float pan) {
         pan = 1.0f;
     else
         pan = std::round(pan * 100.0f) * 0.01f;
-    if (!bus_ || pan == bus_->pan()) return;
-    bus_->setPan(pan);
+    const auto bus = bus_.load();
+    if (!bus || pan == bus->pan()) return;
+    bus->setPan(pan);
     volumePanChanged_.changed();
 }
 
@@ -152,7 +154,8 @@ void TrackTemplate::addOutputBusNumber(uint8_t number) {
         if (std::find(outputBusNumbers_.begin(), outputBusNumbers_.end(), number) == outputBusNumbers_.end())
             outputBusNumbers_.push_back(number);
         auto output = AudioController::sharedInstance().getOutputBusNumber(number);
-        if (output && bus_ && !bus_->hasOutputBus(output.get(), false)) bus_->addOutputBus(output);
+        const auto bus = bus_.load();
+        if (output && bus && !bus->hasOutputBus(output.get(), false)) bus->addOutputBus(output);
     }
     postLater("trackIOChanged", QueuePriority::Low);
 }
@@ -162,7 +165,7 @@ void TrackTemplate::removeOutputBusNumber(uint8_t number) {
         MonitorGuard lock(outputBusNumbersLock_);
         std::erase(outputBusNumbers_, number);
         auto output = AudioController::sharedInstance().getOutputBusNumber(number);
-        if (output && bus_) bus_->removeOutputBus(output.get());
+        if (const auto bus = bus_.load(); output && bus) bus->removeOutputBus(output.get());
     }
     postLater("trackIOChanged", QueuePriority::Low);
 }

@@ -90,7 +90,8 @@ public:
 
     // Mixer channel
 
-    const std::shared_ptr<SNBus>& bus() const { return bus_; }
+    /** A counted copy: the song's reload replaces the bus while the views read it. */
+    std::shared_ptr<SNBus> bus() const { return bus_.load(); }
     /** Connects a new bus to every listed output bus. */
     virtual void setBus(std::shared_ptr<SNBus> bus);
     /** Linear gain into the bus; posts "trackVolumePanChanged" (low-priority queue) on a change. */
@@ -183,7 +184,7 @@ private:
     std::atomic<bool> armed_{false};
     mutable std::mutex textNotesLock_;
     std::string textNotes_; // guarded by textNotesLock_
-    std::shared_ptr<SNBus> bus_;
+    std::atomic<std::shared_ptr<SNBus>> bus_;
     ChangeNotice volumePanChanged_{"trackVolumePanChanged", platform::QueuePriority::Low};
     std::vector<uint8_t> outputBusNumbers_; // guarded by outputBusNumbersLock_
     mutable platform::MonitorLock outputBusNumbersLock_;

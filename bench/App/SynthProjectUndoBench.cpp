@@ -23,6 +23,7 @@
 #include "Model/Project/Project.h"
 #include "Model/Project/Song.h"
 #include "Model/Project/SongTrackList.h"
+#include "View/Controllers/ViewController.h"
 #include "bench/App/AppBenchSupport.h"
 #include "platform/Application.h"
 
@@ -35,6 +36,9 @@ constexpr int kSynthTracks = 50;
 constexpr int kRounds = 3;
 /** A track's setting changed and kept as an undo step. */
 constexpr int32_t kUndoType = 6;
+/** How long the launch, and the shutdown at the end, may take on a loaded machine. */
+constexpr double kLaunchTimeoutSeconds = 120;
+constexpr double kQuitTimeoutSeconds = 60;
 
 /** The app's home of this run, removed before the process ends. */
 std::filesystem::path benchHome;
@@ -76,6 +80,20 @@ bool fillSong(Song& song) {
     return true;
 }
 
+/** Waits until the app has built itself and loaded its start-up project; false after `seconds`. */
+bool waitForTheLaunch(const AppDelegate& delegate, double seconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    const auto launched = [&] {
+        const ViewController* controller = delegate.viewController();
+        return controller && controller->initialized() && !Project::sharedInstance().loading();
+    };
+    while (!launched()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        bench::sleepSeconds(0.01);
+    }
+    return true;
+}
+
 double secondsOf(const std::function<bool()>& step, bool& failed) {
     const auto start = std::chrono::steady_clock::now();
     failed = !step() || failed;
@@ -94,11 +112,11 @@ UndoFigures measureUndo() {
     AppDelegate delegate;
     UndoFigures figures;
     std::thread driver([&] {
-        bench::sleepSeconds(2); // the launch and its start-up project
-        Project& project = Project::sharedInstance();
-        if (!fillSong(project.song())) {
+        if (!waitForTheLaunch(delegate, kLaunchTimeoutSeconds) ||
+            !fillSong(Project::sharedInstance().song())) {
             figures.failed = true;
         } else {
+            Project& project = Project::sharedInstance();
             project.saveWithUndoType(kUndoType, 1);
             project.song().getTrackNumber(1)->setPan(0.25f);
             project.saveWithUndoType(kUndoType, 1);
@@ -115,13 +133,18 @@ UndoFigures measureUndo() {
     char* argv[] = {name, nullptr};
     platform::Application::shared().run(1, argv, delegate);
     driver.join();
+    // The shutdown runs on a global queue over the delegate's services: they stay until it ends.
+    if (delegate.viewController() && !delegate.viewController()->waitUntilQuit(kQuitTimeoutSeconds))
+        figures.failed = true;
     return figures;
 }
 
 void BM_UndoOfTwoHundredTracksWithFiftySynths(benchmark::State& state) {
     for (auto _ : state) {
         const UndoFigures figures = measureUndo();
-        if (figures.failed) state.SkipWithError("the song could not be made, or an undo or redo failed");
+        if (figures.failed)
+            state.SkipWithError(
+                "the app did not start or stop, the song could not be made, or an undo or redo failed");
         state.SetIterationTime(figures.slowestUndo + figures.slowestRedo);
         state.counters["undo_s"] = figures.slowestUndo;
         state.counters["redo_s"] = figures.slowestRedo;
