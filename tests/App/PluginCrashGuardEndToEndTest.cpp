@@ -7,7 +7,7 @@
 // - a normal quit leaves no mark;
 // - damaged marks and links in the marks' places are set aside, the file outside unchanged;
 // - two copies on one home: the crash of one is refused at the next start after the other quit;
-// - the engine's audio thread takes no page fault for the guard while the disk is synced.
+// - the engine's audio thread makes no write for the guard while the disk is synced.
 
 #include <gtest/gtest.h>
 
@@ -245,25 +245,24 @@ TEST(PluginMarksEndToEnd, ACrashOfOneCopyIsRefusedAtTheNextStartAfterAnotherCopy
     });
 }
 
-/** The page faults of the process's thread named `name`, or -1. */
-long pageFaultsOfThread(const std::string& name) {
+/** The write system calls the process's thread named `name` has made, or -1. */
+long writesOfThread(const std::string& name) {
     for (const auto& task : fs::directory_iterator("/proc/self/task")) {
         std::string comm = textOf(task.path() / "comm");
         if (!comm.empty() && comm.back() == '\n') comm.pop_back();
         if (comm != name) continue;
-        const std::string stat = textOf(task.path() / "stat");
-        std::istringstream fields(stat.substr(stat.rfind(')') + 2));
-        // The minor faults are the stat's 10th field, the major ones its 12th.
-        std::string field;
-        long faults = 0;
-        for (int i = 3; i <= 12 && fields >> field; ++i)
-            if (i == 10 || i == 12) faults += std::atol(field.c_str());
-        return faults;
+        std::istringstream io(textOf(task.path() / "io"));
+        std::string key;
+        long count = 0;
+        while (io >> key >> count)
+            if (key == "syscw:") return count;
     }
     return -1;
 }
 
-TEST(PluginMarksEndToEnd, TheAudioThreadTakesNoPageFaultForTheGuardWhileTheDiskIsSynced) {
+// A write on the audio thread waits for the disk while it syncs. Page faults are not counted: under
+// load the audio thread takes a few whatever the guard does.
+TEST(PluginMarksEndToEnd, TheAudioThreadWritesNothingForTheGuardWhileTheDiskIsSynced) {
     testing::TempHome home;
     expectNormalStart(home.path(), "", [](PluginCrashScript& s, const ShownPopups&) -> std::string {
         if (std::string failure = s.saveWithEqualiser(); !failure.empty()) return failure;
@@ -271,16 +270,16 @@ TEST(PluginMarksEndToEnd, TheAudioThreadTakesNoPageFaultForTheGuardWhileTheDiskI
         const int32_t quarter = int32_t(song.ticksPerBar() / 4);
         song.setLength(uint32_t(16 * 4 * quarter));
         if (std::string failure = s.playPast(quarter); !failure.empty()) return failure;
-        const long before = pageFaultsOfThread("audio.null");
+        const long before = writesOfThread("audio.null");
         if (before < 0) return "the app has no audio thread";
         // A quarter bar is half a second: a sync every half second for six bars, twelve seconds.
         for (int32_t until = 2 * quarter; until <= 25 * quarter; until += quarter) {
             ::sync();
             if (!test::waitUntil([&] { return song.cursor() > until; }, 20)) return "the song stopped";
         }
-        const long faults = pageFaultsOfThread("audio.null") - before;
+        const long writes = writesOfThread("audio.null") - before;
         Sequencer::sharedInstance().setPlaying(false);
-        if (faults > 3) return "the audio thread took " + std::to_string(faults) + " page faults";
+        if (writes != 0) return "the audio thread made " + std::to_string(writes) + " writes";
         return {};
     });
 }

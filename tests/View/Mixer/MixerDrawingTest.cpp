@@ -55,7 +55,8 @@ protected:
 };
 
 TEST_F(MixerDrawing, AFourTrackSongWithAMutedAndASoloedTrackAndPlayedMeters) {
-    settle();
+    // The strips are made and their meters set while no frame is drawn.
+    settleWithoutDrawing();
     const auto drums = addAudioTrack(), bass = addAudioTrack();
     const auto keys = addMidiTrack(), lead = addMidiTrack();
     drums->setName(std::string("Drums"));
@@ -79,6 +80,7 @@ TEST_F(MixerDrawing, AFourTrackSongWithAMutedAndASoloedTrackAndPlayedMeters) {
         strip->updateLevels();
     }
     // Labels make their textures on the main queue while frames are drawn.
+    settle();
     EXPECT_TRUE(pumpTicks(3));
     platform::RunLoop::main().runUntil([] { return false; }, platform::Seconds(0.7));
     EXPECT_TRUE(pumpTicks(2));
