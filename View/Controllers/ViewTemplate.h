@@ -27,9 +27,10 @@ class PWTouch;
     else through the main queue) and its deferred work runs on the main queue (afterOnMain).
     Touches come in on the touch queue, which hands each to the main thread and waits for it
     (GuiController); a hold timer fires on the touch queue, in its place among the touches, and
-    likewise hands its work to the main thread (afterOnTouchQueue). A touch handler shows what it changed at once rather than through its
-    notices. The render thread draws the nodes, steps their animations and, while a panel
-    slides, the layout that follows it (GuiController::preRender). */
+    likewise hands its work to the main thread (afterOnTouchQueue). A touch handler shows what it
+    changed at once rather than through its notices. The render thread draws the nodes, steps
+    their animations and, while a panel slides, the layout that follows it
+    (GuiController::preRender). */
 class ViewTemplate {
 public:
     /** Seconds a view released while its group animates keeps the group on screen. */
@@ -72,7 +73,8 @@ public:
     /** Runs `task` on the main thread after `seconds`, in its place among the touches that
         `touchQueue` hands to the main thread after it (a hold timer; 0: after the touches queued
         now), while the view lives. */
-    void afterOnTouchQueue(platform::DispatchQueue& touchQueue, double seconds, std::function<void()> task) const;
+    void afterOnTouchQueue(platform::DispatchQueue& touchQueue, double seconds,
+                           std::function<void()> task) const;
 
 protected:
     /** Creates the root group at depth `z` of the scene-graph root. */
