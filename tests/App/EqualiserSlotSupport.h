@@ -217,6 +217,32 @@ public:
                    : nullptr;
     }
 
+    /** The `saved` project loaded again after another one, with the start of the equaliser of
+        component `subType` marked as one that took the app down: the insert is refused, the
+        refusal's popup shown and closed. An error text, empty when so. */
+    std::string loadRefused(const std::string& saved, uint32_t subType) const {
+        Project& project = Project::sharedInstance();
+        if (!project.loadDefaultTemplate()) return "the other project did not load";
+        const std::filesystem::path mark = qrQuarviV12_6_0_140::PluginStartMarks::shared().markFile(subType);
+        if (!waitUntil([&] { return !project.loading() && !std::filesystem::exists(mark); }, kLoadSeconds))
+            return "the equaliser's units stayed after another project was loaded";
+        if (!markAsCrashed(subType, kName)) return "the crashed start could not be marked";
+        PopupCatcher refusal("Plug-in Error");
+        if (!project.load(saved)) return "the saved project did not load again";
+        if (!waitUntil(
+                [&] {
+                    const auto effect = insert();
+                    return !project.loading() && effect && effect->node() && !effect->isInitialized() &&
+                           refusal.last();
+                },
+                kLoadSeconds))
+            return "the loaded project does not hold the refused equaliser and tell it";
+        refusal.last()->okBtnTouched();
+        if (!waitUntil([] { return !PopupController::sharedInstance().isPopupVisible(); }, kStepSeconds))
+            return "the refusal's popup did not close";
+        return {};
+    }
+
     /** Every parameter's state, read from the plug-in. */
     static std::vector<double> states(QuarviAudioUnit& unit) {
         std::vector<double> values;

@@ -19,8 +19,6 @@ namespace {
 using qrQuarviV12_6_0_140::PluginStartMarks;
 using test::EqualiserSlot;
 
-constexpr const char* kRefusalTitle = "Plug-in Error";
-
 class RefusedInsertRetryScript {
 public:
     explicit RefusedInsertRetryScript(AppDelegate&) {}
@@ -45,27 +43,7 @@ public:
         // gone, as by a run that it took down: the saved project's load refuses it.
         const uint32_t subType = slot_.insert()->node()->compDesc().componentSubType;
         unit.reset();
-        PluginStartMarks& marks = PluginStartMarks::shared();
-        if (!project.loadDefaultTemplate()) return "the other project did not load";
-        if (!test::waitUntil(
-                [&] { return !project.loading() && !std::filesystem::exists(marks.markFile(subType)); },
-                EqualiserSlot::kLoadSeconds))
-            return "the equaliser's units stayed after another project was loaded";
-        if (!test::markAsCrashed(subType, EqualiserSlot::kName)) return "the crashed start could not be marked";
-        test::PopupCatcher refusal(kRefusalTitle);
-        if (!project.load(saved)) return "the saved project did not load again";
-        if (!test::waitUntil(
-                [&] {
-                    const auto effect = slot_.insert();
-                    return !project.loading() && effect && effect->node() && !effect->isInitialized() &&
-                           refusal.last();
-                },
-                EqualiserSlot::kLoadSeconds))
-            return "the loaded project does not hold the refused equaliser and tell it";
-        refusal.last()->okBtnTouched();
-        if (!test::waitUntil([] { return !PopupController::sharedInstance().isPopupVisible(); },
-                             EqualiserSlot::kStepSeconds))
-            return "the refusal's popup did not close";
+        if (std::string failure = slot_.loadRefused(saved, subType); !failure.empty()) return failure;
 
         // Chosen again on its own slot, where its row is the selected one.
         if (std::string failure = slot_.choose(delegate); !failure.empty())

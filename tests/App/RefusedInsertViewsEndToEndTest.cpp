@@ -15,14 +15,12 @@
 #include "Pixwell/Texturing/PWTexture.h"
 #include "View/Effects/EffectAUView.h"
 #include "View/Effects/EffectRackView.h"
-#include "hostrel/host/PluginStartMarks.h"
 #include "tests/App/EffectEndToEndSupport.h"
 #include "tests/App/EqualiserSlotSupport.h"
 
 namespace tonaro {
 namespace {
 
-using qrQuarviV12_6_0_140::PluginStartMarks;
 using test::EqualiserSlot;
 
 bool holds(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
@@ -75,29 +73,7 @@ private:
         project.save();
         const std::string saved = FileManager::sharedInstance().getProjectFilePath(project.projectFileName());
         const uint32_t subType = slot_.insert()->node()->compDesc().componentSubType;
-        if (!project.loadDefaultTemplate()) return "the other project did not load";
-        if (!test::waitUntil(
-                [&] {
-                    return !project.loading() && !std::filesystem::exists(PluginStartMarks::shared().markFile(subType));
-                },
-                EqualiserSlot::kLoadSeconds))
-            return "the equaliser's units stayed after another project was loaded";
-        if (!test::markAsCrashed(subType, EqualiserSlot::kName)) return "the crashed start could not be marked";
-        test::PopupCatcher refusal("Plug-in Error");
-        if (!project.load(saved)) return "the saved project did not load again";
-        if (!test::waitUntil(
-                [&] {
-                    const auto effect = slot_.insert();
-                    return !project.loading() && effect && effect->node() && !effect->isInitialized() &&
-                           refusal.last();
-                },
-                EqualiserSlot::kLoadSeconds))
-            return "the loaded project does not hold the refused equaliser and tell it";
-        refusal.last()->okBtnTouched();
-        if (!test::waitUntil([] { return !PopupController::sharedInstance().isPopupVisible(); },
-                             EqualiserSlot::kStepSeconds))
-            return "the refusal's popup did not close";
-        return {};
+        return slot_.loadRefused(saved, subType);
     }
 
     EqualiserSlot slot_;

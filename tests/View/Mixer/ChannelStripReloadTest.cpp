@@ -36,15 +36,19 @@ TEST_F(ChannelStripReload, StripsUpdatingWhileTheSongIsEmptiedReadEachBusWhileIt
     PWNodeGroup* parent = pixwell.addGroupAtZ(1);
     for (int round = 0; round < kRounds; ++round) {
         const std::vector<std::unique_ptr<ChannelView>> strips = stripsOnNewTracks(parent);
-        std::atomic<bool> emptied{false};
+        std::atomic<bool> updating{false}, emptied{false};
         std::thread reload([&] {
+            while (!updating)
+                std::this_thread::yield();
             song().clear();
             emptied = true;
         });
-        // As the strips do on each "automationChanged" the reload's synths post.
+        // As the strips do on each "automationChanged" the reload's synths post; the song is
+        // emptied once they have begun.
         do {
             for (const auto& strip : strips)
                 strip->update();
+            updating = true;
         } while (!emptied);
         reload.join();
         for (const auto& strip : strips) {
