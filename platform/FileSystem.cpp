@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -71,6 +72,38 @@ std::optional<std::string> readTextFile(const stdfs::path& p, std::size_t maxByt
     }
     if (in.bad() || text.size() > maxBytes) return std::nullopt;
     return text;
+}
+
+SmallFile readSmallFile(const stdfs::path& p, std::size_t maxBytes) {
+    SmallFile found;
+    const auto refuse = [&found](std::string why) {
+        found.state = SmallFile::State::Refused;
+        found.refusal = std::move(why);
+        return found;
+    };
+    const std::string limit = "not a regular file of at most " + std::to_string(maxBytes) + " bytes";
+    struct stat status {};
+    if (::lstat(p.c_str(), &status) != 0) return errno == ENOENT ? found : refuse(std::strerror(errno));
+    if (!S_ISREG(status.st_mode) || std::size_t(status.st_size) > maxBytes) return refuse(limit);
+    const int fd = ::open(p.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return errno == ENOENT ? found : refuse(std::strerror(errno));
+    std::string bytes(maxBytes + 1, '\0');
+    ssize_t size = -1;
+    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) size = ::pread(fd, bytes.data(), bytes.size(), 0);
+    ::close(fd);
+    if (size < 0 || std::size_t(size) > maxBytes) return refuse(limit);
+    bytes.resize(std::size_t(size));
+    found.state = SmallFile::State::Read;
+    found.bytes = std::move(bytes);
+    return found;
+}
+
+stdfs::path setAside(const stdfs::path& p) {
+    stdfs::path aside = p;
+    aside += ".damaged";
+    removeTree(aside);
+    if (::rename(p.c_str(), aside.c_str()) != 0) return {};
+    return aside;
 }
 
 namespace {
@@ -301,12 +334,12 @@ int64_t fileSize(const stdfs::path& p) {
     return ec ? -1 : int64_t(size);
 }
 
-std::vector<std::string> listDirectory(const stdfs::path& p) {
+std::vector<std::string> listDirectory(const stdfs::path& p, bool withHidden) {
     std::vector<std::string> names;
     std::error_code ec;
     for (stdfs::directory_iterator it(p, ec), end; !ec && it != end; it.increment(ec)) {
         std::string name = it->path().filename().string();
-        if (!name.empty() && name[0] != '.') names.push_back(std::move(name));
+        if (!name.empty() && (withHidden || name[0] != '.')) names.push_back(std::move(name));
     }
     std::sort(names.begin(), names.end());
     return names;

@@ -22,6 +22,19 @@ std::optional<std::vector<uint8_t>> readFile(const std::filesystem::path& p);
 std::optional<std::string> readTextFile(const std::filesystem::path& p);
 /** The text of a file of at most `maxBytes`; nothing for a longer one, which is not read further. */
 std::optional<std::string> readTextFile(const std::filesystem::path& p, std::size_t maxBytes);
+/** What readSmallFile() found at a path. */
+struct SmallFile {
+    enum class State { Missing, Read, Refused };
+    State state = State::Missing;
+    std::string bytes;   // State::Read
+    std::string refusal; // State::Refused: why, for a log line
+};
+/** The bytes of a regular file of at most `maxBytes`, read without following a link and
+    without blocking (a FIFO or a device is refused, never opened for reading). */
+SmallFile readSmallFile(const std::filesystem::path& p, std::size_t maxBytes);
+/** Moves whatever lies at `p` (a file, a link, a FIFO, a folder) to "NAME.damaged", replacing
+    an older one, so that a fresh file may take its place; that path, empty on failure. */
+std::filesystem::path setAside(const std::filesystem::path& p);
 /** Writes a temporary file beside `p`, flushes it and renames it over `p`. */
 bool writeFileAtomically(const std::filesystem::path& p, std::span<const uint8_t> bytes);
 bool writeFileAtomically(const std::filesystem::path& p, const std::string& text);
@@ -56,8 +69,8 @@ bool syncFile(const std::filesystem::path& p);
 bool moveItem(const std::filesystem::path& from, const std::filesystem::path& to, bool replace);
 /** -1 when unknown. */
 int64_t fileSize(const std::filesystem::path& p);
-/** Entries of a folder (names only), sorted; names starting with "." are skipped. */
-std::vector<std::string> listDirectory(const std::filesystem::path& p);
+/** Entries of a folder (names only), sorted; names starting with "." are skipped unless `withHidden`. */
+std::vector<std::string> listDirectory(const std::filesystem::path& p, bool withHidden = false);
 /** Free space of the filesystem holding `p` in MB, -1 when unknown. */
 int64_t freeMegabytes(const std::filesystem::path& p);
 

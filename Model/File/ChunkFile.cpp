@@ -1,5 +1,7 @@
 #include "Model/File/ChunkFile.h"
 
+#include <cstdlib>
+
 #include <cerrno>
 #include <string_view>
 #include <vector>
@@ -108,6 +110,19 @@ ChunkFile::ChunkFile(std::FILE* file, std::filesystem::path path, uint64_t size)
 
 ChunkFile::~ChunkFile() {
     if (file_) std::fclose(file_);
+    std::free(memory_);
+}
+
+std::unique_ptr<ChunkFile> ChunkFile::createInMemory() {
+    std::unique_ptr<ChunkFile> file(new ChunkFile(nullptr, {}, 0));
+    file->file_ = ::open_memstream(&file->memory_, &file->memorySize_);
+    if (!file->file_) return nullptr;
+    return file;
+}
+
+std::optional<std::string> ChunkFile::memoryBytes() {
+    if (!file_ || std::fflush(file_) != 0 || error()) return std::nullopt;
+    return std::string(memory_, memorySize_);
 }
 
 std::unique_ptr<ChunkFile> ChunkFile::openFile(const std::filesystem::path& path) {

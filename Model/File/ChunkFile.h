@@ -27,6 +27,8 @@ public:
     /** For writing: FileManager::createTempFileBeside(folder / name); nullptr when that
         fails. path() names the new file. */
     static std::unique_ptr<ChunkFile> createUniqueFile(const std::filesystem::path& folder, const std::string& name);
+    /** For writing into memory; memoryBytes() answers what was written. nullptr when no stream opens. */
+    static std::unique_ptr<ChunkFile> createInMemory();
 
     ~ChunkFile();
     ChunkFile(const ChunkFile&) = delete;
@@ -54,6 +56,8 @@ public:
     bool flushToDisk();
     /** Closes the stream; false when it reported an error. */
     bool close();
+    /** A file made by createInMemory(): the bytes written so far; nothing after a stream error. */
+    std::optional<std::string> memoryBytes();
 
     // Reading (false when fewer bytes arrive; the value then stays as it was)
 
@@ -113,6 +117,8 @@ private:
     std::FILE* file_;
     std::filesystem::path path_;
     uint64_t size_; // at opening
+    char* memory_ = nullptr; // createInMemory(): the stream's buffer
+    size_t memorySize_ = 0;
 };
 
 } // namespace tonaro

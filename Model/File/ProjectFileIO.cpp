@@ -309,26 +309,45 @@ void ProjectFileIO::shareAudioFiles() {
 
 bool ProjectFileIO::writeProjectToFile(const Path& path) {
     std::lock_guard lock(writeLock_);
-    if (path.empty() || !path.has_filename()) return false;
+    const std::optional<std::string> bytes = projectFileBytes();
+    if (!bytes) return false;
+    const Path written = writeFileBeside(path, *bytes);
+    return !written.empty() && replaceFile(written, path);
+}
+
+std::optional<std::string> ProjectFileIO::projectFileBytes() {
+    std::lock_guard lock(writeLock_);
+    auto file = ChunkFile::createInMemory();
+    if (!file) return std::nullopt;
+    file->writeBytes(kSignature, kSignatureSize);
+    writeChunks(*file);
+    return file->memoryBytes();
+}
+
+ProjectFileIO::Path ProjectFileIO::writeFileBeside(const Path& path, const std::string& bytes) {
+    if (path.empty() || !path.has_filename()) return {};
     const Path folder = path.parent_path().empty() ? Path(".") : path.parent_path();
     platform::fs::removeStaleTempFiles(path); // left by a save that was killed
     auto file = ChunkFile::createUniqueFile(folder, path.filename().string());
-    if (!file) return false;
+    if (!file) return {};
     const Path temp = file->path();
-    file->writeBytes(kSignature, kSignatureSize);
-    writeChunks(*file);
+    file->writeBytes(bytes.data(), bytes.size());
     bool ok = file->flushToDisk();
     ok = file->close() && ok;
-    if (ok && std::rename(temp.c_str(), path.c_str()) != 0) {
+    if (ok) return temp;
+    std::error_code ec;
+    std::filesystem::remove(temp, ec);
+    return {};
+}
+
+bool ProjectFileIO::replaceFile(const Path& written, const Path& path) {
+    if (std::rename(written.c_str(), path.c_str()) != 0) {
         platform::fs::noteWriteError(errno);
-        ok = false;
-    }
-    if (!ok) {
         std::error_code ec;
-        std::filesystem::remove(temp, ec);
+        std::filesystem::remove(written, ec);
         return false;
     }
-    syncFolder(folder);
+    syncFolder(path.parent_path().empty() ? Path(".") : path.parent_path());
     return true;
 }
 

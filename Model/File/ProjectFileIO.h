@@ -66,6 +66,14 @@ public:
         place, the old file then being untouched, and platform::fs::lastWriteError() saying
         why when the system did. Any thread; saves never interleave. */
     bool writeProjectToFile(const Path& path);
+    /** The bytes of the project file as the song is now; nothing when they could not be made. */
+    std::optional<std::string> projectFileBytes();
+    /** Writes `bytes` to a new file beside `path`, flushed to the disk, for replaceFile(); its
+        path, empty on failure (platform::fs::lastWriteError() says why). */
+    static Path writeFileBeside(const Path& path, const std::string& bytes);
+    /** Renames the file written beside `path` over it and flushes the folder; false (the
+        written file deleted, the error noted) when the rename failed. */
+    static bool replaceFile(const Path& written, const Path& path);
     /** The audio tracks' inputs are set by tasks that a load queues; they run in this group. */
     platform::DispatchGroup& trackInputs() { return trackInputs_; }
     /** Returns once the input settings queued by loads have been applied. */

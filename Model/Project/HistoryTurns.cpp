@@ -11,6 +11,11 @@ void HistoryTurns::Turn::waitForEarlierTurns() const {
     turns_.advanced_.wait(lock, [this] { return turns_.firstOpen_ == number_; });
 }
 
+bool HistoryTurns::Turn::earlierTurnsEnded() const {
+    std::lock_guard lock(turns_.lock_);
+    return turns_.firstOpen_ == number_;
+}
+
 std::shared_ptr<HistoryTurns::Turn> HistoryTurns::take() {
     std::lock_guard lock(lock_);
     return std::shared_ptr<Turn>(new Turn(*this, next_++));

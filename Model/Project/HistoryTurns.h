@@ -22,6 +22,8 @@ public:
         Turn& operator=(const Turn&) = delete;
         /** Returns once every turn taken before this one has ended. */
         void waitForEarlierTurns() const;
+        /** Every turn taken before this one has ended. */
+        bool earlierTurnsEnded() const;
 
     private:
         friend class HistoryTurns;

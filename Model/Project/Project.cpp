@@ -36,6 +36,7 @@
 #include "platform/Bundle.h"
 #include "platform/Dispatch.h"
 #include "platform/FileSystem.h"
+#include "platform/RunLoop.h"
 
 namespace tonaro {
 
@@ -163,6 +164,67 @@ std::string Project::projectBaseName() const {
     return Path(projectFileName_).stem().string();
 }
 
+// Rebuilds
+
+namespace {
+
+/** The main thread waits for a rebuild's turn here, serving its loop meanwhile. */
+thread_local bool waitingForRebuildTurn = false;
+
+void waitForTurn(const HistoryTurns::Turn& turn) {
+    if (!platform::isMainThread()) {
+        turn.waitForEarlierTurns();
+        return;
+    }
+    // The rebuild that runs may wait for work of the main queue.
+    waitingForRebuildTurn = true;
+    while (!turn.earlierTurnsEnded())
+        platform::RunLoop::main().runUntil([&turn] { return turn.earlierTurnsEnded(); }, platform::Seconds(1.0));
+    waitingForRebuildTurn = false;
+}
+
+} // namespace
+
+Project::Rebuild::Rebuild(Project& project) : project_(project) {
+    if (project.ownsRebuild()) {
+        ++project.rebuildDepth_;
+        project.setLoading(true);
+        began_ = true;
+        return;
+    }
+    if (waitingForRebuildTurn) {
+        std::fprintf(stderr, "song rebuild refused: another one waits for its turn on this thread\n");
+        return;
+    }
+    turn_ = project.historyTurns_.take();
+    waitForTurn(*turn_);
+    std::lock_guard save(project.saveLock_); // a save writing now ends first; later ones see `loading`
+    std::lock_guard snapshot(project.snapshotLock_);
+    if (project.loading()) {
+        // Set by a caller outside every rebuild: nothing rebuilds the song beside it.
+        std::fprintf(stderr, "song rebuild refused: the project is loading\n");
+        turn_.reset();
+        return;
+    }
+    ++project.rebuilds_;
+    project.rebuildOwner_ = std::this_thread::get_id();
+    project.rebuildDepth_ = 1;
+    project.setLoading(true);
+    began_ = true;
+}
+
+Project::Rebuild::~Rebuild() {
+    if (!began_ || --project_.rebuildDepth_ > 0) return;
+    project_.setLoading(false);
+    project_.rebuildOwner_ = std::thread::id();
+    turn_.reset();
+}
+
+bool Project::Rebuild::songRebuiltSince(uint64_t generation) const {
+    // This rebuild counts itself when it is the outermost.
+    return project_.rebuildGeneration() != generation + (turn_ ? 1 : 0);
+}
+
 // State
 
 void Project::setProjectFileName(const std::string& name) {
@@ -245,13 +307,9 @@ void Project::updateSnapTicks() {
 
 // Loading
 
-void Project::beginLoading() {
-    std::lock_guard guard(saveLock_);
-    setLoading(true);
-}
-
 bool Project::load(const std::string& path) {
-    beginLoading();
+    Rebuild rebuild(*this);
+    if (!rebuild.began()) return false;
     trashUnusedAudioFiles();
     AudioUndoManager::deleteAllUndosAndRedos();
     clearWhileNotRendering();
@@ -302,11 +360,12 @@ bool Project::loadMidiFile(const std::string& path) {
 }
 
 bool Project::loadProjectFile(const std::string& path) {
+    undoManager().recoverInterruptedChange();
     if (projectFileIO_->loadProjectFromFile(path)) {
         AudioUnitLoader::sharedInstance().initAUsAfterLoading();
         undoManager().updateCursor();
-        undoManager().deleteOldUndos();
         undoManager().loadActionList();
+        undoManager().deleteOldUndos();
         trashUnusedAudioFiles();
         if (projectFileIO_->sampleRateChanged())
             AudioController::sharedInstance().showSampleRateChangedPopup();
@@ -366,7 +425,8 @@ bool Project::loadDefaultTemplate() {
 }
 
 bool Project::loadTemplate(const std::string& templatePath, const std::string& projectName) {
-    beginLoading();
+    Rebuild rebuild(*this);
+    if (!rebuild.began()) return false;
     clear();
     // The name becomes a folder name: only a valid file name may, so that it stays in the projects folder.
     std::string name = files().getValidFileName(projectName).value_or("");
@@ -405,24 +465,50 @@ void Project::save() {
 
 void Project::saveWithUndoType(int32_t undoType, uint16_t trackNumber) {
     std::lock_guard guard(saveLock_);
-    // Under the lock, which a load, an undo or a redo sets `loading` under: no save writes a song
-    // being replaced. A background save waits for the undo instead (its turn comes after it).
+    // Under the lock, which a rebuild sets `loading` under: no save writes a song being replaced.
     if (loading()) {
+        if (undoType != 0 && !ownsRebuild()) {
+            // The step of an edit made while another thread rebuilds: saved once the rebuild has ended.
+            queueSave(std::nullopt, undoType, trackNumber);
+            return;
+        }
         std::fprintf(stderr, "project not saved (type %d): a load, an undo or a redo runs\n", int(undoType));
         return;
     }
+    writeSave(std::nullopt, undoType, trackNumber);
+}
+
+std::optional<Project::Snapshot> Project::snapshotUnlessRebuilding() {
+    std::lock_guard guard(snapshotLock_);
+    if (loading()) return std::nullopt;
+    std::optional<std::string> bytes = projectFileIO_->projectFileBytes();
+    if (!bytes) return std::nullopt;
+    return Snapshot{std::move(*bytes), rebuilds_.load()};
+}
+
+void Project::writeSave(std::optional<Snapshot> snapshot, int32_t undoType, uint16_t trackNumber) {
     if (projectFileName_.empty()) {
         const Path folder =
             files().createProjectFolderStructure(std::string(kDefaultProjectName) + kProjectExtension);
         setProjectFileName(folder.stem().string() + kProjectExtension);
     }
-    if (undoType != 0) undoManager().saveUndoType(undoType, trackNumber);
+    // A snapshot taken before a rebuild that ran since describes a song that is gone.
+    if (snapshot && snapshot->generation != rebuilds_.load()) snapshot.reset();
     const Path file = projectFilePath();
     platform::fs::clearWriteError();
-    if (projectFileIO_->writeProjectToFile(file))
-        saveFailure_.succeeded();
-    else
+    std::optional<std::string> bytes = snapshot ? std::move(snapshot->bytes) : projectFileIO_->projectFileBytes();
+    const Path written = bytes ? ProjectFileIO::writeFileBeside(file, *bytes) : Path();
+    if (written.empty()) {
         reportSaveFailure(file, platform::fs::lastWriteError());
+        return;
+    }
+    const bool stepKept = undoType != 0 && undoManager().saveUndoType(undoType, trackNumber);
+    if (!ProjectFileIO::replaceFile(written, file)) {
+        if (stepKept) undoManager().forgetNewestStep();
+        reportSaveFailure(file, platform::fs::lastWriteError());
+        return;
+    }
+    saveFailure_.succeeded();
     if (undoType != 0 && undoType != kUndoTypeRecording) trashUnusedAudioFiles();
 }
 
@@ -437,14 +523,26 @@ void Project::saveInBackground() {
 }
 
 void Project::saveInBackgroundWithUndoType(int32_t undoType, uint16_t trackNumber) {
+    // The song as this edit left it: later edits must not reach this step's file.
+    queueSave(snapshotUnlessRebuilding(), undoType, trackNumber);
+}
+
+void Project::queueSave(std::optional<Snapshot> snapshot, int32_t undoType, uint16_t trackNumber) {
     {
         std::lock_guard<std::mutex> guard(backgroundSavesLock_);
         ++backgroundSaves_;
     }
     platform::DispatchQueue::global(platform::QueuePriority::Default)
-        .async([this, undoType, trackNumber, turn = historyTurns_.take()]() mutable {
+        .async([this, undoType, trackNumber, snapshot = std::move(snapshot), turn = historyTurns_.take()]() mutable {
             turn->waitForEarlierTurns();
-            saveWithUndoType(undoType, trackNumber);
+            {
+                std::lock_guard guard(saveLock_);
+                if (loading())
+                    std::fprintf(stderr, "project not saved (type %d): a load, an undo or a redo runs\n",
+                                 int(undoType));
+                else
+                    writeSave(std::move(snapshot), undoType, trackNumber);
+            }
             turn.reset();
             std::lock_guard<std::mutex> guard(backgroundSavesLock_);
             if (--backgroundSaves_ == 0) backgroundSavesDone_.notify_all();
@@ -550,13 +648,9 @@ bool Project::redo() {
 
 bool Project::undoRedoWrapper(bool undo) {
     // Held to the end: the background saves asked for meanwhile follow the reloaded state.
-    const std::shared_ptr<HistoryTurns::Turn> turn = historyTurns_.take();
-    turn->waitForEarlierTurns();
-    {
-        std::lock_guard guard(saveLock_); // a save writing now ends first; later ones see `loading`
-        if (loading()) return false;
-        setLoading(true);
-    }
+    if (ownsRebuild()) return false;
+    Rebuild rebuild(*this);
+    if (!rebuild.began()) return false;
     AudioUnitLoader::sharedInstance().cacheAudioUnits();
     KeptState kept = captureKeptState();
     const uint32_t step = undo ? undoManager().cursor() : undoManager().cursor() + 1;

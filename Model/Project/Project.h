@@ -6,7 +6,9 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Model/File/ProjectSettings.h"
@@ -37,7 +39,10 @@ class UndoManager;
     The views call it on the main thread; saves in the background and undo and redo run on
     the default-priority global queue, each in its turn of the history (historyTurns_), so
     that an undo or a redo acts after the background saves asked for before it. `loading`
-    spans every rebuild of the song and keeps saves and a second undo out. */
+    spans every rebuild of the song and keeps saves and a second undo out.
+    A load, an undo, a redo, a song import, a freeze's and an unfreeze's change of the song is
+    each one rebuild (Rebuild): it acts in its turn of the history, so none overlaps another and
+    a step asked for during one is saved after it. */
 class Project : public ProjectSettings {
 public:
     static constexpr const char* kDefaultProjectName = "My Project";
@@ -59,6 +64,32 @@ public:
     Project& operator=(const Project&) = delete;
 
     // Parts
+
+    /** One rebuild of the song: waits for its turn of the history (serving the main loop on the
+        main thread), then sets `loading` under the save lock; the end clears `loading` when
+        still set and ends the turn. A rebuild begun inside another on the same thread is part
+        of it. */
+    class Rebuild final {
+    public:
+        explicit Rebuild(Project& project);
+        ~Rebuild();
+        Rebuild(const Rebuild&) = delete;
+        Rebuild& operator=(const Rebuild&) = delete;
+        /** false when the main thread waits for a rebuild's turn already, further down its
+            stack: this one could never have its turn, and did nothing. */
+        bool began() const { return began_; }
+        /** The song was rebuilt by another rebuild since `generation` (rebuildGeneration()). */
+        bool songRebuiltSince(uint64_t generation) const;
+
+    private:
+        Project& project_;
+        std::shared_ptr<HistoryTurns::Turn> turn_; // none inside another rebuild of this thread
+        bool began_ = false;
+    };
+    /** Counts the rebuilds begun, for Rebuild::songRebuiltSince(). */
+    uint64_t rebuildGeneration() const { return rebuilds_.load(); }
+    /** The calling thread runs a rebuild. */
+    bool ownsRebuild() const { return rebuildOwner_.load() == std::this_thread::get_id(); }
 
     Song& song() const { return *song_; }
     ProjectFileIO& projectFileIO() { return *projectFileIO_; }
@@ -237,8 +268,19 @@ private:
     /** projectFileName() without its extension. */
     std::string projectBaseName() const;
     void rememberAsLastProject() const;
-    /** Sets `loading` once a save under way has written the song; later saves see it. */
-    void beginLoading();
+    /** The song as a save would write it now, with the rebuild generation it belongs to; nothing
+        while a rebuild runs (the save then writes the song it leaves). */
+    struct Snapshot {
+        std::string bytes;
+        uint64_t generation = 0;
+    };
+    std::optional<Snapshot> snapshotUnlessRebuilding();
+    /** Writes the snapshot (none: the song as it is now) beside the project file, keeps the
+        file it replaces as the step of `undoType` (0: none) and renames it into place, so
+        that a step is kept only for a save whose file was written whole. Under saveLock_. */
+    void writeSave(std::optional<Snapshot> snapshot, int32_t undoType, uint16_t trackNumber);
+    /** Saves on the default-priority global queue in a turn taken now. */
+    void queueSave(std::optional<Snapshot> snapshot, int32_t undoType, uint16_t trackNumber);
     /** Runs `clear()` with drawing paused. */
     void clearWhileNotRendering();
     bool loadProjectFile(const std::string& path);
@@ -279,6 +321,10 @@ private:
     HistoryTurns historyTurns_;
     std::recursive_mutex saveLock_; // one save at a time: two would both name a new project; a load,
                                     // an undo and a redo set `loading` under it
+    std::mutex snapshotLock_; // a snapshot of the song and the start of a rebuild exclude each other
+    std::atomic<uint64_t> rebuilds_{0};          // written under snapshotLock_
+    std::atomic<std::thread::id> rebuildOwner_{}; // the thread that runs the rebuild; none between them
+    int rebuildDepth_ = 0;                        // the owner's nested rebuilds
     WriteFailureNotice saveFailure_{"The project could not be saved"};
     std::mutex backgroundSavesLock_;
     std::condition_variable backgroundSavesDone_;

@@ -213,7 +213,8 @@ void runAudiobusTrackSync(Project& project) {
 } // namespace
 
 bool Project::append(const std::string& path, uint32_t pos, uint16_t atTrack, bool merge) {
-    setLoading(true);
+    Rebuild rebuild(*this);
+    if (!rebuild.began()) return false;
     Song& s = song();
     const bool wasEmpty = s.isEmpty();
     const uint16_t before = s.getTrackCount();

@@ -81,6 +81,7 @@ struct TrackFreezer::Notes {
     float pan = 0.0f;
     std::vector<uint8_t> outputBuses;
     uint8_t outputBusCount = 1;
+    uint64_t songGeneration = 0; // the project's rebuilds when the freeze began
 };
 
 TrackFreezer::TrackFreezer() : TrackFreezer(Services{}) {}
@@ -181,6 +182,7 @@ void TrackFreezer::freezeTrack(const std::shared_ptr<TrackTemplate>& source) {
 
     auto notes = noteAndPrepare(source);
     notes->file = file;
+    notes->songGeneration = project.rebuildGeneration();
     services_.runInBackground([this, notes] { render(notes); });
 }
 
@@ -264,7 +266,18 @@ void TrackFreezer::cancel(const std::shared_ptr<Notes>& notes) {
 
 void TrackFreezer::finish(const std::shared_ptr<Notes>& notes) {
     ScopedPopup progress = std::move(freezePopup_); // closed whatever throws below
+    // The freeze track joins the song as one rebuild, in the history's order.
+    Project::Rebuild rebuild(*services_.project);
     restoreStates(*notes);
+    if (!rebuild.began() || rebuild.songRebuiltSince(notes->songGeneration)) {
+        std::fprintf(stderr, "freeze: %s not added: the song was reloaded while it rendered\n", notes->file.c_str());
+        std::error_code ignored;
+        std::filesystem::remove(notes->file, ignored);
+        progress.dismiss();
+        showError(L("The track was not frozen: the song changed (an undo, a redo or a project load) while it "
+                    "was being frozen. Please freeze it again."));
+        return;
+    }
     const auto freeze = createFreezeTrack(*notes);
     TrackTemplate& source = *notes->source;
     if (freeze) {
@@ -280,6 +293,7 @@ void TrackFreezer::finish(const std::shared_ptr<Notes>& notes) {
         source.setFrozenByTrack(freeze);
         setSourceAutomation(source, false);
         releasePlugins(notes->source);
+        services_.project->setLoading(false);
         services_.project->saveWithUndoType(kUndoTypeFrozen, freeze->trackNumber());
     } else {
         restoreOutputBuses(*notes, source);
@@ -344,7 +358,9 @@ void TrackFreezer::releasePlugins(const std::shared_ptr<TrackTemplate>& source) 
 void TrackFreezer::unfreezeTrack(const std::shared_ptr<TrackTemplate>& source) {
     if (!source || !source->frozenByTrack()) return;
     Project& project = *services_.project;
-    project.setLoading(true);
+    // Its own step is saved before the rebuild's turn ends: nothing comes between.
+    Project::Rebuild rebuild(project);
+    if (!rebuild.began()) return;
     const auto freeze = source->frozenByTrack();
     const uint16_t freezeNumber = freeze->trackNumber();
     if (auto* lane = dynamic_cast<SoundLane*>(freeze.get())) lane->setFreezesTrack(nullptr);

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "Model/File/FileManager.h"
 #include "Model/File/FileRefusalNotice.h"
@@ -22,6 +23,12 @@ constexpr const char* kCursorName = ".cursor.dat";
 constexpr const char* kCursorChanged = "undoCursorChanged";
 constexpr size_t kMaxNumberSuffixLength = 7; // " (" + 4 digits + ")"
 constexpr size_t kMaxCursorTextLength = 16;  // a decimal number and a line end
+constexpr size_t kMaxTableBytes = size_t(4) << 20;
+// A swap in progress keeps the project file's data under one of these names in the "Backup" folder,
+// followed by " (n).parked": the next start finishes the swap that a kill interrupted.
+constexpr const char* kParkedForUndo = ".undo";
+constexpr const char* kParkedForRedo = ".redo";
+constexpr const char* kParkedExtension = ".parked";
 
 struct UndoText {
     const char* text;
@@ -94,12 +101,27 @@ bool isPlainFileName(const std::string& name) {
     return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
 }
 
+/** The bytes of one of the history's small files; nothing when it is missing. Anything but a
+    small regular file (a FIFO, a folder, a link) is set aside with a log line, unopened. */
+std::optional<std::string> readHistoryFile(const std::filesystem::path& path, std::size_t maxBytes) {
+    platform::fs::SmallFile file = platform::fs::readSmallFile(path, maxBytes);
+    if (file.state == platform::fs::SmallFile::State::Read) return std::move(file.bytes);
+    if (file.state == platform::fs::SmallFile::State::Refused) {
+        const std::filesystem::path aside = platform::fs::setAside(path);
+        std::fprintf(stderr, "undo history file refused: %s: %s; %s\n", path.c_str(), file.refusal.c_str(),
+                     aside.empty() ? "it could not be set aside" : ("set aside as " + aside.string()).c_str());
+    }
+    return std::nullopt;
+}
+
 /** The table stored at `path`; none when it is missing or damaged. A damaged table is
     kept beside under another name, logged and reported, so that the history goes on
     without it. */
 std::optional<platform::PropertyList> readTable(const std::filesystem::path& path) {
-    if (!platform::fs::exists(path)) return std::nullopt;
-    std::optional<platform::PropertyList> table = platform::PropertyList::readFile(path);
+    const std::optional<std::string> bytes = readHistoryFile(path, kMaxTableBytes);
+    if (!bytes) return std::nullopt;
+    std::optional<platform::PropertyList> table = platform::PropertyList::parse(
+        std::span(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size()));
     if (table && table->type() == platform::PropertyList::Type::Array) return table;
     const std::filesystem::path copy = platform::fs::keepDamagedCopy(path);
     std::fprintf(stderr, "undo table refused: %s: no property list array; kept as %s\n", path.c_str(),
@@ -159,17 +181,26 @@ UndoManager::Path UndoManager::cursorPath() const {
     return backupDir() / kCursorName;
 }
 
-void UndoManager::keepCursor() const {
+bool UndoManager::keepCursor() const {
     const Path path = cursorPath();
-    if (!platform::fs::writeFileAtomically(path, std::to_string(cursor_.load()) + "\n"))
-        std::fprintf(stderr, "undo cursor not kept: %s\n", path.c_str());
+    platform::fs::clearWriteError();
+    if (platform::fs::writeFileAtomically(path, std::to_string(cursor_.load()) + "\n")) return true;
+    const int error = platform::fs::lastWriteError();
+    std::fprintf(stderr, "undo cursor not kept: %s: %s\n", path.c_str(),
+                 error != 0 ? std::strerror(error) : "cause unknown");
+    historyFailure_.failed(error);
+    return false;
 }
 
 std::optional<uint32_t> UndoManager::keptCursor(const Path& newestStep) const {
     const Path path = cursorPath();
-    const std::optional<std::string> text = platform::fs::readTextFile(path, kMaxCursorTextLength);
-    if (!text || text->empty() || text->find_first_not_of("0123456789\n") != std::string::npos)
+    const std::optional<std::string> text = readHistoryFile(path, kMaxCursorTextLength);
+    if (!text) return std::nullopt;
+    if (text->find_first_of("0123456789") == std::string::npos ||
+        text->find_first_not_of("0123456789\n") != std::string::npos) {
+        std::fprintf(stderr, "undo cursor refused: %s: no step number\n", path.c_str());
         return std::nullopt;
+    }
     const int32_t n = readInt(*text);
     if (n < 0 || (n != 0 && !platform::fs::exists(getFilePathForCursor(uint32_t(n))))) return std::nullopt;
     // A step changed later was made or swapped by a build that keeps no cursor.
@@ -249,51 +280,92 @@ bool UndoManager::saveUndoType(int32_t type, uint16_t trackNumber) {
         deleteRedos();
         ++cursor_;
         // The step shares the project file's data: the project file stays in place until the
-        // next save replaces it in one rename.
-        kept = platform::fs::linkOrCopyFile(project, getFilePathForCursor(cursor_));
-        if (kept) {
-            addActionType(type, trackNumber);
-            keepCursor();
-        } else {
+        // save replaces it in one rename. A kill before that rename leaves a step of the project
+        // file's own data, which the next start drops (recoverInterruptedChange).
+        const Path step = getFilePathForCursor(cursor_);
+        platform::fs::clearWriteError();
+        kept = platform::fs::linkOrCopyFile(project, step);
+        if (!kept) {
+            const int error = platform::fs::lastWriteError() != 0 ? platform::fs::lastWriteError() : errno;
             std::fprintf(stderr, "undo step failed: %s: could not keep it as step %u\n", project.c_str(),
                          cursor_.load());
+            historyFailure_.failed(error);
             --cursor_;
+        } else {
+            addActionType(type, trackNumber);
+            kept = keepCursor();
+            if (kept) {
+                historyFailure_.succeeded();
+                deleteOldUndos();
+            } else {
+                files().deletePath(step);
+                --cursor_;
+                deleteActionsAfterCursor(cursor_);
+            }
         }
     }
-    postCursorChanged(); // outside the lock: an observer may wait for a thread that asks the history
+    if (kept) postCursorChanged(); // outside the lock: an observer may wait for a thread that asks the history
     return kept;
+}
+
+void UndoManager::forgetNewestStep() {
+    {
+        std::lock_guard lock(historyLock_);
+        if (projectFileName_.empty() || cursor_ == 0) return;
+        files().deletePath(getFilePathForCursor(cursor_));
+        --cursor_;
+        deleteActionsAfterCursor(cursor_);
+        keepCursor();
+    }
+    postCursorChanged();
 }
 
 bool UndoManager::movePath(const Path& from, const Path& to) const {
     return move_ ? move_(from, to) : FileManager::movePath(from, to, true);
 }
 
-bool UndoManager::swapProjectFileWithStep(uint32_t n) {
+UndoManager::Path UndoManager::parkedPath(uint32_t n, bool undo) const {
+    return backupDir() / (std::string(undo ? kParkedForUndo : kParkedForRedo) + " (" + std::to_string(n) + ")" +
+                          kParkedExtension);
+}
+
+bool UndoManager::swapProjectFileWithStep(uint32_t n, bool undo) {
     const Path step = getFilePathForCursor(n);
     const Path project = projectFilePath();
-    if (!platform::fs::exists(project)) return placeStep(step, project);
-    // The project file's data waits under a second name beside it, so that the step
-    // replaces the project file in one rename and a project file exists at every moment.
-    Path parked;
-    std::FILE* reserved = FileManager::createTempFileBeside(project, parked);
-    if (reserved) std::fclose(reserved);
-    if (!reserved || !platform::fs::linkOrCopyFile(project, parked)) {
-        std::fprintf(stderr, "undo swap failed: %s: could not keep it aside\n", project.c_str());
-        if (reserved) FileManager::deletePath(parked);
+    const uint32_t before = cursor_;
+    cursor_ = undo ? n - 1 : n;
+    if (!platform::fs::exists(project)) {
+        if (keepCursor() && placeStep(step, project)) return true;
+        cursor_ = before;
+        keepCursor();
         return false;
     }
-    if (!movePath(step, project)) {
-        std::fprintf(stderr, "undo swap failed: %s: could not move it to %s\n", step.c_str(),
-                     project.c_str());
+    // The project file's data waits under a second name that names the swap, so that the step
+    // replaces the project file in one rename and a project file exists at every moment. The
+    // cursor is kept before the step moves: from then on the next start finishes the swap.
+    const Path parked = parkedPath(n, undo);
+    if (!platform::fs::linkOrCopyFile(project, parked)) {
+        std::fprintf(stderr, "undo swap failed: %s: could not keep it aside\n", project.c_str());
+        historyFailure_.failed(errno);
+        cursor_ = before;
+        return false;
+    }
+    if (!keepCursor() || !placeStep(step, project)) {
+        cursor_ = before;
+        keepCursor();
         FileManager::deletePath(parked);
         return false;
     }
-    return keepParkedAsStep(parked, step, project);
+    if (keepParkedAsStep(parked, step, project)) return true;
+    cursor_ = before;
+    keepCursor();
+    return false;
 }
 
 bool UndoManager::placeStep(const Path& step, const Path& project) {
     if (movePath(step, project)) return true;
     std::fprintf(stderr, "undo swap failed: %s: could not move it to %s\n", step.c_str(), project.c_str());
+    historyFailure_.failed(errno);
     return false;
 }
 
@@ -301,6 +373,7 @@ bool UndoManager::keepParkedAsStep(const Path& parked, const Path& step, const P
     if (movePath(parked, step)) return true;
     std::fprintf(stderr, "undo swap failed: %s: could not move the project file to %s\n", parked.c_str(),
                  step.c_str());
+    historyFailure_.failed(errno);
     if (!platform::fs::linkOrCopyFile(project, step) || !movePath(parked, project))
         std::fprintf(stderr, "undo swap rollback failed: %s, %s, %s\n", project.c_str(), step.c_str(),
                      parked.c_str());
@@ -313,12 +386,70 @@ bool UndoManager::exchangeStep(bool undo) {
         const uint32_t n = undo ? cursor_.load() : cursor_ + 1;
         if (n == 0 || projectFileName_.empty() || !platform::fs::exists(getFilePathForCursor(n)))
             return false;
-        if (!swapProjectFileWithStep(n)) return false;
-        cursor_ = undo ? n - 1 : n;
-        keepCursor();
+        if (!swapProjectFileWithStep(n, undo)) return false;
+        historyFailure_.succeeded();
     }
     postCursorChanged(); // outside the lock: an observer may wait for a thread that asks the history
     return true;
+}
+
+void UndoManager::finishParkedSwaps() {
+    const Path dir = backupDir();
+    for (const std::string& name : platform::fs::listDirectory(dir, true)) {
+        const bool undo = name.starts_with(kParkedForUndo);
+        if (!name.ends_with(kParkedExtension) || !(undo || name.starts_with(kParkedForRedo))) continue;
+        const Path parked = dir / name;
+        const uint32_t n = getCursorOfFile(Path(name).replace_extension(".tqp"));
+        if (n == 0) {
+            files().deletePath(parked);
+            continue;
+        }
+        const Path step = getFilePathForCursor(n);
+        // The step gone: it replaced the project file, whose data waits here for its place.
+        const bool swapped = !platform::fs::exists(step);
+        if (swapped && !movePath(parked, step)) {
+            std::fprintf(stderr, "undo swap not finished: %s could not become %s\n", parked.c_str(), step.c_str());
+            continue;
+        }
+        if (!swapped) files().deletePath(parked);
+        cursor_ = swapped == undo ? n - 1 : n;
+        keepCursor();
+        std::fprintf(stderr, "undo history: an interrupted %s of step %u was %s\n", undo ? "undo" : "redo", n,
+                     swapped ? "finished" : "taken back");
+    }
+}
+
+bool UndoManager::holdsProjectFileData(const Path& step) const {
+    const Path project = projectFilePath();
+    std::error_code ec;
+    if (std::filesystem::equivalent(step, project, ec)) return true;
+    const int64_t size = platform::fs::fileSize(step);
+    if (size < 0 || size != platform::fs::fileSize(project)) return false;
+    return platform::fs::readFile(step) == platform::fs::readFile(project);
+}
+
+void UndoManager::dropStepsOfTheProjectFile() {
+    const uint32_t kept = cursor_;
+    for (uint32_t n = kept + 1; n >= kept && n >= 1; --n) {
+        const Path step = getFilePathForCursor(n);
+        if (!platform::fs::exists(step) || !holdsProjectFileData(step)) continue;
+        // A save killed before its new project file took the place of the old one.
+        std::fprintf(stderr, "undo history: step %u of an interrupted save dropped\n", n);
+        files().deletePath(step);
+        deleteActionsAfterCursor(n - 1);
+        if (cursor_ >= n) cursor_ = n - 1;
+    }
+    if (cursor_ != kept) keepCursor();
+}
+
+void UndoManager::recoverInterruptedChange() {
+    std::lock_guard lock(historyLock_);
+    if (projectFileName_.empty()) return;
+    cursor_ = 0;
+    finishParkedSwaps();
+    updateCursor();
+    loadActionList();
+    dropStepsOfTheProjectFile();
 }
 
 bool UndoManager::undo() {
@@ -337,6 +468,10 @@ void UndoManager::deleteOldUndos() {
         const uint32_t n = getCursorOfFile(step);
         if (n >= 1 && int64_t(n) < oldestKept) files().deletePath(step);
     }
+    std::lock_guard actions(actionLock_);
+    const size_t rows = actionList_.size();
+    std::erase_if(actionList_, [oldestKept](const ActionRow& r) { return !r.empty() && r[0] < oldestKept; });
+    if (actionList_.size() != rows) writeActionListLocked();
 }
 
 void UndoManager::deleteRedos() {

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "Model/File/WriteFailureNotice.h"
+
 namespace tonaro {
 
 class FileManager;
@@ -61,9 +63,17 @@ public:
         step file (0 without one). */
     void updateCursor();
     /** Keeps the project file as the next step of the history (a hard link or a copy: the
-        project file stays) and records the action; false when there is no project file or
-        the step could not be made. Posts "undoCursorChanged". */
+        project file stays until the save renames its new file over it) and records the
+        action; false when there is no project file or the step or the cursor could not be
+        kept, which tells the user. Drops the steps more than kMaxUndoSteps below. Posts
+        "undoCursorChanged" when kept. */
     bool saveUndoType(int32_t type, uint16_t trackNumber);
+    /** Deletes the newest step again: the save it was kept for failed. */
+    void forgetNewestStep();
+    /** Before the project file is read: finishes or takes back a swap that a kill interrupted,
+        reads the cursor and drops a step that holds the project file's own data (a save
+        killed before its rename), so that every step changes the project. */
+    void recoverInterruptedChange();
     /** Swaps the project file with step `cursor` and moves the cursor down. false when
         there is nothing to undo or a move failed: then every file is back in its place,
         the cursor stays and nothing is posted. Posts "undoCursorChanged". */
@@ -121,8 +131,8 @@ private:
     Path actionTablePath() const;
     Path renameTablePath() const;
     Path cursorPath() const;
-    /** Writes the cursor beside the steps. */
-    void keepCursor() const;
+    /** Writes the cursor beside the steps; false (told to the user) when it could not. */
+    bool keepCursor() const;
     /** The kept cursor when it fits the steps: a step file of its number exists (or it is 0)
         and no step file changed after it was kept. */
     std::optional<uint32_t> keptCursor(const Path& newestStep) const;
@@ -131,9 +141,15 @@ private:
     /** Step files of the "Backup" folder in listing order. */
     std::vector<Path> listStepFiles() const;
     /** Exchanges the project file with step file n through a second name of the project
-        file's data beside it, replacing each file in one rename; a failed move undoes the
-        moves before it. */
-    bool swapProjectFileWithStep(uint32_t n);
+        file's data in the "Backup" folder, replacing each file in one rename; a failed move
+        undoes the moves before it. */
+    bool swapProjectFileWithStep(uint32_t n, bool undo);
+    /** Where the project file's data waits during the swap with step n. */
+    Path parkedPath(uint32_t n, bool undo) const;
+    void finishParkedSwaps();
+    /** The step is the project file under a second name, or a copy of it. */
+    bool holdsProjectFileData(const Path& step) const;
+    void dropStepsOfTheProjectFile();
     /** Moves the step into place; a missing project file (nothing to keep) leaves no step. */
     bool placeStep(const Path& step, const Path& project);
     /** Moves the parked project data to the step; else puts both files back. */
@@ -153,6 +169,7 @@ private:
     std::atomic<uint32_t> cursor_{0};          // written under historyLock_; read by the bars without it
     mutable std::mutex actionLock_;
     std::vector<ActionRow> actionList_; // guarded by actionLock_
+    mutable WriteFailureNotice historyFailure_{"The undo history could not keep this change"};
 };
 
 } // namespace tonaro
