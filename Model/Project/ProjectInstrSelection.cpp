@@ -138,12 +138,12 @@ void Project::selectInstr(const std::shared_ptr<Instrument>& instr) {
     const uint32_t oldId = old ? old->instrId() : 0;
     silenceInstr(*track, old.get());
 
-    if (isSampleKind(oldType))
-        saveInBackgroundWithUndoType(kUndoTypeInstrChanged, track->trackNumber());
-    else
-        saveWithUndoType(kUndoTypeInstrChanged, track->trackNumber());
+    // A background save keeps the song as it is when asked: it follows the change.
+    const bool savedInBackground = isSampleKind(oldType);
+    if (!savedInBackground) saveWithUndoType(kUndoTypeInstrChanged, track->trackNumber());
     track->setInstr(instr, true);
     if (instr && instr->type() == Instrument::kDrumSampler) updateDrumPads(track, *instr, oldType, oldId);
+    if (savedInBackground) saveInBackgroundWithUndoType(kUndoTypeInstrChanged, track->trackNumber());
 }
 
 void Project::selectInstrAtPath(const std::string& path) {

@@ -446,6 +446,9 @@ void UndoManager::recoverInterruptedChange() {
     std::lock_guard lock(historyLock_);
     if (projectFileName_.empty()) return;
     cursor_ = 0;
+    // The temporary files of writers that a kill stopped.
+    platform::fs::removeStaleTempFiles(projectFilePath());
+    platform::fs::removeStaleTempFilesIn(backupDir());
     finishParkedSwaps();
     updateCursor();
     loadActionList();

@@ -33,8 +33,8 @@ PopupPresenter& PopupPresenter::shared() {
     return silent;
 }
 
-void PopupPresenter::install(PopupPresenter* presenter) {
-    gInstalled.store(presenter, std::memory_order_release);
+PopupPresenter* PopupPresenter::install(PopupPresenter* presenter) {
+    return gInstalled.exchange(presenter, std::memory_order_acq_rel);
 }
 
 } // namespace tonaro

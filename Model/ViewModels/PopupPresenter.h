@@ -44,8 +44,9 @@ public:
 
     /** The installed presenter; one that shows nothing while none is installed. */
     static PopupPresenter& shared();
-    /** nullptr: none. */
-    static void install(PopupPresenter* presenter);
+    /** nullptr: none. Answers the presenter installed before (nullptr: none), for a caller
+        that gives it back. */
+    static PopupPresenter* install(PopupPresenter* presenter);
 
     /** With onTop the popup goes in front of all others; else it queues behind them. */
     virtual PopupPtr showMessage(const PopupContent& content, bool onTop) = 0;

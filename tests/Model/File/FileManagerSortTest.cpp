@@ -172,9 +172,11 @@ class ZipImportTest : public FileManagerSortTest {
 protected:
     void SetUp() override {
         FileManagerSortTest::SetUp();
-        PopupPresenter::install(&popups);
+        previous_ = PopupPresenter::install(&popups);
     }
-    void TearDown() override { PopupPresenter::install(nullptr); }
+    // The presenter before, so that later suites of the process get their popups.
+    void TearDown() override { PopupPresenter::install(previous_); }
+    PopupPresenter* previous_ = nullptr;
 
     /** A zip of MIDI files with the given contents, flat. */
     fs::path midiZip(const std::string& name, const std::vector<std::string>& contents) {

@@ -6,7 +6,13 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "Model/File/FileManager.h"
 #include "View/Popup/PopupController.h"
@@ -14,6 +20,7 @@
 #include "platform/FileSystem.h"
 #include "platform/PropertyList.h"
 #include "tests/Model/Project/ModelTestSupport.h"
+#include "tests/support/LoadScale.h"
 #include "tests/support/TempHome.h"
 
 namespace tonaro {
@@ -526,6 +533,105 @@ TEST_F(UndoManagerTest, AProjectFileExistsAtEveryMomentOfAStepAndASwap) {
     for (const std::string& content : seen) EXPECT_NE(content, "<missing>");
     EXPECT_EQ(contentOf(projectFile()), "state 1");
     EXPECT_EQ(contentOf(step(1)), "state 0");
+}
+
+} // namespace
+} // namespace tonaro
+
+namespace tonaro {
+namespace {
+
+/** Runs `read` on a thread of its own; a read that blocks on a FIFO is freed by opening its
+    writing end, and answers false. */
+bool readsWithoutBlocking(const std::function<void()>& read, const std::vector<stdfs::path>& fifos) {
+    auto done = std::async(std::launch::async, read);
+    const auto deadline = std::chrono::seconds(int(10 * testing::loadScale()));
+    if (done.wait_for(deadline) == std::future_status::ready) return true;
+    for (const stdfs::path& fifo : fifos) ::close(::open(fifo.c_str(), O_WRONLY | O_NONBLOCK));
+    done.wait();
+    return false;
+}
+
+TEST_F(UndoManagerTest, TheHistorysSmallFilesAreReadOnlyAsSmallRegularFiles) {
+    struct Case {
+        const char* what;
+        std::function<void(const stdfs::path&)> place; // puts something other than a kept cursor at the path
+        bool fifo;
+    } cases[] = {
+        {"a FIFO", [](const stdfs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }, true},
+        {"a folder", [](const stdfs::path& p) { ASSERT_TRUE(platform::fs::createDirectories(p / "inside")); }, false},
+        {"a bare line end", [](const stdfs::path& p) { ASSERT_TRUE(platform::fs::writeFileAtomically(p, "\n")); },
+         false},
+        {"a link to a file holding 1",
+         [this](const stdfs::path& p) {
+             ASSERT_TRUE(platform::fs::writeFileAtomically(backup() / "one", "1\n"));
+             stdfs::create_symlink(backup() / "one", p);
+         },
+         false},
+    };
+    int number = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        projectName =
+            files.createProjectFolderStructure("Small " + std::to_string(++number) + ".tqp").filename().string();
+        undo.setProjectFileName(projectName);
+        undo.updateCursor();
+        saveChanges(3);
+        const stdfs::path cursorFile = backup() / ".cursor.dat";
+        const stdfs::path actionTable = backup() / ".actiontable.dat";
+        ASSERT_TRUE(platform::fs::removeTree(cursorFile));
+        ASSERT_NO_FATAL_FAILURE(c.place(cursorFile));
+        if (c.fifo) {
+            ASSERT_TRUE(platform::fs::removeTree(actionTable));
+            ASSERT_EQ(::mkfifo(actionTable.c_str(), 0644), 0);
+        }
+
+        UndoManager restarted(files);
+        restarted.setProjectFileName(projectName);
+        ASSERT_TRUE(readsWithoutBlocking(
+            [&] {
+                restarted.updateCursor();
+                restarted.loadActionList();
+            },
+            {cursorFile, actionTable}));
+        EXPECT_EQ(restarted.cursor(), 3u) << "the newest step names the cursor";
+        // The next edit keeps every step before it.
+        writeProject("state 3");
+        ASSERT_TRUE(restarted.saveUndoType(6, 4));
+        for (uint32_t n = 1; n <= 4; ++n) EXPECT_TRUE(stdfs::exists(undo.getFilePathForCursor(n))) << n;
+        EXPECT_EQ(contentOf(cursorFile), "4\n");
+    }
+}
+
+TEST_F(UndoManagerTest, ACursorThatCannotBeKeptIsToldAndKeepsNoStep) {
+    saveChanges(2);
+    std::vector<std::string> shown;
+    PopupController::sharedInstance().setShowHandlerForTesting(
+        [&](const std::shared_ptr<PopupView>& popup, bool) { shown.push_back(popup->text()); });
+    const stdfs::path cursorFile = backup() / ".cursor.dat";
+    ASSERT_TRUE(platform::fs::removeTree(cursorFile));
+    ASSERT_TRUE(platform::fs::createDirectories(cursorFile / "inside")); // no file can take its place
+
+    EXPECT_FALSE(undo.saveUndoType(6, 3));
+    EXPECT_EQ(undo.cursor(), 2u);
+    EXPECT_FALSE(stdfs::exists(step(3)));
+    EXPECT_FALSE(undo.undo());
+    EXPECT_EQ(undo.cursor(), 2u);
+    EXPECT_EQ(contentOf(projectFile()), "state 2") << "an undo whose cursor cannot be kept changes nothing";
+    PopupController::sharedInstance().setShowHandlerForTesting(nullptr);
+    ASSERT_FALSE(shown.empty());
+    EXPECT_NE(shown.front().find("The undo history could not keep this change"), std::string::npos) << shown.front();
+
+    ASSERT_TRUE(platform::fs::removeTree(cursorFile));
+    ASSERT_TRUE(undo.undo()) << "the history works again once the cursor can be kept";
+    EXPECT_EQ(contentOf(projectFile()), "state 1");
+}
+
+TEST_F(UndoManagerTest, TheStepBoundHoldsAfterEachSavedStep) {
+    saveChanges(int(UndoManager::kMaxUndoSteps) + 30);
+    EXPECT_EQ(undo.cursor(), UndoManager::kMaxUndoSteps + 30);
+    for (uint32_t n = 1; n <= UndoManager::kMaxUndoSteps + 30; ++n)
+        EXPECT_EQ(stdfs::exists(step(n)), n >= 30) << n;
 }
 
 } // namespace

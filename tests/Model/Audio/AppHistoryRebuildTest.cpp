@@ -1,0 +1,144 @@
+// The app's undo history around the song's rebuilds and quick edits: edits saved in the
+// background one right after another, a MIDI import asked during an undo's reload and an edit
+// saved just before an import. Each step must hold its own edit: one Undo takes back exactly one.
+
+#include <gtest/gtest.h>
+
+#include <future>
+#include <string>
+
+#include "Model/Audio/Mixdown.h"
+#include "Model/File/FileManager.h"
+#include "Model/Project/Project.h"
+#include "Model/Project/Song.h"
+#include "Model/Project/SongTrackList.h"
+#include "Model/Project/UndoManager.h"
+#include "platform/FileSystem.h"
+#include "tests/Model/Audio/AppMixdownTestSupport.h"
+#include "tests/Model/Project/ModelTestSupport.h"
+
+namespace tonaro {
+namespace {
+
+/** "Tempo / signature changed", as the tempo panel saves it. */
+constexpr int32_t kTempoUndoType = 34;
+/** "MIDI file imported", as the media browser saves an import. */
+constexpr int32_t kMidiImportedUndoType = 35;
+constexpr int kWaitMs = 20000;
+
+class AppHistoryRebuildTest : public testing::AppMixdownTest {
+protected:
+    AppHistoryRebuildTest() : AppMixdownTest("History Rebuilds.tqp") {}
+    ~AppHistoryRebuildTest() override { project.waitForBackgroundSaves(); }
+
+    UndoManager& history() { return project.undoManager(); }
+
+    /** A song of `tracks` MIDI tracks at 100 BPM, opened as the app opens a project. */
+    void openSong(const std::string& name, int tracks) {
+        FileManager& files = FileManager::sharedInstance();
+        project.clearAllButUndos();
+        files.createProjectFolderStructure(name);
+        project.setProjectFileName(name);
+        for (int i = 0; i < tracks; ++i) SongTrackList(song()).addMidiTrackWithInstr(nullptr, false);
+        song().setTempo(100);
+        project.save();
+        ASSERT_TRUE(project.load(files.getProjectFilePath(name).string())) << name;
+    }
+    /** A format-0 MIDI file with one note, as the media browser lists it. */
+    std::string writeMidiFile() {
+        const std::string bytes("MThd\0\0\0\6\0\0\0\1\0\x60"
+                                "MTrk\0\0\0\x0c\0\x90\x3c\x64\x60\x80\x3c\0\0\xff\x2f\0",
+                                34);
+        const std::filesystem::path path = FileManager::sharedInstance().midiDir() / "Tune.mid";
+        EXPECT_TRUE(platform::fs::writeFileAtomically(path, bytes));
+        return path.string();
+    }
+    /** The import as the media browser makes it: the tracks appended, then saved as a step. */
+    bool importMidi(const std::string& path) {
+        if (!project.append(path, 0, 0, false)) return false;
+        project.saveInBackgroundWithUndoType(kMidiImportedUndoType, 0);
+        return true;
+    }
+    /** Starts an undo as the tool bar does, off the main thread, and waits until its rebuild runs. */
+    std::future<bool> undoUnderWay() {
+        auto undone = std::async(std::launch::async, [this] { return project.undo(); });
+        EXPECT_TRUE(testing::waitFor([&] { return project.loading(); }, kWaitMs)) << "the undo never rebuilt the song";
+        return undone;
+    }
+};
+
+TEST_F(AppHistoryRebuildTest, EditsSavedInTheBackgroundAtOnceAreEachTakenBackByOneUndo) {
+    constexpr int kEdits = 20;
+    ASSERT_NO_FATAL_FAILURE(openSong("Quick Edits.tqp", 1));
+    for (int k = 1; k <= kEdits; ++k) {
+        song().setTempo(float(100 + k));
+        project.saveInBackgroundWithUndoType(kTempoUndoType, 0);
+    }
+    for (int k = kEdits - 1; k >= 0; --k) {
+        ASSERT_TRUE(project.undo()) << "undo to edit " << k;
+        ASSERT_EQ(song().tempo(), float(100 + k)) << "the undo to edit " << k << " took back another edit";
+    }
+    EXPECT_FALSE(history().hasUndo());
+    for (int k = 1; k <= kEdits; ++k) {
+        ASSERT_TRUE(project.redo()) << "redo of edit " << k;
+        ASSERT_EQ(song().tempo(), float(100 + k));
+    }
+}
+
+TEST_F(AppHistoryRebuildTest, AMidiImportAskedDuringAnUndosReloadLandsAfterIt) {
+    ASSERT_NO_FATAL_FAILURE(openSong("Import During Undo.tqp", 3));
+    SongTrackList(song()).addMidiTrackWithInstr(nullptr, false);
+    project.saveWithUndoType(2, 4); // the edit the undo takes back: a fourth track
+    const std::string file = writeMidiFile();
+
+    std::future<bool> undone = undoUnderWay();
+    EXPECT_TRUE(importMidi(file));
+    // The import's rebuild came after the undo's: the undo is over, its mark gone with it.
+    ASSERT_TRUE(undone.get());
+    EXPECT_FALSE(project.loading());
+    EXPECT_EQ(song().getTrackCount(), 4) << "the three tracks the undo left and the imported one";
+    project.waitForBackgroundSaves();
+
+    ASSERT_TRUE(project.undo()) << "the import is a step of its own";
+    EXPECT_EQ(song().getTrackCount(), 3);
+    ASSERT_TRUE(project.redo());
+    EXPECT_EQ(song().getTrackCount(), 4);
+}
+
+TEST_F(AppHistoryRebuildTest, AMixdownStartedWhileARebuildWaitsBehindAnUndoIsRefused) {
+    ASSERT_NO_FATAL_FAILURE(openSong("Mixdown During Rebuilds.tqp", 2));
+    song().setTempo(110);
+    project.saveWithUndoType(kTempoUndoType, 0);
+
+    std::future<bool> undone = undoUnderWay();
+    // A second rebuild, asked from another thread, waits for the undo and keeps the mark once
+    // its turn comes: the end of one rebuild never clears another's.
+    auto mixdownDuringTheSecond = std::async(std::launch::async, [&] {
+        Project::Rebuild rebuild(project);
+        if (!rebuild.began()) return Mixdown::StartOutcome::Started;
+        Mixdown& mixdown = Mixdown::sharedInstance();
+        mixdown.setPath((FileManager::sharedInstance().tempDir() / "refused.wav").string());
+        return mixdown.start();
+    });
+    ASSERT_TRUE(undone.get());
+    EXPECT_EQ(mixdownDuringTheSecond.get(), Mixdown::StartOutcome::ProjectLoading);
+    EXPECT_FALSE(project.loading());
+}
+
+TEST_F(AppHistoryRebuildTest, AnEditSavedInTheBackgroundJustBeforeAnImportKeepsItsOwnStep) {
+    ASSERT_NO_FATAL_FAILURE(openSong("Edit Before Import.tqp", 2));
+    song().setTempo(120);
+    project.saveInBackgroundWithUndoType(kTempoUndoType, 0);
+    ASSERT_TRUE(importMidi(writeMidiFile()));
+    ASSERT_EQ(song().getTrackCount(), 3);
+
+    ASSERT_TRUE(project.undo());
+    EXPECT_EQ(song().getTrackCount(), 2) << "the first undo takes back the import";
+    EXPECT_EQ(song().tempo(), 120) << "and only the import";
+    ASSERT_TRUE(project.undo());
+    EXPECT_EQ(song().tempo(), 100) << "the second takes back the edit";
+    EXPECT_EQ(song().getTrackCount(), 2);
+}
+
+} // namespace
+} // namespace tonaro
