@@ -220,11 +220,6 @@ Project::Rebuild::~Rebuild() {
     turn_.reset();
 }
 
-bool Project::Rebuild::songRebuiltSince(uint64_t generation) const {
-    // This rebuild counts itself when it is the outermost.
-    return project_.rebuildGeneration() != generation + (turn_ ? 1 : 0);
-}
-
 // State
 
 void Project::setProjectFileName(const std::string& name) {
@@ -469,7 +464,7 @@ void Project::saveWithUndoType(int32_t undoType, uint16_t trackNumber) {
     if (loading()) {
         if (undoType != 0 && !ownsRebuild()) {
             // The step of an edit made while another thread rebuilds: saved once the rebuild has ended.
-            queueSave(std::nullopt, undoType, trackNumber);
+            queueSave(std::nullopt, undoType, trackNumber, true);
             return;
         }
         std::fprintf(stderr, "project not saved (type %d): a load, an undo or a redo runs\n", int(undoType));
@@ -486,7 +481,8 @@ std::optional<Project::Snapshot> Project::snapshotUnlessRebuilding() {
     return Snapshot{std::move(*bytes), rebuilds_.load()};
 }
 
-void Project::writeSave(std::optional<Snapshot> snapshot, int32_t undoType, uint16_t trackNumber) {
+void Project::writeSave(std::optional<Snapshot> snapshot, int32_t undoType, uint16_t trackNumber,
+                        bool afterRebuild) {
     if (projectFileName_.empty()) {
         const Path folder =
             files().createProjectFolderStructure(std::string(kDefaultProjectName) + kProjectExtension);
@@ -497,6 +493,12 @@ void Project::writeSave(std::optional<Snapshot> snapshot, int32_t undoType, uint
     const Path file = projectFilePath();
     platform::fs::clearWriteError();
     std::optional<std::string> bytes = snapshot ? std::move(snapshot->bytes) : projectFileIO_->projectFileBytes();
+    if (afterRebuild && bytes && platform::fs::readFile(file) == std::vector<uint8_t>(bytes->begin(), bytes->end())) {
+        // The rebuild replaced the edit's song: a step would change nothing.
+        std::fprintf(stderr, "project step (type %d) not kept: the rebuild before it left the song as saved\n",
+                     int(undoType));
+        return;
+    }
     const Path written = bytes ? ProjectFileIO::writeFileBeside(file, *bytes) : Path();
     if (written.empty()) {
         reportSaveFailure(file, platform::fs::lastWriteError());
@@ -527,13 +529,15 @@ void Project::saveInBackgroundWithUndoType(int32_t undoType, uint16_t trackNumbe
     queueSave(snapshotUnlessRebuilding(), undoType, trackNumber);
 }
 
-void Project::queueSave(std::optional<Snapshot> snapshot, int32_t undoType, uint16_t trackNumber) {
+void Project::queueSave(std::optional<Snapshot> snapshot, int32_t undoType, uint16_t trackNumber,
+                        bool afterRebuild) {
     {
         std::lock_guard<std::mutex> guard(backgroundSavesLock_);
         ++backgroundSaves_;
     }
     platform::DispatchQueue::global(platform::QueuePriority::Default)
-        .async([this, undoType, trackNumber, snapshot = std::move(snapshot), turn = historyTurns_.take()]() mutable {
+        .async([this, undoType, trackNumber, afterRebuild, snapshot = std::move(snapshot),
+                turn = historyTurns_.take()]() mutable {
             turn->waitForEarlierTurns();
             {
                 std::lock_guard guard(saveLock_);
@@ -541,7 +545,7 @@ void Project::queueSave(std::optional<Snapshot> snapshot, int32_t undoType, uint
                     std::fprintf(stderr, "project not saved (type %d): a load, an undo or a redo runs\n",
                                  int(undoType));
                 else
-                    writeSave(std::move(snapshot), undoType, trackNumber);
+                    writeSave(std::move(snapshot), undoType, trackNumber, afterRebuild);
             }
             turn.reset();
             std::lock_guard<std::mutex> guard(backgroundSavesLock_);

@@ -78,16 +78,12 @@ public:
         /** false when the main thread waits for a rebuild's turn already, further down its
             stack: this one could never have its turn, and did nothing. */
         bool began() const { return began_; }
-        /** The song was rebuilt by another rebuild since `generation` (rebuildGeneration()). */
-        bool songRebuiltSince(uint64_t generation) const;
 
     private:
         Project& project_;
         std::shared_ptr<HistoryTurns::Turn> turn_; // none inside another rebuild of this thread
         bool began_ = false;
     };
-    /** Counts the rebuilds begun, for Rebuild::songRebuiltSince(). */
-    uint64_t rebuildGeneration() const { return rebuilds_.load(); }
     /** The calling thread runs a rebuild. */
     bool ownsRebuild() const { return rebuildOwner_.load() == std::this_thread::get_id(); }
 
@@ -277,10 +273,14 @@ private:
     std::optional<Snapshot> snapshotUnlessRebuilding();
     /** Writes the snapshot (none: the song as it is now) beside the project file, keeps the
         file it replaces as the step of `undoType` (0: none) and renames it into place, so
-        that a step is kept only for a save whose file was written whole. Under saveLock_. */
-    void writeSave(std::optional<Snapshot> snapshot, int32_t undoType, uint16_t trackNumber);
+        that a step is kept only for a save whose file was written whole. `afterRebuild`: the
+        step was asked for while a rebuild ran, and is kept only when the song it leaves
+        differs from the file. Under saveLock_. */
+    void writeSave(std::optional<Snapshot> snapshot, int32_t undoType, uint16_t trackNumber,
+                   bool afterRebuild = false);
     /** Saves on the default-priority global queue in a turn taken now. */
-    void queueSave(std::optional<Snapshot> snapshot, int32_t undoType, uint16_t trackNumber);
+    void queueSave(std::optional<Snapshot> snapshot, int32_t undoType, uint16_t trackNumber,
+                   bool afterRebuild = false);
     /** Runs `clear()` with drawing paused. */
     void clearWhileNotRendering();
     bool loadProjectFile(const std::string& path);

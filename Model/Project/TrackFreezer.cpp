@@ -81,7 +81,6 @@ struct TrackFreezer::Notes {
     float pan = 0.0f;
     std::vector<uint8_t> outputBuses;
     uint8_t outputBusCount = 1;
-    uint64_t songGeneration = 0; // the project's rebuilds when the freeze began
 };
 
 TrackFreezer::TrackFreezer() : TrackFreezer(Services{}) {}
@@ -141,6 +140,10 @@ void TrackFreezer::showError(const std::string& text) {
 
 // Freezing
 
+bool TrackFreezer::isInSong(const TrackTemplate& track) const {
+    return services_.project->song().getTrackNumber(track.trackNumber()).get() == &track;
+}
+
 bool TrackFreezer::refuses(const TrackTemplate& source) const {
     if (source.frozenByTrack() || !hasContent(source)) return true;
     const auto* lane = dynamic_cast<const SoundLane*>(&source);
@@ -182,7 +185,6 @@ void TrackFreezer::freezeTrack(const std::shared_ptr<TrackTemplate>& source) {
 
     auto notes = noteAndPrepare(source);
     notes->file = file;
-    notes->songGeneration = project.rebuildGeneration();
     services_.runInBackground([this, notes] { render(notes); });
 }
 
@@ -269,7 +271,7 @@ void TrackFreezer::finish(const std::shared_ptr<Notes>& notes) {
     // The freeze track joins the song as one rebuild, in the history's order.
     Project::Rebuild rebuild(*services_.project);
     restoreStates(*notes);
-    if (!rebuild.began() || rebuild.songRebuiltSince(notes->songGeneration)) {
+    if (!rebuild.began() || !isInSong(*notes->source)) {
         std::fprintf(stderr, "freeze: %s not added: the song was reloaded while it rendered\n", notes->file.c_str());
         std::error_code ignored;
         std::filesystem::remove(notes->file, ignored);
@@ -361,6 +363,11 @@ void TrackFreezer::unfreezeTrack(const std::shared_ptr<TrackTemplate>& source) {
     // Its own step is saved before the rebuild's turn ends: nothing comes between.
     Project::Rebuild rebuild(project);
     if (!rebuild.began()) return;
+    if (!isInSong(*source)) {
+        // An undo, a redo or a load ran first and replaced the track.
+        std::fprintf(stderr, "unfreeze of track %u dropped: the song was reloaded before it\n", source->trackNumber());
+        return;
+    }
     const auto freeze = source->frozenByTrack();
     const uint16_t freezeNumber = freeze->trackNumber();
     if (auto* lane = dynamic_cast<SoundLane*>(freeze.get())) lane->setFreezesTrack(nullptr);

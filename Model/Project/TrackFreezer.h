@@ -78,6 +78,8 @@ private:
     struct Notes;
 
     bool refuses(const TrackTemplate& source) const;
+    /** The track is one of the song's: no rebuild has replaced it. */
+    bool isInSong(const TrackTemplate& track) const;
     void showError(const std::string& text);
     /** Freeze steps 5 to 8: note the states the rendering changes and set them. */
     std::shared_ptr<Notes> noteAndPrepare(const std::shared_ptr<TrackTemplate>& source);

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <future>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -24,6 +26,7 @@
 #include "Sonnery/Effects/SNFilter.h"
 #include "Sonnery/Sonnery.h"
 #include "tests/Model/File/ProjectFileTestSupport.h"
+#include "tests/Model/Project/ModelTestSupport.h"
 #include "tests/support/TempHome.h"
 
 namespace tonaro {
@@ -88,6 +91,8 @@ struct FreezeWorld {
     bool renderCancels = false;
     bool renderStarts = true;
     bool renderThrows = false;
+    bool finishLater = false;            // the rendering ends when the test calls pendingFinish
+    std::function<void()> pendingFinish;
     int renders = 0;
     TrackFreezer freezer{TrackFreezer::Services{
         &project, nullptr, nullptr, nullptr, nullptr, &popups,
@@ -96,6 +101,10 @@ struct FreezeWorld {
             if (!renderStarts) return false;
             if (renderThrows) throw std::runtime_error("the mixdown failed");
             testing::writeSilentWav(file, 44100);
+            if (finishLater) {
+                pendingFinish = finish;
+                return true;
+            }
             (renderCancels ? cancel : finish)();
             return true;
         },
@@ -263,6 +272,59 @@ TEST(TrackFreezerTest, AFrozenTrackIsSavedLoadedAndUnfrozen) {
     w.freezer.unfreezeTrack(loaded);
     EXPECT_EQ(w.song.getTrackCount(), 1);
     EXPECT_FALSE(loaded->frozenByTrack());
+}
+
+/** Starts an undo off the main thread, as the tool bar does, and waits until it rebuilds the song. */
+std::future<bool> undoUnderWay(Project& project) {
+    auto undone = std::async(std::launch::async, [&project] { return project.undo(); });
+    EXPECT_TRUE(testing::waitFor([&] { return project.loading(); }, 20000)) << "the undo never rebuilt the song";
+    return undone;
+}
+
+TEST(TrackFreezerTest, AnUnfreezeAskedDuringAnUndoLeavesTheUndoneSongAndItsHistory) {
+    FreezeWorld w;
+    auto lane = w.addAudioTrackWithRegion("Drums");
+    w.project.save();
+    w.freezer.freezeTrack(lane);
+    ASSERT_TRUE(lane->frozenByTrack());
+    const uint32_t frozen = w.undo().cursor();
+    lane->setName("Renamed");
+    w.project.saveWithUndoType(9, 1); // the edit the undo takes back
+
+    std::future<bool> undone = undoUnderWay(w.project);
+    w.freezer.unfreezeTrack(lane); // the track the undo replaces
+    ASSERT_TRUE(undone.get());
+    w.project.waitForBackgroundSaves();
+    EXPECT_EQ(w.undo().cursor(), frozen) << "the unfreeze made a step of its own over the undo";
+    const auto first = w.song.getTrackNumber(1);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->name(), "Drums") << "the undo's result is gone";
+    EXPECT_TRUE(first->frozenByTrack()) << "the undone song is frozen";
+    EXPECT_FALSE(w.project.loading());
+}
+
+TEST(TrackFreezerTest, AFreezeThatEndsDuringAnUndoIsToldAndLeavesTheUndoneSong) {
+    FreezeWorld w;
+    auto lane = w.addAudioTrackWithRegion("Drums");
+    w.project.save();
+    lane->setName("Renamed");
+    w.project.saveWithUndoType(9, 1);
+    const uint32_t renamed = w.undo().cursor();
+    w.finishLater = true;
+    w.freezer.freezeTrack(lane);
+    ASSERT_TRUE(w.pendingFinish);
+
+    std::future<bool> undone = undoUnderWay(w.project);
+    w.pendingFinish(); // the rendering ends while the undo reloads
+    ASSERT_TRUE(undone.get());
+    w.project.waitForBackgroundSaves();
+    EXPECT_EQ(w.undo().cursor(), renamed - 1) << "the freeze kept a step over the undo";
+    EXPECT_EQ(w.song.getTrackCount(), 1);
+    ASSERT_FALSE(w.popups.shown.empty());
+    EXPECT_NE(w.popups.shown.back()->content.text.find("was not frozen"), std::string::npos)
+        << w.popups.shown.back()->content.text;
+    EXPECT_EQ(w.popups.dismissed, 1); // the progress popup
+    EXPECT_FALSE(w.project.loading());
 }
 
 } // namespace

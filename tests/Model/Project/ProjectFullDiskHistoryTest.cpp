@@ -1,0 +1,89 @@
+// The undo history on a full disk: the project's folder on a small file system that a filler
+// file leaves without a free byte. An edit whose save fails keeps no step, the user is told, and
+// once the space is free again every Undo and Redo moves exactly one saved edit.
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "Model/Project/Song.h"
+#include "Model/Project/UndoManager.h"
+#include "View/Popup/PopupController.h"
+#include "View/Popup/PopupView.h"
+#include "tests/Model/Project/ProjectTestSupport.h"
+#include "tests/support/SmallFileSystem.h"
+
+namespace tonaro {
+namespace {
+
+constexpr int32_t kTempoUndoType = 34;
+constexpr uint64_t kDiskMegabytes = 4;
+
+class ProjectFullDiskHistoryTest : public ::testing::Test, public testing::ProjectFixture {
+protected:
+    ProjectFullDiskHistoryTest() {
+        PopupController::sharedInstance().setShowHandlerForTesting([this](const std::shared_ptr<PopupView>& popup, bool) {
+            std::lock_guard guard(lock_);
+            shown_.push_back(popup->text());
+        });
+    }
+    ~ProjectFullDiskHistoryTest() override {
+        project.waitForBackgroundSaves();
+        PopupController::sharedInstance().setShowHandlerForTesting(nullptr);
+    }
+    std::vector<std::string> shown() {
+        std::lock_guard guard(lock_);
+        return shown_;
+    }
+    void editTempo(float tempo) {
+        song().setTempo(tempo);
+        project.saveWithUndoType(kTempoUndoType, 0);
+    }
+
+private:
+    std::mutex lock_;
+    std::vector<std::string> shown_;
+};
+
+TEST_F(ProjectFullDiskHistoryTest, AnEditThatCannotBeSavedKeepsNoStepAndTheHistoryGoesOnOnceSpaceIsFree) {
+    const Path folder = projectFileOf("Song.tqp").parent_path();
+    testing::SmallFileSystem disk(folder, kDiskMegabytes);
+    if (!disk.mounted()) GTEST_SKIP() << disk.whyNot();
+    addMidiTrack();
+    song().setTempo(100);
+    saveAs("Song.tqp");
+    editTempo(110);
+    ASSERT_EQ(undo.cursor(), 1u);
+
+    ASSERT_TRUE(disk.fill());
+    editTempo(120);
+    song().setTempo(130);
+    project.saveInBackgroundWithUndoType(kTempoUndoType, 0);
+    project.waitForBackgroundSaves();
+    EXPECT_EQ(undo.cursor(), 1u) << "a save that failed kept a step";
+    EXPECT_TRUE(project.hasUnsavedChanges());
+    const std::vector<std::string> told = shown();
+    ASSERT_FALSE(told.empty());
+    EXPECT_NE(told.front().find("not enough free disk space"), std::string::npos) << told.front();
+
+    disk.empty();
+    editTempo(140);
+    EXPECT_FALSE(project.hasUnsavedChanges());
+    const float walk[] = {110, 100};
+    for (const float tempo : walk) {
+        ASSERT_TRUE(project.undo());
+        EXPECT_EQ(song().tempo(), tempo);
+    }
+    EXPECT_FALSE(undo.hasUndo());
+    const float back[] = {110, 140};
+    for (const float tempo : back) {
+        ASSERT_TRUE(project.redo());
+        EXPECT_EQ(song().tempo(), tempo);
+    }
+    EXPECT_FALSE(undo.hasRedo());
+}
+
+} // namespace
+} // namespace tonaro
