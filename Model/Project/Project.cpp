@@ -526,7 +526,9 @@ void Project::saveInBackground() {
 
 void Project::saveInBackgroundWithUndoType(int32_t undoType, uint16_t trackNumber) {
     // The song as this edit left it: later edits must not reach this step's file.
-    queueSave(snapshotUnlessRebuilding(), undoType, trackNumber);
+    std::optional<Snapshot> snapshot = snapshotUnlessRebuilding();
+    const bool duringRebuild = !snapshot && loading() && !ownsRebuild();
+    queueSave(std::move(snapshot), undoType, trackNumber, duringRebuild);
 }
 
 void Project::queueSave(std::optional<Snapshot> snapshot, int32_t undoType, uint16_t trackNumber,

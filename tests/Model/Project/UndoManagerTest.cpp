@@ -636,3 +636,26 @@ TEST_F(UndoManagerTest, TheStepBoundHoldsAfterEachSavedStep) {
 
 } // namespace
 } // namespace tonaro
+
+namespace tonaro {
+namespace {
+
+TEST_F(UndoManagerTest, UndosAndRedosFromTwoThreadsEachMoveOneWholeStep) {
+    constexpr int kSteps = 6;
+    constexpr int kMoves = 40;
+    saveChanges(kSteps);
+    const auto moveBackAndForth = [this](bool undoFirst) {
+        for (int i = 0; i < kMoves; ++i) (i % 2 == 0) == undoFirst ? undo.undo() : undo.redo();
+    };
+    auto other = std::async(std::launch::async, moveBackAndForth, false);
+    moveBackAndForth(true);
+    other.get();
+
+    const uint32_t cursor = undo.cursor();
+    EXPECT_EQ(contentOf(projectFile()), "state " + std::to_string(cursor));
+    for (uint32_t n = 1; n <= kSteps; ++n)
+        EXPECT_EQ(contentOf(step(n)), "state " + std::to_string(n <= cursor ? n - 1 : n)) << "step " << n;
+}
+
+} // namespace
+} // namespace tonaro
