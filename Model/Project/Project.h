@@ -143,8 +143,9 @@ public:
         ("My Project" when none is left) and loaded. */
     bool loadTemplate(const std::string& templatePath, const std::string& projectName);
 
-    // Saving (nothing is written while loading; a failed write leaves the file on disk
-    // whole, is logged and told to the user once until a save succeeds again)
+    // Saving (nothing is written while loading: a step asked for during another thread's
+    // rebuild is saved after it; a failed write leaves the file on disk whole and keeps no
+    // step, is logged and told to the user once until a save succeeds again)
 
     void save();
     /** A type other than 0 first keeps the file on disk as an undo step. A project without
@@ -153,7 +154,9 @@ public:
     /** The last save failed, so the file may lack changes of the song; false again once a save succeeds. */
     bool hasUnsavedChanges() const { return saveFailure_.pending(); }
     /** The same on the default-priority global queue, in the history's order: after the
-        background saves, undos and redos asked for before it. */
+        background saves, undos and redos asked for before it. It writes the song as it is
+        at the call (as the rebuild leaves it when one runs), so that each step holds its own
+        edit however soon the next one follows. */
     void saveInBackground();
     void saveInBackgroundWithUndoType(int32_t undoType, uint16_t trackNumber);
     /** Any thread. A place in the history's order for a step saved later (a recording's, whose
