@@ -145,6 +145,10 @@ protected:
             },
             kStepSeconds);
         ASSERT_TRUE(shown);
+        // The browser slides out after the rows show their headers: a click before it has gone
+        // lands on it instead of on the track list's buttons below.
+        if (arranged) shown = settledCapture(*app, kRows);
+        ASSERT_TRUE(shown) << "the screen could not be read";
         shown->writePng(shotPath("arranged").string());
         ASSERT_TRUE(arranged) << rowsWithHeaders(*shown) << " rows have a header\n" << app->log();
     }
