@@ -73,7 +73,7 @@ protected:
             const float mb = freeDiskMb.load();
             return std::isnan(mb) ? FileManager::getAvailableDiskMB() : mb;
         });
-        PopupPresenter::install(&popups);
+        previousPresenter = PopupPresenter::install(&popups);
         platform::ServiceAnnouncer::setFactoryForTesting([] { return std::make_unique<NoAnnouncer>(); });
         server.setPortForTesting(0);
         server.setWifiCheckForTesting([] { return true; });
@@ -85,7 +85,7 @@ protected:
     void TearDown() override {
         server.stop();
         platform::ServiceAnnouncer::setFactoryForTesting({});
-        PopupPresenter::install(nullptr);
+        PopupPresenter::install(previousPresenter); // later suites of the process get their popups
         FileManager::setSharedInstanceForTesting(nullptr);
     }
 
@@ -136,6 +136,7 @@ protected:
     std::atomic<int> sorts = 0;
     std::atomic<float> freeDiskMb{std::numeric_limits<float>::quiet_NaN()}; // NaN: the disk's own
     testing::RecordingPopupPresenter popups;
+    PopupPresenter* previousPresenter = nullptr;
     WifiServer server;
     std::string jar;
 };
@@ -444,7 +445,7 @@ TEST(WifiServerNames, FileNamesDigestsAndStartWithoutWifi) {
     FileManager files;
     FileManager::setSharedInstanceForTesting(&files);
     testing::RecordingPopupPresenter popups;
-    PopupPresenter::install(&popups);
+    PopupPresenter* const previousPresenter = PopupPresenter::install(&popups);
     WifiServer server;
     server.setWifiCheckForTesting([] { return false; });
     server.setEnabled(true);
@@ -455,7 +456,7 @@ TEST(WifiServerNames, FileNamesDigestsAndStartWithoutWifi) {
     EXPECT_EQ(popups.shown()[0].icon, "popup_icon_error");
     server.setEnabled(true);
     EXPECT_EQ(popups.shown().size(), 2u) << "a second try";
-    PopupPresenter::install(nullptr);
+    PopupPresenter::install(previousPresenter);
     FileManager::setSharedInstanceForTesting(nullptr);
 }
 

@@ -97,11 +97,13 @@ void writeWav(const stdfs::path& path, uint32_t rate, uint16_t bits, uint32_t fr
 class SamplerTest : public ::testing::Test {
 protected:
     SamplerTest() {
-        PopupPresenter::install(&popups);
+        previousPresenter_ = PopupPresenter::install(&popups);
         stdfs::create_directories(userDir());
         stdfs::create_directories(scratch);
     }
-    ~SamplerTest() override { PopupPresenter::install(nullptr); }
+    // The presenter before, so that later suites of the process get their popups.
+    ~SamplerTest() override { PopupPresenter::install(previousPresenter_); }
+    PopupPresenter* previousPresenter_ = nullptr;
 
     static stdfs::path userDir() { return FileManager::sharedInstance().deruRidarevUserDir(); }
     static stdfs::path sampleDir() { return FileManager::sharedInstance().audioDir() / "Samples"; }

@@ -89,7 +89,7 @@ protected:
     static constexpr double kKeyTop = 252;
 
     SamplerFixture() {
-        PopupPresenter::install(&popups);
+        previousPresenter_ = PopupPresenter::install(&popups);
         instr->setIsSamplerInstr(true);
         instr->setIsEditable(true);
         instr->setName(std::string("Test Sampler"));
@@ -103,8 +103,9 @@ protected:
     }
     ~SamplerFixture() override {
         for (int i = 0; i < 500 && keyboard.isSaving(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        PopupPresenter::install(nullptr);
+        PopupPresenter::install(previousPresenter_); // later suites of the process get their popups
     }
+    PopupPresenter* previousPresenter_ = nullptr;
 
     /** A sample of MIDI keys loc .. loc + len − 1 with its base key. */
     std::shared_ptr<Sample> addSample(uint8_t base, uint64_t loc, uint64_t len) {
