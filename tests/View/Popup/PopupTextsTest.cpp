@@ -68,6 +68,11 @@ const char* const kPopupTexts[] = {
     "of the app.",
     "To erase the whole audio event, select it in the arranger and tap the Erase tool button.",
     "This Inter-App Audio instrument cannot be selected because it is already in use.",
+    "A mixdown cannot start while an undo, a redo or a project load runs.",
+    "A freeze cannot start while an undo, a redo or a project load runs. Try again once it has ended.",
+    "The project could not be saved: not enough free disk space. Free up space by deleting e.g. large media files "
+    "(video, audio) from your device.",
+    "\"Song Mix\" stopped before its end; the unfinished file was removed.",
 };
 
 /** The words of a text, in order. */
@@ -111,6 +116,29 @@ TEST(PopupTexts, EveryLongErrorAndWarningTextIsShownWholeOnTheLinesOfItsBoard) {
             }
     }
     EXPECT_GE(longerThanALine, std::size(kPopupTexts) / 2) << "texts longer than a line of the board";
+}
+
+bool intersect(const platform::CGRect& a, const platform::CGRect& b) {
+    return a.origin.x < b.origin.x + b.size.width && b.origin.x < a.origin.x + a.size.width &&
+           a.origin.y < b.origin.y + b.size.height && b.origin.y < a.origin.y + a.size.height;
+}
+
+TEST(PopupTexts, TheTitleAndTheTextOfEveryErrorAndWarningStandClearOfItsIcon) {
+    PopupScene scene;
+    for (const char* title : {"Error", "Warning", "Mixdown Stopped", "Could Not Start The Mixdown Of The Song"})
+        for (const char* text : kPopupTexts) {
+            PopupView popup(scene.root());
+            popup.setTitle(title);
+            popup.setIcon("popup_icon_error");
+            popup.setText(text);
+            const platform::CGRect icon = popup.iconNode()->frame();
+            ASSERT_GT(icon.size.width, 0);
+            const platform::CGRect textFrame = popup.textLabel()->frame();
+            EXPECT_FALSE(intersect(textFrame, icon)) << title << ": " << text;
+            // Its top lies on the board: the board grew by what the text moved down.
+            EXPECT_LE(textFrame.origin.y + textFrame.size.height, popup.bg()->frame().size.height) << text;
+            EXPECT_FALSE(intersect(popup.titleLabel()->frame(), icon)) << title;
+        }
 }
 
 } // namespace
