@@ -84,7 +84,11 @@ void ViewController::loadApp() {
     });
     initialized_ = true;
     wakeup();
-    if (!loadEmptyProject && !loaded) showProjectNotLoadedPopup();
+    // A home that cannot be written explains a project that was not loaded, or not even made.
+    if (const std::string home = services_.unwritableHome(); !home.empty())
+        showUnwritableHomePopup(home);
+    else if (!loadEmptyProject && !loaded)
+        showProjectNotLoadedPopup();
     initializing_ = false;
 }
 
@@ -120,6 +124,18 @@ void ViewController::showProjectNotLoadedPopup() {
     auto popup = std::make_shared<PopupView>();
     popup->setTitle(platform::L("Error"));
     popup->setText(platform::L("The previous project was not loaded, an empty project was created instead."));
+    popup->setIcon("popup_icon_error");
+    popups_.showPopup(popup, false);
+}
+
+void ViewController::showUnwritableHomePopup(const std::string& home) {
+    std::string text = platform::L("Tonaro cannot write to its folder\n%@\nNothing can be saved: not projects, "
+                                   "recordings or settings. Make the folder writable, or start Tonaro with "
+                                   "TONARO_HOME set to a writable folder.");
+    if (const size_t at = text.find("%@"); at != std::string::npos) text.replace(at, 2, home);
+    auto popup = std::make_shared<PopupView>();
+    popup->setTitle(platform::L("Error"));
+    popup->setText(text);
     popup->setIcon("popup_icon_error");
     popups_.showPopup(popup, false);
 }

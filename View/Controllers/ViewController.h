@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "platform/Sync.h"
 #include "platform/View.h"
@@ -85,6 +86,7 @@ private:
         start went well, or a plug-in's mark explains its crash. */
     bool passCrashGuard(bool& loadEmptyProject);
     void showProjectNotLoadedPopup();
+    void showUnwritableHomePopup(const std::string& home);
     void finishTouches(const Touches& touches);
 
     AppServices& services_;
