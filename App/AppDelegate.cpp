@@ -13,9 +13,9 @@
 #include "View/Controllers/ViewController.h"
 #include "View/Popup/PopupController.h"
 #include "platform/AppExchange.h"
-#include "platform/SharingClient.h"
 #include "platform/Dispatch.h"
 #include "platform/Localize.h"
+#include "platform/SharingClient.h"
 
 namespace tonaro {
 namespace {
@@ -40,14 +40,15 @@ bool endsWith(const std::string& text, const std::string& suffix) {
 void tellNotImported(const fs::path& path, bool refusedType) {
     std::fprintf(stderr, "launch file not imported: %s: %s\n", path.c_str(),
                  refusedType ? "not a type the app imports" : "it could not be read or copied");
-    std::string text = refusedType
-                           ? platform::L("%@ was not imported: Tonaro imports projects, audio files (WAV, MP3, M4A, "
-                                         "FLAC, Ogg Vorbis), MIDI files, instruments, presets and zip archives of "
-                                         "them. Choose a file of one of these types.")
-                           : platform::L("%@ was not imported: it could not be read or copied into Tonaro's "
-                                         "Documents folder. Check that the file exists and that there is free disk "
-                                         "space, then open it again.");
-    if (const size_t at = text.find("%@"); at != std::string::npos) text.replace(at, 2, path.filename().string());
+    std::string text =
+        refusedType ? platform::L("%@ was not imported: Tonaro imports projects, audio files (WAV, MP3, M4A, "
+                                  "FLAC, Ogg Vorbis), MIDI files, instruments, presets and zip archives of "
+                                  "them. Choose a file of one of these types.")
+                    : platform::L("%@ was not imported: it could not be read or copied into Tonaro's "
+                                  "Documents folder. Check that the file exists and that there is free disk "
+                                  "space, then open it again.");
+    if (const size_t at = text.find("%@"); at != std::string::npos)
+        text.replace(at, 2, path.filename().string());
     FileRefusalNotice::show(text);
 }
 
@@ -72,7 +73,9 @@ void AppDelegate::didFinishLaunching(const std::vector<std::string>& urls) {
     for (const std::string& url : urls) {
         const fs::path path = pathOfUrl(url);
         const bool accepted = application(url);
-        if ((!accepted || !openURL(url)) && !path.empty()) tellNotImported(path, !accepted);
+        // Told once the views are laid out: a popup made before has no layout to take.
+        if ((!accepted || !openURL(url)) && !path.empty())
+            viewController_->runWhenLoaded([path, accepted] { tellNotImported(path, !accepted); });
     }
 }
 

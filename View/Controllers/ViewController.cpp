@@ -90,6 +90,23 @@ void ViewController::loadApp() {
     else if (!loadEmptyProject && !loaded)
         showProjectNotLoadedPopup();
     initializing_ = false;
+    std::vector<std::function<void()>> tasks;
+    {
+        std::lock_guard guard(whenLoadedLock_);
+        tasks.swap(whenLoaded_);
+    }
+    for (const std::function<void()>& task : tasks) task();
+}
+
+void ViewController::runWhenLoaded(std::function<void()> task) {
+    {
+        std::lock_guard guard(whenLoadedLock_);
+        if (!initialized_) {
+            whenLoaded_.push_back(std::move(task));
+            return;
+        }
+    }
+    task();
 }
 
 void ViewController::chooseScreenClass() {
@@ -129,9 +146,10 @@ void ViewController::showProjectNotLoadedPopup() {
 }
 
 void ViewController::showUnwritableHomePopup(const std::string& home) {
-    std::string text = platform::L("Tonaro cannot write to its folder\n%@\nNothing can be saved: not projects, "
-                                   "recordings or settings. Make the folder writable, or start Tonaro with "
-                                   "TONARO_HOME set to a writable folder.");
+    std::string text =
+        platform::L("Tonaro cannot write to its folder\n%@\nNothing can be saved: not projects, "
+                    "recordings or settings. Make the folder writable, or start Tonaro with "
+                    "TONARO_HOME set to a writable folder.");
     if (const size_t at = text.find("%@"); at != std::string::npos) text.replace(at, 2, home);
     auto popup = std::make_shared<PopupView>();
     popup->setTitle(platform::L("Error"));

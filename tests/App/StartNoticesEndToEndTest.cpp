@@ -18,8 +18,12 @@
 
 #include "App/AppDelegate.h"
 #include "Model/File/FileManager.h"
+#include "Pixwell/Nodes/PWLabel.h"
+#include "Pixwell/Nodes/PWNode.h"
+#include "Pixwell/Nodes/PWNodeGroup.h"
 #include "View/Popup/PopupController.h"
 #include "View/Popup/PopupView.h"
+#include "platform/Dispatch.h"
 #include "platform/Paths.h"
 #include "tests/App/HeadlessAppScript.h"
 #include "tests/support/TempHome.h"
@@ -32,43 +36,58 @@ namespace fs = std::filesystem;
 constexpr double kLoadSeconds = 60;
 constexpr double kNoticeSeconds = 30;
 
-/** The texts of the popups the app shows, from before its start. */
-class ShownTexts {
+/** The popups the app shows, from before its start. */
+class ShownPopups {
 public:
-    ShownTexts() {
+    ShownPopups() {
         PopupController::sharedInstance().setShowHandlerForTesting(
             [this](const std::shared_ptr<PopupView>& popup, bool) {
                 if (!popup) return;
                 std::lock_guard guard(lock_);
-                texts_.push_back(popup->text());
+                popups_.push_back(popup);
             });
     }
-    bool any(const std::string& part) const {
+    /** The first popup whose text holds `part`; null when none does. */
+    std::shared_ptr<PopupView> holding(const std::string& part) const {
         std::lock_guard guard(lock_);
-        for (const std::string& text : texts_)
-            if (text.find(part) != std::string::npos) return true;
-        return false;
+        for (const auto& popup : popups_)
+            if (popup->text().find(part) != std::string::npos) return popup;
+        return nullptr;
     }
     std::string list() const {
         std::lock_guard guard(lock_);
         std::string all;
-        for (const std::string& text : texts_) all += " [" + text + "]";
+        for (const auto& popup : popups_)
+            all += " [" + popup->text() + "]";
         return all.empty() ? " none" : all;
     }
 
 private:
     mutable std::mutex lock_;
-    std::vector<std::string> texts_; // guarded by lock_
+    std::vector<std::shared_ptr<PopupView>> popups_; // guarded by lock_
 };
 
-/** Waits for the app to load and for a popup holding `told`; none may hold `untold`. */
-std::string expectTold(AppDelegate& delegate, const ShownTexts& shown, const std::string& told,
+/** Waits for the app to load and for a popup holding `told` laid out on its board, its text
+    within it; none may hold `untold`. */
+std::string expectTold(AppDelegate& delegate, const ShownPopups& shown, const std::string& told,
                        const std::string& untold = {}) {
     if (!test::waitUntil([&] { return test::loadedGui(delegate) != nullptr; }, kLoadSeconds))
         return "the app did not finish loading";
-    if (!test::waitUntil([&] { return shown.any(told); }, kNoticeSeconds))
+    std::shared_ptr<PopupView> popup;
+    if (!test::waitUntil([&] { return (popup = shown.holding(told)) != nullptr; }, kNoticeSeconds))
         return "no popup told \"" + told + "\"; shown:" + shown.list();
-    if (!untold.empty() && shown.any(untold)) return "a popup told \"" + untold + "\"; shown:" + shown.list();
+    bool onBoard = false;
+    const auto laidOut = [&] {
+        platform::DispatchQueue::main().sync([&] {
+            const double board = popup->bg()->size().width, text = popup->textLabel()->size().width;
+            onBoard = text > 0 && text < board;
+        });
+        return onBoard;
+    };
+    if (!test::waitUntil(laidOut, kNoticeSeconds))
+        return "the popup \"" + told + "\" has no board to stand on";
+    if (!untold.empty() && shown.holding(untold))
+        return "a popup told \"" + untold + "\"; shown:" + shown.list();
     return {};
 }
 
@@ -76,17 +95,22 @@ TEST(StartNoticesEndToEnd, AFirstStartShortOfSpaceInstallsNoFactoryContentAndSay
     testing::TempHome home;
     EXPECT_EXIT(
         {
-            ShownTexts shown;
+            ShownPopups shown;
             test::runHeadlessApp(
                 "short of space",
                 [&](AppDelegate& delegate) {
-                    return expectTold(delegate, shown,
-                                      "The templates, demo songs and presets were not installed: only 16 MB of disk "
-                                      "space is free.");
+                    return expectTold(
+                        delegate, shown,
+                        "The templates, demo songs and presets were not installed: only 16 MB of disk "
+                        "space is free.");
                 },
-                30, [](AppDelegate&) { FileManager::sharedInstance().setAvailableDiskMbForTesting([] { return 16.0f; }); });
+                30,
+                [](AppDelegate&) {
+                    FileManager::sharedInstance().setAvailableDiskMbForTesting([] { return 16.0f; });
+                });
         },
-        ::testing::ExitedWithCode(0), "factory content not installed: [0-9]+ archives need more than the 16 MB free");
+        ::testing::ExitedWithCode(0),
+        "factory content not installed: [0-9]+ archives need more than the 16 MB free");
 }
 
 TEST(StartNoticesEndToEnd, AHomeThatCannotBeWrittenIsNamedAsTheCause) {
@@ -99,9 +123,10 @@ TEST(StartNoticesEndToEnd, AHomeThatCannotBeWrittenIsNamedAsTheCause) {
         {
             setenv("TONARO_HOME", home.c_str(), 1);
             platform::resetAppHomeForTesting();
-            ShownTexts shown;
+            ShownPopups shown;
             test::runHeadlessApp("read-only home", [&](AppDelegate& delegate) {
-                return expectTold(delegate, shown, "Tonaro cannot write to its folder\n" + home.string() + "\n",
+                return expectTold(delegate, shown,
+                                  "Tonaro cannot write to its folder\n" + home.string() + "\n",
                                   "The previous project was not loaded");
             });
         },
@@ -119,13 +144,14 @@ TEST(StartNoticesEndToEnd, AFileOnTheCommandLineThatIsNotImportedIsNamed) {
     std::fclose(file);
     EXPECT_EXIT(
         {
-            ShownTexts shown;
-            test::runHeadlessApp(
-                "a text file on the command line",
-                [&](AppDelegate& delegate) {
-                    return expectTold(delegate, shown, "Notes.txt was not imported: Tonaro imports projects, audio files");
-                },
-                30, {}, {notes.string()});
+            ShownPopups shown;
+            test::runHeadlessApp("a text file on the command line",
+                                 [&](AppDelegate& delegate) {
+                                     return expectTold(
+                                         delegate, shown,
+                                         "Notes.txt was not imported: Tonaro imports projects, audio files");
+                                 },
+                                 30, {}, {notes.string()});
         },
         ::testing::ExitedWithCode(0), "");
 }
