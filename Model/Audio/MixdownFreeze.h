@@ -31,8 +31,8 @@ public:
         `cancel` when the rendering is cancelled or fails, each after the user's choices are
         back. Answers the mixdown's start; unless it started, the choices are back and
         neither block is called. */
-    Mixdown::StartOutcome start(const TrackTemplate& track, const std::filesystem::path& path, std::function<void()> finish,
-               std::function<void()> cancel);
+    Mixdown::StartOutcome start(const TrackTemplate& track, const std::filesystem::path& path,
+                                std::function<void()> finish, std::function<void()> cancel);
 
 private:
     /** The user's mixdown choices that a freeze overrides. */

@@ -348,7 +348,8 @@ bool FileManager::updateFactoryFiles() {
             const Path file = archives / (std::string(archive.name) + "." + kFactoryArchiveType);
             const int32_t result = unzipFile(file, destination, true, step.effectPresets);
             const bool unpacked = result == kZipOK;
-            if (!unpacked) (result == kZipNoSpace ? withoutSpace : missing).push_back(file.filename().string());
+            if (!unpacked)
+                (result == kZipNoSpace ? withoutSpace : missing).push_back(file.filename().string());
             if (i == 0 || !step.firstDecides) succeeded = succeeded && unpacked;
         }
         if (!succeeded) continue;
@@ -370,15 +371,17 @@ bool FileManager::updateFactoryFiles() {
 
 void FileManager::reportFactoryContentWithoutSpace(const std::vector<std::string>& archives) {
     const float freeMb = std::max(availableDiskMb(), 0.0f);
-    std::fprintf(stderr,
-                 "factory content not installed: %zu archives need more than the %.0f MB free less the %.0f MB "
-                 "reserve: %s\n",
-                 archives.size(), double(freeMb), double(kDiskReserveMb), joinedNames(archives).c_str());
+    std::fprintf(
+        stderr,
+        "factory content not installed: %zu archives need more than the %.0f MB free less the %.0f MB "
+        "reserve: %s\n",
+        archives.size(), double(freeMb), double(kDiskReserveMb), joinedNames(archives).c_str());
     char megabytes[32];
     std::snprintf(megabytes, sizeof megabytes, "%.0f", double(freeMb));
-    std::string text = platform::L("The templates, demo songs and presets were not installed: only %@ MB of disk "
-                                   "space is free. Free up space by deleting e.g. large media files (video, audio) "
-                                   "and start the app again to install them.");
+    std::string text =
+        platform::L("The templates, demo songs and presets were not installed: only %@ MB of disk "
+                    "space is free. Free up space by deleting e.g. large media files (video, audio) "
+                    "and start the app again to install them.");
     replacePlaceholders(text, {megabytes});
     FileRefusalNotice::show(text);
 }

@@ -33,17 +33,20 @@ void FileRefusalNotice::showDamaged(const std::string& fileName) {
 std::string FileRefusalNotice::importFaultText(const std::string& fileName, ImportFault fault) {
     switch (fault) {
     case ImportFault::NotAudio:
-        return named(platform::L("%@ could not be imported: it is not a readable audio file. Choose another file, "
-                                 "or save it again as WAV, MP3, M4A, FLAC or Ogg Vorbis and import that."),
-                     fileName);
+        return named(
+            platform::L("%@ could not be imported: it is not a readable audio file. Choose another file, "
+                        "or save it again as WAV, MP3, M4A, FLAC or Ogg Vorbis and import that."),
+            fileName);
     case ImportFault::NoAudioFrames:
-        return named(platform::L("%@ could not be imported: it holds no audio. Choose a file with a recording in "
-                                 "it."),
-                     fileName);
+        return named(
+            platform::L("%@ could not be imported: it holds no audio. Choose a file with a recording in "
+                        "it."),
+            fileName);
     case ImportFault::NotMidi:
-        return named(platform::L("%@ could not be imported: it is not a readable MIDI file. Choose another file, "
-                                 "or export it again as a standard MIDI file and import that."),
-                     fileName);
+        return named(
+            platform::L("%@ could not be imported: it is not a readable MIDI file. Choose another file, "
+                        "or export it again as a standard MIDI file and import that."),
+            fileName);
     }
     return {};
 }

@@ -124,9 +124,9 @@ bool isReadableAudioFile(const Path& source) {
     if (readable && file->dataByteCount() >= frameBytes) return true;
     std::fprintf(stderr, "audio import refused: %s: %s\n", source.c_str(),
                  readable ? "no audio frames" : "no readable audio file");
-    FileRefusalNotice::showImportFault(source.filename().string(), readable
-                                                                       ? FileRefusalNotice::ImportFault::NoAudioFrames
-                                                                       : FileRefusalNotice::ImportFault::NotAudio);
+    FileRefusalNotice::showImportFault(source.filename().string(),
+                                       readable ? FileRefusalNotice::ImportFault::NoAudioFrames
+                                                : FileRefusalNotice::ImportFault::NotAudio);
     return false;
 }
 

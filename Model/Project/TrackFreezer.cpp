@@ -229,8 +229,9 @@ void TrackFreezer::render(const std::shared_ptr<Notes>& notes) {
     if (outcome == Mixdown::StartOutcome::Started) return; // it may have ended already
     cancel(notes);
     if (outcome == Mixdown::StartOutcome::ProjectLoading)
-        showError(L("A freeze cannot start while an undo, a redo or a project load runs. Try again once it has "
-                    "ended."));
+        showError(
+            L("A freeze cannot start while an undo, a redo or a project load runs. Try again once it has "
+              "ended."));
     else
         showError(filled(L("Could not write the file\n%@"), notes->file.filename().string()));
 }

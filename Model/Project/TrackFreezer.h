@@ -41,8 +41,8 @@ public:
         PopupPresenter* popups = nullptr;
         /** Renders the track alone into the file; calls finish or cancel when it ends once it
             started, and answers the start (the mixdown's freeze rendering). */
-        std::function<Mixdown::StartOutcome(const TrackTemplate& track, const std::filesystem::path& file, std::function<void()> finish,
-                           std::function<void()> cancel)>
+        std::function<Mixdown::StartOutcome(const TrackTemplate& track, const std::filesystem::path& file,
+                                            std::function<void()> finish, std::function<void()> cancel)>
             render;
         std::function<void()> cancelRender;
         /** Where the rendering began (the mixdown's range start). */

@@ -418,7 +418,8 @@ void PopupView::layoutIcon(double cx) {
 
 void PopupView::setTitleWidth(double width) {
     const CGSize size = titleLabel_->size();
-    if (size.width != width) titleLabel_->setSize({width, size.height}); // a new size lays the title out again
+    if (size.width != width)
+        titleLabel_->setSize({width, size.height}); // a new size lays the title out again
 }
 
 double PopupView::fullTitleWidth() {

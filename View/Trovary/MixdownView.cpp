@@ -169,7 +169,7 @@ void MixdownView::update() {
     Mixdown& mixdown = this->mixdown();
     const std::string name = projectName();
     if (mixdown.running()) {
-        std::string text = !mixdown.converting() ? localized("Rendering \"%@\"...", {name})
+        std::string text = !mixdown.converting()    ? localized("Rendering \"%@\"...", {name})
                            : mixdown.convertToAac() ? localized("Converting \"%@\" to AAC...", {name})
                                                     : localized("Converting \"%@\" to FLAC...", {name});
         if (!mixdown.converting() && Settings::sharedInstance().mixdownRealtime())

@@ -109,7 +109,8 @@ private:
     std::vector<std::string> arguments{"tonaro"};
     arguments.insert(arguments.end(), files.begin(), files.end());
     std::vector<char*> argv;
-    for (std::string& argument : arguments) argv.push_back(argument.data());
+    for (std::string& argument : arguments)
+        argv.push_back(argument.data());
     argv.push_back(nullptr);
     platform::Application::shared().run(int(arguments.size()), argv.data(), delegate);
     driver.join();

@@ -621,7 +621,8 @@ TEST(Mixdown, AFreezeThatEndsBeforeItsStartReturnsIsToldAsStartedAndFinishedOnce
     platform::ObserverToken atStart =
         platform::NotificationCenter::defaultCenter().observe("mixdownChanged", nullptr, [&](const auto&) {
             if (std::this_thread::get_id() != starter || endedDuringStart) return;
-            endedDuringStart = testing::waitFor([&] { return finished + cancelled > 0 && !rig.mixdown.running(); }, 10000);
+            endedDuringStart =
+                testing::waitFor([&] { return finished + cancelled > 0 && !rig.mixdown.running(); }, 10000);
         });
     MixdownFreeze freeze(rig.mixdown, rig.settings, rig.song);
     const fs::path path = rig.home.path() / "Lead Freeze.wav";
@@ -642,9 +643,10 @@ TEST(Mixdown, AFreezeThatCannotStartPutsTheUserChoicesBackAndCallsNoBlock) {
     rig.mixdown.setRangeEnabled(false);
     int calls = 0;
     MixdownFreeze freeze(rig.mixdown, rig.settings, rig.song);
-    EXPECT_EQ(freeze.start(
-                  *track, rig.home.path() / (std::string(300, 'x') + ".wav"), [&] { ++calls; }, [&] { ++calls; }),
-              Mixdown::StartOutcome::NotStarted);
+    EXPECT_EQ(
+        freeze.start(
+            *track, rig.home.path() / (std::string(300, 'x') + ".wav"), [&] { ++calls; }, [&] { ++calls; }),
+        Mixdown::StartOutcome::NotStarted);
     EXPECT_FALSE(rig.mixdown.tailEnabled());
     EXPECT_FALSE(rig.mixdown.rangeEnabled());
     rig.mixdown.setFinishBlock([&] { ++rig.finished; });

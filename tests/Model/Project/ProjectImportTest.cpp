@@ -288,11 +288,13 @@ TEST_F(ProjectAudioFileTest, AnEmptyUnreadableOrSilentlyEmptyWavIsRefusedNamingT
     testing::writeAll(media / "Empty.wav", Bytes{});
     testing::writeAll(media / "Damaged.wav", Bytes{'R', 'I', 'F', 'F', 1, 2, 3});
     Bytes noise(4096);
-    for (size_t i = 0; i < noise.size(); ++i) noise[i] = uint8_t(i * 2654435761u >> 13);
+    for (size_t i = 0; i < noise.size(); ++i)
+        noise[i] = uint8_t(i * 2654435761u >> 13);
     testing::writeAll(media / "Noise.wav", noise);
     testing::writeSilentWav(media / "No Frames.wav", 0); // a whole header, no frame
-    const std::string notAudio = " could not be imported: it is not a readable audio file. Choose another file, or "
-                                 "save it again as WAV, MP3, M4A, FLAC or Ogg Vorbis and import that.";
+    const std::string notAudio =
+        " could not be imported: it is not a readable audio file. Choose another file, or "
+        "save it again as WAV, MP3, M4A, FLAC or Ogg Vorbis and import that.";
     const struct {
         const char* file;
         std::string told;
@@ -300,7 +302,8 @@ TEST_F(ProjectAudioFileTest, AnEmptyUnreadableOrSilentlyEmptyWavIsRefusedNamingT
         {"Empty.wav", "Empty.wav" + notAudio},
         {"Damaged.wav", "Damaged.wav" + notAudio},
         {"Noise.wav", "Noise.wav" + notAudio},
-        {"No Frames.wav", "No Frames.wav could not be imported: it holds no audio. Choose a file with a recording in it."},
+        {"No Frames.wav",
+         "No Frames.wav could not be imported: it holds no audio. Choose a file with a recording in it."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);

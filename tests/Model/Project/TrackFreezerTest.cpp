@@ -91,7 +91,8 @@ struct FreezeWorld {
     int renders = 0;
     TrackFreezer freezer{TrackFreezer::Services{
         &project, nullptr, nullptr, nullptr, nullptr, &popups,
-        [this](const TrackTemplate&, const fs::path& file, std::function<void()> finish, std::function<void()> cancel) {
+        [this](const TrackTemplate&, const fs::path& file, std::function<void()> finish,
+               std::function<void()> cancel) {
             ++renders;
             if (renderStart != Mixdown::StartOutcome::Started) return renderStart;
             if (renderThrows) throw std::runtime_error("the mixdown failed");
@@ -99,8 +100,9 @@ struct FreezeWorld {
             (renderCancels ? cancel : finish)(); // a short render ends before its start returns
             return renderStart;
         },
-        [] {}, [] { return 96u; }, [] { return true; }, [] { return 100.0f; }, [this] { return pluginsLoading; },
-        [] { return 0.0f; }, [] {}, [](std::function<void()> task) { task(); }}};
+        [] {}, [] { return 96u; }, [] { return true; }, [] { return 100.0f; },
+        [this] { return pluginsLoading; }, [] { return 0.0f; }, [] {},
+        [](std::function<void()> task) { task(); }}};
     bool pluginsLoading = false;
 };
 
@@ -168,8 +170,9 @@ TEST(TrackFreezerTest, AFreezeRefusedBecauseAnUndoRunsSaysSoAndWritesNothing) {
     w.freezer.freezeTrack(lane);
     ASSERT_EQ(w.popups.shown.size(), 2u); // the progress popup, then the error
     EXPECT_EQ(w.popups.dismissed, 1) << "the progress popup stays";
-    EXPECT_EQ(w.popups.shown[1]->content.text,
-              "A freeze cannot start while an undo, a redo or a project load runs. Try again once it has ended.");
+    EXPECT_EQ(
+        w.popups.shown[1]->content.text,
+        "A freeze cannot start while an undo, a redo or a project load runs. Try again once it has ended.");
     EXPECT_EQ(w.song.freezingTrack(), 0u);
     EXPECT_FALSE(lane->frozenByTrack());
     EXPECT_EQ(w.song.getTrackCount(), 1);

@@ -31,7 +31,7 @@ protected:
 
 TEST_F(TextFloor, EveryFontOfTheAppSetsATooWideTextNoSmallerThanFourFifthsOfItsSizeNorUnderSixPoints) {
     const GuiConstants& c = GuiConstants::sharedInstance();
-    const std::shared_ptr<PWFont> fonts[] = {c.fontVeryTiny(), c.fontTiny(), c.fontSmall(), c.fontMedium(),
+    const std::shared_ptr<PWFont> fonts[] = {c.fontVeryTiny(), c.fontTiny(),    c.fontSmall(), c.fontMedium(),
                                              c.fontBig(),      c.fontVeryBig(), c.fontHuge()};
     const std::string word(24, 'W'); // no space to break at: one line whatever the box
     for (size_t i = 0; i < std::size(fonts); ++i) {

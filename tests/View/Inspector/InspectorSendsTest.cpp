@@ -129,9 +129,11 @@ TEST_F(InspectorSendsSection, AnEffectsNameStandsInsideItsSlotAboveTheLevelSlide
     const platform::CGRect label = name.frame();
     const double slotTop = slotFrame.origin.y + slotFrame.size.height;
     // The label draws its text from the top of its frame down.
-    EXPECT_LT(label.origin.y + label.size.height, slotTop) << name.getText() << " reaches the slot's top edge";
+    EXPECT_LT(label.origin.y + label.size.height, slotTop)
+        << name.getText() << " reaches the slot's top edge";
     const platform::CGRect slider = section->levelSlider(0)->getFrameIncludingHandle();
-    EXPECT_GE(label.origin.y, slider.origin.y + slider.size.height) << name.getText() << " lies on the slider";
+    EXPECT_GE(label.origin.y, slider.origin.y + slider.size.height)
+        << name.getText() << " lies on the slider";
     EXPECT_GE(label.origin.y, slotFrame.origin.y);
 }
 

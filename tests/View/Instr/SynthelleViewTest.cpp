@@ -355,11 +355,14 @@ platform::CGRect textFrameOf(PWLabel& label) {
     const platform::FittedText fitted = label.font()->fitString(label.getText(), label.size());
     if (!fitted.font) return frame;
     double width = 0;
-    for (const std::string& line : fitted.lines) width = std::max(width, fitted.font->widthOfLine(line));
+    for (const std::string& line : fitted.lines)
+        width = std::max(width, fitted.font->widthOfLine(line));
     width = std::min(width, frame.size.width);
     double left = frame.origin.x;
-    if (label.textAlignment() == PWLabel::kCentre) left += (frame.size.width - width) / 2;
-    else if (label.textAlignment() == PWLabel::kRight) left += frame.size.width - width;
+    if (label.textAlignment() == PWLabel::kCentre)
+        left += (frame.size.width - width) / 2;
+    else if (label.textAlignment() == PWLabel::kRight)
+        left += frame.size.width - width;
     return {{left, frame.origin.y}, {width, frame.size.height}};
 }
 
@@ -374,9 +377,9 @@ TEST_F(SynthelleViewTest, TheArpeggiatorPanelsTextsStandClearOfTheLegatoSwitches
     SynthelleView shown(pixwell);
     shown.setFrame({{0, 0}, {1024, constants.getSize(295).height}});
     // MODE, TRIGGER and TEMPO below the steps' legato switches, RESTART, KEY and TEMPO SCALE below them.
-    const int32_t panels[] = {Synthelle::kArpModeParam,        1102, SynthelleView::kArpTempoParam,
-                              Synthelle::kArpRestartModeParam, Synthelle::kArpKeyModeParam,
-                              Synthelle::kArpTempoScaleParam};
+    const int32_t panels[] = {Synthelle::kArpModeParam,      1102,
+                              SynthelleView::kArpTempoParam, Synthelle::kArpRestartModeParam,
+                              Synthelle::kArpKeyModeParam,   Synthelle::kArpTempoScaleParam};
     std::vector<PWLabel*> texts;
     for (int32_t param : panels) {
         const ValuePanel* panel = shown.panelFor(param);
@@ -389,7 +392,8 @@ TEST_F(SynthelleViewTest, TheArpeggiatorPanelsTextsStandClearOfTheLegatoSwitches
         ASSERT_GT(text.size.width, 0) << label->getText();
         for (int i = 0; i < SynthelleView::kStepCount; ++i)
             if (intersect(text, shown.arpStepLegatoSwitch(i)->frame()))
-                covered += " [" + label->getText() + " under the legato switch of step " + std::to_string(i + 1) + "]";
+                covered += " [" + label->getText() + " under the legato switch of step " +
+                           std::to_string(i + 1) + "]";
         for (int32_t param : panels) {
             const ValuePanel& panel = *shown.panelFor(param);
             if (panel.titleLabel != label && intersect(text, panel.panel->frame()))

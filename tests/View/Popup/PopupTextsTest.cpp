@@ -70,22 +70,23 @@ const char* const kPopupTexts[] = {
     "This Inter-App Audio instrument cannot be selected because it is already in use.",
     "A mixdown cannot start while an undo, a redo or a project load runs.",
     "A freeze cannot start while an undo, a redo or a project load runs. Try again once it has ended.",
-    "The project could not be saved: not enough free disk space. Free up space by deleting e.g. large media files "
-    "(video, audio) from your device.",
+    "The project could not be saved: not enough free disk space. Free up space by deleting e.g. large "
+    "media files (video, audio) from your device.",
     "\"Song Mix\" stopped before its end; the unfinished file was removed.",
-    "Field Recording.wav could not be imported: it is not a readable audio file. Choose another file, or save it "
-    "again as WAV, MP3, M4A, FLAC or Ogg Vorbis and import that.",
+    "Field Recording.wav could not be imported: it is not a readable audio file. Choose another file, "
+    "or save it again as WAV, MP3, M4A, FLAC or Ogg Vorbis and import that.",
     "Field Recording.wav could not be imported: it holds no audio. Choose a file with a recording in it.",
-    "Groove.mid could not be imported: it is not a readable MIDI file. Choose another file, or export it again as "
-    "a standard MIDI file and import that.",
-    "Notes.txt was not imported: Tonaro imports projects, audio files (WAV, MP3, M4A, FLAC, Ogg Vorbis), MIDI "
-    "files, instruments, presets and zip archives of them. Choose a file of one of these types.",
-    "Notes.wav was not imported: it could not be read or copied into Tonaro's Documents folder. Check that the "
-    "file exists and that there is free disk space, then open it again.",
-    "The templates, demo songs and presets were not installed: only 16 MB of disk space is free. Free up space by "
-    "deleting e.g. large media files (video, audio) and start the app again to install them.",
-    "Tonaro cannot write to its folder\n/home/user/.local/share/tonaro\nNothing can be saved: not projects, "
-    "recordings or settings. Make the folder writable, or start Tonaro with TONARO_HOME set to a writable folder.",
+    "Groove.mid could not be imported: it is not a readable MIDI file. Choose another file, or export it "
+    "again as a standard MIDI file and import that.",
+    "Notes.txt was not imported: Tonaro imports projects, audio files (WAV, MP3, M4A, FLAC, Ogg Vorbis), "
+    "MIDI files, instruments, presets and zip archives of them. Choose a file of one of these types.",
+    "Notes.wav was not imported: it could not be read or copied into Tonaro's Documents folder. Check "
+    "that the file exists and that there is free disk space, then open it again.",
+    "The templates, demo songs and presets were not installed: only 16 MB of disk space is free. Free up "
+    "space by deleting e.g. large media files (video, audio) and start the app again to install them.",
+    "Tonaro cannot write to its folder\n/home/user/.local/share/tonaro\nNothing can be saved: not "
+    "projects, recordings or settings. Make the folder writable, or start Tonaro with TONARO_HOME set to "
+    "a writable folder.",
 };
 
 /** The words of a text, in order. */
@@ -138,7 +139,9 @@ bool intersect(const platform::CGRect& a, const platform::CGRect& b) {
 
 TEST(PopupTexts, TheTitleAndTheTextOfEveryErrorAndWarningStandClearOfItsIcon) {
     PopupScene scene;
-    for (const char* title : {"Error", "Warning", "Mixdown Stopped", "Could Not Start The Mixdown Of The Song"})
+    const char* const titles[] = {"Error", "Warning", "Mixdown Stopped",
+                                  "Could Not Start The Mixdown Of The Song"};
+    for (const char* title : titles)
         for (const char* text : kPopupTexts) {
             PopupView popup(scene.root());
             popup.setTitle(title);

@@ -145,9 +145,7 @@ TEST(MixdownView, AFlacConversionShowsAsConvertingAndAnAppThatEndsDuringItTellsT
     services.availableDiskMb = [] { return -1.0f; };
     services.waitForInstruments = [] {};
     services.projectLoading = [] { return false; };
-    services.runInBackground = [&](std::function<void()> task) {
-        held.push_back(std::move(task));
-    };
+    services.runInBackground = [&](std::function<void()> task) { held.push_back(std::move(task)); };
     Mixdown mixdown(services);
     MixdownView panel(rig.pixwell, nullptr, 1, {&rig.popups, {}}, {&mixdown, nullptr, [] { return false; }});
     Project::sharedInstance().song().setBitRate(16);

@@ -148,7 +148,8 @@ TEST(TrovaryFileActions, AFailedConversionAddsNothingLeavesNoFileAndSaysWhyNamin
     const fs::path broken = rig.write(media / "Broken.mp3", 4000);
     const fs::path noise = media / "Noise.wav";
     std::string bytes(4000, '\0');
-    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = char(i * 2654435761u >> 13);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = char(i * 2654435761u >> 13);
     std::ofstream(noise, std::ios::binary) << bytes;
     const fs::path projectAudio = rig.files.getProjectAudioPath("Song.tqp");
     const size_t before = filesIn(projectAudio);
@@ -156,8 +157,12 @@ TEST(TrovaryFileActions, AFailedConversionAddsNothingLeavesNoFileAndSaysWhyNamin
         const char* name;
         std::function<bool()> import;
     } cases[] = {
-        {"Broken.mp3", [&] { return rig.browser().loadAudioFileConverting(broken.string(), 0, rig.lane->trackNumber(), 44100); }},
-        {"Noise.wav", [&] { return rig.browser().loadAudioFile(noise.string(), 0, rig.lane->trackNumber()); }},
+        {"Broken.mp3",
+         [&] {
+             return rig.browser().loadAudioFileConverting(broken.string(), 0, rig.lane->trackNumber(), 44100);
+         }},
+        {"Noise.wav",
+         [&] { return rig.browser().loadAudioFile(noise.string(), 0, rig.lane->trackNumber()); }},
     };
     size_t errors = 0;
     for (const auto& c : cases) {
@@ -168,8 +173,9 @@ TEST(TrovaryFileActions, AFailedConversionAddsNothingLeavesNoFileAndSaysWhyNamin
         EXPECT_EQ(filesIn(projectAudio), before) << "no partial file";
         ASSERT_EQ(rig.shownCount("Error"), ++errors);
         EXPECT_EQ(rig.lastShown()->text(),
-                  std::string(c.name) + " could not be imported: it is not a readable audio file. Choose another "
-                                        "file, or save it again as WAV, MP3, M4A, FLAC or Ogg Vorbis and import that.");
+                  std::string(c.name) +
+                      " could not be imported: it is not a readable audio file. Choose another "
+                      "file, or save it again as WAV, MP3, M4A, FLAC or Ogg Vorbis and import that.");
         for (const auto& popup : rig.popups.popups())
             EXPECT_NE(popup->title(), "Importing") << "the progress popup is closed";
     }
