@@ -82,20 +82,22 @@ void ViewController::loadApp() {
     platform::DispatchQueue::main().after(Seconds(kLaunchSuccessSeconds), [this, alive = std::weak_ptr<bool>(alive_)] {
         if (!alive.expired()) markLaunchedSuccessfully();
     });
-    initialized_ = true;
+    const std::string unwritableHome = services_.unwritableHome();
+    std::vector<std::function<void()>> whenLoaded;
+    {
+        std::lock_guard guard(whenLoadedLock_);
+        initialized_ = true;
+        whenLoaded.swap(whenLoaded_);
+    }
     wakeup();
     // A home that cannot be written explains a project that was not loaded, or not even made.
-    if (const std::string home = services_.unwritableHome(); !home.empty())
-        showUnwritableHomePopup(home);
+    if (!unwritableHome.empty())
+        showUnwritableHomePopup(unwritableHome);
     else if (!loadEmptyProject && !loaded)
         showProjectNotLoadedPopup();
     initializing_ = false;
-    std::vector<std::function<void()>> tasks;
-    {
-        std::lock_guard guard(whenLoadedLock_);
-        tasks.swap(whenLoaded_);
-    }
-    for (const std::function<void()>& task : tasks) task();
+    for (const std::function<void()>& task : whenLoaded)
+        task();
 }
 
 void ViewController::runWhenLoaded(std::function<void()> task) {

@@ -67,15 +67,16 @@ private:
     std::vector<std::shared_ptr<PopupView>> popups_; // guarded by lock_
 };
 
-/** Waits for the app to load and for a popup holding `told` laid out on its board, its text
-    within it; none may hold `untold`. */
+/** Waits for a popup holding `told` and for the app to load, then for the popup laid out on its
+    board, its text within it; none may hold `untold`. */
 std::string expectTold(AppDelegate& delegate, const ShownPopups& shown, const std::string& told,
                        const std::string& untold = {}) {
+    // The popup first: the app's controller is read once its load has told something.
+    std::shared_ptr<PopupView> popup;
+    if (!test::waitUntil([&] { return (popup = shown.holding(told)) != nullptr; }, kLoadSeconds + kNoticeSeconds))
+        return "no popup told \"" + told + "\"; shown:" + shown.list();
     if (!test::waitUntil([&] { return test::loadedGui(delegate) != nullptr; }, kLoadSeconds))
         return "the app did not finish loading";
-    std::shared_ptr<PopupView> popup;
-    if (!test::waitUntil([&] { return (popup = shown.holding(told)) != nullptr; }, kNoticeSeconds))
-        return "no popup told \"" + told + "\"; shown:" + shown.list();
     bool onBoard = false;
     const auto laidOut = [&] {
         platform::DispatchQueue::main().sync([&] {
