@@ -1,8 +1,10 @@
 #include "App/AppDelegate.h"
 
+#include <cstdio>
 #include <system_error>
 
 #include "Model/File/FileManager.h"
+#include "Model/File/FileRefusalNotice.h"
 #include "Model/ViewModels/PopupPresenter.h"
 #include "Model/ViewModels/Settings.h"
 #include "Pixwell/Rendering/PWView.h"
@@ -11,8 +13,9 @@
 #include "View/Controllers/ViewController.h"
 #include "View/Popup/PopupController.h"
 #include "platform/AppExchange.h"
-#include "platform/SharingClient.h"
 #include "platform/Dispatch.h"
+#include "platform/Localize.h"
+#include "platform/SharingClient.h"
 
 namespace tonaro {
 namespace {
@@ -33,6 +36,22 @@ bool endsWith(const std::string& text, const std::string& suffix) {
            text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
+/** Tells that a file named at the start was not imported, and why. */
+void tellNotImported(const fs::path& path, bool refusedType) {
+    std::fprintf(stderr, "launch file not imported: %s: %s\n", path.c_str(),
+                 refusedType ? "not a type the app imports" : "it could not be read or copied");
+    std::string text =
+        refusedType ? platform::L("%@ was not imported: Tonaro imports projects, audio files (WAV, MP3, M4A, "
+                                  "FLAC, Ogg Vorbis), MIDI files, instruments, presets and zip archives of "
+                                  "them. Choose a file of one of these types.")
+                    : platform::L("%@ was not imported: it could not be read or copied into Tonaro's "
+                                  "Documents folder. Check that the file exists and that there is free disk "
+                                  "space, then open it again.");
+    if (const size_t at = text.find("%@"); at != std::string::npos)
+        text.replace(at, 2, path.filename().string());
+    FileRefusalNotice::show(text);
+}
+
 } // namespace
 
 AppDelegate::AppDelegate() : AppDelegate(FileManager::sharedInstance()) {}
@@ -51,8 +70,13 @@ void AppDelegate::didFinishLaunching(const std::vector<std::string>& urls) {
     view.setNextResponder(viewController_.get());
     platform::Application::shared().setRootView(&view);
     viewController_->loadView();
-    for (const std::string& url : urls)
-        if (application(url)) openURL(url);
+    for (const std::string& url : urls) {
+        const fs::path path = pathOfUrl(url);
+        const bool accepted = application(url);
+        // Told once the views are laid out: a popup made before has no layout to take.
+        if ((!accepted || !openURL(url)) && !path.empty())
+            viewController_->runWhenLoaded([path, accepted] { tellNotImported(path, !accepted); });
+    }
 }
 
 void AppDelegate::willTerminate() {

@@ -437,6 +437,7 @@ void Mixdown::finish() {
     if (!stillCurrent(run)) return; // cancelled meanwhile
     if (convertToAac_ || convertToFlac_) {
         const ConversionKind kind = convertToAac_ ? ConversionKind::Aac : ConversionKind::Flac;
+        beginConversion(finalPath.filename().string());
         runInBackground(
             [this, kind, tempPath, finalPath, last, run] { convert(kind, tempPath, finalPath, last, run); });
         return;
@@ -474,6 +475,7 @@ void Mixdown::convert(ConversionKind kind, const fs::path& tempPath, const fs::p
         reason = e.what();
         failure = reason.c_str();
     }
+    endConversion(finalPath.filename().string());
     if (!stillCurrent(run)) return; // cancel() has cleaned up
     if (failure) {
         failPass(tempPath, failure, run);
@@ -603,6 +605,20 @@ void Mixdown::tellStopped(const std::string& name) {
     // Kept until the user confirms it: an app that ends first tells it at its next start.
     settings().setObject(name, kUnfinishedMixdownKey);
     showUnfinishedMixdownPopup(name);
+}
+
+void Mixdown::beginConversion(const std::string& name) {
+    settings().setObject(name, kUnfinishedMixdownKey);
+    settings().writeNow();
+    converting_ = true;
+    post("mixdownChanged");
+}
+
+void Mixdown::endConversion(const std::string& name) {
+    converting_ = false;
+    if (settings().getStringForKey(kUnfinishedMixdownKey) != name) return;
+    settings().setObject(std::string(), kUnfinishedMixdownKey);
+    settings().writeNow();
 }
 
 void Mixdown::tellUnfinishedMixdown() {

@@ -89,6 +89,8 @@ public:
 
     /** A mixdown is rendering or finishing. */
     bool running() const { return running_.load(); }
+    /** The rendered file is being converted to AAC or FLAC (while running). */
+    bool converting() const { return converting_.load(); }
     /** The destination: folder, base name and extension ("wav", "m4a", "flac"). */
     std::string path() const;
     void setPath(const std::string& path);
@@ -245,6 +247,10 @@ private:
     void startNextPass();
     /** Keeps the name until the user confirmed the message, and shows it. */
     void tellStopped(const std::string& name);
+    /** A conversion of the named file begins: noted in the settings at once, so that the next
+        start tells of an app that ended meanwhile; the note goes when the conversion ends. */
+    void beginConversion(const std::string& name);
+    void endConversion(const std::string& name);
     /** Gives the engine's state back after a start refused before its render began. */
     void undoStartSetUp();
     bool projectLoading() const;
@@ -255,6 +261,7 @@ private:
 
     Services services_;
     std::atomic<bool> running_{false};
+    std::atomic<bool> converting_{false};
     std::atomic<uint32_t> bitrate_{kDefaultBitrate};
     std::atomic<uint16_t> compression_{kDefaultCompression};
     std::atomic<bool> tailEnabled_{true};

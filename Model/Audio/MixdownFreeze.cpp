@@ -63,8 +63,8 @@ void MixdownFreeze::setRange(const TrackTemplate& track, const UserChoices& user
     mixdown_.setRangeEnabled(true);
 }
 
-bool MixdownFreeze::start(const TrackTemplate& track, const fs::path& path, std::function<void()> finish,
-                          std::function<void()> cancel) {
+Mixdown::StartOutcome MixdownFreeze::start(const TrackTemplate& track, const fs::path& path,
+                                           std::function<void()> finish, std::function<void()> cancel) {
     const UserChoices user = userChoices();
     mixdown_.setPath(path.string());
     applyFreezeChoices(user);
@@ -78,12 +78,13 @@ bool MixdownFreeze::start(const TrackTemplate& track, const fs::path& path, std:
         restore(mixdown, user);
         if (cancel) cancel();
     });
-    mixdown.start();
-    if (mixdown.running()) return true;
+    // A short render may have ended already: the outcome, not running(), tells whether it began.
+    const Mixdown::StartOutcome outcome = mixdown.start();
+    if (outcome == Mixdown::StartOutcome::Started) return outcome;
     mixdown.setFinishBlock({});
     mixdown.setCancelBlock({});
     restore(mixdown, user);
-    return false;
+    return outcome;
 }
 
 } // namespace tonaro

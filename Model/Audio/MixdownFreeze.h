@@ -5,10 +5,11 @@
 #include <optional>
 #include <string>
 
+#include "Model/Audio/Mixdown.h"
+
 namespace tonaro {
 
 class FileManager;
-class Mixdown;
 class Settings;
 class Song;
 class TrackTemplate;
@@ -28,10 +29,10 @@ public:
 
     /** Starts rendering the track into `path`; `finish` runs after the file is written,
         `cancel` when the rendering is cancelled or fails, each after the user's choices are
-        back. Answers whether the mixdown runs; when it does not, the choices are back and
+        back. Answers the mixdown's start; unless it started, the choices are back and
         neither block is called. */
-    bool start(const TrackTemplate& track, const std::filesystem::path& path, std::function<void()> finish,
-               std::function<void()> cancel);
+    Mixdown::StartOutcome start(const TrackTemplate& track, const std::filesystem::path& path,
+                                std::function<void()> finish, std::function<void()> cancel);
 
 private:
     /** The user's mixdown choices that a freeze overrides. */

@@ -329,6 +329,8 @@ private:
     Path getSortTarget(const Path& file, std::set<std::string>& deleted);
     /** Moves the factory effect presets unpacked into `tree` to their plug-in folders. */
     void installEffectPresets(const Path& tree);
+    /** Logs and tells that factory archives were left out for want of space, naming the free space. */
+    void reportFactoryContentWithoutSpace(const std::vector<std::string>& archives);
     /** The files of the project's bundle; none when an instrument's file name is unsafe or
         the project file cannot be read. */
     std::optional<std::vector<Path>> projectBundleFiles(const std::string& folderName) const;

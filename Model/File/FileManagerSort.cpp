@@ -37,6 +37,13 @@ constexpr const char* kEffectPresetTree = "effectPresets";
 constexpr const char* kDamagedZipSuffix = ".damaged";
 
 /** Puts the values in place of the text's "%@" placeholders, in order. */
+std::string joinedNames(const std::vector<std::string>& names) {
+    std::string joined;
+    for (const std::string& name : names)
+        joined += (joined.empty() ? "" : ", ") + name;
+    return joined;
+}
+
 void replacePlaceholders(std::string& text, const std::vector<std::string>& values) {
     size_t from = 0;
     for (const std::string& value : values) {
@@ -326,7 +333,7 @@ bool FileManager::updateFactoryFiles() {
     const Path archives = factoryArchiveDir_.empty() ? platform::Bundle::main().path() : factoryArchiveDir_;
     Settings& settings = Settings::sharedInstance();
     bool sortNeeded = false;
-    std::vector<std::string> missing;
+    std::vector<std::string> missing, withoutSpace;
     for (const FactoryStep& step : factorySteps()) {
         const bool folderMissing = step.requiredFolder && !itemExists(step.requiredFolder(*this));
         if (settings.getIntForKey(step.key) >= step.version && !folderMissing) continue;
@@ -339,8 +346,10 @@ bool FileManager::updateFactoryFiles() {
             if (archive.prepare == Prepare::kReplace) deletePath(destination);
             createDir(destination);
             const Path file = archives / (std::string(archive.name) + "." + kFactoryArchiveType);
-            const bool unpacked = unzipFile(file, destination, true, step.effectPresets) == kZipOK;
-            if (!unpacked) missing.push_back(file.filename().string());
+            const int32_t result = unzipFile(file, destination, true, step.effectPresets);
+            const bool unpacked = result == kZipOK;
+            if (!unpacked)
+                (result == kZipNoSpace ? withoutSpace : missing).push_back(file.filename().string());
             if (i == 0 || !step.firstDecides) succeeded = succeeded && unpacked;
         }
         if (!succeeded) continue;
@@ -348,19 +357,33 @@ bool FileManager::updateFactoryFiles() {
         settings.setObject(platform::PropertyList(step.version), step.key);
         sortNeeded = true;
     }
-    if (!missing.empty()) {
-        std::string names;
-        for (const std::string& name : missing)
-            names += (names.empty() ? "" : ", ") + name;
-        std::fprintf(stderr, "factory content not installed: %zu archives missing or unreadable in %s: %s\n", missing.size(),
-                     archives.c_str(), names.c_str());
-    }
+    if (!missing.empty())
+        std::fprintf(stderr, "factory content not installed: %zu archives missing or unreadable in %s: %s\n",
+                     missing.size(), archives.c_str(), joinedNames(missing).c_str());
+    if (!withoutSpace.empty()) reportFactoryContentWithoutSpace(withoutSpace);
     if (sortNeeded) {
         autoSortFilesInDocumentsDir();
         settings.writeNow();
     }
     monitoring_ = wasMonitoring;
     return sortNeeded;
+}
+
+void FileManager::reportFactoryContentWithoutSpace(const std::vector<std::string>& archives) {
+    const float freeMb = std::max(availableDiskMb(), 0.0f);
+    std::fprintf(
+        stderr,
+        "factory content not installed: %zu archives need more than the %.0f MB free less the %.0f MB "
+        "reserve: %s\n",
+        archives.size(), double(freeMb), double(kDiskReserveMb), joinedNames(archives).c_str());
+    char megabytes[32];
+    std::snprintf(megabytes, sizeof megabytes, "%.0f", double(freeMb));
+    std::string text =
+        platform::L("The templates, demo songs and presets were not installed: only %@ MB of disk "
+                    "space is free. Free up space by deleting e.g. large media files (video, audio) "
+                    "and start the app again to install them.");
+    replacePlaceholders(text, {megabytes});
+    FileRefusalNotice::show(text);
 }
 
 void FileManager::installEffectPresets(const Path& tree) {

@@ -12,6 +12,11 @@ public:
     static void show(const std::string& text);
     /** The popup for a file that could not be read: "<name>\ncould not be loaded, probably because it is damaged." */
     static void showDamaged(const std::string& fileName);
+
+    /** Why an import of the named file failed, in the user's words, and what to do. */
+    enum class ImportFault { NotAudio, NoAudioFrames, NotMidi };
+    static std::string importFaultText(const std::string& fileName, ImportFault fault);
+    static void showImportFault(const std::string& fileName, ImportFault fault);
 };
 
 } // namespace tonaro

@@ -188,7 +188,7 @@ bool MidiFileIO::readIntoSong(const std::filesystem::path& path) {
         return true;
     } catch (const NamedException& e) {
         std::fprintf(stderr, "MIDI file import failed: %s: %s\n", path.c_str(), e.reason().c_str());
-        FileRefusalNotice::show(e.reason());
+        FileRefusalNotice::showImportFault(path.filename().string(), FileRefusalNotice::ImportFault::NotMidi);
         addDefaultInsertsAfter(song_, firstTrack_);
         return false;
     }

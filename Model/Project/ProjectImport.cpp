@@ -6,11 +6,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <system_error>
 #include <vector>
 
-#include "Model/File/AudioFileConverter.h"
 #include "Model/File/FileManager.h"
 #include "Model/File/FileRefusalNotice.h"
 #include "Model/File/MidiFileIO.h"
@@ -29,6 +29,7 @@
 #include "Sonnery/Input/SNAudioBus.h"
 #include "Sonnery/Sonnery.h"
 #include "Sonnery/Sound/SNSound.h"
+#include "platform/AudioFile.h"
 #include "platform/Dispatch.h"
 #include "platform/FileSystem.h"
 #include "platform/Localize.h"
@@ -110,17 +111,22 @@ bool copyWhole(const Path& from, const Path& to) {
 }
 
 /** A WAV file is checked before anything is copied: one that cannot be read (an empty
-    file, a damaged header) is refused with the converter's error. A missing source is
-    left to the copy, which fails. */
+    file, a damaged header) or that holds no frame is refused, naming the file. A missing
+    source is left to the copy, which fails. */
 bool isReadableAudioFile(const Path& source) {
     std::error_code ec;
     if (FileManager::getTypeOfPath(source) != FileManager::kWav || !stdfs::is_regular_file(source, ec)) return true;
-    float sampleRate = 0, bits = 0;
-    uint8_t channels = 0;
-    AudioFileConverter::sharedInstance().getSampleRate(sampleRate, bits, channels, source);
-    if (sampleRate > 0 && channels > 0) return true;
-    std::fprintf(stderr, "audio import refused: %s: no readable audio file\n", source.c_str());
-    FileRefusalNotice::show(platform::L("Unknown audio file conversion error"));
+    platform::OSStatus status = 0;
+    const std::unique_ptr<platform::AudioFile> file = platform::AudioFile::open(source, status);
+    const bool readable =
+        file && file->dataFormat().mSampleRate > 0 && file->dataFormat().mChannelsPerFrame > 0;
+    const uint64_t frameBytes = readable ? std::max<uint64_t>(file->dataFormat().mBytesPerFrame, 1) : 1;
+    if (readable && file->dataByteCount() >= frameBytes) return true;
+    std::fprintf(stderr, "audio import refused: %s: %s\n", source.c_str(),
+                 readable ? "no audio frames" : "no readable audio file");
+    FileRefusalNotice::showImportFault(source.filename().string(),
+                                       readable ? FileRefusalNotice::ImportFault::NoAudioFrames
+                                                : FileRefusalNotice::ImportFault::NotAudio);
     return false;
 }
 

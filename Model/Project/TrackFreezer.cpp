@@ -223,16 +223,21 @@ std::shared_ptr<TrackFreezer::Notes> TrackFreezer::noteAndPrepare(const std::sha
 }
 
 void TrackFreezer::render(const std::shared_ptr<Notes>& notes) {
-    bool running = false;
+    Mixdown::StartOutcome outcome = Mixdown::StartOutcome::NotStarted;
     try {
-        running = services_.render(
+        outcome = services_.render(
             *notes->source, notes->file, [this, notes] { finish(notes); }, [this, notes] { cancel(notes); });
     } catch (const std::exception& e) {
         std::fprintf(stderr, "freeze: rendering %s failed: %s\n", notes->file.c_str(), e.what());
     }
-    if (running) return;
+    if (outcome == Mixdown::StartOutcome::Started) return; // it may have ended already
     cancel(notes);
-    showError(filled(L("Could not write the file\n%@"), notes->file.filename().string()));
+    if (outcome == Mixdown::StartOutcome::ProjectLoading)
+        showError(
+            L("A freeze cannot start while an undo, a redo or a project load runs. Try again once it has "
+              "ended."));
+    else
+        showError(filled(L("Could not write the file\n%@"), notes->file.filename().string()));
 }
 
 void TrackFreezer::restoreStates(const Notes& notes) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "Model/Audio/Mixdown.h"
 #include "Model/ViewModels/PopupPresenter.h"
 #include "Model/ViewModels/ScopedPopup.h"
 #include "platform/NotificationCenter.h"
@@ -38,10 +39,10 @@ public:
         Automator* automator = nullptr;
         Sonnery* sonnery = nullptr;
         PopupPresenter* popups = nullptr;
-        /** Renders the track alone into the file; calls finish or cancel when it ends and
-            answers whether it runs (the mixdown's freeze rendering). */
-        std::function<bool(const TrackTemplate& track, const std::filesystem::path& file, std::function<void()> finish,
-                           std::function<void()> cancel)>
+        /** Renders the track alone into the file; calls finish or cancel when it ends once it
+            started, and answers the start (the mixdown's freeze rendering). */
+        std::function<Mixdown::StartOutcome(const TrackTemplate& track, const std::filesystem::path& file,
+                                            std::function<void()> finish, std::function<void()> cancel)>
             render;
         std::function<void()> cancelRender;
         /** Where the rendering began (the mixdown's range start). */

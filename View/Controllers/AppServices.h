@@ -43,6 +43,8 @@ public:
     virtual void installGuiController(GuiController* controller) = 0;
     virtual bool loadDefaultTemplate() = 0;
     virtual bool loadLastProject() = 0;
+    /** The app's home folder when nothing can be written there; empty when it can. */
+    virtual std::string unwritableHome() { return {}; }
     virtual void monitorDocuments() = 0;
     virtual void activateMidiIO() = 0;
     virtual void autoAddAudiobusTracks() = 0;

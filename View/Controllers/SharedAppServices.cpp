@@ -1,5 +1,7 @@
 #include "View/Controllers/SharedAppServices.h"
 
+#include <unistd.h>
+
 #include "Libraries/Synthelle/IAudioFxLib.h"
 #include "Model/Audio/AudioController.h"
 #include "Model/Audio/Sequencer.h"
@@ -20,6 +22,7 @@
 #include "View/Controllers/GuiController.h"
 #include "View/Launch/LaunchScreen.h"
 #include "platform/Dispatch.h"
+#include "platform/Paths.h"
 
 namespace tonaro {
 
@@ -89,6 +92,11 @@ void SharedAppServices::installGuiController(GuiController* controller) {
 
 bool SharedAppServices::loadDefaultTemplate() {
     return Project::sharedInstance().loadDefaultTemplate();
+}
+
+std::string SharedAppServices::unwritableHome() {
+    const bool writable = ::access(FileManager::sharedInstance().documentsDir().c_str(), W_OK) == 0;
+    return writable ? std::string() : platform::appHome().string();
 }
 
 bool SharedAppServices::loadLastProject() {

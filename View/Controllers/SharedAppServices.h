@@ -31,6 +31,7 @@ public:
     void installGuiController(GuiController* controller) override;
     bool loadDefaultTemplate() override;
     bool loadLastProject() override;
+    std::string unwritableHome() override;
     void monitorDocuments() override;
     void activateMidiIO() override;
     void autoAddAudiobusTracks() override;

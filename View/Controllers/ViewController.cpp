@@ -82,10 +82,33 @@ void ViewController::loadApp() {
     platform::DispatchQueue::main().after(Seconds(kLaunchSuccessSeconds), [this, alive = std::weak_ptr<bool>(alive_)] {
         if (!alive.expired()) markLaunchedSuccessfully();
     });
-    initialized_ = true;
+    const std::string unwritableHome = services_.unwritableHome();
+    std::vector<std::function<void()>> whenLoaded;
+    {
+        std::lock_guard guard(whenLoadedLock_);
+        initialized_ = true;
+        whenLoaded.swap(whenLoaded_);
+    }
     wakeup();
-    if (!loadEmptyProject && !loaded) showProjectNotLoadedPopup();
+    // A home that cannot be written explains a project that was not loaded, or not even made.
+    if (!unwritableHome.empty())
+        showUnwritableHomePopup(unwritableHome);
+    else if (!loadEmptyProject && !loaded)
+        showProjectNotLoadedPopup();
     initializing_ = false;
+    for (const std::function<void()>& task : whenLoaded)
+        task();
+}
+
+void ViewController::runWhenLoaded(std::function<void()> task) {
+    {
+        std::lock_guard guard(whenLoadedLock_);
+        if (!initialized_) {
+            whenLoaded_.push_back(std::move(task));
+            return;
+        }
+    }
+    task();
 }
 
 void ViewController::chooseScreenClass() {
@@ -120,6 +143,19 @@ void ViewController::showProjectNotLoadedPopup() {
     auto popup = std::make_shared<PopupView>();
     popup->setTitle(platform::L("Error"));
     popup->setText(platform::L("The previous project was not loaded, an empty project was created instead."));
+    popup->setIcon("popup_icon_error");
+    popups_.showPopup(popup, false);
+}
+
+void ViewController::showUnwritableHomePopup(const std::string& home) {
+    std::string text =
+        platform::L("Tonaro cannot write to its folder\n%@\nNothing can be saved: not projects, "
+                    "recordings or settings. Make the folder writable, or start Tonaro with "
+                    "TONARO_HOME set to a writable folder.");
+    if (const size_t at = text.find("%@"); at != std::string::npos) text.replace(at, 2, home);
+    auto popup = std::make_shared<PopupView>();
+    popup->setTitle(platform::L("Error"));
+    popup->setText(text);
     popup->setIcon("popup_icon_error");
     popups_.showPopup(popup, false);
 }

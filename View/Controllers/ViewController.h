@@ -2,7 +2,11 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
 
 #include "platform/Sync.h"
 #include "platform/View.h"
@@ -55,6 +59,9 @@ public:
     void markLaunchedSuccessfully();
 
     bool initialized() const { return initialized_.load(); }
+    /** Runs the task once the app has loaded (its views and layout exist): at the end of the
+        load, or at once after it. Any thread. */
+    void runWhenLoaded(std::function<void()> task);
     /** loadApp is running (in any controller of the process). */
     static bool initializing() { return initializing_.load(); }
     GuiController* guiController() const { return guiController_.get(); }
@@ -85,6 +92,7 @@ private:
         start went well, or a plug-in's mark explains its crash. */
     bool passCrashGuard(bool& loadEmptyProject);
     void showProjectNotLoadedPopup();
+    void showUnwritableHomePopup(const std::string& home);
     void finishTouches(const Touches& touches);
 
     AppServices& services_;
@@ -94,6 +102,8 @@ private:
     std::unique_ptr<platform::DispatchQueue> touchQueue_;
     std::unique_ptr<GuiController> guiController_;
     std::atomic<bool> initialized_{false};
+    std::mutex whenLoadedLock_;
+    std::vector<std::function<void()>> whenLoaded_; // guarded by whenLoadedLock_; run once loaded
     platform::Semaphore quitDone_{0};
     static std::atomic<bool> initializing_; // one for the process
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true); // watched by the launch mark's timer

@@ -133,7 +133,8 @@ void InspectorSends::autoLayout() {
         if (name.multiline() && name.multilineCount() > 1) y -= 0.4 * fontSize * (name.multilineCount() - 1);
         const platform::CGPoint p{gc.getPoint(kSendNameEntry).x + r.origin.x, gc.getPoint(kSendNameEntry).y + y};
         name.setPosition(p);
-        name.setSize({std::max(0.0, btnEdit(i)->frame().origin.x - p.x), lineHeight});
+        // As high as its text: a label draws its text from the top of its frame.
+        name.setSize({std::max(0.0, btnEdit(i)->frame().origin.x - p.x), textFrameHeight(name)});
         emptyLabel(i)->setPosition(
             {gc.getPoint(kSendEmptyEntry).x + r.origin.x + std::rint(w * 0.5), gc.getPoint(kSendEmptyEntry).y + top});
         // One line high: a label draws its text at the top of its frame.

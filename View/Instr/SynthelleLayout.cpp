@@ -325,17 +325,19 @@ void SynthelleView::layoutPage3(double W, double V) {
         arpStepLegatoSwitch_[i]->setPosition({centre, 0.552 * V});
     }
     const double ySwitch = yL - 0.065 * V, yKnob = yL - 0.085 * V;
+    // The upper row's titles lie below the legato switches, which reach below the step panel.
+    const double yPanels = 0.36 * V, yLowerPanels = 0.235 * V;
     setVerticalSwitchFrame(btnArpEnabled_, {0.05 * u, ySwitch});
-    setValuePanelFrame(arpModePanel_, {0.13 * u, 0.4 * V});
-    setValuePanelFrame(arpRestartModePanel_, {0.13 * u, 0.25 * V});
+    setValuePanelFrame(arpModePanel_, {0.13 * u, yPanels});
+    setValuePanelFrame(arpRestartModePanel_, {0.13 * u, yLowerPanels});
     arpOctaveKnob_->setPosition({0.24 * u, yKnob});
-    setValuePanelFrame(arpTriggerModePanel_, {0.35 * u, 0.4 * V});
-    setValuePanelFrame(arpKeyModePanel_, {0.35 * u, 0.25 * V});
+    setValuePanelFrame(arpTriggerModePanel_, {0.35 * u, yPanels});
+    setValuePanelFrame(arpKeyModePanel_, {0.35 * u, yLowerPanels});
     setVerticalSwitchFrame(btnArpLoop_, {0.445 * u, ySwitch});
     setVerticalSwitchFrame(btnArpHold_, {0.49 * u, ySwitch});
     setVerticalSwitchFrame(btnArpSync_, {0.556 * u, ySwitch});
-    setValuePanelFrame(arpTempoPanel_, {0.633 * u, 0.4 * V});
-    setValuePanelFrame(arpTempoScalePanel_, {0.633 * u, 0.25 * V});
+    setValuePanelFrame(arpTempoPanel_, {0.633 * u, yPanels});
+    setValuePanelFrame(arpTempoScalePanel_, {0.633 * u, yLowerPanels});
     arpSwingKnob_->setPosition({0.745 * u, yKnob});
     arpGateScaleKnob_->setPosition({0.845 * u, yKnob});
     btnArpCopy_->setPosition({0.875 * u, 0.32 * V});

@@ -157,7 +157,7 @@ void PopupView::buildLabels() {
     titleLabel_->setMultiline(false);
     titleLabel_->setTrimming(true);
     const float titleHeight = c.fontBig() ? c.fontBig()->size() : 0;
-    titleLabel_->setSize({boardWidth - 2 * c.getPoint(kPopupTitleEntry).x, titleHeight});
+    titleLabel_->setSize({fullTitleWidth(), titleHeight});
     titleLabel_->setPosition(centre);
 
     textLabel_ = groupPopup_->addLabelAtZ(kPopupContentZ, c.fontSmall());
@@ -344,10 +344,24 @@ void PopupView::autoLayout() {
     const double bgTop = bg_->frame().origin.y + bg_->size().height;
     const GuiConstants& c = constants();
     titleLabel_->setPosition({cx, bgTop + c.getPoint(kPopupTitleEntry).y});
-    const CGRect title = titleLabel_->frame();
-    textLabel_->setPosition({cx, title.origin.y + c.getPoint(kPopupTextEntry).y});
+    textLabel_->setPosition({cx, bgTop - textBelowTitle() - textDropForIcon()});
     layoutButtons(cx);
     layoutIcon(cx);
+}
+
+double PopupView::textBelowTitle() const {
+    const GuiConstants& c = constants();
+    return -c.getPoint(kPopupTitleEntry).y + titleLabel_->size().height - c.getPoint(kPopupTextEntry).y;
+}
+
+double PopupView::textDropForIcon() const {
+    if (!icon_->visible()) return 0;
+    // The icon sits at the title's row: the text's first line begins below it.
+    const GuiConstants& c = constants();
+    const CGSize icon = c.getSize(kPopupIconEntry);
+    const double belowIcon =
+        -c.getPoint(kPopupIconEntry).y + icon.height / 2 + std::ceil(kPopupIconClearance * icon.height);
+    return std::max(0.0, belowIcon - textBelowTitle());
 }
 
 void PopupView::layoutBoard() {
@@ -355,7 +369,7 @@ void PopupView::layoutBoard() {
     const CGSize board = c.getSize(kPopupBoardEntry);
     const double wanted = c.getSize(kPopupFramingEntry).height +
                           double(textLabel_->textHeight() * pixwell().screenScale()) -
-                          c.getPoint(kPopupTitleEntry).y;
+                          c.getPoint(kPopupTitleEntry).y + textDropForIcon();
     const double height = std::max(board.height, std::min(screenSize().height, wanted));
     double width = board.width;
     if (large_) width = double(float(width) * kPopupLargeBoardFactor);
@@ -379,7 +393,10 @@ void PopupView::layoutButtons(double cx) {
 }
 
 void PopupView::layoutIcon(double cx) {
-    if (!icon_->visible()) return;
+    if (!icon_->visible()) {
+        setTitleWidth(fullTitleWidth());
+        return;
+    }
     const GuiConstants& c = constants();
     const CGSize size = c.getSize(kPopupIconEntry);
     const CGPoint at = c.getPoint(kPopupIconEntry);
@@ -392,6 +409,22 @@ void PopupView::layoutIcon(double cx) {
     if (f.origin.x + f.size.width >= titleLeft - kPopupIconClearance * size.width)
         icon_->setPosition({std::nearbyint(float(std::max(size.width, titleLeft - kPopupIconShift * size.width))),
                             icon_->position().y});
+    // A title too long for the space beside the icon is trimmed there rather than drawn under it.
+    const CGRect placed = icon_->frame();
+    const double besideIcon =
+        2 * (cx - (placed.origin.x + placed.size.width + std::ceil(kPopupIconClearance * size.width)));
+    setTitleWidth(std::min(fullTitleWidth(), besideIcon));
+}
+
+void PopupView::setTitleWidth(double width) {
+    const CGSize size = titleLabel_->size();
+    if (size.width != width)
+        titleLabel_->setSize({width, size.height}); // a new size lays the title out again
+}
+
+double PopupView::fullTitleWidth() {
+    const GuiConstants& c = constants();
+    return c.getSize(kPopupBoardEntry).width - 2 * c.getPoint(kPopupTitleEntry).x;
 }
 
 void PopupView::setFrame(const CGRect& frame) {

@@ -173,8 +173,14 @@ private:
     void showAnimated();
     void hideAnimated();
     void layoutBoard();
+    /** From the board's top to the text's top without an icon. */
+    double textBelowTitle() const;
+    /** How much lower the text begins so that it starts below the icon. */
+    double textDropForIcon() const;
     void layoutButtons(double cx);
     void layoutIcon(double cx);
+    static double fullTitleWidth();
+    void setTitleWidth(double width);
     void applyButtonStyle(PWButton& button, const PWButtonStyle& style);
 
     std::unique_ptr<PopupRootView> view_;

@@ -169,8 +169,10 @@ void MixdownView::update() {
     Mixdown& mixdown = this->mixdown();
     const std::string name = projectName();
     if (mixdown.running()) {
-        std::string text = localized("Rendering \"%@\"...", {name});
-        if (Settings::sharedInstance().mixdownRealtime())
+        std::string text = !mixdown.converting()    ? localized("Rendering \"%@\"...", {name})
+                           : mixdown.convertToAac() ? localized("Converting \"%@\" to AAC...", {name})
+                                                    : localized("Converting \"%@\" to FLAC...", {name});
+        if (!mixdown.converting() && Settings::sharedInstance().mixdownRealtime())
             text += platform::L("\n\nReal-time setup option is activated,\nresulting in a slowed process.");
         textLabel_->setText(text);
         for (PWButton* b : formatButtons())

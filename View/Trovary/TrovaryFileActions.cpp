@@ -4,10 +4,12 @@
 #include "View/Trovary/TrovaryView.h"
 
 #include <chrono>
+#include <cstdio>
 #include <ctime>
 
 #include "Model/File/AudioFileConverter.h"
 #include "Model/File/FileManager.h"
+#include "Model/File/FileRefusalNotice.h"
 #include "Model/File/ProjectFileIO.h"
 #include "Model/Instr/InstrLibrary.h"
 #include "Model/Instr/Instrument.h"
@@ -82,6 +84,15 @@ std::string formatKhz(const std::string& pattern, float rate) {
     std::string out = pattern;
     if (const size_t at = out.find("%.1f"); at != std::string::npos) out.replace(at, 4, khz);
     return out;
+}
+
+/** A conversion refused for want of room keeps its reason; any other failure means the
+    file could not be read as audio. */
+std::string conversionFailureText(const std::string& fileName, const std::exception& failure) {
+    const auto* named = dynamic_cast<const platform::NamedException*>(&failure);
+    if (named && named->name() == "NSDestinationInvalidException")
+        return format(platform::L("%@ could not be imported."), fileName) + " " + named->reason();
+    return FileRefusalNotice::importFaultText(fileName, FileRefusalNotice::ImportFault::NotAudio);
 }
 
 } // namespace
@@ -399,7 +410,10 @@ std::optional<std::string> TrovaryView::convertForProject(const std::string& pat
         // Nothing half-written stays, nothing is added, and the user learns why.
         FileManager::deletePath(target);
         popups_.closePopup(popup);
-        if (!converter.cancelled()) showError("Error", e.what());
+        if (!converter.cancelled()) {
+            std::fprintf(stderr, "audio import failed: %s: %s\n", path.c_str(), e.what());
+            showError("Error", conversionFailureText(fs::path(path).filename().string(), e));
+        }
         converter.setCancelled(false);
         return std::nullopt;
     }

@@ -12,6 +12,7 @@
 #include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "App/AppDelegate.h"
 #include "Model/Project/Project.h"
@@ -91,11 +92,12 @@ private:
 
 /** Runs the headless app with `script` on a thread of its own, then ends the process with
     0 when the script answered no failure (the engine and the render thread live until the
-    process ends); a failure is printed after `what`. */
+    process ends); a failure is printed after `what`. `files` are named on its command line. */
 [[noreturn]] inline void runHeadlessApp(const char* what,
                                         const std::function<std::string(AppDelegate&)>& script,
                                         double quitTimeoutSeconds = 30,
-                                        const std::function<void(AppDelegate&)>& beforeStart = {}) {
+                                        const std::function<void(AppDelegate&)>& beforeStart = {},
+                                        const std::vector<std::string>& files = {}) {
     setenv("TONARO_VIDEO", "headless", 1);
     AppDelegate delegate;
     if (beforeStart) beforeStart(delegate);
@@ -104,9 +106,13 @@ private:
         failure = script(delegate);
         platform::Application::shared().terminate(failure.empty() ? 0 : 1);
     });
-    char name[] = "tonaro";
-    char* argv[] = {name, nullptr};
-    platform::Application::shared().run(1, argv, delegate);
+    std::vector<std::string> arguments{"tonaro"};
+    arguments.insert(arguments.end(), files.begin(), files.end());
+    std::vector<char*> argv;
+    for (std::string& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    platform::Application::shared().run(int(arguments.size()), argv.data(), delegate);
     driver.join();
     if (delegate.viewController() && !delegate.viewController()->waitUntilQuit(quitTimeoutSeconds))
         failure += " (the shutdown did not finish)";

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Model/Audio/MixdownFreeze.h"
@@ -29,6 +30,7 @@
 #include "View/Popup/PopupController.h"
 #include "View/Popup/PopupView.h"
 #include "platform/AudioFile.h"
+#include "platform/NotificationCenter.h"
 #include "platform/RunLoop.h"
 #include "tests/Model/Audio/MixdownTestSupport.h"
 #include "tests/Model/Project/ModelTestSupport.h"
@@ -552,8 +554,9 @@ TEST(Mixdown, AFreezeRendersWithItsOwnChoicesAndPutsTheUserChoicesBack) {
         int finished = 0, cancelled = 0;
         MixdownFreeze freeze(mixdown, rig.settings, rig.song);
         const fs::path path = rig.home.path() / "Lead Freeze.wav";
-        ASSERT_TRUE(freeze.start(
-            *track, path, [&] { ++finished; }, [&] { ++cancelled; }));
+        ASSERT_EQ(freeze.start(
+                      *track, path, [&] { ++finished; }, [&] { ++cancelled; }),
+                  Mixdown::StartOutcome::Started);
 
         EXPECT_EQ(mixdown.path(), path.string());
         EXPECT_EQ(mixdown.tailEnabled(), c.tail);
@@ -590,13 +593,14 @@ TEST(Mixdown, AFreezeWritesItsFileThenCallsTheFinishBlock) {
     std::atomic<int> finished{0}, cancelled{0}; // the blocks run on the playback thread
     std::atomic<bool> tailDuringFinish{true};
     MixdownFreeze freeze(rig.mixdown, rig.settings, rig.song);
-    ASSERT_TRUE(freeze.start(
-        *track, path,
-        [&] {
-            ++finished;
-            tailDuringFinish = rig.mixdown.tailEnabled();
-        },
-        [&] { ++cancelled; }));
+    ASSERT_EQ(freeze.start(
+                  *track, path,
+                  [&] {
+                      ++finished;
+                      tailDuringFinish = rig.mixdown.tailEnabled();
+                  },
+                  [&] { ++cancelled; }),
+              Mixdown::StartOutcome::Started);
     ASSERT_TRUE(testing::waitFor([&] { return finished + cancelled > 0 && !rig.mixdown.running(); }, 10000));
     EXPECT_EQ(finished, 1);
     EXPECT_FALSE(tailDuringFinish); // the user's choice is back before the caller's step
@@ -606,6 +610,32 @@ TEST(Mixdown, AFreezeWritesItsFileThenCallsTheFinishBlock) {
               uint64_t(rig.song.convertTicksToSeconds(kBeat) * 44100.0f)); // the track's range
 }
 
+TEST(Mixdown, AFreezeThatEndsBeforeItsStartReturnsIsToldAsStartedAndFinishedOnce) {
+    Rig rig;
+    auto track = rig.addAudioTrack(kBeat, kBeat, "Lead");
+    rig.mixdown.setTailEnabled(false);
+    std::atomic<int> finished{0}, cancelled{0};
+    // The start's last step waits until the playback thread has rendered the file and finished.
+    const std::thread::id starter = std::this_thread::get_id();
+    std::atomic<bool> endedDuringStart{false};
+    platform::ObserverToken atStart =
+        platform::NotificationCenter::defaultCenter().observe("mixdownChanged", nullptr, [&](const auto&) {
+            if (std::this_thread::get_id() != starter || endedDuringStart) return;
+            endedDuringStart =
+                testing::waitFor([&] { return finished + cancelled > 0 && !rig.mixdown.running(); }, 10000);
+        });
+    MixdownFreeze freeze(rig.mixdown, rig.settings, rig.song);
+    const fs::path path = rig.home.path() / "Lead Freeze.wav";
+    EXPECT_EQ(freeze.start(
+                  *track, path, [&] { ++finished; }, [&] { ++cancelled; }),
+              Mixdown::StartOutcome::Started);
+    ASSERT_TRUE(endedDuringStart) << "the freeze did not end during its start";
+    EXPECT_EQ(finished, 1);
+    EXPECT_EQ(cancelled, 0);
+    EXPECT_GT(peakOf(samplesOf(path)), 0.01f);
+    EXPECT_FALSE(rig.mixdown.tailEnabled());
+}
+
 TEST(Mixdown, AFreezeThatCannotStartPutsTheUserChoicesBackAndCallsNoBlock) {
     Rig rig;
     auto track = rig.addAudioTrack(0, kBeat);
@@ -613,8 +643,10 @@ TEST(Mixdown, AFreezeThatCannotStartPutsTheUserChoicesBackAndCallsNoBlock) {
     rig.mixdown.setRangeEnabled(false);
     int calls = 0;
     MixdownFreeze freeze(rig.mixdown, rig.settings, rig.song);
-    EXPECT_FALSE(freeze.start(
-        *track, rig.home.path() / (std::string(300, 'x') + ".wav"), [&] { ++calls; }, [&] { ++calls; }));
+    EXPECT_EQ(
+        freeze.start(
+            *track, rig.home.path() / (std::string(300, 'x') + ".wav"), [&] { ++calls; }, [&] { ++calls; }),
+        Mixdown::StartOutcome::NotStarted);
     EXPECT_FALSE(rig.mixdown.tailEnabled());
     EXPECT_FALSE(rig.mixdown.rangeEnabled());
     rig.mixdown.setFinishBlock([&] { ++rig.finished; });

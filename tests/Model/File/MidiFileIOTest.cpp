@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <iterator>
 #include <thread>
 #include <utility>
 
@@ -24,6 +25,7 @@
 #include "Sonnery/Buses/SNBusFeed.h"
 #include "Sonnery/Effects/SNEffectTemplate.h"
 #include "tests/Model/Project/ModelTestSupport.h"
+#include "tests/Model/ViewModels/RecordingPopupPresenter.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/TempHome.h"
 
@@ -266,13 +268,23 @@ TEST_F(MidiFileIOTest, MalformedFilesAreRefusedWithTheirReason) {
         {ok + track({0x00, 0x90, 60, 100, 0x00, 0xFF, 0x01, 0x00, 0x10, 60, 0}), "Illegal status 0 (on track 0)"},
         {ok + track({0x00, 0x90, 60, 100, 0x00, 0xF0, 0x01, 0xF7, 0x10, 60, 0}), "Illegal status 0 (on track 0)"},
     };
+    PopupPresenter* const previousPopups = &PopupPresenter::shared(); // put back at the end
+    testing::RecordingPopupPresenter popups;
+    PopupPresenter::install(&popups);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reason);
         ::testing::internal::CaptureStderr();
         EXPECT_FALSE(load(c.file));
         const std::string log = ::testing::internal::GetCapturedStderr();
         EXPECT_NE(log.find(std::string(": ") + c.reason + "\n"), std::string::npos) << log;
+        // The user reads which file it was and what to do, not the reason.
+        const std::vector<PopupContent> shown = popups.shown();
+        EXPECT_EQ(shown.empty() ? std::string() : shown.back().text,
+                  "in.mid could not be imported: it is not a readable MIDI file. Choose another file, or "
+                  "export it again as a standard MIDI file and import that.");
     }
+    EXPECT_EQ(popups.shown().size(), std::size(cases));
+    PopupPresenter::install(previousPopups);
     EXPECT_FALSE(MidiFileIO(song_).loadMidiFile({}));
     EXPECT_FALSE(MidiFileIO(song_).loadMidiFile(home_.path() / "missing.mid"));
 }

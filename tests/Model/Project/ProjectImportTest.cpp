@@ -279,23 +279,42 @@ TEST_F(ProjectAudioFileTest, AFailedCopyGivesTheTrackWithoutARegionAndLeavesNoFi
     }
 }
 
-TEST_F(ProjectAudioFileTest, AnEmptyOrUnreadableWavIsRefusedWithTheConverterError) {
+TEST_F(ProjectAudioFileTest, AnEmptyUnreadableOrSilentlyEmptyWavIsRefusedNamingTheFileAndMakesNoRegion) {
     std::vector<std::string> shown;
     PopupController::sharedInstance().setShowHandlerForTesting(
         [&](const std::shared_ptr<PopupView>& popup, bool) { shown.push_back(popup->text()); });
-    const stdfs::path empty = home.path() / "Media" / "Empty.wav";
-    const stdfs::path damaged = home.path() / "Media" / "Damaged.wav";
-    stdfs::create_directories(empty.parent_path());
-    testing::writeAll(empty, Bytes{});
-    testing::writeAll(damaged, Bytes{'R', 'I', 'F', 'F', 1, 2, 3});
-    for (const stdfs::path& source : {empty, damaged}) {
-        SCOPED_TRACE(source);
-        EXPECT_EQ(project.addAudioFile(source.string(), 0, 0, false, false), nullptr);
+    const stdfs::path media = home.path() / "Media";
+    stdfs::create_directories(media);
+    testing::writeAll(media / "Empty.wav", Bytes{});
+    testing::writeAll(media / "Damaged.wav", Bytes{'R', 'I', 'F', 'F', 1, 2, 3});
+    Bytes noise(4096);
+    for (size_t i = 0; i < noise.size(); ++i)
+        noise[i] = uint8_t(i * 2654435761u >> 13);
+    testing::writeAll(media / "Noise.wav", noise);
+    testing::writeSilentWav(media / "No Frames.wav", 0); // a whole header, no frame
+    const std::string notAudio =
+        " could not be imported: it is not a readable audio file. Choose another file, or "
+        "save it again as WAV, MP3, M4A, FLAC or Ogg Vorbis and import that.";
+    const struct {
+        const char* file;
+        std::string told;
+    } cases[] = {
+        {"Empty.wav", "Empty.wav" + notAudio},
+        {"Damaged.wav", "Damaged.wav" + notAudio},
+        {"Noise.wav", "Noise.wav" + notAudio},
+        {"No Frames.wav",
+         "No Frames.wav could not be imported: it holds no audio. Choose a file with a recording in it."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        shown.clear();
+        EXPECT_EQ(project.addAudioFile((media / c.file).string(), 0, 0, false, false), nullptr);
+        EXPECT_EQ(shown, std::vector<std::string>{c.told});
     }
     PopupController::sharedInstance().setShowHandlerForTesting(nullptr);
     EXPECT_EQ(song.getTrackCount(), 0);
+    EXPECT_EQ(song.getAudioRegionCount(), 0u);
     EXPECT_EQ(std::distance(stdfs::directory_iterator(audioFolder()), stdfs::directory_iterator()), 1);
-    EXPECT_EQ(shown, std::vector<std::string>(2, "Unknown audio file conversion error"));
 }
 
 } // namespace

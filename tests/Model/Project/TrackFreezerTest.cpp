@@ -89,27 +89,29 @@ struct FreezeWorld {
     Song& song = project.song();
     RecordingPopups popups;
     bool renderCancels = false;
-    bool renderStarts = true;
+    Mixdown::StartOutcome renderStart = Mixdown::StartOutcome::Started;
     bool renderThrows = false;
     bool finishLater = false;            // the rendering ends when the test calls pendingFinish
     std::function<void()> pendingFinish;
     int renders = 0;
     TrackFreezer freezer{TrackFreezer::Services{
         &project, nullptr, nullptr, nullptr, nullptr, &popups,
-        [this](const TrackTemplate&, const fs::path& file, std::function<void()> finish, std::function<void()> cancel) {
+        [this](const TrackTemplate&, const fs::path& file, std::function<void()> finish,
+               std::function<void()> cancel) {
             ++renders;
-            if (!renderStarts) return false;
+            if (renderStart != Mixdown::StartOutcome::Started) return renderStart;
             if (renderThrows) throw std::runtime_error("the mixdown failed");
             testing::writeSilentWav(file, 44100);
             if (finishLater) {
                 pendingFinish = finish;
-                return true;
+                return renderStart;
             }
-            (renderCancels ? cancel : finish)();
-            return true;
+            (renderCancels ? cancel : finish)(); // a short render ends before its start returns
+            return renderStart;
         },
-        [] {}, [] { return 96u; }, [] { return true; }, [] { return 100.0f; }, [this] { return pluginsLoading; },
-        [] { return 0.0f; }, [] {}, [](std::function<void()> task) { task(); }}};
+        [] {}, [] { return 96u; }, [] { return true; }, [] { return 100.0f; },
+        [this] { return pluginsLoading; }, [] { return 0.0f; }, [] {},
+        [](std::function<void()> task) { task(); }}};
     bool pluginsLoading = false;
 };
 
@@ -162,10 +164,25 @@ TEST(TrackFreezerTest, LoadingPluginsOrAMixdownThatDoesNotStartShowTheirErrors) 
     EXPECT_EQ(w.popups.shown[0]->content.text.rfind("Freeze is not possible while", 0), 0u);
 
     w.pluginsLoading = false;
-    w.renderStarts = false;
+    w.renderStart = Mixdown::StartOutcome::NotStarted;
     w.freezer.freezeTrack(lane);
     ASSERT_EQ(w.popups.shown.size(), 3u); // the progress popup, then the error
     EXPECT_EQ(w.popups.shown[2]->content.text, "Could not write the file\nDrums Freeze.wav");
+    EXPECT_FALSE(lane->frozenByTrack());
+    EXPECT_EQ(w.song.getTrackCount(), 1);
+}
+
+TEST(TrackFreezerTest, AFreezeRefusedBecauseAnUndoRunsSaysSoAndWritesNothing) {
+    FreezeWorld w;
+    auto lane = w.addAudioTrackWithRegion("Drums");
+    w.renderStart = Mixdown::StartOutcome::ProjectLoading;
+    w.freezer.freezeTrack(lane);
+    ASSERT_EQ(w.popups.shown.size(), 2u); // the progress popup, then the error
+    EXPECT_EQ(w.popups.dismissed, 1) << "the progress popup stays";
+    EXPECT_EQ(
+        w.popups.shown[1]->content.text,
+        "A freeze cannot start while an undo, a redo or a project load runs. Try again once it has ended.");
+    EXPECT_EQ(w.song.freezingTrack(), 0u);
     EXPECT_FALSE(lane->frozenByTrack());
     EXPECT_EQ(w.song.getTrackCount(), 1);
 }

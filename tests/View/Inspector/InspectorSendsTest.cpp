@@ -119,6 +119,24 @@ TEST_F(InspectorSendsSection, AReverbChosenForASendStartsFullyWetOnTheBus) {
 
 // A send bus without an effect feeds its tracks to the mix a second time, dry: a chooser that
 // closes without a choice takes away the bus its slot's tap made.
+TEST_F(InspectorSendsSection, AnEffectsNameStandsInsideItsSlotAboveTheLevelSlider) {
+    addSendBusWithReverb();
+    section->update();
+    PWLabel& name = *section->nameLabel(0);
+    ASSERT_TRUE(name.visible());
+    ASSERT_FALSE(name.getText().empty());
+    const platform::CGRect slotFrame = section->slotBg(0)->frame();
+    const platform::CGRect label = name.frame();
+    const double slotTop = slotFrame.origin.y + slotFrame.size.height;
+    // The label draws its text from the top of its frame down.
+    EXPECT_LT(label.origin.y + label.size.height, slotTop)
+        << name.getText() << " reaches the slot's top edge";
+    const platform::CGRect slider = section->levelSlider(0)->getFrameIncludingHandle();
+    EXPECT_GE(label.origin.y, slider.origin.y + slider.size.height)
+        << name.getText() << " lies on the slider";
+    EXPECT_GE(label.origin.y, slotFrame.origin.y);
+}
+
 TEST_F(InspectorSendsSection, AChooserClosedWithoutAChoiceLeavesNoSendBus) {
     const auto closeFromCategories = [](PopupListView& categories) { categories.cancelBtnTouched(); };
     const auto closeTheInterAppList = [this](PopupListView& categories) {

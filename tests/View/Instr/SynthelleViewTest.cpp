@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
+#include <string>
 
 #include "Model/ViewModels/Settings.h"
 #include "Pixwell/Nodes/PWButton.h"
@@ -9,6 +11,7 @@
 #include "Pixwell/Nodes/PWSlider.h"
 #include "Pixwell/Texturing/PWFont.h"
 #include "Pixwell/Texturing/PWTexture.h"
+#include "platform/Font.h"
 #include "platform/TextFit.h"
 #include "tests/View/Instr/SynthelleTestSupport.h"
 
@@ -343,6 +346,62 @@ TEST_F(SynthelleViewTest, EveryLabelOfEveryPageShowsItsWholeText) {
     for (const std::string& text : cut) list += " [" + text + "]";
     EXPECT_TRUE(cut.empty()) << "cut:" << list;
     constants.loadConstantsForScreen(0); // the scene's textures go with the test
+}
+
+/** The drawn part of a label: its text's lines within its frame, as wide as the text. */
+platform::CGRect textFrameOf(PWLabel& label) {
+    const platform::CGRect frame = label.frame();
+    if (!label.font()) return frame;
+    const platform::FittedText fitted = label.font()->fitString(label.getText(), label.size());
+    if (!fitted.font) return frame;
+    double width = 0;
+    for (const std::string& line : fitted.lines)
+        width = std::max(width, fitted.font->widthOfLine(line));
+    width = std::min(width, frame.size.width);
+    double left = frame.origin.x;
+    if (label.textAlignment() == PWLabel::kCentre)
+        left += (frame.size.width - width) / 2;
+    else if (label.textAlignment() == PWLabel::kRight)
+        left += frame.size.width - width;
+    return {{left, frame.origin.y}, {width, frame.size.height}};
+}
+
+bool intersect(const platform::CGRect& a, const platform::CGRect& b) {
+    return a.origin.x < b.origin.x + b.size.width && b.origin.x < a.origin.x + a.size.width &&
+           a.origin.y < b.origin.y + b.size.height && b.origin.y < a.origin.y + a.size.height;
+}
+
+TEST_F(SynthelleViewTest, TheArpeggiatorPanelsTextsStandClearOfTheLegatoSwitchesAndOfEachOther) {
+    GuiConstants& constants = GuiConstants::sharedInstance();
+    constants.loadConstantsForScreen(0, &pixwell.textureManager());
+    SynthelleView shown(pixwell);
+    shown.setFrame({{0, 0}, {1024, constants.getSize(295).height}});
+    // MODE, TRIGGER and TEMPO below the steps' legato switches, RESTART, KEY and TEMPO SCALE below them.
+    const int32_t panels[] = {Synthelle::kArpModeParam,      1102,
+                              SynthelleView::kArpTempoParam, Synthelle::kArpRestartModeParam,
+                              Synthelle::kArpKeyModeParam,   Synthelle::kArpTempoScaleParam};
+    std::vector<PWLabel*> texts;
+    for (int32_t param : panels) {
+        const ValuePanel* panel = shown.panelFor(param);
+        ASSERT_TRUE(panel && panel->titleLabel) << param;
+        texts.push_back(panel->titleLabel);
+    }
+    std::string covered;
+    for (PWLabel* label : texts) {
+        const platform::CGRect text = textFrameOf(*label);
+        ASSERT_GT(text.size.width, 0) << label->getText();
+        for (int i = 0; i < SynthelleView::kStepCount; ++i)
+            if (intersect(text, shown.arpStepLegatoSwitch(i)->frame()))
+                covered += " [" + label->getText() + " under the legato switch of step " +
+                           std::to_string(i + 1) + "]";
+        for (int32_t param : panels) {
+            const ValuePanel& panel = *shown.panelFor(param);
+            if (panel.titleLabel != label && intersect(text, panel.panel->frame()))
+                covered += " [" + label->getText() + " on the panel of " + panel.titleLabel->getText() + "]";
+        }
+    }
+    EXPECT_TRUE(covered.empty()) << "covered:" << covered;
+    constants.loadConstantsForScreen(0);
 }
 
 } // namespace

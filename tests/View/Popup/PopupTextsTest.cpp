@@ -68,6 +68,25 @@ const char* const kPopupTexts[] = {
     "of the app.",
     "To erase the whole audio event, select it in the arranger and tap the Erase tool button.",
     "This Inter-App Audio instrument cannot be selected because it is already in use.",
+    "A mixdown cannot start while an undo, a redo or a project load runs.",
+    "A freeze cannot start while an undo, a redo or a project load runs. Try again once it has ended.",
+    "The project could not be saved: not enough free disk space. Free up space by deleting e.g. large "
+    "media files (video, audio) from your device.",
+    "\"Song Mix\" stopped before its end; the unfinished file was removed.",
+    "Field Recording.wav could not be imported: it is not a readable audio file. Choose another file, "
+    "or save it again as WAV, MP3, M4A, FLAC or Ogg Vorbis and import that.",
+    "Field Recording.wav could not be imported: it holds no audio. Choose a file with a recording in it.",
+    "Groove.mid could not be imported: it is not a readable MIDI file. Choose another file, or export it "
+    "again as a standard MIDI file and import that.",
+    "Notes.txt was not imported: Tonaro imports projects, audio files (WAV, MP3, M4A, FLAC, Ogg Vorbis), "
+    "MIDI files, instruments, presets and zip archives of them. Choose a file of one of these types.",
+    "Notes.wav was not imported: it could not be read or copied into Tonaro's Documents folder. Check "
+    "that the file exists and that there is free disk space, then open it again.",
+    "The templates, demo songs and presets were not installed: only 16 MB of disk space is free. Free up "
+    "space by deleting e.g. large media files (video, audio) and start the app again to install them.",
+    "Tonaro cannot write to its folder\n/home/user/.local/share/tonaro\nNothing can be saved: not "
+    "projects, recordings or settings. Make the folder writable, or start Tonaro with TONARO_HOME set to "
+    "a writable folder.",
 };
 
 /** The words of a text, in order. */
@@ -111,6 +130,31 @@ TEST(PopupTexts, EveryLongErrorAndWarningTextIsShownWholeOnTheLinesOfItsBoard) {
             }
     }
     EXPECT_GE(longerThanALine, std::size(kPopupTexts) / 2) << "texts longer than a line of the board";
+}
+
+bool intersect(const platform::CGRect& a, const platform::CGRect& b) {
+    return a.origin.x < b.origin.x + b.size.width && b.origin.x < a.origin.x + a.size.width &&
+           a.origin.y < b.origin.y + b.size.height && b.origin.y < a.origin.y + a.size.height;
+}
+
+TEST(PopupTexts, TheTitleAndTheTextOfEveryErrorAndWarningStandClearOfItsIcon) {
+    PopupScene scene;
+    const char* const titles[] = {"Error", "Warning", "Mixdown Stopped",
+                                  "Could Not Start The Mixdown Of The Song"};
+    for (const char* title : titles)
+        for (const char* text : kPopupTexts) {
+            PopupView popup(scene.root());
+            popup.setTitle(title);
+            popup.setIcon("popup_icon_error");
+            popup.setText(text);
+            const platform::CGRect icon = popup.iconNode()->frame();
+            ASSERT_GT(icon.size.width, 0);
+            const platform::CGRect textFrame = popup.textLabel()->frame();
+            EXPECT_FALSE(intersect(textFrame, icon)) << title << ": " << text;
+            // Its top lies on the board: the board grew by what the text moved down.
+            EXPECT_LE(textFrame.origin.y + textFrame.size.height, popup.bg()->frame().size.height) << text;
+            EXPECT_FALSE(intersect(popup.titleLabel()->frame(), icon)) << title;
+        }
 }
 
 } // namespace

@@ -5,14 +5,21 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "Model/Audio/Mixdown.h"
 #include "Model/Project/Project.h"
 #include "Model/Project/Song.h"
+#include "Model/ViewModels/PopupPresenter.h"
+#include "Model/ViewModels/Settings.h"
+#include "Pixwell/Nodes/PWLabel.h"
 #include "View/Trovary/MixdownView.h"
+#include "platform/RunLoop.h"
+#include "platform/UserDefaults.h"
 #include "tests/View/Trovary/TrovaryPanelsTestSupport.h"
+#include "tests/support/LoadScale.h"
 
 namespace tonaro {
 namespace {
@@ -126,6 +133,51 @@ TEST(MixdownView, ProgressCombinesTheRenderTheConversionTheNormalisationAndTheTr
     };
     for (const Case& c : cases)
         EXPECT_NEAR(MixdownView::progressOf(c.state), c.expected, 1e-4) << c.what;
+}
+
+TEST(MixdownView, AFlacConversionShowsAsConvertingAndAnAppThatEndsDuringItTellsTheNextStart) {
+    test::PanelRig rig;
+    PopupPresenter* const previousPresenter = &PopupPresenter::shared();
+    PopupPresenter::install(&rig.popups);
+    std::vector<std::function<void()>> held; // the conversion, kept from running: the app ends meanwhile
+    // (the test's thread alone adds and runs them)
+    Mixdown::Services services;
+    services.availableDiskMb = [] { return -1.0f; };
+    services.waitForInstruments = [] {};
+    services.projectLoading = [] { return false; };
+    services.runInBackground = [&](std::function<void()> task) { held.push_back(std::move(task)); };
+    Mixdown mixdown(services);
+    MixdownView panel(rig.pixwell, nullptr, 1, {&rig.popups, {}}, {&mixdown, nullptr, [] { return false; }});
+    Project::sharedInstance().song().setBitRate(16);
+    panel.flacBtnTouched();
+    panel.startBtnTouched();
+    ASSERT_TRUE(mixdown.running());
+    mixdown.finish(); // as the playback thread does at the render's end: the conversion is queued
+    ASSERT_TRUE(mixdown.converting());
+    panel.update(); // as the panel does on the main queue at "mixdownChanged"
+    const std::string shown = panel.textLabel()->getText();
+    EXPECT_EQ(shown.rfind("Converting \"", 0), 0u) << shown;
+    EXPECT_NE(shown.find("FLAC"), std::string::npos) << shown;
+    const std::string name = fs::path(mixdown.path()).filename().string();
+    ASSERT_EQ(fs::path(name).extension(), ".flac");
+
+    // The next start reads the settings from disk and tells the user which mixdown was lost.
+    const platform::UserDefaults onDisk(platform::UserDefaults::standard().file());
+    EXPECT_EQ(onDisk.stringForKey(Mixdown::kUnfinishedMixdownKey), name);
+    const size_t before = rig.shownTitles().size();
+    Mixdown(services).tellUnfinishedMixdown();
+    ASSERT_TRUE(platform::MainLoop::runUntil([&] { return rig.shownTitles().size() > before; },
+                                             testing::scaledSeconds(10)));
+    EXPECT_NE(rig.lastShown()->text().find("\"" + name + "\""), std::string::npos) << rig.lastShown()->text();
+
+    // The conversion that does end takes its note away.
+    ASSERT_EQ(held.size(), 1u);
+    held.front()();
+    EXPECT_FALSE(mixdown.converting());
+    EXPECT_FALSE(mixdown.running());
+    EXPECT_EQ(Settings::sharedInstance().getStringForKey(Mixdown::kUnfinishedMixdownKey), "");
+    rig.popups.closeAllPopups();
+    PopupPresenter::install(previousPresenter);
 }
 
 TEST(MixdownView, MidiFilesTakeTheProjectsNameOrAFreeOneAndAreSelected) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 #include "Model/Project/Song.h"
@@ -141,18 +142,43 @@ TEST(TrovaryFileActions, AudioAtTheEngineRateIsAddedAtOnceOtherRatesAskAndOtherK
     EXPECT_FALSE(rig.browser().loadAudioFile(rig.write(media / "Notes.txt").string(), 0, 1));
 }
 
-TEST(TrovaryFileActions, AFailedConversionAddsNothingLeavesNoFileAndSaysWhy) {
+TEST(TrovaryFileActions, AFailedConversionAddsNothingLeavesNoFileAndSaysWhyNamingTheFile) {
     ActionsRig rig;
-    const fs::path broken = rig.write(rig.home.path() / "Media" / "Broken.mp3", 4000);
+    const fs::path media = rig.home.path() / "Media";
+    const fs::path broken = rig.write(media / "Broken.mp3", 4000);
+    const fs::path noise = media / "Noise.wav";
+    std::string bytes(4000, '\0');
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = char(i * 2654435761u >> 13);
+    std::ofstream(noise, std::ios::binary) << bytes;
     const fs::path projectAudio = rig.files.getProjectAudioPath("Song.tqp");
     const size_t before = filesIn(projectAudio);
-    EXPECT_FALSE(rig.browser().loadAudioFileConverting(broken.string(), 0, rig.lane->trackNumber(), 44100));
-    EXPECT_EQ(regionsOn(*rig.lane), 0u);
-    EXPECT_EQ(rig.song.getTrackCount(), 1) << "no new track either";
-    EXPECT_EQ(filesIn(projectAudio), before) << "no partial file";
-    EXPECT_EQ(rig.shownCount("Error"), 1u);
-    for (const auto& popup : rig.popups.popups())
-        EXPECT_NE(popup->title(), "Importing") << "the progress popup is closed";
+    const struct {
+        const char* name;
+        std::function<bool()> import;
+    } cases[] = {
+        {"Broken.mp3",
+         [&] {
+             return rig.browser().loadAudioFileConverting(broken.string(), 0, rig.lane->trackNumber(), 44100);
+         }},
+        {"Noise.wav",
+         [&] { return rig.browser().loadAudioFile(noise.string(), 0, rig.lane->trackNumber()); }},
+    };
+    size_t errors = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.import();
+        EXPECT_EQ(regionsOn(*rig.lane), 0u);
+        EXPECT_EQ(rig.song.getTrackCount(), 1) << "no new track either";
+        EXPECT_EQ(filesIn(projectAudio), before) << "no partial file";
+        ASSERT_EQ(rig.shownCount("Error"), ++errors);
+        EXPECT_EQ(rig.lastShown()->text(),
+                  std::string(c.name) +
+                      " could not be imported: it is not a readable audio file. Choose another "
+                      "file, or save it again as WAV, MP3, M4A, FLAC or Ogg Vorbis and import that.");
+        for (const auto& popup : rig.popups.popups())
+            EXPECT_NE(popup->title(), "Importing") << "the progress popup is closed";
+    }
 }
 
 TEST(TrovaryFileActions, DeleteMovesToTheTrashUnderAFreeNameRefusesTheOpenProjectAndTheTrashDeletesForGood) {
