@@ -241,11 +241,16 @@ void Sequencer::setPlaying(bool playing) {
     stopRequests_.fetch_add(1);
     {
         platform::MonitorGuard lock(monitor_);
-        if (!playing_.load()) return;
-        stopTransport();
+        if (playing_.load()) stopTransport();
     }
-    // Outside the monitor: a thread that ended by itself may be waiting for it.
+    // Also the thread of a run that ended by itself (a mixdown's), which the app's end stops
+    // no other way. Outside the monitor: a thread that ended by itself may be waiting for it.
     joinFinishedThread();
+}
+
+bool Sequencer::holdsRunThreadForTesting() const {
+    std::lock_guard<std::mutex> guard(threadLock_);
+    return thread_.joinable();
 }
 
 void Sequencer::collectEndedRun() {
