@@ -2,7 +2,6 @@
 // A host for algorithm tests: in-memory process memory (states, two coefficient images, code,
 // X and Y externals) behind the host execution callback, recording every operation asked.
 #include <algorithm>
-#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <mutex>
@@ -193,16 +192,12 @@ private:
         switch (buffer.operation) {
             case 0: std::memcpy(memory->data() + at, data, bytes); break;
             case 1: std::memcpy(data, memory->data() + at, bytes); break;
-            case 2: // word by word and atomically, as the process code may use the words meanwhile
-                for (std::size_t word = 0; word < bytes / 4; ++word) {
-                    int32_t given;
-                    std::memcpy(&given, data + 4 * word, 4);
-                    const int32_t previous =
-                        std::atomic_ref<int32_t>(*reinterpret_cast<int32_t*>(memory->data() + at + 4 * word))
-                            .exchange(given, std::memory_order_relaxed);
-                    std::memcpy(data + 4 * word, &previous, 4);
-                }
+            case 2: {
+                std::vector<uint8_t> previous(memory->begin() + long(at), memory->begin() + long(at + bytes));
+                std::memcpy(memory->data() + at, data, bytes);
+                std::memcpy(data, previous.data(), bytes);
                 break;
+            }
             case 4: std::memcpy(memory->data() + at, data, std::min<std::size_t>(bytes, 4)); break;
             default: break;
         }
