@@ -989,7 +989,7 @@ void Sequencer::triggerRecordingSoundLanes() {
     for (const std::shared_ptr<TrackTemplate>& track : song.tracks()) {
         auto* soundLane = dynamic_cast<SoundLane*>(track.get());
         if (!soundLane || !soundLane->armed()) continue;
-        SNAudioFileWriter* writer = soundLane->audioFileWriter().get();
+        const std::shared_ptr<SNAudioFileWriter> writer = soundLane->audioFileWriter();
         if (!writer || writer->recording() || writer->armed()) continue;
         writer->setTimestamp(services_.clock->getMachTime());
         writer->setArmed(true);
