@@ -306,10 +306,10 @@ TEST(Mixdown, ATailEndsWhereItEndsAtRestWhateverTheEngineRanAwakeBeforeTheStart)
     Rig rig;
     rig.addEcho(*rig.addAudioTrack(0, kBeat), 0.5f); // rings past the range, dies out before the tail limit
     const auto renderedFrames = [&] {
-        std::atomic<bool> finished{false};
-        rig.mixdown.setFinishBlock([&] { finished = true; }); // a run's blocks go with it
+        auto finished = std::make_shared<std::atomic<bool>>(false);
+        rig.mixdown.setFinishBlock([finished] { *finished = true; }); // a run's blocks go with it
         rig.renderRange(0, kBeat, rig.home.path() / "Echo.wav");
-        EXPECT_TRUE(testing::waitFor([&] { return finished && !rig.mixdown.running(); }, 10000));
+        EXPECT_TRUE(testing::waitFor([&] { return *finished && !rig.mixdown.running(); }, 10000));
         return rig.mixdown.renderedFrames();
     };
     const uint32_t atRest = renderedFrames();
