@@ -30,9 +30,10 @@ private:
 };
 
 /** The step takes its popup through a weak reference, as the progress poll's does; the popup's
-    owner lets go meanwhile (here, from the step itself, where it is certain to fall). */
-void letGoOfThePopupDuringItsStep() {
-    testing::Watchdog watchdog(10, "the popup's main-thread step waits on itself");
+    owner lets go meanwhile (here, from the step itself, where it is certain to fall). Answers the
+    exit code: 0, or what went wrong. */
+int letGoOfThePopupDuringItsStep() {
+    const testing::Watchdog watchdog(10, "the popup's main-thread step waits on itself");
     test::PopupScene scene;
     std::atomic<bool> ended{false};
     auto owner = std::make_shared<EndingPopup>(scene.root(), ended);
@@ -47,17 +48,14 @@ void letGoOfThePopupDuringItsStep() {
     });
     poll.join();
     platform::RunLoop::main().runUntil([&] { return ended.load(); }, platform::Seconds(30));
-    watchdog.finished();
-    if (!stepRan || !ended) {
-        std::fputs(stepRan ? "the popup did not end\n" : "the step did not run with its popup\n", stderr);
-        _exit(2);
-    }
-    _exit(0);
+    if (!stepRan) return std::fputs("the step did not run with its popup\n", stderr), 2;
+    if (!ended) return std::fputs("the popup did not end\n", stderr), 3;
+    return 0;
 }
 
 TEST(PopupMainStepDeathTest, APopupLetGoOfDuringItsMainThreadStepEndsAfterTheStep) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(letGoOfThePopupDuringItsStep(), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(_exit(letGoOfThePopupDuringItsStep()), ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace
