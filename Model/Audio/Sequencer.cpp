@@ -241,11 +241,16 @@ void Sequencer::setPlaying(bool playing) {
     stopRequests_.fetch_add(1);
     {
         platform::MonitorGuard lock(monitor_);
-        if (!playing_.load()) return;
-        stopTransport();
+        if (playing_.load()) stopTransport();
     }
-    // Outside the monitor: a thread that ended by itself may be waiting for it.
+    // Also the thread of a run that ended by itself (a mixdown's), which the app's end stops
+    // no other way. Outside the monitor: a thread that ended by itself may be waiting for it.
     joinFinishedThread();
+}
+
+bool Sequencer::holdsRunThreadForTesting() const {
+    std::lock_guard<std::mutex> guard(threadLock_);
+    return thread_.joinable();
 }
 
 void Sequencer::collectEndedRun() {
@@ -984,7 +989,7 @@ void Sequencer::triggerRecordingSoundLanes() {
     for (const std::shared_ptr<TrackTemplate>& track : song.tracks()) {
         auto* soundLane = dynamic_cast<SoundLane*>(track.get());
         if (!soundLane || !soundLane->armed()) continue;
-        SNAudioFileWriter* writer = soundLane->audioFileWriter().get();
+        const std::shared_ptr<SNAudioFileWriter> writer = soundLane->audioFileWriter();
         if (!writer || writer->recording() || writer->armed()) continue;
         writer->setTimestamp(services_.clock->getMachTime());
         writer->setArmed(true);

@@ -112,8 +112,10 @@ public:
 
     bool playing() const { return playing_.load(); }
     /** Starts a run on a new playback thread or stops it; stopping returns once the thread
-        has ended. Nothing when unchanged. */
+        has ended, also that of a run that ended by itself. Nothing else when unchanged. */
     void setPlaying(bool playing);
+    /** Whether a playback thread is left to join (running, or ended and not joined yet). */
+    bool holdsRunThreadForTesting() const;
     /** Counts the calls of setPlaying(false), also those that found the transport stopped: a
         mixdown that is starting learns of a stop asked for meanwhile (a project load's). */
     uint64_t stopRequests() const { return stopRequests_.load(); }
@@ -268,7 +270,7 @@ private:
     std::shared_ptr<MidiEvent> midiSongPosEvent_;
 
     platform::MonitorLock monitor_; // the transport's own monitor, around setPlaying()
-    std::mutex threadLock_;
+    mutable std::mutex threadLock_;
     std::thread thread_; // guarded by threadLock_
     std::atomic<uint32_t> prevAutomationValueCount_{0};
     /** Lets delayed tasks run only while this object lives. */

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -48,8 +49,11 @@ public:
     /** Path of the take being recorded; empty optional when not recording. */
     const std::optional<std::string>& audioRecPath() const { return audioRecPath_; }
     void setAudioRecPath(std::optional<std::string> path) { audioRecPath_ = std::move(path); }
-    const std::shared_ptr<SNAudioFileWriter>& audioFileWriter() const { return audioFileWriter_; }
-    void setAudioFileWriter(std::shared_ptr<SNAudioFileWriter> writer) { audioFileWriter_ = std::move(writer); }
+    /** Any thread: a copy, as a recording's start or end on another thread may replace it meanwhile. */
+    std::shared_ptr<SNAudioFileWriter> audioFileWriter() const { return audioFileWriter_.load(); }
+    void setAudioFileWriter(std::shared_ptr<SNAudioFileWriter> writer) {
+        audioFileWriter_.store(std::move(writer));
+    }
     /** The track whose frozen rendering this track plays. */
     std::shared_ptr<TrackTemplate> freezesTrack() const { return freezesTrack_.lock(); }
     void setFreezesTrack(const std::shared_ptr<TrackTemplate>& track) { freezesTrack_ = track; }
@@ -96,7 +100,7 @@ private:
     bool stereo_ = false;
     bool monitoring_ = false;
     std::optional<std::string> audioRecPath_;
-    std::shared_ptr<SNAudioFileWriter> audioFileWriter_;
+    std::atomic<std::shared_ptr<SNAudioFileWriter>> audioFileWriter_;
     std::weak_ptr<TrackTemplate> freezesTrack_; // the frozen track holds this lane: no cycle
 };
 

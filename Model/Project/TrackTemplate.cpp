@@ -110,13 +110,14 @@ void TrackTemplate::setName(const std::optional<std::string>& name) {
 
 void TrackTemplate::setMute(bool mute) {
     mute_.store(mute, std::memory_order_relaxed);
-    if (const auto bus = bus_.load()) bus->setMute(mute || frozenByTrack_);
+    if (const auto bus = bus_.load()) bus->setMute(mute || frozenByTrack_.load());
 }
 
 void TrackTemplate::setFrozenByTrack(std::shared_ptr<TrackTemplate> track) {
-    if (track == frozenByTrack_) return;
-    frozenByTrack_ = std::move(track);
-    if (const auto bus = bus_.load()) bus->setMute(mute() || frozenByTrack_);
+    if (track == frozenByTrack_.load()) return;
+    const bool frozen = track != nullptr;
+    frozenByTrack_.store(std::move(track));
+    if (const auto bus = bus_.load()) bus->setMute(mute() || frozen);
 }
 
 void TrackTemplate::setBus(std::shared_ptr<SNBus> bus) {

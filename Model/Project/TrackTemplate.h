@@ -61,8 +61,9 @@ public:
     }
     /** Stores a file-safe form of the name and posts "trackNameChanged" (low-priority queue). */
     void setName(const std::optional<std::string>& name);
-    const std::shared_ptr<PWTexture>& icon() const { return icon_; }
-    void setIcon(std::shared_ptr<PWTexture> icon) { icon_ = std::move(icon); }
+    /** Any thread: a copy, as the icon may be replaced meanwhile (the instrument rack's queue). */
+    std::shared_ptr<PWTexture> icon() const { return icon_.load(); }
+    void setIcon(std::shared_ptr<PWTexture> icon) { icon_.store(std::move(icon)); }
     const PWColor& color() const { return color_; }
     void setColor(const PWColor& color) { color_ = color; }
     /** The notepad writes the notes on the main thread while saves read them elsewhere. */
@@ -84,8 +85,9 @@ public:
     void setSolo(bool solo) { solo_.store(solo, std::memory_order_relaxed); }
     bool armed() const { return armed_.load(std::memory_order_relaxed); }
     void setArmed(bool armed) { armed_.store(armed, std::memory_order_relaxed); }
-    /** The audio track holding this track's frozen rendering; nullptr when not frozen. */
-    const std::shared_ptr<TrackTemplate>& frozenByTrack() const { return frozenByTrack_; }
+    /** The audio track holding this track's frozen rendering; nullptr when not frozen. Any
+        thread: a copy, as a freeze on its queue may replace it meanwhile. */
+    std::shared_ptr<TrackTemplate> frozenByTrack() const { return frozenByTrack_.load(); }
     void setFrozenByTrack(std::shared_ptr<TrackTemplate> track);
 
     // Mixer channel
@@ -177,7 +179,7 @@ private:
     std::optional<std::string> name_; // guarded by nameLock_
     std::atomic<uint16_t> trackNumber_{kNoTrackNumber};
     uint32_t trackId_;
-    std::shared_ptr<PWTexture> icon_;
+    std::atomic<std::shared_ptr<PWTexture>> icon_;
     PWColor color_;
     std::atomic<bool> mute_{false};
     std::atomic<bool> solo_{false};
@@ -188,7 +190,7 @@ private:
     ChangeNotice volumePanChanged_{"trackVolumePanChanged", platform::QueuePriority::Low};
     std::vector<uint8_t> outputBusNumbers_; // guarded by outputBusNumbersLock_
     mutable platform::MonitorLock outputBusNumbersLock_;
-    std::shared_ptr<TrackTemplate> frozenByTrack_;
+    std::atomic<std::shared_ptr<TrackTemplate>> frozenByTrack_;
 };
 
 } // namespace tonaro

@@ -95,7 +95,8 @@ double PWThread::getElapsedSecondsBetweenFirst(uint64_t first, uint64_t second) 
 // Thread
 
 void PWThread::startWithTarget(PWRenderTarget* target) {
-    if (isRunning()) stop();
+    const std::lock_guard<std::mutex> turn(threadLock_);
+    stopHoldingThreadLock();
     {
         AllowRenderingSection section;
         allowRenderingCounter_ = 0;
@@ -108,6 +109,8 @@ void PWThread::startWithTarget(PWRenderTarget* target) {
         stopRequested_ = false;
     }
     openGlThread_ = platform::Thread::start("PWThread", [this] { openGlThreadMainLoop(); });
+    openGlThreadId_.store(openGlThread_.get_id());
+    threadExists_.store(true);
 }
 
 void PWThread::openGlThreadMainLoop() {
@@ -134,6 +137,24 @@ void PWThread::openGlThreadMainLoop() {
 }
 
 void PWThread::stop() {
+    if (openGlThreadId_.load() == std::this_thread::get_id()) {
+        // From its own tick: a start or stop on another thread may hold the turn while it
+        // waits for this thread, which then only asks its loop to end.
+        std::unique_lock<std::mutex> turn(threadLock_, std::try_to_lock);
+        if (!turn.owns_lock()) {
+            std::lock_guard<std::mutex> guard(runLoopLock_);
+            stopRequested_ = true;
+            if (openGlRunloop_) openGlRunloop_->stop();
+            return;
+        }
+        stopHoldingThreadLock();
+        return;
+    }
+    const std::lock_guard<std::mutex> turn(threadLock_);
+    stopHoldingThreadLock();
+}
+
+void PWThread::stopHoldingThreadLock() {
     if (!openGlThread_.joinable()) return;
     {
         std::lock_guard<std::mutex> guard(runLoopLock_);
@@ -144,6 +165,8 @@ void PWThread::stop() {
         AllowRenderingSection section;
         allowRenderingCounter_ = 0;
     }
+    threadExists_.store(false);
+    openGlThreadId_.store(std::thread::id());
     if (openGlThread_.get_id() == std::this_thread::get_id()) {
         openGlThread_.detach(); // stopped from its own tick: the loop ends after it
         return;
@@ -152,7 +175,7 @@ void PWThread::stop() {
 }
 
 bool PWThread::isRunning() const {
-    return openGlThread_.joinable();
+    return threadExists_.load();
 }
 
 void PWThread::render() {

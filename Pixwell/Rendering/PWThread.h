@@ -60,9 +60,11 @@ public:
     // Thread
 
     /** Stops a running thread first; then allows rendering with a redraw required and
-        starts a thread that calls `target->render()` at every display tick. */
+        starts a thread that calls `target->render()` at every display tick. Starts and stops
+        on several threads at once take turns. */
     void startWithTarget(PWRenderTarget* target);
-    /** Ends the run loop and returns after the thread has finished; clears suspensions. */
+    /** Ends the run loop and returns after the thread has finished; clears suspensions. From
+        the thread's own tick it returns at once and the loop ends after the tick. */
     void stop();
     /** A thread exists (started and not stopped). */
     bool isRunning() const;
@@ -146,7 +148,13 @@ private:
 
     platform::Timebase machTimebaseInfo_;
 
-    std::thread openGlThread_;
+    /** Ends the thread, under threadLock_. */
+    void stopHoldingThreadLock();
+
+    std::mutex threadLock_;    // taken by start and stop, in turn
+    std::thread openGlThread_; // guarded by threadLock_
+    std::atomic<bool> threadExists_{false};
+    std::atomic<std::thread::id> openGlThreadId_{};
     std::mutex runLoopLock_;
     platform::RunLoop* openGlRunloop_ = nullptr; // guarded by runLoopLock_
     platform::DisplayLink* displayLink_ = nullptr; // render thread only

@@ -170,8 +170,9 @@ void Pixwell::setAntiAliasing(uint32_t antiAliasing) {
 // Running
 
 void Pixwell::setRunning(bool running) {
-    if (running == running_) return;
-    running_ = running;
+    const std::lock_guard<std::mutex> turn(runningLock_);
+    if (running == running_.load()) return;
+    running_.store(running);
     if (running)
         renderThread_.startWithTarget(this);
     else

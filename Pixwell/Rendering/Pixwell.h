@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "Pixwell/Rendering/PWFrameDamage.h"
@@ -55,9 +56,10 @@ public:
 
     // Running
 
-    /** true starts the render thread with this root as its target, false stops it. */
+    /** true starts the render thread with this root as its target, false stops it. Calls on
+        several threads at once take turns, so the last one's state holds. */
     void setRunning(bool running);
-    bool running() const { return running_; }
+    bool running() const { return running_.load(); }
     /** Observer of "animationsChanged": recompute animationsAreActive next frame. */
     void setAnimationsChanged();
     /** Render thread. One frame. */
@@ -102,7 +104,8 @@ private:
 
     platform::MonitorLock monitor_; // held for a whole frame
     std::atomic<PWDelegate*> delegate_{nullptr};
-    bool running_ = false;
+    std::mutex runningLock_;           // held through a start or stop of the render thread
+    std::atomic<bool> running_{false}; // changed under runningLock_
     std::unique_ptr<PWTextureManager> textureManager_;
     PWThread& renderThread_;
     std::atomic<uint32_t> antiAliasing_{0};

@@ -62,15 +62,21 @@ void PopupTextureLoader::setTexture(PWNode* node, const std::string& name) {
     });
 }
 
-void PopupTextureLoader::runOnMain(std::function<void()> task) {
+void PopupTextureLoader::runOnMain(std::function<void()> task, std::weak_ptr<const void> popup) {
     if (platform::isMainThread()) {
         task();
         return;
     }
-    platform::DispatchQueue::main().async([gate = gate_, task = std::move(task)] {
-        std::lock_guard guard(gate->lock);
-        if (gate->open) task();
-    });
+    const bool owned = !popup.expired();
+    platform::DispatchQueue::main().async(
+        [gate = gate_, task = std::move(task), popup = std::move(popup), owned] {
+            std::shared_ptr<const void> kept; // let go of after the gate's unlock
+            std::lock_guard guard(gate->lock);
+            if (!gate->open) return;
+            kept = popup.lock();
+            if (owned && !kept) return; // its end is under way, about to close the gate
+            task();
+        });
 }
 
 } // namespace tonaro

@@ -26,8 +26,10 @@ public:
     /** Replaces the node's textures with the named one (empty: removes them). */
     void setTexture(PWNode* node, const std::string& name);
     /** Runs the task at once on the main thread, else later on the main queue unless the
-        popup is gone by then (label texts are measured there). */
-    void runOnMain(std::function<void()> task);
+        popup is gone by then (label texts are measured there). `popup`, when it owns one,
+        is kept through the queued task, so that a task letting go of the popup's other
+        references ends it only once the gate is unlocked (its end locks the gate). */
+    void runOnMain(std::function<void()> task, std::weak_ptr<const void> popup = {});
 
 private:
     struct Gate {

@@ -73,7 +73,7 @@ PopupView::~PopupView() {
 }
 
 void PopupView::onMainThread(std::function<void()> task) {
-    textures_->runOnMain(std::move(task));
+    textures_->runOnMain(std::move(task), weak_from_this());
 }
 
 void PopupView::setNodeTexture(PWNode* node, const std::string& name) {

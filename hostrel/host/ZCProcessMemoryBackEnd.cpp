@@ -1,6 +1,7 @@
 #include "hostrel/host/ZCProcessMemoryBackEnd.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -274,9 +275,12 @@ void ZCProcessMemoryBackEnd::ExecuteOne(BUFFER_HEADER& header) {
         if (read == nullptr || write == nullptr) return;
         std::unique_lock saved(fSavedStatesLock, std::defer_lock);
         if (read != write) saved.lock();
+        // The process code reads and writes its state words meanwhile (a meter's peak, which
+        // this read resets): each word is exchanged atomically.
         for (int32_t i = 0; i < words; ++i) {
-            const int32_t old = read[i];
-            write[i] = data[i];
+            std::atomic_ref<int32_t> live(write[i]);
+            const int32_t old = read == write ? live.exchange(data[i], std::memory_order_relaxed) : read[i];
+            if (read != write) live.store(data[i], std::memory_order_relaxed);
             data[i] = old;
         }
     }

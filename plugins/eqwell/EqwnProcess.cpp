@@ -1,6 +1,7 @@
 #include "plugins/eqwell/EqwnProcess.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <type_traits>
@@ -42,6 +43,16 @@ template <typename V> V load(const char* at) {
     return value;
 }
 template <typename V> void store(char* at, const V& value) { std::memcpy(at, &value, sizeof value); }
+
+/** A meter's peak word, which the editor reads and resets at any time (its read puts the reset
+    value in its place): raised to `peak` when below it, atomically, so that a reset is never
+    undone by the peak it cleared. */
+void RaisePeakWord(char* at, float peak) {
+    std::atomic_ref<float> word(*reinterpret_cast<float*>(at));
+    float seen = word.load(std::memory_order_relaxed);
+    while (peak > seen && !word.compare_exchange_weak(seen, peak, std::memory_order_relaxed)) {
+    }
+}
 
 double largest(double difference) { return std::fabs(difference); }
 /** The larger magnitude of the two lanes, a NaN lane giving way to the other (as std::fmax, inline). */
@@ -89,7 +100,8 @@ public:
             y2_[j] = load<V>(states + kLayout.OutputHistory2(j, 0));
         }
         mix_ = load<double>(states + kLayout.BypassMix());
-        for (int ch = 0; ch < C; ++ch) peak_[ch] = load<float>(states + kLayout.Peak(ch));
+        for (int ch = 0; ch < C; ++ch)
+            peak_[ch] = 0.0f; // this call's own, merged at its end
     }
 
     /** Snap, the mix's end value and the reset flag, once per call. */
@@ -149,7 +161,8 @@ public:
             store(states_ + kLayout.OutputHistory2(j, 0), y2_[j]);
         }
         store(states_ + kLayout.BypassMix(), mix_);
-        for (int ch = 0; ch < C; ++ch) store(states_ + kLayout.Peak(ch), peak_[ch]);
+        for (int ch = 0; ch < C; ++ch)
+            RaisePeakWord(states_ + kLayout.Peak(ch), peak_[ch]);
     }
 
 private:

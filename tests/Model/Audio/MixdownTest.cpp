@@ -106,6 +106,17 @@ struct Rig : testing::MixdownRig {
         track->addRegion(region);
         return track;
     }
+    /** An echo of 50 ms on the track's bus, each repeat `feedback` times the one before. */
+    static void addEcho(const TrackTemplate& track, float feedback) {
+        auto echo = std::make_shared<SNComb>();
+        echo->setEnabled(true);
+        echo->setChannels(2);
+        echo->setFrequency(0);
+        echo->setFeedback(feedback);
+        echo->setDuration(0.05f);
+        echo->setDryWet(0.5f);
+        track.bus()->addEffect(echo);
+    }
     void renderRange(uint32_t start, uint32_t end, const fs::path& path) {
         mixdown.setPath(path.string());
         mixdown.setRangeEnabled(true);
@@ -283,15 +294,7 @@ TEST(Mixdown, ASilentTailEndsAtTheRangeAndIsTrimmed) {
 
 TEST(Mixdown, ARingingTailIsRenderedUpToTheTailLimitAndKept) {
     Rig rig;
-    auto track = rig.addAudioTrack(0, kBeat);
-    auto echo = std::make_shared<SNComb>(); // an echo that outlasts the tail limit
-    echo->setEnabled(true);
-    echo->setChannels(2);
-    echo->setFrequency(0);
-    echo->setFeedback(0.95f);
-    echo->setDuration(0.05f);
-    echo->setDryWet(0.5f);
-    track->bus()->addEffect(echo);
+    rig.addEcho(*rig.addAudioTrack(0, kBeat), 0.95f); // an echo that outlasts the tail limit
     rig.renderRange(0, kBeat, rig.home.path() / "Echo.wav");
     ASSERT_TRUE(rig.waitUntilDone());
     const uint32_t tailLimit = 2 * kBar; // more than the range end + twice its length
@@ -299,6 +302,42 @@ TEST(Mixdown, ARingingTailIsRenderedUpToTheTailLimitAndKept) {
     const std::vector<float> samples = samplesOf(rig.home.path() / "Echo.wav");
     EXPECT_GE(samples.size() / 2, size_t(float(tailLimit) * kSamplesPerTick));
     EXPECT_GT(peakOf(samples, size_t(float(tailLimit - kBeat) * kSamplesPerTick) * 2), 0.0f);
+}
+
+TEST(Mixdown, ATailEndsWhereItEndsAtRestWhateverTheEngineRanAwakeBeforeTheStart) {
+    Rig rig;
+    rig.addEcho(*rig.addAudioTrack(0, kBeat), 0.5f); // rings past the range, dies out before the tail limit
+    const auto renderedFrames = [&] {
+        auto finished = std::make_shared<std::atomic<bool>>(false);
+        rig.mixdown.setFinishBlock([finished] { *finished = true; }); // a run's blocks go with it
+        rig.renderRange(0, kBeat, rig.home.path() / "Echo.wav");
+        EXPECT_TRUE(testing::waitFor([&] { return *finished && !rig.mixdown.running(); }, 10000));
+        return rig.mixdown.renderedFrames();
+    };
+    const uint32_t atRest = renderedFrames();
+    ASSERT_LT(float(atRest), float(2 * kBar) * kSamplesPerTick) << "the echo outlasts the tail limit";
+    // Input wakes the engine, which then renders some cycles before the next mixdown takes it:
+    // its silence checks are spaced from the wake-up, one every hundred cycles, and the tail's
+    // from the mixdown's start.
+    Sonnery& engine = *rig.engine.root;
+    platform::AudioTimeStamp timeStamp{};
+    const auto renderCycles = [&](int cycles) {
+        for (int i = 0; i < cycles; ++i)
+            engine.render(Sequencer::kOfflineBlockFrames, &timeStamp);
+    };
+    for (int cycles = 1; cycles < 100; ++cycles) {
+        renderCycles(1); // the engine, given back silent, falls idle at its first check
+        ASSERT_TRUE(engine.idle());
+        engine.wakeFromRealtime();
+        ASSERT_TRUE(testing::waitFor(
+            [&] {
+                platform::handOverRealtimeTasks();
+                return !engine.idle();
+            },
+            10000));
+        renderCycles(cycles);
+        EXPECT_EQ(renderedFrames(), atRest) << "after " << cycles << " cycles awake";
+    }
 }
 
 TEST(Mixdown, NormalisesToFullScale) {

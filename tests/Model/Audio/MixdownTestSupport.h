@@ -23,10 +23,13 @@ struct MixdownParts {
                       [] { return false; }}),
           mixdown({world.engine.root.get(), &world.song, nullptr, &controller, &converter, &files,
                    &world.settings, [this](std::function<void()> task) { runInBackground(std::move(task)); },
-                   [this] { return freeMb; }, {}, [] { return false; }}) {} // no project of the app
+                   [this] { return freeMb; }, {}, [this] { return projectLoading(); }}) {}
 
     /** Free space the mixdown sees; negative = unknown. */
     float freeMb = -1.0f;
+    /** Whether a project load rebuilds the song, asked as the mixdown starts; no project of the
+        app loads. */
+    std::function<bool()> projectLoading = [] { return false; };
     /** Where the mixdown's background steps go; the default-priority global queue. */
     std::function<void(std::function<void()>)> runInBackground = [](std::function<void()> task) {
         platform::DispatchQueue::global(platform::QueuePriority::Default).async(std::move(task));

@@ -121,6 +121,16 @@ struct TransportRig : testing::TransportWorld {
     bool waitForStop() {
         return testing::waitFor([&] { return !sequencer->playing(); }, 5000);
     }
+    /** A cycle of no length from just before it: the run ends by itself at the first jump. */
+    bool playADegenerateCycleUntilItStops() {
+        song.setMarkerRight(96);
+        song.setMarkerLeft(96);
+        song.setLooping(true);
+        song.setCursor(90);
+        sleeper.allowAll();
+        sequencer->setPlaying(true);
+        return waitForStop();
+    }
 };
 
 std::vector<std::vector<uint8_t>> bytesOf(const std::vector<testing::RecordingMidiIO::Sent>& sent) {
@@ -267,15 +277,16 @@ TEST(Sequencer, CycleJumpsToTheLeftLocatorWithoutPlayingTheRightOne) {
 
 TEST(Sequencer, DegenerateCycleStopsAtTheFirstJump) {
     TransportRig rig;
-    rig.song.setMarkerRight(96);
-    rig.song.setMarkerLeft(96);
-    rig.song.setLooping(true);
-    rig.song.setCursor(90);
-    rig.sleeper.allowAll();
-    rig.sequencer->setPlaying(true);
-    ASSERT_TRUE(rig.waitForStop());
+    ASSERT_TRUE(rig.playADegenerateCycleUntilItStops());
     rig.owned.reset(); // the thread has finished
     EXPECT_EQ(rig.song.cursor(), 96); // on the left locator
+}
+
+TEST(Sequencer, AStopOnceARunEndedByItselfJoinsItsThread) {
+    TransportRig rig;
+    ASSERT_TRUE(rig.playADegenerateCycleUntilItStops());
+    rig.sequencer->setPlaying(false); // as the app's end stops the transport
+    EXPECT_FALSE(rig.sequencer->holdsRunThreadForTesting()) << "the ended run's thread is left unjoined";
 }
 
 TEST(Sequencer, PlayingPastTenTimesTheSongLengthStopsOnTheLeftLocator) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -22,10 +23,13 @@
 #include "View/TrackList/SongRulerNode.h"
 #include "View/TrackList/TrackListView.h"
 #include "View/Trovary/TrovaryView.h"
+#include "platform/Dispatch.h"
 #include "platform/NotificationCenter.h"
+#include "platform/RunLoop.h"
 #include "platform/Touch.h"
 #include "platform/View.h"
 #include "tests/View/Controllers/RoutingDoubles.h"
+#include "tests/support/LoadScale.h"
 
 namespace tonaro {
 namespace {
@@ -165,6 +169,25 @@ TEST(GuiController, ATouchGoesToTheFirstVisibleViewUnderItAndItsMovesAndEndFollo
     rig.controller->touchBegan(rig.touch(2, {100, 300}));
     EXPECT_EQ(rig.log.events(), (Events{"menu began 1", "closeAddTrackPanel", "menu moved 1", "menu ended 1",
                                         "tracks began 2"}));
+}
+
+TEST(GuiController, TouchesComingOnTheTouchQueueReachTheViewsOnTheMainThread) {
+    RoutingRig rig;
+    platform::DispatchQueue touches{"test.touches"};
+    const auto onTouchQueue = [&](void (GuiController::*phase)(const PWTouch&), PWTouch touch) {
+        std::atomic<bool> routed{false};
+        touches.async([&, touch] {
+            (rig.controller.get()->*phase)(touch);
+            routed = true;
+        });
+        ASSERT_TRUE(platform::MainLoop::runUntil([&] { return routed.load(); },
+                                                 platform::Seconds(testing::scaledSeconds(10))));
+    };
+    onTouchQueue(&GuiController::touchBegan, rig.touch(1, {100, 740}));
+    onTouchQueue(&GuiController::touchMoved, rig.touch(1, {100, 300}, platform::TouchPhase::Moved));
+    onTouchQueue(&GuiController::touchEnded, rig.touch(1, {100, 300}, platform::TouchPhase::Ended));
+    EXPECT_EQ(rig.log.events(),
+              (Events{"menu began 1", "closeAddTrackPanel", "menu moved 1", "menu ended 1"}));
 }
 
 TEST(GuiController, AViewHiddenDuringATouchGetsItsEndButNotItsMoves) {

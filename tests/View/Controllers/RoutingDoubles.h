@@ -8,6 +8,7 @@
 #include "Pixwell/Touch/PWTouch.h"
 #include "View/Controllers/ViewTemplate.h"
 #include "View/TrackList/TrackListView.h"
+#include "platform/Dispatch.h"
 #include "platform/Screen.h"
 
 namespace tonaro::testing {
@@ -18,10 +19,12 @@ struct ScreenForTest {
     ~ScreenForTest() { platform::Screen::setMainForTesting(std::nullopt); }
 };
 
-/** Touch events as "view phase id" texts, in order (any thread). */
+/** Touch events as "view phase id" texts, in order (any thread); one that came off the main
+    thread, which owns the views, says so. */
 class TouchLog {
 public:
     void add(std::string event) {
+        if (!platform::isMainThread()) event += " (off the main thread)";
         std::lock_guard guard(lock_);
         events_.push_back(std::move(event));
     }

@@ -1,5 +1,6 @@
 // A view's hold timer: it fires in its place among the touches of the touch queue and runs on the
-// main thread, which owns the view, as the touches do; never once the view has gone.
+// main thread, which owns the view, as the touches do; never once the view has gone. A view's
+// deferred work runs on the main thread too, wherever it was asked for.
 
 #include "View/Controllers/ViewTemplate.h"
 
@@ -10,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Pixwell/Rendering/PWThread.h"
@@ -81,6 +83,20 @@ TEST(ViewHoldTimer, AHoldDueAfterItsViewWentDoesNotRun) {
     gone.set_value();
     testing::routeOnMain(rig.touches, rig.log.step("touch after"));
     EXPECT_EQ(rig.log.steps(), std::vector<std::string>{"touch after"});
+}
+
+TEST(ViewDeferredWork, RunsOnTheMainThreadAlsoWhenAskedForOnAnotherThread) {
+    HoldTimerRig rig;
+    HoldingView view(rig.root);
+    const struct {
+        const char* step;
+        double seconds;
+    } cases[] = {{"at the next turn", 0}, {"later", 0.05}};
+    for (const auto& c : cases)
+        std::thread([&] { view.afterOnMain(c.seconds, rig.log.step(c.step)); }).join();
+    ASSERT_TRUE(platform::MainLoop::runUntil([&] { return rig.log.steps().size() == std::size(cases); },
+                                             platform::Seconds(testing::scaledSeconds(10))));
+    EXPECT_EQ(rig.log.steps(), (std::vector<std::string>{"at the next turn", "later"}));
 }
 
 } // namespace
