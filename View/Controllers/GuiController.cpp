@@ -80,7 +80,8 @@ GuiController::GuiController(Views views, Pixwell& pixwell, PopupController& pop
     // Priority order of the routing; views not there yet are left out.
     for (ViewTemplate* view :
          {static_cast<ViewTemplate*>(views_.dragAndDropView.get()), views_.menuBarView.get(),
-          static_cast<ViewTemplate*>(views_.helpView.get()), static_cast<ViewTemplate*>(views_.setupView.get()),
+          static_cast<ViewTemplate*>(views_.helpView.get()),
+          static_cast<ViewTemplate*>(views_.setupView.get()),
           static_cast<ViewTemplate*>(views_.samplerEditorView.get()),
           static_cast<ViewTemplate*>(views_.midiEffectView.get()),
           static_cast<ViewTemplate*>(views_.inputView.get()),
@@ -114,6 +115,7 @@ GuiController::GuiController(Views views, Pixwell& pixwell, PopupController& pop
 }
 
 GuiController::~GuiController() {
+    life_->end(); // a frame step queued on the main queue finds the controller gone
     // The render thread calls preRender() until the root lets go of the controller: the views
     // it reads go with the controller.
     if (pixwell_.delegate() != this) return;
@@ -184,7 +186,8 @@ std::vector<GuiController::BottomPanel> GuiController::bottomPanels() const {
 
 uint32_t GuiController::inputViewCapEntry() const {
     const InstrRackView* rack = views_.instrRackView.get();
-    return rack && rack->visible() && rack->isAUXVisible() ? InputView::kHeightBesideUnitEntry : InputView::kHeightEntry;
+    return rack && rack->visible() && rack->isAUXVisible() ? InputView::kHeightBesideUnitEntry
+                                                           : InputView::kHeightEntry;
 }
 
 float GuiController::bottomOfArrangeView() const {
@@ -223,8 +226,8 @@ void GuiController::updateLayout() {
 }
 
 bool GuiController::isLayoutAnimating() const {
-    for (ViewTemplate* view : {static_cast<ViewTemplate*>(views_.inspectorView.get()), views_.toolBarView.get(),
-                               static_cast<ViewTemplate*>(views_.inputView.get()),
+    for (ViewTemplate* view : {static_cast<ViewTemplate*>(views_.inspectorView.get()),
+                               views_.toolBarView.get(), static_cast<ViewTemplate*>(views_.inputView.get()),
                                static_cast<ViewTemplate*>(views_.instrRackView.get()),
                                static_cast<ViewTemplate*>(views_.trovaryView.get()),
                                static_cast<ViewTemplate*>(views_.mixerView.get()),
@@ -239,8 +242,21 @@ bool GuiController::isLayoutAnimating() const {
 }
 
 void GuiController::preRender() {
+    // The views are laid out on the main thread: one step per frame is queued there, and the
+    // render thread draws what the step left.
+    if (!frameStepQueued_.exchange(true))
+        platform::DispatchQueue::main().async([life = life_] {
+            std::lock_guard guard(life->lock);
+            if (!life->view) return;
+            life->view->frameStepQueued_.store(false);
+            life->view->frameStep();
+        });
+    levelMetering();
+}
+
+void GuiController::frameStep() {
     // Visible list popups follow their scrolling.
-    popupController_.preRender();
+    popupController_.followScrolling();
     // Layout follows animating views frame by frame and settles once after the last one.
     if (isLayoutAnimating()) {
         layoutSettled_ = false;
@@ -257,7 +273,6 @@ void GuiController::preRender() {
     if (views_.trovaryView && views_.trovaryView->isScrolling()) views_.trovaryView->updateScrollbars();
     scrollRulers();
     followAudioEditor();
-    levelMetering();
     if (views_.inspectorView) views_.inspectorView->preRenderSystemMetering();
 }
 
@@ -277,7 +292,8 @@ void GuiController::followInputView() {
     const bool sidesAnimate = input->animationsPending();
     if (sidesAnimate || inputSidesAnimated_) input->setFrame(input->rootGroup()->frame());
     inputSidesAnimated_ = sidesAnimate;
-    if (PadDrumEditView* drums = input->padView()->drumPadEditPopup(); drums->isScrolling()) drums->updateScrollbars();
+    if (PadDrumEditView* drums = input->padView()->drumPadEditPopup(); drums->isScrolling())
+        drums->updateScrollbars();
 }
 
 void GuiController::followSamplerKeyboard() {
@@ -309,8 +325,10 @@ void GuiController::followEffectRack() {
 void GuiController::followMidiEffectView() {
     MidiEffectView* midiEffects = views_.midiEffectView.get();
     if (!midiEffects || !midiEffects->visible()) return;
-    if (views_.inputView && views_.inputView->rootGroup()->animationsPending()) midiEffects->autoUpdateFrame();
-    if (midiEffects->rootGroup()->animationsPending()) midiEffects->setFrame(midiEffects->rootGroup()->frame());
+    if (views_.inputView && views_.inputView->rootGroup()->animationsPending())
+        midiEffects->autoUpdateFrame();
+    if (midiEffects->rootGroup()->animationsPending())
+        midiEffects->setFrame(midiEffects->rootGroup()->frame());
     if (midiEffects->isScrolling()) midiEffects->updateScrollbars();
 }
 
@@ -325,7 +343,8 @@ void GuiController::scrollRulers() {
         if (midi->needsParamAreaStep()) midi->preRender();
         if (midi->isScrolling()) midi->updateScrollbars();
     }
-    if (AutomationEditorView* automation = views_.automationEditorView.get(); automation && automation->visible()) {
+    if (AutomationEditorView* automation = views_.automationEditorView.get();
+        automation && automation->visible()) {
         step(automation->ruler());
         if (automation->isScrolling()) automation->updateScrollbars();
     }

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "Pixwell/Rendering/PWDelegate.h"
+#include "View/Common/ViewLife.h"
 #include "platform/NotificationCenter.h"
 
 namespace tonaro {
@@ -36,9 +38,10 @@ class ViewTemplate;
 
 /** Owns the top-level views, routes every touch to the popup or view that must receive
     it, lays out the menu bar and the arrange view, and once per frame drives what needs a
-    steady clock (layout while views animate, level metering). preRender runs on the
-    render thread; the touches come from the root view controller's touch queue and are
-    routed on the main thread. */
+    steady clock (layout while views animate, level metering). Main thread only, as are its
+    views: preRender runs on the render thread and only queues the frame's layout step on the
+    main queue; the touches come from the root view controller's touch queue and are routed
+    on the main thread. */
 class GuiController final : public PWDelegate {
 public:
     /** The top-level views; a view that is not there is null. */
@@ -90,8 +93,11 @@ public:
     static constexpr uint32_t kSetupCapEntry = 1100;
     static constexpr uint32_t kNotepadCapEntry = 1123;
 
-    /** Render thread. Once per frame. */
+    /** Render thread. Once per frame: queues frameStep on the main queue (while none waits
+        there) and posts the level notices; changes no view. */
     void preRender() override;
+    /** Main thread. A frame's layout: views follow their animations, scrolling and glides. */
+    void frameStep();
     /** Places the menu bar and the arrange view; also on "updateScreenLayout". */
     void updateLayout();
 
@@ -146,19 +152,19 @@ private:
     float bottomOfArrangeView() const;
     /** A view whose frame the layout follows is animating. */
     bool isLayoutAnimating() const;
-    /** Render thread. The effect rack follows its sliding frame and scrolling list. */
+    /** The effect rack follows its sliding frame and scrolling list. */
     void followEffectRack();
     /** The MIDI-effect rack sits on a moving input panel and follows its own slide. */
     void followMidiEffectView();
     /** The instrument rack on the input panel's animated height, its own slide and its list. */
     void followInstrRack();
-    /** Render thread. The play area follows sliding side groups; the minimap a gliding keyboard. */
+    /** The play area follows sliding side groups; the minimap a gliding keyboard. */
     void followInputView();
     /** The sampler keyboard's minimap follows its gliding keys, once more after the glide. */
     void followSamplerKeyboard();
     /** The input panel's cap: less beside a hosted instrument's view. */
     uint32_t inputViewCapEntry() const;
-    /** Render thread. One step of each ruler's animated range change; with the MIDI editor
+    /** One step of each ruler's animated range change; with the MIDI editor
         shown, also of its key glide, its lane-height easing and its list's scroll bar. */
     void scrollRulers();
     /** The audio editor's waveform glide and its playhead while the preview plays. */
@@ -188,14 +194,18 @@ private:
     platform::ObserverToken layoutObserver_;
     platform::ObserverToken meteringObserver_;
 
-    // preRender state (render thread)
+    std::shared_ptr<ViewLife<GuiController>> life_ = std::make_shared<ViewLife<GuiController>>(this);
+    std::atomic<bool> frameStepQueued_{false};
+
+    // frameStep state (main thread)
     bool layoutSettled_ = false;
-    uint8_t meteringFrames_ = 0;
-    uint8_t idleFrames_ = 0;
-    bool cooldownEnded_ = false;
     bool inputKeysAnimated_ = false;
     bool samplerKeysAnimated_ = false;
     bool inputSidesAnimated_ = false;
+    // preRender state (render thread)
+    uint8_t meteringFrames_ = 0;
+    uint8_t idleFrames_ = 0;
+    bool cooldownEnded_ = false;
 };
 
 } // namespace tonaro

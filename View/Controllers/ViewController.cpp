@@ -8,10 +8,10 @@
 #include "Pixwell/Rendering/Pixwell.h"
 #include "Pixwell/Touch/PWTouch.h"
 #include "Pixwell/Touch/PWTouchHandler.h"
+#include "View/AutomationEditor/AutomationEditorView.h"
 #include "View/Common/GuiConstants.h"
 #include "View/Controllers/AppServices.h"
 #include "View/Controllers/GuiController.h"
-#include "View/AutomationEditor/AutomationEditorView.h"
 #include "View/MidiEditor/MidiEditorView.h"
 #include "View/Popup/PopupController.h"
 #include "View/Popup/PopupView.h"
@@ -19,9 +19,9 @@
 #include "hostrel/host/PluginStartMarks.h"
 #include "platform/Bundle.h"
 #include "platform/Dispatch.h"
-#include "platform/RunLoop.h"
 #include "platform/Localize.h"
 #include "platform/NotificationCenter.h"
+#include "platform/RunLoop.h"
 
 namespace tonaro {
 namespace {
@@ -60,6 +60,33 @@ void ViewController::loadApp() {
     services_.createInstruments();
     services_.createProject();
     settings_.loadSettings();
+    // The views are made and laid out on the main thread, which owns them.
+    platform::runOnMainWithoutDeadlocking([this] { createGui(); });
+
+    bool loadEmptyProject = false;
+    const bool mayLoadLast = passCrashGuard(loadEmptyProject);
+    const bool loaded = mayLoadLast ? services_.loadLastProject() : (services_.loadDefaultTemplate(), false);
+    platform::post("timelineZoomAll");
+    platform::post("rebuildFileList");
+    platform::runOnMainWithoutDeadlocking([this] {
+        if (guiController_) guiController_->extendInspectorIfTrackIsSelected();
+    });
+    services_.monitorDocuments();
+    services_.activateMidiIO();
+    services_.autoAddAudiobusTracks();
+    services_.hideLaunchScreen();
+    platform::DispatchQueue::main().after(Seconds(kLaunchSuccessSeconds),
+                                          [this, alive = std::weak_ptr<bool>(alive_)] {
+                                              if (!alive.expired()) markLaunchedSuccessfully();
+                                          });
+    initialized_ = true;
+    wakeup();
+    if (!loadEmptyProject && !loaded)
+        platform::runOnMainWithoutDeadlocking([this] { showProjectNotLoadedPopup(); });
+    initializing_ = false;
+}
+
+void ViewController::createGui() {
     guiController_ = services_.createGuiController();
     if (guiController_ && guiController_->trackListView())
         guiController_->trackListView()->setTouchQueue(touchQueue_.get());
@@ -68,24 +95,6 @@ void ViewController::loadApp() {
     if (guiController_ && guiController_->automationEditorView())
         guiController_->automationEditorView()->setTouchQueue(touchQueue_.get());
     services_.installGuiController(guiController_.get());
-
-    bool loadEmptyProject = false;
-    const bool mayLoadLast = passCrashGuard(loadEmptyProject);
-    const bool loaded = mayLoadLast ? services_.loadLastProject() : (services_.loadDefaultTemplate(), false);
-    platform::post("timelineZoomAll");
-    platform::post("rebuildFileList");
-    if (guiController_) guiController_->extendInspectorIfTrackIsSelected();
-    services_.monitorDocuments();
-    services_.activateMidiIO();
-    services_.autoAddAudiobusTracks();
-    services_.hideLaunchScreen();
-    platform::DispatchQueue::main().after(Seconds(kLaunchSuccessSeconds), [this, alive = std::weak_ptr<bool>(alive_)] {
-        if (!alive.expired()) markLaunchedSuccessfully();
-    });
-    initialized_ = true;
-    wakeup();
-    if (!loadEmptyProject && !loaded) showProjectNotLoadedPopup();
-    initializing_ = false;
 }
 
 void ViewController::chooseScreenClass() {
@@ -244,7 +253,8 @@ void ViewController::finishTouches(const Touches& touches) {
     touchQueue_->async([this, events = copiesOf(touches)] {
         std::vector<std::shared_ptr<PWTouch>> finished;
         for (const platform::Touch& event : events)
-            if (auto touch = pixwell_.touchHandler().updateTouchWithUITouch(event)) finished.push_back(std::move(touch));
+            if (auto touch = pixwell_.touchHandler().updateTouchWithUITouch(event))
+                finished.push_back(std::move(touch));
         for (const auto& touch : finished) {
             if (guiController_) guiController_->touchEnded(*touch);
             pixwell_.touchHandler().removeTouch(touch);

@@ -21,7 +21,8 @@ protected:
     InputGuiControllerTest() {
         selectMidiTrack();
         views.inputView = panel;
-        gui = std::make_unique<GuiController>(views, pixwell, popups, GuiConstants::sharedInstance(), nullptr);
+        gui =
+            std::make_unique<GuiController>(views, pixwell, popups, GuiConstants::sharedInstance(), nullptr);
         panel->setVisible(true);
         panel->rootGroup()->finishAnimations();
     }
@@ -37,10 +38,10 @@ TEST_F(InputGuiControllerTest, EveryFrameOfASideGroupsSlideMovesThePlayArea) {
     ASSERT_EQ(gui->inputView(), panel.get());
     panel->setWheelsVisible(false);
     panel->groupWheel()->setPosition({-40, 0}); // where the slide has come to
-    gui->preRender();
+    gui->frameStep();
     EXPECT_EQ(panel->keyboardView()->rootGroup()->frame().origin.x, 110);
     panel->groupWheel()->finishAnimations();
-    gui->preRender(); // the frame after the slide's last step
+    gui->frameStep(); // the frame after the slide's last step
     EXPECT_EQ(panel->keyboardView()->rootGroup()->frame().origin.x, 0);
 }
 
@@ -50,22 +51,23 @@ TEST_F(InputGuiControllerTest, TheMinimapFollowsGlidingKeysAndOnceMoreAfterTheGl
     const double width = keyboard.groupMinimapKeys()->frame().size.width;
     const auto shownCover = [&] { return keyboard.minimapCoverLeft()->size().width; };
     const auto coverOfKeys = [&] {
-        return std::clamp(keyboard.getKeyboardKeyForX(0) / float(KeyboardView::kKeyCount), 0.0f, 1.0f) * width;
+        return std::clamp(keyboard.getKeyboardKeyForX(0) / float(KeyboardView::kKeyCount), 0.0f, 1.0f) *
+               width;
     };
     keyboard.scrollToKey(0, false);
     keyboard.scrollToKey(60, true);
     ASSERT_TRUE(keyboard.groupKeys()->areAnimationsActive());
     keyboard.groupKeys()->setPosition({keyboard.getKeyboardXForKey(20), 0}); // a frame of the glide
     ASSERT_NE(shownCover(), coverOfKeys());
-    gui->preRender();
+    gui->frameStep();
     EXPECT_FLOAT_EQ(float(shownCover()), float(coverOfKeys()));
     keyboard.groupKeys()->finishAnimations(); // the glide's last step
     ASSERT_NE(shownCover(), coverOfKeys());
-    gui->preRender();
+    gui->frameStep();
     EXPECT_FLOAT_EQ(float(shownCover()), float(coverOfKeys())) << "the frame after the glide";
     keyboard.groupKeys()->setPosition({keyboard.getKeyboardXForKey(10), 0});
     const double settled = shownCover();
-    gui->preRender();
+    gui->frameStep();
     EXPECT_EQ(shownCover(), settled) << "no minimap work while nothing glides";
 }
 
