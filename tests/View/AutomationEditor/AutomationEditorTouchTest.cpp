@@ -136,11 +136,14 @@ TEST(AutomationEditorTouches, ADrawingBegunWhileThePanelSlidesInKeepsItsEndStep)
     PWNodeGroup& panel = *rig.editor->rootGroup();
     const double below = panel.size().height / 4;
     panel.setPosition({0, -below}); // a step of the slide in
-    const CGPoint from = rig.at(10, 3.0f);
+    // Low in the lane: where the touch began lies below the panel at its end of the slide.
+    const CGPoint bottom = rig.at(10, 0);
+    const CGPoint from = {bottom.x, bottom.y + 10};
+    ASSERT_LT(from.y - below, bottom.y);
     LaneRig::Finger finger(rig, {from.x, from.y - below});
     panel.setPosition({0, 0}); // the slide's last step
     for (int i = 1; i <= 6; ++i)
-        finger.moveTo(rig.at(10 + 30 * i, 3.0f - 0.4f * i));
+        finger.moveTo(rig.at(10 + 30 * i, 0.1f * i));
     finger.lift();
     EXPECT_GE(rig.points().size(), 3u);
     EXPECT_EQ(rig.undoCursor(), rig.undoStart + 2) << "the drawing's end step saved no edit";
