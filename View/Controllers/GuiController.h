@@ -39,9 +39,9 @@ class ViewTemplate;
 /** Owns the top-level views, routes every touch to the popup or view that must receive
     it, lays out the menu bar and the arrange view, and once per frame drives what needs a
     steady clock (layout while views animate, level metering). Main thread only, as are its
-    views: preRender runs on the render thread and only queues the frame's layout step on the
-    main queue; the touches come from the root view controller's touch queue and are routed
-    on the main thread. */
+    views: preRender runs on the render thread, only reads which views animate and queues the
+    frame's layout step on the main queue; the touches come from the root view controller's
+    touch queue and are routed on the main thread. */
 class GuiController final : public PWDelegate {
 public:
     /** The top-level views; a view that is not there is null. */
