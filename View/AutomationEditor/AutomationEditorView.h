@@ -48,8 +48,15 @@ class TrackTimelineView;
 class AutomationEditorView : public ViewTemplate, public RulerDelegate {
 public:
     /** Action-list rows. */
-    enum Action : int32_t { kSelect = 0, kDraw = 1, kErase = 2, kResetAll = 3, kReduce = 4, kMoveVert = 5,
-                            kMoveHor = 6 };
+    enum Action : int32_t {
+        kSelect = 0,
+        kDraw = 1,
+        kErase = 2,
+        kResetAll = 3,
+        kReduce = 4,
+        kMoveVert = 5,
+        kMoveHor = 6
+    };
     static constexpr int32_t kUndoModeChanged = 39;
     static constexpr int32_t kUndoEdited = 41;
     static constexpr int32_t kUndoReduced = 42;
@@ -207,6 +214,9 @@ private:
     // Touch helpers
     PWTouchHandler& touches() const;
     platform::CGPoint panelPoint(platform::CGPoint scene) const;
+    /** Where the touch began on the panel, even when the panel slid since (it slides in as a
+        gesture may begin). */
+    platform::CGPoint panelStartPoint(const PWTouch& touch) const;
     PWTouch inPanel(const PWTouch& touch) const;
     platform::CGRect panelFrame(PWNodeTemplate* node) const;
     platform::CGRect timelineZone() const;
@@ -253,6 +263,7 @@ private:
     float selectionStartTick_ = 0, selectionEndTick_ = 0;
     float selectionStartValue_ = 0, selectionEndValue_ = 0;
     bool touchResizes_ = false;
+    platform::CGPoint gestureOrigin_{}; // the panel's origin as the gesture's first touch began
     bool preventDeselectOnTouchEnded_ = false;
     uint32_t touchStartPointPos_ = 0;
     float touchStartPointValue_ = 0;

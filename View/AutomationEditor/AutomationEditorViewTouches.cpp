@@ -81,6 +81,10 @@ CGPoint AutomationEditorView::panelPoint(CGPoint scene) const {
     return automationMinus(scene, rootGroup()->frame().origin);
 }
 
+CGPoint AutomationEditorView::panelStartPoint(const PWTouch& touch) const {
+    return automationMinus(touch.posStart(), gestureOrigin_);
+}
+
 PWTouch AutomationEditorView::inPanel(const PWTouch& touch) const {
     return PWTouch(touch, rootGroup()->frame().origin);
 }
@@ -96,12 +100,13 @@ CGRect AutomationEditorView::timelineZone() const {
 }
 
 bool AutomationEditorView::onValueSlider(CGPoint p) const {
-    return std::any_of(valueSliderBg_.begin(), valueSliderBg_.end(),
-                       [&](PWNode* part) { return part->visible() && automationContains(panelFrame(part), p); });
+    return std::any_of(valueSliderBg_.begin(), valueSliderBg_.end(), [&](PWNode* part) {
+        return part->visible() && automationContains(panelFrame(part), p);
+    });
 }
 
 uint8_t AutomationEditorView::touchesStartedIn(const CGRect& panelRect) const {
-    return editor_panel::touchesStartedIn(touches(), panelRect, rootGroup()->frame().origin);
+    return editor_panel::touchesStartedIn(touches(), panelRect, gestureOrigin_);
 }
 
 bool AutomationEditorView::frozenOwnTarget() const {
@@ -120,7 +125,8 @@ float AutomationEditorView::laneValueAtPanelY(double y) const {
 uint32_t AutomationEditorView::snapTick(float tick) const {
     const Project& project = Project::sharedInstance();
     const uint32_t t = uint32_t(std::clamp(double(tick), 0.0, double(std::numeric_limits<int32_t>::max())));
-    return MidiNote::quantizeTick(t, project.song().getSnapQuantParamsForTicks(project.snapTicks(), project.snapTuplet()));
+    return MidiNote::quantizeTick(
+        t, project.song().getSnapQuantParamsForTicks(project.snapTicks(), project.snapTuplet()));
 }
 
 bool AutomationEditorView::snapsNow(const PWTouch& touch) const {
@@ -150,6 +156,7 @@ void AutomationEditorView::touchBegan(const PWTouch& touch) {
     preventDeselectOnTouchEnded_ = false;
     addTouchId(touch.touchId());
     const bool one = touches().getTouchCount() == 1;
+    if (one) gestureOrigin_ = rootGroup()->frame().origin;
     if (one && automationContains(panelFrame(btnRead_), p)) return readWriteBtnTouched(false);
     if (one && automationContains(panelFrame(btnWrite_), p)) return readWriteBtnTouched(true);
     if (one && automationContains(panelFrame(btnTarget_), p)) return targetBtnTouched();
@@ -186,7 +193,7 @@ void AutomationEditorView::touchBegan(const PWTouch& touch) {
 }
 
 void AutomationEditorView::touchMoved(const PWTouch& touch) {
-    const CGPoint p = panelPoint(touch.pos()), s = panelPoint(touch.posStart()), q = panelPoint(touch.posPrev());
+    const CGPoint p = panelPoint(touch.pos()), s = panelStartPoint(touch), q = panelPoint(touch.posPrev());
     if (touchResizes_) {
         if (touch.movedAmplyY()) resizeToHeight(float(p.y));
         return;
@@ -195,7 +202,8 @@ void AutomationEditorView::touchMoved(const PWTouch& touch) {
     if (one && onValueSlider(s)) return valueSliderTouched(inPanel(touch));
     const CGRect listZone = panelFrame(groupTypeList_);
     if (typeListShown() && one && automationContains(listZone, p) && automationContains(listZone, s))
-        return typeList_->touchMovedFrom(automationMinus(q, listZone.origin), automationMinus(p, listZone.origin));
+        return typeList_->touchMovedFrom(automationMinus(q, listZone.origin),
+                                         automationMinus(p, listZone.origin));
     if (automationContains(panelFrame(ruler_.get()), s) && !automationContains(panelFrame(btnClose_), s)) {
         if (touchesStartedIn(panelFrame(ruler_.get())) == 1 && !Project::sharedInstance().loading()) {
             PWTouch shifted(touch, ruler_->getAbsoluteFrame().origin);
@@ -233,13 +241,16 @@ void AutomationEditorView::pinch(const PWTouch& touch) {
     if (right.pos().x - left.pos().x < kLeastPinchSpread) return;
     const CGPoint at = groupRuler_->getAbsoluteFrame().origin;
     ruler_->setStartTickFromTouchPoints(automationMinus(left.pos(), at), automationMinus(left.posPrev(), at),
-                                        automationMinus(right.pos(), at), automationMinus(right.posPrev(), at),
+                                        automationMinus(right.pos(), at),
+                                        automationMinus(right.posPrev(), at),
                                         float(groupRuler_->size().width));
 }
 
 void AutomationEditorView::touchEnded(const PWTouch& touch) {
-    const CGPoint p = panelPoint(touch.pos()), s = panelPoint(touch.posStart());
-    const auto both = [&](const CGRect& rect) { return automationContains(rect, p) && automationContains(rect, s); };
+    const CGPoint p = panelPoint(touch.pos()), s = panelStartPoint(touch);
+    const auto both = [&](const CGRect& rect) {
+        return automationContains(rect, p) && automationContains(rect, s);
+    };
     if (touchResizes_ && touch.movedAmplyY()) {
         touchResizes_ = false;
     } else if (onValueSlider(s)) {
@@ -265,7 +276,9 @@ void AutomationEditorView::touchEnded(const PWTouch& touch) {
 }
 
 bool AutomationEditorView::touchEndedOnLeft(const PWTouch& touch, CGPoint p, CGPoint s) {
-    const auto both = [&](const CGRect& rect) { return automationContains(rect, p) && automationContains(rect, s); };
+    const auto both = [&](const CGRect& rect) {
+        return automationContains(rect, p) && automationContains(rect, s);
+    };
     if (both(panelFrame(typePulldownBg_)) || (typeListShown() && both(panelFrame(leftTopBg_)))) {
         typePulldownTouched();
         return true;
@@ -299,8 +312,10 @@ void AutomationEditorView::timelineTouchEnded(const PWTouch& touch, CGPoint p) {
     if (drawMode() || touch.movedAmplyX() || touch.movedAmplyY()) return;
     const PWThread& clock = pixwell_.textureManager().renderThread();
     const float threshold = touch.amplyMoveThreshold();
-    const bool near = std::fabs(p.x - lastTouchPos_.x) < threshold && std::fabs(p.y - lastTouchPos_.y) < threshold;
-    if (near && lastTouchTime_ != 0 && clock.getElapsedSecondsSince(lastTouchTime_) < kAutomationDoubleTapSeconds) {
+    const bool near =
+        std::fabs(p.x - lastTouchPos_.x) < threshold && std::fabs(p.y - lastTouchPos_.y) < threshold;
+    if (near && lastTouchTime_ != 0 &&
+        clock.getElapsedSecondsSince(lastTouchTime_) < kAutomationDoubleTapSeconds) {
         automator().selectAll(true, type(), targetId());
         lastTouchTime_ = 0;
         lastTouchPos_ = {0, 0};
@@ -380,8 +395,8 @@ void AutomationEditorView::selectionTouchBegan(CGPoint p) {
     Automator& store = automator();
     if (store.getSelectionCountForType(t, g) > 0 &&
         (moveHorMode() || moveVertMode() ||
-         store.isSelectedPointAtTick(uint32_t(selectionStartTick_), uint32_t(tickThreshold()), selectionStartValue_,
-                                     getValueThresholdForY(float(p.y)), t, g)))
+         store.isSelectedPointAtTick(uint32_t(selectionStartTick_), uint32_t(tickThreshold()),
+                                     selectionStartValue_, getValueThresholdForY(float(p.y)), t, g)))
         touchMoves_.store(true);
     if (touchMoves_.load()) {
         touchStartPointPos_ = store.getFirstSelectedPosForType(t, g);
@@ -420,7 +435,8 @@ void AutomationEditorView::selectionTouchMoved(const PWTouch& touch) {
     float lo = laneValueAtPanelY(automationNode_->position().y);
     float hi = laneValueAtPanelY(automationNode_->position().y + automationNode_->size().height);
     if (t == kPanType) std::swap(lo, hi);
-    const float lowest = store.getLowestSelectedValueForType(t, g), highest = store.getHighestSelectedValueForType(t, g);
+    const float lowest = store.getLowestSelectedValueForType(t, g),
+                highest = store.getHighestSelectedValueForType(t, g);
     if (dv < 0 && lowest + dv < lo) dv = lo - lowest;
     if (dv > 0 && highest + dv > hi) dv = hi - highest;
     store.moveSelectionByTicks(int32_t(dt), dv, t, g);
@@ -444,7 +460,8 @@ void AutomationEditorView::selectionTouchEnded(const PWTouch& touch) {
         const float valueLo = std::min(selectionStartValue_, selectionEndValue_);
         const float valueHi = std::max(selectionStartValue_, selectionEndValue_);
         if (moved)
-            hit = store.selectPointsFromTick(uint32_t(tickLo), uint32_t(tickHi), valueLo, valueHi, t, g, false) > 0;
+            hit = store.selectPointsFromTick(uint32_t(tickLo), uint32_t(tickHi), valueLo, valueHi, t, g,
+                                             false) > 0;
         else
             hit = store.selectPointAtTick(uint32_t(tickLo), uint32_t(tickThreshold()), valueLo,
                                           getValueThresholdForY(float(touch.pos().y)), t, g, true);
@@ -555,7 +572,8 @@ void AutomationEditorView::reduceAction() {
     Automator& store = automator();
     setSelectMode(false);
     if (store.getSelectionCountForType(t, g) == 0) store.selectAll(true, t, g);
-    const uint32_t first = store.getFirstSelectedPosForType(t, g), last = store.getLastSelectedPosForType(t, g);
+    const uint32_t first = store.getFirstSelectedPosForType(t, g),
+                   last = store.getLastSelectedPosForType(t, g);
     for (float factor = 0.01f; factor <= 1.0f; factor += 0.02f) {
         if (!store.reduceByFactor(factor, first, last, t, g)) continue;
         showActionRow(kReduce, true);
@@ -585,12 +603,15 @@ void AutomationEditorView::readWriteBtnTouched(bool write) {
     if (g >= 100 && g % 100 == 0) {
         const auto track = Project::sharedInstance().song().getTrackNumber(uint16_t(g / 100));
         const uint16_t effects = track && track->bus() ? track->bus()->getEffectCount() : 0;
-        for (uint16_t s = 1; s <= effects; ++s) store.setMode(mode, g + s);
-        for (uint16_t b = 0; b < audio.getSendBusCount(); ++b) store.setMode(mode, -10100 - 100 * b);
+        for (uint16_t s = 1; s <= effects; ++s)
+            store.setMode(mode, g + s);
+        for (uint16_t b = 0; b < audio.getSendBusCount(); ++b)
+            store.setMode(mode, -10100 - 100 * b);
     } else if (g == -100) {
         const std::shared_ptr<SNBus> master = audio.getOutputBusNumber(1);
         const uint16_t effects = master ? master->getEffectCount() : 0;
-        for (uint16_t s = 1; s <= effects; ++s) store.setMode(mode, -100 - s);
+        for (uint16_t s = 1; s <= effects; ++s)
+            store.setMode(mode, -100 - s);
     }
     saveUndo(kUndoModeChanged);
     update();

@@ -80,7 +80,8 @@ GuiController::GuiController(Views views, Pixwell& pixwell, PopupController& pop
     // Priority order of the routing; views not there yet are left out.
     for (ViewTemplate* view :
          {static_cast<ViewTemplate*>(views_.dragAndDropView.get()), views_.menuBarView.get(),
-          static_cast<ViewTemplate*>(views_.helpView.get()), static_cast<ViewTemplate*>(views_.setupView.get()),
+          static_cast<ViewTemplate*>(views_.helpView.get()),
+          static_cast<ViewTemplate*>(views_.setupView.get()),
           static_cast<ViewTemplate*>(views_.samplerEditorView.get()),
           static_cast<ViewTemplate*>(views_.midiEffectView.get()),
           static_cast<ViewTemplate*>(views_.inputView.get()),
@@ -114,6 +115,7 @@ GuiController::GuiController(Views views, Pixwell& pixwell, PopupController& pop
 }
 
 GuiController::~GuiController() {
+    life_->end(); // a frame step queued on the main queue finds the controller gone
     // The render thread calls preRender() until the root lets go of the controller: the views
     // it reads go with the controller.
     if (pixwell_.delegate() != this) return;
@@ -184,7 +186,8 @@ std::vector<GuiController::BottomPanel> GuiController::bottomPanels() const {
 
 uint32_t GuiController::inputViewCapEntry() const {
     const InstrRackView* rack = views_.instrRackView.get();
-    return rack && rack->visible() && rack->isAUXVisible() ? InputView::kHeightBesideUnitEntry : InputView::kHeightEntry;
+    return rack && rack->visible() && rack->isAUXVisible() ? InputView::kHeightBesideUnitEntry
+                                                           : InputView::kHeightEntry;
 }
 
 float GuiController::bottomOfArrangeView() const {
@@ -223,8 +226,8 @@ void GuiController::updateLayout() {
 }
 
 bool GuiController::isLayoutAnimating() const {
-    for (ViewTemplate* view : {static_cast<ViewTemplate*>(views_.inspectorView.get()), views_.toolBarView.get(),
-                               static_cast<ViewTemplate*>(views_.inputView.get()),
+    for (ViewTemplate* view : {static_cast<ViewTemplate*>(views_.inspectorView.get()),
+                               views_.toolBarView.get(), static_cast<ViewTemplate*>(views_.inputView.get()),
                                static_cast<ViewTemplate*>(views_.instrRackView.get()),
                                static_cast<ViewTemplate*>(views_.trovaryView.get()),
                                static_cast<ViewTemplate*>(views_.mixerView.get()),
@@ -238,26 +241,56 @@ bool GuiController::isLayoutAnimating() const {
     return false;
 }
 
-void GuiController::preRender() {
-    // Visible list popups follow their scrolling.
-    popupController_.preRender();
-    // Layout follows animating views frame by frame and settles once after the last one.
-    if (isLayoutAnimating()) {
-        layoutSettled_ = false;
-        updateLayout();
-    } else if (!layoutSettled_) {
-        layoutSettled_ = true;
-        updateLayout();
+uint32_t GuiController::animatedFollows() {
+    uint32_t now = isLayoutAnimating() ? kFollowLayout : 0;
+    const auto note = [&now](const PWNodeTemplate* node, Follow follow) {
+        if (node && node->animationsPending()) now |= follow;
+    };
+    if (InputView* input = views_.inputView.get()) {
+        note(input->keyboardView()->groupKeys(), kFollowInputKeys);
+        if (input->animationsPending()) now |= kFollowInputSides;
+        note(input->rootGroup(), kFollowInputPanel);
     }
-    followInputView();
-    followSamplerKeyboard();
-    followInstrRack();
-    followEffectRack();
-    followMidiEffectView();
+    if (views_.samplerEditorView)
+        note(views_.samplerEditorView->samplerKeyboardView().groupKeys(), kFollowSamplerKeys);
+    if (views_.instrRackView) note(views_.instrRackView->rootGroup(), kFollowInstrRack);
+    if (views_.effectRackView) note(views_.effectRackView->rootGroup(), kFollowEffectRack);
+    if (views_.midiEffectView) note(views_.midiEffectView->rootGroup(), kFollowMidiEffects);
+    const uint32_t due = now | animatedLastFrame_;
+    animatedLastFrame_ = now;
+    return due;
+}
+
+void GuiController::preRender() {
+    // The views are laid out on the main thread: one step per frame is queued there, and the
+    // render thread draws what the step left. The animations are stepped here, and the main
+    // thread may run a step only after several frames: what they saw animate is kept for it, so
+    // that no view misses the last step of a slide.
+    followsDue_.fetch_or(animatedFollows());
+    if (!frameStepQueued_.exchange(true))
+        platform::DispatchQueue::main().async([life = life_] {
+            std::lock_guard guard(life->lock);
+            if (!life->view) return;
+            life->view->frameStepQueued_.store(false);
+            life->view->frameStep();
+        });
+    levelMetering();
+}
+
+void GuiController::frameStep() {
+    const uint32_t due = followsDue_.exchange(0);
+    // Visible list popups follow their scrolling.
+    popupController_.followScrolling();
+    // Layout follows animating views and settles once after their last step.
+    if (due & kFollowLayout) updateLayout();
+    followInputView(due);
+    followSamplerKeyboard(due);
+    followInstrRack(due);
+    followEffectRack(due);
+    followMidiEffectView(due);
     if (views_.trovaryView && views_.trovaryView->isScrolling()) views_.trovaryView->updateScrollbars();
     scrollRulers();
     followAudioEditor();
-    levelMetering();
     if (views_.inspectorView) views_.inspectorView->preRenderSystemMetering();
 }
 
@@ -265,52 +298,44 @@ void GuiController::extendInspectorIfTrackIsSelected() {
     if (views_.inspectorView) views_.inspectorView->extendIfTrackIsSelected();
 }
 
-void GuiController::followInputView() {
+void GuiController::followInputView(uint32_t due) {
     InputView* input = views_.inputView.get();
     if (!input) return;
-    KeyboardView& keyboard = *input->keyboardView();
-    // The minimap follows a gliding keyboard, once more in the frame after the glide.
-    const bool keysAnimate = keyboard.groupKeys()->animationsPending();
-    if (keysAnimate || inputKeysAnimated_) keyboard.updateMinimap();
-    inputKeysAnimated_ = keysAnimate;
-    // The play area follows sliding side groups, once more after their last step.
-    const bool sidesAnimate = input->animationsPending();
-    if (sidesAnimate || inputSidesAnimated_) input->setFrame(input->rootGroup()->frame());
-    inputSidesAnimated_ = sidesAnimate;
-    if (PadDrumEditView* drums = input->padView()->drumPadEditPopup(); drums->isScrolling()) drums->updateScrollbars();
+    // The minimap follows a gliding keyboard, the play area sliding side groups.
+    if (due & kFollowInputKeys) input->keyboardView()->updateMinimap();
+    if (due & kFollowInputSides) input->setFrame(input->rootGroup()->frame());
+    if (PadDrumEditView* drums = input->padView()->drumPadEditPopup(); drums->isScrolling())
+        drums->updateScrollbars();
 }
 
-void GuiController::followSamplerKeyboard() {
+void GuiController::followSamplerKeyboard(uint32_t due) {
     if (!views_.samplerEditorView) return;
-    SamplerKeyboardView& keyboard = views_.samplerEditorView->samplerKeyboardView();
-    const bool keysAnimate = keyboard.groupKeys()->animationsPending();
-    if (keysAnimate || samplerKeysAnimated_) keyboard.updateMinimap();
-    samplerKeysAnimated_ = keysAnimate;
+    if (due & kFollowSamplerKeys) views_.samplerEditorView->samplerKeyboardView().updateMinimap();
     SamplerAudioEditorView& editor = views_.samplerEditorView->samplerAudioEditorView();
     if (views_.samplerEditorView->visible() && editor.visible() && editor.samplerAudioEditor().playing())
         editor.updatePlayhead();
 }
 
-void GuiController::followInstrRack() {
+void GuiController::followInstrRack(uint32_t due) {
     InstrRackView* rack = views_.instrRackView.get();
     if (!rack) return;
-    if (views_.inputView && views_.inputView->rootGroup()->animationsPending()) rack->autoUpdateFrame();
-    if (rack->rootGroup()->animationsPending()) rack->setFrame(rack->rootGroup()->frame());
+    if (due & kFollowInputPanel) rack->autoUpdateFrame();
+    if (due & kFollowInstrRack) rack->setFrame(rack->rootGroup()->frame());
     if (rack->isScrolling()) rack->updateScrollbars();
 }
 
-void GuiController::followEffectRack() {
+void GuiController::followEffectRack(uint32_t due) {
     EffectRackView* rack = views_.effectRackView.get();
     if (!rack) return;
-    if (rack->rootGroup()->animationsPending()) rack->setFrame(rack->rootGroup()->frame());
+    if (due & kFollowEffectRack) rack->setFrame(rack->rootGroup()->frame());
     if (rack->isScrolling()) rack->updateScrollbars();
 }
 
-void GuiController::followMidiEffectView() {
+void GuiController::followMidiEffectView(uint32_t due) {
     MidiEffectView* midiEffects = views_.midiEffectView.get();
     if (!midiEffects || !midiEffects->visible()) return;
-    if (views_.inputView && views_.inputView->rootGroup()->animationsPending()) midiEffects->autoUpdateFrame();
-    if (midiEffects->rootGroup()->animationsPending()) midiEffects->setFrame(midiEffects->rootGroup()->frame());
+    if (due & kFollowInputPanel) midiEffects->autoUpdateFrame();
+    if (due & kFollowMidiEffects) midiEffects->setFrame(midiEffects->rootGroup()->frame());
     if (midiEffects->isScrolling()) midiEffects->updateScrollbars();
 }
 
@@ -325,7 +350,8 @@ void GuiController::scrollRulers() {
         if (midi->needsParamAreaStep()) midi->preRender();
         if (midi->isScrolling()) midi->updateScrollbars();
     }
-    if (AutomationEditorView* automation = views_.automationEditorView.get(); automation && automation->visible()) {
+    if (AutomationEditorView* automation = views_.automationEditorView.get();
+        automation && automation->visible()) {
         step(automation->ruler());
         if (automation->isScrolling()) automation->updateScrollbars();
     }

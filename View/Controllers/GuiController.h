@@ -1,10 +1,12 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "Pixwell/Rendering/PWDelegate.h"
+#include "View/Common/ViewLife.h"
 #include "platform/NotificationCenter.h"
 
 namespace tonaro {
@@ -36,9 +38,10 @@ class ViewTemplate;
 
 /** Owns the top-level views, routes every touch to the popup or view that must receive
     it, lays out the menu bar and the arrange view, and once per frame drives what needs a
-    steady clock (layout while views animate, level metering). preRender runs on the
-    render thread; the touches come from the root view controller's touch queue and are
-    routed on the main thread. */
+    steady clock (layout while views animate, level metering). Main thread only, as are its
+    views: preRender runs on the render thread, only reads which views animate and queues the
+    frame's layout step on the main queue; the touches come from the root view controller's
+    touch queue and are routed on the main thread. */
 class GuiController final : public PWDelegate {
 public:
     /** The top-level views; a view that is not there is null. */
@@ -90,8 +93,12 @@ public:
     static constexpr uint32_t kSetupCapEntry = 1100;
     static constexpr uint32_t kNotepadCapEntry = 1123;
 
-    /** Render thread. Once per frame. */
+    /** Render thread. Once per frame: notes which followed views animate, queues frameStep on
+        the main queue (while none waits there) and posts the level notices; changes no view. */
     void preRender() override;
+    /** Main thread. A frame's layout: views follow the animations the frames since the last
+        step saw (and once more after their last step), their scrolling and glides. */
+    void frameStep();
     /** Places the menu bar and the arrange view; also on "updateScreenLayout". */
     void updateLayout();
 
@@ -144,21 +151,35 @@ private:
     std::vector<BottomPanel> bottomPanels() const;
     /** The top of the highest visible bottom panel, each counted up to its cap. */
     float bottomOfArrangeView() const;
+    /** What a frame step follows: the views whose animations it was seen for. */
+    enum Follow : uint32_t {
+        kFollowLayout = 1,        // a view whose frame the layout follows
+        kFollowInputKeys = 2,     // the input panel's keyboard glides
+        kFollowInputSides = 4,    // the input panel's side groups slide
+        kFollowInputPanel = 8,    // the input panel's own height
+        kFollowSamplerKeys = 16,  // the sampler keyboard glides
+        kFollowInstrRack = 32,    // the instrument rack's slide
+        kFollowEffectRack = 64,   // the effect rack's slide
+        kFollowMidiEffects = 128, // the MIDI-effect rack's slide
+    };
     /** A view whose frame the layout follows is animating. */
     bool isLayoutAnimating() const;
-    /** Render thread. The effect rack follows its sliding frame and scrolling list. */
-    void followEffectRack();
+    /** Render thread. The follows due in this frame: those animating now and those whose last
+        step was in the frame before. */
+    uint32_t animatedFollows();
+    /** The effect rack follows its sliding frame and scrolling list. */
+    void followEffectRack(uint32_t due);
     /** The MIDI-effect rack sits on a moving input panel and follows its own slide. */
-    void followMidiEffectView();
+    void followMidiEffectView(uint32_t due);
     /** The instrument rack on the input panel's animated height, its own slide and its list. */
-    void followInstrRack();
-    /** Render thread. The play area follows sliding side groups; the minimap a gliding keyboard. */
-    void followInputView();
+    void followInstrRack(uint32_t due);
+    /** The play area follows sliding side groups; the minimap a gliding keyboard. */
+    void followInputView(uint32_t due);
     /** The sampler keyboard's minimap follows its gliding keys, once more after the glide. */
-    void followSamplerKeyboard();
+    void followSamplerKeyboard(uint32_t due);
     /** The input panel's cap: less beside a hosted instrument's view. */
     uint32_t inputViewCapEntry() const;
-    /** Render thread. One step of each ruler's animated range change; with the MIDI editor
+    /** One step of each ruler's animated range change; with the MIDI editor
         shown, also of its key glide, its lane-height easing and its list's scroll bar. */
     void scrollRulers();
     /** The audio editor's waveform glide and its playhead while the preview plays. */
@@ -188,14 +209,16 @@ private:
     platform::ObserverToken layoutObserver_;
     platform::ObserverToken meteringObserver_;
 
+    std::shared_ptr<ViewLife<GuiController>> life_ = std::make_shared<ViewLife<GuiController>>(this);
+    std::atomic<bool> frameStepQueued_{false};
+    /** Follows the frames saw since the last step took them (render thread to main thread). */
+    std::atomic<uint32_t> followsDue_{0};
+
     // preRender state (render thread)
-    bool layoutSettled_ = false;
+    uint32_t animatedLastFrame_ = kFollowLayout; // the first frame lays out once
     uint8_t meteringFrames_ = 0;
     uint8_t idleFrames_ = 0;
     bool cooldownEnded_ = false;
-    bool inputKeysAnimated_ = false;
-    bool samplerKeysAnimated_ = false;
-    bool inputSidesAnimated_ = false;
 };
 
 } // namespace tonaro

@@ -8,10 +8,10 @@
 #include "Pixwell/Rendering/Pixwell.h"
 #include "Pixwell/Touch/PWTouch.h"
 #include "Pixwell/Touch/PWTouchHandler.h"
+#include "View/AutomationEditor/AutomationEditorView.h"
 #include "View/Common/GuiConstants.h"
 #include "View/Controllers/AppServices.h"
 #include "View/Controllers/GuiController.h"
-#include "View/AutomationEditor/AutomationEditorView.h"
 #include "View/MidiEditor/MidiEditorView.h"
 #include "View/Popup/PopupController.h"
 #include "View/Popup/PopupView.h"
@@ -19,9 +19,9 @@
 #include "hostrel/host/PluginStartMarks.h"
 #include "platform/Bundle.h"
 #include "platform/Dispatch.h"
-#include "platform/RunLoop.h"
 #include "platform/Localize.h"
 #include "platform/NotificationCenter.h"
+#include "platform/RunLoop.h"
 
 namespace tonaro {
 namespace {
@@ -60,28 +60,25 @@ void ViewController::loadApp() {
     services_.createInstruments();
     services_.createProject();
     settings_.loadSettings();
-    guiController_ = services_.createGuiController();
-    if (guiController_ && guiController_->trackListView())
-        guiController_->trackListView()->setTouchQueue(touchQueue_.get());
-    if (guiController_ && guiController_->midiEditorView())
-        guiController_->midiEditorView()->setTouchQueue(touchQueue_.get());
-    if (guiController_ && guiController_->automationEditorView())
-        guiController_->automationEditorView()->setTouchQueue(touchQueue_.get());
-    services_.installGuiController(guiController_.get());
+    // The views are made and laid out on the main thread, which owns them.
+    platform::runOnMainWithoutDeadlocking([this] { createGui(); });
 
     bool loadEmptyProject = false;
     const bool mayLoadLast = passCrashGuard(loadEmptyProject);
     const bool loaded = mayLoadLast ? services_.loadLastProject() : (services_.loadDefaultTemplate(), false);
     platform::post("timelineZoomAll");
     platform::post("rebuildFileList");
-    if (guiController_) guiController_->extendInspectorIfTrackIsSelected();
+    platform::runOnMainWithoutDeadlocking([this] {
+        if (guiController_) guiController_->extendInspectorIfTrackIsSelected();
+    });
     services_.monitorDocuments();
     services_.activateMidiIO();
     services_.autoAddAudiobusTracks();
     services_.hideLaunchScreen();
-    platform::DispatchQueue::main().after(Seconds(kLaunchSuccessSeconds), [this, alive = std::weak_ptr<bool>(alive_)] {
-        if (!alive.expired()) markLaunchedSuccessfully();
-    });
+    platform::DispatchQueue::main().after(Seconds(kLaunchSuccessSeconds),
+                                          [this, alive = std::weak_ptr<bool>(alive_)] {
+                                              if (!alive.expired()) markLaunchedSuccessfully();
+                                          });
     const std::string unwritableHome = services_.unwritableHome();
     std::vector<std::function<void()>> whenLoaded;
     {
@@ -92,9 +89,9 @@ void ViewController::loadApp() {
     wakeup();
     // A home that cannot be written explains a project that was not loaded, or not even made.
     if (!unwritableHome.empty())
-        showUnwritableHomePopup(unwritableHome);
+        platform::runOnMainWithoutDeadlocking([this, &unwritableHome] { showUnwritableHomePopup(unwritableHome); });
     else if (!loadEmptyProject && !loaded)
-        showProjectNotLoadedPopup();
+        platform::runOnMainWithoutDeadlocking([this] { showProjectNotLoadedPopup(); });
     initializing_ = false;
     for (const std::function<void()>& task : whenLoaded)
         task();
@@ -109,6 +106,17 @@ void ViewController::runWhenLoaded(std::function<void()> task) {
         }
     }
     task();
+}
+
+void ViewController::createGui() {
+    guiController_ = services_.createGuiController();
+    if (guiController_ && guiController_->trackListView())
+        guiController_->trackListView()->setTouchQueue(touchQueue_.get());
+    if (guiController_ && guiController_->midiEditorView())
+        guiController_->midiEditorView()->setTouchQueue(touchQueue_.get());
+    if (guiController_ && guiController_->automationEditorView())
+        guiController_->automationEditorView()->setTouchQueue(touchQueue_.get());
+    services_.installGuiController(guiController_.get());
 }
 
 void ViewController::chooseScreenClass() {
@@ -280,7 +288,8 @@ void ViewController::finishTouches(const Touches& touches) {
     touchQueue_->async([this, events = copiesOf(touches)] {
         std::vector<std::shared_ptr<PWTouch>> finished;
         for (const platform::Touch& event : events)
-            if (auto touch = pixwell_.touchHandler().updateTouchWithUITouch(event)) finished.push_back(std::move(touch));
+            if (auto touch = pixwell_.touchHandler().updateTouchWithUITouch(event))
+                finished.push_back(std::move(touch));
         for (const auto& touch : finished) {
             if (guiController_) guiController_->touchEnded(*touch);
             pixwell_.touchHandler().removeTouch(touch);

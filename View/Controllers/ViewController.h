@@ -43,7 +43,8 @@ public:
     /** Main thread, once: audio, MIDI, the scene view and the launch screen, then
         loadApp 10 ms later on the global queue. */
     void loadView();
-    /** Builds the app; returns at once while it runs or once it ran. */
+    /** Builds the app; returns at once while it runs or once it ran. The views are made on the
+        main thread, the rest on the calling thread. */
     void loadApp();
     /** Starts audio and rendering when the app is in front. */
     void wakeup();
@@ -87,6 +88,8 @@ public:
 
 private:
     void chooseScreenClass();
+    /** Main thread. The GUI controller and its views, installed on the root. */
+    void createGui();
     void shutDown();
     /** Reads and clears the crash-guard keys; true when the last project may be loaded: the last
         start went well, or a plug-in's mark explains its crash. */
@@ -105,7 +108,7 @@ private:
     std::mutex whenLoadedLock_;
     std::vector<std::function<void()>> whenLoaded_; // guarded by whenLoadedLock_; run once loaded
     platform::Semaphore quitDone_{0};
-    static std::atomic<bool> initializing_; // one for the process
+    static std::atomic<bool> initializing_;                      // one for the process
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true); // watched by the launch mark's timer
 };
 

@@ -693,15 +693,18 @@ void ToolBarView::undoRedo(bool undo) {
         if (undo) saveHostedUnitChanges();
         if (!loadUndoPoint(undo)) showUndoErrorPopupTitle(platform::L(undo ? "Undo failed" : "Redo failed"));
     }
-    update();
+    // The bar and its popups (the quantize popup's slider) show the loaded state on the main thread.
+    afterOnMain(0, [this] { update(); });
     p.setUndoRedoActive(false);
 }
 
 bool ToolBarView::loadUndoPoint(bool undo) {
     Project& p = project();
     ScopedPopup info;
-    if (p.isLarge()) info = showUndoInfoPopup(undo);
-    else showUndoInfoOverlay(undo);
+    if (p.isLarge())
+        info = showUndoInfoPopup(undo);
+    else
+        showUndoInfoOverlay(undo);
     std::this_thread::sleep_for(kUndoInfoPause);
     PWThread& render = pixwell_.renderThread();
     render.waitUntilAfterRendering();
@@ -777,7 +780,8 @@ void ToolBarView::showUndoInfoOverlay(bool undo) {
     const platform::CGRect f = button->frame();
     // Below the bar, in the note layer's screen coordinates.
     const platform::CGRect own = rootGroup()->frame();
-    groupUndoInfo_->setPosition({own.origin.x + f.origin.x + 0.1 * f.size.width, own.origin.y - own.size.height});
+    groupUndoInfo_->setPosition(
+        {own.origin.x + f.origin.x + 0.1 * f.size.width, own.origin.y - own.size.height});
     undoInfoLabel_->setText(platform::L(undo ? "Undo" : "Redo") + ": " + *description);
     platform::CGPoint at = GuiConstants::sharedInstance().getPoint(kUndoInfoLabelEntry);
     if (undoInfoLabel_->multilineCount() >= 2) at.y += std::round(kHintLift * bar::fontSize(undoInfoLabel_));

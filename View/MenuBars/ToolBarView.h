@@ -39,8 +39,8 @@ class TrackListView;
     the editors. It decides on every context change which buttons are usable, runs the
     commands (most on the default global queue) and records its own edits as undo steps.
     Button states: 0 normal, 1 active, 2 disabled (drawn at half alpha); the snap button
-    has 0 off, 1 off with its popup, 2 on, 3 on with its popup. Touches on the touch
-    queue; notification handlers on the posting thread. */
+    has 0 off, 1 off with its popup, 2 on, 3 on with its popup. Main thread only, as every
+    view: touches and notices reach it there, and a command shows its outcome there. */
 class ToolBarView final : public ViewTemplate {
 public:
     static constexpr uint16_t kDepth = 3;

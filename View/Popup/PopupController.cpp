@@ -121,7 +121,8 @@ void PopupController::closeProgressPopups() {
             }
         popups_.erase(std::remove_if(popups_.begin(), popups_.end(),
                                      [&closed](const std::shared_ptr<PopupView>& popup) {
-                                         return std::find(closed.begin(), closed.end(), popup) != closed.end();
+                                         return std::find(closed.begin(), closed.end(), popup) !=
+                                                closed.end();
                                      }),
                       popups_.end());
         showFront();
@@ -138,7 +139,7 @@ void PopupController::closeAllPopups() {
     postPopupClosedLater();
 }
 
-void PopupController::preRender() {
+void PopupController::followScrolling() {
     const PopupQueueLock guard(lock_);
     for (const auto& popup : popups_) {
         if (!popup->visible()) continue;
@@ -151,7 +152,8 @@ void PopupController::showFront() {
 }
 
 void PopupController::postPopupClosedLater() {
-    platform::NotificationCenter::defaultCenter().postAsync("popupClosed", nullptr, {}, platform::QueuePriority::Low);
+    platform::NotificationCenter::defaultCenter().postAsync("popupClosed", nullptr, {},
+                                                            platform::QueuePriority::Low);
 }
 
 void PopupController::postPopupClosedWhenEmpty() const {
@@ -196,8 +198,8 @@ PopupPresenter::PopupPtr PopupController::showMessage(const PopupContent& conten
     return popup;
 }
 
-PopupPresenter::PopupPtr PopupController::showProgress(const PopupContent& content, std::function<float()> progress,
-                                                       bool onTop) {
+PopupPresenter::PopupPtr PopupController::showProgress(const PopupContent& content,
+                                                       std::function<float()> progress, bool onTop) {
     auto popup = std::make_shared<PopupProgressView>();
     popup->setProgressBlock(std::move(progress));
     PopupContent withoutButtons = content;
@@ -208,7 +210,8 @@ PopupPresenter::PopupPtr PopupController::showProgress(const PopupContent& conte
     return popup;
 }
 
-PopupPresenter::PopupPtr PopupController::showTextInput(const PopupContent& content, const std::string& placeholder,
+PopupPresenter::PopupPtr PopupController::showTextInput(const PopupContent& content,
+                                                        const std::string& placeholder,
                                                         std::function<void(const std::string&)> confirmed) {
     auto popup = std::make_shared<PopupTextfieldView>();
     PopupContent withOk = content;

@@ -41,8 +41,8 @@ public:
     void closeProgressPopups();
     /** Hides the front popup and empties the queue; always posts "popupClosed". */
     void closeAllPopups();
-    /** Render thread, once per frame: visible list popups follow their scrolling. */
-    void preRender();
+    /** Main thread, once per frame: visible list popups follow their scrolling. */
+    void followScrolling();
 
     // Queries
 

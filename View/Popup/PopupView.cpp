@@ -31,11 +31,11 @@ using platform::CGSize;
 namespace {
 
 // Layout entries of the board
-constexpr uint32_t kPopupBoardEntry = 42;  // size: board width and minimum height
-constexpr uint32_t kPopupArrowEntry = 43;  // size: arrow
-constexpr uint32_t kPopupTitleEntry = 44;  // point: title inset, offset from the top
-constexpr uint32_t kPopupTextEntry = 45;   // point: text inset, offset below the title
-constexpr uint32_t kPopupIconEntry = 46;   // size and point: icon, relative to the top
+constexpr uint32_t kPopupBoardEntry = 42;   // size: board width and minimum height
+constexpr uint32_t kPopupArrowEntry = 43;   // size: arrow
+constexpr uint32_t kPopupTitleEntry = 44;   // point: title inset, offset from the top
+constexpr uint32_t kPopupTextEntry = 45;    // point: text inset, offset below the title
+constexpr uint32_t kPopupIconEntry = 46;    // size and point: icon, relative to the top
 constexpr uint32_t kPopupFramingEntry = 47; // size height: board without text; point y: button row
 
 constexpr uint32_t kPopupLabelColor = 0xDDDDDD;
@@ -47,7 +47,13 @@ constexpr double kPopupButtonSpread = 0.25;
 constexpr double kPopupIconClearance = 0.2;
 constexpr double kPopupIconShift = 0.7;
 
-enum PopupDepth : uint16_t { kPopupCoverZ = 1, kPopupGroupZ = 2, kPopupBoardZ = 1, kPopupContentZ = 2, kPopupArrowZ = 4 };
+enum PopupDepth : uint16_t {
+    kPopupCoverZ = 1,
+    kPopupGroupZ = 2,
+    kPopupBoardZ = 1,
+    kPopupContentZ = 2,
+    kPopupArrowZ = 4
+};
 
 double popupRoundedHalf(double v) {
     return std::nearbyint(float(v / 2));
@@ -543,8 +549,9 @@ void PopupView::cancelBtnTouched() {
 
 void PopupView::runAndClose(Block block) {
     std::shared_ptr<PopupView> keepAlive = weak_from_this().lock();
-    platform::DispatchQueue::global(platform::QueuePriority::Default)
-        .async([block = std::move(block), keepAlive = std::move(keepAlive)]() mutable {
+    // After the touch that closes the popup, on the main thread, which owns the views.
+    platform::DispatchQueue::main().async(
+        [block = std::move(block), keepAlive = std::move(keepAlive)]() mutable {
             if (block) block();
             keepAlive.reset();
         });
@@ -556,6 +563,5 @@ void PopupView::postCloseFromGlobalQueue() {
         platform::NotificationCenter::defaultCenter().post("closePopupOnTop");
     });
 }
-
 
 } // namespace tonaro

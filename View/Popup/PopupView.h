@@ -27,8 +27,9 @@ class PWTouch;
 /** The base of every popup: a board above all other views with a title, a message, an
     optional icon and up to two buttons (OK, Cancel), optionally dimming the screen behind
     it, fading and scaling in and out. The popup controller shows it; a popup closes itself
-    by posting "closePopupOnTop". Configured from any thread; touches on the touch queue;
-    the OK and cancel blocks run once, on the global default-priority queue. */
+    by posting "closePopupOnTop". Configured from any thread (its nodes change on the main
+    thread); touches are routed on the main thread; the OK and cancel blocks run once, on the
+    main queue. */
 class PopupView : public PopupPresenter::Popup, public std::enable_shared_from_this<PopupView> {
 public:
     using Block = std::function<void()>;
@@ -187,7 +188,7 @@ private:
     std::unique_ptr<PopupTextureLoader> textures_;
     mutable std::mutex fieldsLock_;
     std::string title_, text_, iconName_, okButtonText_, cancelButtonText_; // guarded by fieldsLock_
-    Block okBlock_, cancelBlock_;                                       // guarded by fieldsLock_
+    Block okBlock_, cancelBlock_;                                           // guarded by fieldsLock_
     const PWButtonStyle* btnStyle_ = nullptr;
 
     bool dimScreen_ = true;

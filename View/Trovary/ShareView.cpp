@@ -21,6 +21,7 @@
 #include "View/Trovary/SharingSettings.h"
 #include "platform/AppExchange.h"
 #include "platform/AudioFile.h"
+#include "platform/Dispatch.h"
 #include "platform/Localize.h"
 #include "platform/SharingClient.h"
 #include "platform/SystemUI.h"
@@ -30,8 +31,8 @@ namespace tonaro {
 namespace fs = std::filesystem;
 
 namespace {
-constexpr uint32_t kSharePanelEntry = 1094, kShareIconEntry = 1095, kShareButtonRowEntry = 1096, kSharePopupBoardEntry = 42,
-                   kShareTitleEntry = 44, kShareTextEntry = 45;
+constexpr uint32_t kSharePanelEntry = 1094, kShareIconEntry = 1095, kShareButtonRowEntry = 1096,
+                   kSharePopupBoardEntry = 42, kShareTitleEntry = 44, kShareTextEntry = 45;
 constexpr uint32_t kShareTextColor = 0x8D9293;
 constexpr int kShareButtonCount = 6;
 constexpr uint32_t kShareBitsPerKbit = 1000;
@@ -51,7 +52,8 @@ std::string wholeMb(float mb) {
 
 ShareView::ShareView(Pixwell& pixwell, PWNodeGroup* parent, uint16_t z, Services services)
     : TrovaryPanel(pixwell, parent, z, "Share", "popup_icon_share",
-                   Layout{kSharePanelEntry, kSharePopupBoardEntry, 0, kShareIconEntry, true}, std::move(services)) {
+                   Layout{kSharePanelEntry, kSharePopupBoardEntry, 0, kShareIconEntry, true},
+                   std::move(services)) {
     textLabel_ = addTextLabel(kShareTextColor, false);
     btnEmail_ = addBottomButton(3, "btn_email_0", "Email");
     btnAudioCopy_ = addBottomButton(3, "btn_audiocopy_0", "AudioCopy");
@@ -80,8 +82,10 @@ double ShareView::contentHeight() const {
 void ShareView::layoutContent(double w, double /*h*/) {
     const GuiConstants& gc = GuiConstants::sharedInstance();
     const double fontSize = gc.fontSmall() ? gc.fontSmall()->size() : 0;
-    textLabel_->setSize({gc.getSize(kSharePopupBoardEntry).width - 2 * gc.getPoint(kShareTitleEntry).x, fontSize});
-    textLabel_->setPosition({std::rint(w * 0.5), titleLabel()->frame().origin.y + gc.getPoint(kShareTextEntry).y});
+    textLabel_->setSize(
+        {gc.getSize(kSharePopupBoardEntry).width - 2 * gc.getPoint(kShareTitleEntry).x, fontSize});
+    textLabel_->setPosition(
+        {std::rint(w * 0.5), titleLabel()->frame().origin.y + gc.getPoint(kShareTextEntry).y});
     const double step = btnEmail_->size().width;
     double x = std::rint((w - kShareButtonCount * step) * 0.5);
     for (PWButton* b : {btnEmail_, btnAudioCopy_, btnAudioShare_, btnSoundCloud_, btnZip_, btnMore_}) {
@@ -101,7 +105,8 @@ void ShareView::update() {
     const bool sampler = inside(files.deruRidarevUserDir()), synth = inside(files.synthelleDir());
     textLabel_->setText(localized("Share \"%@\" to", {nameOf(file)}));
     const auto state = [](bool enabled) { return enabled ? kBtnOff : kBtnDisabled; };
-    const bool anyTarget = audio || sampler || synth || type == FileManager::kMidi || type == FileManager::kProjectFile;
+    const bool anyTarget =
+        audio || sampler || synth || type == FileManager::kMidi || type == FileManager::kProjectFile;
     btnEmail_->setState(state(anyTarget));
     btnMore_->setState(state(anyTarget));
     btnAudioCopy_->setState(state(audio && platform::CopyPasteClient::shared().peerAvailable()));
@@ -113,7 +118,8 @@ void ShareView::update() {
 
 // Progress popups
 
-std::shared_ptr<PopupProgressView> ShareView::showProgressPopup(const std::string& title, const std::string& text,
+std::shared_ptr<PopupProgressView> ShareView::showProgressPopup(const std::string& title,
+                                                                const std::string& text,
                                                                 std::function<float()> progress,
                                                                 std::function<void()> cancel) {
     auto popup = std::make_shared<PopupProgressView>(pixwell_);
@@ -133,8 +139,8 @@ std::shared_ptr<PopupProgressView> ShareView::showZipProgressPopupForFile(const 
     files.setProgress(0);
     files.setCancelled(false);
     return showProgressPopup(
-        "Compressing", localized("Reducing the file size of\n%@", {nameOf(path)}), [&files] { return files.progress(); },
-        [&files] { files.setCancelled(true); });
+        "Compressing", localized("Reducing the file size of\n%@", {nameOf(path)}),
+        [&files] { return files.progress(); }, [&files] { files.setCancelled(true); });
 }
 
 std::shared_ptr<PopupProgressView> ShareView::showConversionProgressPopupForFile(const std::string& path) {
@@ -193,8 +199,8 @@ bool ShareView::checkWavFileValidity(const std::string& file) {
     platform::OSStatus status = 0;
     const std::unique_ptr<platform::AudioFile> sound = platform::AudioFile::open(file, status);
     if (sound && sound->dataByteCount() > 0) return true;
-    showMessage("Audio file error", localized("The file \"%@\" has no data.", {nameOf(file)}), "popup_icon_error",
-                false);
+    showMessage("Audio file error", localized("The file \"%@\" has no data.", {nameOf(file)}),
+                "popup_icon_error", false);
     return false;
 }
 
@@ -217,7 +223,8 @@ void ShareView::emailBtnTouched() {
     if (!outgoing) return;
     std::string file = *outgoing;
     FileManager& files = FileManager::sharedInstance();
-    if (FileManager::getPathSizeMb(file) > kEmailLimitMb && FileManager::getTypeOfPath(file) != FileManager::kZip) {
+    if (FileManager::getPathSizeMb(file) > kEmailLimitMb &&
+        FileManager::getTypeOfPath(file) != FileManager::kZip) {
         const std::shared_ptr<PopupProgressView> popup = showZipProgressPopupForFile(file);
         const fs::path zip = files.tempDir() / (stemOf(file) + ".zip");
         if (files.zipFile(file, zip, true, false) == FileManager::kZipOK) {
@@ -249,8 +256,8 @@ void ShareView::emailBtnTouched() {
         platform::MailComposer::shared().dismiss();
         setVisible(false);
         if (error)
-            showMessage("Error", localized("The email could not be sent because:\n%@", {*error}), "popup_icon_error",
-                        false);
+            showMessage("Error", localized("The email could not be sent because:\n%@", {*error}),
+                        "popup_icon_error", false);
     });
     if (shown) setVisible(false);
 }
@@ -267,12 +274,16 @@ void ShareView::soundCloudBtnTouched() {
     auto question = std::make_shared<PopupView>(pixwell_);
     question->setHasCancelBtn(true);
     question->setTitle(platform::L("Convert before upload?"));
-    question->setText(localized("Do you want to convert\n%@\nto a smaller compressed audio file?\nThis would reduce the "
-                                "amount of data to be uploaded.",
-                                {nameOf(file)}));
+    question->setText(
+        localized("Do you want to convert\n%@\nto a smaller compressed audio file?\nThis would reduce the "
+                  "amount of data to be uploaded.",
+                  {nameOf(file)}));
     question->setIcon("popup_icon_warning");
-    question->setOkBlock([this, file] { convertAndUpload(file); });
-    question->setCancelBlock([this, file] { soundCloudUpload(file); });
+    // The answers run on the main thread; the conversion and the upload go on in the background.
+    question->setOkBlock(
+        [this, file] { platform::DispatchQueue::global().async([this, file] { convertAndUpload(file); }); });
+    question->setCancelBlock(
+        [this, file] { platform::DispatchQueue::global().async([this, file] { soundCloudUpload(file); }); });
     popups().showPopup(question, true);
 }
 
@@ -282,7 +293,8 @@ void ShareView::convertAndUpload(const std::string& wav) {
     const std::shared_ptr<PopupProgressView> popup = showConversionProgressPopupForFile(wav);
     AudioFileConverter& converter = AudioFileConverter::sharedInstance();
     try {
-        converter.convertWavToAAC(wav, target, uint32_t(Settings::sharedInstance().exportBitrate()) * kShareBitsPerKbit);
+        converter.convertWavToAAC(wav, target,
+                                  uint32_t(Settings::sharedInstance().exportBitrate()) * kShareBitsPerKbit);
     } catch (const std::exception& e) {
         popups().closePopup(popup);
         showMessage("Error", e.what(), "popup_icon_error", true);
@@ -301,13 +313,15 @@ void ShareView::soundCloudUpload(const std::string& file) {
         client.configure(sharing::clientId(), sharing::kRedirectUrl);
         sharingConfigured_.store(true);
     });
-    const bool started = client.share(file, stemOf(file), [this, name = nameOf(file)](bool uploaded, std::string error) {
-        if (!uploaded)
-            showMessage("Error", localized("%@ could not be uploaded:\n%@", {name, error}), "popup_icon_error", true);
-    });
+    const bool started =
+        client.share(file, stemOf(file), [this, name = nameOf(file)](bool uploaded, std::string error) {
+            if (!uploaded)
+                showMessage("Error", localized("%@ could not be uploaded:\n%@", {name, error}),
+                            "popup_icon_error", true);
+        });
     if (!started)
-        showMessage("Error", platform::L("The sharing service is not available in this build."), "popup_icon_error",
-                    true);
+        showMessage("Error", platform::L("The sharing service is not available in this build."),
+                    "popup_icon_error", true);
     setVisible(false);
 }
 
@@ -318,8 +332,10 @@ void ShareView::audioCopyBtnTouched() {
     AudioFileConverter& converter = AudioFileConverter::sharedInstance();
     float rate = 0, bits = 0;
     uint8_t channels = 0;
-    if (FileManager::getTypeOfPath(file) == FileManager::kWav) converter.getSampleRate(rate, bits, channels, file);
-    if (FileManager::getTypeOfPath(file) != FileManager::kWav || rate != kCopySampleRate || bits != kCopyBitDepth) {
+    if (FileManager::getTypeOfPath(file) == FileManager::kWav)
+        converter.getSampleRate(rate, bits, channels, file);
+    if (FileManager::getTypeOfPath(file) != FileManager::kWav || rate != kCopySampleRate ||
+        bits != kCopyBitDepth) {
         const fs::path target = FileManager::sharedInstance().tempDir() / (stemOf(file) + ".wav");
         FileManager::deletePath(target);
         const std::shared_ptr<PopupProgressView> popup = showConversionProgressPopupForFile(file);
@@ -371,8 +387,8 @@ void ShareView::zipBtnTouched() {
                               {target.filename().string(), kSharedProjectsFolder}),
                     "popup_icon_info", true);
     } else if (!files.cancelled()) {
-        showMessage("Error", localized("The project could not be compressed:\n%@", {nameOf(file)}), "popup_icon_error",
-                    true);
+        showMessage("Error", localized("The project could not be compressed:\n%@", {nameOf(file)}),
+                    "popup_icon_error", true);
     }
     setVisible(false);
 }
@@ -392,9 +408,12 @@ void ShareView::moreBtnTouched() {
 
 bool ShareView::controlTouched(const PWTouch& touch) {
     const std::pair<PWButton*, void (ShareView::*)()> actions[] = {
-        {btnEmail_, &ShareView::emailBtnTouched},         {btnAudioCopy_, &ShareView::audioCopyBtnTouched},
-        {btnAudioShare_, &ShareView::audioShareBtnTouched}, {btnSoundCloud_, &ShareView::soundCloudBtnTouched},
-        {btnZip_, &ShareView::zipBtnTouched},             {btnMore_, &ShareView::moreBtnTouched},
+        {btnEmail_, &ShareView::emailBtnTouched},
+        {btnAudioCopy_, &ShareView::audioCopyBtnTouched},
+        {btnAudioShare_, &ShareView::audioShareBtnTouched},
+        {btnSoundCloud_, &ShareView::soundCloudBtnTouched},
+        {btnZip_, &ShareView::zipBtnTouched},
+        {btnMore_, &ShareView::moreBtnTouched},
     };
     for (const auto& [button, action] : actions) {
         if (!isHit(button, touch)) continue;

@@ -16,8 +16,9 @@ class PopupProgressView;
     sharing service, to the copy/paste or audio-sharing peer, or zips a project into the
     Documents folder's "Shared Projects". Projects with audio or editable sampler
     instruments are zipped before they leave; files over 20 MB are zipped before mail;
-    audio is converted where the receiver needs it. Actions run on the global queue; the
-    platform's screens take their calls from any thread. */
+    audio is converted where the receiver needs it. Its nodes change on the main thread
+    only; actions run on the global queue; the platform's screens take their calls from any
+    thread. */
 class ShareView final : public TrovaryPanel {
 public:
     static constexpr float kEmailLimitMb = 20.0f;
@@ -74,17 +75,18 @@ private:
     std::shared_ptr<PopupProgressView> showZipProgressPopupForFile(const std::string& path);
     std::shared_ptr<PopupProgressView> showConversionProgressPopupForFile(const std::string& path);
     std::shared_ptr<PopupProgressView> showProgressPopup(const std::string& title, const std::string& text,
-                                                         std::function<float()> progress, std::function<void()> cancel);
+                                                         std::function<float()> progress,
+                                                         std::function<void()> cancel);
     void convertAndUpload(const std::string& wav);
     static std::string folderNameOfProject(const std::string& projectFile);
 
     std::atomic<bool> sharingConfigured_{false};
     std::once_flag sharingSetup_;
     mutable std::mutex pathLock_;
-    std::string path_; // guarded by pathLock_
+    std::string path_;             // guarded by pathLock_
     PWLabel* textLabel_ = nullptr; // nodes owned by their groups
-    PWButton *btnEmail_ = nullptr, *btnAudioCopy_ = nullptr, *btnAudioShare_ = nullptr, *btnSoundCloud_ = nullptr,
-             *btnZip_ = nullptr, *btnMore_ = nullptr;
+    PWButton *btnEmail_ = nullptr, *btnAudioCopy_ = nullptr, *btnAudioShare_ = nullptr,
+             *btnSoundCloud_ = nullptr, *btnZip_ = nullptr, *btnMore_ = nullptr;
 };
 
 } // namespace tonaro

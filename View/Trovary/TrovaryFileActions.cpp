@@ -151,7 +151,8 @@ void TrovaryView::fileListRowTapped(const Row& row) {
     if (folder == kMixdownFolder && std::holds_alternative<std::monostate>(row->rowId())) {
         mixdownPopup_->setVisible(true);
         stopPreview();
-    } else if (folder == kProjectsFolder && path && FileManager::getTypeOfPath(*path) == FileManager::kTemplateFile) {
+    } else if (folder == kProjectsFolder && path &&
+               FileManager::getTypeOfPath(*path) == FileManager::kTemplateFile) {
         Project::sharedInstance().save();
         loadTemplate(*path);
         flagCurrentProject();
@@ -182,8 +183,10 @@ void TrovaryView::fileListRowDoubleTapped(const Row& row) {
     case kProjectsFolder: {
         if (row->disabled() || !path) return;
         FileManager& files = FileManager::sharedInstance();
-        if (FileManager::getTypeOfPath(*path) != FileManager::kProjectFile || !FileManager::pathExists(*path)) {
-            const fs::path backup = files.getMostRecentProjectBackupFilePath(fs::path(*path).filename().string());
+        if (FileManager::getTypeOfPath(*path) != FileManager::kProjectFile ||
+            !FileManager::pathExists(*path)) {
+            const fs::path backup =
+                files.getMostRecentProjectBackupFilePath(fs::path(*path).filename().string());
             if (backup.empty()) {
                 showError("Error loading project", platform::L("The project file could not be found."));
                 return;
@@ -273,7 +276,8 @@ void TrovaryView::doubleTapInstrument(const PWListRow& row) {
                 TrackMediator::selectTrack(std::static_pointer_cast<TrackTemplate>(track));
             }
             if (track)
-                project.selectInstr(InstrLibrary::sharedInstance().createInstrFromAudioUnitNode(node, track.get()));
+                project.selectInstr(
+                    InstrLibrary::sharedInstance().createInstrFromAudioUnitNode(node, track.get()));
         }
     } else if (!number) {
         project.selectInstrAtPath(text ? *text : std::string());
@@ -337,8 +341,9 @@ void TrovaryView::loadProject(const std::string& path) {
             fs::path(path).filename().string(), removeSnapshotSuffix(name) + ".tqp", false, false);
         if (!copy) {
             if (progress) popups_.closePopup(progress);
-            showError("Error", platform::L("The snapshot could not be loaded. Make sure that there is enough free "
-                                           "disk space and restart the app."));
+            showError("Error",
+                      platform::L("The snapshot could not be loaded. Make sure that there is enough free "
+                                  "disk space and restart the app."));
             return;
         }
         target = files.getProjectFilePath(*copy).string();
@@ -366,17 +371,23 @@ bool TrovaryView::loadAudioFile(const std::string& path, uint32_t tick, uint16_t
             auto question = std::make_shared<PopupView>(pixwell_);
             question->setHasCancelBtn(true);
             question->setTitle(platform::L("Convert audio file?"));
-            question->setText(formatKhz(platform::L("It is recommended to convert it to %.1fkHz for better sound "
-                                                    "quality and playback performance. Conversion can take up to a "
-                                                    "few minutes."),
-                                        engineRate));
+            question->setText(
+                formatKhz(platform::L("It is recommended to convert it to %.1fkHz for better sound "
+                                      "quality and playback performance. Conversion can take up to a "
+                                      "few minutes."),
+                          engineRate));
             question->setOkButtonText(platform::L("YES"));
             question->setCancelButtonText(platform::L("NO"));
+            // The answers run on the main thread; the load and its conversion go on in the background.
             question->setOkBlock([this, path, tick, trackNumber, engineRate] {
-                loadAudioFileConverting(path, tick, trackNumber, engineRate);
+                runInBackground([this, path, tick, trackNumber, engineRate] {
+                    loadAudioFileConverting(path, tick, trackNumber, engineRate);
+                });
             });
-            question->setCancelBlock(
-                [this, path, tick, trackNumber] { loadAudioFileConverting(path, tick, trackNumber, 0); });
+            question->setCancelBlock([this, path, tick, trackNumber] {
+                runInBackground(
+                    [this, path, tick, trackNumber] { loadAudioFileConverting(path, tick, trackNumber, 0); });
+            });
             popups_.showPopup(question, true);
             return true;
         }
@@ -427,7 +438,8 @@ std::optional<std::string> TrovaryView::convertForProject(const std::string& pat
     return written.string();
 }
 
-bool TrovaryView::loadAudioFileConverting(const std::string& path, uint32_t tick, uint16_t trackNumber, float rate) {
+bool TrovaryView::loadAudioFileConverting(const std::string& path, uint32_t tick, uint16_t trackNumber,
+                                          float rate) {
     Project& project = Project::sharedInstance();
     Song& song = project.song();
     const bool merge = std::dynamic_pointer_cast<SoundLane>(song.getTrackNumber(trackNumber)) != nullptr;
@@ -441,15 +453,18 @@ bool TrovaryView::loadAudioFileConverting(const std::string& path, uint32_t tick
         }
         source = *converted;
     } else {
-        popup->setText(format(platform::L("Adding %@\nto the project..."), fs::path(path).filename().string()));
+        popup->setText(
+            format(platform::L("Adding %@\nto the project..."), fs::path(path).filename().string()));
         popups_.showPopup(popup, true);
     }
     const uint16_t count = song.getTrackCount();
-    const auto track = project.addAudioFile(source, tick, trackNumber, merge, wasFactoryFile_.exchange(false));
+    const auto track =
+        project.addAudioFile(source, tick, trackNumber, merge, wasFactoryFile_.exchange(false));
     popups_.closePopup(popup);
     if (!track) return false;
     platform::post("scrollToSelectedTrack");
-    const uint16_t undoTrack = merge ? trackNumber : uint16_t(trackNumber < count ? trackNumber + 1 : trackNumber);
+    const uint16_t undoTrack =
+        merge ? trackNumber : uint16_t(trackNumber < count ? trackNumber + 1 : trackNumber);
     project.saveInBackgroundWithUndoType(kAudioAddedUndoType, undoTrack);
     return true;
 }
@@ -520,8 +535,9 @@ void TrovaryView::renameProject(const std::string& oldName, std::string newName)
     if (progress) popups_.closePopup(progress);
     const auto failed = [&] {
         if (isOpen) AudioUnitLoader::sharedInstance().clearCachedAudioUnits();
-        showError("Error", platform::L("The project could not be renamed. Make sure that there is enough free disk "
-                                       "space and restart the app."));
+        showError("Error",
+                  platform::L("The project could not be renamed. Make sure that there is enough free disk "
+                              "space and restart the app."));
         rebuildFileList();
     };
     if (!copy) return failed();
@@ -539,7 +555,8 @@ void TrovaryView::renameProject(const std::string& oldName, std::string newName)
         AudioUnitLoader::sharedInstance().clearCachedAudioUnits();
         if (!loaded || !FileManager::isPath(project.projectFileName(), *copy)) {
             FileManager::deletePath(files.getProjectFilePath(*copy).parent_path());
-            if (!FileManager::isPath(project.projectFileName(), oldName)) project.load(files.getProjectFilePath(oldName).string());
+            if (!FileManager::isPath(project.projectFileName(), oldName))
+                project.load(files.getProjectFilePath(oldName).string());
             return failed();
         }
     }
@@ -613,7 +630,8 @@ bool TrovaryView::tryDeleteFile(const std::string& path) {
                 {
                     platform::MonitorGuard lock(song.tracksLock());
                     for (const auto& track : song.tracks())
-                        if (auto midi = std::dynamic_pointer_cast<MidiTrack>(track); midi && midi->instr() == instr)
+                        if (auto midi = std::dynamic_pointer_cast<MidiTrack>(track);
+                            midi && midi->instr() == instr)
                             midi->setInstr(library.getInstrWithId(Instrument::kFallbackInstrId), true);
                 }
                 library.removeInstr(instr);
@@ -680,7 +698,8 @@ bool TrovaryView::tryRestoreFile(const std::string& path) {
     if (files.isAudioFile(file)) {
         const fs::path cache = files.getCachePathForFilePath(file);
         if (FileManager::pathExists(cache))
-            FileManager::movePath(cache, files.getCachePathForFilePath(files.getLastExistingDuplicatePathOf(target)), true);
+            FileManager::movePath(
+                cache, files.getCachePathForFilePath(files.getLastExistingDuplicatePathOf(target)), true);
     }
     if (const Row row = fileList_->getRowWithId(path)) deleteFileListRow(row);
     if (type == FileManager::kInstrFile || type == FileManager::kSynthPreset) {
@@ -725,7 +744,8 @@ void TrovaryView::shareFile(const std::string& path) {
     sharePopup_->setPath(path);
     sharePopup_->setVisible(!sharePopup_->visible());
     if (!sharePopup_->visible()) return;
-    if (FileManager::getTypeOfPath(path) == FileManager::kProjectFile) Project::sharedInstance().saveInBackground();
+    if (FileManager::getTypeOfPath(path) == FileManager::kProjectFile)
+        Project::sharedInstance().saveInBackground();
     flash(btnShare_);
 }
 
@@ -759,8 +779,9 @@ void TrovaryView::snapshotBtnTouched() {
     } else {
         if (progress) popups_.closePopup(progress);
         progress.reset();
-        showError("Error", platform::L("The snapshot could not be saved. Make sure that there is enough free disk "
-                                       "space and restart the app."));
+        showError("Error",
+                  platform::L("The snapshot could not be saved. Make sure that there is enough free disk "
+                              "space and restart the app."));
     }
     if (progress) popups_.closePopup(progress);
 }
@@ -769,9 +790,11 @@ std::string TrovaryView::importedText(const std::vector<std::string>& paths) {
     if (paths.empty()) return {};
     const std::string name = fs::path(paths.front()).filename().string();
     if (paths.size() == 1) return format(platform::L("%@ was imported into the Trovary."), name);
-    if (paths.size() == 2) return format(platform::L("%@ and 1 other file were imported into the Trovary."), name);
+    if (paths.size() == 2)
+        return format(platform::L("%@ and 1 other file were imported into the Trovary."), name);
     std::string text = format(platform::L("%@ and %lu other files were imported into the Trovary."), name);
-    if (const size_t at = text.find("%lu"); at != std::string::npos) text.replace(at, 3, std::to_string(paths.size() - 1));
+    if (const size_t at = text.find("%lu"); at != std::string::npos)
+        text.replace(at, 3, std::to_string(paths.size() - 1));
     return text;
 }
 

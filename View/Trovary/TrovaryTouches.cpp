@@ -91,8 +91,10 @@ std::optional<std::string> TrovaryView::previewPathOfRow(const PWListRow& row) c
         if (!files.isFactoryFile(file)) return std::nullopt;
         return clipIn(files.midiDrumsPreviewDir(), file.stem().string());
     case kInstrumentsFolder: {
-        if (type == FileManager::kSynthPreset) return clipIn(files.synthellePreviewDir(), file.stem().string());
-        const auto instr = InstrLibrary::sharedInstance().getInstrWithFilename(file.filename().string(), false);
+        if (type == FileManager::kSynthPreset)
+            return clipIn(files.synthellePreviewDir(), file.stem().string());
+        const auto instr =
+            InstrLibrary::sharedInstance().getInstrWithFilename(file.filename().string(), false);
         if (!instr || instr->sourceFileName().empty()) return std::nullopt;
         const auto& table = instrMidiLoopPreviewTable();
         if (const auto it = table.find(instr->instrId()); it != table.end())
@@ -136,7 +138,8 @@ void TrovaryView::previewPlayerStopped() {
 void TrovaryView::setPreviewingRow(const Row& row) {
     const int8_t column = previewColumnIndex_;
     if (column < 0) return;
-    for (const Row& playing : fileList_->getRowsWithData(PWListRow::Cell{previewIconPlaying_}, uint8_t(column)))
+    for (const Row& playing :
+         fileList_->getRowsWithData(PWListRow::Cell{previewIconPlaying_}, uint8_t(column)))
         replaceCell(*playing, column, previewIconIdle_);
     if (row) replaceCell(*row, column, previewIconPlaying_);
     pixwell_.renderThread().setRequireRendering(true);
@@ -178,9 +181,9 @@ CGRect TrovaryView::getSnapShotBtnRectOfRow(const PWListRow& row) {
 // Touches
 
 ViewTemplate* TrovaryView::visiblePanel() const {
-    for (ViewTemplate* panel : {static_cast<ViewTemplate*>(mixdownPopup_.get()),
-                                static_cast<ViewTemplate*>(sharePopup_.get()),
-                                static_cast<ViewTemplate*>(importPopup_.get())})
+    for (ViewTemplate* panel :
+         {static_cast<ViewTemplate*>(mixdownPopup_.get()), static_cast<ViewTemplate*>(sharePopup_.get()),
+          static_cast<ViewTemplate*>(importPopup_.get())})
         if (panel->visible()) return panel;
     return nullptr;
 }
@@ -212,12 +215,12 @@ void TrovaryView::startTapHold(const PWTouch& touch) {
     const uint32_t generation = touchClock_->tapHoldTimerId.fetch_add(1) + 1;
     std::shared_ptr<TouchClock> clock = touchClock_;
     auto held = std::make_shared<PWTouch>(touch);
-    platform::DispatchQueue::global(platform::QueuePriority::Default)
-        .after(platform::Seconds(kTapHoldSeconds), [clock, generation, held] {
-            std::lock_guard guard(clock->viewLock);
-            if (!clock->view || clock->tapHoldTimerId.load() != generation || held->movedAmplyY()) return;
-            clock->view->triggerDragAndDrop(*held);
-        });
+    // The drag begins on the main thread, which owns the views.
+    platform::DispatchQueue::main().after(platform::Seconds(kTapHoldSeconds), [clock, generation, held] {
+        std::lock_guard guard(clock->viewLock);
+        if (!clock->view || clock->tapHoldTimerId.load() != generation || held->movedAmplyY()) return;
+        clock->view->triggerDragAndDrop(*held);
+    });
 }
 
 void TrovaryView::touchMoved(const PWTouch& touch) {

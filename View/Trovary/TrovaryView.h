@@ -40,8 +40,9 @@ class ShareView;
     the selected folder on the right, five action buttons and the import, mixdown and share
     panels over the list. Files are previewed, loaded, added to the song, dragged onto
     tracks, renamed, trashed, restored and shared from here. In sampler mode only audio
-    files and the trash are listed. Touch handlers run on the touch queue; file actions on
-    the caller's thread (the touch code sends them to the global queue). The operations the
+    files and the trash are listed. Main thread only, as every view: touches and the tap
+    hold's drag come there; file actions on the caller's thread (the touch code sends them
+    to the global queue). The operations the
     drag overlay calls are virtual, so that peers can be tried against a recording browser. */
 class TrovaryView : public ViewTemplate {
 public:
@@ -328,7 +329,8 @@ private:
     void fillMixdownRows(RowBatch& batch);
     void fillTrashRows(RowBatch& batch);
     std::shared_ptr<PWListRow> addFolderRow(RowBatch& batch, PWListRow::Id id, const std::string& name,
-                                            std::vector<int32_t> sortData, const std::shared_ptr<PWListRow>& parent);
+                                            std::vector<int32_t> sortData,
+                                            const std::shared_ptr<PWListRow>& parent);
     std::string openFolderKey(const PWListRow& row) const;
     void clearMarksAndSelect(const std::shared_ptr<PWListRow>& row);
     void openFolderOf(const PWListRow& row);

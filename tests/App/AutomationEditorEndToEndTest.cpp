@@ -1,6 +1,6 @@
 // The headless app driven through the automation editor: "showAutomationEditor" for a track's
-// volume, as the inspector posts it (from the script's thread here), opens the panel; the "Draw" row and a drag across the
-// lane draw a falling ramp; a mixdown of a noise loop on the track falls in level along it;
+// volume, as the inspector posts it (from the script's thread here), opens the panel; the "Draw" row and a
+// drag across the lane draw a falling ramp; a mixdown of a noise loop on the track falls in level along it;
 // two undos on the tool bar leave no lane and the track's automation off.
 
 #include <gtest/gtest.h>
@@ -90,7 +90,8 @@ fs::path writeLaneNoise(const fs::path& path) {
     std::mt19937 random(11);
     std::uniform_int_distribution<int> sample(-12000, 12000);
     std::vector<int16_t> data(size_t(kLoopFrames) * 2);
-    for (int16_t& s : data) s = int16_t(sample(random));
+    for (int16_t& s : data)
+        s = int16_t(sample(random));
     return test::writeStereoWav16(path, data, kLoopRate);
 }
 
@@ -121,7 +122,8 @@ std::vector<double> quarterLevels(const fs::path& path) {
         }
         sums[std::min<size_t>(3, i * 4 / std::max<size_t>(1, samples))] += v * v;
     }
-    for (double& s : sums) s = std::sqrt(s / std::max<size_t>(1, samples / 4));
+    for (double& s : sums)
+        s = std::sqrt(s / std::max<size_t>(1, samples / 4));
     return sums;
 }
 
@@ -129,7 +131,8 @@ std::string runLaneScript(AppDelegate& delegate, const fs::path& home) {
     const auto loaded = [&] {
         ViewController* controller = delegate.viewController();
         GuiController* gui = controller && controller->initialized() ? controller->guiController() : nullptr;
-        return Pixwell::sharedInstance().running() && gui && gui->automationEditorView() && gui->toolBarView();
+        return Pixwell::sharedInstance().running() && gui && gui->automationEditorView() &&
+               gui->toolBarView();
     };
     if (!laneWait(loaded, 60)) return "the app did not finish loading";
     GuiController& gui = *delegate.viewController()->guiController();
@@ -160,11 +163,14 @@ std::string runLaneScript(AppDelegate& delegate, const fs::path& home) {
 
     platform::post("showAutomationEditor", {{"type", int64_t(1)}, {"target", int64_t(target)}});
     const auto opened = [&] {
+        // Shown and slid in: the slide is queued after the editor is visible.
         return editor.visible() && editor.type() == 1 && editor.targetId() == target &&
-               !editor.rootGroup()->areAnimationsActive();
+               editor.rootGroup()->visible() && !editor.rootGroup()->areAnimationsActive() &&
+               editor.rootGroup()->frame().origin.y >= 0;
     };
     if (!laneWait(opened)) return "the notification did not open the editor on the track's volume";
-    if (store.getModeForTarget(target) != Automator::kModeOff) return "the track's automation is not off at first";
+    if (store.getModeForTarget(target) != Automator::kModeOff)
+        return "the track's automation is not off at first";
 
     // The "Draw" row: its rectangle is in the left panel's coordinates.
     PWList& actions = *editor.actionList();
@@ -175,7 +181,9 @@ std::string runLaneScript(AppDelegate& delegate, const fs::path& home) {
     laneTap(drawRow);
     if (!laneWait([&] { return editor.drawMode(); })) {
         char text[200];
-        std::snprintf(text, sizeof text, "the Draw row did not switch draw mode on (tap %.0f,%.0f; list %.0f,%.0f %.0fx%.0f; panel %.0f,%.0f)",
+        std::snprintf(text, sizeof text,
+                      "the Draw row did not switch draw mode on (tap %.0f,%.0f; list %.0f,%.0f %.0fx%.0f; "
+                      "panel %.0f,%.0f)",
                       drawRow.x, drawRow.y, list.origin.x, list.origin.y, list.size.width, list.size.height,
                       editor.rootGroup()->frame().origin.x, editor.rootGroup()->frame().origin.y);
         return text;
@@ -209,10 +217,11 @@ std::string runLaneScript(AppDelegate& delegate, const fs::path& home) {
     laneWait([&] { return !mixdown.running(); }, 120);
     const std::vector<double> levels = quarterLevels(mixdown.path());
     if (levels.size() != 4) return "the mixdown could not be read";
-    if (!(levels[0] > levels[1] && levels[1] > levels[2] && levels[2] > levels[3] && levels[0] > 4 * levels[3])) {
+    if (!(levels[0] > levels[1] && levels[1] > levels[2] && levels[2] > levels[3] &&
+          levels[0] > 4 * levels[3])) {
         char text[160];
-        std::snprintf(text, sizeof text, "the mixdown does not fall along the ramp: %.4f %.4f %.4f %.4f", levels[0],
-                      levels[1], levels[2], levels[3]);
+        std::snprintf(text, sizeof text, "the mixdown does not fall along the ramp: %.4f %.4f %.4f %.4f",
+                      levels[0], levels[1], levels[2], levels[3]);
         return text;
     }
 

@@ -16,6 +16,7 @@
 #include "Sonnery/Sonnery.h"
 #include "platform/NotificationCenter.h"
 #include "tests/Sonnery/SonneryDoubles.h"
+#include "tests/support/LoadScale.h"
 #include "tests/support/TestAudioUnits.h"
 
 namespace tonaro::testing {
@@ -39,14 +40,17 @@ public:
 class NoticeWaiter {
 public:
     explicit NoticeWaiter(const std::string& name)
-        : token_(platform::NotificationCenter::defaultCenter().observe(name, nullptr, [this](const platform::Notification& n) {
-              std::lock_guard<std::mutex> lock(mutex_);
-              ids_.push_back(uint32_t(n.userInfo.intValue("uniqueId")));
-              changed_.notify_all();
-          })) {}
-    bool waitFor(uint32_t uniqueId, std::chrono::seconds limit = std::chrono::seconds(10)) {
+        : token_(platform::NotificationCenter::defaultCenter().observe(
+              name, nullptr, [this](const platform::Notification& n) {
+                  std::lock_guard<std::mutex> lock(mutex_);
+                  ids_.push_back(uint32_t(n.userInfo.intValue("uniqueId")));
+                  changed_.notify_all();
+              })) {}
+    /** Up to `seconds` of an idle machine's time, stretched by the load. */
+    bool waitFor(uint32_t uniqueId, double seconds = 10) {
         std::unique_lock<std::mutex> lock(mutex_);
-        return changed_.wait_for(lock, limit, [&] { return std::count(ids_.begin(), ids_.end(), uniqueId) > 0; });
+        return changed_.wait_until(lock, testing::deadlineIn(seconds),
+                                   [&] { return std::count(ids_.begin(), ids_.end(), uniqueId) > 0; });
     }
     std::size_t count(uint32_t uniqueId) const {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -61,7 +65,8 @@ private:
 };
 
 /** The host's blueprint of a test component (the test units registered and listed). */
-inline std::shared_ptr<SNAudioUnitExtNode> testBlueprint(SNAudioUnitExt& host, const platform::AudioComponentDescription& d) {
+inline std::shared_ptr<SNAudioUnitExtNode> testBlueprint(SNAudioUnitExt& host,
+                                                         const platform::AudioComponentDescription& d) {
     for (int type = 0; type <= 3; ++type)
         for (auto& node : host.getBlueprintNodesOfType(type, true, true))
             if (node->compDesc().componentSubType == d.componentSubType) return node;
@@ -70,7 +75,8 @@ inline std::shared_ptr<SNAudioUnitExtNode> testBlueprint(SNAudioUnitExt& host, c
 
 /** A node of a test component connected to the host with its unit live (the connection
     notice has been posted). */
-inline std::shared_ptr<SNAudioUnitExtNode> liveTestNode(SNAudioUnitExt& host, const platform::AudioComponentDescription& d) {
+inline std::shared_ptr<SNAudioUnitExtNode> liveTestNode(SNAudioUnitExt& host,
+                                                        const platform::AudioComponentDescription& d) {
     if (!testBlueprint(host, d)) {
         registerTestAudioUnits();
         host.nodeListChanged();
@@ -79,7 +85,7 @@ inline std::shared_ptr<SNAudioUnitExtNode> liveTestNode(SNAudioUnitExt& host, co
     auto node = host.connectNode(testBlueprint(host, d));
     if (!node) return nullptr;
     node->createAudioUnitAsync();
-    EXPECT_TRUE(connected.waitFor(node->uniqueId()));
+    EXPECT_TRUE(connected.waitFor(node->uniqueId())) << "the unit was not made";
     return node;
 }
 

@@ -72,7 +72,8 @@ struct LaneRig : AutomationRig {
     /** A scene point of the lane at a tick and a value. */
     CGPoint at(float tick, float value) const {
         const AutomationNode& lane = *editor->automationNode();
-        return {lane.position().x + editor->ruler()->getXfromTick(tick), lane.position().y + lane.getYfromValue(value)};
+        return {lane.position().x + editor->ruler()->getXfromTick(tick),
+                lane.position().y + lane.getYfromValue(value)};
     }
     void tap(CGPoint p) { Finger(*this, p).lift(); }
     void drag(CGPoint from, CGPoint to, int steps = 4) {
@@ -99,7 +100,8 @@ struct LaneRig : AutomationRig {
     uint64_t lastFinger = 0;
 };
 
-AutomationLane::Points lanePoints(std::initializer_list<std::pair<uint32_t, float>> at, bool selected = false) {
+AutomationLane::Points lanePoints(std::initializer_list<std::pair<uint32_t, float>> at,
+                                  bool selected = false) {
     AutomationLane::Points points;
     for (const auto& [tick, value] : at) {
         points.positions.push_back(tick);
@@ -117,12 +119,34 @@ TEST(AutomationEditorTouches, DrawingPutsPointsAtSnappedTicksAndSwitchesAnOffLan
     rig.drag(rig.at(10, 3.0f), rig.at(200, 0.5f), 6);
     const AutomationLane::Points drawn = rig.points();
     ASSERT_GE(drawn.size(), 3u);
-    for (uint32_t tick : drawn.positions) EXPECT_EQ(tick % 24, 0u) << tick;
-    for (size_t i = 1; i < drawn.size(); ++i) EXPECT_LT(drawn.positions[i - 1], drawn.positions[i]) << "one per tick";
+    for (uint32_t tick : drawn.positions)
+        EXPECT_EQ(tick % 24, 0u) << tick;
+    for (size_t i = 1; i < drawn.size(); ++i)
+        EXPECT_LT(drawn.positions[i - 1], drawn.positions[i]) << "one per tick";
     EXPECT_GT(drawn.values.front(), drawn.values.back()) << "a falling ramp";
     EXPECT_EQ(store().getModeForTarget(100), Automator::kModeRead);
     EXPECT_EQ(rig.undoCursor(), rig.undoStart + 2) << "mode changed, then automation edited";
     EXPECT_TRUE(rig.posted.contains("automationChanged"));
+}
+
+TEST(AutomationEditorTouches, ADrawingBegunWhileThePanelSlidesInKeepsItsEndStep) {
+    LaneRig rig;
+    rig.action(AutomationEditorView::kDraw);
+    ASSERT_TRUE(rig.editor->drawMode());
+    PWNodeGroup& panel = *rig.editor->rootGroup();
+    const double below = panel.size().height / 4;
+    panel.setPosition({0, -below}); // a step of the slide in
+    // Low in the lane: where the touch began lies below the panel at its end of the slide.
+    const CGPoint bottom = rig.at(10, 0);
+    const CGPoint from = {bottom.x, bottom.y + 10};
+    ASSERT_LT(from.y - below, bottom.y);
+    LaneRig::Finger finger(rig, {from.x, from.y - below});
+    panel.setPosition({0, 0}); // the slide's last step
+    for (int i = 1; i <= 6; ++i)
+        finger.moveTo(rig.at(10 + 30 * i, 0.1f * i));
+    finger.lift();
+    EXPECT_GE(rig.points().size(), 3u);
+    EXPECT_EQ(rig.undoCursor(), rig.undoStart + 2) << "the drawing's end step saved no edit";
 }
 
 TEST(AutomationEditorTouches, DrawingOverPointsRemovesThoseItPasses) {
@@ -131,7 +155,8 @@ TEST(AutomationEditorTouches, DrawingOverPointsRemovesThoseItPasses) {
     rig.action(AutomationEditorView::kDraw);
     rig.drag(rig.at(24, 2.0f), rig.at(192, 2.0f), 8);
     const AutomationLane::Points after = rig.points();
-    for (uint32_t tick : after.positions) EXPECT_TRUE(tick % 24 == 0 || tick == 600) << "an old point stayed at " << tick;
+    for (uint32_t tick : after.positions)
+        EXPECT_TRUE(tick % 24 == 0 || tick == 600) << "an old point stayed at " << tick;
     EXPECT_EQ(after.positions.back(), 600u) << "points beyond the finger stay";
 }
 
@@ -177,7 +202,7 @@ TEST(AutomationEditorTouches, MovesStopAtTheLaneEdgesAndFollowTheMoveRows) {
         bool ticksChange, valuesChange;
     };
     const Case cases[] = {
-        {-1, 96, 0.0f, true, false},    // the highest point at the top edge: values stay, ticks move
+        {-1, 96, 0.0f, true, false}, // the highest point at the top edge: values stay, ticks move
         {AutomationEditorView::kMoveHor, 96, -1.0f, true, false},
         {AutomationEditorView::kMoveVert, 96, -1.0f, false, true},
     };
@@ -233,8 +258,10 @@ TEST(AutomationEditorTouches, ActionsSaveTheirUndoTypesAndEmptyOnesSaveNothing) 
         rig.action(c.row);
         EXPECT_EQ(rig.undoCursor(), rig.undoStart + 1) << c.row;
         EXPECT_EQ(rig.nextUndo(), c.undo) << c.row;
-        if (c.row != AutomationEditorView::kReduce) EXPECT_EQ(rig.points().size(), c.left) << c.row;
-        else EXPECT_LT(rig.points().size(), 40u);
+        if (c.row != AutomationEditorView::kReduce)
+            EXPECT_EQ(rig.points().size(), c.left) << c.row;
+        else
+            EXPECT_LT(rig.points().size(), 40u);
     }
 }
 
@@ -247,7 +274,8 @@ TEST(AutomationEditorTouches, EraseShowsItsRowAndSwitchesSelectModeOnLater) {
         EXPECT_TRUE(rig.editor->actionList()->getRowAtIndex(AutomationEditorView::kErase)->selected());
     });
     // The reset comes from the touch queue's timer, on the main thread.
-    EXPECT_TRUE(platform::MainLoop::runUntil([&] { return rig.editor->selectMode(); }, testing::scaledSeconds(10)))
+    EXPECT_TRUE(
+        platform::MainLoop::runUntil([&] { return rig.editor->selectMode(); }, testing::scaledSeconds(10)))
         << "select mode is back on";
     EXPECT_FALSE(rig.editor->actionList()->getRowAtIndex(AutomationEditorView::kErase)->selected());
 }
@@ -272,8 +300,10 @@ TEST(AutomationEditorTouches, ReadAndWriteButtonsStepTheMode) {
         int32_t to;
     };
     const Case cases[] = {
-        {Automator::kModeOff, false, Automator::kModeRead},   {Automator::kModeRead, false, Automator::kModeOff},
-        {Automator::kModeWrite, false, Automator::kModeOff},  {Automator::kModeOff, true, Automator::kModeWrite},
+        {Automator::kModeOff, false, Automator::kModeRead},
+        {Automator::kModeRead, false, Automator::kModeOff},
+        {Automator::kModeWrite, false, Automator::kModeOff},
+        {Automator::kModeOff, true, Automator::kModeWrite},
         {Automator::kModeWrite, true, Automator::kModeRead},
     };
     for (const Case& c : cases) {
@@ -290,7 +320,9 @@ TEST(AutomationEditorTouches, TheTargetButtonOpensTheTargetsPanel) {
         int32_t target;
         const char* posted;
     };
-    const Case cases[] = {{1, 100, "toggleMixer"}, {105, 100, "showInstrRack"}, {10000, 101, "toggleEffectRack"},
+    const Case cases[] = {{1, 100, "toggleMixer"},
+                          {105, 100, "showInstrRack"},
+                          {10000, 101, "toggleEffectRack"},
                           {1, -100, "toggleMixer"}};
     for (const Case& c : cases) {
         LaneRig rig;
@@ -309,7 +341,8 @@ TEST(AutomationEditorTouches, TheValueSliderWritesOnlyWhilePlayingInWriteMode) {
         int32_t mode;
         bool writes;
     };
-    const Case cases[] = {{false, Automator::kModeWrite, false}, {true, Automator::kModeRead, false},
+    const Case cases[] = {{false, Automator::kModeWrite, false},
+                          {true, Automator::kModeRead, false},
                           {true, Automator::kModeWrite, true}};
     for (const Case& c : cases) {
         LaneRig rig;

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Model/Project/Project.h"
@@ -129,13 +131,35 @@ TEST(GuiController, EachFrameStepsTheTrackListRulerUntilItsAnimatedRangeIsReache
     ASSERT_TRUE(ruler.scrolling());
     int frames = 0;
     while (ruler.scrolling() && frames < 1000) {
-        rig.controller->preRender();
+        rig.controller->frameStep();
         ++frames;
     }
     EXPECT_FALSE(ruler.scrolling()) << "the range never arrived";
     EXPECT_GT(frames, 1) << "an animated change takes several frames";
     EXPECT_FLOAT_EQ(ruler.startTick(), 192);
     EXPECT_FLOAT_EQ(ruler.endTick(), 5 * 192);
+}
+
+TEST(GuiController, TheRenderThreadsFrameLaysOutNothingAndQueuesOneStepOnTheMainThread) {
+    RoutingRig rig;
+    Project::sharedInstance().song().setLength(16 * 192);
+    SongRulerNode& ruler = *rig.trackList->ruler();
+    ruler.setStartTick(0, 4 * 192, false);
+    ruler.setStartTick(192, 5 * 192, true);
+    ASSERT_TRUE(ruler.scrolling());
+    const float start = ruler.startTick();
+    std::thread renderThread([&] {
+        for (int frame = 0; frame < 3; ++frame)
+            rig.controller->preRender();
+    });
+    renderThread.join();
+    EXPECT_FLOAT_EQ(ruler.startTick(), start) << "the render thread stepped the ruler";
+    ASSERT_TRUE(
+        platform::MainLoop::runUntil([&] { return ruler.startTick() != start; }, std::chrono::seconds(5)))
+        << "no step reached the main thread";
+    const float stepped = ruler.startTick();
+    platform::MainLoop::drain();
+    EXPECT_FLOAT_EQ(ruler.startTick(), stepped) << "three frames while none ran queue one step";
 }
 
 TEST(GuiController, EachFrameEasesTheShownMidiEditorsKeysAndLaneHeightToTheirTargets) {
@@ -145,13 +169,13 @@ TEST(GuiController, EachFrameEasesTheShownMidiEditorsKeysAndLaneHeightToTheirTar
     GuiController controller(rig.views, rig.pixwell, rig.popups, rig.constants, nullptr);
     editor->scrollToKey(80, true);
     editor->setParamMode(true);
-    controller.preRender();
+    controller.frameStep();
     EXPECT_EQ(editor->regionNode()->keyStart(), 0) << "a hidden editor is left alone";
     EXPECT_EQ(editor->paramAreaHeight(), MidiEditorView::kParamAreaClosed);
     editor->setVisible(true);
     int frames = 0;
     while ((editor->needsInertiaStep() || editor->needsParamAreaStep()) && frames < 200) {
-        controller.preRender();
+        controller.frameStep();
         ++frames;
     }
     EXPECT_GT(frames, 1);

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <memory>
@@ -18,6 +19,7 @@
 #include "View/Common/GuiConstants.h"
 #include "View/Popup/PopupController.h"
 #include "View/Popup/PopupView.h"
+#include "platform/Dispatch.h"
 #include "platform/NotificationCenter.h"
 #include "platform/RunLoop.h"
 #include "platform/Sync.h"
@@ -72,11 +74,11 @@ TEST(ViewController, LoadViewStartsAudioMidiViewAndLaunchScreenThenLoadsTheAppOn
     auto rebuild = platform::NotificationCenter::defaultCenter().observe(
         "rebuildFileList", nullptr, [&](const platform::Notification& n) { notices.push_back(n.name); });
 
-    // The app loads in a task of its own: on a busy machine it may have run before loadView's
-    // caller looks, so the thread it ran on tells it apart.
-    std::thread::id loadedOn;
+    // The app loads in a task of its own, which makes the views on the main thread: until this
+    // thread turns its loop, the load has not made them.
+    bool guiMadeOnMain = false;
     rig.services.guiControllerFactory = [&]() -> std::unique_ptr<GuiController> {
-        loadedOn = std::this_thread::get_id();
+        guiMadeOnMain = platform::isMainThread();
         return nullptr;
     };
     rig.controller.loadView();
@@ -84,8 +86,10 @@ TEST(ViewController, LoadViewStartsAudioMidiViewAndLaunchScreenThenLoadsTheAppOn
     const Steps started = {"loadAudio", "enableMidiConnection 2", "attachSceneView", "showLaunchScreen"};
     ASSERT_GE(atOnce.size(), started.size());
     EXPECT_EQ(Steps(atOnce.begin(), atOnce.begin() + long(started.size())), started);
+    EXPECT_EQ(std::count(atOnce.begin(), atOnce.end(), "createGuiController"), 0)
+        << "loadView loads the app later, not itself";
     ASSERT_TRUE(waitFor([&] { return rig.controller.initialized() && !ViewController::initializing(); }));
-    EXPECT_NE(loadedOn, std::this_thread::get_id()) << "loadView loads the app later, not itself";
+    EXPECT_TRUE(guiMadeOnMain) << "the views are made on the main thread";
 
     const Steps expected = {"loadAudio",
                             "enableMidiConnection 2",
@@ -216,7 +220,8 @@ TEST(ViewController, WakeupSleepAndQuitFollowTheLoadedState) {
     const Steps afterSleep = rig.services.steps();
     Steps slept(afterSleep.begin() + long(loaded), afterSleep.end());
     std::sort(slept.begin(), slept.end()); // rendering stops on another queue
-    EXPECT_EQ(slept, (Steps{"saveProjectInBackground", "saveSamplerInstrument", "sleepAudio", "stopRendering"}));
+    EXPECT_EQ(slept,
+              (Steps{"saveProjectInBackground", "saveSamplerInstrument", "sleepAudio", "stopRendering"}));
     EXPECT_TRUE(platform::UserDefaults(rig.store.file()).boolForKey("launchedSuccessfully"))
         << "settings saved";
 
@@ -225,8 +230,8 @@ TEST(ViewController, WakeupSleepAndQuitFollowTheLoadedState) {
     const Steps all = rig.services.steps();
     ASSERT_GE(all.size(), 9u);
     EXPECT_EQ(Steps(all.end() - 9, all.end()),
-              (Steps{"stopSynthIdleTimer", "stopRendering", "stopPlayback", "saveSamplerInstrument", "sleepMidi",
-                     "saveProject", "emptyEngine", "exitSynthLibrary", "stopAudioEngine"}));
+              (Steps{"stopSynthIdleTimer", "stopRendering", "stopPlayback", "saveSamplerInstrument",
+                     "sleepMidi", "saveProject", "emptyEngine", "exitSynthLibrary", "stopAudioEngine"}));
 }
 
 /** A loaded controller whose GUI controller has one full-screen view that logs its
@@ -268,7 +273,8 @@ struct TouchRig {
     std::vector<std::string> settledEvents() {
         auto passed = std::make_shared<std::atomic<bool>>(false);
         start.controller.touchQueue().async([passed] { *passed = true; });
-        EXPECT_TRUE(platform::RunLoop::main().runUntil([&] { return passed->load(); }, testing::scaledSeconds(10)));
+        EXPECT_TRUE(
+            platform::RunLoop::main().runUntil([&] { return passed->load(); }, testing::scaledSeconds(10)));
         return log.events();
     }
 };
@@ -313,9 +319,12 @@ TEST(ViewController, HandlersOfALaggingTouchQueueSeeEachTouchAsItWasAtTheirEvent
     const auto send = [&](platform::TouchPhase phase, platform::CGPoint at) {
         const platform::Touch t = rig.touch(1, phase, at, phase == platform::TouchPhase::Began ? at : last);
         last = at;
-        if (phase == platform::TouchPhase::Began) rig.start.controller.touchesBegan({&t});
-        else if (phase == platform::TouchPhase::Moved) rig.start.controller.touchesMoved({&t});
-        else rig.start.controller.touchesEnded({&t});
+        if (phase == platform::TouchPhase::Began)
+            rig.start.controller.touchesBegan({&t});
+        else if (phase == platform::TouchPhase::Moved)
+            rig.start.controller.touchesMoved({&t});
+        else
+            rig.start.controller.touchesEnded({&t});
     };
     send(platform::TouchPhase::Began, {10, 10});
     send(platform::TouchPhase::Moved, {30, 10});
@@ -323,10 +332,10 @@ TEST(ViewController, HandlersOfALaggingTouchQueueSeeEachTouchAsItWasAtTheirEvent
     send(platform::TouchPhase::Began, {100, 50});
     send(platform::TouchPhase::Ended, {100, 50});
     held.signal();
-    EXPECT_EQ(rig.settledEvents(), (Steps{"view began 1 at 20,748 from 20,748", "view moved 1 at 60,748 from 20,748",
-                                          "view ended 1 at 60,748 from 20,748",
-                                          "view began 1 at 200,668 from 200,668",
-                                          "view ended 1 at 200,668 from 200,668"}));
+    EXPECT_EQ(rig.settledEvents(),
+              (Steps{"view began 1 at 20,748 from 20,748", "view moved 1 at 60,748 from 20,748",
+                     "view ended 1 at 60,748 from 20,748", "view began 1 at 200,668 from 200,668",
+                     "view ended 1 at 200,668 from 200,668"}));
     EXPECT_EQ(rig.start.pixwell.touchHandler().getTouchCount(), 0);
     rig.start.pixwell.setRunning(false);
 }

@@ -24,6 +24,7 @@
 #include "View/Popup/PopupListView.h"
 #include "platform/Dispatch.h"
 #include "tests/View/Inspector/InspectorTestSupport.h"
+#include "tests/support/QueuedWork.h"
 
 namespace tonaro {
 namespace {
@@ -162,7 +163,7 @@ TEST_F(InspectorSendsSection, AChooserClosedWithoutAChoiceLeavesNoSendBus) {
         const auto categories = lastPopup<PopupListView>();
         ASSERT_TRUE(categories);
         close(*categories);
-        platform::waitUntilGlobalQueuesIdleForTesting();
+        ASSERT_TRUE(testing::deliverQueuedWork()) << "the chooser's close did not run";
         EXPECT_EQ(controller().getSendBusCount(), 0);
         EXPECT_EQ(tracks[0]->bus()->getBusFeedOfOutput(bus.get()), nullptr) << "the track feeds no send";
         section->update();

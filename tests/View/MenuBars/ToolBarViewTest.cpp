@@ -29,6 +29,7 @@
 #include "Pixwell/Nodes/PWLabel.h"
 #include "Pixwell/Nodes/PWNode.h"
 #include "Pixwell/Nodes/PWNodeGroup.h"
+#include "Pixwell/Nodes/PWSlider.h"
 #include "View/AudioEditor/AudioEditorView.h"
 #include "View/AutomationEditor/AutomationEditorView.h"
 #include "View/MidiEditor/MidiEditorView.h"
@@ -41,6 +42,7 @@
 #include "View/TrackList/SongRulerNode.h"
 #include "View/TrackList/TrackListView.h"
 #include "platform/NotificationCenter.h"
+#include "platform/RunLoop.h"
 #include "tests/Pixwell/Rendering/SceneTestSupport.h"
 #include "tests/View/MenuBars/MenuBarTestSupport.h"
 
@@ -87,10 +89,11 @@ struct ToolBarRig : test::BarScene {
         bar->touchBegan(touch(id, at));
         bar->touchEnded(touch(id, at, platform::TouchPhase::Ended));
     }
-    /** The commands have run and their saves are on disk. */
+    /** The commands have run, their saves are on disk and the bar shows their outcome. */
     void settle() {
         bar->waitForCommands();
         Project::sharedInstance().waitForBackgroundSaves();
+        platform::MainLoop::drain();
     }
     static std::string nextUndoText() {
         return Project::sharedInstance().undoManager().getDescriptionForNextUndo().value_or("");
@@ -359,7 +362,8 @@ TEST(ToolBarView, RegionsPastedBehindTheCopiedOneOutOfSightAreScrolledIntoView) 
     EXPECT_EQ(pasted->pos(), 4u * 192) << "the paste moves behind the region under the cursor";
     EXPECT_TRUE(pasted->selected());
     EXPECT_LE(ruler.startTickDest(), float(pasted->pos()));
-    EXPECT_LT(float(pasted->pos()), ruler.startTickDest() + 0.85f * (ruler.endTickDest() - ruler.startTickDest()))
+    EXPECT_LT(float(pasted->pos()),
+              ruler.startTickDest() + 0.85f * (ruler.endTickDest() - ruler.startTickDest()))
         << "the arrange view moves to where the regions went";
     EXPECT_EQ(rig.nextUndoText(), "Events pasted");
 }
@@ -388,6 +392,27 @@ TEST(ToolBarView, UndoRestoresTheStepAndNamesItUnderTheBar) {
     EXPECT_EQ(rig.bar->btnRedo()->state(), ToolBarView::kNormal);
 }
 
+TEST(ToolBarView, AnUndoShowsItsOutcomeInTheBarAndItsPopupsOnTheMainThread) {
+    ToolBarRig rig;
+    ASSERT_NO_FATAL_FAILURE(splitASelectedRegionOfTheTemplate(rig));
+    Project& project = Project::sharedInstance();
+    QuantParams q = project.quantization();
+    q.swing = 0.3f;
+    project.setQuantization(q);
+    rig.bar->update();
+    const PWSlider& swing = *rig.bar->quantizePopup()->swingSlider();
+    ASSERT_FLOAT_EQ(swing.value(), 30);
+    q.swing = 0.6f;
+    project.setQuantization(q); // shown by the bar's next update
+    rig.bar->undoBtnTouched();
+    rig.bar->waitForCommands();
+    ASSERT_FALSE(project.undoRedoActive());
+    EXPECT_FLOAT_EQ(swing.value(), 30) << "the undo's command thread changed the popup";
+    platform::MainLoop::drain();
+    EXPECT_FLOAT_EQ(swing.value(), project.quantization().swing * 100) << "the main thread showed the undo";
+    rig.settle();
+}
+
 TEST(ToolBarView, AFailedRedoShowsItsErrorPopup) {
     ToolBarRig rig;
     ASSERT_NO_FATAL_FAILURE(splitASelectedRegionOfTheTemplate(rig));
@@ -409,7 +434,8 @@ TEST(ToolBarView, ALargeProjectsUndoThatThrowsClosesItsPopupAndReportsTheFailure
     ASSERT_NO_FATAL_FAILURE(splitASelectedRegionOfTheTemplate(rig));
     Project& project = Project::sharedInstance();
     const std::filesystem::path padding =
-        FileManager::sharedInstance().getProjectFilePath(project.projectFileName()).parent_path() / "padding.bin";
+        FileManager::sharedInstance().getProjectFilePath(project.projectFileName()).parent_path() /
+        "padding.bin";
     { std::ofstream{padding}; }
     std::filesystem::resize_file(padding, 21u << 20); // sparse: the folder counts as large
     ASSERT_TRUE(project.isLarge());

@@ -23,6 +23,7 @@
 #include "View/Popup/PopupController.h"
 #include "View/Popup/PopupView.h"
 #include "tests/View/MenuBars/MenuBarTestSupport.h"
+#include "tests/support/QueuedWork.h"
 
 namespace tonaro {
 namespace {
@@ -106,6 +107,8 @@ struct EditorRig : test::BarScene {
         editor = std::make_unique<MidiEditorView>(pixwell, services, &popups);
     }
     ~EditorRig() {
+        // A closed popup's block holds the popup on the main queue until it ran.
+        testing::deliverQueuedWork();
         Project::sharedInstance().waitForBackgroundSaves();
         popups.closeAllPopups();
         for (const auto& popup : opened) {

@@ -30,7 +30,8 @@ constexpr uint32_t kIcon = 46;
 /** Words of five characters, about `characters` in all. */
 std::string words(size_t characters) {
     std::string text;
-    while (text.size() < characters) text += "word ";
+    while (text.size() < characters)
+        text += "word ";
     return text;
 }
 
@@ -152,8 +153,9 @@ TEST(PopupView, AButtonCountsOnlyWhenTheTouchStartsAndEndsOnIt) {
         popup->setOkBlock([&] { ++oks; });
         popup->setCancelBlock([&] { ++cancels; });
         test::NoticeRecorder notices({"closePopupOnTop"});
-        const CGPoint points[] = {PopupScene::centreOf(popup->btnOk()), PopupScene::centreOf(popup->btnCancel()),
-                                  outside, PopupScene::centreOf(popup->bg())};
+        const CGPoint points[] = {PopupScene::centreOf(popup->btnOk()),
+                                  PopupScene::centreOf(popup->btnCancel()), outside,
+                                  PopupScene::centreOf(popup->bg())};
         scene.tap(*popup, points[c.from], points[c.to], c.heldFingers);
         if (c.expected == Chosen::None) {
             test::settle();
@@ -166,21 +168,21 @@ TEST(PopupView, AButtonCountsOnlyWhenTheTouchStartsAndEndsOnIt) {
     }
 }
 
-TEST(PopupView, EachBlockRunsOnceOnAGlobalQueueAndASecondPressDoesNothing) {
+TEST(PopupView, EachBlockRunsOnceOnTheMainQueueAfterItsTouchAndASecondPressDoesNothing) {
     PopupScene scene;
     auto popup = std::make_shared<PopupView>(scene.root());
     popup->setHasCancelBtn(true);
     std::atomic<int> oks{0}, cancels{0};
-    std::atomic<bool> onCallerThread{false};
-    const std::thread::id caller = std::this_thread::get_id();
+    std::atomic<bool> onMain{false};
     popup->setOkBlock([&] {
-        onCallerThread = std::this_thread::get_id() == caller;
+        onMain = platform::isMainThread();
         ++oks;
     });
     popup->setCancelBlock([&] { ++cancels; });
     test::NoticeRecorder notices({"closePopupOnTop"});
     popup->setVisible(true);
     scene.tap(*popup, PopupScene::centreOf(popup->btnOk()), PopupScene::centreOf(popup->btnOk()));
+    EXPECT_EQ(oks.load(), 0) << "the block ran inside the touch";
     scene.tap(*popup, PopupScene::centreOf(popup->btnOk()), PopupScene::centreOf(popup->btnOk()));
     scene.tap(*popup, PopupScene::centreOf(popup->btnCancel()), PopupScene::centreOf(popup->btnCancel()));
     popup->cancelBtnTouched();
@@ -188,7 +190,7 @@ TEST(PopupView, EachBlockRunsOnceOnAGlobalQueueAndASecondPressDoesNothing) {
     test::settle();
     EXPECT_EQ(oks.load(), 1);
     EXPECT_EQ(cancels.load(), 0);
-    EXPECT_FALSE(onCallerThread.load());
+    EXPECT_TRUE(onMain.load()) << "the block ran off the main thread, which owns the views";
     EXPECT_EQ(notices.count("closePopupOnTop"), 1u);
 
     // Shown again, the popup takes a press once more.

@@ -35,7 +35,9 @@ struct TouchRig : TrovaryRig {
         return {r.origin.x + r.size.width / 2, r.origin.y + r.size.height / 2};
     }
     void began(CGPoint p) { browser().touchBegan(test::trovaryTouch(1, p, p, TouchPhase::Began, view)); }
-    void ended(CGPoint from, CGPoint to) { browser().touchEnded(test::trovaryTouch(1, from, to, TouchPhase::Ended, view)); }
+    void ended(CGPoint from, CGPoint to) {
+        browser().touchEnded(test::trovaryTouch(1, from, to, TouchPhase::Ended, view));
+    }
     void tap(CGPoint p) {
         began(p);
         ended(p, p);
@@ -97,7 +99,9 @@ TEST(TrovaryTouches, HoldingARowStartsADragAndAVerticalScrollCancelsIt) {
     const CGPoint at = rig.nameOf(rig.row(take));
 
     rig.began(at);
-    // The hold's timer runs on a queue: a loaded machine may run it later than the hold's length.
+    std::this_thread::sleep_for(std::chrono::duration<double>(TrovaryView::kTapHoldSeconds + 0.3));
+    EXPECT_FALSE(rig.overlay.visible()) << "the drag began off the main thread, which did not turn";
+    // The hold's timer runs on the main queue: a loaded machine may run it later than the hold's length.
     ASSERT_TRUE(test::waitFor([&] { return rig.overlay.rootGroup()->visible(); }))
         << "the held row is lifted for dragging";
     EXPECT_TRUE(rig.overlay.visible());
@@ -160,7 +164,8 @@ TEST(TrovaryTouches, APreviewClipIsFoundPerFileKindAndOneRowAtATimeShowsItPlayin
     rig.open(TrovaryView::kAudioFolder);
     EXPECT_EQ(trovary.previewPathOfRow(*rig.row(take)), take.string()) << "a WAV plays itself";
     EXPECT_EQ(trovary.previewPathOfRow(*rig.row(ogg)), std::nullopt) << "no clip for Ogg Vorbis";
-    EXPECT_EQ(trovary.previewPathOfRow(*rig.row(beat)), (rig.files.audioDrumsPreviewDir() / "Beat.aac").string());
+    EXPECT_EQ(trovary.previewPathOfRow(*rig.row(beat)),
+              (rig.files.audioDrumsPreviewDir() / "Beat.aac").string());
 
     trovary.setPreviewingRow(rig.row(take));
     trovary.setPreviewingRow(rig.row(beat));
@@ -170,12 +175,14 @@ TEST(TrovaryTouches, APreviewClipIsFoundPerFileKindAndOneRowAtATimeShowsItPlayin
     EXPECT_EQ(playing.front(), rig.row(beat));
     trovary.previewPlayerStopped();
     EXPECT_TRUE(trovary.fileList()
-                    .getRowsWithData(PWListRow::Cell{trovary.previewIconPlaying()}, uint8_t(trovary.previewColumnIndex()))
+                    .getRowsWithData(PWListRow::Cell{trovary.previewIconPlaying()},
+                                     uint8_t(trovary.previewColumnIndex()))
                     .empty());
 
     const fs::path loop = rig.write(rig.files.midiDir() / "Factory Drums" / "Funk.mid");
     rig.open(TrovaryView::kMidiFolder);
-    EXPECT_EQ(trovary.previewPathOfRow(*rig.row(loop)), (rig.files.midiDrumsPreviewDir() / "Funk.aac").string());
+    EXPECT_EQ(trovary.previewPathOfRow(*rig.row(loop)),
+              (rig.files.midiDrumsPreviewDir() / "Funk.aac").string());
 }
 
 } // namespace
