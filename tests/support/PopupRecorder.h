@@ -31,11 +31,10 @@ public:
         if (installedOver_) PopupPresenter::install(previous_);
     }
 
-    /** Shown by PopupPresenter::shared() until this recorder goes; then `previous` again. */
-    void install(PopupPresenter* previous) {
-        previous_ = previous;
+    /** Shown by PopupPresenter::shared() until this recorder goes; then the presenter installed before. */
+    void install() {
+        previous_ = PopupPresenter::install(this);
         installedOver_ = true;
-        PopupPresenter::install(this);
     }
 
     bool failTextUpdates = false;

@@ -74,7 +74,7 @@ std::string nameOf(const Case& c) {
     project loaded again) while a mixdown starts. */
 class MixdownBesideProjectLoadsTest : public testing::AppMixdownTest {
 protected:
-    MixdownBesideProjectLoadsTest() : AppMixdownTest(kProjectName) { popups_.install(&PopupPresenter::shared()); }
+    MixdownBesideProjectLoadsTest() : AppMixdownTest(kProjectName) { popups_.install(); }
     ~MixdownBesideProjectLoadsTest() override {
         Settings::sharedInstance().setObject(std::string(), Mixdown::kUnfinishedMixdownKey);
     }

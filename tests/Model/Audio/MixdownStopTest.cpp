@@ -32,7 +32,7 @@ constexpr const char* kFileName = "Song.wav";
     in its first pause; the popups and the mixdown's blocks recorded. */
 struct HeldMixdown : testing::MixdownRig {
     HeldMixdown() {
-        popups.install(&PopupPresenter::shared());
+        popups.install();
         song.setLength(4 * kBar);
         testing::appendTrack<SoundLane>(song);
         mixdown.setFinishBlock([this] { ++finished; });

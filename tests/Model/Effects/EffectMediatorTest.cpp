@@ -360,7 +360,7 @@ TEST_F(EffectMediatorTest, DefaultInsertsOfSeveralTracksEachTakeTheDefaultPreset
 
 TEST_F(EffectMediatorTest, DamagedDefaultPresetsLeaveTheBuiltInDefaultsAndAreReportedOnce) {
     testing::PopupRecorder popups;
-    popups.install(nullptr);
+    popups.install();
     const auto presetOf = [](const SNEffectTemplate& effect) {
         return FileManager::sharedInstance().getEffectPath(EffectMediator::getNameOfEffect(effect)) / "Factory" /
                "Default.tqpreset";

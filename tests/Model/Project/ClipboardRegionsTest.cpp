@@ -287,7 +287,7 @@ TEST_F(ClipboardRegionsTest, ALargePasteThatFailsMidwayClosesItsProgress) {
     copyMoreRegionsThanAPasteShowsWithoutProgress();
     testing::PopupRecorder failing;
     failing.failTextUpdates = true; // the paste throws at its first region
-    failing.install(&PopupController::sharedInstance());
+    failing.install();
 
     EXPECT_ANY_THROW(clipboard.pasteRegionsAtTrack(1, 0));
 

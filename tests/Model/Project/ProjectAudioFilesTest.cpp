@@ -401,7 +401,7 @@ TEST_F(ProjectRateConversionTest, AConversionThatFailsMidwayClosesItsPopup) {
     addRegionPlaying(audio("Loop.wav"));
     testing::PopupRecorder failing;
     failing.failTextUpdates = true; // the loop throws at its first file
-    failing.install(&PopupController::sharedInstance());
+    failing.install();
 
     project.convertAudioFilesToSamplerate(48000);
 

@@ -340,7 +340,7 @@ TEST_F(ProjectInstrSelectionTest, APresetChosenOnATrackOfAnotherInstrumentIsWhat
 
 TEST_F(ProjectInstrSelectionTest, SynthPresetsThatCannotBeReadAreReportedOncePerFile) {
     testing::PopupRecorder popups;
-    popups.install(nullptr);
+    popups.install();
     const auto damaged = files.synthelleDir() / "Factory" / "Init Preset.kmxpreset";
     std::filesystem::create_directories(damaged.parent_path());
     ASSERT_TRUE(platform::fs::writeFileAtomically(damaged, "no preset"));
