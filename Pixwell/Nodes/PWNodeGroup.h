@@ -64,8 +64,8 @@ public:
     bool identicalTextures() const { return identicalTextures_; }
     /** All children draw the same texture: it is bound once per frame. */
     void setIdenticalTextures(bool identical) { identicalTextures_ = identical; }
-    bool renderOffScreenNodes() const { return renderOffScreenNodes_; }
-    void setRenderOffScreenNodes(bool render) { renderOffScreenNodes_ = render; }
+    bool renderOffScreenNodes() const { return renderOffScreenNodes_.load(); }
+    void setRenderOffScreenNodes(bool render) { renderOffScreenNodes_.store(render); }
     bool requireSorting() const { return requireSorting_; }
     /** true: sorted before the next pre-render. */
     void setRequireSorting(bool require);
@@ -172,7 +172,7 @@ private:
     mutable platform::Semaphore nodesLock_{1};
     std::vector<std::shared_ptr<PWNodeTemplate>> nodes_; // guarded by nodesLock_
     bool identicalTextures_ = false;
-    bool renderOffScreenNodes_ = false;
+    std::atomic<bool> renderOffScreenNodes_{false}; // read by the render thread as it draws
     bool requireSorting_ = false;
     PictureBounds pictureBounds_;
     std::unique_ptr<PWPictureCache> picture_;

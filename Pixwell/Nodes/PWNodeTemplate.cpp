@@ -98,7 +98,7 @@ std::string PWNodeTemplate::rectText(const platform::CGRect& rect) {
 std::string PWNodeTemplate::description() const {
     char text[512];
     std::snprintf(text, sizeof text, "<PWNodeTemplate | z=%u | alpha=%.2f | frame=%s | %svisible | %sscreen>",
-                  unsigned(z_), double(getAlpha()), rectText(frame_).c_str(), isVisible() ? "" : "in",
+                  unsigned(z_), double(getAlpha()), rectText(storedFrame()).c_str(), isVisible() ? "" : "in",
                   offScreen_ ? "off" : "on");
     return text;
 }
@@ -106,33 +106,47 @@ std::string PWNodeTemplate::description() const {
 // Geometry
 
 void PWNodeTemplate::setPosition(platform::CGPoint position) {
-    if (position == position_) {
-        setOffScreenChanged(true);
+    if (position.x > kMaxCoordinate || position.y > kMaxCoordinate) {
+        if (position == this->position()) setOffScreenChanged(true);
         return;
     }
-    if (position.x > kMaxCoordinate || position.y > kMaxCoordinate) return;
-    position_ = position;
-    setFrameChanged(true);
+    const bool moved = geometry_.update([position](Geometry& g) {
+        if (g.position == position) return false;
+        g.position = position;
+        return true;
+    });
+    if (moved)
+        setFrameChanged(true);
+    else
+        setOffScreenChanged(true);
 }
 
 void PWNodeTemplate::setSize(const platform::CGSize& size) {
-    if (size == size_) {
+    if (size.width > kMaxCoordinate || size.height > kMaxCoordinate) {
+        if (size == this->size()) setOffScreenChanged(true);
+        return;
+    }
+    platform::CGSize old;
+    const bool resized = geometry_.update([&size, &old](Geometry& g) {
+        old = g.size;
+        if (g.size == size) return false;
+        g.size = size;
+        return true;
+    });
+    if (!resized) {
         setOffScreenChanged(true);
         return;
     }
-    if (size.width > kMaxCoordinate || size.height > kMaxCoordinate) return;
-    if (size_.width != 0 && size_.height != 0) {
-        rotationAnchor_.x *= size.width / size_.width;
-        rotationAnchor_.y *= size.height / size_.height;
+    if (old.width != 0 && old.height != 0) {
+        rotationAnchor_.x *= size.width / old.width;
+        rotationAnchor_.y *= size.height / old.height;
     }
-    size_ = size;
     setFrameChanged(true);
 }
 
 void PWNodeTemplate::setAlignment(uint8_t alignment) {
     if (alignment > kMaxAlignment) alignment = kCentreAlignment;
-    if (alignment == alignment_) return;
-    alignment_ = alignment;
+    if (alignment_.exchange(alignment) == alignment) return;
     setFrameChanged(true);
 }
 
@@ -146,11 +160,19 @@ void PWNodeTemplate::setFrameChanged(bool changed) {
 }
 
 const platform::CGRect& PWNodeTemplate::frame() {
+    if (!PWThread::callingThreadRenders()) return storedFrame();
     if (frameChanged_.load()) updateFrame();
     return frame_;
 }
 
+const platform::CGRect& PWNodeTemplate::storedFrame() const {
+    if (PWThread::callingThreadRenders()) return frame_;
+    frameOffRenderThread_ = computedFrame();
+    return frameOffRenderThread_;
+}
+
 void PWNodeTemplate::updateFrameKeepingMark() {
+    if (!PWThread::callingThreadRenders()) return;
     PWNodeTemplate::updateFrame();
     frameChanged_.store(true);
     requestPreRender();
@@ -174,18 +196,24 @@ double PWNodeTemplate::halfSizeForAlignment(double length) const {
     return allowSubPx_ ? length / 2 : roundPixel(length / 2);
 }
 
-void PWNodeTemplate::updateFrame() {
-    // The mark goes before the geometry is read: a change stored meanwhile marks the frame again.
-    frameChanged_.store(false);
+platform::CGRect PWNodeTemplate::computedFrame() const {
+    const Geometry g = geometry_.load();
     // Columns of the alignment codes: 0 left, 1 centre, 2 right; rows bottom, middle, top.
-    const int column = alignment_ % 3, row = alignment_ / 3;
-    const double w = size_.width, h = size_.height;
-    double x = position_.x, y = position_.y;
+    const uint8_t alignment = alignment_.load();
+    const int column = alignment % 3, row = alignment / 3;
+    const double w = g.size.width, h = g.size.height;
+    double x = g.position.x, y = g.position.y;
     if (column == 1) x -= halfSizeForAlignment(w);
     if (column == 2) x -= w;
     if (row == 1) y -= halfSizeForAlignment(h);
     if (row == 2) y -= h;
-    const platform::CGRect frame{{x, y}, size_};
+    return {{x, y}, g.size};
+}
+
+void PWNodeTemplate::updateFrame() {
+    // The mark goes before the geometry is read: a change stored meanwhile marks the frame again.
+    frameChanged_.store(false);
+    const platform::CGRect frame = computedFrame();
     if (!(frame == frame_)) {
         frame_ = frame;
         countDrawingChange();
@@ -342,15 +370,19 @@ void PWNodeTemplate::setAcceleration(platform::CGPoint acceleration) {
 
 void PWNodeTemplate::setScrollMinPos(platform::CGPoint pos) {
     scrollMinPos_ = pos;
-    position_.x = std::max(position_.x, pos.x);
-    position_.y = std::max(position_.y, pos.y);
+    geometry_.update([pos](Geometry& g) {
+        g.position = {std::max(g.position.x, pos.x), std::max(g.position.y, pos.y)};
+        return true;
+    });
     setFrameChanged(true);
 }
 
 void PWNodeTemplate::setScrollMaxPos(platform::CGPoint pos) {
     scrollMaxPos_ = pos;
-    position_.x = std::min(position_.x, pos.x);
-    position_.y = std::min(position_.y, pos.y);
+    geometry_.update([pos](Geometry& g) {
+        g.position = {std::min(g.position.x, pos.x), std::min(g.position.y, pos.y)};
+        return true;
+    });
     setFrameChanged(true);
 }
 
@@ -389,8 +421,9 @@ void PWNodeTemplate::touchMovedFrom(platform::CGPoint from, platform::CGPoint to
         touchMoveStartPos_ = to;
         touchMoveSpeed_ = {0, 0};
     } else {
-        setPosition({clampFloat(float(scrollMinPos_.x), float(position_.x + dx), float(scrollMaxPos_.x)),
-                     clampFloat(float(scrollMinPos_.y), float(position_.y + dy), float(scrollMaxPos_.y))});
+        const platform::CGPoint at = position();
+        setPosition({clampFloat(float(scrollMinPos_.x), float(at.x + dx), float(scrollMaxPos_.x)),
+                     clampFloat(float(scrollMinPos_.y), float(at.y + dy), float(scrollMaxPos_.y))});
         const double t = thread.getElapsedSecondsSince(touchMoveLastTime_);
         if (t > 0)
             touchMoveSpeed_ = {estimatedSpeed(touchMoveSpeed_.x, dx, t),
@@ -426,8 +459,9 @@ void PWNodeTemplate::touchEnded(platform::CGPoint) {
     const double vx = std::clamp(touchMoveSpeed_.x, -maxX, maxX);
     const double vy = std::clamp(touchMoveSpeed_.y, -maxY, maxY);
     const float fps = thread.fps();
-    const double ax = flingBraking(vx, position_.x, scrollMinPos_.x, scrollMaxPos_.x, fps);
-    const double ay = flingBraking(vy, position_.y, scrollMinPos_.y, scrollMaxPos_.y, fps);
+    const platform::CGPoint at = position();
+    const double ax = flingBraking(vx, at.x, scrollMinPos_.x, scrollMaxPos_.x, fps);
+    const double ay = flingBraking(vy, at.y, scrollMinPos_.y, scrollMaxPos_.y, fps);
     if (ax != 0 || ay != 0) {
         setAcceleration({ax, ay});
         setVelocity({vx, vy});
@@ -452,18 +486,19 @@ void PWNodeTemplate::scrollToPos(platform::CGPoint target, float duration) {
         a = distance == 0 ? 0 : -(v * v) / 2 / distance;
     };
     platform::CGPoint v, a;
-    axis(target.x, position_.x, v.x, a.x);
-    axis(target.y, position_.y, v.y, a.y);
+    const platform::CGPoint at = position();
+    axis(target.x, at.x, v.x, a.x);
+    axis(target.y, at.y, v.y, a.y);
     setVelocity(v);
     setAcceleration(a);
 }
 
 // One motion step
 
-void PWNodeTemplate::stepPosition(AxisStep axis, float fps) {
+bool PWNodeTemplate::stepPosition(AxisStep axis, float fps) {
     double& pos = *axis.position;
     double& v = *axis.velocity;
-    if (v == 0) return;
+    if (v == 0) return false;
     const double old = pos;
     pos = old + v / fps;
     if (scrollable_) {
@@ -489,8 +524,7 @@ void PWNodeTemplate::stepPosition(AxisStep axis, float fps) {
         }
     }
     if (!allowSubPx_) pos = roundPixel(pos);
-    setFrameChanged(true);
-    requestRendering();
+    return true;
 }
 
 void PWNodeTemplate::stepVelocity(AxisStep axis, float fps) {
@@ -521,13 +555,21 @@ void PWNodeTemplate::stepRotation(float fps) {
 
 void PWNodeTemplate::animate() {
     const float fps = renderThread().fps();
-    const AxisStep x{&position_.x,    &velocity_.x,    &acceleration_.x,
+    platform::CGPoint at = position();
+    const AxisStep x{&at.x,           &velocity_.x,    &acceleration_.x,
                      scrollTarget_.x, scrollMinPos_.x, scrollMaxPos_.x};
-    const AxisStep y{&position_.y,    &velocity_.y,    &acceleration_.y,
+    const AxisStep y{&at.y,           &velocity_.y,    &acceleration_.y,
                      scrollTarget_.y, scrollMinPos_.y, scrollMaxPos_.y};
     if (fps > 0) {
-        stepPosition(x, fps);
-        stepPosition(y, fps);
+        const bool movedX = stepPosition(x, fps), movedY = stepPosition(y, fps);
+        if (movedX || movedY) {
+            geometry_.update([at](Geometry& g) {
+                g.position = at;
+                return true;
+            });
+            setFrameChanged(true);
+            requestRendering();
+        }
         stepVelocity(x, fps);
         stepVelocity(y, fps);
         stepRotation(fps);
@@ -674,7 +716,8 @@ void PWNodeTemplate::applyAnimation(const PWAnimation& a) {
     case PWAnimation::kMove:
     case PWAnimation::kResize: {
         const bool move = a.type() == PWAnimation::kMove;
-        const double cx = move ? position_.x : size_.width, cy = move ? position_.y : size_.height;
+        const Geometry g = geometry_.load();
+        const double cx = move ? g.position.x : g.size.width, cy = move ? g.position.y : g.size.height;
         double x = between(s.x, e.x, t, cx), y = between(s.y, e.y, t, cy);
         if (!allowSubPx_) {
             x = roundPixel(x);

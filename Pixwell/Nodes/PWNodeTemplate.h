@@ -8,6 +8,7 @@
 #include <unordered_set>
 
 #include "Pixwell/Nodes/PWColor.h"
+#include "Pixwell/Nodes/PWSharedValue.h"
 #include "Pixwell/Rendering/PWPictureCache.h"
 #include "platform/Geometry.h"
 #include "platform/Sync.h"
@@ -23,8 +24,10 @@ class PWThread;
     anchor alignment, size and the frame derived from both, colour, rotation and scale,
     a motion model stepped once per frame, scrolling within a range with touch dragging and
     fling, and a queue of animations. Coordinates are pixels, origin bottom-left, relative
-    to the parent's frame origin. Changed from the main thread and the touch queue; read,
-    pre-rendered and animated on the render thread. */
+    to the parent's frame origin. Changed from the main thread; read, pre-rendered and
+    animated on the render thread. Position and size are stored whole for either thread (the
+    render thread's animations move the node too). The frame cache and its mark belong to the
+    render thread's pass: any other thread's frame() computes the frame from the geometry. */
 class PWNodeTemplate {
 public:
     /** Positions and sizes above this on either axis are ignored. */
@@ -59,13 +62,13 @@ public:
 
     // Geometry
 
-    const platform::CGPoint& position() const { return position_; }
+    platform::CGPoint position() const { return geometry_.load().position; }
     /** Above kMaxCoordinate: ignored; the same value only re-evaluates off-screen. */
     virtual void setPosition(platform::CGPoint position);
-    const platform::CGSize& size() const { return size_; }
+    platform::CGSize size() const { return geometry_.load().size; }
     /** As setPosition(); also scales the rotation anchor with the size. */
     virtual void setSize(const platform::CGSize& size);
-    uint8_t alignment() const { return alignment_; }
+    uint8_t alignment() const { return alignment_.load(); }
     /** Values above 8 become 4 (centre). */
     void setAlignment(uint8_t alignment);
     bool frameChanged() const { return frameChanged_.load(); }
@@ -73,7 +76,9 @@ public:
         scrolled. Any thread: a mark set while the frame is recomputed stays for the next
         update, which the change is then sure to reach. */
     virtual void setFrameChanged(bool changed);
-    /** The frame relative to the parent, recomputed first when it changed. */
+    /** The frame relative to the parent. On the render thread the pass's cache, recomputed
+        first when it changed; on any other thread computed from the geometry, leaving the
+        cache and its mark to the pass. */
     virtual const platform::CGRect& frame();
     /** The frame moved by the frame origins of all ancestors. */
     platform::CGRect getAbsoluteFrame();
@@ -83,7 +88,7 @@ public:
     virtual void updateFrame();
     /** offScreen = the absolute frame misses the manager's screen rectangle. */
     virtual void updateIsOffScreen();
-    bool offScreen() const { return offScreen_; }
+    bool offScreen() const { return offScreen_.load(); }
     bool offScreenChanged() const { return offScreenChanged_.load(); }
     void setOffScreenChanged(bool changed) {
         offScreenChanged_.store(changed);
@@ -249,19 +254,20 @@ public:
         if (held->alive) task();
     }
 
-    /** The frame as last computed, without an update. */
-    const platform::CGRect& storedFrame() const { return frame_; }
+    /** On the render thread the frame as the pass last computed it, without an update; on any
+        other thread as frame(). */
+    const platform::CGRect& storedFrame() const;
 
 protected:
     /** First step of the destructors of nodes whose deferred tasks touch their own members:
         waits for such a task running now; none runs afterwards. */
     void endAliveToken();
     void setOffScreen(bool offScreen) {
-        if (offScreen_ == offScreen) return;
-        offScreen_ = offScreen;
+        if (offScreen_.exchange(offScreen) == offScreen) return;
         countDrawingChange();
     }
-    /** The template's frame update, leaving the frame marked changed. */
+    /** The template's frame update, leaving the frame marked changed (render thread; elsewhere
+        nothing is cached). */
     void updateFrameKeepingMark();
     /** An absolute rectangle lies wholly outside the manager's screen rectangle. */
     bool missesScreen(const platform::CGRect& absolute) const;
@@ -280,7 +286,8 @@ private:
         double target, minPos, maxPos;
     };
     double halfSizeForAlignment(double length) const;
-    void stepPosition(AxisStep axis, float fps);
+    /** Answers whether the position in `axis` moved. */
+    bool stepPosition(AxisStep axis, float fps);
     void stepVelocity(AxisStep axis, float fps);
     void stepRotation(float fps);
     double flingBraking(double v, double pos, double minPos, double maxPos, float fps) const;
@@ -298,12 +305,18 @@ private:
     std::atomic<bool> preRenderWanted_{true};
     mutable std::atomic<uint64_t> drawingChanges_{0};
     std::atomic<uint16_t> z_{0}; // read by the render thread as it sorts
-    uint8_t alignment_ = kCentreAlignment;
-    platform::CGPoint position_;
-    platform::CGSize size_;
-    platform::CGRect frame_;
+    struct Geometry {
+        platform::CGPoint position;
+        platform::CGSize size;
+    };
+    /** The frame that position, size and alignment give now. */
+    platform::CGRect computedFrame() const;
+    std::atomic<uint8_t> alignment_{kCentreAlignment};
+    PWSharedValue<Geometry> geometry_;
+    platform::CGRect frame_;                      // the pass's cache
+    mutable platform::CGRect frameOffRenderThread_; // what frame() answers on other threads
     std::atomic<bool> frameChanged_{true};
-    bool offScreen_ = false;
+    std::atomic<bool> offScreen_{false}; // read by the main thread
     std::atomic<bool> offScreenChanged_{true};
     platform::CGPoint velocity_;
     platform::CGPoint acceleration_;

@@ -16,6 +16,16 @@ namespace tonaro {
 
 namespace {
 
+/** The calling thread runs a render thread's loop, or a tick by hand. */
+thread_local bool tRendersOnThisThread = false;
+
+/** Marks the calling thread as rendering while it lives. */
+struct RenderingOnThisThread {
+    const bool outer = tRendersOnThisThread;
+    RenderingOnThisThread() { tRendersOnThisThread = true; }
+    ~RenderingOnThisThread() { tRendersOnThisThread = outer; }
+};
+
 constexpr double kNanosPerSecond = 1e9;
 constexpr double kSecondsPerNano = 1e-9;
 /** A suspension never lifted ends this long after the last presented frame. */
@@ -114,6 +124,7 @@ void PWThread::startWithTarget(PWRenderTarget* target) {
 }
 
 void PWThread::openGlThreadMainLoop() {
+    const RenderingOnThisThread rendering;
     platform::RunLoop& loop = platform::RunLoop::current();
     {
         std::lock_guard<std::mutex> guard(runLoopLock_);
@@ -183,6 +194,7 @@ void PWThread::render() {
         // The main thread waits for frames (the GL lock, a frame's end, a label's text), so
         // nothing in a frame may wait for the main thread.
         const platform::MainThreadWaitForbidden noWait("a frame of the render thread");
+        const RenderingOnThisThread rendering; // also a tick run by hand
         platform::MonitorGuard frame(target->monitor());
         beginFrame();
         // Ends the frame also when the target throws, so that no waiter hangs.
@@ -279,6 +291,10 @@ void PWThread::waitUntilAfterRendering() {
     const uint64_t ended = framesEnded_;
     const platform::MainThreadBlocking blocking("the end of a frame");
     frameEnded_.wait(lock, [&] { return framesEnded_ != ended; });
+}
+
+bool PWThread::callingThreadRenders() {
+    return tRendersOnThisThread;
 }
 
 bool PWThread::isDrawingOnCallingThread() const {

@@ -76,6 +76,8 @@ public:
     void waitUntilAfterRendering();
     /** The calling thread is drawing a frame (the render thread inside its tick). */
     bool isDrawingOnCallingThread() const;
+    /** The calling thread runs a render thread's loop (any instance's) or is inside a tick. */
+    static bool callingThreadRenders();
     /** Render thread. After a presented frame: the frame rate from the previous one. */
     void measureFps();
 

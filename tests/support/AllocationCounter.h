@@ -36,6 +36,12 @@ inline constexpr bool kAllocationsCanBeRefused = true;
 #endif
 inline constexpr const char* kAllocationsCannotBeRefused =
     "ThreadSanitizer's runtime keeps its own operator new, which cannot be made to refuse";
+/** Whether ThreadAllocationCount counts operator new alone. In a ThreadSanitizer build it counts
+    every malloc through the runtime's hooks, also those of C libraries (the GL driver's, as a
+    context is made current): tests that a frame allocates nothing skip when it is false. */
+inline constexpr bool kCountsOnlyOperatorNew = kAllocationsCanBeRefused;
+inline constexpr const char* kCountsCLibrariesToo =
+    "ThreadSanitizer's allocation hooks count every malloc, also the GL driver's own";
 
 /** While alive, every allocation of at least `bytes` made by the calling thread fails (as when
     memory runs out), so that tests can reach the paths that answer a failed allocation. Only

@@ -259,6 +259,7 @@ TEST(RenderBatch, ChangesNoStateOnGlWhenEveryDrawSharesIt) {
 }
 
 TEST(RenderBatch, AFrameAllocatesNothingOnceItsBuffersHaveGrown) {
+    if (!tonaro::testing::kCountsOnlyOperatorNew) GTEST_SKIP() << tonaro::testing::kCountsCLibrariesToo;
     testing::TempHome home;
     test::SceneRig rig(kBatchScreen);
     ASSERT_TRUE(rig.attachLayer());
