@@ -703,9 +703,9 @@ Project::KeptState Project::captureKeptState() const {
 bool Project::exchangeAndReload(bool undo, const KeptState& kept) {
     const Path shown = projectFilePath();
     if (!(undo ? undoManager().undo() : undoManager().redo())) {
-        // The history puts every file back when an exchange fails.
-        copyAudioFilesToAudioDirForProject(shown.string());
-        return undo && reloadShownState(false);
+        // The history puts every file back when an exchange fails, and tells why: nothing is damaged.
+        if (undo) reloadShownState(false);
+        return false;
     }
     clearAllButUndos();
     if (!reloadProjectFile()) {

@@ -68,6 +68,8 @@ public:
         kept, which tells the user. Drops the steps more than kMaxUndoSteps below. Posts
         "undoCursorChanged" when kept. */
     bool saveUndoType(int32_t type, uint16_t trackNumber);
+    /** The last change of the history failed and the user was told why. */
+    bool lastChangeFailed() const { return historyFailure_.pending(); }
     /** Deletes the newest step again: the save it was kept for failed. */
     void forgetNewestStep();
     /** Before the project file is read: finishes or takes back a swap that a kill interrupted,

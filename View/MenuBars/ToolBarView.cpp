@@ -691,7 +691,9 @@ void ToolBarView::undoRedo(bool undo) {
         undo ? audioEditor_->undo() : audioEditor_->redo();
     } else {
         if (undo) saveHostedUnitChanges();
-        if (!loadUndoPoint(undo)) showUndoErrorPopupTitle(platform::L(undo ? "Undo failed" : "Redo failed"));
+        // A history that could not keep the change has told the user why already.
+        if (!loadUndoPoint(undo) && !project().undoManager().lastChangeFailed())
+            showUndoErrorPopupTitle(platform::L(undo ? "Undo failed" : "Redo failed"));
     }
     // The bar and its popups (the quantize popup's slider) show the loaded state on the main thread.
     afterOnMain(0, [this] { update(); });

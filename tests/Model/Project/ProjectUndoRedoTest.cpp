@@ -231,8 +231,10 @@ TEST_F(ProjectUndoRedoTest, FailedUndoExchangeKeepsTheShownState) {
     const std::string shown = contentOf(file);
     failNextMoveTo(file);
 
-    EXPECT_TRUE(project.undo()); // the state shown before is loaded again
-    EXPECT_EQ(project.rescuedProjects, std::vector<std::string>{file.string()});
+    // The state shown before is loaded again; the undo failed and nothing is rescued: no file is damaged.
+    EXPECT_FALSE(project.undo());
+    EXPECT_TRUE(project.rescuedProjects.empty());
+    EXPECT_TRUE(undo.lastChangeFailed()) << "the history told the user why";
     EXPECT_EQ(song().getTrackCount(), 2);
     EXPECT_EQ(undo.cursor(), 1u);
     EXPECT_EQ(contentOf(file), shown);
