@@ -66,6 +66,7 @@ void AppDelegate::didFinishLaunching(const std::vector<std::string>& urls) {
     services_ = std::make_unique<SharedAppServices>();
     viewController_ = std::make_unique<ViewController>(
         *services_, Settings::sharedInstance(), Pixwell::sharedInstance(), PopupController::sharedInstance());
+    publishedViewController_.store(viewController_.get(), std::memory_order_release);
     PWView& view = PWView::sharedInstance();
     view.setNextResponder(viewController_.get());
     platform::Application::shared().setRootView(&view);

@@ -49,7 +49,8 @@ public:
     void applicationDidBecomeActive();
     void applicationWillTerminate();
 
-    ViewController* viewController() const { return viewController_.get(); }
+    /** The root view controller once launch has made it, null before; any thread may ask. */
+    ViewController* viewController() const { return publishedViewController_.load(std::memory_order_acquire); }
     void setPendingImportCheck(PendingImportCheck check) { pendingImportCheck_ = std::move(check); }
 
 private:
@@ -64,6 +65,8 @@ private:
     FileManager& files_;
     std::unique_ptr<SharedAppServices> services_;
     std::unique_ptr<ViewController> viewController_;
+    // The controller made whole, for threads that wait for the launch (the headless scripts).
+    std::atomic<ViewController*> publishedViewController_{nullptr};
     PendingImportCheck pendingImportCheck_;
     platform::ObserverToken audiobusObserver_;
     std::atomic<bool> audiobusRequestPending_{false};

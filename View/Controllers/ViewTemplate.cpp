@@ -81,8 +81,7 @@ void ViewTemplate::createRootGroupInGroup(PWNodeGroup* parent, uint16_t z) {
 }
 
 void ViewTemplate::setVisible(bool visible) {
-    if (visible == visible_) return;
-    visible_ = visible;
+    if (visible_.exchange(visible) == visible) return;
     if (rootGroup_) rootGroup_->setVisible(visible);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -44,7 +45,8 @@ public:
     ViewTemplate(const ViewTemplate&) = delete;
     ViewTemplate& operator=(const ViewTemplate&) = delete;
 
-    bool visible() const { return visible_; }
+    /** Any thread may ask (the app scripts wait for a view to show). */
+    bool visible() const { return visible_.load(); }
     /** A changed value is stored and passed on to the root group. */
     virtual void setVisible(bool visible);
     /** A rectangle other than the root group's frame becomes its position and size. */
@@ -90,7 +92,7 @@ protected:
     Pixwell& pixwell_;
 
 private:
-    bool visible_ = false;
+    std::atomic<bool> visible_{false};
     PWNodeGroup* rootGroup_ = nullptr; // owned by the scene-graph root or parentGroup_
     PWNodeGroup* parentGroup_ = nullptr; // nullptr: the scene-graph root
     mutable std::mutex touchLock_;

@@ -13,6 +13,7 @@
 #include "Pixwell/Touch/PWTouch.h"
 #include "Sonnery/Effects/SNEffectTemplate.h"
 #include "View/Common/GuiConstants.h"
+#include "View/Controllers/MainQueueWork.h"
 #include "View/Effects/EffectViewServices.h"
 #include "platform/Localize.h"
 
@@ -102,13 +103,30 @@ float EffectTemplateView::getHeight() const {
 
 void EffectTemplateView::setVisible(bool visible) {
     if (requestedVisible_.exchange(visible) == visible) return;
-    pixwell_.renderThread().runBlockAfterRendering([this, visible] { applyVisibility(visible); });
+    PWThread& render = pixwell_.renderThread();
+    // The textures load and unload on the render thread after its frame; the panel shows once
+    // they are loaded and hides before they go, on the main thread, which owns the views.
+    if (visible) {
+        render.runBlockAfterRendering([this] {
+            if (!requestedVisible_.load()) return;
+            setShownOnlyTexturesLoaded(true);
+            runOnMainWithoutWaiting(whileAlive([this] { showIfStillRequested(); }));
+        });
+        return;
+    }
+    runOnMainWithoutWaiting(whileAlive([this, &render] {
+        if (requestedVisible_.load()) return;
+        ViewTemplate::setVisible(false);
+        render.runBlockAfterRendering([this] {
+            if (!requestedVisible_.load()) setShownOnlyTexturesLoaded(false);
+        });
+    }));
 }
 
-void EffectTemplateView::applyVisibility(bool visible) {
-    ViewTemplate::setVisible(visible);
-    setShownOnlyTexturesLoaded(visible);
-    if (visible) update();
+void EffectTemplateView::showIfStillRequested() {
+    if (!requestedVisible_.load()) return;
+    ViewTemplate::setVisible(true);
+    update();
 }
 
 void EffectTemplateView::setShownOnlyTexturesLoaded(bool loaded) {

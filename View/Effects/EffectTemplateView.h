@@ -59,8 +59,9 @@ public:
     const std::type_info& effectClass() const { return *effectClass_; }
     virtual float getHeight() const;
 
-    /** A change is applied after the current frame on the render thread: the root group's
-        visibility, then the textures loaded and update() (showing) or unloaded (hiding). */
+    /** Showing: the textures load after the current frame on the render thread, then the root
+        group shows and update() runs on the main thread. Hiding: the root group hides on the main
+        thread, then the textures unload after the next frame. */
     void setVisible(bool visible) override;
     /** Copies the effect's values into the controls; nothing while unloading, without
         target id or effect, or while the panel or its parent group is hidden. */
@@ -167,7 +168,7 @@ protected:
     std::recursive_mutex& panelLock() const { return panelLock_; }
 
 private:
-    void applyVisibility(bool visible);
+    void showIfStillRequested();
     void setShownOnlyTexturesLoaded(bool loaded);
 
     EffectViewServices& services_;

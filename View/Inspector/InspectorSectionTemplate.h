@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 
@@ -31,7 +32,8 @@ public:
 
     /** The height the section takes now: max(H, H/2 + C × the content's vertical scale). */
     virtual float getCurrentHeight() const;
-    bool extended() const { return extended_; }
+    /** Any thread may ask. */
+    bool extended() const { return extended_.load(); }
     virtual void setExtended(bool extended);
     /** Closes when open; also on "inspectorSectionExtended". */
     void close();
@@ -87,7 +89,7 @@ private:
 
     mutable std::recursive_mutex lock_;
     SectionActions actions_ = SectionActions::shared();
-    bool extended_ = false;
+    std::atomic<bool> extended_{false};
     std::shared_ptr<TrackTemplate> track_; // guarded by lock_
     PWNodeGroup* groupHeader_ = nullptr;
     PWNode* headerBg_ = nullptr;

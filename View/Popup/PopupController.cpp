@@ -41,7 +41,8 @@ void fillPopupFromContent(PopupView& popup, const PopupContent& content) {
 } // namespace
 
 PopupController::PopupController() {
-    platform::NotificationCenter::defaultCenter().addObserver(
+    // A popup's job posts it from its own thread: the popups hide on the main thread, which owns them.
+    platform::NotificationCenter::defaultCenter().addMainObserver(
         this, "closePopupOnTop", nullptr, [this](const platform::Notification&) { closePopupOnTop(); });
 }
 

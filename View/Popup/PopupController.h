@@ -20,7 +20,7 @@ class PopupController : public PopupPresenter {
 public:
     using ShowHandler = std::function<void(const std::shared_ptr<PopupView>&, bool onTop)>;
 
-    /** An empty queue observing "closePopupOnTop". */
+    /** An empty queue observing "closePopupOnTop" on the main thread. */
     PopupController();
     ~PopupController() override;
     PopupController(const PopupController&) = delete;

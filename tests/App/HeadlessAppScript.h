@@ -37,6 +37,13 @@ template <typename Done> bool waitUntil(Done done, double seconds) {
     return true;
 }
 
+/** What `read` answers on the main thread, which owns the views: a script reads their geometry so. */
+template <typename Read> auto onMain(Read read) {
+    decltype(read()) value{};
+    platform::DispatchQueue::main().sync([&] { value = read(); });
+    return value;
+}
+
 /** Waits until no undo, redo or project load rebuilds the song: a mixdown started meanwhile is refused. */
 inline bool waitForTheSongRebuilt() {
     const Project& project = Project::sharedInstance();

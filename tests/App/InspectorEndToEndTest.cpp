@@ -120,7 +120,9 @@ public:
         if (!track) return "no MIDI track is selected at start";
 
         // It slides out at start for the selected track.
-        if (!waitFor([&] { return inspector->extended() && inspector->rootGroup()->frame().origin.x == 0; }))
+        if (!waitFor([&] {
+                return test::onMain([&] { return inspector->extended() && inspector->rootGroup()->frame().origin.x == 0; });
+            }))
             return "the inspector did not slide out for the selected track";
         std::this_thread::sleep_for(kSettle);
 

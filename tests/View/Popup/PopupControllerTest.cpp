@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 #include "View/Common/GuiConstants.h"
 #include "View/Popup/PopupProgressView.h"
 #include "View/Popup/PopupView.h"
 #include "platform/Dispatch.h"
+#include "platform/NotificationCenter.h"
+#include "platform/RunLoop.h"
+#include "tests/support/LoadScale.h"
 #include "tests/View/Popup/PopupTestSupport.h"
 
 namespace tonaro {
@@ -210,6 +214,30 @@ TEST(PopupController, APopupMayCallTheControllerFromItsOwnShowAndHide) {
     popups.showPopup(popup, false);
     EXPECT_TRUE(popup->seenInQueue);
     popups.closePopupOnTop();
+    EXPECT_FALSE(popups.isPopupVisible());
+}
+
+/** Records whether it was hidden on the main thread. */
+class HideThreadPopup final : public PopupView {
+public:
+    using PopupView::PopupView;
+    void setVisible(bool visible) override {
+        PopupView::setVisible(visible);
+        if (!visible) hiddenOnMain = platform::isMainThread() ? 1 : 0;
+    }
+    std::atomic<int> hiddenOnMain{-1};
+};
+
+TEST(PopupController, APopupClosedByAJobOnAnotherThreadHidesOnTheMainThread) {
+    PopupScene scene;
+    PopupController popups;
+    auto popup = std::make_shared<HideThreadPopup>(scene.root());
+    popups.showPopup(popup, false);
+    std::thread job([] { platform::NotificationCenter::defaultCenter().post("closePopupOnTop"); });
+    job.join();
+    ASSERT_TRUE(platform::MainLoop::runUntil([&] { return popup->hiddenOnMain.load() != -1; },
+                                             testing::scaledSeconds(10)));
+    EXPECT_EQ(popup->hiddenOnMain.load(), 1);
     EXPECT_FALSE(popups.isPopupVisible());
 }
 
