@@ -186,7 +186,11 @@ TEST(PopupTextfieldView, OkAndDoneDeliverANonEmptyTextAndKeepTheKeyboardForAnEmp
         return deliveries == 1;
     }));
     EXPECT_EQ(delivered, "Bass line");
-    EXPECT_FALSE(popups.isPopupVisible());
+    // The popup closes on the main queue, after the block that delivered the text.
+    EXPECT_TRUE(test::waitFor([&] {
+        platform::MainLoop::drain();
+        return !popups.isPopupVisible();
+    }));
     platform::MainLoop::drain();
     EXPECT_TRUE(field.hidden());
     EXPECT_DOUBLE_EQ(field.lastFadeSeconds(), 0.2);
