@@ -225,8 +225,12 @@ std::shared_ptr<TrackFreezer::Notes> TrackFreezer::noteAndPrepare(const std::sha
 void TrackFreezer::render(const std::shared_ptr<Notes>& notes) {
     Mixdown::StartOutcome outcome = Mixdown::StartOutcome::NotStarted;
     try {
-        outcome = services_.render(
-            *notes->source, notes->file, [this, notes] { finish(notes); }, [this, notes] { cancel(notes); });
+        // The finish waits for its turn of the history: off the playback thread, which an undo stops and joins.
+        const auto finishOffThePlaybackThread = [this, notes] {
+            services_.runInBackground([this, notes] { finish(notes); });
+        };
+        outcome = services_.render(*notes->source, notes->file, finishOffThePlaybackThread,
+                                   [this, notes] { cancel(notes); });
     } catch (const std::exception& e) {
         std::fprintf(stderr, "freeze: rendering %s failed: %s\n", notes->file.c_str(), e.what());
     }

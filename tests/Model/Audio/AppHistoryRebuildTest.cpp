@@ -8,6 +8,9 @@
 #include <string>
 
 #include "Model/Audio/Mixdown.h"
+#include "Model/Project/MidiNote.h"
+#include "Model/Project/MidiRegion.h"
+#include "Model/Project/MidiTrack.h"
 #include "Model/File/FileManager.h"
 #include "Model/Project/Project.h"
 #include "Model/Project/Song.h"
@@ -15,6 +18,7 @@
 #include "Model/Project/UndoManager.h"
 #include "platform/FileSystem.h"
 #include "tests/Model/Audio/AppMixdownTestSupport.h"
+#include "tests/Model/File/AudioFixtures.h"
 #include "tests/Model/Project/ModelTestSupport.h"
 
 namespace tonaro {
@@ -138,6 +142,34 @@ TEST_F(AppHistoryRebuildTest, AnEditSavedInTheBackgroundJustBeforeAnImportKeepsI
     ASSERT_TRUE(project.undo());
     EXPECT_EQ(song().tempo(), 100) << "the second takes back the edit";
     EXPECT_EQ(song().getTrackCount(), 2);
+}
+
+TEST_F(AppHistoryRebuildTest, ATrackFrozenThroughTheMixdownIsOneStepThatUndoTakesBack) {
+    ASSERT_NO_FATAL_FAILURE(openSong("Freeze.tqp", 0));
+    const std::filesystem::path tone = home.path() / "Tone.wav";
+    testing::writeFixtureWav(tone, 44100, 1, 44100 / 4);
+    const std::shared_ptr<MidiTrack> track = addSamplerTrackPlaying(9601, tone);
+    auto region = testing::makeRegion<MidiRegion>(0, 4 * 192);
+    auto note = std::make_shared<MidiNote>();
+    note->setLength(96);
+    note->setKey(60);
+    note->setVelocity(100);
+    region->addNote(note);
+    track->addRegion(region);
+    song().setLength(4 * 192);
+    song().calculateEventsAndNotify(true);
+    project.save();
+    const uint32_t before = history().cursor();
+
+    // The render's end comes on the playback thread; the freeze track joins the song in its own turn.
+    project.freezeTrack(track);
+    ASSERT_TRUE(testing::waitFor([&] { return history().cursor() == before + 1; }, kWaitMs))
+        << "the freeze kept no step";
+    EXPECT_NE(track->frozenByTrack(), nullptr);
+    EXPECT_EQ(song().getTrackCount(), 2);
+
+    ASSERT_TRUE(project.undo());
+    EXPECT_EQ(song().getTrackCount(), 1) << "the undo took back the freeze";
 }
 
 } // namespace
