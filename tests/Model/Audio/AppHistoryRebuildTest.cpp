@@ -144,7 +144,11 @@ TEST_F(AppHistoryRebuildTest, AnEditSavedInTheBackgroundJustBeforeAnImportKeepsI
     EXPECT_EQ(song().getTrackCount(), 2);
 }
 
-TEST_F(AppHistoryRebuildTest, ATrackFrozenThroughTheMixdownIsOneStepThatUndoTakesBack) {
+/** A process of its own: the mixdown's freeze begins only once the engine and the loaders of
+    the cases before have settled. */
+class AppFreezeHistoryTest : public AppHistoryRebuildTest {};
+
+TEST_F(AppFreezeHistoryTest, ATrackFrozenThroughTheMixdownIsOneStepThatUndoTakesBack) {
     ASSERT_NO_FATAL_FAILURE(openSong("Freeze.tqp", 0));
     const std::filesystem::path tone = home.path() / "Tone.wav";
     testing::writeFixtureWav(tone, 44100, 1, 44100 / 4);
