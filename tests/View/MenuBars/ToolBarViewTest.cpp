@@ -423,7 +423,10 @@ TEST(ToolBarView, AFailedRedoShowsItsErrorPopup) {
     for (const auto& shown : PopupController::sharedInstance().popups())
         if (shown->title() == "Redo failed") popup = shown;
     ASSERT_TRUE(popup);
-    EXPECT_EQ(popup->text(), "Could not locate the backup file of\nMy Project");
+    // The project the template made: "My Project", or the next free numbered name after earlier cases.
+    const std::string name = std::filesystem::path(Project::sharedInstance().projectFileName()).stem().string();
+    EXPECT_EQ(name.rfind("My Project", 0), 0u) << name;
+    EXPECT_EQ(popup->text(), "Could not locate the backup file of\n" + name);
     EXPECT_EQ(popup->icon(), "popup_icon_error");
     EXPECT_TRUE(popup->hasOkBtn());
     EXPECT_FALSE(Project::sharedInstance().undoRedoActive());
