@@ -525,8 +525,10 @@ void Project::saveInBackground() {
 }
 
 void Project::saveInBackgroundWithUndoType(int32_t undoType, uint16_t trackNumber) {
-    // The song as this edit left it: later edits must not reach this step's file.
-    std::optional<Snapshot> snapshot = snapshotUnlessRebuilding();
+    // The song as this edit left it: later edits must not reach this step's file. The edits come on
+    // the main thread; the other callers (a transport stop with its playback lock held, a hosted
+    // unit's observer) ask for the song as their turn finds it, as the serialising costs milliseconds.
+    std::optional<Snapshot> snapshot = platform::isMainThread() ? snapshotUnlessRebuilding() : std::nullopt;
     const bool duringRebuild = !snapshot && loading() && !ownsRebuild();
     queueSave(std::move(snapshot), undoType, trackNumber, duringRebuild);
 }

@@ -154,9 +154,9 @@ public:
     /** The last save failed, so the file may lack changes of the song; false again once a save succeeds. */
     bool hasUnsavedChanges() const { return saveFailure_.pending(); }
     /** The same on the default-priority global queue, in the history's order: after the
-        background saves, undos and redos asked for before it. It writes the song as it is
-        at the call (as the rebuild leaves it when one runs), so that each step holds its own
-        edit however soon the next one follows. */
+        background saves, undos and redos asked for before it. Asked on the main thread, it
+        writes the song as it is at the call (as the rebuild leaves it when one runs), so that
+        each step holds its own edit however soon the next one follows. */
     void saveInBackground();
     void saveInBackgroundWithUndoType(int32_t undoType, uint16_t trackNumber);
     /** Any thread. A place in the history's order for a step saved later (a recording's, whose

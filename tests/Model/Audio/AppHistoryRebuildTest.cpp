@@ -50,11 +50,8 @@ protected:
     }
     /** A format-0 MIDI file with one note, as the media browser lists it. */
     std::string writeMidiFile() {
-        const std::string bytes("MThd\0\0\0\6\0\0\0\1\0\x60"
-                                "MTrk\0\0\0\x0c\0\x90\x3c\x64\x60\x80\x3c\0\0\xff\x2f\0",
-                                34);
         const std::filesystem::path path = FileManager::sharedInstance().midiDir() / "Tune.mid";
-        EXPECT_TRUE(platform::fs::writeFileAtomically(path, bytes));
+        EXPECT_TRUE(testing::writeOneNoteMidiFile(path));
         return path.string();
     }
     /** The import as the media browser makes it: the tracks appended, then saved as a step. */
@@ -65,8 +62,9 @@ protected:
     }
     /** Starts an undo as the tool bar does, off the main thread, and waits until its rebuild runs. */
     std::future<bool> undoUnderWay() {
-        auto undone = std::async(std::launch::async, [this] { return project.undo(); });
-        EXPECT_TRUE(testing::waitFor([&] { return project.loading(); }, kWaitMs)) << "the undo never rebuilt the song";
+        bool rebuilding = false;
+        std::future<bool> undone = testing::undoUnderWay(project, rebuilding);
+        EXPECT_TRUE(rebuilding) << "the undo never rebuilt the song";
         return undone;
     }
 };

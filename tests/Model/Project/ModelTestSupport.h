@@ -3,14 +3,18 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <functional>
+#include <future>
 #include <memory>
 #include <string>
 #include <thread>
 
 #include "Model/Audio/Automator.h"
+#include "Model/Project/Project.h"
 #include "Model/Project/Song.h"
 #include "Model/Project/TrackTemplate.h"
+#include "platform/FileSystem.h"
 #include "platform/NotificationCenter.h"
 #include "tests/support/LoadScale.h"
 
@@ -87,6 +91,22 @@ template <typename Region> std::shared_ptr<Region> makeRegion(uint32_t pos, uint
     r->setLength(length);
     r->setSelected(selected);
     return r;
+}
+
+/** A format-0 MIDI file of one note at `path`; false when it could not be written. */
+inline bool writeOneNoteMidiFile(const std::filesystem::path& path) {
+    const std::string bytes("MThd\0\0\0\6\0\0\0\1\0\x60"
+                            "MTrk\0\0\0\x0c\0\x90\x3c\x64\x60\x80\x3c\0\0\xff\x2f\0",
+                            34);
+    return platform::fs::writeFileAtomically(path, bytes);
+}
+
+/** Starts an undo off the main thread, as the tool bar does, and answers once its rebuild of the
+    song runs (its future answers the undo's outcome); `rebuilding` is false when it never did. */
+inline std::future<bool> undoUnderWay(Project& project, bool& rebuilding) {
+    auto undone = std::async(std::launch::async, [&project] { return project.undo(); });
+    rebuilding = waitFor([&] { return project.loading(); }, 20000);
+    return undone;
 }
 
 } // namespace tonaro::testing

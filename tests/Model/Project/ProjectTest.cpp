@@ -28,11 +28,8 @@ class ProjectTest : public ::testing::Test, public testing::ProjectFixture {
 protected:
     /** A format-0 MIDI file with one note. */
     Path writeMidiFile(const std::string& name) {
-        const std::string bytes("MThd\0\0\0\6\0\0\0\1\0\x60"
-                                "MTrk\0\0\0\x0c\0\x90\x3c\x64\x60\x80\x3c\0\0\xff\x2f\0",
-                                34);
         const Path path = files.midiDir() / name;
-        EXPECT_TRUE(platform::fs::writeFileAtomically(path, bytes));
+        EXPECT_TRUE(testing::writeOneNoteMidiFile(path));
         return path;
     }
     Path templatePath() const {

@@ -291,10 +291,11 @@ TEST(TrackFreezerTest, AFrozenTrackIsSavedLoadedAndUnfrozen) {
     EXPECT_FALSE(loaded->frozenByTrack());
 }
 
-/** Starts an undo off the main thread, as the tool bar does, and waits until it rebuilds the song. */
+/** An undo under way off the main thread, as the tool bar starts it. */
 std::future<bool> undoUnderWay(Project& project) {
-    auto undone = std::async(std::launch::async, [&project] { return project.undo(); });
-    EXPECT_TRUE(testing::waitFor([&] { return project.loading(); }, 20000)) << "the undo never rebuilt the song";
+    bool rebuilding = false;
+    std::future<bool> undone = testing::undoUnderWay(project, rebuilding);
+    EXPECT_TRUE(rebuilding) << "the undo never rebuilt the song";
     return undone;
 }
 

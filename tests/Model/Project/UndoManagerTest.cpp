@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <future>
+#include <latch>
 #include <string>
 #include <vector>
 
@@ -644,7 +645,9 @@ TEST_F(UndoManagerTest, UndosAndRedosFromTwoThreadsEachMoveOneWholeStep) {
     constexpr int kSteps = 6;
     constexpr int kMoves = 40;
     saveChanges(kSteps);
-    const auto moveBackAndForth = [this](bool undoFirst) {
+    std::latch bothReady(2); // the two threads begin together, so that their moves meet
+    const auto moveBackAndForth = [this, &bothReady](bool undoFirst) {
+        bothReady.arrive_and_wait();
         for (int i = 0; i < kMoves; ++i) (i % 2 == 0) == undoFirst ? undo.undo() : undo.redo();
     };
     auto other = std::async(std::launch::async, moveBackAndForth, false);
