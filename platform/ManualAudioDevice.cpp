@@ -42,6 +42,7 @@ void ManualAudioDevice::close() {
 
 void ManualAudioDevice::requestChanged(const AudioDeviceRequest& request) {
     if (!open_) return;
+    std::lock_guard lock(streamLock_);
     if (!settledOnce_ || request.sampleRateRequest != rateRequest_) {
         settledOnce_ = true;
         rateRequest_ = request.sampleRateRequest;
@@ -54,10 +55,10 @@ void ManualAudioDevice::requestChanged(const AudioDeviceRequest& request) {
 void ManualAudioDevice::settleRate(double requested) {
     requestedRates.push_back(requested);
     if (settleRates.empty()) {
-        rate_ = requested > 0 ? requested : rate_;
+        if (requested > 0) rate_.store(requested);
         return;
     }
-    rate_ = settleRates.front();
+    rate_.store(settleRates.front());
     if (settleRates.size() > 1) settleRates.erase(settleRates.begin());
 }
 
@@ -66,7 +67,7 @@ void ManualAudioDevice::settlePeriod(double requestedSeconds) {
     requestedDurations.push_back(requestedSeconds);
     if (holdsBufferDuration || requestedSeconds <= 0) return;
     // Like most hardware: a power-of-two period, rounded down.
-    const auto frames = uint32_t(std::floor(requestedSeconds * rate_));
+    const auto frames = uint32_t(std::floor(requestedSeconds * rate_.load()));
     periodFrames_ = std::clamp<uint32_t>(powerOfTwoAtMost(frames), 16, kMaxFramesPerPeriod);
 }
 
@@ -76,15 +77,23 @@ void ManualAudioDevice::settleChannels(const AudioDeviceRequest& request) {
 }
 
 bool ManualAudioDevice::startStream(AudioDeviceClient* client) {
-    if (!open_ || !client || client_) return false;
-    client_ = client;
+    if (!open_ || !client) return false;
+    std::lock_guard lock(streamLock_);
+    if (client_.load()) return false;
     sampleTime_ = 0.0;
+    client_.store(client);
     return true;
+}
+
+void ManualAudioDevice::stopStream() {
+    std::lock_guard lock(streamLock_);
+    client_.store(nullptr);
 }
 
 std::vector<std::vector<float>> ManualAudioDevice::renderCycle(uint32_t frames,
                                                                const std::vector<std::vector<float>>& input) {
-    if (!client_) return {};
+    std::lock_guard lock(streamLock_);
+    if (!client_.load()) return {};
     std::vector<std::vector<float>> in(inputs_, std::vector<float>(frames, 0.0f));
     for (size_t c = 0; c < in.size() && c < input.size(); ++c)
         std::copy_n(input[c].begin(), std::min<size_t>(frames, input[c].size()), in[c].begin());
@@ -95,14 +104,20 @@ std::vector<std::vector<float>> ManualAudioDevice::renderCycle(uint32_t frames,
     std::vector<float*> outPtrs;
     for (auto& c : out)
         outPtrs.push_back(c.data());
-    renderCycleInto(frames, inPtrs.data(), outPtrs.data());
+    cycleLocked(frames, inPtrs.data(), outPtrs.data());
     return out;
 }
 
 void ManualAudioDevice::renderCycleInto(uint32_t frames, const float* const* input, float* const* output) {
-    if (!client_) return;
+    std::lock_guard lock(streamLock_);
+    cycleLocked(frames, input, output);
+}
+
+void ManualAudioDevice::cycleLocked(uint32_t frames, const float* const* input, float* const* output) {
+    AudioDeviceClient* client = client_.load();
+    if (!client) return;
     const AudioTimeStamp ts = periodTimeStamp(sampleTime_);
-    client_->deviceCycle(frames, ts, input, inputs_, output, outputs_);
+    client->deviceCycle(frames, ts, input, inputs_.load(), output, outputs_.load());
     sampleTime_ += frames;
 }
 

@@ -2,7 +2,9 @@
 // An audio device for tests: its hardware facts are plain settings, and each period runs
 // when the test calls renderCycle().
 
+#include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <vector>
 
 #include "platform/AudioDevice.h"
@@ -11,7 +13,9 @@ namespace platform {
 
 /** A device whose periods the test drives one by one on its own thread, time-stamped
     with the host clock (the test's fake clock). Settings are read when the device opens
-    or a request changes; the test changes them between calls only. */
+    or a request changes; the test changes them between calls only. Like hardware, a
+    period runs whole between a start and a stop and never while the stream resettles:
+    starting, stopping and request changes wait for a period in progress. */
 class ManualAudioDevice final : public AudioDevice {
 public:
     ManualAudioDevice();
@@ -46,10 +50,11 @@ public:
 
     /** Runs one period now when a stream runs: `input` per hardware input channel
         (missing channels and samples are silent). Answers the output per channel (empty
-        without a stream). */
+        without a stream: nothing ran). */
     std::vector<std::vector<float>> renderCycle(uint32_t frames, const std::vector<std::vector<float>>& input = {});
     /** The same on caller buffers, allocating nothing: inputChannels() input and
-        outputChannels() output pointers of `frames` samples each. */
+        outputChannels() output pointers of `frames` samples each (the caller keeps the
+        channels from changing meanwhile). */
     void renderCycleInto(uint32_t frames, const float* const* input, float* const* output);
     /** Raise the hardware's events (the session posts them on the main queue). */
     void interrupt(bool began) { notifyInterruption(began); }
@@ -76,28 +81,33 @@ public:
     bool isOpen() const override { return open_; }
     void requestChanged(const AudioDeviceRequest& request) override;
     double sampleRate() const override { return rate_; }
-    double ioBufferDuration() const override { return double(periodFrames_) / rate_; }
+    double ioBufferDuration() const override { return double(periodFrames_) / rate_.load(); }
     uint32_t outputChannels() const override { return outputs_; }
     uint32_t inputChannels() const override { return inputs_; }
     bool startStream(AudioDeviceClient* client) override;
-    void stopStream() override { client_ = nullptr; }
-    bool isStreaming() const override { return client_ != nullptr; }
+    void stopStream() override;
+    bool isStreaming() const override { return client_.load() != nullptr; }
 
 private:
+    /** One period on buffers of the stream's channels; the caller holds streamLock_. */
+    void cycleLocked(uint32_t frames, const float* const* input, float* const* output);
     void settleRate(double requested);
     void settlePeriod(double requestedSeconds);
     void settleChannels(const AudioDeviceRequest& request);
 
     bool open_ = false;
-    double rate_ = 44100.0;
+    // Held by a period in progress and by whatever starts, stops or resettles the stream.
+    std::mutex streamLock_;
+    // Any thread reads the stream's settings; they change under streamLock_.
+    std::atomic<double> rate_{44100.0};
     uint32_t rateRequest_ = 0;
     bool settledOnce_ = false;
     double requestedDuration_ = 0.0;
-    uint32_t periodFrames_ = 1024;
-    uint32_t outputs_ = 2;
-    uint32_t inputs_ = 0;
-    AudioDeviceClient* client_ = nullptr;
-    double sampleTime_ = 0.0;
+    std::atomic<uint32_t> periodFrames_{1024};
+    std::atomic<uint32_t> outputs_{2};
+    std::atomic<uint32_t> inputs_{0};
+    std::atomic<AudioDeviceClient*> client_{nullptr};
+    double sampleTime_ = 0.0; // guarded by streamLock_
 };
 
 } // namespace platform

@@ -2,13 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/AudioSession.h"
 #include "platform/HostTime.h"
 #include "platform/ManualAudioDevice.h"
+#include "tests/support/LoadScale.h"
 
 namespace {
 
@@ -176,6 +181,88 @@ TEST(AudioIOUnit, PeriodsLongerThanASliceAreSilentWithoutCallbacks) {
     const auto out = rig.device->renderCycle(512);
     EXPECT_TRUE(rig.rec.calls.empty());
     EXPECT_EQ(out[0], std::vector<float>(512, 0.0f));
+}
+
+/** Callbacks for a unit the hardware thread drives: they count the periods, pull the input,
+    and count the periods still running once stop() returned. */
+struct PeriodWatch {
+    AudioIOUnit* unit = nullptr; // set before each start
+    std::atomic<int> periods{0};
+    std::atomic<bool> stopped{false};
+    std::atomic<int> runningAfterStop{0};
+
+    static OSStatus output(void* ctx, uint32_t*, const AudioTimeStamp*, uint32_t, uint32_t frames,
+                           AudioBufferList* data) {
+        auto& w = *static_cast<PeriodWatch*>(ctx);
+        for (uint32_t c = 0; c < data->mNumberBuffers; ++c)
+            std::fill_n(static_cast<float*>(data->mBuffers[c].mData), frames, float(c + 1));
+        w.periods.fetch_add(1);
+        if (w.stopped.load()) w.runningAfterStop.fetch_add(1);
+        return kNoErr;
+    }
+    static OSStatus input(void* ctx, uint32_t* flags, const AudioTimeStamp* ts, uint32_t bus, uint32_t frames,
+                          AudioBufferList*) {
+        auto& w = *static_cast<PeriodWatch*>(ctx);
+        std::vector<float> left(frames), right(frames);
+        alignas(AudioBufferList) unsigned char storage[AudioBufferList::byteSizeFor(2)];
+        auto* list = reinterpret_cast<AudioBufferList*>(storage);
+        list->mNumberBuffers = 2;
+        list->mBuffers[0] = {1, frames * 4, left.data()};
+        list->mBuffers[1] = {1, frames * 4, right.data()};
+        return w.unit->render(flags, ts, bus, frames, list);
+    }
+};
+
+// The hardware runs its periods on a thread of its own while the main thread builds units,
+// starts them, changes the stream's channels under them and stops and destroys them again:
+// a period runs only for a started unit that is built whole, with the stream's settings of
+// one moment (ThreadSanitizer tells otherwise), and none still runs once stop() returned.
+TEST(AudioIOUnit, PeriodsOnTheHardwareThreadSeeOnlyWholeStartedUnitsAndSettings) {
+    auto device = std::make_shared<ManualAudioDevice>();
+    device->maxOutputs = 4;
+    AudioSession session{device};
+    session.setCategory(AudioSessionCategory::PlayAndRecord);
+    ASSERT_TRUE(session.setActive(true));
+
+    std::atomic<bool> done{false};
+    std::thread hardware([&] {
+        while (!done.load()) {
+            device->renderCycle(64, {std::vector<float>(64, 0.5f)});
+            std::this_thread::yield();
+        }
+    });
+
+    PeriodWatch watch;
+    constexpr int kRounds = 12;
+    for (int round = 0; round < kRounds; ++round) {
+        std::unique_ptr<AudioIOUnit> unit = AudioIOUnit::create(session);
+        watch.unit = unit.get();
+        watch.stopped.store(false);
+        unit->setMaximumFramesPerSlice(4096);
+        unit->setEnableIO(AudioUnitScope::Input, kAudioIOUnitInputElement, true);
+        unit->setStreamFormat(AudioUnitScope::Input, kAudioIOUnitOutputElement, floatFormat(2));
+        unit->setStreamFormat(AudioUnitScope::Output, kAudioIOUnitInputElement, floatFormat(2));
+        unit->setRenderCallback(&PeriodWatch::output, &watch);
+        unit->setInputCallback(&PeriodWatch::input, &watch);
+        ASSERT_EQ(unit->initialize(), kNoErr);
+        ASSERT_EQ(unit->start(), kNoErr);
+        for (uint32_t channels : {4u, 2u}) {
+            session.setPreferredOutputNumberOfChannels(channels);
+            session.setPreferredInputNumberOfChannels(channels / 2);
+            const int seen = watch.periods.load();
+            const auto deadline = tonaro::testing::deadlineIn(10);
+            while (watch.periods.load() < seen + 2 && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::yield();
+            ASSERT_GE(watch.periods.load(), seen + 2) << "round " << round << ": the started unit ran no periods";
+        }
+        unit->stop();
+        watch.stopped.store(true);
+        unit.reset();
+    }
+    done.store(true);
+    hardware.join();
+
+    EXPECT_EQ(watch.runningAfterStop.load(), 0);
 }
 
 } // namespace
