@@ -227,6 +227,8 @@ void SNPlayer::wakeEngine() {
 
 void SNPlayer::removeAllSources(bool keepSynthVoices) {
     std::vector<std::shared_ptr<SNSource>> dropped;
+    // The render pass walks the playing list without its lock: no pass runs while it is emptied.
+    renderGate_->hold();
     {
         SemaphoreGuard guard(sourcesToAddLock_);
         const uint16_t waiting = sourcesToAddCount_.load(std::memory_order_relaxed);
@@ -256,6 +258,7 @@ void SNPlayer::removeAllSources(bool keepSynthVoices) {
         }
         sourcesCount_.store(kept, std::memory_order_release);
     }
+    renderGate_->release();
     {
         SemaphoreGuard guard(handoverLock_);
         for (auto& source : pendingPasses_)
@@ -297,6 +300,8 @@ void SNPlayer::removeBus(SNBus* bus) {
 
 bool SNPlayer::isSilent() {
     if (sourcesToAddCount_.load(std::memory_order_acquire) != 0) return false;
+    SNRenderGate::Pass pass(*renderGate_);
+    if (!renderGate_->open()) return false;
     for (uint16_t i = 0; i < sourcesCount_; ++i)
         if (!sources_[i]->isSilent()) return false;
     return true;
@@ -566,6 +571,7 @@ bool SNPlayer::addSourcesToQueue() {
 
 void SNPlayer::renderSources(uint32_t frames) {
     SNRenderGate::Pass pass(*renderGate_);
+    if (!renderGate_->open()) return; // the list is being emptied: this block plays none of it
     for (uint16_t i = 0; i < sourcesCount_.load(std::memory_order_relaxed);) {
         SNSource& source = *sources_[i];
         bool alive = false;

@@ -211,7 +211,7 @@ private:
     std::atomic<uint32_t> lastBlockFrames_;         // frames of the last block
 
     SourceList
-        sources_; // oldest first; changed on the audio thread (and by removeAllSources) under sourcesLock_
+        sources_; // oldest first; changed on the audio thread (and by removeAllSources, holding the render gate) under sourcesLock_
     std::atomic<uint16_t> sourcesCount_{0};
     mutable platform::Semaphore sourcesLock_{1};
     SourceList sourcesToAdd_; // guarded by sourcesToAddLock_

@@ -18,4 +18,11 @@ void SNRenderGate::waitForPassInProgress() const {
     }
 }
 
+void SNRenderGate::hold() {
+    // With the pass's own seq_cst order (its begin, then open()): either the pass sees the hold,
+    // or this sees the pass and waits for its end.
+    holds_.fetch_add(1, std::memory_order_seq_cst);
+    waitForPassInProgress();
+}
+
 } // namespace tonaro

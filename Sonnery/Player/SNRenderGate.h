@@ -25,6 +25,14 @@ public:
         if any, has ended: it may have read what the caller changed before the call. */
     void waitForPassInProgress() const;
 
+    /** Not audio thread, nor inside a pass of this gate. Keeps the passes that begin from now
+        on out of what the caller changes (they find the gate shut), and returns once the pass
+        in progress, if any, has ended; release() opens the gate again. */
+    void hold();
+    void release() { holds_.fetch_sub(1, std::memory_order_seq_cst); }
+    /** Audio thread, inside a pass: false while another thread holds the gate. */
+    bool open() const { return holds_.load(std::memory_order_seq_cst) == 0; }
+
     /** Holds a pass open for a scope. */
     class Pass final {
     public:
@@ -39,6 +47,7 @@ public:
 
 private:
     std::atomic<uint64_t> passes_{0}; // odd while a pass runs; written by the rendering thread only
+    std::atomic<uint32_t> holds_{0};
 };
 
 } // namespace tonaro

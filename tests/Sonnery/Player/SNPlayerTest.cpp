@@ -191,6 +191,39 @@ TEST_F(SNPlayerTest, VoicesComeAndGoOnTheMainThreadWhileARenderRuns) {
         EXPECT_TRUE(kept[i]->isOnBus(other.get())) << "moved voice " << i;
 }
 
+// The app empties the player when it quits while the audio thread still plays (and a stop or a
+// mixdown start empties it after the engine went idle, which a note may wake): no pass may walk
+// the list while it is emptied.
+TEST_F(SNPlayerTest, EmptyingThePlayerWhileARenderRunsLeavesNoVoice) {
+    sound_ = constantSound(4096);
+    testing::loopWhole(*sound_);
+    std::atomic<bool> stop{false};
+    std::atomic<uint64_t> passes{0};
+    std::thread renderer([&] {
+        while (!stop.load()) {
+            bus_->clearBuffer();
+            player_.render(64);
+            player_.isSilent();
+            ++passes;
+        }
+    });
+    constexpr int kRounds = 40;
+    for (int round = 0; round < kRounds; ++round) {
+        std::vector<std::shared_ptr<SNSource>> voices;
+        for (int i = 0; i < 8; ++i) {
+            voices.push_back(voice());
+            player_.addSource(voices.back());
+        }
+        const uint64_t from = passes.load();
+        ASSERT_TRUE(eventually([&] { return passes.load() >= from + 2; })) << "round " << round;
+        player_.removeAllSources(false);
+        EXPECT_EQ(player_.getNumPlayingSources(), 0) << "round " << round;
+    }
+    stop = true;
+    renderer.join();
+    EXPECT_EQ(player_.getNumPlayingSources(), 0);
+}
+
 TEST_F(SNPlayerTest, RemovalIsNotLostForAWaitingVoiceOrAFullQueue) {
     auto waiting = voice();
     player_.addSource(waiting);
