@@ -177,7 +177,7 @@ platform::CGPoint PWGraph::getDataOfPos(platform::CGPoint p) const {
 
 // Frame
 
-const platform::CGRect& PWGraph::frame() {
+platform::CGRect PWGraph::frame() {
     if (frameChanged()) updateFrameKeepingMark();
     return storedFrame();
 }

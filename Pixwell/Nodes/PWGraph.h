@@ -56,7 +56,7 @@ public:
     // Frame and drawing (render thread)
 
     /** The template's frame, leaving the mark for this graph's own update. */
-    const platform::CGRect& frame() override;
+    platform::CGRect frame() override;
     /** Labels and the three vertex records. */
     void updateFrame() override;
     void drawTexture() override;

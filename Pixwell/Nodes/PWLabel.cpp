@@ -213,12 +213,13 @@ std::u16string PWLabel::layoutSingleLine(const std::u16string& text) {
 std::u16string PWLabel::layoutMultiLine(std::u16string text) {
     const float w = float(size().width);
     int marks = 0;
+    float widest = 0;
     for (bool restart = true; restart;) {
         restart = false;
         const std::vector<std::u16string> lines = split(text, kLineFeed);
         multilineCount_ = uint8_t(std::min(lines.size(), kMaxLines));
         multilineWidths_.assign(multilineCount_, 0);
-        textWidth_ = 0;
+        widest = 0;
         marks = 0;
         size_t offset = 0;
         for (size_t i = 0; i < multilineCount_; ++i) {
@@ -246,10 +247,11 @@ std::u16string PWLabel::layoutMultiLine(std::u16string text) {
                 }
             }
             multilineWidths_[i] = width;
-            textWidth_ = std::max(textWidth_, width);
+            widest = std::max(widest, width);
             offset += line.size() + 1;
         }
     }
+    textWidth_.store(widest);
     textHeight_ = multilineTextHeight(marks);
     if (trimVertically_ && multilineCount_ >= 2) {
         const uint8_t before = multilineCount_;
@@ -341,11 +343,12 @@ void PWLabel::layoutCharacters(const std::u16string& text) {
     const auto& strip = font_->glyphTexture();
     const float contentHeight = strip ? float(strip->contentSize().height) : 0;
     const float factor = contentHeight > 0 ? h / contentHeight : 1;
-    textWidth_ = 0;
+    float width = 0;
     for (uint8_t c : textAsciiValues_) {
         const auto it = font_->charWidths().find(c);
-        textWidth_ += ((it != font_->charWidths().end() ? it->second : 0) + charSpacing_) * factor;
+        width += ((it != font_->charWidths().end() ? it->second : 0) + charSpacing_) * factor;
     }
+    textWidth_.store(width);
 }
 
 // Geometry
@@ -409,7 +412,7 @@ void PWLabel::buildGlyphQuads() {
     const float size = font_->size();
     const float lineStep = size * font_->lineHeightFactor() * lineHeightFactor_;
     const auto lineStart = [&](size_t line) -> float {
-        const float w = lines ? (line < widths.size() ? widths[line] : 0) : textWidth_;
+        const float w = lines ? (line < widths.size() ? widths[line] : 0) : textWidth_.load();
         if (textAlignment_ == kRight) return lines ? -std::floor(w) : std::floor(-w);
         if (textAlignment_ == kCentre) return lines ? -std::floor(w * 0.5f) : std::floor(-0.5f * w);
         return 0;

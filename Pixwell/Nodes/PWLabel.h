@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -77,8 +78,8 @@ public:
     void setCharSpacing(float spacing) { charSpacing_ = spacing; }
     float lineHeightFactor() const { return lineHeightFactor_; }
     void setLineHeightFactor(float factor) { lineHeightFactor_ = factor; }
-    float textWidth() const { return textWidth_; }
-    float textHeight() const { return textHeight_; }
+    float textWidth() const { return textWidth_.load(); }
+    float textHeight() const { return textHeight_.load(); }
     bool autoRequireRendering() const { return autoRequireRendering_; }
     void setAutoRequireRendering(bool require) { autoRequireRendering_ = require; }
     /** The current text is drawn by the platform although the font has glyphs. */
@@ -129,7 +130,9 @@ private:
     bool trimVertically_ = false;
     bool autoLineBreaks_ = false;
     uint8_t autoLineBreakLimit_ = 0;
-    float textHeight_ = 0;
+    // The measures of the layout, read by the render thread's passes.
+    std::atomic<float> textWidth_{0};
+    std::atomic<float> textHeight_{0};
     float lineHeightFactor_ = 1;
     float charSpacing_ = 0;
     std::optional<std::u16string> text_;         // guarded by textLock_
@@ -138,7 +141,6 @@ private:
     std::vector<uint8_t> textAsciiValues_; // guarded by textLock_
     PWVBO textVBO_;                        // render thread
     bool autoRequireRendering_ = true;
-    float textWidth_ = 0;
     bool overrideFontTypeToNice_ = false;
     bool shadowEnabled_ = false;
     PWColor shadowColor_ = PWColor::black();

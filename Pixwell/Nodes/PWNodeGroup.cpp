@@ -70,7 +70,7 @@ void PWNodeGroup::addNode(std::shared_ptr<PWNodeTemplate> node) {
     {
         platform::SemaphoreGuard guard(nodesLock_);
         nodes_.push_back(std::move(node));
-        requireSorting_ = true;
+        requireSorting_.store(true);
         countListChange();
     }
     requestPreRender();
@@ -89,7 +89,7 @@ void PWNodeGroup::removeNode(PWNodeTemplate* node) {
             if (typeid(*node) == typeid(PWNodeGroup)) static_cast<PWNodeGroup*>(node)->removeAllNodes();
             removed = std::move(*it);
             nodes_.erase(it);
-            requireSorting_ = true;
+            requireSorting_.store(true);
             countListChange();
             requestPreRender();
         });
@@ -116,10 +116,10 @@ std::vector<std::shared_ptr<PWNodeTemplate>> PWNodeGroup::nodes() const {
 void PWNodeGroup::sortNodes() {
     {
         platform::SemaphoreGuard guard(nodesLock_);
+        // The mark goes before the z values are read: a change marked meanwhile sorts again.
+        requireSorting_.store(false);
         // Siblings of equal z keep the order they were added in (a backdrop added first stays below).
-        std::stable_sort(nodes_.begin(), nodes_.end(),
-                         [](const auto& a, const auto& b) { return a->compare(*b) < 0; });
-        requireSorting_ = false;
+        sortByZ(nodes_);
         countListChange();
     }
     requestRendering();
@@ -257,6 +257,7 @@ void PWNodeGroup::addLineAtZ(uint16_t z, const platform::CGRect& frame, const st
 
 void PWNodeGroup::updateFrame() {
     PWNodeTemplate::updateFrame();
+    nodeFramesChanged_.store(true);
     if (renderOffScreenNodes_) setOffScreen(false);
 }
 
@@ -274,7 +275,7 @@ void PWNodeGroup::updateIsOffScreen() {
 }
 
 void PWNodeGroup::setRequireSorting(bool require) {
-    requireSorting_ = require;
+    requireSorting_.store(require);
     if (require) requestPreRender();
 }
 
@@ -293,12 +294,10 @@ void PWNodeGroup::animate() {
 }
 
 void PWNodeGroup::preRender() {
-    if (frameChanged()) {
-        updateFrame();
-        updateNodeFrames();
-    }
+    if (frameChanged()) updateFrame();
+    if (nodeFramesChanged_.exchange(false)) updateNodeFrames();
     if (offScreenChanged()) updateIsOffScreen();
-    if (requireSorting_) sortNodes();
+    if (requireSorting_.load()) sortNodes();
     bool pending = false;
     {
         platform::SemaphoreGuard guard(nodesLock_);
@@ -309,7 +308,7 @@ void PWNodeGroup::preRender() {
             pending = pending || node->preRenderRequested();
         }
     }
-    if (pending || frameChanged() || offScreenChanged()) keepPreRenderRequest();
+    if (pending || frameChanged() || offScreenChanged() || nodeFramesChanged_.load()) keepPreRenderRequest();
 }
 
 bool PWNodeGroup::areAnimationsActive() const {

@@ -66,8 +66,8 @@ public:
     void setIdenticalTextures(bool identical) { identicalTextures_ = identical; }
     bool renderOffScreenNodes() const { return renderOffScreenNodes_.load(); }
     void setRenderOffScreenNodes(bool render) { renderOffScreenNodes_.store(render); }
-    bool requireSorting() const { return requireSorting_; }
-    /** true: sorted before the next pre-render. */
+    bool requireSorting() const { return requireSorting_.load(); }
+    /** Any thread. true: sorted before the next pre-render. */
     void setRequireSorting(bool require);
 
     // Kept picture
@@ -125,6 +125,8 @@ public:
 
     // Per-frame passes (render thread)
 
+    /** Also marks the children for the pre-render pass's updateNodeFrames(): a frame() read
+        between passes (a child's absolute frame) takes the group's mark. */
     void updateFrame() override;
     /** Marks every child's frame changed (their origin moved). */
     void updateNodeFrames();
@@ -173,7 +175,8 @@ private:
     std::vector<std::shared_ptr<PWNodeTemplate>> nodes_; // guarded by nodesLock_
     bool identicalTextures_ = false;
     std::atomic<bool> renderOffScreenNodes_{false}; // read by the render thread as it draws
-    bool requireSorting_ = false;
+    std::atomic<bool> requireSorting_{false};       // taken by the render thread's sort
+    std::atomic<bool> nodeFramesChanged_{false};    // the frame moved since updateNodeFrames()
     PictureBounds pictureBounds_;
     std::unique_ptr<PWPictureCache> picture_;
     /** A drawn child of the kept picture and whether it counts its drawing changes. */

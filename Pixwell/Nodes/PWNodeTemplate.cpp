@@ -156,19 +156,17 @@ void PWNodeTemplate::setFrameChanged(bool changed) {
     offScreenChanged_.store(true);
     requestPreRender();
     requestRendering();
-    if (scrollable_) scrolled_ = true;
+    if (scrollable_.load()) scrolled_.store(true);
 }
 
-const platform::CGRect& PWNodeTemplate::frame() {
+platform::CGRect PWNodeTemplate::frame() {
     if (!PWThread::callingThreadRenders()) return storedFrame();
     if (frameChanged_.load()) updateFrame();
     return frame_;
 }
 
-const platform::CGRect& PWNodeTemplate::storedFrame() const {
-    if (PWThread::callingThreadRenders()) return frame_;
-    frameOffRenderThread_ = computedFrame();
-    return frameOffRenderThread_;
+platform::CGRect PWNodeTemplate::storedFrame() const {
+    return PWThread::callingThreadRenders() ? frame_ : computedFrame();
 }
 
 void PWNodeTemplate::updateFrameKeepingMark() {
@@ -369,8 +367,8 @@ void PWNodeTemplate::setAcceleration(platform::CGPoint acceleration) {
 }
 
 void PWNodeTemplate::setScrollMinPos(platform::CGPoint pos) {
-    scrollMinPos_ = pos;
     geometry_.update([pos](Geometry& g) {
+        g.scrollMinPos = pos;
         g.position = {std::max(g.position.x, pos.x), std::max(g.position.y, pos.y)};
         return true;
     });
@@ -378,8 +376,8 @@ void PWNodeTemplate::setScrollMinPos(platform::CGPoint pos) {
 }
 
 void PWNodeTemplate::setScrollMaxPos(platform::CGPoint pos) {
-    scrollMaxPos_ = pos;
     geometry_.update([pos](Geometry& g) {
+        g.scrollMaxPos = pos;
         g.position = {std::min(g.position.x, pos.x), std::min(g.position.y, pos.y)};
         return true;
     });
@@ -421,9 +419,9 @@ void PWNodeTemplate::touchMovedFrom(platform::CGPoint from, platform::CGPoint to
         touchMoveStartPos_ = to;
         touchMoveSpeed_ = {0, 0};
     } else {
-        const platform::CGPoint at = position();
-        setPosition({clampFloat(float(scrollMinPos_.x), float(at.x + dx), float(scrollMaxPos_.x)),
-                     clampFloat(float(scrollMinPos_.y), float(at.y + dy), float(scrollMaxPos_.y))});
+        const Geometry g = geometry_.load();
+        setPosition({clampFloat(float(g.scrollMinPos.x), float(g.position.x + dx), float(g.scrollMaxPos.x)),
+                     clampFloat(float(g.scrollMinPos.y), float(g.position.y + dy), float(g.scrollMaxPos.y))});
         const double t = thread.getElapsedSecondsSince(touchMoveLastTime_);
         if (t > 0)
             touchMoveSpeed_ = {estimatedSpeed(touchMoveSpeed_.x, dx, t),
@@ -433,7 +431,7 @@ void PWNodeTemplate::touchMovedFrom(platform::CGPoint from, platform::CGPoint to
     }
     touchMoveLastTime_ = thread.getMachTime();
     touched_ = true;
-    scrolled_ = true;
+    scrolled_.store(true);
     scrollTargetEnabled_ = false;
     requestRendering();
 }
@@ -459,14 +457,14 @@ void PWNodeTemplate::touchEnded(platform::CGPoint) {
     const double vx = std::clamp(touchMoveSpeed_.x, -maxX, maxX);
     const double vy = std::clamp(touchMoveSpeed_.y, -maxY, maxY);
     const float fps = thread.fps();
-    const platform::CGPoint at = position();
-    const double ax = flingBraking(vx, at.x, scrollMinPos_.x, scrollMaxPos_.x, fps);
-    const double ay = flingBraking(vy, at.y, scrollMinPos_.y, scrollMaxPos_.y, fps);
+    const Geometry g = geometry_.load();
+    const double ax = flingBraking(vx, g.position.x, g.scrollMinPos.x, g.scrollMaxPos.x, fps);
+    const double ay = flingBraking(vy, g.position.y, g.scrollMinPos.y, g.scrollMaxPos.y, fps);
     if (ax != 0 || ay != 0) {
         setAcceleration({ax, ay});
         setVelocity({vx, vy});
     }
-    scrolled_ = true;
+    scrolled_.store(true);
     scrollTargetEnabled_ = false;
     requestRendering();
 }
@@ -501,7 +499,7 @@ bool PWNodeTemplate::stepPosition(AxisStep axis, float fps) {
     if (v == 0) return false;
     const double old = pos;
     pos = old + v / fps;
-    if (scrollable_) {
+    if (scrollable_.load()) {
         bool stop = false;
         double stopAt = 0;
         if (scrollTargetEnabled_) {
@@ -555,11 +553,12 @@ void PWNodeTemplate::stepRotation(float fps) {
 
 void PWNodeTemplate::animate() {
     const float fps = renderThread().fps();
-    platform::CGPoint at = position();
-    const AxisStep x{&at.x,           &velocity_.x,    &acceleration_.x,
-                     scrollTarget_.x, scrollMinPos_.x, scrollMaxPos_.x};
-    const AxisStep y{&at.y,           &velocity_.y,    &acceleration_.y,
-                     scrollTarget_.y, scrollMinPos_.y, scrollMaxPos_.y};
+    const Geometry g = geometry_.load();
+    platform::CGPoint at = g.position;
+    const AxisStep x{&at.x,           &velocity_.x,     &acceleration_.x,
+                     scrollTarget_.x, g.scrollMinPos.x, g.scrollMaxPos.x};
+    const AxisStep y{&at.y,           &velocity_.y,     &acceleration_.y,
+                     scrollTarget_.y, g.scrollMinPos.y, g.scrollMaxPos.y};
     if (fps > 0) {
         const bool movedX = stepPosition(x, fps), movedY = stepPosition(y, fps);
         if (movedX || movedY) {

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "Pixwell/Nodes/PWColor.h"
 #include "Pixwell/Nodes/PWSharedValue.h"
@@ -25,9 +28,10 @@ class PWThread;
     a motion model stepped once per frame, scrolling within a range with touch dragging and
     fling, and a queue of animations. Coordinates are pixels, origin bottom-left, relative
     to the parent's frame origin. Changed from the main thread; read, pre-rendered and
-    animated on the render thread. Position and size are stored whole for either thread (the
-    render thread's animations move the node too). The frame cache and its mark belong to the
-    render thread's pass: any other thread's frame() computes the frame from the geometry. */
+    animated on the render thread. Position, size and the scroll range are stored whole for
+    either thread (the render thread's animations move the node too). The frame cache and its
+    mark belong to the render thread's pass: any other thread's frame() computes the frame from
+    the geometry. */
 class PWNodeTemplate {
 public:
     /** Positions and sizes above this on either axis are ignored. */
@@ -50,6 +54,9 @@ public:
     PWThread& renderThread() const;
     /** -1, 0 or 1 by ascending z. */
     int compare(const PWNodeTemplate& other) const { return z_ < other.z_ ? -1 : (z_ > other.z_ ? 1 : 0); }
+    /** Sorts by ascending z, equal z keeping their order. Each z is read once: another thread
+        may change it during the sort. */
+    template <typename Node> static void sortByZ(std::vector<std::shared_ptr<Node>>& nodes);
     virtual std::string description() const;
 
     // Tree and order
@@ -79,7 +86,7 @@ public:
     /** The frame relative to the parent. On the render thread the pass's cache, recomputed
         first when it changed; on any other thread computed from the geometry, leaving the
         cache and its mark to the pass. */
-    virtual const platform::CGRect& frame();
+    virtual platform::CGRect frame();
     /** The frame moved by the frame origins of all ancestors. */
     platform::CGRect getAbsoluteFrame();
     /** The absolute bottom-left corner. */
@@ -153,16 +160,17 @@ public:
     void setAccelStopAtHalt(bool stop) { accelStopAtHalt_ = stop; }
     bool touched() const { return touched_; }
     void setTouched(bool touched) { touched_ = touched; }
-    bool scrollable() const { return scrollable_; }
-    void setScrollable(bool scrollable) { scrollable_ = scrollable; }
-    bool scrolled() const { return scrolled_; }
-    void setScrolled(bool scrolled) { scrolled_ = scrolled; }
+    bool scrollable() const { return scrollable_.load(); }
+    void setScrollable(bool scrollable) { scrollable_.store(scrollable); }
+    /** Any thread: the render thread's frame updates mark a scrollable node. */
+    bool scrolled() const { return scrolled_.load(); }
+    void setScrolled(bool scrolled) { scrolled_.store(scrolled); }
     float scrollDecelleration() const { return scrollDecelleration_; }
     void setScrollDecelleration(float factor) { scrollDecelleration_ = factor; }
-    const platform::CGPoint& scrollMinPos() const { return scrollMinPos_; }
+    platform::CGPoint scrollMinPos() const { return geometry_.load().scrollMinPos; }
     /** Raises the position on each axis below it. */
     void setScrollMinPos(platform::CGPoint pos);
-    const platform::CGPoint& scrollMaxPos() const { return scrollMaxPos_; }
+    platform::CGPoint scrollMaxPos() const { return geometry_.load().scrollMaxPos; }
     /** Lowers the position on each axis above it. */
     void setScrollMaxPos(platform::CGPoint pos);
     const platform::CGPoint& touchMoveSpeed() const { return touchMoveSpeed_; }
@@ -256,7 +264,7 @@ public:
 
     /** On the render thread the frame as the pass last computed it, without an update; on any
         other thread as frame(). */
-    const platform::CGRect& storedFrame() const;
+    platform::CGRect storedFrame() const;
 
 protected:
     /** First step of the destructors of nodes whose deferred tasks touch their own members:
@@ -308,13 +316,13 @@ private:
     struct Geometry {
         platform::CGPoint position;
         platform::CGSize size;
+        platform::CGPoint scrollMinPos, scrollMaxPos;
     };
     /** The frame that position, size and alignment give now. */
     platform::CGRect computedFrame() const;
     std::atomic<uint8_t> alignment_{kCentreAlignment};
     PWSharedValue<Geometry> geometry_;
-    platform::CGRect frame_;                      // the pass's cache
-    mutable platform::CGRect frameOffRenderThread_; // what frame() answers on other threads
+    platform::CGRect frame_; // the pass's cache
     std::atomic<bool> frameChanged_{true};
     std::atomic<bool> offScreen_{false}; // read by the main thread
     std::atomic<bool> offScreenChanged_{true};
@@ -332,10 +340,9 @@ private:
     platform::CGSize scale_;
     bool scaling_ = false;
     bool touched_ = false;
-    bool scrollable_ = false;
-    bool scrolled_ = false;
+    std::atomic<bool> scrollable_{false}; // read by the render thread's frame updates
+    std::atomic<bool> scrolled_{false};
     float scrollDecelleration_ = kDefaultScrollDecelleration;
-    platform::CGPoint scrollMinPos_, scrollMaxPos_;
     platform::CGPoint scrollTarget_;
     bool scrollTargetEnabled_ = false;
     platform::CGPoint touchMoveSpeed_;
@@ -345,5 +352,15 @@ private:
     mutable platform::Semaphore aniLock_{1};
     std::unordered_set<std::unique_ptr<PWAnimation>> animations_; // guarded by aniLock_
 };
+
+template <typename Node> void PWNodeTemplate::sortByZ(std::vector<std::shared_ptr<Node>>& nodes) {
+    std::vector<std::pair<uint16_t, std::shared_ptr<Node>>> byZ;
+    byZ.reserve(nodes.size());
+    for (auto& node : nodes)
+        byZ.emplace_back(node->z(), std::move(node));
+    std::stable_sort(byZ.begin(), byZ.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (size_t i = 0; i < byZ.size(); ++i)
+        nodes[i] = std::move(byZ[i].second);
+}
 
 } // namespace tonaro

@@ -319,8 +319,7 @@ void Pixwell::removeGroup(PWNodeGroup* group) {
 
 void Pixwell::sortGroups() {
     platform::SemaphoreGuard guard(groupsLock_);
-    std::stable_sort(groups_.begin(), groups_.end(), // equal z: the order they were added in
-                     [](const auto& a, const auto& b) { return a->compare(*b) < 0; });
+    PWNodeTemplate::sortByZ(groups_); // equal z: the order they were added in
     requireGroupSorting_ = false;
     renderThread_.setRequireRendering(true);
 }

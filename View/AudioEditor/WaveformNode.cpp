@@ -164,7 +164,7 @@ void WaveformNode::reserve(uint32_t count) {
     if (PWTextureManager* manager = textureManager()) manager->allocVBO(&lineVBO_, count);
 }
 
-const platform::CGRect& WaveformNode::frame() {
+platform::CGRect WaveformNode::frame() {
     if (frameChanged()) updateFrameKeepingMark();
     return storedFrame();
 }

@@ -82,7 +82,7 @@ public:
     Source lastSource() const { return lastSource_.load(); }
 
     /** The base frame only; the changed mark stays for the render-time updateFrame(). */
-    const platform::CGRect& frame() override;
+    platform::CGRect frame() override;
     /** Render thread. Fills the line buffer for the window. */
     void updateFrame() override;
     void drawTexture() override;

@@ -165,7 +165,7 @@ void EventLaneNode::indexRange(const std::vector<uint32_t>& positions, double fr
 
 // Rebuild
 
-const platform::CGRect& EventLaneNode::frame() {
+platform::CGRect EventLaneNode::frame() {
     if (frameChanged()) updateFrameKeepingMark();
     return storedFrame();
 }

@@ -83,7 +83,7 @@ public:
     // Render thread
 
     /** The base frame only; the changed mark stays so that the render thread rebuilds. */
-    const platform::CGRect& frame() override;
+    platform::CGRect frame() override;
     /** Rebuilds curve, area, markers and crosshair. */
     void updateFrame() override;
     void drawTexture() override;

@@ -32,7 +32,7 @@ float MidiEditorRegionSpanNode::getTickFromX(float x) const {
     return spanOf(shown.get()).tickFromX(x);
 }
 
-const platform::CGRect& MidiEditorRegionSpanNode::frame() {
+platform::CGRect MidiEditorRegionSpanNode::frame() {
     if (frameChanged()) updateFrameKeepingMark();
     return storedFrame();
 }

@@ -39,7 +39,7 @@ public:
     float getTickFromX(float x) const;
 
     /** The base frame only; the changed mark stays so that the render thread rebuilds. */
-    const platform::CGRect& frame() override;
+    platform::CGRect frame() override;
 
     /** A tick as a whole unsigned number: negative and NaN become 0, values beyond the
         range its top. */

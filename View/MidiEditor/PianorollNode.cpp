@@ -189,7 +189,7 @@ uint8_t PianorollNode::getKeyFromPoint(platform::CGPoint point) const {
 
 // Rebuild
 
-const platform::CGRect& PianorollNode::frame() {
+platform::CGRect PianorollNode::frame() {
     if (frameChanged()) updateFrameKeepingMark();
     return storedFrame();
 }

@@ -84,7 +84,7 @@ public:
     // Render thread
 
     /** The base frame only; the changed mark stays so that the render thread rebuilds. */
-    const platform::CGRect& frame() override;
+    platform::CGRect frame() override;
     /** Rebuilds the key rectangles and places the labels. */
     void updateFrame() override;
     void drawTexture() override;

@@ -263,7 +263,7 @@ void RegionViewTemplate::touchEnded(PWTouch&, uint32_t) {
 
 // Layout
 
-const platform::CGRect& RegionViewTemplate::frame() {
+platform::CGRect RegionViewTemplate::frame() {
     if (frameChanged()) updateFrameKeepingMark();
     return storedFrame();
 }

@@ -129,7 +129,7 @@ public:
     // Node overrides
 
     /** The base frame only; the changed mark stays for the render-time updateFrame(). */
-    const platform::CGRect& frame() override;
+    platform::CGRect frame() override;
     /** Render thread, and after touch begins and ends. Lays out label, handles and lines. */
     void updateFrame() override;
     void drawTexture() override;

@@ -31,7 +31,7 @@ SelectionRectNode::~SelectionRectNode() {
     if (PWTextureManager* manager = textureManager()) manager->releaseVBO(&lineVBO_);
 }
 
-const platform::CGRect& SelectionRectNode::frame() {
+platform::CGRect SelectionRectNode::frame() {
     if (frameChanged()) updateFrameKeepingMark();
     return storedFrame();
 }

@@ -21,7 +21,7 @@ public:
     const PWVBO& lineVBO() const { return lineVBO_; }
 
     /** The base frame only; the changed mark stays for the render-time updateFrame(). */
-    const platform::CGRect& frame() override;
+    platform::CGRect frame() override;
     /** Render thread. Rewrites the outline. */
     void updateFrame() override;
     void drawTexture() override;

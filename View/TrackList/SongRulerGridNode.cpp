@@ -48,7 +48,7 @@ void SongRulerGridNode::updateGrid(RulerGridData* gridData, uint8_t upToDivision
     renderThread().setRequireRendering(true);
 }
 
-const platform::CGRect& SongRulerGridNode::frame() {
+platform::CGRect SongRulerGridNode::frame() {
     if (frameChanged()) updateFrameKeepingMark();
     return storedFrame();
 }

@@ -36,7 +36,7 @@ public:
     const PWVBO& lineVBO(uint8_t division) const { return lineVBO_[division]; }
 
     /** The base frame only; the changed mark stays for the render-time updateFrame(). */
-    const platform::CGRect& frame() override;
+    platform::CGRect frame() override;
     /** Render thread. Rebuilds the full-height lines. */
     void updateFrame() override;
     void drawTexture() override;

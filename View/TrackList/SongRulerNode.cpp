@@ -488,7 +488,7 @@ std::shared_ptr<PWLabel> SongRulerNode::makeLabel() const {
 
 // Node overrides
 
-const platform::CGRect& SongRulerNode::frame() {
+platform::CGRect SongRulerNode::frame() {
     if (frameChanged()) updateFrameKeepingMark();
     return storedFrame();
 }

@@ -146,7 +146,7 @@ public:
     // Node overrides
 
     /** The base frame only; the changed mark stays for the render-time updateFrame(). */
-    const platform::CGRect& frame() override;
+    platform::CGRect frame() override;
     void updateFrame() override;
     /** Render thread. Rebuilds the buffers and labels after a calculation. */
     void updateDrawables();
