@@ -39,9 +39,7 @@ EqwnAlg::EqwnAlg(const QuarviComponentInfo& component, ZTResContainerType*& cont
     SetPluginValueBool("NeedProcessThreadSafe", true);
 }
 
-double EqwnAlg::value(unsigned long index) const {
-    return index < GetNumParams() ? const_cast<EqwnAlg*>(this)->GetParam(index).dRealWorld[GetActiveSetup()] : 0.0;
-}
+double EqwnAlg::value(unsigned long index) const { return GetParamRealWorld(index); }
 
 void EqwnAlg::setValueAndState(unsigned long index, double realWorld) {
     sCONTROL_PARAM& param = GetParam(index);

@@ -16,6 +16,7 @@
 #include "quarvilib/gui/ios/ZCBaseImage.h"
 #include "quarvilib/gui/ios/ZCBaseImageVector.h"
 #include "quarvilib/gui/ios/ZCNeedToDrawListener.h"
+#include "quarvilib/params/meters/Relaxed.h"
 
 namespace qrQuarviV12_6_0_140 {
 
@@ -101,8 +102,12 @@ public:
     CSelectable* FindNextHighestSelectable(ENeighbors direction) const override;
     void ClearMouseHover() override { ZCMouseHover::ClearMouseHover(); }
     void SetNeedToRedrawControl() override;
+    /** Also from a host thread (a toolbar text it changes) while the GUI draws. */
     virtual void SetNeedToRedrawControlOnly() { fRedrawCounter = 2; }
-    virtual void UpdateRedrawControl() { fRedrawCounter = fRedrawCounter > 0 ? fRedrawCounter - 1 : 0; }
+    /** One step down in one atomic step: a request that comes meanwhile is not lost. */
+    virtual void UpdateRedrawControl() {
+        fRedrawCounter.update([](int32_t counter, int32_t) { return counter > 0 ? counter - 1 : 0; }, 0);
+    }
     virtual bool NeedToRedrawControl();
     virtual void SetBkgColor(const ZCRGBAColor& color);
 
@@ -250,7 +255,7 @@ private:
     double fMouseUpStep = 1.0;
     double fDragFactor = 1.0;
     int32_t fPage = 0;
-    int32_t fRedrawCounter = 0;
+    Relaxed<int32_t> fRedrawCounter{0};
     uint32_t fMaxSelection = 0;
     ZCFixedString<31> fClassType;
     ZCFixedString<63> fFatherControlName;

@@ -54,7 +54,7 @@ int SaveParamsToPreset(CPresetInfo* preset, std::vector<sCONTROL_PARAM>& params,
     count = std::min<unsigned long>(count, params.size());
     for (unsigned long param = 0; param < count; ++param) {
         char value[64];
-        std::snprintf(value, sizeof value, "%.*f", 10, params[param].dRealWorld[SetupIndex(setup)]);
+        std::snprintf(value, sizeof value, "%.*f", 10, params[param].dRealWorld[SetupIndex(setup)].load());
         value[kValueTextLength] = '\0';
         result = preset->AddPluginSpecifcDescriptor_Tag(tag, params[param].m_sName.c_str(), value, setup);
     }
@@ -75,7 +75,7 @@ int SaveSpecificParamsToPreset(CPresetInfo* preset, std::vector<sCONTROL_PARAM>&
     for (const unsigned long param : listed) {
         const std::string name = params[param].m_sName.c_str();
         char value[64];
-        std::snprintf(value, sizeof value, "%f", params[param].dRealWorld[SetupIndex(setup)]);
+        std::snprintf(value, sizeof value, "%f", params[param].dRealWorld[SetupIndex(setup)].load());
         text += "\t\t{\t" + name + std::string(width - name.size(), ' ') + ", " + value + ",\t}\t,\n";
         // A cut table would load as other values: refuse the block instead.
         if (text.size() + 1 > kSpecificParamsCapacity) return eBuffSizeToSmall;

@@ -9,6 +9,7 @@
 #include "quarvilib/params/EPluginSetup.h"
 #include "quarvilib/params/ParamFlags.h"
 #include "quarvilib/params/ZTDisplayFunc.h"
+#include "quarvilib/params/meters/Relaxed.h"
 #include "quarvilib/params/sSCALE_INFO.h"
 
 namespace qrQuarviV12_6_0_140 {
@@ -18,7 +19,9 @@ enum EParamType : int32_t { eParamTypeNotSet = -1, eParamTypeDiscrete = 0, ePara
 /** A parameter's two faces, its state (a double from 0 to 1000 on which controls, automation
     and presets work) and its real-world value, joined by the scale functions. Created without a
     scale (every conversion answers 0) until SetScale or one of its forms is called. Deep copies;
-    changed under the algorithm's parameter lock. Members are public for the algorithm's use. */
+    changed under the algorithm's parameter lock. The states, real-world values and update level
+    are also read without it (the editor's idle and drawing, the host) and the meters' are written
+    by the idle: each is a relaxed atomic. Members are public for the algorithm's use. */
 class ZCParam_Base {
 public:
     using DisplayNames = std::vector<ZCFixedString<127>>;
@@ -118,8 +121,8 @@ public:
 
     int32_t bDisabled[kNumSetups];
     ZCFixedString<127> m_sName;
-    double dState[kNumSetups];
-    double dRealWorld[kNumSetups];
+    Relaxed<double> dState[kNumSetups];
+    Relaxed<double> dRealWorld[kNumSetups];
     double dInitialState;
     double dInitialRealWorld;
     double dResetState;
@@ -130,7 +133,7 @@ public:
     ZCFixedString<127> mLabelString;
     ZCFixedString<127> mUnitsString;
     ZCFixedString<127> mValueString;
-    int32_t ToUpdate;
+    Relaxed<int32_t> ToUpdate;
     ZCFixedString<127> m_scale_type;
     ZTScaleFunc ScaleFunc;
     ZTScaleFunc InverseScaleFunc;

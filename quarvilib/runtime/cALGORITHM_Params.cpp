@@ -50,11 +50,11 @@ long cALGORITHM::GetParamIDFromName(const char* name) const {
 }
 
 double cALGORITHM::GetParamState(unsigned long index) const {
-    return index < fParams.size() ? fParams[index].dState[fActiveSetup] : 0.0;
+    return index < fParams.size() ? fParams[index].dState[fActiveSetup].load() : 0.0;
 }
 
 double cALGORITHM::GetParamRealWorld(unsigned long index) const {
-    return index < fParams.size() ? fParams[index].dRealWorld[fActiveSetup] : 0.0;
+    return index < fParams.size() ? fParams[index].dRealWorld[fActiveSetup].load() : 0.0;
 }
 
 double cALGORITHM::RealWorldToState(unsigned long index, double realWorld) const {

@@ -229,7 +229,8 @@ int cALGORITHM::LoadRealWorldFromPreset(const sPresetData& data, int setupIn, bo
                 int valid = ValidateRealWorldSelf(i, value);
                 if (valid == -1) valid = param.ValidateRealWorld(value) ? 1 : 0;
                 if (valid == 0 && param.HasScale()) {
-                    param.LimitRealWorld(param.dRealWorld[setup]);
+                    param.LimitRealWorld(value);
+                    param.dRealWorld[setup] = value;
                     // A meter saves its reading, which may lie below its scale: no damage.
                     if (fMeterManager.GetMeterIndex(i) < 0) ++fDamagedValuesOfLastLoad;
                 }

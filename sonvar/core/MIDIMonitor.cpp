@@ -1,6 +1,7 @@
 #include "sonvar/core/MIDIMonitor.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <iterator>
@@ -155,10 +156,17 @@ void MIDIMonitor::shiftTimeBase(int64_t position) {
     timeBase_ = base;
 }
 
+void MIDIMonitor::storeShared(float& slot, float value) { std::atomic_ref<float>(slot).store(value, std::memory_order_relaxed); }
+
+float MIDIMonitor::sharedControllerValue(int32_t channel, int32_t number) const {
+    if (number < 0 || number >= kControllers || !validChannel(channel)) return 0.0f;
+    return std::atomic_ref<float>(const_cast<float&>(values_[channel][number])).load(std::memory_order_relaxed);
+}
+
 float MIDIMonitor::setController(int32_t channel, int32_t number, int64_t position, float value) {
     if (number < 0 || number >= kControllers || !validChannel(channel)) return value;
     countCrossings(channel, number, values_[channel][number], value);
-    values_[channel][number] = value;
+    storeShared(values_[channel][number], value);
     markChanged(channel, number);
     lastChange_ = number | channel << 8;
     lastChangeTime_ = position;
@@ -182,13 +190,13 @@ float MIDIMonitor::deriveRpn(int32_t channel, int32_t rpn) {
     countCrossings(channel, rpn, stored, derived);
     markChanged(channel, rpn);
     --changeCount_[channel]; // the data-entry change itself was counted already
-    stored = derived;
+    storeShared(stored, derived);
     return derived;
 }
 
 void MIDIMonitor::storeValue(int32_t channel, int32_t number, float value) {
     if (number < 0 || number >= kControllers || !validChannel(channel)) return;
-    values_[channel][number] = value;
+    storeShared(values_[channel][number], value);
     markChanged(channel, number);
 }
 
@@ -229,7 +237,7 @@ void MIDIMonitor::syncChannel(CounterRecord& record, const MIDIMonitor& source, 
         record.changeCount[channel] = source.changeCount_[channel];
         for (int32_t number = 0; number < kControllers; ++number) {
             if (!source.hasChanged(channel, number)) continue;
-            target.values_[channel][number] = source.values_[channel][number];
+            storeShared(target.values_[channel][number], source.values_[channel][number]);
             target.changeBits_[channel][number / 32] |= 1u << (number % 32);
             ++target.controllerChanges_[channel][number];
             target.changeTime_[channel][number] = position > target.timeBase_ ? uint32_t(position - target.timeBase_) : 0u;
@@ -248,7 +256,8 @@ void MIDIMonitor::copyChannel(CounterRecord& record, const MIDIMonitor& source, 
     if (!validChannel(channel)) return;
     record.changeCount[channel] = source.changeCount_[channel];
     record.pressureVersion[channel] = source.pressureVersion_[channel];
-    std::copy(std::begin(source.values_[channel]), std::end(source.values_[channel]), std::begin(target.values_[channel]));
+    for (int32_t number = 0; number < kControllers; ++number)
+        storeShared(target.values_[channel][number], source.values_[channel][number]);
     std::copy(std::begin(source.keyPressure_[channel]), std::end(source.keyPressure_[channel]),
               std::begin(target.keyPressure_[channel]));
 }

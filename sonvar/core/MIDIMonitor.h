@@ -51,8 +51,10 @@ public:
     bool filled = false;
 };
 
-/** Written and read on the audio thread only; fixed size, nothing allocates after construction.
-    Channels outside 0..15, keys outside 0..127 and numbers outside 0..152 are ignored. */
+/** Written and read on the audio thread; fixed size, nothing allocates after construction.
+    The controller values are also read on the controller's thread (`sharedControllerValue`):
+    each is stored whole, as a relaxed atomic. Channels outside 0..15, keys outside 0..127 and
+    numbers outside 0..152 are ignored. */
 class MIDIMonitor final : public IMIDIMonitorControllerContainer {
 public:
     static constexpr int32_t kChannels = 16;
@@ -100,6 +102,8 @@ public:
     void setResolver(IMIDIMonitorControllerContainer* resolver) { resolver_ = resolver; }
 
     float controllerValue(int32_t channel, int32_t number) const { return values_[channel][number]; }
+    /** Any thread: the controller's last value; 0 outside the channels and numbers. */
+    float sharedControllerValue(int32_t channel, int32_t number) const;
     /** Changes of the controller since construction. */
     int32_t changeCount(int32_t channel, int32_t number) const { return controllerChanges_[channel][number]; }
     int32_t channelChangeCount(int32_t channel) const { return changeCount_[channel]; }
@@ -136,6 +140,8 @@ public:
 
 private:
     static bool validChannel(int32_t channel) { return channel >= 0 && channel < kChannels; }
+    /** Every write of a controller value: whole, for `sharedControllerValue`. */
+    static void storeShared(float& slot, float value);
     void countCrossings(int32_t channel, int32_t number, float before, float after);
     void markChanged(int32_t channel, int32_t number);
     void shiftTimeBase(int64_t position);

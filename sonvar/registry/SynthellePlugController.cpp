@@ -475,13 +475,12 @@ Brimvale::Kmx::ParamValue SynthellePlugController::normalizedValue(ParamId id) {
 
 double SynthellePlugController::midiControllerValue(ParamId id, Engine* engine) {
     constexpr double kSameValue = 1e-6; // the monitor keeps a float
-    MIDIMonitor* monitor = engine != nullptr ? engine->getMidiMonitor(0) : nullptr;
-    const float* kept = monitor != nullptr ? monitor->valuePtr(0, int32_t(id & 255)) : nullptr;
-    const double monitored = kept != nullptr ? double(*kept) : 0.0;
+    const MIDIMonitor* monitor = engine != nullptr ? engine->getMidiMonitor(0) : nullptr;
+    const double monitored = monitor != nullptr ? double(monitor->sharedControllerValue(0, int32_t(id & 255))) : 0.0;
     const auto index = size_t(id - kFirstMidiControllerId);
     if (index >= setControllers_.size() || !setControllers_[index].pending) return monitored;
     SetController& set = setControllers_[index];
-    if (kept != nullptr && std::abs(monitored - set.value) < kSameValue) set.pending = false;
+    if (monitor != nullptr && std::abs(monitored - set.value) < kSameValue) set.pending = false;
     return set.value;
 }
 

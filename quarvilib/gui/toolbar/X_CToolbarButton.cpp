@@ -61,18 +61,28 @@ void X_CToolbarButton::showInTextWindow(const Text& text) {
     if (fTextWindow) fTextWindow->SetText(text.c_str());
 }
 
+X_CToolbarButton::Text X_CToolbarButton::GetCurrentText() const {
+    const std::lock_guard lock(fTextLock);
+    return fCurrentText;
+}
+
 void X_CToolbarButton::UpdateText(const char* text) {
-    fCurrentText = text != nullptr ? text : "";
-    showInTextWindow(fCurrentText);
+    {
+        const std::lock_guard lock(fTextLock);
+        fCurrentText = text != nullptr ? text : "";
+        showInTextWindow(fCurrentText);
+    }
     SetNeedToRedrawControl();
 }
 
 void X_CToolbarButton::UpdateText() {
+    const std::lock_guard lock(fTextLock);
     if (fTextWindow && !fCurrentText.empty()) showInTextWindow(fCurrentText);
 }
 
 void X_CToolbarButton::UpdateTextFromIndex(unsigned index) {
     if (index < fTextStrings.size()) {
+        const std::lock_guard lock(fTextLock);
         fCurrentText = fTextStrings[index];
         showInTextWindow(fCurrentText);
     }
@@ -213,7 +223,10 @@ int X_CToolbarButton::GetDrawInstructions(qrGS::ZCGraphicStreamBinaryWriter& wri
             writer.DrawPNG(image->GetOwnResID(), TBitVector<unsigned int>());
         }
     }
-    if (fDrawText && fTextWindow) fTextWindow->GetDrawInstructions(writer);
+    if (fDrawText && fTextWindow) {
+        const std::lock_guard lock(fTextLock);
+        fTextWindow->GetDrawInstructions(writer);
+    }
     return 0;
 }
 

@@ -3,6 +3,7 @@
 // command to its GUI, with a text window, idle, pressed and disabled images and its own
 // "ToolButton" description.
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "quarvilib/foundation/strings/ZCFixedString.h"
@@ -15,7 +16,10 @@ namespace qrQuarviV12_6_0_140 {
 
 class ZCStaticText;
 
-/** Its GUI is its one listener. The GUI's dispatch calls the three mouse hooks directly. */
+/** Its GUI is its one listener. The GUI's dispatch calls the three mouse hooks directly. The text
+    may change on a host thread (a parameter it automates marks the preset modified) while the
+    GUI draws: the current text and the text window's text change and are drawn under a lock of
+    the button's own. */
 class X_CToolbarButton : public CButton_X, public ZCSystemBarBroadcaster {
 public:
     enum EImageSlot : std::size_t { e_bmpIdle = 0, eBMPSelectionMode = 1, e_bmpDisabled = 2, kImageSlots = 3 };
@@ -49,7 +53,7 @@ public:
     Text GetText(std::size_t n) const;
 
     enumBmpModeType GetBMPMode() const { return fBmpMode; }
-    const Text& GetCurrentText() const { return fCurrentText; }
+    Text GetCurrentText() const;
     const std::vector<Text>& GetTextStrings() const { return fTextStrings; }
     ZCStaticText* GetTextWindow() const { return fTextWindow.get(); }
     ZCBaseImageVector& Images() { return m_bmps; }
@@ -90,8 +94,10 @@ private:
     void readImages(const XML::CXMLElement& element);
     void writeTextWindow(XML::CXMLElement& element) const;
     void writeImages(XML::CXMLElement& element);
+    /** Under the text lock. */
     void showInTextWindow(const Text& text);
 
+    mutable std::mutex fTextLock;
     Text fCurrentText;
     ZCBaseImageVector m_bmps;
     enumBmpModeType fBmpMode = eBmpIdle;

@@ -1,6 +1,7 @@
 #pragma once
-// A value shared between the thread that reads meters from process memory and the threads that
-// show them, with relaxed atomic order: each access is whole, none orders the others.
+// A value shared between threads with relaxed atomic order (a meter read from process memory and
+// shown, a parameter's value set on one thread and shown on another): each access is whole, none
+// orders the others.
 #include <atomic>
 
 namespace qrQuarviV12_6_0_140 {

@@ -5,9 +5,12 @@
 
 #include <string>
 
+#include "quarvilib/controls/gs/ZCGraphicStreamBinaryWriter.h"
 #include "quarvilib/gui/ios/ZCEventData.h"
+#include "quarvilib/gui/toolbar/X_CToolbarButton.h"
 #include "tests/plugins/eqwell/EqwellEditorFixture.h"
 #include "tests/support/TempHome.h"
+#include "tests/support/TwoThreadsAtOnce.h"
 
 namespace qr = qrQuarviV12_6_0_140;
 namespace P = qr::EqwnParams;
@@ -113,4 +116,33 @@ TEST_F(EqwnEditorUseTest, FactoryPresetsLoadIntoTheBandsAndLeaveTheSkinAlone) {
         EXPECT_NEAR(eq.Value(c.param), c.value, 1e-6) << c.index << " " << c.param;
         EXPECT_EQ(eq.Value(P::kBigGraphSkin), 1) << "presets do not choose the skin";
     }
+}
+
+TEST_F(EqwnEditorUseTest, TheEditorIdlesAndDrawsWhileTheHostAutomatesABandAndSavesTheState) {
+    // The host's parameter thread moves a band's gain, which marks the preset modified in the
+    // toolbar, and saves the state; meanwhile the editor's idle shows the values and the GUI
+    // draws them.
+    EqwellEditor eq;
+    qr::CJubileeGUI& gui = eq.OpenGUI();
+    const unsigned long gain = P::Band(0, 4, P::kGain);
+    const double gains[] = {6.0, -6.0};
+    tonaro::test::runOnTwoThreadsAtOnce(60, [&](int thread, int round) {
+        if (thread == 1) {
+            eq.Set(gain, gains[round % 2]);
+            qr::Utils::ZCStMemObj chunk;
+            EXPECT_EQ(eq.Alg().GetChunk(qr::ZCFourCC("XPst"), chunk, false), 0);
+        } else {
+            const int idle = eq.Alg().DoIdle(1);
+            EXPECT_TRUE(idle == 0 || idle == qr::cALGORITHM::kFailedToLockAlg) << idle;
+            qr::qrGS::ZCGraphicStreamBinaryWriter writer(0);
+            EXPECT_EQ(gui.GetDrawInstructions(writer), 0);
+        }
+    });
+    EXPECT_DOUBLE_EQ(eq.Value(gain), gains[1]);
+    const qr::X_CToolbarButton* switcher = nullptr;
+    for (qr::ZCGUIControl* control : gui.ToolbarControls())
+        if (control->GetClassType() == "Switch") switcher = dynamic_cast<const qr::X_CToolbarButton*>(control);
+    ASSERT_NE(switcher, nullptr);
+    const std::string title = switcher->GetCurrentText().c_str();
+    EXPECT_EQ(title.back(), '*') << title;
 }

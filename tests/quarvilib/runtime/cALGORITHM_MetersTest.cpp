@@ -17,6 +17,7 @@
 #include "tests/quarvilib/support/SteppedClock.h"
 #include "tests/quarvilib/support/TestAlgorithm.h"
 #include "tests/quarvilib/support/TestProcessHost.h"
+#include "tests/support/TwoThreadsAtOnce.h"
 
 namespace qr = qrQuarviV12_6_0_140;
 using tonaro::testing::TestAlgorithm;
@@ -331,6 +332,36 @@ TEST_F(cALGORITHM_MetersTest, DoIdleRefreshesMeterDisplaysAndParametersAtTheLeve
     holder.join();
     EXPECT_EQ(algorithm.UpdateDisplay(2), 0);
     EXPECT_EQ(displayed, std::vector<unsigned long>{2});
+}
+
+TEST_F(cALGORITHM_MetersTest, TheIdleShowsMetersAndParametersWhileAHostThreadSetsThemAndSavesTheState) {
+    // The host's parameter thread sets a parameter, reads states and saves the chunk (which
+    // reads the meter's shown value) while the editor's idle shows the meter and the parameters.
+    TestAlgorithm& algorithm = bound({MeterParameter("A", 1), kPlainParameter});
+    qr::ZCParamExtensionMeter& level = meter(algorithm, 0);
+    const double states[] = {250.0, 750.0};
+    const double initial = algorithm.GetParamState(1);
+    tonaro::test::runOnTwoThreadsAtOnce(300, [&](int thread, int round) {
+        if (thread == 1) {
+            EXPECT_EQ(algorithm.UpdateParamState(1, states[round % 2], true), nullptr);
+            qr::Utils::ZCStMemObj chunk;
+            EXPECT_EQ(algorithm.GetChunk(qr::ZCFourCC("XPst"), chunk, false), 0);
+            EXPECT_LE(algorithm.GetParamState(0), qr::cALGORITHM::kMaxState);
+        } else {
+            level.SetValue(round % 2 == 0 ? 0.5 : 0.25);
+            const int idle = algorithm.DoIdle(1);
+            EXPECT_TRUE(idle == 0 || idle == qr::cALGORITHM::kFailedToLockAlg) << idle;
+            const double shown = algorithm.GetParamState(1);
+            EXPECT_TRUE(shown == initial || shown == states[0] || shown == states[1]) << shown;
+        }
+    });
+    EXPECT_DOUBLE_EQ(algorithm.GetParamState(1), states[1]) << "the host's last state";
+    EXPECT_EQ(algorithm.DoIdle(1), 0);
+    const double meterState = algorithm.GetParamState(0);
+    const auto shows = [&](double level) {  // within a state of the level's
+        return std::abs(meterState - algorithm.RealWorldToState(0, 20 * std::log10(level))) <= 1.0;
+    };
+    EXPECT_TRUE(shows(0.5) || shows(0.25)) << "the meter shows one of its values: " << meterState;
 }
 
 TEST_F(cALGORITHM_MetersTest, StartingOrStoppingProcessingResetsTheMeterValues) {

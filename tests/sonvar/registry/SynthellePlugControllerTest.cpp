@@ -11,6 +11,7 @@
 #include "sonvar/core/AssignmentList.h"
 #include "sonvar/core/AssignmentRegistry.h"
 #include "sonvar/core/Engine.h"
+#include "sonvar/core/MIDIMonitor.h"
 #include "sonvar/core/ParameterAssignmentProc.h"
 #include "sonvar/core/PlugProcessor.h"
 #include "sonvar/documents/BankDoc.h"
@@ -23,6 +24,7 @@
 #include "sonvar/registry/SynthellePlugController.h"
 #include "sonvar/registry/VintarroDoc.h"
 #include "sonvar/registry/VintarroProcessor.h"
+#include "tests/support/TwoThreadsAtOnce.h"
 
 namespace {
 
@@ -162,6 +164,26 @@ TEST_F(SynthellePlugTest, IdsRouteToStepsControllersVoicesOrTheLayerDocument) {
     EXPECT_EQ(state(), saved);
     EXPECT_EQ(controller->valueToText(0x1000007, 100.0 / 127.0, text), Brimvale::kResultOk);
     EXPECT_EQ(narrow(text), "100");
+}
+
+TEST_F(SynthellePlugTest, AControllerReadsBackWhatTheAudioThreadStoresMeanwhile) {
+    // The audio thread stores the MIDI controllers it is sent in the engine's monitor; the host
+    // reads them back through the controller on the controller's thread.
+    connect();
+    Sonvar::MIDIMonitor* monitor = processor->getEngine()->getMidiMonitor(0);
+    ASSERT_NE(monitor, nullptr);
+    constexpr Kmx::ParamId kMainVolume = 0x1000007;
+    const double initial = controller->normalizedValue(kMainVolume);
+    const float stored[] = {0.25f, 0.75f};
+    tonaro::test::runOnTwoThreadsAtOnce(500, [&](int thread, int round) {
+        if (thread == 1) {
+            monitor->setController(0, 7, round, stored[round % 2]);
+        } else {
+            const double read = controller->normalizedValue(kMainVolume);
+            EXPECT_TRUE(read == initial || read == stored[0] || read == stored[1]) << read;
+        }
+    });
+    EXPECT_EQ(controller->normalizedValue(kMainVolume), stored[1]);
 }
 
 TEST_F(SynthellePlugTest, AHostChangeIsNotQueuedAgainButTheControllersOwnChangesAre) {

@@ -9,6 +9,7 @@
 #include "tests/quarvilib/gui/standard/StandardGUITestSupport.h"
 #include "tests/quarvilib/params/undo/FakeCommand.h"
 #include "tests/support/TempHome.h"
+#include "tests/support/TwoThreadsAtOnce.h"
 
 using namespace qrQuarviV12_6_0_140;
 
@@ -57,6 +58,24 @@ TEST_F(StandardGUIToolbarTest, TheSwitchButtonShowsTheActiveSetupsTitleAndMark) 
     gui->System_ExecuteCopy();
     EXPECT_FALSE(gui->IsPresetModified(eSetupA)) << "a copy leaves the passive setup unmarked";
     EXPECT_EQ(text("Switch"), "Setup B");
+}
+
+TEST_F(StandardGUIToolbarTest, TheSwitchButtonsMarkChangesOnAHostThreadWhileTheGUIDraws) {
+    // Host automation marks the preset modified on the host's parameter thread; the GUI draws
+    // its frames meanwhile and always finds a whole title.
+    build(kToolbarGUI);
+    tonaro::test::runOnTwoThreadsAtOnce(200, [&](int thread, int) {
+        if (thread == 1) {
+            gui->PresetModified(eSetupA);
+            gui->PresetModifiedReset(eSetupA);
+        } else {
+            const std::string drawn = frame();
+            EXPECT_TRUE(guitest::Count(drawn, "Setup A*") == 1 || guitest::Count(drawn, "Setup A") == 1) << drawn;
+        }
+    });
+    EXPECT_EQ(text("Switch"), "Setup A");
+    button("Switch").SetNeedToRedrawControl();
+    EXPECT_EQ(guitest::Count(frame(), "Setup A*"), 0);
 }
 
 TEST_F(StandardGUIToolbarTest, TheSideChainButtonFollowsTheAlgorithmsAnswer) {
