@@ -20,6 +20,7 @@
 #include "View/TrackList/SongRulerNode.h"
 #include "View/TrackList/TrackListView.h"
 #include "platform/Application.h"
+#include "platform/Dispatch.h"
 #include "platform/GLContext.h"
 #include "platform/GLExtensions.h"
 #include "platform/Image.h"
@@ -92,13 +93,16 @@ bool DemoRun::waitUntilLoaded() const {
 }
 
 void DemoRun::showWholeSong() const {
-    GuiController* gui = delegate_.viewController()->guiController();
-    TrackListView* trackList = gui ? gui->trackListView() : nullptr;
-    if (!trackList) return;
-    trackList->ruler()->setStartTick(0, float(Project::sharedInstance().song().length()) * kSongViewFactor,
-                                     false);
-    // Adding the tracks scrolled to each new one; the demo shows its selected first track.
-    trackList->scrollToSelectedTrack();
+    // The views change on the main thread only.
+    platform::DispatchQueue::main().sync([this] {
+        GuiController* gui = delegate_.viewController()->guiController();
+        TrackListView* trackList = gui ? gui->trackListView() : nullptr;
+        if (!trackList) return;
+        trackList->ruler()->setStartTick(
+            0, float(Project::sharedInstance().song().length()) * kSongViewFactor, false);
+        // Adding the tracks scrolled to each new one; the demo shows its selected first track.
+        trackList->scrollToSelectedTrack();
+    });
 }
 
 bool DemoRun::playForAWhile() const {

@@ -541,12 +541,12 @@ void PWNodeTemplate::stepVelocity(AxisStep axis, float fps) {
 }
 
 void PWNodeTemplate::stepRotation(float fps) {
-    if (rotationAcceleration_ != 0) {
-        rotationVelocity_ += rotationAcceleration_ / fps;
+    if (const float acceleration = rotationAcceleration_.load(); acceleration != 0) {
+        rotationVelocity_.store(rotationVelocity_.load() + acceleration / fps);
         requestRendering();
     }
-    if (rotationVelocity_ != 0) {
-        rotationAngle_ += rotationVelocity_ / fps;
+    if (const float velocity = rotationVelocity_.load(); velocity != 0) {
+        rotationAngle_.store(rotationAngle_.load() + velocity / fps);
         requestRendering();
     }
 }

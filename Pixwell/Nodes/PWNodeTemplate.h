@@ -332,11 +332,12 @@ private:
     bool allowSubPx_ = false;
     PWColor color_;         // guarded by colorLock_
     PWColor parentGlColor_; // render thread
-    float rotationAngle_ = 0;
-    float rotationVelocity_ = 0;
-    float rotationAcceleration_ = 0;
+    // Set on the main thread, stepped by the render thread's animation.
+    std::atomic<float> rotationAngle_{0};
+    std::atomic<float> rotationVelocity_{0};
+    std::atomic<float> rotationAcceleration_{0};
     platform::CGPoint rotationAnchor_;
-    bool rotating_ = false;
+    std::atomic<bool> rotating_{false};
     platform::CGSize scale_;
     bool scaling_ = false;
     bool touched_ = false;

@@ -1,6 +1,6 @@
 // Nodes that the render thread animates and pre-renders are read and changed by other threads
 // meanwhile: positions and frames come whole, reading a frame leaves the render thread's cache
-// alone, and what the main thread changes (scroll range, z order, a label's text) reaches the
+// alone, and what the main thread changes (scroll range, rotation, z order, a label's text) reaches the
 // passes, as what the passes mark (a scrolled child) reaches the main thread.
 
 #include <gtest/gtest.h>
@@ -123,6 +123,17 @@ TEST(NodeAnimatedGeometry, TheScrollRangeChangesWhileTheRenderThreadAnimatesTheN
         if (at.x < low || at.x > high || at.y < low || at.y > high) ++outside;
     }));
     EXPECT_EQ(outside, 0) << "changes that left the position outside the range";
+}
+
+// A spinner: the main thread starts and stops its turning while the render thread turns it.
+TEST(NodeAnimatedGeometry, ARotationStartedAndStoppedWhileTheRenderThreadTurnsTheNode) {
+    RunningScene scene;
+    const std::shared_ptr<PWNode> node = scene.addNode();
+    ASSERT_TRUE(scene.changeForFrames(RunningScene::kChangingFrames, [&](int round) {
+        node->setRotationAcceleration(round % 2 ? 0.f : 90.f);
+        node->setRotationVelocity(round % 3 ? 0.f : 180.f);
+        node->setRotationAngle(float(round % 360));
+    }));
 }
 
 TEST(NodeAnimatedGeometry, AMoveOfItsGroupMarksAScrollableChildScrolledForTheMainThread) {
