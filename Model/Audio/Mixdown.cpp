@@ -128,10 +128,14 @@ bool Mixdown::projectLoading() const {
 }
 
 void Mixdown::waitForInstruments() const {
-    if (services_.waitForInstruments)
+    if (services_.waitForInstruments) {
         services_.waitForInstruments();
-    else
-        InstrLibrary::sharedInstance().waitForBackgroundLoads();
+        return;
+    }
+    // A set asked for before the song's last change may have unloaded an instrument it now
+    // plays, and the track's own notice may not have asked for the song's set yet.
+    Project::sharedInstance().loadRequiredInstr();
+    InstrLibrary::sharedInstance().waitForBackgroundLoads();
 }
 
 void Mixdown::runInBackground(std::function<void()> task) {

@@ -46,8 +46,8 @@ public:
         std::function<void(std::function<void()>)> runInBackground;
         /** Free MB, negative when unknown; FileManager::getAvailableDiskMB() when empty. */
         std::function<float()> availableDiskMb;
-        /** Returns once the instruments' queued sample loads have run;
-            InstrLibrary::waitForBackgroundLoads() when empty. */
+        /** Returns once the song's instruments are loaded: when empty, the project's set is
+            asked for (Project::loadRequiredInstr()) and the queued loads waited for. */
         std::function<void()> waitForInstruments;
         /** A project load, an undo or a redo rebuilds the song; Project::loading() when empty. */
         std::function<bool()> projectLoading;

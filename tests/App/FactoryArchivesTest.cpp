@@ -118,24 +118,36 @@ double magnitudeAt(const std::vector<float>& samples, double hz, double rate = 4
     return std::hypot(re, im) / double(std::max<size_t>(samples.size(), 1));
 }
 
-/** A temporary home with a bundle folder for the content made by the test. */
+/** A temporary home, as a first start finds it, with a bundle folder for the content made by
+    the test. */
 class FactoryArchivesTest : public ::testing::Test {
 protected:
     FactoryArchivesTest() {
         setenv("TONARO_AUDIO", "null", 1);
+        FileManager::setSharedInstanceForTesting(&files);
+        // The shared settings keep the versions an earlier case of the process installed.
+        for (const auto& installed : kInstalledVersions)
+            settings.setObject(platform::PropertyList(int64_t(0)), installed.first);
         fs::create_directories(bundle);
         files.setFactoryArchiveDirForTesting(bundle);
     }
     ~FactoryArchivesTest() override {
         project.clearAllButUndos();
-        files.setFactoryArchiveDirForTesting({});
+        project.waitForBackgroundSaves();
+        // Their samples go with the home: a later case's lookups must not find them first.
+        for (const auto& instr : addedInstruments_)
+            InstrLibrary::sharedInstance().removeInstr(instr);
+        FileManager::setSharedInstanceForTesting(nullptr);
     }
 
     /** The factory instruments, in the bundle folder and in the library. */
     void addFactoryInstruments() {
         ASSERT_TRUE(FactoryInstruments::writeAll(bundle, home.path() / "samples-scratch"));
-        for (const std::string& name : FactoryInstruments::fileNames())
-            ASSERT_TRUE(InstrLibrary::sharedInstance().addInstrumentFromFile(bundle / name)) << name;
+        for (const std::string& name : FactoryInstruments::fileNames()) {
+            auto instr = InstrLibrary::sharedInstance().addInstrumentFromFile(bundle / name);
+            ASSERT_TRUE(instr) << name;
+            addedInstruments_.push_back(std::move(instr));
+        }
     }
 
     /** A region at the song's start with middle C held for `noteTicks`; the song lasts
@@ -170,9 +182,12 @@ protected:
 
     testing::TempHome home;
     fs::path bundle = home.path() / "bundle";
-    FileManager& files = FileManager::sharedInstance();
+    FileManager files; // the app's folders in this case's home
     Settings& settings = Settings::sharedInstance();
     Project& project = Project::sharedInstance();
+
+private:
+    std::vector<std::shared_ptr<Instrument>> addedInstruments_;
 };
 
 TEST_F(FactoryArchivesTest, FirstStartInstallsEverythingQuietlyAndASecondStartNothing) {

@@ -85,6 +85,14 @@ protected:
         return SongTrackList(song()).addMidiTrackWithInstr(instr, false);
     }
 
+    /** The song's instruments loaded, as the app has them once its tracks' notices asked for
+        them: a set asked for before a track came (a notice of an earlier case, still on its
+        way) may have unloaded the instrument the track plays. */
+    void loadSongInstruments() {
+        project.loadRequiredInstr();
+        InstrLibrary::sharedInstance().waitForBackgroundLoads();
+    }
+
     /** The whole song, with its tail when `tail`, through the app's mixdown into a file of
         the home; its path. */
     std::filesystem::path mixdownFile(const std::string& name, bool tail) {

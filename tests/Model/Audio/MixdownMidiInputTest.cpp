@@ -82,6 +82,7 @@ protected:
         song().calculateEventsAndNotify(true);
         Keyboard::sharedInstance().setTransposition(0); // the keys sound as played
         TrackMediator::sharedInstance().activateMidiIO(); // as the app's start makes it the input's delegate
+        loadSongInstruments(); // a key played while the instrument loads sounds nowhere
     }
 
     /** A key played through the MIDI input sounds on the track, and is released. */

@@ -14,6 +14,7 @@
 #include "Model/Audio/AudioController.h"
 #include "Model/Effects/SNBrimvaleChannelStrip.h"
 #include "Model/Effects/SNBrimvaleVeritone.h"
+#include "Model/File/FileManager.h"
 #include "Model/Instr/InstrLibrary.h"
 #include "Model/Instr/Instrument.h"
 #include "Model/Project/MidiEvent.h"
@@ -76,11 +77,14 @@ public:
 class MidiFileIOTest : public ::testing::Test {
 protected:
     MidiFileIOTest() {
+        // The export's temporary file goes in this case's home, not in one an earlier case removed.
+        FileManager::setSharedInstanceForTesting(&files_);
         addInstr(kPianoId, Instrument::kSampler, "Piano", {});
         addInstr(kKitId, Instrument::kDrumSampler, "Kit", {});
         addInstr(kGuitarId, Instrument::kSampler, "Guitar", {30, 25});
         addInstr(kDrumMachineId, Instrument::kDrumSampler, "Machine", {});
     }
+    ~MidiFileIOTest() override { FileManager::setSharedInstanceForTesting(nullptr); }
 
     static void addInstr(uint32_t id, int32_t type, const char* name, std::vector<int> programs) {
         auto instr = std::make_shared<Instrument>(type);
@@ -110,6 +114,7 @@ protected:
     }
 
     testing::TempHome home_;
+    FileManager files_;
     testing::FakeAutomator automator_;
     Song song_{automator_};
 };

@@ -37,8 +37,8 @@ using testing::writeSilentWav;
 constexpr const char* kProject = "Song.tqp";
 constexpr uint32_t kFrames = 44100;
 
-/** The shared project with its folders in a temporary home, instrument 1 in the library and
-    the popups shown recorded. */
+/** The shared project with its folders in a temporary home, an empty song, instrument 1 in the
+    library and the popups shown recorded. */
 struct ClipboardRegionsTest : ::testing::Test {
     testing::TempHome home;
     FileManager files;
@@ -47,6 +47,7 @@ struct ClipboardRegionsTest : ::testing::Test {
     std::vector<std::shared_ptr<PopupView>> popups;
 
     ClipboardRegionsTest() {
+        song.clear(); // the shared song keeps the tracks an earlier case of the process added
         FileManager::setSharedInstanceForTesting(&files);
         files.createProjectFolderStructure(kProject);
         Project::sharedInstance().setProjectFileName(kProject);
@@ -59,6 +60,8 @@ struct ClipboardRegionsTest : ::testing::Test {
     }
     ~ClipboardRegionsTest() override {
         PopupController::sharedInstance().setShowHandlerForTesting({});
+        PopupController::sharedInstance().closeAllPopups(); // a failed paste's message waits for no OK
+        song.clear();                                       // its sounds' files go with the home
         FileManager::setSharedInstanceForTesting(nullptr);
     }
 

@@ -108,11 +108,13 @@ class ProjectAudiobusTracksTest : public ::testing::Test {
 protected:
     ProjectAudiobusTracksTest() {
         Sonnery::sharedInstance(); // the tracks' buses live there; the fake root below is the current one
+        song.clear();              // the shared song keeps the tracks an earlier case of the process added
         Sonnery::Components components;
         components.audiobus = bus;
         root = std::make_unique<Sonnery>(std::move(components));
         project.setProjectFileName("Song.tqp");
     }
+    ~ProjectAudiobusTracksTest() override { song.clear(); } // while the root that holds their buses is current
 
     template <typename Track> std::shared_ptr<Track> track(uint16_t number) const {
         return std::dynamic_pointer_cast<Track>(song.getTrackNumber(number));

@@ -82,9 +82,12 @@ size_t regionCount(const TrackTemplate& track) {
 class ProjectImportTest : public ::testing::Test {
 protected:
     ProjectImportTest() {
+        FileManager::setSharedInstanceForTesting(&files);
+        song.clear(); // the shared song keeps the tracks an earlier case of the process added
         project.setProjectFileName(kProject);
         FileManager::sharedInstance().createProjectFolderStructure(kProject);
     }
+    ~ProjectImportTest() override { FileManager::setSharedInstanceForTesting(nullptr); }
 
     std::string writeFile(const std::string& name, const Bytes& bytes) {
         const stdfs::path path = home.path() / name;
@@ -109,6 +112,7 @@ protected:
     stdfs::path audioFolder() const { return FileManager::sharedInstance().getProjectAudioPath(kProject); }
 
     testing::TempHome home;
+    FileManager files; // the app's folders in this case's home
     Project& project = Project::sharedInstance();
     Song& song = project.song();
 };

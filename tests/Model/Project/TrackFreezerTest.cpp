@@ -61,14 +61,21 @@ private:
     }
 };
 
-/** The app's project in a temporary home; the rendering writes a second of silence and
-    ends at once (finishing, or cancelling when the test says so). */
+/** The app's project with an empty song in a temporary home; the rendering writes a second of
+    silence and ends at once (finishing, or cancelling when the test says so). */
 struct FreezeWorld {
     FreezeWorld() {
         setenv("TONARO_AUDIO", "null", 1);
+        FileManager::setSharedInstanceForTesting(&files);
+        song.clear(); // the shared song keeps the tracks an earlier case of the process added
         project.setProjectFileName(kProject);
         FileManager::sharedInstance().createProjectFolderStructure(kProject);
         Sonnery::sharedInstance().router().setOutputBusCount(2);
+    }
+    ~FreezeWorld() {
+        project.waitForBackgroundSaves();
+        song.clear(); // its freeze files go with the home
+        FileManager::setSharedInstanceForTesting(nullptr);
     }
 
     std::shared_ptr<SoundLane> addAudioTrackWithRegion(const std::string& name) {
@@ -85,6 +92,7 @@ struct FreezeWorld {
     UndoManager& undo() const { return project.undoManager(); }
 
     testing::TempHome home;
+    FileManager files; // the app's folders in this case's home
     Project& project = Project::sharedInstance();
     Song& song = project.song();
     RecordingPopups popups;

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "Model/File/FileManager.h"
 #include "Model/Project/Project.h"
+#include "Model/Project/UndoManager.h"
 #include "Pixwell/Rendering/PWThread.h"
 #include "Pixwell/Rendering/Pixwell.h"
 #include "Pixwell/Touch/PWTouch.h"
@@ -48,15 +50,24 @@ private:
     std::vector<std::string> posted_;
 };
 
-/** A 1024 x 768 scene root with its layout constants in a temporary home. */
+/** A 1024 x 768 scene root with its layout constants in a temporary home, and the shared
+    project as a start finds it: an empty song and no project file, so no history. */
 struct BarScene {
     BarScene() {
+        FileManager::setSharedInstanceForTesting(&files);
+        Project& project = Project::sharedInstance();
+        project.clearAllButUndos();
+        project.setProjectFileName("");
+        project.undoManager().updateCursor();
         view.setFrame(platform::CGRectMake(0, 0, 512, 384));
         view.setContentScaleFactor(2.0f);
         GuiConstants::sharedInstance().loadConstantsForScreen(0);
     }
     /** A save that the bars' steps started ends before the home it writes to goes. */
-    ~BarScene() { Project::sharedInstance().waitForBackgroundSaves(); }
+    ~BarScene() {
+        Project::sharedInstance().waitForBackgroundSaves();
+        FileManager::setSharedInstanceForTesting(nullptr);
+    }
 
     /** A touch at a scene point. */
     PWTouch touch(uint64_t id, platform::CGPoint scenePos,
@@ -75,6 +86,7 @@ struct BarScene {
         ~MainScreen() { platform::Screen::setMainForTesting(std::nullopt); }
     } screen;
     tonaro::testing::TempHome home;
+    FileManager files; // the app's folders in this case's home
     platform::View view;
     PWThread thread;
     Pixwell pixwell{thread};

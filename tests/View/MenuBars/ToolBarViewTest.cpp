@@ -76,11 +76,13 @@ struct ToolBarRig : test::BarScene {
         bar->setAudioEditor(audioEditor.get());
         bar->setAutomationEditor(automationEditor.get());
         bar->setFrame({{0, kBarY}, {kWidth, kBarH}});
+        Clipboard::sharedInstance().copySelectedRegions(); // of the empty song: nothing to paste
     }
     ~ToolBarRig() {
         bar->waitForCommands();
         Project::sharedInstance().waitForBackgroundSaves();
-        bar->groupUndoInfo()->removeAnimations(); // the scene goes with the bar
+        PopupController::sharedInstance().closeAllPopups(); // the popups a case left open go with its bar
+        bar->groupUndoInfo()->removeAnimations();            // the scene goes with the bar
     }
     /** A touch on the centre of a button, begun and ended. */
     void tap(PWNode* node, uint64_t id = 1) {

@@ -538,7 +538,7 @@ TEST(MidiEditorView, ErasingNotesSavesOneStepAndNothingSelectedSavesNone) {
     EditorRig rig;
     const auto region = regionOnNewTrack(0, {60, 62, 64});
     rig.show(region);
-    const uint32_t before = rig.undoCursor();
+    const uint32_t before = rig.undoCursorAfterASave();
     rig.posted.take();
     rig.editor->eraseSelectionAnimated(true);
     EXPECT_EQ(rig.undoCursor(), before) << "nothing deleted, nothing to undo";
@@ -583,7 +583,7 @@ TEST(MidiEditorView, ErasingTheLastSustainEventsSendsASustainOff) {
         rig.editor->setParamMode(true);
         rig.editor->setParameter(5, c.shownCC);
         region->events()[0]->setSelected(true);
-        const uint32_t before = rig.undoCursor();
+        const uint32_t before = rig.undoCursorAfterASave();
         rig.editor->eraseSelectionAnimated(true);
         EXPECT_EQ(rig.sent.take(), c.sent) << int(c.shownCC) << c.keepOne;
         EXPECT_EQ(rig.undoCursor(), before + 1);
@@ -604,7 +604,7 @@ TEST(MidiEditorView, RenamingOffersTheNameWithoutItsExtensionAndIgnoresUnusableN
         rig.opened.push_back(popup);
         return popup;
     };
-    const uint32_t before = rig.undoCursor();
+    const uint32_t before = rig.undoCursorAfterASave();
     auto popup = open();
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(popup->textfield().text(), "Verse");

@@ -131,6 +131,12 @@ struct EditorRig : test::BarScene {
         Project::sharedInstance().waitForBackgroundSaves();
         return Project::sharedInstance().undoManager().cursor();
     }
+    /** The song saved in this rig's home as the state that undo steps follow; the cursor. */
+    uint32_t undoCursorAfterASave() {
+        Project::sharedInstance().setProjectFileName("");
+        Project::sharedInstance().save();
+        return undoCursor();
+    }
 
     std::atomic<bool> playing{false}, recording{false};
     SentLog sent;

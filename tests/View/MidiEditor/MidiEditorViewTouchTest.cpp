@@ -39,10 +39,7 @@ struct TouchRig : EditorRig {
         editor->rootGroup()->finishAnimations();
         stopAnimations(*editor->rootGroup());
         posted.take();
-        // Undo steps follow a saved state, here in this rig's home.
-        Project::sharedInstance().setProjectFileName("");
-        Project::sharedInstance().save();
-        undoStart = undoCursor();
+        undoStart = undoCursorAfterASave();
     }
 
     /** One finger of the scene's touch handler, delivered on the editor's touch queue. */

@@ -264,8 +264,10 @@ TEST(BLFXSingleComponent, LatencyIsStretcherFrameOnceSetUp) {
         ASSERT_EQ(component->setupProcessing(setup), kResultOk);
         EXPECT_EQ(component->getLatencySamples(), uint32_t(kLatency));
     }
-    // The app build waits for its module's start-up; the factory build does not.
-    EXPECT_EQ(component->process(data), kAppSide ? kResultFalse : kResultOk);
+    // The app build waits for its module's start-up, which stays done for the process once an
+    // earlier case created an effect; the factory build does not wait.
+    const bool waitsForStartUp = kAppSide && !Brimvale::Beatloom::BeatloomModule::ready();
+    EXPECT_EQ(component->process(data), waitsForStartUp ? kResultFalse : kResultOk);
     Brimvale::Beatloom::BeatloomModule::initModule(nullptr);
     EXPECT_EQ(component->process(data), kResultOk);
     component->terminate();
