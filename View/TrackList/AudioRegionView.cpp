@@ -116,8 +116,8 @@ void AudioRegionView::touchEnded(PWTouch& touch, uint32_t tick) {
     updateStretchIcon();
 }
 
-void AudioRegionView::updateFrame() {
-    RegionViewTemplate::updateFrame();
+void AudioRegionView::layout() {
+    RegionViewTemplate::layout();
     const auto* audio = dynamic_cast<const AudioRegion*>(region_.get());
     if (!audio) return;
     updateStretchIcon();

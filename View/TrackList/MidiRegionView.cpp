@@ -46,8 +46,8 @@ void MidiRegionView::updateKeyRange() {
     keyHigh_ = uint8_t(hi);
 }
 
-void MidiRegionView::updateFrame() {
-    RegionViewTemplate::updateFrame();
+void MidiRegionView::layout() {
+    RegionViewTemplate::layout();
     if (region_) titleLabel_->setText(region_->name().value_or(""));
     updateKeyRange();
     layoutNotes();

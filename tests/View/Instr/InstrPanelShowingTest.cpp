@@ -1,0 +1,70 @@
+// The instrument panels and the sampler's audio editor show and hide on the main thread, which
+// owns the views, while the scene's render thread runs: only their pictures load and unload there.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <thread>
+
+#include "Model/Instr/Sampler.h"
+#include "View/Common/GuiConstants.h"
+#include "View/Instr/InterAppInstrView.h"
+#include "View/Instr/SamplerInstrView.h"
+#include "View/Instr/SonimoView.h"
+#include "View/Instr/SynthelleView.h"
+#include "View/Sampler/SamplerAudioEditorView.h"
+#include "tests/Pixwell/Rendering/SceneTestSupport.h"
+#include "tests/support/LoadScale.h"
+
+namespace tonaro {
+namespace {
+
+/** Main thread. Waits, with the main loop left alone, until the render thread ran the blocks
+    queued before; false when that took too long. */
+bool renderBlocksRan(PWThread& thread) {
+    auto ran = std::make_shared<std::atomic<bool>>(false);
+    thread.runBlockAfterRendering([ran] { ran->store(true); });
+    const auto deadline = testing::deadlineIn(test::kSceneWaitSeconds);
+    while (!ran->load()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+TEST(InstrPanelShowing, APanelShowsAndHidesOnTheMainThreadWhileTheRenderThreadLoadsItsPictures) {
+    test::SceneRig rig({512, 384, 2.0f, 60});
+    ASSERT_TRUE(rig.attachLayer());
+    GuiConstants::sharedInstance().loadConstantsForScreen(0);
+    rig.root.setRunning(true);
+    const struct {
+        const char* name;
+        std::function<std::unique_ptr<ViewTemplate>(Pixwell&)> make;
+    } panels[] = {
+        {"synth", [](Pixwell& p) { return std::make_unique<SynthelleView>(p); }},
+        {"sampler instrument", [](Pixwell& p) { return std::make_unique<SamplerInstrView>(p); }},
+        {"drum machine", [](Pixwell& p) { return std::make_unique<SonimoView>(p); }},
+        {"inter-app instrument", [](Pixwell& p) { return std::make_unique<InterAppInstrView>(p); }},
+        {"sample editor",
+         [](Pixwell& p) { return std::make_unique<SamplerAudioEditorView>(p, nullptr, 3, Sampler::sharedInstance()); }},
+    };
+    for (const auto& panel : panels) {
+        SCOPED_TRACE(panel.name);
+        const std::unique_ptr<ViewTemplate> view = panel.make(rig.root);
+        view->setVisible(true);
+        ASSERT_TRUE(renderBlocksRan(rig.thread));
+        EXPECT_FALSE(view->visible()) << "shown on the render thread";
+        EXPECT_TRUE(test::SceneRig::runMainUntil([&] { return view->visible(); })) << "not shown on the main thread";
+        view->setVisible(false);
+        EXPECT_FALSE(view->visible()) << "not hidden at once by the main thread";
+        ASSERT_TRUE(renderBlocksRan(rig.thread));
+        test::finishQueuedWork();
+    }
+    rig.root.setRunning(false);
+}
+
+} // namespace
+} // namespace tonaro
