@@ -154,7 +154,7 @@ public:
         PWSlider& octaves = *popup.slider(PopupAudioTransposeView::kOctaves);
         const CGRect track = octaves.getAbsoluteFrame();
         finger_.tap({track.origin.x + track.size.width - 1, track.origin.y + track.size.height / 2});
-        if (!waitUntil([&] { return popup.octaves() == 1; }, kStepSeconds)) return "the tap did not set an octave up";
+        if (!waitUntil([&] { return test::onMain([&] { return popup.octaves(); }) == 1; }, kStepSeconds)) return "the tap did not set an octave up";
         finger_.tap(centreOf(*popup.applyBtn()));
         if (!waitUntil([&] { return std::fabs(region->elastiqueParams().pitch - 2.0f) < 1e-3f; }, kStepSeconds))
             return "Apply did not transpose the region";
