@@ -56,6 +56,7 @@ AudioRegionView::AudioRegionView(PWTextureManager* textureManager, const HandleT
 }
 
 AudioRegionView::~AudioRegionView() {
+    endAliveToken(); // a queued layout in progress ends before the members go
     qualityObserver_.reset();
 }
 

@@ -28,6 +28,7 @@ MidiRegionView::MidiRegionView(PWTextureManager* textureManager, const HandleTex
 }
 
 MidiRegionView::~MidiRegionView() {
+    endAliveToken(); // a queued layout in progress ends before the members go
     if (PWTextureManager* manager = textureManager()) manager->releaseVBO(&noteVBO_);
 }
 

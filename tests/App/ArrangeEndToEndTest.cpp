@@ -70,7 +70,7 @@ template <typename Done> bool waitFor(Done done, double seconds = kStepTimeoutSe
 /** The draw tool's state, read on the main thread, where the tool bar switches it. */
 bool drawModeOf(const TrackListView& list) {
     bool on = false;
-    platform::DispatchQueue::main().sync([&] { on = drawModeOf(list); });
+    platform::DispatchQueue::main().sync([&] { on = list.drawMode(); });
     return on;
 }
 
