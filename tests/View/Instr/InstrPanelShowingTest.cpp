@@ -9,9 +9,16 @@
 #include <memory>
 #include <thread>
 
+#include "Model/Instr/Instrument.h"
 #include "Model/Instr/Sampler.h"
+#include "Model/Project/MidiTrack.h"
+#include "Model/Project/Project.h"
+#include "Model/Project/Song.h"
+#include "Model/Project/SongTrackList.h"
+#include "Pixwell/Nodes/PWLabel.h"
 #include "View/Common/GuiConstants.h"
 #include "View/Instr/InterAppInstrView.h"
+#include "View/Instr/RetroRigsView.h"
 #include "View/Instr/SamplerInstrView.h"
 #include "View/Instr/SonimoView.h"
 #include "View/Instr/SynthelleView.h"
@@ -64,6 +71,33 @@ TEST(InstrPanelShowing, APanelShowsAndHidesOnTheMainThreadWhileTheRenderThreadLo
         test::finishQueuedWork();
     }
     rig.root.setRunning(false);
+}
+
+TEST(InstrPanelShowing, ADrumMachinesSkinSwapsItsPicturesOnTheRenderThreadAndItsColoursOnTheMainThread) {
+    test::SceneRig rig({512, 384, 2.0f, 60});
+    ASSERT_TRUE(rig.attachLayer());
+    GuiConstants::sharedInstance().loadConstantsForScreen(0);
+    Song& song = Project::sharedInstance().song();
+    song.clear();
+    auto instr = std::make_shared<Instrument>(Instrument::kDrumSampler);
+    instr->setInstrId(211); // the first skin
+    song.setSelectedTrack(SongTrackList(song).addMidiTrackWithInstr(instr, false));
+    RetroRigsView::resetSkinAppliedForTesting();
+    rig.root.setRunning(true);
+    RetroRigsView panel(rig.root);
+    panel.setVisible(true);
+    ASSERT_TRUE(renderBlocksRan(rig.thread)); // the first skin, then its colours on the main thread
+    test::finishQueuedWork();
+    const PWColor firstColour = panel.instrNameLabel()->color();
+    instr->setInstrId(216); // the ninth skin, in another colour
+    panel.update();
+    ASSERT_TRUE(renderBlocksRan(rig.thread));
+    EXPECT_EQ(panel.bg()->state(), 8u) << "the skin's picture is shown after the frame";
+    EXPECT_EQ(panel.instrNameLabel()->color(), firstColour) << "coloured on the render thread";
+    EXPECT_TRUE(test::SceneRig::runMainUntil([&] { return !(panel.instrNameLabel()->color() == firstColour); }))
+        << "not coloured on the main thread";
+    rig.root.setRunning(false);
+    song.clear();
 }
 
 } // namespace
