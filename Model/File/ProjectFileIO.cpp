@@ -44,6 +44,7 @@
 #include "platform/FileSystem.h"
 #include "platform/Localize.h"
 #include "platform/NamedException.h"
+#include "platform/Sync.h"
 
 namespace tonaro {
 
@@ -379,7 +380,12 @@ void ProjectFileIO::writeChunks(ChunkFile& file) {
                 ProjectMidiEffectChunk::write(file, midiTrack, slot);
         }
     }
-    for (const auto& lane : song_.automator().copyAutomations())
+    // A lane's modes are the store's: they are read under its lock, which the main thread's
+    // switches take.
+    const Automator& automator = song_.automator();
+    const std::vector<Automator::LanePtr> lanes = automator.copyAutomations();
+    platform::SemaphoreGuard store(automator.storeLock());
+    for (const auto& lane : lanes)
         ProjectAutomationChunk::write(file, *lane);
 }
 

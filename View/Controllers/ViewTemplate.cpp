@@ -3,8 +3,10 @@
 #include <chrono>
 
 #include "Pixwell/Nodes/PWNodeGroup.h"
+#include "Pixwell/Rendering/PWThread.h"
 #include "Pixwell/Rendering/Pixwell.h"
 #include "Pixwell/Touch/PWTouch.h"
+#include "View/Controllers/MainQueueWork.h"
 #include "platform/Dispatch.h"
 
 namespace tonaro {
@@ -83,6 +85,43 @@ void ViewTemplate::createRootGroupInGroup(PWNodeGroup* parent, uint16_t z) {
 void ViewTemplate::setVisible(bool visible) {
     if (visible_.exchange(visible) == visible) return;
     if (rootGroup_) rootGroup_->setVisible(visible);
+}
+
+void ViewTemplate::setVisibleLoadingPictures(bool visible, std::atomic<bool>& requested, PictureSteps steps) {
+    if (requested.exchange(visible) == visible) return;
+    PWThread& render = pixwell_.renderThread();
+    const std::weak_ptr<PWNodeTemplate::AliveToken> token = alive_;
+    auto shared = std::make_shared<const PictureSteps>(std::move(steps));
+    // Each step runs while the view lives, unless a later request overtook it; none runs inside
+    // another, as a thread that is the caller's own runs its step at once.
+    const auto load = [token, &requested, shared](bool load) {
+        bool done = false;
+        PWNodeTemplate::whileAlive(token, [&] {
+            if (requested.load() != load) return;
+            if (shared->loadPictures) shared->loadPictures(load);
+            done = true;
+        });
+        return done;
+    };
+    const auto show = [this, token, &requested, shared](bool show) {
+        bool done = false;
+        PWNodeTemplate::whileAlive(token, [&] {
+            if (requested.load() != show) return;
+            ViewTemplate::setVisible(show);
+            if (const std::function<void()>& step = show ? shared->shown : shared->hidden) step();
+            done = true;
+        });
+        return done;
+    };
+    if (visible) {
+        render.runBlockAfterRendering([load, show] {
+            if (load(true)) runOnMainWithoutWaiting([show] { show(true); });
+        });
+        return;
+    }
+    runOnMainWithoutWaiting([load, show, &render] {
+        if (show(false)) render.runBlockAfterRendering([load] { load(false); });
+    });
 }
 
 void ViewTemplate::setFrame(const platform::CGRect& frame) {

@@ -89,6 +89,20 @@ protected:
         such a task running now; none runs afterwards. */
     void endDeferredTasks();
 
+    /** What a view whose pictures load and unload on the render thread does as it shows or hides. */
+    struct PictureSteps {
+        /** Render thread, after its frame: true before the view shows, false once it hid. */
+        std::function<void(bool load)> loadPictures;
+        /** Main thread: once the root group shows, and once it hid. */
+        std::function<void()> shown, hidden;
+    };
+    /** Asks for `visible`, noted in `requested` (nothing when it holds it already). Showing, the
+        pictures load after the render thread's frame, then the root group shows on the main
+        thread, which owns the views; hiding, the root group hides on the main thread, then the
+        pictures unload after the next frame. A step that a later request overtook does nothing,
+        and none runs once the view's destructor ended its deferred tasks. */
+    void setVisibleLoadingPictures(bool visible, std::atomic<bool>& requested, PictureSteps steps);
+
     Pixwell& pixwell_;
 
 private:

@@ -13,7 +13,6 @@
 #include "Pixwell/Touch/PWTouch.h"
 #include "Sonnery/Effects/SNEffectTemplate.h"
 #include "View/Common/GuiConstants.h"
-#include "View/Controllers/MainQueueWork.h"
 #include "View/Effects/EffectViewServices.h"
 #include "platform/Localize.h"
 
@@ -85,7 +84,9 @@ EffectTemplateView::EffectTemplateView(Pixwell& pixwell, PWNodeGroup* parent, ui
     previewLabel_->setText(platform::L("Preview"));
 }
 
-EffectTemplateView::~EffectTemplateView() = default;
+EffectTemplateView::~EffectTemplateView() {
+    endDeferredTasks(); // a show or hide step in progress ends first
+}
 
 const GuiConstants& EffectTemplateView::constants() const {
     return GuiConstants::sharedInstance();
@@ -102,31 +103,9 @@ float EffectTemplateView::getHeight() const {
 }
 
 void EffectTemplateView::setVisible(bool visible) {
-    if (requestedVisible_.exchange(visible) == visible) return;
-    PWThread& render = pixwell_.renderThread();
-    // The textures load and unload on the render thread after its frame; the panel shows once
-    // they are loaded and hides before they go, on the main thread, which owns the views.
-    if (visible) {
-        render.runBlockAfterRendering([this] {
-            if (!requestedVisible_.load()) return;
-            setShownOnlyTexturesLoaded(true);
-            runOnMainWithoutWaiting(whileAlive([this] { showIfStillRequested(); }));
-        });
-        return;
-    }
-    runOnMainWithoutWaiting(whileAlive([this, &render] {
-        if (requestedVisible_.load()) return;
-        ViewTemplate::setVisible(false);
-        render.runBlockAfterRendering([this] {
-            if (!requestedVisible_.load()) setShownOnlyTexturesLoaded(false);
-        });
-    }));
-}
-
-void EffectTemplateView::showIfStillRequested() {
-    if (!requestedVisible_.load()) return;
-    ViewTemplate::setVisible(true);
-    update();
+    setVisibleLoadingPictures(visible, requestedVisible_,
+                              {.loadPictures = [this](bool load) { setShownOnlyTexturesLoaded(load); },
+                               .shown = [this] { update(); }});
 }
 
 void EffectTemplateView::setShownOnlyTexturesLoaded(bool loaded) {

@@ -168,7 +168,6 @@ protected:
     std::recursive_mutex& panelLock() const { return panelLock_; }
 
 private:
-    void showIfStillRequested();
     void setShownOnlyTexturesLoaded(bool loaded);
 
     EffectViewServices& services_;

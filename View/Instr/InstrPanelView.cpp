@@ -64,16 +64,17 @@ void InstrPanelView::setFrameFillingBackground(const platform::CGRect& frame) {
 }
 
 void InstrPanelView::setVisibleLoadingBackground(bool visible) {
-    if (visible == this->visible()) return;
-    pixwell_.renderThread().runBlockAfterRendering([this, visible] {
-        ViewTemplate::setVisible(visible);
-        const std::shared_ptr<PWTexture> picture = fillingBg_ ? fillingBg_->getTextureForState(0) : nullptr;
-        if (!picture) return;
-        if (visible)
-            picture->load();
-        else
-            picture->unload();
-    });
+    setVisibleLoadingPictures(visible, backgroundShownRequested_,
+                              {.loadPictures = [this](bool load) { setPictureLoaded(fillingBg_, load); }});
+}
+
+void InstrPanelView::setPictureLoaded(const PWNode* node, bool load) {
+    const std::shared_ptr<PWTexture> picture = node ? node->getTextureForState(0) : nullptr;
+    if (!picture) return;
+    if (load)
+        picture->load();
+    else
+        picture->unload();
 }
 
 } // namespace tonaro

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "View/Controllers/ViewTemplate.h"
@@ -35,11 +36,15 @@ protected:
     void addFillingBackground(const char* texture);
     /** The frame, with the filling background below the menu bar. */
     void setFrameFillingBackground(const platform::CGRect& frame);
-    /** Shows or hides, loading or unloading the filling background's picture. */
+    /** Render thread. Loads or unloads the picture `node` shows in state 0, if any. */
+    static void setPictureLoaded(const PWNode* node, bool load);
+    /** Shows or hides on the main thread, the filling background's picture loaded after the
+        frame before showing, unloaded after the frame after hiding. */
     void setVisibleLoadingBackground(bool visible);
 
 private:
     PWNode* fillingBg_ = nullptr;
+    std::atomic<bool> backgroundShownRequested_{false};
 };
 
 } // namespace tonaro

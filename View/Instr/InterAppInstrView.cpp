@@ -61,6 +61,7 @@ InterAppInstrView::InterAppInstrView(Pixwell& pixwell, PWNodeGroup* parent, uint
 }
 
 InterAppInstrView::~InterAppInstrView() {
+    endDeferredTasks(); // a show or hide step in progress ends first
     observers_.clear();
 }
 
@@ -115,22 +116,17 @@ void InterAppInstrView::observeNotices() {
 
 void InterAppInstrView::setVisible(bool visible) {
     if (visible) update();
-    if (visible == this->visible()) return;
-    pixwell_.renderThread().runBlockAfterRendering([this, visible] { applyVisibility(visible); });
+    setVisibleLoadingPictures(visible, requestedVisible_,
+                              {.loadPictures = [this](bool load) { loadPictures(load); },
+                               .shown = [this] { sizePictures(); }});
 }
 
-void InterAppInstrView::applyVisibility(bool visible) {
-    ViewTemplate::setVisible(visible);
-    PWNode* shared[] = {logo_, appIconBg_, arrow_[0]};
-    for (PWNode* node : shared) {
-        const auto texture = node->getTextureForState(0);
-        if (!texture) continue;
-        if (visible)
-            texture->load();
-        else
-            texture->unload();
-    }
-    if (!visible) return;
+void InterAppInstrView::loadPictures(bool load) {
+    for (PWNode* node : {logo_, appIconBg_, arrow_[0]})
+        setPictureLoaded(node, load);
+}
+
+void InterAppInstrView::sizePictures() {
     logo_->setSize(layout().getSize(kLogoSizeEntry));
     appIconBg_->setSize(layout().getSize(kIconFrameEntry));
     tonaroIcon_->setSize(layout().getSize(kIconFrameEntry));

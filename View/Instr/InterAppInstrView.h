@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <memory>
 
 #include "View/Instr/InstrPanelView.h"
@@ -28,7 +29,8 @@ public:
     explicit InterAppInstrView(Pixwell& pixwell, PWNodeGroup* parent = nullptr, uint16_t z = kDefaultZ);
     ~InterAppInstrView() override;
 
-    /** Shown: the picture's textures are loaded and sized after the next frame. */
+    /** Shown: the pictures' textures load after the frame, then the panel shows and sizes them
+        on the main thread; hidden on the main thread, they unload after the next frame. */
     void setVisible(bool visible) override;
     void setFrame(const platform::CGRect& frame) override;
     /** The selected MIDI track's icon and connection state. */
@@ -58,7 +60,9 @@ private:
     /** The notice names the selected track's instrument node. */
     bool isSelectedInstrNode(const platform::Notification& n) const;
     std::shared_ptr<SNInterAppNode> selectedInstrNode() const;
-    void applyVisibility(bool visible);
+    /** Render thread: the pictures loaded only while shown. */
+    void loadPictures(bool load);
+    void sizePictures();
     float connectedAlpha() const;
 
     PWNodeGroup* groupMenu_ = nullptr;
@@ -75,6 +79,7 @@ private:
     PWNode* tonaroIcon_ = nullptr;
     std::array<PWNode*, kArrows> arrow_{};
     std::vector<platform::ObserverToken> observers_;
+    std::atomic<bool> requestedVisible_{false};
 };
 
 } // namespace tonaro

@@ -22,6 +22,7 @@
 #include "Pixwell/Texturing/PWTextureManager.h"
 #include "Sonnery/Buses/SNBus.h"
 #include "View/Common/GuiConstants.h"
+#include "View/Controllers/MainQueueWork.h"
 #include "platform/Localize.h"
 
 namespace tonaro {
@@ -111,6 +112,7 @@ RetroRigsView::RetroRigsView(Pixwell& pixwell, PWNodeGroup* parent, uint16_t z)
 }
 
 RetroRigsView::~RetroRigsView() {
+    endDeferredTasks(); // a skin's layout in progress ends first
     observers_.clear();
 }
 
@@ -297,16 +299,21 @@ void RetroRigsView::update() {
             if (auto knob = volumeKnob_->getTextureForState(uint32_t(old)); knob && knobTexture(old) != knobTexture(s))
                 knob->unload();
         }
-        applySkin(s);
+        swapSkinPictures(s);
+        // The layout is the main thread's, which owns the views.
+        runOnMainWithoutWaiting(whileAlive([this, s] { layoutSkin(s); }));
     });
 }
 
-void RetroRigsView::applySkin(int32_t s) {
+void RetroRigsView::swapSkinPictures(int32_t s) {
     if (auto picture = bg_->getTextureForState(uint32_t(s))) picture->load();
     bg_->setState(uint32_t(s));
-    bg_->setSize({constants_.getSize(kBgEntry).width, groupGui_->size().height});
     if (auto knob = volumeKnob_->getTextureForState(uint32_t(s))) knob->load();
     volumeKnob_->setState(uint32_t(s));
+}
+
+void RetroRigsView::layoutSkin(int32_t s) {
+    bg_->setSize({constants_.getSize(kBgEntry).width, groupGui_->size().height});
     const uint32_t accent = kSkinTable[size_t(s)].accent;
     const PWColor colour = PWColor::colorWithHex(accent);
     for (PWNode* node : {static_cast<PWNode*>(instrNameLabel_), static_cast<PWNode*>(noteGridLabel_),

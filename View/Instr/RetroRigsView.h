@@ -112,8 +112,10 @@ private:
     void buildMenu();
     void buildGui();
     void observeNotices();
-    /** Render thread, after the frame: swaps the textures and colours to skin `s`. */
-    void applySkin(int32_t s);
+    /** Render thread, after the frame: the textures of skin `s` loaded and shown. */
+    void swapSkinPictures(int32_t s);
+    /** Main thread: the background's size and the colours of skin `s`. */
+    void layoutSkin(int32_t s);
     void placeKnob();
     void drawVelocity();
     std::shared_ptr<MidiTrack> selectedTrack() const;

@@ -55,6 +55,7 @@ SamplerInstrView::SamplerInstrView(Pixwell& pixwell, PWNodeGroup* parent, uint16
 }
 
 SamplerInstrView::~SamplerInstrView() {
+    endDeferredTasks(); // a show or hide step in progress ends first
     observers_.clear();
 }
 
@@ -259,24 +260,11 @@ void SamplerInstrView::refreshValueLabels() {
 // Showing
 
 void SamplerInstrView::setVisible(bool visible) {
-    if (visible == this->visible()) return;
-    pixwell_.renderThread().runBlockAfterRendering([this, visible] { applyVisibility(visible); });
-}
-
-void SamplerInstrView::applyVisibility(bool visible) {
-    if (visible == this->visible()) return;
-    ViewTemplate::setVisible(visible);
-    if (const std::shared_ptr<PWTexture> picture = bg_->getTextureForState(0)) {
-        if (visible)
-            picture->load();
-        else
-            picture->unload();
-    }
-    if (visible) {
-        update();
-        return;
-    }
-    platform::DispatchQueue::global().async([] { platform::post("samplerInstrRackClosed"); });
+    setVisibleLoadingPictures(
+        visible, requestedVisible_,
+        {.loadPictures = [this](bool load) { setPictureLoaded(bg_, load); },
+         .shown = [this] { update(); },
+         .hidden = [] { platform::DispatchQueue::global().async([] { platform::post("samplerInstrRackClosed"); }); }});
 }
 
 // Refresh

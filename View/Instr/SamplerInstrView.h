@@ -39,7 +39,8 @@ public:
     ~SamplerInstrView() override;
 
     void setFrame(const platform::CGRect& frame) override;
-    /** Queued for after the frame: shows or hides, loads or unloads the body picture. */
+    /** The body picture loads after the frame, then the panel shows and refreshes on the main
+        thread; hidden on the main thread, it unloads after the next frame. The last request wins. */
     void setVisible(bool visible) override;
     void update() override;
 
@@ -97,7 +98,6 @@ private:
     void buildSliders();
     void buildEnvelope();
     void observeNotices();
-    void applyVisibility(bool visible);
     void refreshValueLabels();
     /** The selected MIDI track when it plays a sampler instrument and the project is idle. */
     std::shared_ptr<MidiTrack> samplerTrack() const;
@@ -114,6 +114,7 @@ private:
     std::atomic<bool> editMode_{false};
     std::atomic<bool> instrEdited_{false};
     std::atomic<uint64_t> lastTouchTime_{0};
+    std::atomic<bool> requestedVisible_{false};
     /** Touch queue: the value of the handle dragged when its touch began. */
     float handleValueAtStart_ = 0;
 

@@ -95,6 +95,7 @@ SonimoView::SonimoView(Pixwell& pixwell, PWNodeGroup* parent, uint16_t z)
 }
 
 SonimoView::~SonimoView() {
+    endDeferredTasks(); // a show or hide step in progress ends first
     observers_.clear();
 }
 
@@ -382,23 +383,21 @@ void SonimoView::setFrame(const CGRect& frame) {
 // Showing and refresh
 
 void SonimoView::setVisible(bool visible) {
-    if (requestedVisible_.exchange(visible) == visible) return;
+    if (requestedVisible_.load() == visible) return;
+    const std::shared_ptr<PWTexture> picture = bg_->getTextureForState(0);
     // Loaded before the queued showing, on this thread: decoding a picture waits for the main
     // queue, which must not happen while the scene graph's lock is held.
-    if (visible)
-        if (const std::shared_ptr<PWTexture> picture = bg_->getTextureForState(0)) picture->load();
-    pixwell_.renderThread().runBlockAfterRendering([this] { applyVisibility(requestedVisible_.load()); });
-}
-
-void SonimoView::applyVisibility(bool visible) {
-    if (visible == this->visible()) return;
-    ViewTemplate::setVisible(visible);
-    if (!visible) {
-        if (const std::shared_ptr<PWTexture> picture = bg_->getTextureForState(0)) picture->unload();
-        return;
-    }
-    update();
-    updatePadAssignments();
+    if (visible && picture) picture->load();
+    setVisibleLoadingPictures(visible, requestedVisible_,
+                              {.loadPictures =
+                                   [picture](bool load) {
+                                       if (!load && picture) picture->unload();
+                                   },
+                               .shown =
+                                   [this] {
+                                       update();
+                                       updatePadAssignments();
+                                   }});
 }
 
 std::shared_ptr<MidiTrack> SonimoView::shownTrack() const {

@@ -48,8 +48,9 @@ public:
     ~SonimoView() override;
 
     void setFrame(const platform::CGRect& frame) override;
-    /** Queued for after the frame (the body picture loads first): a change shows or hides
-        and, when shown, refreshes and fills the pads. The last request wins. */
+    /** The body picture loads first, then the panel shows, refreshes and fills the pads on the
+        main thread after the frame; hidden on the main thread, the picture unloads after the next
+        frame. The last request wins. */
     void setVisible(bool visible) override;
     void update() override;
     void updatePadAssignments();
@@ -108,7 +109,6 @@ private:
     void buildEnvelope();
     void buildEditPage();
     void observeNotices();
-    void applyVisibility(bool visible);
     /** The selected MIDI track while the panel is shown and the project is idle. */
     std::shared_ptr<MidiTrack> shownTrack() const;
     platform::CGPoint bodyPoint(platform::CGPoint scene) const;

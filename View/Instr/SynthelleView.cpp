@@ -85,6 +85,7 @@ SynthelleView::SynthelleView(Pixwell& pixwell, PWNodeGroup* parent, uint16_t z)
 }
 
 SynthelleView::~SynthelleView() {
+    endDeferredTasks(); // a show or hide step in progress ends first
     observers_.clear();
 }
 
@@ -546,22 +547,13 @@ const ValuePanel* SynthelleView::panelFor(int32_t param) const {
 // Showing
 
 void SynthelleView::setVisible(bool visible) {
-    if (requestedVisible_.exchange(visible) == visible) return;
-    pixwell_.renderThread().runBlockAfterRendering([this] { applyVisibility(requestedVisible_.load()); });
+    setVisibleLoadingPictures(visible, requestedVisible_,
+                              {.loadPictures = [this](bool load) { loadPictures(load); }, .shown = [this] { update(); }});
 }
 
-void SynthelleView::applyVisibility(bool visible) {
-    if (visible == this->visible()) return;
-    ViewTemplate::setVisible(visible);
-    for (PWNode* node : {pageBg_[0], pageLogo_[0], menuBg_, menuMiddleBg_, menuAutoBg_}) {
-        const std::shared_ptr<PWTexture> picture = node->getTextureForState(0);
-        if (!picture) continue;
-        if (visible)
-            picture->load();
-        else
-            picture->unload();
-    }
-    if (visible) update();
+void SynthelleView::loadPictures(bool load) {
+    for (PWNode* node : {pageBg_[0], pageLogo_[0], menuBg_, menuMiddleBg_, menuAutoBg_})
+        setPictureLoaded(node, load);
 }
 
 } // namespace tonaro

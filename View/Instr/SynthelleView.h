@@ -59,8 +59,9 @@ public:
     explicit SynthelleView(Pixwell& pixwell, PWNodeGroup* parent = nullptr, uint16_t z = 1);
     ~SynthelleView() override;
 
-    /** Queued for after the frame: shows or hides, loads or unloads the five large pictures
-        and refreshes when shown. The last request wins. */
+    /** The five large pictures load after the frame, then the panel shows and refreshes on the
+        main thread; hidden on the main thread, they unload after the next frame. The last
+        request wins. */
     void setVisible(bool visible) override;
     void setFrame(const platform::CGRect& frame) override;
 
@@ -178,7 +179,8 @@ private:
     PWLabel* addSectionLabel(int page, const char* text);
     PWNode* addDivider(int page);
     PWButton* addMenuButton(PWNodeGroup& group, uint16_t z, const char* text, bool tightSpacing);
-    void applyVisibility(bool visible);
+    /** Render thread: the pictures shown only while the panel shows. */
+    void loadPictures(bool load);
     void bindControls();
 
     // Layout (SynthelleLayout.cpp)

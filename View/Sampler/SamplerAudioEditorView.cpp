@@ -81,6 +81,7 @@ SamplerAudioEditorView::SamplerAudioEditorView(Pixwell& pixwell, PWNodeGroup* gr
 }
 
 SamplerAudioEditorView::~SamplerAudioEditorView() {
+    endDeferredTasks();
     observers_.clear();
     {
         std::lock_guard guard(life_->lock);
@@ -496,27 +497,23 @@ void SamplerAudioEditorView::placeSampleNameLabel() {
 // Showing
 
 void SamplerAudioEditorView::setVisible(bool on) {
-    if (on == shown_.load()) return;
-    shown_.store(on);
-    PWThread& render = pixwell_.textureManager().renderThread();
-    render.runBlockAfterRendering([life = life_, on] {
-        std::lock_guard guard(life->lock);
-        if (life->view) life->view->applyVisible(on);
-    });
+    setVisibleLoadingPictures(on, shown_,
+                              {.loadPictures = [this](bool load) { loadPictures(load); },
+                               .shown =
+                                   [this] {
+                                       update();
+                                       updateRecBtn();
+                                   },
+                               .hidden = [this] { setSample(nullptr); }});
 }
 
-void SamplerAudioEditorView::applyVisible(bool on) {
-    ViewTemplate::setVisible(on);
+void SamplerAudioEditorView::loadPictures(bool load) {
     PWTextureManager& textures = pixwell_.textureManager();
-    if (on) {
-        textures.loadTextureNamed("sampler_audioeditor_title");
-        textures.loadTextureNamed("sampler_sample_name_bg");
-        update();
-        updateRecBtn();
-    } else {
-        textures.unloadTextureNamed("sampler_audioeditor_title");
-        textures.unloadTextureNamed("sampler_sample_name_bg");
-        setSample(nullptr);
+    for (const char* name : {"sampler_audioeditor_title", "sampler_sample_name_bg"}) {
+        if (load)
+            textures.loadTextureNamed(name);
+        else
+            textures.unloadTextureNamed(name);
     }
 }
 

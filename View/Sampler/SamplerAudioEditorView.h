@@ -83,7 +83,9 @@ public:
     void setFrame(const platform::CGRect& frame) override;
     /** Height clamped between the panel's least height and the screen below the menu bar. */
     void resizeToHeight(float height);
-    /** Applied on the render thread after the frame: textures loaded only while shown. */
+    /** Shown: the pictures load after the frame, then the editor shows and refreshes on the
+        main thread; hidden on the main thread (its sample let go of), they unload after the next
+        frame. */
     void setVisible(bool visible) override;
     void update();
     void instrChanged();
@@ -202,7 +204,8 @@ private:
     void buildButtons();
     void initActionList();
     void observe();
-    void applyVisible(bool visible);
+    /** Render thread: the pictures loaded only while shown. */
+    void loadPictures(bool load);
     void layoutRec(double S, double B);
     void setAllowRendering(bool allow) const;
     float soundLength() const;

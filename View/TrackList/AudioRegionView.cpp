@@ -56,6 +56,7 @@ AudioRegionView::AudioRegionView(PWTextureManager* textureManager, const HandleT
 }
 
 AudioRegionView::~AudioRegionView() {
+    endAliveToken(); // a queued layout in progress ends before the members go
     qualityObserver_.reset();
 }
 
@@ -116,8 +117,8 @@ void AudioRegionView::touchEnded(PWTouch& touch, uint32_t tick) {
     updateStretchIcon();
 }
 
-void AudioRegionView::updateFrame() {
-    RegionViewTemplate::updateFrame();
+void AudioRegionView::layout() {
+    RegionViewTemplate::layout();
     const auto* audio = dynamic_cast<const AudioRegion*>(region_.get());
     if (!audio) return;
     updateStretchIcon();

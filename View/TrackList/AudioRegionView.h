@@ -32,13 +32,13 @@ public:
     PWNode& stretchIcon() { return *stretchIcon_; }
     PWLabel& stretchLabel() { return *stretchLabel_; }
 
-    /** Render thread. The template's layout, then the waveform window when the view moved. */
-    void updateFrame() override;
     /** Nothing while the waveform has no width. */
     void drawTexture() override;
     void didReceiveMemoryWarning() override;
 
 protected:
+    /** Main thread. The template's layout, then the waveform window when the view moved. */
+    void layout() override;
     void drawContent() override;
     /** The waveform's lines and the stretch marks; false while the waveform's lines are due. */
     bool addContentKey(PWPictureCache::Key& key) const override;

@@ -28,6 +28,7 @@ MidiRegionView::MidiRegionView(PWTextureManager* textureManager, const HandleTex
 }
 
 MidiRegionView::~MidiRegionView() {
+    endAliveToken(); // a queued layout in progress ends before the members go
     if (PWTextureManager* manager = textureManager()) manager->releaseVBO(&noteVBO_);
 }
 
@@ -46,8 +47,8 @@ void MidiRegionView::updateKeyRange() {
     keyHigh_ = uint8_t(hi);
 }
 
-void MidiRegionView::updateFrame() {
-    RegionViewTemplate::updateFrame();
+void MidiRegionView::layout() {
+    RegionViewTemplate::layout();
     if (region_) titleLabel_->setText(region_->name().value_or(""));
     updateKeyRange();
     layoutNotes();

@@ -30,11 +30,11 @@ public:
     uint8_t keyLow() const { return keyLow_; }
     uint8_t keyHigh() const { return keyHigh_; }
 
-    /** Render thread. The template's layout, then the note rectangles. */
-    void updateFrame() override;
     void didReceiveMemoryWarning() override;
 
 protected:
+    /** Main thread. The template's layout, then the note rectangles. */
+    void layout() override;
     void drawContent() override;
     bool addContentKey(PWPictureCache::Key& key) const override;
 

@@ -20,6 +20,7 @@
 #include "Pixwell/Touch/PWTouch.h"
 #include "View/Common/GuiConstants.h"
 #include "View/Common/VertexBuffer.h"
+#include "platform/Dispatch.h"
 #include "platform/NotificationCenter.h"
 
 namespace tonaro {
@@ -74,6 +75,7 @@ RegionViewTemplate::RegionViewTemplate(PWTextureManager* textureManager, const H
 }
 
 RegionViewTemplate::~RegionViewTemplate() {
+    endAliveToken(); // a queued layout in progress ends first
     if (PWTextureManager* manager = textureManager()) manager->releaseVBO(&handleLineVBO_);
 }
 
@@ -385,6 +387,21 @@ void RegionViewTemplate::layoutLines(float attackX, float releaseX, float gainY)
 
 void RegionViewTemplate::updateFrame() {
     PWNode::updateFrame();
+    if (platform::isMainThread()) {
+        layout();
+        return;
+    }
+    // One layout queued at a time: it reads the region as it is when it runs.
+    if (layoutQueued_.exchange(true)) return;
+    platform::DispatchQueue::main().async([this, token = aliveToken()] {
+        PWNodeTemplate::whileAlive(token, [this] {
+            layoutQueued_.store(false);
+            layout();
+        });
+    });
+}
+
+void RegionViewTemplate::layout() {
     float attackX = 0, releaseX = float(size().width), gainY = float(size().height);
     if (region_ && region_->length() > 0) {
         const double p = size().width / region_->length();

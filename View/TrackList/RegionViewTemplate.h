@@ -26,8 +26,9 @@ class TrackTemplate;
     overlapped spans marked, content, border, name, recording indicator, frozen icon, fade
     and gain lines, and five handles whose drags edit the selected regions. The handles are
     made when first drawn or touched (only a selected view needs them) and laid out from the
-    last layout then. Layout and drawing on the render thread; touches on the touch queue,
-    which runs the layout. */
+    last layout then. The layout reads the region and runs on the main thread, which edits it:
+    a frame the render thread updates queues it there. Drawing on the render thread; touches on
+    the main thread, which runs the layout. */
 class RegionViewTemplate : public PWNode {
 public:
     static constexpr uint8_t kHandleCount = 5;
@@ -130,7 +131,8 @@ public:
 
     /** The base frame only; the changed mark stays for the render-time updateFrame(). */
     platform::CGRect frame() override;
-    /** Render thread, and after touch begins and ends. Lays out label, handles and lines. */
+    /** Render thread, and after touch begins and ends: the base frame, then layout() on the main
+        thread (at once there, else queued). */
     void updateFrame() override;
     void drawTexture() override;
     /** Everything drawTexture() reads; false while the region records (the icon turns) or
@@ -143,6 +145,8 @@ public:
     virtual void didReceiveMemoryWarning() {}
 
 protected:
+    /** Main thread. Lays out label, handles and lines from the region. */
+    virtual void layout();
     /** Render thread. Drawn between background and border in the content colour. */
     virtual void drawContent() {}
     /** Render thread. What drawContent() reads beyond the counted changes; false when it
@@ -187,6 +191,7 @@ private:
     void drawFreezeIcon();
 
     Song* song_ = nullptr;
+    std::atomic<bool> layoutQueued_{false};
     PWColor contentColor_ = PWColor::white();    // guarded by colorLock_
     PWColor contentColorSel_ = PWColor::white(); // guarded by colorLock_
     PWColor contentColorMute_ = PWColor::colorWithHex(0x666666);

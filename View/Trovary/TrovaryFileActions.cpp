@@ -35,6 +35,7 @@
 #include "Sonnery/Sonnery.h"
 #include "Sonnery/Sound/SNAudioFileTempo.h"
 #include "Sonnery/Sound/SNSound.h"
+#include "View/Controllers/MainQueueWork.h"
 #include "View/Popup/PopupController.h"
 #include "View/Popup/PopupProgressView.h"
 #include "View/Popup/PopupTextfieldView.h"
@@ -42,6 +43,7 @@
 #include "View/Trovary/ImportView.h"
 #include "View/Trovary/MixdownView.h"
 #include "View/Trovary/ShareView.h"
+#include "platform/Dispatch.h"
 #include "platform/Localize.h"
 #include "platform/NamedException.h"
 
@@ -143,7 +145,8 @@ std::string snapshotStamp() {
 void TrovaryView::fileListRowTapped(const Row& row) {
     if (!row) return;
     if (row->folder()) {
-        toggleFolderRow(*row);
+        // A tap's action runs in the background; the list is laid out on the main thread.
+        runOnMainWithoutWaiting([this, row] { toggleFolderRow(*row); });
         return;
     }
     const int32_t folder = getCurrentFolder();
@@ -458,8 +461,11 @@ bool TrovaryView::loadAudioFileConverting(const std::string& path, uint32_t tick
         popups_.showPopup(popup, true);
     }
     const uint16_t count = song.getTrackCount();
-    const auto track =
-        project.addAudioFile(source, tick, trackNumber, merge, wasFactoryFile_.exchange(false));
+    // The conversion runs here in the background; the song changes on the main thread, which
+    // lays the regions out from it.
+    std::shared_ptr<TrackTemplate> track;
+    platform::runOnMainWithoutDeadlocking(
+        [&] { track = project.addAudioFile(source, tick, trackNumber, merge, wasFactoryFile_.exchange(false)); });
     popups_.closePopup(popup);
     if (!track) return false;
     platform::post("scrollToSelectedTrack");

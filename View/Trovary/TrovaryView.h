@@ -188,7 +188,7 @@ public:
     void deleteFileListRow(const std::shared_ptr<PWListRow>& row);
     /** Applies the remembered open state to a new folder row. */
     void autoSetFolderOpen(PWListRow& row);
-    /** Flips a folder row open or closed and remembers it. */
+    /** Main thread. Flips a folder row open or closed and remembers it. */
     void toggleFolderRow(PWListRow& row);
     /** The folder columns of the current list (kNoColumn: none). */
     int8_t previewColumnIndex() const { return previewColumnIndex_; }

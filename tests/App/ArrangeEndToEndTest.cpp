@@ -67,6 +67,13 @@ template <typename Done> bool waitFor(Done done, double seconds = kStepTimeoutSe
     return true;
 }
 
+/** The draw tool's state, read on the main thread, where the tool bar switches it. */
+bool drawModeOf(const TrackListView& list) {
+    bool on = false;
+    platform::DispatchQueue::main().sync([&] { on = list.drawMode(); });
+    return on;
+}
+
 CGPoint centreOf(const CGRect& r) {
     return {r.origin.x + r.size.width / 2, r.origin.y + r.size.height / 2};
 }
@@ -141,7 +148,7 @@ public:
 
         // Draw a region in the new track's timeline.
         tap(centreOf(offset(toolBar.btnDraw()->frame(), origin(toolBar))));
-        if (!waitFor([&] { return list.drawMode(); })) return "the draw button did not switch the draw tool on";
+        if (!waitFor([&] { return drawModeOf(list); })) return "the draw button did not switch the draw tool on";
         // The list scrolls to the new row a moment after the add; the row is drawn in once
         // its timeline shows the track and rests.
         CGRect inView{};
@@ -161,7 +168,7 @@ public:
         const CGRect row = offset(inView, origin(list));
         const double y = row.origin.y + row.size.height / 2;
         drag({row.origin.x + row.size.width * 0.3, y}, {row.origin.x + row.size.width * 0.6, y});
-        if (!waitFor([&] { return midiRegionCount(*added) == 1 && midiRegionCount(song) == 1 && !list.drawMode(); }))
+        if (!waitFor([&] { return midiRegionCount(*added) == 1 && midiRegionCount(song) == 1 && !drawModeOf(list); }))
             return "the drag drew no region in the new track, or the draw tool stayed on";
         const uint32_t undoAfterDraw = waitForUndoStep(project, undoAfterAdd);
         if (undoAfterDraw != undoAfterAdd + 1) return "the drawn region is not one undo step";

@@ -46,7 +46,9 @@ inline std::shared_ptr<TrackTemplate> importOntoAudioTrack(Project& project,
         for (const auto& track : song.tracks())
             if (dynamic_cast<SoundLane*>(track.get())) number = track->trackNumber();
     }
-    return number ? project.addAudioFile(file.string(), 0, number, true, false) : nullptr;
+    if (!number) return nullptr;
+    // On the main thread, which lays the regions out from the song.
+    return onMain([&] { return project.addAudioFile(file.string(), 0, number, true, false); });
 }
 
 /** Saves the import on `track` as one undo step; an error text, empty when it was made. */

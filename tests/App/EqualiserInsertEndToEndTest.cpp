@@ -406,7 +406,10 @@ public:
         const int32_t target = EffectMediator::getTargetId(effect_.get());
         const uint32_t type = effect_->node()->getIdOfParameterWithAddress(kGainAddress);
         if (type < Automator::kFirstHostedType) return "the band's gain has no parameter id for a lane";
-        store.setMode(Automator::kModeWrite, target);
+        test::onMain([&] {
+            store.setMode(Automator::kModeWrite, target);
+            return true;
+        });
         Sequencer& sequencer = Sequencer::sharedInstance();
         Project::sharedInstance().song().setCursor(0);
         sequencer.setPlaying(true);
@@ -419,8 +422,12 @@ public:
         if (!test::waitUntil([&] { return !sequencer.playing(); }, kStepSeconds)) return "the song did not stop";
         if (store.getNameOfType(type, target).find("Band 6 Gain") == std::string::npos)
             return "the lane is named \"" + store.getNameOfType(type, target) + "\"";
-        store.clearOverwriteFlags();
-        store.setMode(Automator::kModeRead, target);
+        // The app switches a lane's mode on the main thread, where a save is asked.
+        test::onMain([&] {
+            store.clearOverwriteFlags();
+            store.setMode(Automator::kModeRead, target);
+            return true;
+        });
         // The recorded gesture's undo step is kept; then the unit boosted again, and the lane read
         // where the song's cursor goes, as playback reads it: past the gesture's points, which a
         // loaded machine writes later in the song.
@@ -446,11 +453,14 @@ public:
 
         // A lane that boosts the band over the whole bar while the unit itself stands flat: the
         // mixdown, which runs faster than real time, hears the lane.
-        store.deleteAutomationWithType(type, target);
-        const uint32_t bar = project.song().ticksPerBar();
-        for (const uint32_t tick : {0u, bar / 2, bar})
-            store.writeValue(kBoostState, tick, AutomationLane::kCurveStep, type, target, false, false);
-        store.setMode(Automator::kModeRead, target);
+        test::onMain([&] {
+            store.deleteAutomationWithType(type, target);
+            const uint32_t bar = project.song().ticksPerBar();
+            for (const uint32_t tick : {0u, bar / 2, bar})
+                store.writeValue(kBoostState, tick, AutomationLane::kCurveStep, type, target, false, false);
+            store.setMode(Automator::kModeRead, target);
+            return true;
+        });
         unit_->parameterTree()->parameterWithAddress(kGainAddress)->setValue(kFlatState);
         const std::vector<double> laned = test::gainsOver(flat, spectrum("lane.wav"));
         if (!within(laned, {kBoostDb, 0, 0})) return "the mixdown of the band's boosting lane: " + levelsText(laned);
@@ -654,7 +664,7 @@ private:
         const uint32_t before = track->bus()->getEffectCount();
         if (before >= InspectorInserts::kSlotCapacity) return "the track's insert slots are full";
         slot_ = uint8_t(before);
-        finger_.tap(middleOf(inserts.slotBg(slot_)->getAbsoluteFrame()));
+        finger_.tap(test::onMain([&] { return middleOf(inserts.slotBg(slot_)->getAbsoluteFrame()); }));
         if (!chooseRow(InsertEffectChooser::kQuarvi)) return "the chooser offered no Quarvi category";
         if (!chooseRow(PWListRow::Id(id))) return "the Quarvi Effects list offered no ten-band equaliser";
         if (!test::waitUntil([&] { return track->bus()->getEffectCount() == before + 1u; }, kStepSeconds))

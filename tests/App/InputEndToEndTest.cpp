@@ -79,6 +79,7 @@ private:
         return controller && controller->initialized() ? controller->guiController() : nullptr;
     }
     InputView& panel() const { return *gui()->inputView(); }
+    /** Main thread. */
     CGPoint panelOrigin() const { return panel().rootGroup()->frame().origin; }
 
     /** The demo's sampler instrument on the first MIDI track, which is selected, without its melody. */
@@ -113,28 +114,34 @@ private:
 
     std::string openPanel() {
         auto& menuBar = dynamic_cast<MenuBarView&>(*gui()->menuBarView());
-        finger_.tap(centreOf(menuBar.btnKeys()->frame(), menuBar.rootGroup()->frame().origin));
+        finger_.tap(test::onMain([&] { return centreOf(menuBar.btnKeys()->frame(), menuBar.rootGroup()->frame().origin); }));
         if (!test::waitUntil([&] { return panel().visible() && !panel().rootGroup()->areAnimationsActive(); },
                              kInputStepSeconds))
             return "the menu bar's keyboard button did not open the input panel";
-        if (panel().rootGroup()->frame().origin.y != 0) return "the panel did not come to rest at the bottom";
-        KeyboardView& keyboard = *panel().keyboardView();
-        keyboard.scrollToKey(kMiddleCPosition - 6, false);
+        if (test::onMain([&] { return panel().rootGroup()->frame().origin.y; }) != 0)
+            return "the panel did not come to rest at the bottom";
+        test::onMain([&] {
+            panel().keyboardView()->scrollToKey(kMiddleCPosition - 6, false);
+            return true;
+        });
         return {};
     }
 
-    /** A point on the lower part of keyboard position `position`, in scene pixels. */
+    /** A point on the lower part of keyboard position `position`, in scene pixels; read on the
+        main thread, which lays the keyboard out. */
     CGPoint keyPoint(uint8_t position) const {
-        KeyboardView& keyboard = *panel().keyboardView();
-        const CGRect area = keyboard.rootGroup()->frame();
-        double first = -1, last = -1;
-        for (double x = 0; x < area.size.width; x += 1)
-            if (keyboard.getKeyIndexFromPoint({x, 20}) == position) {
-                if (first < 0) first = x;
-                last = x;
-            }
-        const CGPoint origin = panelOrigin();
-        return {origin.x + area.origin.x + (first + last) / 2, origin.y + area.origin.y + 20};
+        return test::onMain([&] {
+            KeyboardView& keyboard = *panel().keyboardView();
+            const CGRect area = keyboard.rootGroup()->frame();
+            double first = -1, last = -1;
+            for (double x = 0; x < area.size.width; x += 1)
+                if (keyboard.getKeyIndexFromPoint({x, 20}) == position) {
+                    if (first < 0) first = x;
+                    last = x;
+                }
+            const CGPoint origin = panelOrigin();
+            return CGPoint{origin.x + area.origin.x + (first + last) / 2, origin.y + area.origin.y + 20};
+        });
     }
 
     std::vector<float> listen(double seconds) {
@@ -155,8 +162,8 @@ private:
             return "the touched key does not sound at middle C";
 
         // A second finger bends the held note up a whole tone at the wheel's top.
-        const CGRect wheel = panel().pitchWheelRect();
-        const CGPoint origin = panelOrigin();
+        const CGRect wheel = test::onMain([&] { return panel().pitchWheelRect(); });
+        const CGPoint origin = test::onMain([&] { return panelOrigin(); });
         const CGPoint middle = centreOf(wheel, origin);
         const CGPoint top{middle.x, origin.y + wheel.origin.y + wheel.size.height};
         wheelFinger_.step(platform::TouchPhase::Began, middle);

@@ -76,15 +76,16 @@ private:
     }
     InputView& panel() const { return *gui()->inputView(); }
     PadView& pads() const { return *panel().padView(); }
-    CGPoint panelOrigin() const { return panel().rootGroup()->frame().origin; }
-    CGPoint menuPoint(PWNode* button) const {
-        const CGPoint menu = panel().groupMenu()->frame().origin, origin = panelOrigin();
-        return centreOf(button->frame(), {origin.x + menu.x, origin.y + menu.y});
+    /** The centre of `node` in `group` of the panel, in scene pixels; read on the main thread,
+        which lays the panel out. */
+    template <typename Node, typename Group> CGPoint centreIn(const Node& node, const Group& group) const {
+        return test::onMain([&] {
+            const CGPoint in = group->frame().origin, origin = panel().rootGroup()->frame().origin;
+            return centreOf(node->frame(), {origin.x + in.x, origin.y + in.y});
+        });
     }
-    CGPoint padPoint(uint8_t i) const {
-        const CGPoint view = pads().rootGroup()->frame().origin, origin = panelOrigin();
-        return centreOf(pads().groupPad(i)->frame(), {origin.x + view.x, origin.y + view.y});
-    }
+    CGPoint menuPoint(PWNode* button) const { return centreIn(button, panel().groupMenu()); }
+    CGPoint padPoint(uint8_t i) const { return centreIn(pads().groupPad(i), pads().rootGroup()); }
     std::vector<float> listen(double seconds) {
         const size_t from = capture_.mark();
         std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
@@ -127,7 +128,7 @@ private:
 
     std::string showPads() {
         auto& menuBar = dynamic_cast<MenuBarView&>(*gui()->menuBarView());
-        finger_.tap(centreOf(menuBar.btnKeys()->frame(), menuBar.rootGroup()->frame().origin));
+        finger_.tap(test::onMain([&] { return centreOf(menuBar.btnKeys()->frame(), menuBar.rootGroup()->frame().origin); }));
         if (!test::waitUntil([&] { return panel().visible() && !panel().rootGroup()->areAnimationsActive(); },
                              kPadsStepSeconds))
             return "the menu bar's keyboard button did not open the input panel";
@@ -174,8 +175,7 @@ private:
         if (!test::waitUntil([&] { return panel().noteRepeatVisible() && !panel().areAnimationsActive(); },
                              kPadsStepSeconds))
             return "the note-repeat group did not slide in";
-        const CGPoint group = panel().groupNoteRepeat()->frame().origin, origin = panelOrigin();
-        finger_.tap(centreOf(panel().noteRepeatGridBtn(kPadsSixteenth)->frame(), {origin.x + group.x, origin.y + group.y}));
+        finger_.tap(centreIn(panel().noteRepeatGridBtn(kPadsSixteenth), panel().groupNoteRepeat()));
         Song& song = Project::sharedInstance().song();
         const auto arp = track_->arpeggiator();
         if (!arp || !arp->enabled() || arp->grid() != song.ticksPerBeat() / 4) return "1/16 did not start note repeat";
@@ -221,8 +221,7 @@ private:
 
     std::string undoDrumEdit() {
         Project& project = Project::sharedInstance();
-        const CGPoint view = pads().rootGroup()->frame().origin, origin = panelOrigin();
-        const CGPoint edit = centreOf(pads().btnEdit()->frame(), {origin.x + view.x, origin.y + view.y});
+        const CGPoint edit = centreIn(pads().btnEdit(), pads().rootGroup());
         finger_.tap(edit);
         if (!test::waitUntil([&] { return pads().drumPadEditPopup()->visible(); }, kPadsStepSeconds))
             return "the edit button did not open the drum editor";

@@ -228,7 +228,10 @@ private:
         return test::chooseListPopupRow(id, finger_, kStepTimeoutSeconds, kSettle);
     }
 
-    static CGRect absolute(PWNode& node) { return node.getAbsoluteFrame(); }
+    /** Read on the main thread, which lays the inspector out. */
+    static CGRect absolute(PWNode& node) {
+        return test::onMain([&] { return node.getAbsoluteFrame(); });
+    }
     void tap(CGPoint scene) const { finger_.tap(scene); }
 
     AppDelegate& delegate_;

@@ -92,26 +92,31 @@ private:
         std::error_code ec;
         fs::create_directories(home_ / "demo", ec);
         if (!FactoryContent::addDemoMelody(project(), home_ / "demo")) return "the demo instrument could not be made";
-        for (uint16_t n = 1; n <= song().getTrackCount() && !track_; ++n)
-            track_ = std::dynamic_pointer_cast<MidiTrack>(song().getTrackNumber(n));
-        if (track_ && !track_->regions().empty())
-            region_ = std::dynamic_pointer_cast<MidiRegion>(track_->regions().front());
-        if (!region_) return "the demo melody has no region";
-        region_->deleteNotes(region_->notes());
-        region_->setPos(0);
-        region_->setLength(2 * song().ticksPerBar());
-        for (uint32_t beat = 0; beat < 4; beat += 2) {
-            auto note = std::make_shared<MidiNote>();
-            note->setPos(beat * song().ticksPerBeat() + kOffGrid);
-            note->setLength(song().ticksPerBeat());
-            note->setKey(60);
-            note->setVelocity(100);
-            region_->addNote(note);
-        }
-        region_->setSelected(true);
-        track_->calculateEventsAndNotify(true);
-        platform::post("trackContentChanged");
-        platform::post("regionSelected");
+        // The app edits and reads the song on the main thread: the script's edit goes there too.
+        const bool made = test::onMain([&] {
+            for (uint16_t n = 1; n <= song().getTrackCount() && !track_; ++n)
+                track_ = std::dynamic_pointer_cast<MidiTrack>(song().getTrackNumber(n));
+            if (track_ && !track_->regions().empty())
+                region_ = std::dynamic_pointer_cast<MidiRegion>(track_->regions().front());
+            if (!region_) return false;
+            region_->deleteNotes(region_->notes());
+            region_->setPos(0);
+            region_->setLength(2 * song().ticksPerBar());
+            for (uint32_t beat = 0; beat < 4; beat += 2) {
+                auto note = std::make_shared<MidiNote>();
+                note->setPos(beat * song().ticksPerBeat() + kOffGrid);
+                note->setLength(song().ticksPerBeat());
+                note->setKey(60);
+                note->setVelocity(100);
+                region_->addNote(note);
+            }
+            region_->setSelected(true);
+            track_->calculateEventsAndNotify(true);
+            platform::post("trackContentChanged");
+            platform::post("regionSelected");
+            return true;
+        });
+        if (!made) return "the demo melody has no region";
         project().save();
         project().waitForBackgroundSaves();
         return {};
@@ -130,36 +135,54 @@ private:
         return project().undoManager().cursor() == cursor + 1;
     }
 
+    /** The notes' starts, read on the main thread, which edits them. */
     std::vector<uint32_t> starts() const {
-        std::vector<uint32_t> out;
-        for (const auto& note : region_->notes())
-            out.push_back(note->pos());
-        return out;
+        return test::onMain([&] {
+            std::vector<uint32_t> out;
+            for (const auto& note : region_->notes())
+                out.push_back(note->pos());
+            return out;
+        });
+    }
+    /** The first note's key, read on the main thread. */
+    uint8_t firstKey() const {
+        return test::onMain([&] { return uint8_t(region_->notes()[0]->key()); });
+    }
+
+    /** Read on the main thread, which lays the views out. */
+    static CGPoint centreOfNode(PWNode& node) {
+        return test::onMain([&] { return centreOf(node.getAbsoluteFrame()); });
     }
 
     std::string showFromButton(PWNode* button, PopupView& popup) {
         toolBar_->waitForCommands();
-        finger_.tap(centreOf(button->getAbsoluteFrame()));
+        finger_.tap(centreOfNode(*button));
         if (!test::waitUntil([&] { return shownFully(popup); }, kStepSeconds)) return "its popup was not shown";
         return {};
     }
 
     std::string undoByTheToolBar(uint32_t cursor) {
         toolBar_->waitForCommands();
-        finger_.tap(centreOf(toolBar_->btnUndo()->getAbsoluteFrame()));
+        finger_.tap(centreOfNode(*toolBar_->btnUndo()));
         if (!test::waitUntil([&] { return project().undoManager().cursor() == cursor; }, kStepSeconds))
             return "the tool bar's undo did not go back a step";
         toolBar_->waitForCommands();
-        for (uint16_t n = 1; n <= song().getTrackCount(); ++n)
-            if (auto track = std::dynamic_pointer_cast<MidiTrack>(song().getTrackNumber(n))) {
-                track_ = track;
-                break;
-            }
-        region_ = track_ && !track_->regions().empty() ? std::dynamic_pointer_cast<MidiRegion>(track_->regions().front())
-                                                       : nullptr;
-        if (!region_) return "after the undo the region is gone";
-        region_->setSelected(true);
-        platform::post("regionSelected");
+        // The undo rebuilt the song: the script finds and selects its region again on the main thread.
+        const bool found = test::onMain([&] {
+            for (uint16_t n = 1; n <= song().getTrackCount(); ++n)
+                if (auto track = std::dynamic_pointer_cast<MidiTrack>(song().getTrackNumber(n))) {
+                    track_ = track;
+                    break;
+                }
+            region_ = track_ && !track_->regions().empty()
+                          ? std::dynamic_pointer_cast<MidiRegion>(track_->regions().front())
+                          : nullptr;
+            if (!region_) return false;
+            region_->setSelected(true);
+            platform::post("regionSelected");
+            return true;
+        });
+        if (!found) return "after the undo the region is gone";
         return {};
     }
 
@@ -167,18 +190,20 @@ private:
         PopupQuantizeView& popup = *toolBar_->quantizePopup();
         if (std::string f = showFromButton(toolBar_->btnQuantizeEdit(), popup); !f.empty()) return "quantize: " + f;
         PWPulldown& grid = *popup.gridPulldown();
-        finger_.tap(centreOf(grid.getAbsoluteFrame()));
+        finger_.tap(centreOfNode(grid));
         if (!test::waitUntil([&] { return grid.open(); }, kStepSeconds)) return "the grid pull-down did not open";
-        const CGPoint board = popup.groupPopup()->getAbsoluteFrame().origin;
-        CGPoint item{};
-        for (double y = -2000; y < 2000 && item.x == 0; y += 1) {
-            const CGPoint at{grid.frame().origin.x + grid.frame().size.width / 2, y};
-            if (grid.getItemIndexFromPoint(at, false) == kEighthItem) item = {at.x + board.x, at.y + board.y};
-        }
-        finger_.tap(item);
+        // The popup is laid out on the main thread: its item is looked for there.
+        finger_.tap(test::onMain([&] {
+            const CGPoint board = popup.groupPopup()->getAbsoluteFrame().origin;
+            for (double y = -2000; y < 2000; y += 1) {
+                const CGPoint at{grid.frame().origin.x + grid.frame().size.width / 2, y};
+                if (grid.getItemIndexFromPoint(at, false) == kEighthItem) return CGPoint{at.x + board.x, at.y + board.y};
+            }
+            return CGPoint{};
+        }));
         if (project().quantization().grid != 8) return "the pull-down did not choose 1/8";
         const uint32_t cursor = project().undoManager().cursor();
-        finger_.tap(centreOf(toolBar_->btnQuantize()->getAbsoluteFrame())); // outside: it quantizes and closes
+        finger_.tap(centreOfNode(*toolBar_->btnQuantize())); // outside: it quantizes and closes
         const std::vector<uint32_t> quantized{0, 2 * uint32_t(song().ticksPerBeat())};
         if (!test::waitUntil([&] { return starts() == quantized; }, kStepSeconds)) return "the notes are not on the grid";
         if (!oneStepSaved(cursor)) return "quantizing is not one undo step";
@@ -199,12 +224,13 @@ private:
     std::string transposeAnOctaveUp() {
         PopupTransposeView& popup = *toolBar_->transposePopup();
         if (std::string f = showFromButton(toolBar_->btnTranspose(), popup); !f.empty()) return "transpose: " + f;
-        const CGRect slider = popup.octaveSlider()->getAbsoluteFrame();
+        const CGRect slider = test::onMain([&] { return popup.octaveSlider()->getAbsoluteFrame(); });
         finger_.tap({slider.origin.x + 0.625 * slider.size.width, slider.origin.y + slider.size.height / 2});
-        if (popup.octaves() != 1) return "the octave slider shows " + std::to_string(popup.octaves());
+        const auto octaves = test::onMain([&] { return popup.octaves(); });
+        if (octaves != 1) return "the octave slider shows " + std::to_string(octaves);
         const uint32_t cursor = project().undoManager().cursor();
-        finger_.tap(centreOf(popup.btnOk()->getAbsoluteFrame()));
-        if (!test::waitUntil([&] { return region_->notes()[0]->key() == 72; }, kStepSeconds))
+        finger_.tap(centreOfNode(*popup.btnOk()));
+        if (!test::waitUntil([&] { return firstKey() == 72; }, kStepSeconds))
             return "OK did not move the notes up an octave";
         if (!oneStepSaved(cursor)) return "transposing is not one undo step";
 
@@ -218,14 +244,14 @@ private:
             return "the mixdown is not an octave up: " + std::to_string(up) + " against " + std::to_string(base);
 
         if (std::string f = undoByTheToolBar(cursor); !f.empty()) return "transpose: " + f;
-        if (region_->notes()[0]->key() != 60) return "the undo did not bring the keys back";
+        if (firstKey() != 60) return "the undo did not bring the keys back";
         return {};
     }
 
     std::string chooseQuarterSnap() {
         PopupSnapView& popup = *toolBar_->snapPopup();
         if (std::string f = showFromButton(toolBar_->btnSnap(), popup); !f.empty()) return "snap: " + f;
-        finger_.tap(centreOf(popup.snapBtn(2)->getAbsoluteFrame()));
+        finger_.tap(centreOfNode(*popup.snapBtn(2)));
         if (!test::waitUntil([&] { return project().snapTicks() == song().ticksPerBeat(); }, kStepSeconds))
             return "the 1/4 row did not set a quarter-note snap";
         if (!test::waitUntil([&] { return !popup.visible(); }, kStepSeconds)) return "the snap popup stayed open";
@@ -236,23 +262,29 @@ private:
     std::string drawARegionOnTheGrid() {
         TrackListView& list = *delegate_.viewController()->guiController()->trackListView();
         toolBar_->waitForCommands();
-        finger_.tap(centreOf(toolBar_->btnDraw()->getAbsoluteFrame()));
-        if (!test::waitUntil([&] { return list.drawMode(); }, kStepSeconds)) return "the draw button did not switch drawing on";
-        std::optional<CGRect> row;
-        for (const auto& timeline : list.timelines())
-            if (timeline->track() == track_ && timeline->rootGroup()) row = timeline->rootGroup()->getAbsoluteFrame();
+        finger_.tap(centreOfNode(*toolBar_->btnDraw()));
+        if (!test::waitUntil([&] { return test::onMain([&] { return list.drawMode(); }); }, kStepSeconds)) return "the draw button did not switch drawing on";
+        const std::optional<CGRect> row = test::onMain([&] {
+            std::optional<CGRect> found;
+            for (const auto& timeline : list.timelines())
+                if (timeline->track() == track_ && timeline->rootGroup()) found = timeline->rootGroup()->getAbsoluteFrame();
+            return found;
+        });
         if (!row) return "the MIDI track has no row in view";
         const double y = row->origin.y + row->size.height / 2;
-        const size_t before = track_->regions().size();
+        const auto regionCount = [&] { return test::onMain([&] { return track_->regions().size(); }); };
+        const size_t before = regionCount();
         finger_.drag({row->origin.x + 0.72 * row->size.width, y}, {row->origin.x + 0.9 * row->size.width, y});
-        if (!test::waitUntil([&] { return track_->regions().size() == before + 1; }, kStepSeconds))
+        if (!test::waitUntil([&] { return regionCount() == before + 1; }, kStepSeconds))
             return "the drag drew no region";
-        const uint16_t quarter = song().ticksPerBeat();
-        for (const auto& region : track_->regions())
-            if (region != region_ && (region->pos() % quarter != 0 || region->length() % quarter != 0))
-                return "the drawn region runs from " + std::to_string(region->pos()) + " for " +
-                       std::to_string(region->length()) + " ticks, off the quarter notes";
-        return {};
+        return test::onMain([&] {
+            const uint16_t quarter = song().ticksPerBeat();
+            for (const auto& region : track_->regions())
+                if (region != region_ && (region->pos() % quarter != 0 || region->length() % quarter != 0))
+                    return "the drawn region runs from " + std::to_string(region->pos()) + " for " +
+                           std::to_string(region->length()) + " ticks, off the quarter notes";
+            return std::string();
+        });
     }
 
     AppDelegate& delegate_;

@@ -42,8 +42,11 @@ public:
         const std::shared_ptr<TrackTemplate> track = song.getTrackNumber(1);
         if (!track) return "the project has no track";
         // A track with notes: the notepad opens without editing them.
-        track->setTextNotes(kNotes);
-        TrackMediator::selectTrack(track);
+        test::onMain([&] {
+            track->setTextNotes(kNotes);
+            TrackMediator::selectTrack(track);
+            return true;
+        });
         if (!test::waitUntil([&] { return song.selectedTrack() == track; }, kStepSeconds))
             return "no track selected";
         NotepadView& notepad = *gui().notepadView();
@@ -57,7 +60,7 @@ public:
         std::promise<void> release;
         std::shared_future<void> released = release.get_future().share();
         delegate_.viewController()->touchQueue().async([released] { released.wait(); });
-        const platform::CGRect frame = notepad.rootGroup()->frame();
+        const platform::CGRect frame = test::onMain([&] { return notepad.rootGroup()->frame(); });
         test::pushClick(test::SceneFinger::toWindow(
             {frame.origin.x + frame.size.width / 2, frame.origin.y + frame.size.height / 3}));
         test::pushText(kTyped);
@@ -68,9 +71,9 @@ public:
         if (!taken) return "the window's events were not taken";
 
         const std::string expected = std::string(kNotes) + kTyped;
-        if (!test::waitUntil([&] { return track->textNotes() == expected; }, kStepSeconds))
-            return "the keys typed after the click reached no text: the notes are \"" + track->textNotes() +
-                   "\"";
+        const auto notes = [&] { return test::onMain([&] { return track->textNotes(); }); };
+        if (!test::waitUntil([&] { return notes() == expected; }, kStepSeconds))
+            return "the keys typed after the click reached no text: the notes are \"" + notes() + "\"";
         return {};
     }
 

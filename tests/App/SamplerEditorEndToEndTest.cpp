@@ -72,7 +72,11 @@ public:
 
 protected:
     SamplerAudioEditorView& sampleEditor() const { return editor().samplerAudioEditorView(); }
-    void tapNode(PWNode* node) { finger_.tap(centreOf(node->getAbsoluteFrame())); }
+    /** Read on the main thread, which lays the views out. */
+    static CGPoint centreOfNode(PWNode* node) {
+        return test::onMain([&] { return centreOf(node->getAbsoluteFrame()); });
+    }
+    void tapNode(PWNode* node) { finger_.tap(centreOfNode(node)); }
 
     /** The editor open with the media browser closed, the keys from C3 on in view. */
     std::string open() {
@@ -136,13 +140,16 @@ private:
 
     std::string fadeInTheFirstHalf() {
         SamplerAudioEditorView& view = sampleEditor();
+        // The editor is laid out on the main thread: its points are read there.
         const auto rulerPoint = [&](float seconds) {
-            const CGRect ruler = view.rulerBg()->getAbsoluteFrame();
-            return CGPoint{ruler.origin.x + view.waveform()->getPxFromSec(seconds), ruler.origin.y + 10};
+            return test::onMain([&] {
+                const CGRect ruler = view.rulerBg()->getAbsoluteFrame();
+                return CGPoint{ruler.origin.x + view.waveform()->getPxFromSec(seconds), ruler.origin.y + 10};
+            });
         };
         const float half = float(kLoopSeconds / 2);
-        finger_.drag(centreOf(view.rulerHandleRight()->getAbsoluteFrame()), rulerPoint(half));
-        finger_.drag(centreOf(view.rulerHandleLeft()->getAbsoluteFrame()), rulerPoint(0));
+        finger_.drag(centreOfNode(view.rulerHandleRight()), rulerPoint(half));
+        finger_.drag(centreOfNode(view.rulerHandleLeft()), rulerPoint(0));
         const auto selected = [&] {
             return view.selectionStartSec() < 0.01f && std::fabs(view.selectionEndSec() - half) < 0.01f;
         };
@@ -153,11 +160,13 @@ private:
             return text;
         }
         // The row's rectangle is in the list's parent's coordinates.
-        PWList& actions = *view.actionList();
-        const CGRect row = actions.getRectOfRowIndex(SamplerAudioEditorView::kFadeIn);
-        const CGRect list = actions.getAbsoluteFrame();
-        const double parentY = list.origin.y - actions.frame().origin.y;
-        finger_.tap({list.origin.x + row.size.width / 2, parentY + row.origin.y + row.size.height / 2});
+        finger_.tap(test::onMain([&] {
+            PWList& actions = *view.actionList();
+            const CGRect row = actions.getRectOfRowIndex(SamplerAudioEditorView::kFadeIn);
+            const CGRect list = actions.getAbsoluteFrame();
+            const double parentY = list.origin.y - actions.frame().origin.y;
+            return CGPoint{list.origin.x + row.size.width / 2, parentY + row.origin.y + row.size.height / 2};
+        }));
         const auto edited = [&] {
             return view.versionFiles(sample_->sampleID()).size() == 2 && !view.working() && !view.processing();
         };
@@ -176,7 +185,8 @@ private:
     std::string undoIt() {
         SamplerAudioEditorView& view = sampleEditor();
         tapNode(view.btnUndo());
-        if (!test::waitUntil([&] { return sample_->wavFileIndex() == 0 && !view.working(); }, kStepSeconds))
+        const auto firstVersion = [&] { return test::onMain([&] { return sample_->wavFileIndex() == 0; }); };
+        if (!test::waitUntil([&] { return firstVersion() && !view.working(); }, kStepSeconds))
             return "the editor's undo did not go back to the first version";
         if (!view.isUndoRedoAvailable(false)) return "the undo kept no redo";
         // Closing the panel saves the instrument; a popup still fading out would take the tap.

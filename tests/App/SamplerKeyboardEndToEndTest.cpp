@@ -141,12 +141,15 @@ private:
                          {start.x + (key.x - start.x) * i / 10, start.y + (key.y - start.y) * i / 10});
         finger_.step(platform::TouchPhase::Ended, key);
         const std::shared_ptr<Instrument> instr = track_->instr();
+        // The drop makes the sample on the main thread: it is read there.
         const auto saved = [&] {
-            const auto s = instr->getSampleWithName(kDropName);
-            return s && s->sound()->sourceIsInstrFile() && !keyboard().isSaving();
+            return test::onMain([&] {
+                const auto s = instr->getSampleWithName(kDropName);
+                return s && s->sound()->sourceIsInstrFile() && !keyboard().isSaving();
+            });
         };
         if (!test::waitUntil(saved, kStepSeconds)) return "the dropped file became no saved sample";
-        sample_ = instr->getSampleWithName(kDropName);
+        sample_ = test::onMain([&] { return instr->getSampleWithName(kDropName); });
         if (sample_->baseKey() != kDropKey || sample_->keyRange() != Sample::KeyRange{kDropKey, 1})
             return "the sample is not on the key it was dropped on";
         bool shown = false;
@@ -183,9 +186,10 @@ private:
         platform::DispatchQueue::main().sync([&] { popup->textfield().setText("Bell: high"); });
         const platform::CGRect ok = popup->btnOk()->getAbsoluteFrame();
         finger_.tap({ok.origin.x + ok.size.width / 2, ok.origin.y + ok.size.height / 2});
-        if (!test::waitUntil([&] { return sample_->name() == "Bell: high"; }, kStepSeconds))
+        // The popup's block renames the sample and its sound on the main thread: they are read there.
+        if (!test::waitUntil([&] { return test::onMain([&] { return sample_->name() == "Bell: high"; }); }, kStepSeconds))
             return "the popup did not rename the sample";
-        const std::string wavName = sample_->sound()->wavName();
+        const std::string wavName = test::onMain([&] { return sample_->sound()->wavName(); });
         if (wavName.empty() || wavName.find('/') != std::string::npos || wavName.find(':') != std::string::npos)
             return "the sound's file name is no valid file name: " + wavName;
         return {};

@@ -86,6 +86,7 @@ private:
         return gui && gui->menuBarView() && gui->setupView() && gui->notepadView();
     }
     GuiController& gui() const { return *delegate_.viewController()->guiController(); }
+    /** Main thread, which lays the views out: the script reads their frames there. */
     static CGPoint origin(const ViewTemplate& view) { return view.rootGroup()->frame().origin; }
 
     std::string wifiServer() {
@@ -93,17 +94,21 @@ private:
         SetupView& setup = *gui().setupView();
         WifiServer& server = WifiServer::sharedInstance();
         if (server.enabled()) return "the Wi-Fi server runs at start";
-        finger_.tap(centreOf(menuBar.btnSetup()->frame(), origin(menuBar)));
+        finger_.tap(test::onMain([&] { return centreOf(menuBar.btnSetup()->frame(), origin(menuBar)); }));
         if (!test::waitUntil([&] { return setup.visible() && !setup.rootGroup()->areAnimationsActive(); }, kStepSeconds))
             return "the setup button did not open the setup view";
-        const CGRect row = setup.pageList()->getRectOfRowIndex(kMixdownPage);
-        finger_.tap(centreOf(row, plus(origin(setup), setup.groupLeft()->frame().origin)));
-        if (!test::waitUntil([&] { return setup.selectedPage() == kMixdownPage; }, kStepSeconds))
+        finger_.tap(test::onMain([&] {
+            const CGRect row = setup.pageList()->getRectOfRowIndex(kMixdownPage);
+            return centreOf(row, plus(origin(setup), setup.groupLeft()->frame().origin));
+        }));
+        if (!test::waitUntil([&] { return test::onMain([&] { return setup.selectedPage(); }) == kMixdownPage; },
+                             kStepSeconds))
             return "the page list did not show the Mixdown / Share page";
         SetupTileView* tile = setup.tile(kMixdownPage, "WiFi Server");
         if (!tile) return "no WiFi Server tile";
-        const CGPoint onTile =
-            centreOf(tile->rootGroup()->frame(), plus(origin(setup), setup.pageGroup(kMixdownPage)->frame().origin));
+        const CGPoint onTile = test::onMain([&] {
+            return centreOf(tile->rootGroup()->frame(), plus(origin(setup), setup.pageGroup(kMixdownPage)->frame().origin));
+        });
         finger_.tap(onTile);
         if (!test::waitUntil([&] { return server.enabled() && !server.accessCode().empty(); }, kStepSeconds))
             return "the tile did not start the server";
@@ -123,7 +128,7 @@ private:
         if (!test::waitUntil([&] { return !server.enabled() && tile->detail().empty(); }, kStepSeconds))
             return "a second tap did not stop the server and clear the detail";
         if (statusOf(base, "--max-time 2") == "401") return "the stopped server still answers";
-        finger_.tap(centreOf(setup.btnClose()->frame(), origin(setup)));
+        finger_.tap(test::onMain([&] { return centreOf(setup.btnClose()->frame(), origin(setup)); }));
         if (!test::waitUntil([&] { return !setup.visible(); }, kStepSeconds)) return "the close button left the setup open";
         return {};
     }

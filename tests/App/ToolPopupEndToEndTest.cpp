@@ -154,9 +154,12 @@ public:
         PWSlider& octaves = *popup.slider(PopupAudioTransposeView::kOctaves);
         const CGRect track = octaves.getAbsoluteFrame();
         finger_.tap({track.origin.x + track.size.width - 1, track.origin.y + track.size.height / 2});
-        if (!waitUntil([&] { return popup.octaves() == 1; }, kStepSeconds)) return "the tap did not set an octave up";
+        // The popup and the region change on the main thread: they are read there.
+        if (!waitUntil([&] { return test::onMain([&] { return popup.octaves(); }) == 1; }, kStepSeconds))
+            return "the tap did not set an octave up";
         finger_.tap(centreOf(*popup.applyBtn()));
-        if (!waitUntil([&] { return std::fabs(region->elastiqueParams().pitch - 2.0f) < 1e-3f; }, kStepSeconds))
+        const auto pitch = [&] { return test::onMain([&] { return region->elastiqueParams().pitch; }); };
+        if (!waitUntil([&] { return std::fabs(pitch() - 2.0f) < 1e-3f; }, kStepSeconds))
             return "Apply did not transpose the region";
         if (!waitUntil([&] { return undoCursor() == saved + 1; }, kStepSeconds)) return "Apply did not save an undo step";
         finger_.tap({5, 5});
@@ -172,8 +175,10 @@ public:
 
         if (!undoByTouch()) return "the tool bar's undo did not step back";
         const auto restored = [this] {
-            const std::shared_ptr<AudioRegion> region = firstAudioRegion();
-            return region && region->elastiqueParams().pitch == 1.0f;
+            return test::onMain([this] {
+                const std::shared_ptr<AudioRegion> region = firstAudioRegion();
+                return region && region->elastiqueParams().pitch == 1.0f;
+            });
         };
         if (!waitUntil(restored, kStepSeconds)) return "the undo left the region transposed";
         return {};

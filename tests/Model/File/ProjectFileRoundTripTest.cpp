@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -228,6 +229,24 @@ TEST_F(ProjectFileRoundTripTest, SongAndMidiTrackFieldsRoundTrip) {
     ASSERT_EQ(r->events().size(), 1u);
     EXPECT_TRUE(r->events()[0]->isEqual(*event));
     AudioController::sharedInstance().removeAllSendBuses();
+}
+
+TEST_F(ProjectFileRoundTripTest, ABackgroundSaveReadsTheLanesModesWhileTheMainThreadSwitchesThem) {
+    for (const uint32_t tick : {0u, 96u})
+        automator.writeValue(0.5f, tick, AutomationLane::kCurveStep, 7, 200, false, false);
+    // The user switches the lane's mode while saves queued in the background write it.
+    std::atomic<bool> saving{true};
+    std::thread user([&] {
+        for (int mode = 0; saving.load(); mode = 1 - mode)
+            automator.setMode(mode == 0 ? Automator::kModeRead : Automator::kModeWrite, 200);
+    });
+    for (int i = 0; i < 300; ++i) EXPECT_TRUE(io.projectFileBytes());
+    saving = false;
+    user.join();
+    saveAndLoad();
+    const auto lanes = loadedAutomator.copyAutomations();
+    ASSERT_EQ(lanes.size(), 1u) << "the lane is saved";
+    EXPECT_TRUE(lanes[0]->read) << "a reading or writing lane is stored as read";
 }
 
 TEST_F(ProjectFileRoundTripTest, ASynthTracksModulationWheelSurvivesASave) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <thread>
 
 #include "Model/Project/AudioRegion.h"
 #include "Model/Project/MidiNote.h"
@@ -18,6 +19,7 @@
 #include "View/TrackList/MidiRegionView.h"
 #include "platform/Touch.h"
 #include "tests/Pixwell/Nodes/NodeTestSupport.h"
+#include "tests/support/QueuedWork.h"
 
 namespace tonaro {
 namespace {
@@ -235,6 +237,19 @@ TEST_F(RegionViews, UnselectedRegionsTakeNoHandle) {
     EXPECT_FALSE(view.touched());
     EXPECT_EQ(view.touchStartPos(), 0u);
     EXPECT_EQ(view.touchStartTick(), 190u);
+}
+
+TEST_F(RegionViews, AFrameTheRenderThreadUpdatesIsLaidOutFromTheRegionOnTheMainThread) {
+    view.updateFrame();
+    ASSERT_FALSE(view.drawAttackLines());
+    // The main thread edits the region, and the view's frame changes with it.
+    region->setAttackTicks(48);
+    view.forceUpdate();
+    std::thread([&] { view.preRender(); }).join();
+    EXPECT_FALSE(view.drawAttackLines()) << "the render thread read the region";
+    ASSERT_TRUE(testing::deliverQueuedWork());
+    EXPECT_TRUE(view.drawAttackLines()) << "no layout on the main thread";
+    EXPECT_DOUBLE_EQ(view.handle(RegionViewTemplate::kHandleGain).position().x, 48 + (192 - 48) / 2.0);
 }
 
 TEST(AudioRegionViews, StretchBadgeShowsOneDecimalBelowAHundredPercent) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <functional>
@@ -16,6 +17,7 @@
 #include "View/Popup/PopupController.h"
 #include "View/Popup/PopupProgressView.h"
 #include "View/Popup/PopupTextfieldView.h"
+#include "platform/NotificationCenter.h"
 #include "platform/TextInput.h"
 #include "tests/Pixwell/Rendering/SceneTestSupport.h"
 #include "tests/View/Trovary/TrovaryTestSupport.h"
@@ -140,6 +142,27 @@ TEST(TrovaryFileActions, AudioAtTheEngineRateIsAddedAtOnceOtherRatesAskAndOtherK
         EXPECT_EQ(regionsOn(*rig.lane), ++regions);
     }
     EXPECT_FALSE(rig.browser().loadAudioFile(rig.write(media / "Notes.txt").string(), 0, 1));
+}
+
+TEST(TrovaryFileActions, AudioLoadedInTheBackgroundJoinsTheSongOnTheMainThread) {
+    ActionsRig rig;
+    const fs::path wav = rig.home.path() / "Media" / "Take.wav";
+    writeWavAt(wav, 44100, 24);
+    // The file goes on a new track, which is selected as it joins the song.
+    std::atomic<int> selectedOnMain{-1};
+    const platform::ObserverToken selected = platform::NotificationCenter::defaultCenter().observe(
+        "scrollToSelectedChannel", nullptr,
+        [&](const platform::Notification&) { selectedOnMain = platform::isMainThread(); });
+    std::atomic<bool> added{false}, done{false};
+    std::thread load([&] {
+        added = rig.browser().loadAudioFile(wav.string(), 0, 0);
+        done = true;
+    });
+    EXPECT_TRUE(test::SceneRig::runMainUntil([&] { return done.load(); }));
+    load.join();
+    EXPECT_TRUE(added.load());
+    EXPECT_EQ(rig.song.getTrackCount(), 2u);
+    EXPECT_EQ(selectedOnMain.load(), 1) << "the song changed on the loading thread";
 }
 
 TEST(TrovaryFileActions, AFailedConversionAddsNothingLeavesNoFileAndSaysWhyNamingTheFile) {

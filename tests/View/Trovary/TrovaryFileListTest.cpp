@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <thread>
 
 #include "Model/ViewModels/Settings.h"
 #include "Pixwell/Nodes/PWLabel.h"
 #include "tests/View/Trovary/TrovaryTestSupport.h"
+#include "tests/support/QueuedWork.h"
 
 namespace tonaro {
 namespace {
@@ -193,6 +195,21 @@ TEST(TrovaryFileList, FolderRowsKeepTheirOpenStateInTheSettingsWithoutTheDocumen
     rig.open(TrovaryView::kMidiFolder);
     rig.open(TrovaryView::kAudioFolder);
     EXPECT_TRUE(rig.row(rig.files.audioDir() / "User")->folderOpened()) << "a rebuild remembers it";
+}
+
+TEST(TrovaryFileList, AFolderTappedInTheBackgroundOpensOnTheMainThread) {
+    TrovaryRig rig;
+    rig.writeWav(rig.files.audioDir() / "Tapped" / "Take.wav");
+    TrovaryView& trovary = rig.browser();
+    rig.open(TrovaryView::kAudioFolder);
+    const auto folder = rig.row(rig.files.audioDir() / "Tapped");
+    ASSERT_TRUE(folder);
+    ASSERT_FALSE(folder->folderOpened());
+    // A tap's action runs on a background queue, as the app runs it.
+    std::thread([&] { trovary.fileListRowTapped(folder); }).join();
+    EXPECT_FALSE(folder->folderOpened()) << "the list changed on the tap's thread";
+    ASSERT_TRUE(testing::deliverQueuedWork());
+    EXPECT_TRUE(folder->folderOpened());
 }
 
 TEST(TrovaryFileList, ANewFileAnnouncedBySelectFileIsSelectedAndMarked) {

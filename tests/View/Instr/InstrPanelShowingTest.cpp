@@ -1,0 +1,104 @@
+// The instrument panels and the sampler's audio editor show and hide on the main thread, which
+// owns the views, while the scene's render thread runs: only their pictures load and unload there.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <thread>
+
+#include "Model/Instr/Instrument.h"
+#include "Model/Instr/Sampler.h"
+#include "Model/Project/MidiTrack.h"
+#include "Model/Project/Project.h"
+#include "Model/Project/Song.h"
+#include "Model/Project/SongTrackList.h"
+#include "Pixwell/Nodes/PWLabel.h"
+#include "View/Common/GuiConstants.h"
+#include "View/Instr/InterAppInstrView.h"
+#include "View/Instr/RetroRigsView.h"
+#include "View/Instr/SamplerInstrView.h"
+#include "View/Instr/SonimoView.h"
+#include "View/Instr/SynthelleView.h"
+#include "View/Sampler/SamplerAudioEditorView.h"
+#include "tests/Pixwell/Rendering/SceneTestSupport.h"
+#include "tests/support/LoadScale.h"
+
+namespace tonaro {
+namespace {
+
+/** Main thread. Waits, with the main loop left alone, until the render thread ran the blocks
+    queued before; false when that took too long. */
+bool renderBlocksRan(PWThread& thread) {
+    auto ran = std::make_shared<std::atomic<bool>>(false);
+    thread.runBlockAfterRendering([ran] { ran->store(true); });
+    const auto deadline = testing::deadlineIn(test::kSceneWaitSeconds);
+    while (!ran->load()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+TEST(InstrPanelShowing, APanelShowsAndHidesOnTheMainThreadWhileTheRenderThreadLoadsItsPictures) {
+    test::SceneRig rig({512, 384, 2.0f, 60});
+    ASSERT_TRUE(rig.attachLayer());
+    GuiConstants::sharedInstance().loadConstantsForScreen(0);
+    rig.root.setRunning(true);
+    const struct {
+        const char* name;
+        std::function<std::unique_ptr<ViewTemplate>(Pixwell&)> make;
+    } panels[] = {
+        {"synth", [](Pixwell& p) { return std::make_unique<SynthelleView>(p); }},
+        {"sampler instrument", [](Pixwell& p) { return std::make_unique<SamplerInstrView>(p); }},
+        {"drum machine", [](Pixwell& p) { return std::make_unique<SonimoView>(p); }},
+        {"inter-app instrument", [](Pixwell& p) { return std::make_unique<InterAppInstrView>(p); }},
+        {"sample editor",
+         [](Pixwell& p) { return std::make_unique<SamplerAudioEditorView>(p, nullptr, 3, Sampler::sharedInstance()); }},
+    };
+    for (const auto& panel : panels) {
+        SCOPED_TRACE(panel.name);
+        const std::unique_ptr<ViewTemplate> view = panel.make(rig.root);
+        view->setVisible(true);
+        ASSERT_TRUE(renderBlocksRan(rig.thread));
+        EXPECT_FALSE(view->visible()) << "shown on the render thread";
+        EXPECT_TRUE(test::SceneRig::runMainUntil([&] { return view->visible(); })) << "not shown on the main thread";
+        view->setVisible(false);
+        EXPECT_FALSE(view->visible()) << "not hidden at once by the main thread";
+        ASSERT_TRUE(renderBlocksRan(rig.thread));
+        test::finishQueuedWork();
+    }
+    rig.root.setRunning(false);
+}
+
+TEST(InstrPanelShowing, ADrumMachinesSkinSwapsItsPicturesOnTheRenderThreadAndItsColoursOnTheMainThread) {
+    test::SceneRig rig({512, 384, 2.0f, 60});
+    ASSERT_TRUE(rig.attachLayer());
+    GuiConstants::sharedInstance().loadConstantsForScreen(0);
+    Song& song = Project::sharedInstance().song();
+    song.clear();
+    auto instr = std::make_shared<Instrument>(Instrument::kDrumSampler);
+    instr->setInstrId(211); // the first skin
+    song.setSelectedTrack(SongTrackList(song).addMidiTrackWithInstr(instr, false));
+    RetroRigsView::resetSkinAppliedForTesting();
+    rig.root.setRunning(true);
+    RetroRigsView panel(rig.root);
+    panel.setVisible(true);
+    ASSERT_TRUE(renderBlocksRan(rig.thread)); // the first skin, then its colours on the main thread
+    test::finishQueuedWork();
+    const PWColor firstColour = panel.instrNameLabel()->color();
+    instr->setInstrId(216); // the ninth skin, in another colour
+    panel.update();
+    ASSERT_TRUE(renderBlocksRan(rig.thread));
+    EXPECT_EQ(panel.bg()->state(), 8u) << "the skin's picture is shown after the frame";
+    EXPECT_EQ(panel.instrNameLabel()->color(), firstColour) << "coloured on the render thread";
+    EXPECT_TRUE(test::SceneRig::runMainUntil([&] { return !(panel.instrNameLabel()->color() == firstColour); }))
+        << "not coloured on the main thread";
+    rig.root.setRunning(false);
+    song.clear();
+}
+
+} // namespace
+} // namespace tonaro
