@@ -57,13 +57,15 @@ void SongRulerGridNode::updateFrame() {
     PWNode::updateFrame();
     ++layoutCount_;
     PWTextureManager* manager = textureManager();
-    if (!gridData_ || !manager) return;
+    const RulerGridData* grid = gridData_.load();
+    const uint8_t lastDrawn = lastDrawnDivision_.load();
+    if (!grid || !manager) return;
     const float height = float(size().height);
     for (uint8_t k = 0; k < kDivisionCount; ++k) {
         PWVBO& vbo = lineVBO_[k];
         uint32_t count = 0;
-        if (k <= lastDrawnDivision_) {
-            const RulerGridData& data = gridData_[k];
+        if (k <= lastDrawn) {
+            const RulerGridData& data = grid[k];
             std::lock_guard guard(data.xCoordsLock);
             manager->allocVBO(&vbo, uint32_t(2 * data.xCoords.size()));
             for (float x : data.xCoords) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 
 #include "Pixwell/Nodes/PWColor.h"
@@ -52,8 +53,9 @@ private:
 
     uint8_t lastVisibleDivision_ = kDivisionCount - 1;
     uint8_t snapTuplet_ = 1;
-    uint8_t lastDrawnDivision_ = 0;
-    RulerGridData* gridData_ = nullptr; // the ruler's, not owned
+    // Set on the main thread, read by the render thread's updateFrame().
+    std::atomic<uint8_t> lastDrawnDivision_{0};
+    std::atomic<RulerGridData*> gridData_{nullptr}; // the ruler's, not owned
     std::array<PWColor, kDivisionCount> lineColor_;
     std::array<PWVBO, kDivisionCount> lineVBO_;
     uint64_t layoutCount_ = 0; // render thread: updateFrame() runs

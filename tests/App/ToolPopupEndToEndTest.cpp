@@ -194,33 +194,37 @@ private:
         return nullptr;
     }
 
-    /** A two-second sine on the template's audio track, as the only selected region. */
+    /** A two-second sine on the template's audio track, as the only selected region; the song
+        changes on the main thread, as the media browser changes it. */
     std::shared_ptr<AudioRegion> addSelectedSine() {
-        {
-            platform::MonitorGuard guard(song().tracksLock());
-            for (const auto& track : song().tracks())
-                if (dynamic_cast<SoundLane*>(track.get())) trackNumber_ = track->trackNumber();
-        }
         std::vector<int16_t> data(size_t(kSineFrames) * 2);
         for (uint32_t n = 0; n < kSineFrames; ++n)
             data[2 * n] = data[2 * n + 1] =
                 int16_t(12000 * std::sin(2 * std::numbers::pi * kSineHz * double(n) / kSineRate));
         const fs::path wav = test::writeStereoWav16(home_ / "Sine.wav", data, kSineRate);
-        if (!trackNumber_ || !project().addAudioFile(wav.string(), 0, trackNumber_, true, false)) return nullptr;
-        song().setLength(2 * kBarTicks);
-        {
-            platform::MonitorGuard guard(song().tracksLock());
-            for (const auto& track : song().tracks()) {
-                platform::MonitorGuard regions(track->regionsLock());
-                for (const auto& r : track->regions()) r->setSelected(false);
+        return test::onMain([&]() -> std::shared_ptr<AudioRegion> {
+            {
+                platform::MonitorGuard guard(song().tracksLock());
+                for (const auto& track : song().tracks())
+                    if (dynamic_cast<SoundLane*>(track.get())) trackNumber_ = track->trackNumber();
             }
-        }
-        const std::shared_ptr<AudioRegion> region = firstAudioRegion();
-        if (!region) return nullptr;
-        region->setSelected(true);
-        platform::post("regionSelected");
-        project().save();
-        return region;
+            if (!trackNumber_ || !project().addAudioFile(wav.string(), 0, trackNumber_, true, false))
+                return nullptr;
+            song().setLength(2 * kBarTicks);
+            {
+                platform::MonitorGuard guard(song().tracksLock());
+                for (const auto& track : song().tracks()) {
+                    platform::MonitorGuard regions(track->regionsLock());
+                    for (const auto& r : track->regions()) r->setSelected(false);
+                }
+            }
+            const std::shared_ptr<AudioRegion> region = firstAudioRegion();
+            if (!region) return nullptr;
+            region->setSelected(true);
+            platform::post("regionSelected");
+            project().save();
+            return region;
+        });
     }
 
     /** In the middle of the sine `hz` is ten times stronger than `other`. */

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <map>
+#include <thread>
 #include <vector>
 
 #include "Model/Project/Song.h"
@@ -362,6 +364,34 @@ TEST(SongRulerGrid, DrawsFullHeightLinesUpToItsFinestDivision) {
     EXPECT_EQ(grid.lineVBO(0).count, 2u * 4) << "bars at 192..768";
     EXPECT_EQ(grid.lineVBO(1).count, 2u * 4);
     EXPECT_EQ(grid.lineVBO(2).count, 0u);
+}
+
+// The render thread lays out the grid's lines while the main thread scrolls the ruler.
+TEST(SongRulerGrid, TheLinesAreLaidOutWhileTheRulerScrolls) {
+    testing::TempHome home;
+    test::NodeRig rig;
+    Song song;
+    song.setLength(19200);
+    SongRulerNode ruler(&rig.manager, song);
+    SongRulerGridNode grid(&rig.manager);
+    grid.setSize({768, 300});
+    ruler.addDelegate(&grid);
+    ruler.setLabelFont(test::glyphFont(home, rig.thread), PWColor::white(), {0, 0});
+    ruler.setSize({768, 40});
+    std::atomic<bool> scrolled{false};
+    std::atomic<int> layouts{0};
+    std::thread render([&] {
+        while (!scrolled.load() || layouts.load() < 2) {
+            grid.updateFrame();
+            ++layouts;
+        }
+    });
+    constexpr int kScrolls = 200;
+    for (int i = 0; i < kScrolls; ++i)
+        ruler.setStartTick(float(i * 10), float(i * 10 + 768 + (i % 3) * 500), false);
+    scrolled = true;
+    render.join();
+    EXPECT_GE(layouts.load(), 2);
 }
 
 } // namespace
