@@ -157,11 +157,11 @@ FileManager& Project::files() const {
 }
 
 Project::Path Project::projectFilePath() const {
-    return files().getProjectFilePath(projectFileName_);
+    return files().getProjectFilePath(projectFileName());
 }
 
 std::string Project::projectBaseName() const {
-    return Path(projectFileName_).stem().string();
+    return Path(projectFileName()).stem().string();
 }
 
 // Rebuilds
@@ -223,8 +223,11 @@ Project::Rebuild::~Rebuild() {
 // State
 
 void Project::setProjectFileName(const std::string& name) {
-    if (name == projectFileName_) return;
-    projectFileName_ = name;
+    {
+        std::lock_guard guard(fileNameLock_);
+        if (name == projectFileName_) return;
+        projectFileName_ = name;
+    }
     undoManager().setProjectFileName(name);
 }
 
@@ -311,7 +314,7 @@ bool Project::load(const std::string& path) {
 
     const int32_t type = FileManager::getTypeOfPath(path);
     setProjectFileName(Path(path).stem().string() + kProjectExtension);
-    files().checkProjectFolderStructure(projectFileName_);
+    files().checkProjectFolderStructure(projectFileName());
 
     bool result = false;
     if (type == FileManager::kMidi) {
@@ -483,7 +486,7 @@ std::optional<Project::Snapshot> Project::snapshotUnlessRebuilding() {
 
 void Project::writeSave(std::optional<Snapshot> snapshot, int32_t undoType, uint16_t trackNumber,
                         bool afterRebuild) {
-    if (projectFileName_.empty()) {
+    if (projectFileName().empty()) {
         const Path folder =
             files().createProjectFolderStructure(std::string(kDefaultProjectName) + kProjectExtension);
         setProjectFileName(folder.stem().string() + kProjectExtension);

@@ -95,7 +95,11 @@ public:
     // State
 
     /** With the extension "tqp"; empty = none (only between clear() and the next load or save). */
-    const std::string& projectFileName() const { return projectFileName_; }
+    /** Any thread: a load sets the name on its queue. */
+    std::string projectFileName() const {
+        std::lock_guard guard(fileNameLock_);
+        return projectFileName_;
+    }
     /** Stores a changed name and passes it on to the undo manager. */
     void setProjectFileName(const std::string& name);
     bool loading() const { return loading_.load(); }
@@ -312,7 +316,8 @@ private:
     std::unique_ptr<Song> song_;
     std::unique_ptr<ProjectFileIO> projectFileIO_;
     std::unique_ptr<MidiFileIO> midiFileIO_;
-    std::string projectFileName_;
+    std::string projectFileName_; // guarded by fileNameLock_
+    mutable std::mutex fileNameLock_;
     std::atomic<bool> loading_{false};
     std::atomic<bool> undoRedoActive_{false};
     std::atomic<bool> manualStretch_{false};

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <mutex>
+#include <set>
+#include <thread>
 
 #include "Model/Audio/AudioController.h"
 #include "Model/Audio/Automator.h"
@@ -62,6 +65,27 @@ TEST_F(ProjectTest, LoadsProjectFilesAndMidiFilesByType) {
     EXPECT_FALSE(project.load(other.string()));
     EXPECT_EQ(song().getTrackCount(), 0);
     EXPECT_EQ(Settings::sharedInstance().getStringForKey("lastProject"), "notes");
+}
+
+// The media browser loads a project on a background queue while the main thread reads the
+// project's name (its title, the loaded project's row).
+TEST_F(ProjectTest, TheNameIsReadWhileALoadOnAnotherThreadSetsIt) {
+    addMidiTrack();
+    const Path first = saveAs("First Song.tqp");
+    const Path second = saveAs("Second Song.tqp");
+    std::atomic<bool> loaded{false};
+    std::thread loader([&] {
+        for (int i = 0; i < 6; ++i)
+            EXPECT_TRUE(project.load((i % 2 ? first : second).string()));
+        loaded = true;
+    });
+    std::set<std::string> names;
+    while (!loaded.load())
+        names.insert(project.projectFileName());
+    loader.join();
+    for (const std::string& name : names)
+        EXPECT_TRUE(name == "First Song.tqp" || name == "Second Song.tqp" || name.empty()) << name;
+    EXPECT_EQ(project.projectFileName(), "First Song.tqp");
 }
 
 TEST_F(ProjectTest, DamagedProjectRescuesItsAudioAndLoadsTheNewestUndoStep) {
