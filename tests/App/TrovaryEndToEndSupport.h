@@ -21,11 +21,14 @@ inline platform::CGPoint centreOfRect(const platform::CGRect& r) {
     return {r.origin.x + r.size.width / 2, r.origin.y + r.size.height / 2};
 }
 
-/** The middle of a row's name. */
+/** The middle of a row's name, read on the main thread, which lays the columns out. */
 inline platform::CGPoint nameCellOf(TrovaryView& trovary, const PWListRow& row) {
-    const platform::CGRect icon = trovary.getCategoryIconRectOfRow(row);
-    const platform::CGPoint origin = trovary.rootGroup()->frame().origin;
-    return {origin.x + icon.origin.x + icon.size.width + 80, origin.y + icon.origin.y + icon.size.height / 2};
+    return onMain([&] {
+        const platform::CGRect icon = trovary.getCategoryIconRectOfRow(row);
+        const platform::CGPoint origin = trovary.rootGroup()->frame().origin;
+        return platform::CGPoint{origin.x + icon.origin.x + icon.size.width + 80,
+                                 origin.y + icon.origin.y + icon.size.height / 2};
+    });
 }
 
 /** Puts `finger` down on a file's row at `start` and holds it until the browser has lifted the
