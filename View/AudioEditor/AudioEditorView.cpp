@@ -92,6 +92,7 @@ AudioEditorView::AudioEditorView(Pixwell& pixwell, AudioEditor::Services service
 }
 
 AudioEditorView::~AudioEditorView() {
+    endDeferredTasks();
     observers_.clear();
     actionQueue_.reset(); // waits for a running action
     audioEditor_->pause();
@@ -393,6 +394,10 @@ void AudioEditorView::setRegion(std::shared_ptr<AudioRegion> r) {
 
 void AudioEditorView::showSound(const std::shared_ptr<SNSound>& sound) {
     audioEditor_->setSound(sound);
+    showWaveformsOf(sound);
+}
+
+void AudioEditorView::showWaveformsOf(const std::shared_ptr<SNSound>& sound) {
     waveform_->setSound(sound);
     minimapWaveform_->setSound(sound);
 }

@@ -42,9 +42,10 @@ class WaveformRulerNode;
     a ruler with two selection handles, the zoomable waveform and its selection, a preview
     playhead and transport, and a list of destructive edit actions with audio-file undo.
     Touch and UI calls come from the touch queue or the main thread; updateInertia() and
-    updatePlayhead() also run every frame on the render thread. Actions run on the view's
-    action queue, one at a time, and take the model's edit lock. Scalars read across
-    threads are atomics; the region is swapped under a lock. */
+    updatePlayhead() also run every frame on the render thread. Actions and undo/redo run on the
+    view's action queue, one at a time, and take the model's edit lock; the views they change
+    follow on the main thread. Scalars read across threads are atomics; the region is swapped
+    under a lock. */
 class AudioEditorView : public ViewTemplate, public RulerDelegate {
 public:
     enum ActionRow : int32_t { kSelect = 0, kTrim = 1, kErase = 2, kReverse = 3, kNormalize = 4, kFadeIn = 5,
@@ -141,7 +142,8 @@ public:
     void makeSoundIndependent();
     /** Splits the selected regions at the preview cursor; refused while an edit runs. */
     virtual void splitBtnTouched();
-    /** The edited file's own undo and redo; refused while an edit runs. */
+    /** The edited file's own undo and redo, in turn with the edits on the action queue (the
+        caller waits for it); the views follow on the main thread. */
     virtual void undo() { undoRedo(true); }
     virtual void redo() { undoRedo(false); }
     void waveformTouchedFromX(float a, float b);
@@ -191,11 +193,14 @@ private:
     void observeNotifications();
     void setAllowRendering(bool allow) const;
     void showSound(const std::shared_ptr<SNSound>& sound);
+    void showWaveformsOf(const std::shared_ptr<SNSound>& sound);
     void showFormat(const SNSound* sound);
     float soundLength() const;
     void setSelection(float start, float end);
     void runAction(int32_t row);
-    void performEdit(int32_t action, float parameter, bool lengthChanges);
+    /** Action queue: the edit; answers what the views show of it (main thread). */
+    std::function<void()> performEdit(int32_t action, float parameter, bool lengthChanges);
+    void showEditedSound(bool lengthChanges);
     void undoRedo(bool undo);
     void showPopup(std::shared_ptr<PopupView> popup, bool onTop);
     void showErrorPopup(const std::string& title, const std::string& text, bool onTop);

@@ -95,46 +95,60 @@ void AudioEditorView::actionListTouched(int32_t row) {
     updateSelectionOverlay();
 }
 
-void AudioEditorView::performEdit(int32_t action, float parameter, bool lengthChanges) {
+std::function<void()> AudioEditorView::performEdit(int32_t action, float parameter, bool lengthChanges) {
     makeSoundIndependent();
     audioEditor_->performAction(action, selectionStartSec(), selectionEndSec(), parameter);
+    return [this, lengthChanges] { showEditedSound(lengthChanges); };
+}
+
+void AudioEditorView::showEditedSound(bool lengthChanges) {
     waveform_->refresh();
     minimapWaveform_->refresh();
     if (lengthChanges) soundLengthChanged();
 }
 
 void AudioEditorView::runAction(int32_t row) {
+    // The edit runs here, on the action queue; what the views show of it follows on the main thread.
+    std::function<void()> shown;
+    const auto showError = [this](std::string text) {
+        return [this, text = std::move(text)] { showErrorPopup("Error", text, true); };
+    };
     try {
         switch (row) {
         case kTrim:
-            if (!isAllSelected()) performEdit(AudioEditor::kTrim, 0, true);
+            if (!isAllSelected()) shown = performEdit(AudioEditor::kTrim, 0, true);
             break;
         case kErase:
             if (isAllSelected())
-                showErrorPopup("Audio file not erased",
-                               platform::L("To erase the whole audio event, select it in the arranger and tap the "
-                                           "Erase tool button."),
-                               true);
+                shown = [this] {
+                    showErrorPopup("Audio file not erased",
+                                   platform::L("To erase the whole audio event, select it in the arranger and tap "
+                                               "the Erase tool button."),
+                                   true);
+                };
             else
-                performEdit(AudioEditor::kErase, 0, true);
+                shown = performEdit(AudioEditor::kErase, 0, true);
             break;
-        case kReverse: performEdit(AudioEditor::kReverse, 0, false); break;
-        case kNormalize: performEdit(AudioEditor::kNormalize, 1.0f, false); break;
-        case kFadeIn: performEdit(AudioEditor::kFadeIn, 1.0f, false); break;
-        case kFadeOut: performEdit(AudioEditor::kFadeOut, 1.0f, false); break;
-        case kSaveToMedia: saveBtnTouched(); return;
+        case kReverse: shown = performEdit(AudioEditor::kReverse, 0, false); break;
+        case kNormalize: shown = performEdit(AudioEditor::kNormalize, 1.0f, false); break;
+        case kFadeIn: shown = performEdit(AudioEditor::kFadeIn, 1.0f, false); break;
+        case kFadeOut: shown = performEdit(AudioEditor::kFadeOut, 1.0f, false); break;
+        case kSaveToMedia: afterOnMain(0, [this] { saveBtnTouched(); }); return;
         default: break;
         }
     } catch (const platform::NamedException& e) {
-        showErrorPopup("Error", e.reason(), true);
+        shown = showError(e.reason());
     } catch (const std::exception& e) {
         // Nothing may leave the queue's task: the panel would stay dimmed and spinning.
-        showErrorPopup("Error", e.what(), true);
+        shown = showError(e.what());
     } catch (...) {
-        showErrorPopup("Error", platform::L("The audio file could not be edited."), true);
+        shown = showError(platform::L("The audio file could not be edited."));
     }
-    endProcessingAni();
-    updateInertia();
+    afterOnMain(0, [this, shown = std::move(shown)] {
+        if (shown) shown();
+        endProcessingAni();
+        updateInertia();
+    });
 }
 
 // Transport
@@ -281,14 +295,17 @@ void AudioEditorView::makeSoundIndependent() {
     sound->setSharedAudioFile(false);
     r->setSound(sound);
     r->setName(stemOf(copy.string()), false);
-    showSound(sound);
-    regionNameLabel_->setText(r->name().value_or(""));
-    showFormat(sound.get());
+    audioEditor_->setSound(sound);
+    afterOnMain(0, [this, sound, name = r->name().value_or("")] {
+        showWaveformsOf(sound);
+        regionNameLabel_->setText(name);
+        showFormat(sound.get());
+    });
     Project::sharedInstance().saveWithUndoType(AudioEditor::kUndoTypeEdited, 1);
     platform::post("trackContentChanged");
 }
 
-// Split, undo and redo (a background queue of the tool bar)
+// Split (a background queue of the tool bar), undo and redo (the action queue)
 
 void AudioEditorView::splitBtnTouched() {
     const auto edit = audioEditor_->tryLockEdits();
@@ -318,14 +335,16 @@ void AudioEditorView::flashPlayhead() {
 }
 
 void AudioEditorView::undoRedo(bool undo) {
-    startProcessingAni();
-    if (audioEditor_->undoRedo(undo)) {
-        waveform_->refresh();
-        minimapWaveform_->refresh();
-        soundLengthChanged();
-    }
-    endProcessingAni();
-    showBpm("%.0f BPM");
+    // Takes its turn among the edits; the views change on the main thread.
+    actionQueue().sync([this, undo] {
+        afterOnMain(0, [this] { startProcessingAni(); });
+        const bool changed = audioEditor_->undoRedo(undo);
+        afterOnMain(0, [this, changed] {
+            if (changed) showEditedSound(true);
+            endProcessingAni();
+            showBpm("%.0f BPM");
+        });
+    });
 }
 
 // Waveform gestures

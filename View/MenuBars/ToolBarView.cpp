@@ -473,12 +473,12 @@ void ToolBarView::flash(PWNode* button) {
     button->overrideState(kActive, kFlashSeconds);
 }
 
-void ToolBarView::runCommand(std::function<void()> command) {
+void ToolBarView::runCommand(std::function<void()> command, platform::DispatchQueue* queue) {
     {
         std::lock_guard guard(commandsLock_);
         ++commandsRunning_;
     }
-    platform::DispatchQueue::global(platform::QueuePriority::Default)
+    (queue ? *queue : platform::DispatchQueue::global(platform::QueuePriority::Default))
         .async([this, command = std::move(command)] {
             command();
             std::lock_guard guard(commandsLock_);
@@ -679,7 +679,8 @@ void ToolBarView::undoRedoBtnWrapper(bool undo) {
         // Stopping ends the recording; the undo waits for its step (none when the take kept nothing).
         sequencer.setPlaying(false);
     }
-    runCommand([this, undo] { undoRedo(undo); });
+    // The audio editor's undo takes its turn among the editor's edits, in the order of the taps.
+    runCommand([this, undo] { undoRedo(undo); }, shown(audioEditor_) ? &audioEditor_->actionQueue() : nullptr);
 }
 
 void ToolBarView::undoRedo(bool undo) {

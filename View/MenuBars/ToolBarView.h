@@ -198,8 +198,8 @@ private:
     void showBehind(const std::shared_ptr<PopupView>& popup);
     /** The quantize popup's regions: the edited region, else the selected MIDI regions. */
     void loadQuantizeTargets();
-    /** Runs the command on the default global queue, counted until it ends. */
-    void runCommand(std::function<void()> command);
+    /** Runs the command on the default global queue (or `queue`), counted until it ends. */
+    void runCommand(std::function<void()> command, platform::DispatchQueue* queue = nullptr);
 
     // Commands run on the default global queue
     void glue();

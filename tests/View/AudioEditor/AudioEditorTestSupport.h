@@ -23,6 +23,7 @@
 #include "View/Popup/PopupController.h"
 #include "View/Popup/PopupView.h"
 #include "platform/Dispatch.h"
+#include "platform/RunLoop.h"
 #include "tests/Model/ViewModels/AudioEditorTestSupport.h"
 #include "tests/View/MenuBars/MenuBarTestSupport.h"
 
@@ -122,11 +123,14 @@ struct AudioEditorRig : BarScene {
         editor->setFrame({{0, 0}, {kEditorPanelW, kEditorPanelH}});
         editor->update();
     }
-    /** Runs an action row and waits for it. */
+    /** Runs an action row and waits for it and for what the views show of it. */
     void act(int32_t row) {
         editor->actionListTouched(row);
         editor->actionQueue().sync([] {});
+        showQueuedViews();
     }
+    /** Main thread: the view changes that the action queue handed over so far. */
+    static void showQueuedViews() { platform::RunLoop::main().drain(); }
     std::shared_ptr<PopupView> popup(const std::string& title) const { return popups.getPopupWithTitle(title); }
 
     FileManager& files = editorFiles();

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <filesystem>
 #include <stdexcept>
 #include <thread>
@@ -301,10 +302,51 @@ TEST(AudioEditorView, UndoRestoresTheFileAndTheLength) {
     rig.act(AudioEditorView::kTrim);
     ASSERT_NEAR(region->sound()->getLengthSec(), 1, 1e-3);
     rig.editor->undo();
+    rig.showQueuedViews();
     EXPECT_EQ(testing::readAll(rig.audioPath("Loop.wav")), original);
     EXPECT_NEAR(region->sound()->getLengthSec(), 4, 1e-3);
     EXPECT_NEAR(rig.editor->waveform()->secRange(), 1, 1e-3) << "the window is not beyond the end";
     EXPECT_TRUE(rig.editor->undoManager().hasRedo());
+}
+
+TEST(AudioEditorView, AnUndoAskedWhileAnEditRunsTakesItsTurnAndTheViewsChangeOnTheMainThread) {
+    AudioEditorRig rig;
+    const auto region = rig.addRegion("Loop.wav", 1);
+    rig.open(region);
+    const auto original = testing::readAll(rig.audioPath("Loop.wav"));
+    std::mutex lock;
+    std::condition_variable changed;
+    bool editRuns = false, undoAsked = false;
+    rig.onStopSong = [&] { // the fade holds the edit lock here
+        std::unique_lock guard(lock);
+        if (editRuns) return; // the undo's stop
+        editRuns = true;
+        changed.notify_all();
+        changed.wait(guard, [&] { return undoAsked; });
+    };
+    rig.editor->actionListTouched(AudioEditorView::kFadeIn);
+    {
+        std::unique_lock guard(lock);
+        ASSERT_TRUE(changed.wait_for(guard, testing::scaledSeconds(10), [&] { return editRuns; }));
+    }
+    rig.editor->bpmLabel()->setText("before");
+    std::thread toolBar([&] { // the tool bar's Undo, tapped while the fade runs
+        {
+            std::lock_guard guard(lock);
+            undoAsked = true;
+        }
+        changed.notify_all();
+        rig.editor->undo();
+    });
+    toolBar.join();
+    EXPECT_EQ(testing::readAll(rig.audioPath("Loop.wav")), original) << "the undo came after the fade";
+    EXPECT_TRUE(rig.editor->undoManager().hasRedo());
+    EXPECT_EQ(rig.editor->bpmLabel()->getText(), "before") << "no view changed off the main thread";
+    rig.showQueuedViews();
+    EXPECT_NE(rig.editor->bpmLabel()->getText(), "before");
+    EXPECT_FALSE(rig.editor->processing());
+    EXPECT_EQ(rig.editor->actionList()->getSelectedRowIndex(), 0);
+    rig.onStopSong = nullptr;
 }
 
 } // namespace
