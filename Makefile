@@ -11,7 +11,7 @@ BENCH_DIR := build/bench
 FUZZ_DIR := build/fuzz
 TSAN_DIR := build/tsan
 # `make tsan`: the test programs built and run with ThreadSanitizer (docs/threadsan.md).
-TSAN_PROGRAMS ?= platform_tests sonnery_tests sonvar_tests model_tests hostrel_tests plugins_tests quarvilib_tests view_tests pixwell_tests
+TSAN_PROGRAMS ?= platform_tests sonnery_tests sonvar_tests model_tests hostrel_tests plugins_tests quarvilib_tests view_tests pixwell_tests app_tests
 # `make fuzz FUZZ_SECONDS=600`: seconds per harness; FUZZ_PARALLEL harnesses at a time.
 FUZZ_SECONDS ?= 60
 FUZZ_PARALLEL ?= 2

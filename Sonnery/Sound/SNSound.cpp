@@ -1125,7 +1125,7 @@ void SNSound::deleteWaveformCacheFiles() {
 
 void SNSound::copyWaveformCacheFromSound(SNSound* other) {
     if (!other || other == this) return;
-    waveformZoom1To2SppThreshold_ = other->waveformZoom1To2SppThreshold_;
+    waveformZoom1To2SppThreshold_ = other->waveformZoom1To2SppThreshold_.load();
     std::array<std::vector<float>, 2> copied;
     uint32_t length = 0;
     {

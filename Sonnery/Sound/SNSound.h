@@ -280,8 +280,9 @@ private:
     std::atomic<uint64_t> instrFileStartPos_{0};
     std::string wavName_;
     uint8_t sampleFormat_ = 0;
-    uint8_t channels_ = 1;
-    float sampleRate_ = 44100;
+    // The format is set when a file is opened and read by the waveform's render-thread layout.
+    std::atomic<uint8_t> channels_{1};
+    std::atomic<float> sampleRate_{44100};
     uint8_t bitRate_ = 16;
     float tempo_ = 0;
     bool autoReadWriteTempo_ = true;
@@ -311,8 +312,8 @@ private:
 
     bool waveformCached_ = false; // guarded by waveformCacheLock
     std::array<std::vector<float>, 2> waveformCache_;
-    uint32_t waveformCacheLength_ = 0;
-    uint32_t waveformZoom1To2SppThreshold_ = 0;
+    std::atomic<uint32_t> waveformCacheLength_{0}; // changed under waveformCacheLock
+    std::atomic<uint32_t> waveformZoom1To2SppThreshold_{0};
     platform::Semaphore waveformCacheLock_{1};
     bool saveWaveformCacheToFile_ = false;
     bool waveformDeferredUntilEdit_ = false;

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <filesystem>
 #include <future>
 #include <memory>
+#include <thread>
 
 #include "Sonnery/Sound/SNSound.h"
 #include "platform/Dispatch.h"
@@ -186,6 +188,31 @@ TEST_F(Waveform, ColumnsReadBeforeAnEditAreNotDrawnAfterIt) {
     node.setFrameChanged(true);
     rebuild();
     EXPECT_GT(vertexAt(node.lineVBO(), 0).y, before + 50) << "the reversed ramp starts high";
+}
+
+// The sampler's undo opens the sound's earlier file on the main thread while the render thread
+// lays the waveform out.
+TEST_F(Waveform, TheRenderThreadLaysOutWhileTheSoundOpensAnotherFile) {
+    const auto shown = sound("long.wav", 20, 2);
+    const fs::path shorter = home.path() / "short.wav";
+    sound("short.wav", 2, 1);
+    const fs::path longer = home.path() / "long.wav";
+    node.setSound(shown);
+    node.setStartSec(0, 2, false);
+    std::atomic<bool> opened{false};
+    std::atomic<int> layouts{0};
+    std::thread render([&] {
+        while (!opened.load() || layouts.load() < 2) {
+            node.updateFrame();
+            ++layouts;
+        }
+    });
+    for (int i = 0; i < 6; ++i)
+        EXPECT_TRUE(shown->setAudioFile((i % 2 ? longer : shorter).string()));
+    opened = true;
+    render.join();
+    WaveformNode::waitForColumns();
+    EXPECT_EQ(shown->channels(), 2);
 }
 
 TEST_F(Waveform, StereoLanesSplitTheHeightFirstChannelOnTop) {
