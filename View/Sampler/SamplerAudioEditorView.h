@@ -214,6 +214,8 @@ private:
     void jumpPlayhead(bool forward);
     void showVolume(float value);
     void fadeVolumeLabel();
+    /** Main thread: one step of the volume label's fade, the next queued until it is gone. */
+    void stepVolumeLabelFade(uint32_t generation);
     PWTouchHandler& touches() const;
     platform::CGPoint viewPoint(platform::CGPoint scene) const;
     uint8_t touchesStartedIn(const platform::CGRect& viewRect) const;

@@ -325,10 +325,7 @@ void SamplerAudioEditorView::undoRedo(bool undo) {
         sound->setSourceIsInstrFile(true);
         showError(platform::L("The version of the sample could not be loaded."));
     }
-    platform::DispatchQueue::global().after(platform::Seconds(0.3), [life = life_, undo] {
-        std::lock_guard guard(life->lock);
-        if (life->view) (undo ? life->view->btnUndo_ : life->view->btnRedo_)->setState(0);
-    });
+    afterOnMain(0.3, [this, undo] { (undo ? btnUndo_ : btnRedo_)->setState(0); });
     if (wasPlaying) sequencer.setPlaying(true);
     sound->setUnderEditing(false);
     if (waveformCover_->visible()) fadeOut(waveformCover_);

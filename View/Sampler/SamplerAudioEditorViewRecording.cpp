@@ -155,7 +155,7 @@ void SamplerAudioEditorView::clippingLightsTouched() {
             else if (t->bus())
                 t->bus()->resetClipping();
         }
-        view->updateLevels();
+        view->afterOnMain(0, [view] { view->updateLevels(); });
     });
 }
 

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <thread>
 
 #include "Model/Instr/Sample.h"
 #include "Model/Instr/Sampler.h"
@@ -54,6 +53,7 @@ constexpr float kLeastWindow = 0.001f;
 constexpr float kSnapLeftEdge = 0.02f, kSnapRightEdge = 0.98f;
 constexpr double kDoubleTapSeconds = 0.5;
 constexpr double kButtonResetSeconds = 0.3;
+constexpr double kVolumeFadeStepSeconds = 0.005;
 
 bool contains(const CGRect& rect, CGPoint p) {
     return platform::CGRectContainsPoint(rect, p);
@@ -252,10 +252,7 @@ void SamplerAudioEditorView::jumpPlayhead(bool forward) {
     playheadMovedTo(target);
     if (playheadMovedWhilePlaying_.exchange(false)) model_->play();
     settings.setPlayheadPreview(preview);
-    platform::DispatchQueue::global().after(platform::Seconds(kButtonResetSeconds), [life = life_, forward] {
-        std::lock_guard guard(life->lock);
-        if (life->view) (forward ? life->view->btnForward_ : life->view->btnRewind_)->setState(0);
-    });
+    afterOnMain(kButtonResetSeconds, [this, forward] { (forward ? btnForward_ : btnRewind_)->setState(0); });
 }
 
 void SamplerAudioEditorView::rewindBtnTouched() {
@@ -304,23 +301,18 @@ void SamplerAudioEditorView::volumeDraggedTo(CGPoint p) {
 
 void SamplerAudioEditorView::fadeVolumeLabel() {
     const uint32_t generation = fadeGeneration_.load();
-    platform::DispatchQueue::global().after(platform::Seconds(0.3), [life = life_, generation] {
-        for (;;) {
-            {
-                std::lock_guard guard(life->lock);
-                SamplerAudioEditorView* view = life->view;
-                if (!view || view->fadeGeneration_.load() != generation) return; // shown again meanwhile
-                PWLabel* label = view->labelVolume_;
-                const float alpha = label->getAlpha() - 0.01f;
-                if (alpha <= 0) {
-                    label->setVisible(false);
-                    return;
-                }
-                label->setAlpha(alpha);
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-    });
+    afterOnMain(0.3, [this, generation] { stepVolumeLabelFade(generation); });
+}
+
+void SamplerAudioEditorView::stepVolumeLabelFade(uint32_t generation) {
+    if (fadeGeneration_.load() != generation) return; // shown again meanwhile
+    const float alpha = labelVolume_->getAlpha() - 0.01f;
+    if (alpha <= 0) {
+        labelVolume_->setVisible(false);
+        return;
+    }
+    labelVolume_->setAlpha(alpha);
+    afterOnMain(kVolumeFadeStepSeconds, [this, generation] { stepVolumeLabelFade(generation); });
 }
 
 // Touches

@@ -27,6 +27,7 @@
 #include "View/Sampler/SamplerLoopOverlayView.h"
 #include "View/Sampler/SamplerRouting.h"
 #include "platform/Dispatch.h"
+#include "platform/RunLoop.h"
 #include "platform/Sync.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/TestInterAppPeers.h"
@@ -92,6 +93,21 @@ TEST_F(SamplerAudioEditorViewTest, TheMenuHangsBelowTheTitleAndTheStripEndsAtThe
     EXPECT_FALSE(editor->recMode());
     tapAt(centreOf(editor->btnLoop()->getAbsoluteFrame()));
     EXPECT_TRUE(editor->loopOverlay().visible());
+}
+
+// A jump button lights for a moment after its tap and goes dark on the main thread, which owns it.
+TEST_F(SamplerAudioEditorViewTest, ATappedJumpButtonGoesDarkOnTheMainThread) {
+    show("a", 2);
+    tapAt(centreOf(editor->btnForward()->getAbsoluteFrame()));
+    ASSERT_EQ(editor->btnForward()->state(), 1);
+    // A timer of a queue set after the button's: the button's moment has passed when it fires.
+    std::atomic<bool> passed{false};
+    platform::DispatchQueue::global().after(platform::Seconds(0.5), [&passed] { passed = true; });
+    while (!passed.load())
+        std::this_thread::yield();
+    EXPECT_EQ(editor->btnForward()->state(), 1) << "changed off the main thread";
+    EXPECT_TRUE(platform::RunLoop::main().runUntil([&] { return editor->btnForward()->state() == 0; },
+                                                   platform::Seconds(5)));
 }
 
 TEST_F(SamplerAudioEditorViewTest, HandlesSnapAtTheEndsAndKeepTheirGaps) {
