@@ -380,9 +380,11 @@ void WaveformNode::fillSamples(const Columns& columns, uint32_t width, const std
 WaveformNode::Columns WaveformNode::readColumns(SNSound& sound, Source source, uint64_t first, uint64_t frames,
                                                 uint32_t width) {
     Columns result;
-    const uint32_t channels = std::max<uint32_t>(sound.channels(), 1);
+    // The sound fills as many arrays as it has channels when it reads, which a file opened
+    // meanwhile may change: there is one for each channel a sound can have.
+    constexpr uint32_t kMostChannels = 2;
     const size_t perChannel = source == Source::MinMax ? size_t(width) * 2 : size_t(width);
-    result.channels.assign(channels, std::vector<float>(perChannel, 0.0f));
+    result.channels.assign(kMostChannels, std::vector<float>(perChannel, 0.0f));
     std::vector<float*> arrays;
     for (auto& channel : result.channels) arrays.push_back(channel.data());
     try {
@@ -391,6 +393,7 @@ WaveformNode::Columns WaveformNode::readColumns(SNSound& sound, Source source, u
     } catch (const std::exception&) {
         result.ok = false;
     }
+    result.channels.resize(std::clamp<uint32_t>(sound.channels(), 1, kMostChannels));
     return result;
 }
 
