@@ -14,6 +14,7 @@
 #include "Model/Project/TrackTemplate.h"
 #include "Pixwell/Nodes/PWLabel.h"
 #include "Pixwell/Nodes/PWNodeGroup.h"
+#include "Pixwell/Rendering/PWThread.h"
 #include "Pixwell/Texturing/PWFont.h"
 #include "Pixwell/Texturing/PWTexture.h"
 #include "Pixwell/Texturing/PWTextureManager.h"
@@ -391,12 +392,16 @@ void RegionViewTemplate::updateFrame() {
         layout();
         return;
     }
-    // One layout queued at a time: it reads the region as it is when it runs.
+    // One layout queued at a time: it reads the region as it is when it runs. It holds the GL lock
+    // before the view's life, as the render thread does when it frees a view it removed after a
+    // frame: the layout's buffer uploads take that lock, and the other order would deadlock.
     if (layoutQueued_.exchange(true)) return;
-    platform::DispatchQueue::main().async([this, token = aliveToken()] {
-        PWNodeTemplate::whileAlive(token, [this] {
-            layoutQueued_.store(false);
-            layout();
+    platform::DispatchQueue::main().async([this, token = aliveToken(), &thread = renderThread()] {
+        thread.runBlock([this, &token] {
+            PWNodeTemplate::whileAlive(token, [this] {
+                layoutQueued_.store(false);
+                layout();
+            });
         });
     });
 }
