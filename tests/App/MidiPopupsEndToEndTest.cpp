@@ -191,7 +191,7 @@ private:
         if (std::string f = showFromButton(toolBar_->btnQuantizeEdit(), popup); !f.empty()) return "quantize: " + f;
         PWPulldown& grid = *popup.gridPulldown();
         finger_.tap(centreOfNode(grid));
-        if (!test::waitUntil([&] { return grid.open(); }, kStepSeconds)) return "the grid pull-down did not open";
+        if (!test::waitUntil([&] { return test::onMain([&] { return grid.open(); }); }, kStepSeconds)) return "the grid pull-down did not open";
         // The popup is laid out on the main thread: its item is looked for there.
         finger_.tap(test::onMain([&] {
             const CGPoint board = popup.groupPopup()->getAbsoluteFrame().origin;
