@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -59,8 +60,9 @@ private:
     std::vector<int32_t> sortData_;
     mutable std::mutex idLock_;
     Id rowId_; // guarded by idLock_
-    bool disabled_ = false;
-    bool selected_ = false;
+    // Marks the media browser's listing queue reads while the main thread sets them.
+    std::atomic<bool> disabled_{false};
+    std::atomic<bool> selected_{false};
     bool ignoreIconColor_ = false;
     bool folder_ = false;
     bool folderOpened_ = false;

@@ -311,8 +311,8 @@ private:
     std::atomic<bool> renderingOffline_{false};
     std::atomic<bool> releasingAU_{false};
     std::atomic<float> sampleRate_{44100.0f};
-    uint32_t renderErrorCount_ = 0;   // render only
-    uint32_t renderTimeoutCount_ = 0; // render only
+    std::atomic<uint32_t> renderErrorCount_{0};   // render; reset by start() on another thread
+    std::atomic<uint32_t> renderTimeoutCount_{0}; // render; reset by start() on another thread
     std::atomic<uint64_t> lastRenderSampleTime_{0};
     std::atomic<uint64_t> lastRenderMachTime_{0};
     bool lastPlaying_ = false; // transport block only
