@@ -108,12 +108,16 @@ void TrovaryView::showError(const std::string& title, const std::string& text) {
 }
 
 std::shared_ptr<PopupView> TrovaryView::buttonlessPopup(const std::string& title, const std::string& text) {
-    auto popup = std::make_shared<PopupView>(pixwell_);
-    popup->setHasOkBtn(false);
-    popup->setHasCancelBtn(false);
-    popup->setTitle(platform::L(title));
-    popup->setText(text);
-    popup->setIcon("popup_icon_progress");
+    // A background load asks for its progress popup too: the popup is built on the main thread.
+    std::shared_ptr<PopupView> popup;
+    platform::runOnMainWithoutDeadlocking([&] {
+        popup = std::make_shared<PopupView>(pixwell_);
+        popup->setHasOkBtn(false);
+        popup->setHasCancelBtn(false);
+        popup->setTitle(platform::L(title));
+        popup->setText(text);
+        popup->setIcon("popup_icon_progress");
+    });
     return popup;
 }
 
