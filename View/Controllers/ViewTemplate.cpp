@@ -103,17 +103,13 @@ void ViewTemplate::setVisibleLoadingPictures(bool visible, std::atomic<bool>& re
         });
         return done;
     };
-    // The main thread's step holds the GL lock before the view's life, as the render thread's
-    // does: a step that uploads a picture takes that lock, and the other order would deadlock.
-    const auto show = [this, token, &requested, shared, &render](bool show) {
+    const auto show = [this, token, &requested, shared](bool show) {
         bool done = false;
-        render.runBlock([&] {
-            PWNodeTemplate::whileAlive(token, [&] {
-                if (requested.load() != show) return;
-                ViewTemplate::setVisible(show);
-                if (const std::function<void()>& step = show ? shared->shown : shared->hidden) step();
-                done = true;
-            });
+        PWNodeTemplate::whileAlive(token, [&] {
+            if (requested.load() != show) return;
+            ViewTemplate::setVisible(show);
+            if (const std::function<void()>& step = show ? shared->shown : shared->hidden) step();
+            done = true;
         });
         return done;
     };
