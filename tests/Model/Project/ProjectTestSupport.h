@@ -25,6 +25,8 @@ namespace tonaro::testing {
 class RecordingProject final : public Project {
 public:
     using Project::Project;
+    // A background save still running calls the overrides below: it ends while they exist.
+    ~RecordingProject() override { waitForBackgroundSaves(); }
     std::vector<std::string> rescuedProjects;
     int trashCalls = 0;
     void trashUnusedAudioFiles() override { ++trashCalls; }
