@@ -74,15 +74,22 @@ TEST_F(ProjectTest, TheNameIsReadWhileALoadOnAnotherThreadSetsIt) {
     const Path first = saveAs("First Song.tqp");
     const Path second = saveAs("Second Song.tqp");
     std::atomic<bool> loaded{false};
+    std::atomic<int> reads{0};
     std::thread loader([&] {
+        while (reads.load() == 0) // the loads begin once the name is being read
+            std::this_thread::yield();
         for (int i = 0; i < 6; ++i)
             EXPECT_TRUE(project.load((i % 2 ? first : second).string()));
         loaded = true;
     });
     std::set<std::string> names;
-    while (!loaded.load())
+    int readsDuringTheLoads = 0;
+    while (!loaded.load()) {
         names.insert(project.projectFileName());
+        if (reads.fetch_add(1) > 0) ++readsDuringTheLoads;
+    }
     loader.join();
+    EXPECT_GT(readsDuringTheLoads, 1);
     for (const std::string& name : names)
         EXPECT_TRUE(name == "First Song.tqp" || name == "Second Song.tqp" || name.empty()) << name;
     EXPECT_EQ(project.projectFileName(), "First Song.tqp");

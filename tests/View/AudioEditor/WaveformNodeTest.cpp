@@ -202,16 +202,21 @@ TEST_F(Waveform, TheRenderThreadLaysOutWhileTheSoundOpensAnotherFile) {
     std::atomic<bool> opened{false};
     std::atomic<int> layouts{0};
     std::thread render([&] {
-        while (!opened.load() || layouts.load() < 2) {
+        while (!opened.load()) {
             node.updateFrame();
             ++layouts;
         }
     });
-    for (int i = 0; i < 6; ++i)
+    // The files open until the render thread has laid the waveform out twice meanwhile.
+    while (layouts.load() == 0)
+        std::this_thread::yield();
+    const int before = layouts.load();
+    for (int i = 0; i < 6 || i % 2 != 0 || layouts.load() < before + 2; ++i)
         EXPECT_TRUE(shown->setAudioFile((i % 2 ? longer : shorter).string()));
     opened = true;
     render.join();
     WaveformNode::waitForColumns();
+    EXPECT_GE(layouts.load(), before + 2);
     EXPECT_EQ(shown->channels(), 2);
 }
 

@@ -381,17 +381,21 @@ TEST(SongRulerGrid, TheLinesAreLaidOutWhileTheRulerScrolls) {
     std::atomic<bool> scrolled{false};
     std::atomic<int> layouts{0};
     std::thread render([&] {
-        while (!scrolled.load() || layouts.load() < 2) {
+        while (!scrolled.load()) {
             grid.updateFrame();
             ++layouts;
         }
     });
+    // The scrolls go on until the render thread has laid the grid out twice meanwhile.
+    while (layouts.load() == 0)
+        std::this_thread::yield();
+    const int before = layouts.load();
     constexpr int kScrolls = 200;
-    for (int i = 0; i < kScrolls; ++i)
-        ruler.setStartTick(float(i * 10), float(i * 10 + 768 + (i % 3) * 500), false);
+    for (int i = 0; i < kScrolls || layouts.load() < before + 2; ++i)
+        ruler.setStartTick(float(i % kScrolls * 10), float(i % kScrolls * 10 + 768 + (i % 3) * 500), false);
     scrolled = true;
     render.join();
-    EXPECT_GE(layouts.load(), 2);
+    EXPECT_GE(layouts.load(), before + 2);
 }
 
 } // namespace
