@@ -227,6 +227,7 @@ TEST(AudioEditorView, SavingToTheMediaFolderTwiceKeepsBothCopies) {
     AudioEditorRig rig;
     rig.open(rig.addRegion("Loop.wav", 1));
     const fs::path user = rig.files.audioDir() / "User";
+    for (const char* left : {"My Loop.wav", "My Loop (1).wav", "Take.wav"}) fs::remove(user / left); // a repeat's copies
     EXPECT_EQ(rig.editor->saveToMedia("My Loop"), (user / "My Loop.wav").string());
     EXPECT_EQ(rig.editor->saveToMedia("My Loop"), (user / "My Loop (1).wav").string());
     EXPECT_EQ(testing::readAll(user / "My Loop (1).wav"), testing::readAll(rig.audioPath("Loop.wav")));
