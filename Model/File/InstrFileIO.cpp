@@ -366,7 +366,7 @@ bool InstrFileIO::linkInstrSamples(Instrument* instr, const std::string& path) {
     if (!file) return false;
     bool all = true;
     for (const auto& sample : instr->getSamples()) {
-        SNSound* sound = sample->sound().get();
+        const std::shared_ptr<SNSound> sound = sample->sound();
         const ByteRange range =
             sound ? getByteRangeOfSampleNamed(sound->wavName(), file.get()) : ByteRange{0, 0};
         if (range.second == 0 || range.first > UINT32_MAX) {

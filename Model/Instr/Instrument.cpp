@@ -269,7 +269,7 @@ int32_t Instrument::load() {
     platform::SemaphoreGuard guard(samplesLock_);
     int64_t bytes = 0;
     for (const auto& sample : samples_) {
-        SNSound* sound = sample->sound().get();
+        const std::shared_ptr<SNSound> sound = sample->sound();
         if (!sound || sound->loaded()) continue;
         try {
             bytes += sound->load();

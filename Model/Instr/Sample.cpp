@@ -42,22 +42,23 @@ std::string Sample::createID() {
 }
 
 void Sample::setSound(std::shared_ptr<SNSound> sound) {
-    if (sound == sound_) return;
-    sound_ = std::move(sound);
-    if (sound_) sound_->setAutoReadWriteTempo(false);
+    if (sound == sound_.load()) return;
+    if (sound) sound->setAutoReadWriteTempo(false);
+    sound_.store(std::move(sound));
 }
 
 void Sample::createSound() {
     auto sound = std::make_shared<SNSound>();
     sound->setSaveWaveformCacheToFile(true);
     sound->setAutoReadWriteTempo(false);
-    sound_ = std::move(sound);
+    sound_.store(std::move(sound));
 }
 
 void Sample::setOffset(float seconds) {
     offset_ = std::max(seconds, 0.0f);
-    if (sound_ && sound_->bufferLength() != 0) {
-        const float length = sound_->getLengthSec();
+    const std::shared_ptr<SNSound> sound = sound_.load();
+    if (sound && sound->bufferLength() != 0) {
+        const float length = sound->getLengthSec();
         if (offset_ > length) offset_ = kOffsetShareOfLength * length;
     }
 }
@@ -67,8 +68,9 @@ void Sample::setGain(float gain) {
 }
 
 void Sample::createFallBackLoop() {
-    if (!sound_) return;
-    SNSound& s = *sound_;
+    const std::shared_ptr<SNSound> sound = sound_.load();
+    if (!sound) return;
+    SNSound& s = *sound;
     const uint64_t frames = s.bufferLength();
     if (double(s.sustainInTrigger()) + double(s.sustainFadeDuration()) * s.sampleRate() <= double(frames))
         return;
@@ -80,8 +82,9 @@ void Sample::createFallBackLoop() {
 }
 
 void Sample::checkLoop() {
-    if (!sound_) return;
-    SNSound& s = *sound_;
+    const std::shared_ptr<SNSound> sound = sound_.load();
+    if (!sound) return;
+    SNSound& s = *sound;
     const double rate = s.sampleRate();
     const double inPoint = double(s.sustainInPoint());
     const double inTrigger = double(s.sustainInTrigger());
@@ -100,7 +103,8 @@ int Sample::compare(const Sample& other) const {
 }
 
 std::string Sample::description() const {
-    const std::string wavName = sound_ ? sound_->wavName() : std::string("(null)");
+    const std::shared_ptr<SNSound> sound = sound_.load();
+    const std::string wavName = sound ? sound->wavName() : std::string("(null)");
     return formatText("<Sample | sound.wavName=%s | name=%s | baseKey=%u | keyRange=%lu-%lu", wavName.c_str(),
                       name_.c_str(), unsigned(baseKey_), (unsigned long)keyRange_.location,
                       (unsigned long)(keyRange_.location + keyRange_.length - 1));

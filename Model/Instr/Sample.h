@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -27,7 +28,8 @@ public:
     /** A new globally unique text on every call. */
     static std::string createID();
 
-    const std::shared_ptr<SNSound>& sound() const { return sound_; }
+    /** Read whole on any thread: an instrument's load walks its samples while an edit replaces a sound. */
+    std::shared_ptr<SNSound> sound() const { return sound_.load(); }
     /** A different sound replaces the held one, with automatic tempo reading and writing off. */
     void setSound(std::shared_ptr<SNSound> sound);
     /** Replaces the sound by a new empty one that keeps its waveform overview in a file. */
@@ -61,7 +63,7 @@ public:
     std::string description() const;
 
 private:
-    std::shared_ptr<SNSound> sound_;
+    std::atomic<std::shared_ptr<SNSound>> sound_;
     std::string name_;
     uint8_t baseKey_ = 0;
     KeyRange keyRange_;

@@ -172,12 +172,16 @@ float factoryTempoOfName(const std::string& name) {
     return tempo >= Song::kMinTempo && tempo <= Song::kMaxTempo ? static_cast<float>(tempo) : 0.0f;
 }
 
-/** A region at `pos` playing the whole file, selected alone. */
+/** A region at `pos` playing the whole file, selected alone. It joins the lane with its file
+    and length: an import off the main thread (a freeze's end) must not change a region whose
+    view is laid out. */
 void placeRegion(Song& song, SoundLane& lane, const Path& file, uint32_t pos, float factoryTempo) {
-    auto region = lane.addRegionAtTick(pos, 0, nullptr, false);
+    auto region = std::make_shared<AudioRegion>();
+    region->setPos(pos);
     lane.setRegion(*region, file.string(), song.tempo());
     const float seconds = region->sound() ? region->sound()->getLengthSec() : 0.0f;
     lane.setRegion(*region, 0.0f, static_cast<uint32_t>(song.convertSecondsToTicks(seconds)));
+    lane.addWholeRegion(region);
     lane.calculateEventsAndNotify(true);
     if (factoryTempo > 0 && region->sound()) region->sound()->setTempo(factoryTempo);
     SongRegionEditor(song).deselectAllRegions();

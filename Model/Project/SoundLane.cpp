@@ -193,8 +193,12 @@ std::shared_ptr<AudioRegion> SoundLane::addRegionAtTick(uint32_t tick, uint32_t 
     region->setLengthExact(length);
     region->setSound(std::move(sound));
     region->setRecording(recording);
+    return addWholeRegion(std::move(region));
+}
+
+std::shared_ptr<AudioRegion> SoundLane::addWholeRegion(std::shared_ptr<AudioRegion> region) {
     addRegion(region);
-    if (!recording) calculateEventsAndNotify(false);
+    if (!region->recording()) calculateEventsAndNotify(false);
     postLater("trackContentChanged", QueuePriority::Default);
     return region;
 }

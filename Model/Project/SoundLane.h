@@ -61,6 +61,8 @@ public:
     /** Creates and adds a region; a recording region gets its events when the take ends. */
     std::shared_ptr<AudioRegion> addRegionAtTick(uint32_t tick, uint32_t length, std::shared_ptr<SNSound> sound,
                                                  bool recording);
+    /** Adds a region set up before it joins the lane, as the region views read it on the main thread. */
+    std::shared_ptr<AudioRegion> addWholeRegion(std::shared_ptr<AudioRegion> region);
     /** Opens the file as the region's sound; the region takes the file's name either way.
         Both forms change the region under regionsLock(): a take is completed on a queue of
         its own while the playback thread reads the lane's regions. */

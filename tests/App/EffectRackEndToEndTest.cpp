@@ -174,8 +174,7 @@ private:
     std::string addNoiseThroughFilter(Project& project) {
         const fs::path loop = test::writeNoiseLoop(home_ / "Noise Loop.wav");
         std::string failure;
-        // From the script's own thread, as the file browser's drop does from the touch queue:
-        // the main queue would wait on the lane lock that the new region's view holds.
+        // The song changes on the main thread, as the file browser's drop changes it.
         [&] {
             Song& song = project.song();
             uint16_t number = 0;
@@ -184,8 +183,8 @@ private:
                 for (const auto& track : song.tracks())
                     if (dynamic_cast<SoundLane*>(track.get())) number = track->trackNumber();
             }
-            const std::shared_ptr<TrackTemplate> track =
-                number ? project.addAudioFile(loop.string(), 0, number, true, false) : nullptr;
+            const std::shared_ptr<TrackTemplate> track = test::onMain(
+                [&] { return number ? project.addAudioFile(loop.string(), 0, number, true, false) : nullptr; });
             if (!track || !track->bus()) {
                 failure = "the noise loop found no audio track";
                 return;

@@ -245,6 +245,28 @@ TEST_F(InstrumentTest, LoadingAnInstrumentAlreadyInMemoryNeverReportsLoading) {
     EXPECT_EQ(loading, 0);
 }
 
+// A sampler edit replaces a sample's sound on the main thread while the instrument's load
+// walks its samples on a loading queue.
+TEST_F(InstrumentTest, ASoundReplacedWhileTheInstrumentLoadsIsReadWhole) {
+    Instrument instr;
+    const std::shared_ptr<Sample> sample = addSample(instr, 60, 0, 127, makeSound(folder, "a", 100));
+    const std::shared_ptr<SNSound> sounds[] = {makeSound(folder, "b", 100), makeSound(folder, "c", 100)};
+    std::atomic<bool> stop{false};
+    std::atomic<int> rounds{0};
+    std::thread loader([&] {
+        for (; !stop.load(); ++rounds) {
+            instr.load();
+            instr.unload();
+        }
+    });
+    for (size_t i = 0; rounds.load() < 50; ++i)
+        sample->setSound(sounds[i % 2]);
+    stop.store(true);
+    loader.join();
+    instr.load();
+    EXPECT_TRUE(instr.isFullyLoaded());
+}
+
 TEST_F(InstrumentTest, NoteSkipsSamplesThatCannotSound) {
     Instrument instr;
     addSample(instr, 60, 0, 127, makeSound(folder, "a", 100));

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Model/File/FileManager.h"
@@ -251,6 +253,38 @@ TEST_F(ProjectAudioFileTest, MergingPlacesTheFileOnTheGivenTrack) {
     EXPECT_TRUE(onlyRegion(*lane));
     SongTrackList(song).addMidiTrackWithInstr(nullptr, false);
     EXPECT_EQ(project.addAudioFile(writeWav("Loop.wav"), 0, 2, true, false), nullptr);
+}
+
+// A freeze's end imports its file on a loading queue while the track list lays the lane's
+// regions out on the main thread, reading each region without the lane's lock.
+TEST_F(ProjectAudioFileTest, ARegionImportedOnAnotherThreadJoinsTheLaneWithItsFileAndLength) {
+    auto lane = SongTrackList(song).addSoundLaneWithEffects(false);
+    const std::string source = writeWav("Loop.wav");
+    std::atomic<int> imported{0};
+    std::atomic<bool> stop{false};
+    std::thread importer([&] {
+        for (uint32_t bar = 0; !stop.load(); ++bar, ++imported)
+            project.addAudioFile(source, bar * 192, 1, true, false);
+    });
+    size_t seen = 0, unfinished = 0;
+    // Reads go on until twenty files were imported beside them.
+    for (int read = 0; read < 20 || imported.load() < 20; ++read) {
+        TrackTemplate::RegionList regions;
+        {
+            platform::MonitorGuard lock(lane->regionsLock());
+            regions = lane->regions();
+        }
+        for (const auto& region : regions) {
+            const auto audio = std::dynamic_pointer_cast<AudioRegion>(region);
+            ++seen;
+            if (!audio->sound() || audio->lengthExact() == 0 || !audio->name()) ++unfinished;
+        }
+        if (regions.empty()) --read;
+    }
+    stop.store(true);
+    importer.join();
+    EXPECT_GT(seen, 0u);
+    EXPECT_EQ(unfinished, 0u) << "a region joined the lane before its file";
 }
 
 TEST_F(ProjectAudioFileTest, AFactoryLoopNamedWithATempoFollowsTheSongTempo) {
