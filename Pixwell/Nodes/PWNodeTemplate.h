@@ -261,6 +261,18 @@ public:
         std::lock_guard guard(held->lock);
         if (held->alive) task();
     }
+    enum class AliveTry { kRan, kGone, kBusy };
+    /** As whileAlive, but answers kBusy at once instead of waiting while another thread runs a
+        task of the node (for a thread that must not wait on others: the GL lock's holder). */
+    template <typename Task> static AliveTry tryWhileAlive(const std::weak_ptr<AliveToken>& token, Task&& task) {
+        const std::shared_ptr<AliveToken> held = token.lock();
+        if (!held) return AliveTry::kGone;
+        std::unique_lock guard(held->lock, std::try_to_lock);
+        if (!guard.owns_lock()) return AliveTry::kBusy;
+        if (!held->alive) return AliveTry::kGone;
+        task();
+        return AliveTry::kRan;
+    }
 
     /** On the render thread the frame as the pass last computed it, without an update; on any
         other thread as frame(). */

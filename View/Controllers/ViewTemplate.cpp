@@ -87,6 +87,31 @@ void ViewTemplate::setVisible(bool visible) {
     if (rootGroup_) rootGroup_->setVisible(visible);
 }
 
+namespace {
+
+/** Runs `step` after the render thread's frame while the view of `token` lives, then `next`
+    if the step answered true (outside the view's life lock, as `next` may run a step at once).
+    The render thread holds the GL lock there, which the main thread's steps may wait for: while
+    another thread runs a step of the view, it tries again after the next frame instead of
+    waiting. Without a render loop the step runs at once on the caller's thread, which may wait. */
+void runAfterRenderingWhileAlive(PWThread& render, std::weak_ptr<PWNodeTemplate::AliveToken> token,
+                                 std::function<bool()> step, std::function<void()> next = nullptr) {
+    render.runBlockAfterRendering([&render, token = std::move(token), step = std::move(step),
+                                   next = std::move(next)]() mutable {
+        bool done = false;
+        const auto run = [&] { done = step(); };
+        if (!PWThread::callingThreadRenders()) {
+            PWNodeTemplate::whileAlive(token, run);
+        } else if (PWNodeTemplate::tryWhileAlive(token, run) == PWNodeTemplate::AliveTry::kBusy) {
+            runAfterRenderingWhileAlive(render, std::move(token), std::move(step), std::move(next));
+            return;
+        }
+        if (done && next) next();
+    });
+}
+
+} // namespace
+
 void ViewTemplate::setVisibleLoadingPictures(bool visible, std::atomic<bool>& requested, PictureSteps steps) {
     if (requested.exchange(visible) == visible) return;
     PWThread& render = pixwell_.renderThread();
@@ -94,14 +119,10 @@ void ViewTemplate::setVisibleLoadingPictures(bool visible, std::atomic<bool>& re
     auto shared = std::make_shared<const PictureSteps>(std::move(steps));
     // Each step runs while the view lives, unless a later request overtook it; none runs inside
     // another, as a thread that is the caller's own runs its step at once.
-    const auto load = [token, &requested, shared](bool load) {
-        bool done = false;
-        PWNodeTemplate::whileAlive(token, [&] {
-            if (requested.load() != load) return;
-            if (shared->loadPictures) shared->loadPictures(load);
-            done = true;
-        });
-        return done;
+    const auto load = [&requested, shared](bool load) {
+        if (requested.load() != load) return false;
+        if (shared->loadPictures) shared->loadPictures(load);
+        return true;
     };
     const auto show = [this, token, &requested, shared](bool show) {
         bool done = false;
@@ -114,13 +135,13 @@ void ViewTemplate::setVisibleLoadingPictures(bool visible, std::atomic<bool>& re
         return done;
     };
     if (visible) {
-        render.runBlockAfterRendering([load, show] {
-            if (load(true)) runOnMainWithoutWaiting([show] { show(true); });
-        });
+        runAfterRenderingWhileAlive(
+            render, token, [load] { return load(true); },
+            [show] { runOnMainWithoutWaiting([show] { show(true); }); });
         return;
     }
-    runOnMainWithoutWaiting([load, show, &render] {
-        if (show(false)) render.runBlockAfterRendering([load] { load(false); });
+    runOnMainWithoutWaiting([load, show, token, &render] {
+        if (show(false)) runAfterRenderingWhileAlive(render, token, [load] { return load(false); });
     });
 }
 

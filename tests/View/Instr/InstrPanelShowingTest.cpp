@@ -42,6 +42,19 @@ bool renderBlocksRan(PWThread& thread) {
     return true;
 }
 
+/** Main thread. Waits until blocks queued for after the frame run on the render thread's loop,
+    not at once on the caller's thread as before the loop began. */
+bool renderLoopRuns(PWThread& thread) {
+    const auto deadline = testing::deadlineIn(test::kSceneWaitSeconds);
+    while (std::chrono::steady_clock::now() < deadline) {
+        auto onLoop = std::make_shared<std::atomic<bool>>(false);
+        thread.runBlockAfterRendering([onLoop] { onLoop->store(PWThread::callingThreadRenders()); });
+        if (!renderBlocksRan(thread)) return false;
+        if (onLoop->load()) return true;
+    }
+    return false;
+}
+
 TEST(InstrPanelShowing, APanelShowsAndHidesOnTheMainThreadWhileTheRenderThreadLoadsItsPictures) {
     test::SceneRig rig({512, 384, 2.0f, 60});
     ASSERT_TRUE(rig.attachLayer());
@@ -70,6 +83,51 @@ TEST(InstrPanelShowing, APanelShowsAndHidesOnTheMainThreadWhileTheRenderThreadLo
         ASSERT_TRUE(renderBlocksRan(rig.thread));
         test::finishQueuedWork();
     }
+    rig.root.setRunning(false);
+}
+
+/** A panel whose shown step waits for the GL lock, as a panel's update may. */
+class GlWaitingPanel final : public ViewTemplate {
+public:
+    explicit GlWaitingPanel(Pixwell& pixwell) : ViewTemplate(pixwell) { createRootGroupAtZ(1); }
+    ~GlWaitingPanel() override { endDeferredTasks(); }
+    void setVisible(bool visible) override {
+        setVisibleLoadingPictures(visible, requested_,
+                                  {.loadPictures = [](bool) {}, .shown = [this] { if (onShown) onShown(); }});
+    }
+    std::function<void()> onShown;
+
+private:
+    std::atomic<bool> requested_{false};
+};
+
+// The render thread holds the GL lock while it loads a panel's pictures; the main thread's shown
+// step of the same panel may wait for that lock. A hide and a show asked on another thread while
+// the step runs queue the next load behind it.
+TEST(InstrPanelShowing, AShowAskedWhileTheShownStepWaitsForTheGlLockGoesOnAfterIt) {
+    test::SceneRig rig({512, 384, 2.0f, 60});
+    ASSERT_TRUE(rig.attachLayer());
+    rig.root.setRunning(true);
+    ASSERT_TRUE(renderLoopRuns(rig.thread));
+    GlWaitingPanel panel(rig.root);
+    std::atomic<int> shown{0};
+    panel.onShown = [&] {
+        if (shown.fetch_add(1) != 0) return;
+        auto inGlLock = std::make_shared<std::atomic<bool>>(false);
+        std::thread([&panel, &rig, inGlLock] {
+            panel.setVisible(false);
+            rig.thread.runBlockAfterRendering([inGlLock] { inGlLock->store(true); });
+            panel.setVisible(true);
+        }).join();
+        const auto deadline = testing::deadlineIn(test::kSceneWaitSeconds);
+        while (!inGlLock->load() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
+        rig.thread.runBlock([] {}); // the render thread is in its blocks, the next one this panel's load
+    };
+    panel.setVisible(true);
+    EXPECT_TRUE(test::SceneRig::runMainUntil([&] { return shown.load() == 2; }))
+        << "the show asked during the first shown step did not follow it";
+    EXPECT_TRUE(panel.visible());
     rig.root.setRunning(false);
 }
 
