@@ -135,11 +135,15 @@ void EffectAmpSimView::updatePanelTexture() {
     if (!ampModelValid(model)) return;
     const std::shared_ptr<PWTexture> wanted = artwork_->getTextureForState(uint16_t(model));
     if (artwork_->state() == model && wanted && wanted->loaded()) return;
+    // The picture loads after the render thread's frame, the artwork shows it on the main thread,
+    // and the one shown before unloads after the next frame.
     pixwell_.renderThread().runBlockAfterRendering([this, model] {
         if (const std::shared_ptr<PWTexture> next = artwork_->getTextureForState(uint16_t(model)))
             pixwell_.textureManager().loadTexture(next.get());
-        artwork_->setState(uint16_t(model));
-        artwork_->unloadUnusedTextures();
+        afterOnMain(0, [this, model] {
+            artwork_->setState(uint16_t(model));
+            pixwell_.renderThread().runBlockAfterRendering([this] { artwork_->unloadUnusedTextures(); });
+        });
     });
 }
 

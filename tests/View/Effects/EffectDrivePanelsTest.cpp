@@ -21,6 +21,7 @@
 #include "View/Effects/EffectBitReductionView.h"
 #include "View/Effects/EffectOverdriveView.h"
 #include "tests/View/Effects/EffectPanelGestures.h"
+#include "tests/support/QueuedWork.h"
 
 namespace tonaro {
 namespace {
@@ -90,6 +91,7 @@ TEST(EffectAmpSimPanel, CaptionsAndTheArtworkFollowTheModel) {
     amp->setModel(6);
     AmpRig rig(amp);
     PWNode& art = *rig.panel->artwork();
+    ASSERT_TRUE(testing::deliverQueuedWork()); // the artwork shows its picture on the main thread
     EXPECT_EQ(art.state(), 6);
     for (uint16_t s = 0; s < EffectAmpSimView::kModelCount; ++s)
         EXPECT_EQ(art.getTextureForState(s)->loaded(), s == 6) << "state " << s;
@@ -97,6 +99,8 @@ TEST(EffectAmpSimPanel, CaptionsAndTheArtworkFollowTheModel) {
 
     amp->setModel(1);
     rig.panel->update();
+    EXPECT_EQ(art.state(), 6) << "shown before the main thread's turn";
+    ASSERT_TRUE(testing::deliverQueuedWork());
     EXPECT_EQ(art.state(), 1);
     EXPECT_TRUE(art.getTextureForState(1)->loaded());
     EXPECT_FALSE(art.getTextureForState(6)->loaded()) << "the previous model's picture stays in memory";
@@ -104,6 +108,7 @@ TEST(EffectAmpSimPanel, CaptionsAndTheArtworkFollowTheModel) {
 
     amp->setModel(9); // out of range from stored data: caption and picture stay
     rig.panel->update();
+    ASSERT_TRUE(testing::deliverQueuedWork());
     EXPECT_EQ(rig.panel->modelValueLabel()->getText(), "Vintage");
     EXPECT_EQ(art.state(), 1);
 
