@@ -230,9 +230,15 @@ bool ZCProcessMemoryBackEnd::ReadsSavedStates(const BUFFER_HEADER& header) const
     return fStatesDoubleBuffering && header.operation == kOpRead && header.memSpace == ZPAPI_PROCESS_MEMORY::kStatesSpace;
 }
 
+bool ZCProcessMemoryBackEnd::WritesStates(const BUFFER_HEADER& header) {
+    return header.operation == kOpWrite && header.memSpace == ZPAPI_PROCESS_MEMORY::kStatesSpace;
+}
+
 bool ZCProcessMemoryBackEnd::CarriesData(const BUFFER_HEADER& header) const {
-    // A read of the saved states gets a copy: the audio thread refreshes that block every call.
-    return header.operation == kOpExchange || ReadsSavedStates(header) ||
+    // A read of the saved states gets a copy: the audio thread refreshes that block every call. A
+    // write of the states reaches them when it is executed, under the writers' lock: the host's
+    // meter reads exchange their words meanwhile.
+    return header.operation == kOpExchange || ReadsSavedStates(header) || WritesStates(header) ||
            (header.operation == kOpWrite && header.memSpace == ZPAPI_PROCESS_MEMORY::kCoefsSpace);
 }
 
@@ -244,10 +250,17 @@ void* ZCProcessMemoryBackEnd::GetTarget(BUFFER_HEADER& header) const {
     void* slotData = &header + 1;
     if (header.operation == kOpFill) return slotData;
     if (!CarriesData(header)) return GetDirectMemTarget(header);
-    if (ReadsSavedStates(header) && GetDirectMemTarget(header) == nullptr) return nullptr;
+    if ((ReadsSavedStates(header) || WritesStates(header)) && GetDirectMemTarget(header) == nullptr) return nullptr;
     void* data = header.count <= kSlotDataWords ? slotData : new (std::nothrow) int32_t[std::size_t(header.count)]();
     if (data != nullptr && ReadsSavedStates(header)) CopySavedStates(header, data);
     return data;
+}
+
+void ZCProcessMemoryBackEnd::WriteStates(int32_t* target, const int32_t* data, int32_t words) const {
+    // The process code raises its meter words meanwhile, and the audio thread's refresh of the
+    // saved copy reads them all: each word is stored whole, and the refresh waits for the last.
+    const std::lock_guard saved(fSavedStatesLock);
+    for (int32_t i = 0; i < words; ++i) std::atomic_ref<int32_t>(target[i]).store(data[i], std::memory_order_relaxed);
 }
 
 void ZCProcessMemoryBackEnd::CopySavedStates(const BUFFER_HEADER& header, void* data) const {
@@ -269,6 +282,8 @@ void ZCProcessMemoryBackEnd::ExecuteOne(BUFFER_HEADER& header) {
         if (int32_t* target = Words(GetDirectMemTarget(header, kOpFill))) std::fill_n(target, words, data[0]);
     } else if (ReadsSavedStates(header)) {
         CopySavedStates(header, data);
+    } else if (WritesStates(header)) {
+        if (int32_t* target = Words(GetDirectMemTarget(header, kOpWrite))) WriteStates(target, data, words);
     } else if (header.operation == kOpExchange) {
         int32_t* read = Words(GetDirectMemTarget(header, kOpRead));
         int32_t* write = Words(GetDirectMemTarget(header, kOpWrite));

@@ -164,10 +164,14 @@ private:
     void ExecuteOne(BUFFER_HEADER& header);
     /** A read of the states space while the audio thread keeps a saved copy of them. */
     bool ReadsSavedStates(const BUFFER_HEADER& header) const;
+    /** A write of the states space: its words reach the states when the buffer is executed. */
+    static bool WritesStates(const BUFFER_HEADER& header);
     /** The buffer's data is not process memory itself but its slot or a block of its own. */
     bool CarriesData(const BUFFER_HEADER& header) const;
     /** The buffer's words of the saved states into `data`, under the saved-states lock. */
     void CopySavedStates(const BUFFER_HEADER& header, void* data) const;
+    /** `words` of `data` into the states at `target`, each whole, under the saved-states lock. */
+    void WriteStates(int32_t* target, const int32_t* data, int32_t words) const;
     void CopyStatesToSaved();
     bool InTarget(int32_t space, int64_t external, int64_t firstWord, int64_t words) const;
     std::size_t TargetWords(int32_t space, int64_t external) const;

@@ -1,6 +1,6 @@
 // The equaliser's output meters as the shell hosts it: its editor reads them (each read takes the
 // peak words and puts their reset value in their place, in the process memory the audio thread
-// renders in) while the audio thread raises them.
+// renders in) while the audio thread raises them, or while the host resets the audio buffers.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "hostrel/host/ZCQuarviAPIFuncPtrs.h"
 #include "quarvilib/runtime/src/QuarviSoundBuf.h"
 #include "tests/hostrel/host/EqwellHost.h"
 
@@ -71,6 +72,40 @@ TEST(EqwellHostMeters, TheEditorReadsAndResetsThePeaksWhileTheAudioThreadRaisesT
     meters.ReadFromDSP();
     for (const int channel : {0, 1})
         EXPECT_EQ(peakWord(channel), 0.0f) << "channel " << channel << ": reset by the read";
+}
+
+TEST(EqwellHostMeters, TheEditorReadsThePeaksWhileTheHostResetsTheAudioBuffers) {
+    TONARO_REQUIRE_EQWELL();
+    EqwellHostInstance plugin(EqwellHostVariants()[1]); // one band, stereo
+    ASSERT_EQ(plugin.Start(), 0);
+    using ResetAudioBuffers = int32_t (*)(qr::PluginInstance*);
+    const auto reset = EqwellHostInstance::Table().Get<ResetAudioBuffers>(
+        std::size_t(qr::ZCQuarviAPIFuncPtrs::SlotOf("ZP_ResetAudioBuffers")));
+    ASSERT_NE(reset, nullptr);
+    pm::ZCProcessMemoryNative& memory = plugin.Memory();
+    const qr::Eqwell::EqwnMemoryLayout layout{1, 2};
+    qr::ZCMeterManager& meters = plugin.Record().m_algorithm->MeterManager();
+
+    // As the unit resets (its render waits meanwhile) on the thread that resumes the engine.
+    std::atomic<bool> reading{true};
+    std::atomic<long> resets{0};
+    std::thread host([&] {
+        while (reading.load()) {
+            reset(&plugin.Record());
+            ++resets;
+        }
+    });
+    for (int read = 0; read < kReads || resets.load() < 2; ++read) meters.ReadFromDSP();
+    reading = false;
+    host.join();
+
+    // The last reset's image: every word cleared but the reset flag, which the next call takes.
+    reset(&plugin.Record());
+    std::vector<int32_t> states(layout.StateUnits());
+    std::memcpy(states.data(), memory.GetStatesPtr(), layout.StateBytes());
+    for (std::size_t word = 0; word < states.size(); ++word)
+        EXPECT_EQ(states[word], word * 4 == layout.ResetFlag() ? 1 : 0) << "word " << word;
+    EXPECT_EQ(memory.GetUsedSlotCount(), 0u);
 }
 
 } // namespace

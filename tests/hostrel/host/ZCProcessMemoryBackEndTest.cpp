@@ -220,10 +220,13 @@ TEST_F(ProcessMemoryBuffers, FillExchangeAndOtherOperations) {
     EXPECT_EQ(exchange, 100); // the last saved value
     EXPECT_EQ(States()[0], 300);
 
-    int32_t untouched = 5;
-    pm::BUFFER_HEADER stateWrite = MakeBuffer(&memory, kStates, 0, 0, 3, 1, &untouched);
-    memory.ExecuteDontSwitchCoefs(&stateWrite); // state writes work in place: nothing to copy
+    int32_t written[2] = {5, 6};
+    pm::BUFFER_HEADER stateWrite = MakeBuffer(&memory, kStates, 0, 0, 3, 2, written);
     EXPECT_EQ(States()[3], 0);
+    memory.ExecuteDontSwitchCoefs(&stateWrite); // a state write reaches the states when executed
+    EXPECT_EQ(States()[3], 5);
+    EXPECT_EQ(States()[4], 6);
+    EXPECT_EQ(Saved()[3], 0); // until the next process call saves them
 }
 
 TEST_F(ProcessMemoryBuffers, BuffersWithoutOwnerOrOutsideTheirBlockAreSkipped) {

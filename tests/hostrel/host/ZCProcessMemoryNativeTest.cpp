@@ -80,7 +80,9 @@ TEST_F(ProcessMemoryPool, WhereEachKindOfBufferKeepsItsData) {
         {"exchange of 10 words", kStates, 2, 10, Case::kSlot},
         {"exchange of 40 words", kStates, 2, 40, Case::kApart},
         {"fill of 60 words", kCoefs, 4, 60, Case::kSlot},
-        {"state write", kStates, 0, 20, Case::kInPlace},
+        {"state write of 10 words", kStates, 0, 10, Case::kSlot},
+        {"state write of 20 words", kStates, 0, 20, Case::kApart},
+        {"coefficient read", kCoefs, 1, 20, Case::kInPlace},
         {"state read of 10 words", kStates, 1, 10, Case::kSlot},
         {"state read of 20 words", kStates, 1, 20, Case::kApart},
     };
