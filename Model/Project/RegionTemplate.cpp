@@ -31,7 +31,7 @@ void RegionTemplate::copyBaseFieldsTo(RegionTemplate& copy) const {
     copy.setLength(length());
     copy.setGain(gain_);
     copy.setMute(mute_);
-    copy.setSelected(selected_);
+    copy.setSelected(selected());
     copy.setAttackTicks(attackTicks_);
     copy.setReleaseTicks(releaseTicks_);
     copy.setFadeInType(fadeInType_);
@@ -47,7 +47,7 @@ int RegionTemplate::compare(const RegionTemplate& o) const {
 
 std::string RegionTemplate::describeBaseFields() const {
     return formatText("pos=%u | length=%u | gain=%f | fadein=%u | fadeout=%u | selected=%i | recording=%i",
-                      pos(), length(), double(gain_), attackTicks_, releaseTicks_, int(selected_),
+                      pos(), length(), double(gain_), attackTicks_, releaseTicks_, int(selected()),
                       int(recording()));
 }
 

@@ -53,8 +53,9 @@ public:
     void setGain(float v) { gain_ = v; }
     bool mute() const { return mute_; }
     void setMute(bool v) { mute_ = v; }
-    bool selected() const { return selected_; }
-    virtual void setSelected(bool v) { selected_ = v; }
+    /** Set also where a take ends, on its own queue, while the views read it. */
+    bool selected() const { return selected_.load(std::memory_order_relaxed); }
+    virtual void setSelected(bool v) { selected_.store(v, std::memory_order_relaxed); }
     /** Set when a take ends on the recorder's thread, read by the sequencer's. */
     bool recording() const { return recording_.load(std::memory_order_acquire); }
     void setRecording(bool v) { recording_.store(v, std::memory_order_release); }
@@ -83,7 +84,7 @@ private:
     std::atomic<uint32_t> length_{0};
     float gain_ = 1.0f;
     bool mute_ = false;
-    bool selected_ = false;
+    std::atomic<bool> selected_{false};
     std::atomic<bool> recording_{false};
     uint32_t attackTicks_ = 0;
     uint32_t releaseTicks_ = 0;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <thread>
 
@@ -250,6 +251,24 @@ TEST_F(RegionViews, AFrameTheRenderThreadUpdatesIsLaidOutFromTheRegionOnTheMainT
     ASSERT_TRUE(testing::deliverQueuedWork());
     EXPECT_TRUE(view.drawAttackLines()) << "no layout on the main thread";
     EXPECT_DOUBLE_EQ(view.handle(RegionViewTemplate::kHandleGain).position().x, 48 + (192 - 48) / 2.0);
+}
+
+// An audio take ends on its own queue and selects its region there, while the main thread lays
+// the region's view out from it.
+TEST_F(RegionViews, ARegionSelectedOnAnotherThreadIsLaidOutFromItsWholeMark) {
+    std::atomic<bool> stop{false};
+    std::atomic<int> selections{0};
+    std::thread take([&] {
+        for (; !stop.load(); ++selections)
+            region->setSelected(selections.load() % 2 == 0);
+    });
+    for (int layouts = 0; layouts < 5 || selections.load() < 50; ++layouts) {
+        view.forceUpdate();
+        std::thread([&] { view.preRender(); }).join();
+        ASSERT_TRUE(testing::deliverQueuedWork());
+    }
+    stop.store(true);
+    take.join();
 }
 
 TEST(AudioRegionViews, StretchBadgeShowsOneDecimalBelowAHundredPercent) {
