@@ -230,7 +230,7 @@ private:
     std::string currentPath_; // guarded by pathLock_
     std::atomic<uint8_t> playheadCounter_{0};
 
-    // Touch queue only
+    // Touch handlers only (main thread)
     std::atomic<uint32_t> minimapTouchIdLeft_{0}, minimapTouchIdRight_{0};
     std::atomic<uint32_t> rulerTouchIdLeft_{0}, rulerTouchIdRight_{0};
     float minimapTouchOffsetX_ = 0;

@@ -259,7 +259,7 @@ private:
     // Draw and select modes saved while the type list is open
     bool savedDrawMode_ = false, savedSelectMode_ = false;
 
-    // Touch queue only
+    // Touch handlers only (main thread)
     float selectionStartTick_ = 0, selectionEndTick_ = 0;
     float selectionStartValue_ = 0, selectionEndValue_ = 0;
     bool touchResizes_ = false;

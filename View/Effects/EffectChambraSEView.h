@@ -62,7 +62,7 @@ private:
     PWLabel* diffusionTitle_ = nullptr;
     PWNode* diffusionBaseLine_ = nullptr;
     std::array<PWNode*, kDiffusionLineCount> diffusionLines_{};
-    /** Host time of the last touch end that was not a double tap; 0: none. Touch queue. */
+    /** Host time of the last touch end that was not a double tap; 0: none. Main thread. */
     std::atomic<uint64_t> lastTouchTime_{0};
 };
 

@@ -94,7 +94,7 @@ private:
     PWNode* satDBkHz_ = nullptr;
     std::array<PWNode*, kReductionLeds> compReductionLed_{};
     std::array<PWNode*, kGateLeds> gateStateLed_{};
-    /** Host time of the last touch end that was not a double tap; 0: none. Touch queue. */
+    /** Host time of the last touch end that was not a double tap; 0: none. Main thread. */
     std::atomic<uint64_t> lastTouchTime_{0};
     std::vector<platform::ObserverToken> observers_;
 };

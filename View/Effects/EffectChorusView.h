@@ -64,7 +64,7 @@ private:
     PWLabel* rateValueLabel_ = nullptr;
     PWSlider* rateSlider_ = nullptr;
     PWNode* wavemax_ = nullptr;
-    /** Host time of the last single tap on the mix slider; 0: none. Touch queue. */
+    /** Host time of the last single tap on the mix slider; 0: none. Main thread. */
     std::atomic<uint64_t> lastTouchTime_{0};
 };
 

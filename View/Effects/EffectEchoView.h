@@ -103,7 +103,7 @@ private:
     PWKnob* timeKnob_ = nullptr;
     std::array<PWLabel*, kSliderCount> valueLabels_{};
     std::array<PWSlider*, kSliderCount> sliders_{};
-    /** Host time of the last tap that was not a double tap; 0: none. Touch queue. */
+    /** Host time of the last tap that was not a double tap; 0: none. Main thread. */
     std::atomic<uint64_t> lastTouchTime_{0};
 };
 

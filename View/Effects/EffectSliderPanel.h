@@ -64,7 +64,7 @@ private:
 
     std::vector<SliderControl> controls_;
     Routing routing_;
-    /** Host time of the last touch end on a resetting slider; 0: none. Touch queue. */
+    /** Host time of the last touch end on a resetting slider; 0: none. Main thread. */
     std::atomic<uint64_t> lastTouchTime_{0};
 };
 

@@ -195,7 +195,7 @@ private:
     std::atomic<bool> listWasScrolling_{false};
     /** Guards the rows while they are rebuilt and flagged. */
     mutable std::recursive_mutex rowsLock_;
-    /** Touch queue: a drag of the browser is running. */
+    /** Touch handlers (main thread): a drag of the browser is running. */
     bool dragging_ = false;
     /** In browser coordinates, moved by the group's position when tested. */
     platform::CGRect dragAreaOpen_;

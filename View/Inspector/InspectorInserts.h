@@ -79,7 +79,7 @@ public:
     virtual void interAppNodeConnecting(const std::shared_ptr<SNInterAppNode>& node, bool connecting,
                                 const std::shared_ptr<SNBus>& bus);
 
-    // Controls (touch queue)
+    // Controls (main thread, from the touch queue)
 
     virtual void powerBtnTouched(uint8_t slot);
     virtual void effectSlotTouched(uint8_t slot);

@@ -91,7 +91,7 @@ public:
     void update() override;
     void touchEnded(const PWTouch& touch) override;
 
-    // MIDI choices (touch queue)
+    // MIDI choices (main thread, from the touch queue)
 
     void midiInPortTouched() { showMidiPortPopupForInput(true); }
     void midiOutPortTouched() { showMidiPortPopupForInput(false); }
@@ -101,7 +101,7 @@ public:
     void showMidiChannelPopupForInput(bool input);
     void midiThruBtnTouched();
 
-    // Audio choices (touch queue)
+    // Audio choices (main thread, from the touch queue)
 
     void audioInSourceLabelTouched();
     void audioInChannelLabelTouched();

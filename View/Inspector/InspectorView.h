@@ -138,7 +138,7 @@ private:
     InspectorSectionTemplate* sectionTouchedBy(const PWTouch& touch) const;
     static bool isTap(const PWTouch& touch, const platform::CGRect& frame, platform::CGPoint end,
                       platform::CGPoint start);
-    /** Touch queue. The touch handler's record of the touch, which the view consumes. */
+    /** Main thread. The touch handler's record of the touch, which the view consumes. */
     void consumeTouch(const PWTouch& touch);
 
     bool extended_ = true;

@@ -254,7 +254,7 @@ private:
     platform::CGRect backButtonTouchRect_;
     platform::CGRect browserGestureTouchRectOpen_;
     platform::CGRect browserGestureTouchRectClosed_;
-    /** Touch queue: a drag of the browser is running. */
+    /** Touch handlers (main thread): a drag of the browser is running. */
     bool browserDragging_ = false;
     std::vector<platform::ObserverToken> observers_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true); // watched by delayed tasks

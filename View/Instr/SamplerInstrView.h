@@ -116,7 +116,7 @@ private:
     std::atomic<bool> instrEdited_{false};
     std::atomic<uint64_t> lastTouchTime_{0};
     std::atomic<bool> requestedVisible_{false};
-    /** Touch queue: the value of the handle dragged when its touch began. */
+    /** Touch handlers (main thread): the value of the handle dragged when its touch began. */
     float handleValueAtStart_ = 0;
 
     PWNode* btnInstruments_ = nullptr;

@@ -66,7 +66,7 @@ public:
     /** No transposition, shift 1, order 128, the settings' default algorithm. */
     void reset();
 
-    // Actions (touch queue)
+    // Actions (main thread, from the touch queue)
 
     /** Writes the settings into each plain audio region; one undo step when any changed. */
     void apply();

@@ -67,7 +67,7 @@ public:
     /** Any thread: tempo, beats per bar and the recording modes from the song and metronome. */
     void update();
 
-    // Controls (touch queue)
+    // Controls (main thread, from the touch queue)
 
     void tapTempoBtnTouched();
     void tempoMinusBtnTouched() { stepButtonTouched(minus_); }

@@ -57,7 +57,7 @@ public:
     /** Automatic stretch off, the settings' default algorithm. */
     void reset();
 
-    // Actions (touch queue)
+    // Actions (main thread, from the touch queue)
 
     /** Applies automatic stretch, the algorithm or, with `reset`, factor 1.0 to the regions. */
     void applyWithReset(bool reset);

@@ -81,7 +81,7 @@ private:
     PWNode* leftCFtouch_ = nullptr;
     PWNode* rightCFtouch_ = nullptr;
     float posXstart_ = 0, posXend_ = 0, posXCFleft_ = 0, posXdistStartCFleft_ = 0;
-    // Touch queue only
+    // Touch handlers only (main thread)
     bool leftMarkerTouched_ = false, rightMarkerTouched_ = false, iconTouched_ = false;
     bool leftCFtouched_ = false, rightCFtouched_ = false;
     std::atomic<float> secEnd_{0}, secStart_{0}, secCFleft_{0}, secCFright_{0};

@@ -303,7 +303,7 @@ private:
     std::optional<platform::CGRect> laidOutFrame_; // the root group starts at the screen's frame, not laid out
     uint32_t playheadUpdateStride_ = 0;
 
-    // Touch state (touch queue)
+    // Touch state (main thread, from the touch queue)
     uint64_t lastTouchTime_ = 0; // render-thread clock; 0: no tap that can start a double tap
     platform::CGPoint lastHeaderTapPoint_{0, 0};
     bool requireSaveOnTouchEnded_ = false;
