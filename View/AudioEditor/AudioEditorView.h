@@ -38,14 +38,14 @@ class SongRulerNode;
 class WaveformNode;
 class WaveformRulerNode;
 
-/** The audio editor: the bottom panel that shows one audio region's sound with a minimap,
-    a ruler with two selection handles, the zoomable waveform and its selection, a preview
-    playhead and transport, and a list of destructive edit actions with audio-file undo.
-    Touch and UI calls come from the touch queue or the main thread; updateInertia() and
-    updatePlayhead() also run every frame on the render thread. Actions and undo/redo run on the
-    view's action queue, one at a time, and take the model's edit lock; the views they change
-    follow on the main thread. Scalars read across threads are atomics; the region is swapped
-    under a lock. */
+/** The audio editor: the bottom panel that shows one audio region's sound with a minimap, a
+    ruler with two selection handles, the zoomable waveform and its selection, a preview
+    playhead and transport, and a list of destructive edit actions with audio-file undo. The
+    main thread owns it (ViewTemplate): touches and notices reach it there, and updateInertia()
+    and updatePlayhead() run there every frame (GuiController::frameStep). Actions and undo/redo
+    run on the view's action queue, one at a time, and take the model's edit lock; the views
+    they change follow on the main thread. Scalars read across threads are atomics; the region
+    is swapped under a lock. */
 class AudioEditorView : public ViewTemplate, public RulerDelegate {
 public:
     enum ActionRow : int32_t { kSelect = 0, kTrim = 1, kErase = 2, kReverse = 3, kNormalize = 4, kFadeIn = 5,
@@ -230,7 +230,7 @@ private:
     std::string currentPath_; // guarded by pathLock_
     std::atomic<uint8_t> playheadCounter_{0};
 
-    // Touch queue only
+    // Touch handlers only (main thread)
     std::atomic<uint32_t> minimapTouchIdLeft_{0}, minimapTouchIdRight_{0};
     std::atomic<uint32_t> rulerTouchIdLeft_{0}, rulerTouchIdRight_{0};
     float minimapTouchOffsetX_ = 0;

@@ -22,11 +22,12 @@ namespace tonaro {
 
 class SNSound;
 
-/** The waveform of one sound over a window of seconds, one line per pixel column and lane,
-    from the sound's overview when zoomed out, else from per-column extremes or single
-    samples of the file. Converts between seconds and pixels for its owner, scrolls with an
-    inertia towards a destination start and zooms with two-finger pinches. A missing or
-    unreadable file shows a cross over the node. */
+/** The waveform of one sound over a window of seconds, one line per pixel column and lane, from
+    the sound's overview when zoomed out, else from per-column extremes or single samples of the
+    file. Converts between seconds and pixels for its owner, scrolls with an inertia towards a
+    destination start and zooms with two-finger pinches. A missing or unreadable file shows a
+    cross over the node. Its owner changes it on the main thread; the render thread draws it,
+    and a column worker queue reads the per-column extremes from the file. */
 class WaveformNode : public PWNode {
 public:
     static constexpr float kMinRange = 0.001f;

@@ -15,10 +15,10 @@ class PWFont;
 class PWLabel;
 class WaveformNode;
 
-/** The time ruler above a waveform: at most five lines at whole multiples of a time step
-    inside the waveform's window, each labelled minutes:seconds with more digits as the
-    window shrinks. The owner recalculates it whenever the window moves (UI threads); the
-    render thread draws the lines and labels, which only the ruler touches. */
+/** The time ruler above a waveform: at most five lines at whole multiples of a time step inside
+    the waveform's window, each labelled minutes:seconds with more digits as the window shrinks.
+    The owner recalculates it whenever the window moves (main thread); the render thread draws
+    the lines and labels, which only the ruler touches. */
 class WaveformRulerNode : public PWNode {
 public:
     static constexpr uint32_t kMaxLines = 5;

@@ -39,12 +39,12 @@ class SongRulerNode;
 class TrackTemplate;
 class TrackTimelineView;
 
-/** The automation editor: the bottom panel that edits one automation lane (a type of a
-    target) with a type list, drawing, selection, moves, read and write modes and a value
-    slider. The main thread owns it (ViewTemplate): its notices, "playheadChanged" among them,
-    reach it there, and its deferred work runs on the main queue; touches and their timers run
-    on the touch queue. Scalars read across threads are atomics; points live in the Automator,
-    which locks them. */
+/** The automation editor: the bottom panel that edits one automation lane (a type of a target)
+    with a type list, drawing, selection, moves, read and write modes and a value slider. The
+    main thread owns it (ViewTemplate): its notices, "playheadChanged" among them, reach it
+    there, and its deferred work runs on the main queue; touches and their hold timers come in
+    on the touch queue, which hands them to the main thread. Scalars read across threads are
+    atomics; points live in the Automator, which locks them. */
 class AutomationEditorView : public ViewTemplate, public RulerDelegate {
 public:
     /** Action-list rows. */
@@ -259,7 +259,7 @@ private:
     // Draw and select modes saved while the type list is open
     bool savedDrawMode_ = false, savedSelectMode_ = false;
 
-    // Touch queue only
+    // Touch handlers only (main thread)
     float selectionStartTick_ = 0, selectionEndTick_ = 0;
     float selectionStartValue_ = 0, selectionEndValue_ = 0;
     bool touchResizes_ = false;

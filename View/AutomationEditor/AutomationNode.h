@@ -11,8 +11,8 @@ class Automator;
 
 /** The automation editor's lane: the points of one automation lane (type and target) of the
     automation store, each segment shaped by its point's curve (0 hold then jump, 1 jump then
-    hold, 2 straight, others area only). While the lane is being overwritten the segment
-    that crosses the song cursor is cut there. */
+    hold, 2 straight, others area only). While the lane is being overwritten the segment that
+    crosses the song cursor is cut there. Threads as stated atop MidiEditorRegionNode.h. */
 class AutomationNode final : public EventLaneNode {
 public:
     explicit AutomationNode(PWTextureManager* textureManager);

@@ -7,7 +7,8 @@
 namespace tonaro {
 
 /** A top-level group for the short notes a bar shows (the undo note): drawn above every panel
-    and below the popups. It takes no touches. */
+    and below the popups. It takes no touches. Threads: the main thread's, as every view's
+    (ViewTemplate). */
 class NoteLayer final : public ViewTemplate {
 public:
     /** Above every view's depth, below the popups' (PopupView::kRootZ). */

@@ -5,7 +5,7 @@
 namespace tonaro {
 
 /** A rectangle filled with the node's colour, without texture: backgrounds of views whose
-    artwork is not loaded. */
+    artwork is not loaded. Set up by its view on the main thread, drawn on the render thread. */
 class PlainRectNode final : public PWNodeTemplate {
 public:
     /** Visible, at `frame` in the parent's coordinates. */

@@ -28,10 +28,12 @@ class PWTouch;
     else through the main queue) and its deferred work runs on the main queue (afterOnMain).
     Touches come in on the touch queue, which hands each to the main thread and waits for it
     (GuiController); a hold timer fires on the touch queue, in its place among the touches, and
-    likewise hands its work to the main thread (afterOnTouchQueue). A touch handler shows what it
-    changed at once rather than through its notices. The render thread draws the nodes, steps
-    their animations and, while a panel slides, the layout that follows it
-    (GuiController::preRender). */
+    likewise hands its work to the main thread (afterOnTouchQueue). A touch handler shows what
+    it changed at once rather than through its notices. The render thread only draws the nodes
+    and steps their animations; the layout that follows a sliding panel runs on the main thread
+    (GuiController::frameStep, which GuiController::preRender queues). Slow work (disk, audio,
+    loading) may run on other queues; what it changes in a view is handed to the main thread. A
+    panel's pictures load and unload on the render thread (setVisibleLoadingPictures). */
 class ViewTemplate {
 public:
     /** Seconds a view released while its group animates keeps the group on screen. */

@@ -12,7 +12,10 @@ class PWNode;
 
 /** The amp simulator's panel: its skin shows the chosen amplifier's picture (only that one
     loaded, swapped on the render thread between frames), model buttons stepping through the
-    eight models with wrap, drive and treble drag knobs, and an audition button of its own. */
+    eight models with wrap, drive and treble drag knobs, and an audition button of its own. The
+    main thread owns it (EffectTemplateView); a model's picture loads on the render thread after
+    a frame, then shows on the main thread, and the one it replaced unloads on the render
+    thread. */
 class EffectAmpSimView final : public EffectSkinView {
 public:
     static constexpr uint32_t kParamModel = 127;

@@ -11,8 +11,9 @@ class PWNode;
 
 /** The loop-mashing effect's panel, a performance surface: 19 momentary effect buttons (each
     finger holds its own, released where its touch ends), the grid's note-value buttons, the
-    filter-type buttons and an XY pad whose touch switches the filter on, sets its frequency
-    (x) and resonance (y), and switches it off when lifted. */
+    filter-type buttons and an XY pad whose touch switches the filter on, sets its frequency (x)
+    and resonance (y), and switches it off when lifted. Threads: as every effect panel's
+    (EffectTemplateView). */
 class EffectBeatloomView final : public EffectTemplateView {
 public:
     static constexpr size_t kButtonCount = 19;

@@ -11,7 +11,8 @@ class PWKnob;
 class PWLabel;
 
 /** The bit reducer's panel: a two-position mode knob (LINEAR, COMPAND) that switches once per
-    touch, at its end, and rate, depth, slew and mix drag knobs. */
+    touch, at its end, and rate, depth, slew and mix drag knobs. Threads: as every effect
+    panel's (EffectTemplateView). */
 class EffectBitReductionView final : public EffectKnobPanel {
 public:
     enum Knob : size_t { kRate = 0, kDepth, kSlew, kMix };

@@ -15,7 +15,9 @@ class PWSlider;
 
 /** The brick-wall limiter's panel: threshold (dB) and release (ms) sliders and input, output
     and gain-reduction meters. Its meters read the effect's peaks since the previous read,
-    unsmoothed and without a cool-down: while the engine is idle they read nothing and fall. */
+    unsmoothed and without a cool-down: while the engine is idle they read nothing and fall. The
+    meters follow "levelMetering" on the main thread; otherwise as every effect panel
+    (EffectTemplateView). */
 class EffectBrickwallView final : public EffectSliderPanel {
 public:
     /** Mediator ids. */

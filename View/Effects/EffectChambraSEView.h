@@ -13,9 +13,10 @@ class PWLabel;
 class PWNode;
 
 /** The Chambra SE reverb's panel: six drag knobs whose texts the reverb itself writes, a time
-    area as wide as the predelay leaves it, a release area as wide as the time, and 20
-    diffusion lines drawing a wave of the diffusion. A quick second tap on a knob puts its
-    parameter back to the reverb's default in one undo step. */
+    area as wide as the predelay leaves it, a release area as wide as the time, and 20 diffusion
+    lines drawing a wave of the diffusion. A quick second tap on a knob puts its parameter back
+    to the reverb's default in one undo step. Threads: as every effect panel's
+    (EffectTemplateView). */
 class EffectChambraSEView final : public EffectSkinView {
 public:
     static constexpr size_t kKnobCount = 6;
@@ -61,7 +62,7 @@ private:
     PWLabel* diffusionTitle_ = nullptr;
     PWNode* diffusionBaseLine_ = nullptr;
     std::array<PWNode*, kDiffusionLineCount> diffusionLines_{};
-    /** Host time of the last touch end that was not a double tap; 0: none. Touch queue. */
+    /** Host time of the last touch end that was not a double tap; 0: none. Main thread. */
     std::atomic<uint64_t> lastTouchTime_{0};
 };
 

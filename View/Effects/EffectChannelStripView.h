@@ -15,11 +15,12 @@ class PWKnob;
 class PWLabel;
 class PWNode;
 
-/** The channel strip's panel: input filter, compressor, gate and saturation, each with a
-    bypass button; knobs are dragged, buttons toggle on touch-down, and touching a control of
-    a bypassed module switches the module on first. LED chains show the compressor's gain
-    reduction and the gate's state on the meter clock; a double tap resets the saturation's
-    low EQ, high EQ (tube) and output. */
+/** The channel strip's panel: input filter, compressor, gate and saturation, each with a bypass
+    button; knobs are dragged, buttons toggle on touch-down, and touching a control of a
+    bypassed module switches the module on first. LED chains show the compressor's gain
+    reduction and the gate's state on the meter clock; a double tap resets the saturation's low
+    EQ, high EQ (tube) and output. The LED chains follow the level notices on the main thread;
+    otherwise as every effect panel (EffectTemplateView). */
 class EffectChannelStripView final : public EffectSkinView {
 public:
     /** The strip's parameters are mediator ids 173 + index. */
@@ -93,7 +94,7 @@ private:
     PWNode* satDBkHz_ = nullptr;
     std::array<PWNode*, kReductionLeds> compReductionLed_{};
     std::array<PWNode*, kGateLeds> gateStateLed_{};
-    /** Host time of the last touch end that was not a double tap; 0: none. Touch queue. */
+    /** Host time of the last touch end that was not a double tap; 0: none. Main thread. */
     std::atomic<uint64_t> lastTouchTime_{0};
     std::vector<platform::ObserverToken> observers_;
 };

@@ -11,8 +11,9 @@ class PWLabel;
 class PWNode;
 class PWSlider;
 
-/** The chorus panel: rate (horizontal), depth and mix sliders and a wave picture that
-    widens with the rate; a quick second tap on the mix slider puts the mix in the middle. */
+/** The chorus panel: rate (horizontal), depth and mix sliders and a wave picture that widens
+    with the rate; a quick second tap on the mix slider puts the mix in the middle. Threads: as
+    every effect panel's (EffectTemplateView). */
 class EffectChorusView final : public EffectTemplateView {
 public:
     /** Parameter ids of the mediator. */
@@ -63,7 +64,7 @@ private:
     PWLabel* rateValueLabel_ = nullptr;
     PWSlider* rateSlider_ = nullptr;
     PWNode* wavemax_ = nullptr;
-    /** Host time of the last single tap on the mix slider; 0: none. Touch queue. */
+    /** Host time of the last single tap on the mix slider; 0: none. Main thread. */
     std::atomic<uint64_t> lastTouchTime_{0};
 };
 

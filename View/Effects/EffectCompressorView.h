@@ -12,7 +12,7 @@ class PWSlider;
 
 /** The compressor's panel: output and threshold (vertical), ratio, attack and release
     (horizontal), input and gain-reduction meters; a quick second tap on output or threshold
-    puts it in the middle. */
+    puts it in the middle. Threads: as every effect panel's (EffectTemplateView). */
 class EffectCompressorView final : public EffectDynamicsView {
 public:
     /** Mediator ids. */

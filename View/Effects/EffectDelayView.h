@@ -11,7 +11,8 @@ class PWLabel;
 class PWSlider;
 
 /** The tempo delay's panel: the note value (beat), its timing (straight, dotted, triplet),
-    feedback and mix; a quick second tap on the mix slider puts the mix in the middle. */
+    feedback and mix; a quick second tap on the mix slider puts the mix in the middle. Threads:
+    as every effect panel's (EffectTemplateView). */
 class EffectDelayView final : public EffectSliderPanel {
 public:
     /** Mediator ids. */

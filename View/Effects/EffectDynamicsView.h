@@ -15,9 +15,10 @@ class SNDravikDynamicsMeters;
 /** Base of the compressor, limiter and noise gate panels: their input and reduction meters,
     driven by the GUI controller's frame clock ("levelMetering" every third frame while the
     engine runs; then 29 frames of "levelMetering" and "levelCooldown" and one
-    "levelCooldownEnds"). The meter handlers run on the render thread and take no lock; the
-    effect's meter values are atomics that the audio thread writes and the cool-down puts
-    back to rest while the engine is idle. */
+    "levelCooldownEnds"). The meter handlers run on the main thread (observeOnMain; the GUI
+    controller posts the notices from the render thread) and take no lock; the effect's meter
+    values are atomics that the audio thread writes and the cool-down puts back to rest while
+    the engine is idle. */
 class EffectDynamicsView : public EffectSliderPanel {
 public:
     /** Cool-down steps that bring the meters to rest. */

@@ -6,8 +6,8 @@
 
 namespace tonaro {
 
-/** The early-reflections effect's panel: time, mix, low and high drag knobs; the time reads
-    0 to 250 ms, quadratic in the knob. */
+/** The early-reflections effect's panel: time, mix, low and high drag knobs; the time reads 0
+    to 250 ms, quadratic in the knob. Threads: as every effect panel's (EffectTemplateView). */
 class EffectEarlyReflectionsView final : public EffectKnobPanel {
 public:
     enum Knob : size_t { kTime = 0, kMix, kLow, kHigh };

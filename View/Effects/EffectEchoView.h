@@ -17,7 +17,8 @@ class SNDravikEchoTemplate;
 
 /** Base of the long and the stereo delay's panels: a large time reading, a time knob that is
     free or tempo-synced, the sync switch and damp, feedback, balance and mix sliders; a quick
-    second tap (0.2 s) on feedback, balance or mix puts it in the middle. */
+    second tap (0.2 s) on feedback, balance or mix puts it in the middle. Threads: as every
+    effect panel's (EffectTemplateView). */
 class EffectEchoView : public EffectSkinView {
 public:
     /** Mediator ids. */
@@ -102,7 +103,7 @@ private:
     PWKnob* timeKnob_ = nullptr;
     std::array<PWLabel*, kSliderCount> valueLabels_{};
     std::array<PWSlider*, kSliderCount> sliders_{};
-    /** Host time of the last tap that was not a double tap; 0: none. Touch queue. */
+    /** Host time of the last tap that was not a double tap; 0: none. Main thread. */
     std::atomic<uint64_t> lastTouchTime_{0};
 };
 

@@ -12,8 +12,8 @@ class PWKnob;
 class PWLabel;
 class SNDravikEnhancer;
 
-/** The enhancer panel: four drag knobs (low depth, low tune, high depth, high tune) with
-    value texts centred under them. */
+/** The enhancer panel: four drag knobs (low depth, low tune, high depth, high tune) with value
+    texts centred under them. Threads: as every effect panel's (EffectTemplateView). */
 class EffectEnhancerView final : public EffectTemplateView {
 public:
     /** Knobs in their order of hit testing. */

@@ -11,8 +11,9 @@ class PWLabel;
 class PWNode;
 class PWSlider;
 
-/** The filter panel: a three-position type switch (LP, BP, HP from the bottom) and a pad
-    whose dot sets the frequency (x) and the resonance (y). */
+/** The filter panel: a three-position type switch (LP, BP, HP from the bottom) and a pad whose
+    dot sets the frequency (x) and the resonance (y). Threads: as every effect panel's
+    (EffectTemplateView). */
 class EffectFilterView final : public EffectTemplateView {
 public:
     static constexpr uint32_t kParamType = 123;

@@ -11,9 +11,10 @@ class PWLabel;
 class PWNode;
 class PWSlider;
 
-/** The panel design the phaser and the flanger share: rate and feedback (horizontal), depth
-    and mix (vertical) sliders, and the wave picture that widens with the rate; a quick second
-    tap on the mix slider puts the mix in the middle. */
+/** The panel design the phaser and the flanger share: rate and feedback (horizontal), depth and
+    mix (vertical) sliders, and the wave picture that widens with the rate; a quick second tap
+    on the mix slider puts the mix in the middle. Threads: as every effect panel's
+    (EffectTemplateView). */
 class EffectFlangerPhaserView : public EffectSliderPanel {
 public:
     /** Mediator ids. */

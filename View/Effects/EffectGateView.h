@@ -11,7 +11,8 @@ class PWSlider;
 
 /** The noise gate's panel: output gain and threshold (vertical), range, attack and release
     (horizontal), input and reduction meters whose reduction bar falls slowly and whose
-    cool-down stays smoothed; a quick second tap on the output puts it in the middle. */
+    cool-down stays smoothed; a quick second tap on the output puts it in the middle. Threads:
+    as every effect panel's (EffectTemplateView). */
 class EffectGateView final : public EffectDynamicsView {
 public:
     /** Mediator ids. */

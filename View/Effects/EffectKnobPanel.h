@@ -13,8 +13,9 @@ class PWKnob;
 class PWLabel;
 
 /** Base of the full-skin panels built of drag knobs (pan and tremolo, rotary speaker, stereo
-    width, bit reducer): one value label and one knob per row, refreshed from the effect,
-    labels centred under their knobs, and a drag that stays on the knob it started on. */
+    width, bit reducer): one value label and one knob per row, refreshed from the effect, labels
+    centred under their knobs, and a drag that stays on the knob it started on. Threads: as
+    every effect panel's (EffectTemplateView). */
 class EffectKnobPanel : public EffectSkinView {
 public:
     /** One knob: entries of its label and of itself, the mediator id, how it is written and

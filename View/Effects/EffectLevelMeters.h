@@ -11,7 +11,8 @@ class GuiConstants;
 class PWNode;
 class PWNodeGroup;
 
-/** The horizontal level bars and dB read-outs of the dynamics panels. Render thread. */
+/** The horizontal level bars and dB read-outs of the dynamics panels. Main thread, in the
+    dynamics panels' meter handlers. */
 class EffectLevelMeters final {
 public:
     /** Share of the previous shown level kept per update while smoothing. */

@@ -13,7 +13,8 @@ class PWLabel;
 class PWNode;
 
 /** Base of the talk box's and the wah's panels: a row of knobs led by the LFO rate, which is
-    free (0.05 to 20 Hz) or a note value, and the tempo-sync switch with its caption. */
+    free (0.05 to 20 Hz) or a note value, and the tempo-sync switch with its caption. Threads:
+    as every effect panel's (EffectTemplateView). */
 class EffectLfoPanel : public EffectSkinView {
 public:
     static constexpr uint32_t kParamRate = 1;

@@ -9,8 +9,9 @@ namespace tonaro {
 class PWLabel;
 class PWSlider;
 
-/** The limiter's panel: output and drive (vertical), attack and release (horizontal), input
-    and gain-reduction meters; a quick second tap on the output puts it in the middle. */
+/** The limiter's panel: output and drive (vertical), attack and release (horizontal), input and
+    gain-reduction meters; a quick second tap on the output puts it in the middle. Threads: as
+    every effect panel's (EffectTemplateView). */
 class EffectLimiterView final : public EffectDynamicsView {
 public:
     /** Mediator ids. */

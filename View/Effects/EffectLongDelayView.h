@@ -4,7 +4,8 @@
 
 namespace tonaro {
 
-/** The long delay's panel: free times from 4 ms to 4.010 s, or note values. */
+/** The long delay's panel: free times from 4 ms to 4.010 s, or note values. Threads: as every
+    effect panel's (EffectTemplateView). */
 class EffectLongDelayView final : public EffectEchoView {
 public:
     EffectLongDelayView(Pixwell& pixwell, PWNodeGroup* parent, uint16_t z);

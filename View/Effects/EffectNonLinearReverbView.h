@@ -10,7 +10,7 @@ namespace tonaro {
 class PWSlider;
 
 /** The non-linear reverb's panel: time, low and high drag knobs and the mix slider; the time
-    reads the gate time of 50 to 500 ms. */
+    reads the gate time of 50 to 500 ms. Threads: as every effect panel's (EffectTemplateView). */
 class EffectNonLinearReverbView final : public EffectKnobPanel {
 public:
     enum Knob : size_t { kTime = 0, kLow, kHigh };

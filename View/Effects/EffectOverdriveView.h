@@ -9,7 +9,8 @@ namespace tonaro {
 class PWLabel;
 class PWSlider;
 
-/** The overdrive's panel: drive and output gain sliders. */
+/** The overdrive's panel: drive and output gain sliders. Threads: as every effect panel's
+    (EffectTemplateView). */
 class EffectOverdriveView final : public EffectSliderPanel {
 public:
     static constexpr uint32_t kParamDrive = 7;

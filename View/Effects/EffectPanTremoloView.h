@@ -7,7 +7,8 @@
 
 namespace tonaro {
 
-/** The pan and tremolo's panel: rate, phase, shape and mix drag knobs on its skin. */
+/** The pan and tremolo's panel: rate, phase, shape and mix drag knobs on its skin. Threads: as
+    every effect panel's (EffectTemplateView). */
 class EffectPanTremoloView final : public EffectKnobPanel {
 public:
     enum Knob : size_t { kRate = 0, kPhase, kShape, kMix };

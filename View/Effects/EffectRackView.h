@@ -27,12 +27,13 @@ class PWNodeGroup;
 class PWTouch;
 class SNEffectTemplate;
 
-/** The effect rack: for one effect slot, known only by its target id, the editor panel of
-    the slot's effect under a menu bar (slot icon, presets, fullscreen, automation read,
-    write and editor, power, close) and a preset browser that slides in from the left.
-    Opened, switched and closed by "toggleEffectRack". Touches come on the touch queue;
-    notifications on their posting threads; the panel is replaced under its lock and kept
-    by a reference copied under it, so a background refresh never uses a released panel. */
+/** The effect rack: for one effect slot, known only by its target id, the editor panel of the
+    slot's effect under a menu bar (slot icon, presets, fullscreen, automation read, write and
+    editor, power, close) and a preset browser that slides in from the left. Opened, switched
+    and closed by "toggleEffectRack". Touches and notices reach it on the main thread
+    (ViewTemplate); a preset browser's row taps run on a global queue (PresetBrowser); the panel
+    is replaced under its lock and kept by a reference copied under it, so a background refresh
+    never uses a released panel. */
 class EffectRackView : public ViewTemplate, private PresetBrowserClient {
 public:
     /** Depth of the rack's group among the top-level views. */

@@ -11,9 +11,9 @@ class PWNode;
 class PWSlider;
 
 /** The hall reverb's panel: time and brightness (horizontal), predelay and mix (vertical), and
-    two wave pictures, the predelay's as wide as the predelay and the decay's, starting where
-    it ends, as wide as the time. The pictures follow a dragged slider at once. A quick second
-    tap on the mix puts it in the middle. */
+    two wave pictures, the predelay's as wide as the predelay and the decay's, starting where it
+    ends, as wide as the time. The pictures follow a dragged slider at once. A quick second tap
+    on the mix puts it in the middle. Threads: as every effect panel's (EffectTemplateView). */
 class EffectReverbView final : public EffectSliderPanel {
 public:
     /** Mediator ids. */

@@ -8,7 +8,8 @@
 namespace tonaro {
 
 /** The rotary speaker's panel: ten drag knobs on its skin. The crossover, the rotor speeds and
-    the accelerations are never automated, yet each drag still saves its undo step. */
+    the accelerations are never automated, yet each drag still saves its undo step. Threads: as
+    every effect panel's (EffectTemplateView). */
 class EffectRotarySpeakerView final : public EffectKnobPanel {
 public:
     enum Knob : size_t {

@@ -11,8 +11,9 @@ class PWLabel;
 class PWNode;
 class PWSlider;
 
-/** The shelving EQ's panel: bass and treble sliders (-12 to +12 dB) with pictures whose
-    height follows each gain; a quick second tap on a slider puts its gain back to 0 dB. */
+/** The shelving EQ's panel: bass and treble sliders (-12 to +12 dB) with pictures whose height
+    follows each gain; a quick second tap on a slider puts its gain back to 0 dB. Threads: as
+    every effect panel's (EffectTemplateView). */
 class EffectShelfEqView final : public EffectSliderPanel {
 public:
     static constexpr uint32_t kParamBass = 8;

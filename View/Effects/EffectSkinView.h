@@ -14,7 +14,8 @@ class PWKnob;
 class PWNodeTemplate;
 
 /** Base of the full-skin panels (tape, long and stereo delay, talk box, wah, channel strip):
-    their value labels, knobs and switches, the knob writes and the tempo-sync switch. */
+    their value labels, knobs and switches, the knob writes and the tempo-sync switch. Threads:
+    as every effect panel's (EffectTemplateView). */
 class EffectSkinView : public EffectTemplateView {
 public:
     /** Mediator ids of the tempo-sync switch and of the delays' time. */

@@ -8,9 +8,10 @@
 
 namespace tonaro {
 
-/** Base of the standard-look slider panels (delay, compressor, limiter, brick-wall, gate):
-    the sliders with their mediator ids, the routing of touches to them by a table of orders,
-    and the quick second tap that puts a slider's parameter in the middle. */
+/** Base of the standard-look slider panels (delay, compressor, limiter, brick-wall, gate): the
+    sliders with their mediator ids, the routing of touches to them by a table of orders, and
+    the quick second tap that puts a slider's parameter in the middle. Threads: as every effect
+    panel's (EffectTemplateView). */
 class EffectSliderPanel : public EffectTemplateView {
 public:
     /** A second touch end within this many seconds on a resetting slider is a double tap. */
@@ -63,7 +64,7 @@ private:
 
     std::vector<SliderControl> controls_;
     Routing routing_;
-    /** Host time of the last touch end on a resetting slider; 0: none. Touch queue. */
+    /** Host time of the last touch end on a resetting slider; 0: none. Main thread. */
     std::atomic<uint64_t> lastTouchTime_{0};
 };
 

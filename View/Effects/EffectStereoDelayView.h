@@ -6,8 +6,8 @@
 
 namespace tonaro {
 
-/** The stereo delay's panel: free times from 1 ms to 1.500 s, or note values; the feedback
-    runs from crossed (ping-pong) to straight. */
+/** The stereo delay's panel: free times from 1 ms to 1.500 s, or note values; the feedback runs
+    from crossed (ping-pong) to straight. Threads: as every effect panel's (EffectTemplateView). */
 class EffectStereoDelayView final : public EffectEchoView {
 public:
     EffectStereoDelayView(Pixwell& pixwell, PWNodeGroup* parent, uint16_t z);

@@ -14,8 +14,8 @@ class PWSlider;
 
 /** The stereo width's panel: two mirrored width handles (left = 1 - right) over a bar as long
     as the width, the mode knob that advances ADJUST, SWAP, COMB, HAAS by one at every tap or
-    drag, and the delay, low, mid, high and gain drag knobs. A quick second tap on a handle
-    puts the width in the middle. */
+    drag, and the delay, low, mid, high and gain drag knobs. A quick second tap on a handle puts
+    the width in the middle. Threads: as every effect panel's (EffectTemplateView). */
 class EffectStereoWidthView final : public EffectKnobPanel {
 public:
     enum Knob : size_t { kDelay = 0, kLow, kMid, kHigh, kGain };

@@ -12,7 +12,7 @@ class PWSlider;
 
 /** The talk box's panel: the starting vowel, the LFO's rate (free or synced) and depth, the
     envelope's attack, release and amount, and the mix. The vowel and the envelope amount are
-    not automated. */
+    not automated. Threads: as every effect panel's (EffectTemplateView). */
 class EffectTalkBoxView final : public EffectLfoPanel {
 public:
     enum Knob : size_t { kRate = 0, kDepth, kAttack, kRelease, kEnvelope, kMix, kKnobCount };

@@ -14,8 +14,9 @@ class PWNode;
 class SNDravikTapeDelay;
 
 /** The tape delay's panel: a time knob that is free (50 ms to 3 s) or tempo-synced, mix,
-    feedback, tape age (vintage), the four heads' positions, pan and volume of heads 3 and
-    4, and the sync switch. Vintage and the heads are not automated. */
+    feedback, tape age (vintage), the four heads' positions, pan and volume of heads 3 and 4,
+    and the sync switch. Vintage and the heads are not automated. Threads: as every effect
+    panel's (EffectTemplateView). */
 class EffectTapeDelayView final : public EffectSkinView {
 public:
     /** Knobs in their order of hit testing. */

@@ -24,9 +24,10 @@ class SNEffectTemplate;
 
 /** The base of every effect editor panel: edits the one effect addressed by its target id
     (never holding it), with a background, an optional artwork node, a logo and the preview
-    button of the selected track. Visibility changes load and unload the panel's large
-    textures on the render thread; update() refreshes the controls under the panel's own
-    recursive lock from any thread; the touch handlers (touch queue) take no lock. */
+    button of the selected track. The main thread owns it (ViewTemplate). Visibility changes
+    load and unload the panel's large textures on the render thread; update() refreshes the
+    controls under the panel's own recursive lock from any thread; the touch handlers (main
+    thread) take no lock. */
 class EffectTemplateView : public ViewTemplate {
 public:
     /** Undo type of parameter edits and presets. */

@@ -29,7 +29,8 @@ class SNBrimvaleVeritone;
 
     Handle moves and pinches are written on a background queue, at most one step of each in
     flight, always ending with the latest position; a refresh asked for while one runs makes
-    that one run once more, so the curve ends up current. */
+    that one run once more, so the curve ends up current. Otherwise as every effect panel
+    (EffectTemplateView). */
 class EffectVeritoneView final : public EffectTemplateView {
 public:
     static constexpr int kBands = 4;

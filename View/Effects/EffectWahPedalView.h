@@ -13,7 +13,8 @@ class PWNode;
 class PWSlider;
 
 /** The wah pedal's panel: the pedal, three mode buttons (auto, pedal, modulated), the LFO's
-    rate (free or synced) and depth, resonance, envelope tracking and mix. */
+    rate (free or synced) and depth, resonance, envelope tracking and mix. Threads: as every
+    effect panel's (EffectTemplateView). */
 class EffectWahPedalView final : public EffectLfoPanel {
 public:
     enum Knob : size_t { kRate = 0, kDepth, kResonance, kTracking, kMix, kKnobCount };

@@ -26,11 +26,12 @@ class SNAudioUnitExtNode;
 /** The bottom panel of one MIDI-effect slot of the selected MIDI track: a content area (the
     effect's own view, a spinner while it loads, or a note for an empty slot) under a menu bar
     with the power, record-to-track, MIDI-thru, full-screen and close switches, and a preset
-    browser of the effect's factory presets and user files that slides in from the left. It sits on the
-    input panel when that is shown and takes the rest of the height otherwise, never more than
-    its normal height. While the effect's view is shown the engine may not idle; hiding it after
-    a parameter changed there saves one undo step. A popup over a shown view hides the panel
-    until the popups are closed. */
+    browser of the effect's factory presets and user files that slides in from the left. It sits
+    on the input panel when that is shown and takes the rest of the height otherwise, never more
+    than its normal height. While the effect's view is shown the engine may not idle; hiding it
+    after a parameter changed there saves one undo step. A popup over a shown view hides the
+    panel until the popups are closed. Touches and notices reach it on the main thread
+    (ViewTemplate); a preset browser's row taps run on a global queue (PresetBrowser). */
 class MidiEffectView : public ViewTemplate, private PresetBrowserClient {
 public:
     static constexpr int32_t kUndoTypePower = 10;

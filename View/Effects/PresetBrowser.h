@@ -23,8 +23,9 @@ class PWNodeGroup;
 class PWTouch;
 class Pixwell;
 
-/** What a preset browser lists and changes: the presets of one effect, known to its owner
-    (a rack slot or a MIDI-effect slot). Called from the touch queue and background queues. */
+/** What a preset browser lists and changes: the presets of one effect, known to its owner (a
+    rack slot or a MIDI-effect slot). Called from the main thread and, for a tapped row or a
+    rename, from a global queue. */
 class PresetBrowserClient {
 public:
     /** A factory row: `id` is a preset file's path or a unit's preset name. */
@@ -71,13 +72,13 @@ public:
     virtual bool projectLoading() = 0;
 };
 
-/** A preset browser that slides in from its owner's left edge: a list of the factory
-    presets, then the user's preset files of the effect, a scroll bar, and save, share and
-    delete buttons. It loads a tapped preset, saves, renames and deletes user presets (a
-    factory row is never renamed or deleted) and shares them through the open-in menu. A
-    preset file that cannot be read is reported with an error popup and changes nothing.
-    The rows are rebuilt and flagged under the browser's own lock with rendering paused;
-    touches come on the touch queue, taps and renames run on a background queue. */
+/** A preset browser that slides in from its owner's left edge: a list of the factory presets,
+    then the user's preset files of the effect, a scroll bar, and save, share and delete
+    buttons. It loads a tapped preset, saves, renames and deletes user presets (a factory row is
+    never renamed or deleted) and shares them through the open-in menu. A preset file that
+    cannot be read is reported with an error popup and changes nothing. The rows are rebuilt and
+    flagged under the browser's own lock with rendering paused; touches reach it on the main
+    thread; a row's tap (a folder opening, a preset loading) and a rename run on a global queue. */
 class PresetBrowser final {
 public:
     struct Texts {
@@ -194,7 +195,7 @@ private:
     std::atomic<bool> listWasScrolling_{false};
     /** Guards the rows while they are rebuilt and flagged. */
     mutable std::recursive_mutex rowsLock_;
-    /** Touch queue: a drag of the browser is running. */
+    /** Touch handlers (main thread): a drag of the browser is running. */
     bool dragging_ = false;
     /** In browser coordinates, moved by the group's position when tested. */
     platform::CGRect dragAreaOpen_;

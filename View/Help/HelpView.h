@@ -15,12 +15,12 @@ namespace tonaro {
 class PWLabel;
 class PWNode;
 
-/** The app's HTML help in a web view laid over the scene below the top bar. Opened and
-    closed by "toggleHelp" and "closeHelp"; the web view is made on the first show and kept
-    (with the page the user is on) until "unloadHelp". Only the help folder's own pages and
-    their anchors load inside; web and mail links go to the system; everything else is
-    refused. Web-view work runs on the main queue: inline there, else queued, never waited
-    for. */
+/** The app's HTML help in a web view laid over the scene below the top bar. Opened and closed
+    by "toggleHelp" and "closeHelp"; the web view is made on the first show and kept (with the
+    page the user is on) until "unloadHelp". Only the help folder's own pages and their anchors
+    load inside; web and mail links go to the system; everything else is refused. The main
+    thread owns it (ViewTemplate); its web-view work runs on the main queue: inline there, else
+    queued, never waited for. */
 class HelpView final : public ViewTemplate {
 public:
     static constexpr uint16_t kDepth = 19;

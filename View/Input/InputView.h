@@ -19,13 +19,13 @@ class PWButton;
 class PWNode;
 class PWNodeGroup;
 
-/** The input panel: slides up from the bottom edge and plays the selected MIDI track. A
-    menu bar along its top (wheels, keys, pads, note repeat, pad mapping copy and paste,
-    close, and with the keyboard the chord buttons), the wheel group on the left (pitch
-    wheel, modulation wheel, sustain), the keyboard or the pads in the middle and the
-    note-repeat group on the right. It keeps in step with the selected track and routes
-    every touch to its control or sub-view. Touches run on the touch queue; notifications on
-    their posting threads; the GUI controller's per-frame calls on the render thread. */
+/** The input panel: slides up from the bottom edge and plays the selected MIDI track. A menu
+    bar along its top (wheels, keys, pads, note repeat, pad mapping copy and paste, close, and
+    with the keyboard the chord buttons), the wheel group on the left (pitch wheel, modulation
+    wheel, sustain), the keyboard or the pads in the middle and the note-repeat group on the
+    right. It keeps in step with the selected track and routes every touch to its control or
+    sub-view. Touches, notices and the GUI controller's per-frame layout
+    (GuiController::frameStep) reach it on the main thread, as every view's (ViewTemplate). */
 class InputView : public ViewTemplate {
 public:
     static constexpr uint16_t kDepth = 9;

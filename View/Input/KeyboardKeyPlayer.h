@@ -26,14 +26,13 @@ public:
     virtual int getNumTouchesOnKey(uint8_t key) const = 0;
 };
 
-/** Plays the 85 keys of a keyboard-like view on the selected MIDI track (source 2) and
-    keeps each key's state with its minimap copy: pressing, gliding to the next key (new note
-    on, then old off), two fingers on one key, lifts after a minimap scroll, echoes of notes
-    played elsewhere and releasing on request.
-    Key states: 0 up, 1 down, 2 marked (never redrawn here). A key node's `touched` flag
-    means held by a finger. Touch flags: position + 1 while holding a key, 127 for none,
-    negated after a scroll. States and flags change under lock(): touches come on the touch
-    queue, echoes on notification queues. */
+/** Plays the 85 keys of a keyboard-like view on the selected MIDI track (source 2) and keeps
+    each key's state with its minimap copy: pressing, gliding to the next key (new note on, then
+    old off), two fingers on one key, lifts after a minimap scroll, echoes of notes played
+    elsewhere and releasing on request. Key states: 0 up, 1 down, 2 marked (never redrawn here).
+    A key node's `touched` flag means held by a finger. Touch flags: position + 1 while holding
+    a key, 127 for none, negated after a scroll. States and flags change under lock(): touches
+    and echoes reach it on the main thread. */
 class KeyboardKeyPlayer final {
 public:
     static constexpr int32_t kNoKeyFlag = 127;

@@ -14,9 +14,9 @@ class PWNode;
 class PWNodeGroup;
 
 /** The minimap strip along the top of a keyboard-like view: the whole keyboard in small keys,
-    dark covers over the keys outside the visible window, a handle at each window edge. It
-    lays itself out and answers where a minimap touch scrolls or resizes the window; the view
-    that owns it scrolls. Touch ids of the handles are atomics (touch queue and renders). */
+    dark covers over the keys outside the visible window, a handle at each window edge. It lays
+    itself out and answers where a minimap touch scrolls or resizes the window; the view that
+    owns it scrolls. Main thread, as its view; the handles' touch ids are atomics. */
 class KeyboardMinimap final {
 public:
     static constexpr uint32_t kHeightEntry = 265;

@@ -20,14 +20,13 @@ class PWNode;
 class PWNodeGroup;
 
 /** The input panel's on-screen piano keyboard: one row of 85 keys, keyboard positions 0..84
-    playing MIDI keys 24..108, scrolled and zoomed inside its area, with a minimap strip
-    along its top that shows the whole keyboard, the visible window and two handles that
-    resize it. Touching a key plays it on the selected MIDI track (source 2).
-    Touches arrive on the touch queue as copies relative to the input panel; notifications
-    on their posting threads; the minimap's per-frame update on the render thread.
-    Key states: 0 up, 1 down, 2 marked (a note of the chord being edited); a key node's
-    `touched` flag means held by a finger of this view. Both are changed under the key
-    player's lock. */
+    playing MIDI keys 24..108, scrolled and zoomed inside its area, with a minimap strip along
+    its top that shows the whole keyboard, the visible window and two handles that resize it.
+    Touching a key plays it on the selected MIDI track (source 2). Touches arrive on the main
+    thread as copies relative to the input panel; notices and the minimap's per-frame update
+    (GuiController::frameStep) run there too. Key states: 0 up, 1 down, 2 marked (a note of the
+    chord being edited); a key node's `touched` flag means held by a finger of this view. Both
+    are changed under the key player's lock. */
 class KeyboardView : public KeyboardWindowView, public KeyboardTouchSurface {
 public:
     static constexpr uint8_t kKeyCount = 85;

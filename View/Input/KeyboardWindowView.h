@@ -13,11 +13,12 @@ class PWNode;
 class PWNodeGroup;
 class PWTouch;
 
-/** The window of an on-screen keyboard: its zoom and scroll over a row of keys, kept inside
-    a range of keys, stored in the keyboard model that all keyboards share, and shown by a
-    minimap whose covers, handles and drags follow and move it. A subclass builds the nodes
-    (keyboardBg_, groupKeys_, minimap_), may name a row that moves and scales with the keys,
-    and may narrow the range. The minimap's per-frame update runs on the render thread. */
+/** The window of an on-screen keyboard: its zoom and scroll over a row of keys, kept inside a
+    range of keys, stored in the keyboard model that all keyboards share, and shown by a minimap
+    whose covers, handles and drags follow and move it. A subclass builds the nodes
+    (keyboardBg_, groupKeys_, minimap_), may name a row that moves and scales with the keys, and
+    may narrow the range. Main thread, as every view's; the minimap's per-frame update runs
+    there (GuiController::frameStep). */
 class KeyboardWindowView : public ViewTemplate {
 public:
     struct KeyRange {

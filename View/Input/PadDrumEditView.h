@@ -13,10 +13,11 @@ class PWListRow;
 class PWNode;
 class PWNodeGroup;
 
-/** The pad view's drum editor: a scrolling list of the instrument's keys, each named by its
-    key and the sample on it, with the pad's key selected; a tap gives the pad the row's key
-    and previews it. Closing stores an undo step for the pad layout. Touches run on the
-    touch queue, a row tap's selection on a global queue, the scroll bar on the render thread. */
+/** The pad view's drum editor: a scrolling list of the instrument's keys, each named by its key
+    and the sample on it, with the pad's key selected; a tap gives the pad the row's key and
+    previews it. Closing stores an undo step for the pad layout. Touches and the scroll bar's
+    per-frame step (GuiController::frameStep) run on the main thread; a row tap's selection runs
+    on a global queue. */
 class PadDrumEditView : public ViewTemplate {
 public:
     static constexpr int32_t kPreviewSource = 7;

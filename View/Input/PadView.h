@@ -22,11 +22,11 @@ class PWLabel;
 class PWNode;
 class PWNodeGroup;
 
-/** The input panel's pads: up to 16 square pads for the selected MIDI track, playing a drum
-    key each (drum mode) or a chord each (chord mode), laid out in 2 or 4 rows after the
-    view's height, with an edit button that opens the drum or chord pad editor and, for
-    editable sampler instruments, a drums/chords switch. Touches run on the touch queue;
-    notification handlers on their posting threads. */
+/** The input panel's pads: up to 16 square pads for the selected MIDI track, playing a drum key
+    each (drum mode) or a chord each (chord mode), laid out in 2 or 4 rows after the view's
+    height, with an edit button that opens the drum or chord pad editor and, for editable
+    sampler instruments, a drums/chords switch. Threads: the main thread's, as every view's
+    (ViewTemplate). */
 class PadView : public ViewTemplate {
 public:
     static constexpr uint8_t kPadCount = 16;

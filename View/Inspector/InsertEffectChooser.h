@@ -21,11 +21,12 @@ class SNAudioUnitExtNode;
 class SNBus;
 class SNEffectTemplate;
 
-/** The effect chooser of an inserts section: a chain of list popups offering the
-    built-in effects in three categories, the hosted Audio Unit effects, the embedded
-    plug-in effects and the inter-app effect apps. Choosing one creates the effect and puts
-    it into the slot's bus (or swaps the hosted unit of the effect there) with an undo step.
-    Row selections run on the global default-priority queue. */
+/** The effect chooser of an inserts section: a chain of list popups offering the built-in
+    effects in three categories, the hosted Audio Unit effects, the embedded plug-in effects and
+    the inter-app effect apps. Choosing one creates the effect and puts it into the slot's bus
+    (or swaps the hosted unit of the effect there) with an undo step. A chosen row's work (the
+    effect made and put in, the slot's edit button, the undo step) runs on the global
+    default-priority queue. */
 class InsertEffectChooser final {
 public:
     /** A category row of the first popup. */

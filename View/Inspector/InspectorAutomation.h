@@ -11,11 +11,12 @@
 
 namespace tonaro {
 
-/** The "Automation" section: one row per automation lane that concerns the selected track
-    (its own and its inserts', every send bus's, the master's and the master inserts'), each
-    with a power button that enables the lane and a tap that opens the automation editor on
-    it; without lanes one dimmed row opens the editor on the track's volume. The header
-    marker's colour tells the track's automation mode. */
+/** The "Automation" section: one row per automation lane that concerns the selected track (its
+    own and its inserts', every send bus's, the master's and the master inserts'), each with a
+    power button that enables the lane and a tap that opens the automation editor on it; without
+    lanes one dimmed row opens the editor on the track's volume. The header marker's colour
+    tells the track's automation mode. Threads: the main thread's (ViewTemplate); a tap's power
+    or edit action runs on a global queue. */
 class InspectorAutomation final : public InspectorSectionTemplate {
 public:
     /** The lanes listed, in order; the four lists have equal length. */

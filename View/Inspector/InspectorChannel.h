@@ -11,7 +11,8 @@ class ChannelView;
 
 /** The "Channel" section: the selected track's channel strip (without its effect button)
     centred in the content area. Opening or closing posts "updateLevelMeteringRequirement",
-    since the strip's meters need the input levels only while they are on screen. */
+    since the strip's meters need the input levels only while they are on screen. Threads: the
+    main thread's, as every view's (ViewTemplate). */
 class InspectorChannel final : public InspectorSectionTemplate {
 public:
     /** Seconds after closing before the bars are emptied (the fold takes 0.2 s). */

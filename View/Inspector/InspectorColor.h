@@ -7,8 +7,9 @@
 
 namespace tonaro {
 
-/** The "Color" section: the sixteen track colours as a 4 × 4 grid of swatches; the cell of
-    the selected track's colour is framed white and a tap on a swatch recolours the track. */
+/** The "Color" section: the sixteen track colours as a 4 × 4 grid of swatches; the cell of the
+    selected track's colour is framed white and a tap on a swatch recolours the track. Threads:
+    the main thread's, as every view's (ViewTemplate). */
 class InspectorColor final : public InspectorSectionTemplate {
 public:
     static constexpr uint8_t kCellCount = 16;

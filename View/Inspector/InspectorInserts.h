@@ -17,13 +17,13 @@ class SNBus;
 class SNEffectTemplate;
 class SNInterAppNode;
 
-/** The "Insert Effects" section: five slots showing the insert effects of the selected
-    track's bus, each with a power button, an edit button and the effect's name (a hosted unit
-    that does not run says so, without a power button); a tap on an
-    empty slot opens the effect chooser, a swap button exchanges the first two effects. The
-    slot model (which bus and effect a slot shows) is made of overridable operations, so the
-    sends section and the mixer's insert panels reuse everything else. Touches arrive on the
-    touch queue; update() also runs from the chooser's background completions. */
+/** The "Insert Effects" section: five slots showing the insert effects of the selected track's
+    bus, each with a power button, an edit button and the effect's name (a hosted unit that does
+    not run says so, without a power button); a tap on an empty slot opens the effect chooser, a
+    swap button exchanges the first two effects. The slot model (which bus and effect a slot
+    shows) is made of overridable operations, so the sends section and the mixer's insert panels
+    reuse everything else. Touches and notices reach it on the main thread; update() also runs
+    from the chooser's completions on a global queue. */
 class InspectorInserts : public InspectorSectionTemplate {
 public:
     static constexpr uint8_t kSlotCapacity = 5;
@@ -79,7 +79,7 @@ public:
     virtual void interAppNodeConnecting(const std::shared_ptr<SNInterAppNode>& node, bool connecting,
                                 const std::shared_ptr<SNBus>& bus);
 
-    // Controls (touch queue)
+    // Controls (main thread, from the touch queue)
 
     virtual void powerBtnTouched(uint8_t slot);
     virtual void effectSlotTouched(uint8_t slot);

@@ -13,11 +13,11 @@ class PWSlider;
 class PWTexture;
 class Synthelle;
 
-/** The instrument section of a MIDI track: the instrument's name in the header, its icon
-    (a tap opens the instrument rack, or an inter-app instrument's app), previous and next
-    buttons, and attack and release sliders: the track's own envelope times for sample
-    instruments, the synth's attack and release parameters for the synth, nothing for
-    inter-app and hosted instruments. */
+/** The instrument section of a MIDI track: the instrument's name in the header, its icon (a tap
+    opens the instrument rack, or an inter-app instrument's app), previous and next buttons, and
+    attack and release sliders: the track's own envelope times for sample instruments, the
+    synth's attack and release parameters for the synth, nothing for inter-app and hosted
+    instruments. Threads: the main thread's, as every view's (ViewTemplate). */
 class InspectorInstr final : public InspectorSectionTemplate {
 public:
     /** The synth's parameters of attack and release (normalised, shown × 3). */

@@ -4,9 +4,9 @@
 
 namespace tonaro {
 
-/** The "Notepad" section: the selected track's text notes in a text area; the header
-    marker shows while the track has notes, and a tap on the area asks the app to open the
-    notepad editor ("toggleNotepad"). */
+/** The "Notepad" section: the selected track's text notes in a text area; the header marker
+    shows while the track has notes, and a tap on the area asks the app to open the notepad
+    editor ("toggleNotepad"). Threads: the main thread's, as every view's (ViewTemplate). */
 class InspectorNotepad final : public InspectorSectionTemplate {
 public:
     static constexpr float kHintAlpha = 0.5f;

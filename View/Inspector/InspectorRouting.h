@@ -21,11 +21,12 @@ class SNInterAppNode;
 class SoundLane;
 
 /** The "Routing" section: where the selected track's signal comes from and goes to. A MIDI
-    track shows its MIDI input (port, channel, MIDI thru), its MIDI output and its audio
-    output; an audio track its audio input (kind and channel) and its audio output. A tap on
-    a row opens a popup to choose; the track's setters post "trackIOChanged", on which the
-    section redraws. The audio choices and the connection spinner are in
-    InspectorRoutingAudioChoices.cpp. */
+    track shows its MIDI input (port, channel, MIDI thru), its MIDI output and its audio output;
+    an audio track its audio input (kind and channel) and its audio output. A tap on a row opens
+    a popup to choose; the track's setters post "trackIOChanged", on which the section redraws.
+    The audio choices and the connection spinner are in InspectorRoutingAudioChoices.cpp.
+    Threads: the main thread's (ViewTemplate), but an inter-app source's name is looked up and
+    set on its label on a global queue. */
 class InspectorRouting final : public InspectorSectionTemplate {
 public:
     // Port and channel codes of MIDI tracks
@@ -90,7 +91,7 @@ public:
     void update() override;
     void touchEnded(const PWTouch& touch) override;
 
-    // MIDI choices (touch queue)
+    // MIDI choices (main thread, from the touch queue)
 
     void midiInPortTouched() { showMidiPortPopupForInput(true); }
     void midiOutPortTouched() { showMidiPortPopupForInput(false); }
@@ -100,7 +101,7 @@ public:
     void showMidiChannelPopupForInput(bool input);
     void midiThruBtnTouched();
 
-    // Audio choices (touch queue)
+    // Audio choices (main thread, from the touch queue)
 
     void audioInSourceLabelTouched();
     void audioInChannelLabelTouched();

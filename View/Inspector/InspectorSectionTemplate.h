@@ -15,10 +15,11 @@ class PWNode;
 class TrackTemplate;
 
 /** The base of the inspector's collapsible sections (and of the mixer's insert panels): a
-    header strip with title, icon and marker over a content area that folds open and shut
-    with a vertical scale animation. One section is open at a time: opening one posts
-    "inspectorSectionExtended", on which every other closes. Touches arrive on the touch
-    queue; getCurrentHeight() is also read on the render thread while a section animates. */
+    header strip with title, icon and marker over a content area that folds open and shut with a
+    vertical scale animation. One section is open at a time: opening one posts
+    "inspectorSectionExtended", on which every other closes. Touches and notices reach it on the
+    main thread (ViewTemplate), where the layout also reads getCurrentHeight() while a section
+    animates. */
 class InspectorSectionTemplate : public ViewTemplate {
 public:
     /** Seconds of the open and close animation. */

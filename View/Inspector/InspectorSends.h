@@ -13,10 +13,11 @@ class PWSlider;
 struct SNBusFeed;
 
 /** The "Send Effects" section: one slot per send bus (at most three, shared by all tracks)
-    showing the bus's effect, with a level slider for the selected track's send to it. The
-    power button switches the track's send; a tap on an empty slot creates the next send bus
-    (every track sends to it at 0.5, off; the selected track's send on) and opens the
-    chooser. It reuses the inserts section's slot model, chooser, name rule and spinner. */
+    showing the bus's effect, with a level slider for the selected track's send to it. The power
+    button switches the track's send; a tap on an empty slot creates the next send bus (every
+    track sends to it at 0.5, off; the selected track's send on) and opens the chooser. It
+    reuses the inserts section's slot model, chooser, name rule and spinner. Threads as the
+    inserts section's. */
 class InspectorSends final : public InspectorInserts {
 public:
     static constexpr uint8_t kSendSlots = 3;

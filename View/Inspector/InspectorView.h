@@ -29,11 +29,12 @@ class PWNode;
 class TrackTemplate;
 
 /** The track inspector: a panel at the left edge with the selected track's number, name and
-    colour in a title bar over a scrollable stack of collapsible sections (routing,
-    instrument, inserts, sends, MIDI effects, automation, notepad, channel, colour), and a
-    system meter (CPU load or polyphony) with a MIDI panic button. It slides out of and into
-    the left edge. Touches arrive on the touch queue; preRenderSystemMetering() and the
-    per-frame layoutSections() run on the render thread. */
+    colour in a title bar over a scrollable stack of collapsible sections (routing, instrument,
+    inserts, sends, MIDI effects, automation, notepad, channel, colour), and a system meter (CPU
+    load or polyphony) with a MIDI panic button. It slides out of and into the left edge.
+    Touches and notices reach it on the main thread (ViewTemplate), and
+    preRenderSystemMetering() runs there every frame (GuiController::frameStep); the scroll to
+    an opened MIDI-effects section and the panic button's release run on a global queue. */
 class InspectorView final : public ViewTemplate {
 public:
     /** What the system meter reads; the shared engine's by default. */
@@ -137,7 +138,7 @@ private:
     InspectorSectionTemplate* sectionTouchedBy(const PWTouch& touch) const;
     static bool isTap(const PWTouch& touch, const platform::CGRect& frame, platform::CGPoint end,
                       platform::CGPoint start);
-    /** Touch queue. The touch handler's record of the touch, which the view consumes. */
+    /** Main thread. The touch handler's record of the touch, which the view consumes. */
     void consumeTouch(const PWTouch& touch);
 
     bool extended_ = true;

@@ -24,11 +24,11 @@ class SNAudioUnitExtNode;
 class Sonnery;
 
 /** The instrument rack's panel of a hosted Audio Unit instrument: a menu bar (browser,
-    fullscreen, automation read, write and editor, close) over a body in which the unit's
-    own view is laid over the scene graph through the window's overlay host. While the
-    unit's view is shown the engine may not idle; hiding it allows idling again unless the
-    song plays and saves one undo step when the unit's parameters changed meanwhile. Touches
-    come on the touch queue; overlay work runs on the main thread (the caller waits). */
+    fullscreen, automation read, write and editor, close) over a body in which the unit's own
+    view is laid over the scene graph through the window's overlay host. While the unit's view
+    is shown the engine may not idle; hiding it allows idling again unless the song plays and
+    saves one undo step when the unit's parameters changed meanwhile. Touches and notices reach
+    it on the main thread; overlay work runs on the main thread (the caller waits). */
 class AUInstrView : public InstrPanelView {
 public:
     static constexpr int32_t kUndoTypeAudioUnit = 16;

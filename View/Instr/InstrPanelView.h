@@ -10,9 +10,11 @@ namespace tonaro {
 class PWNode;
 class PWNodeGroup;
 
-/** The base of the instrument rack's panels: a root group inside the rack's own group (or
-    at a depth of the scene-graph root), shown by the rack when the selected MIDI track's
-    instrument is of the panel's kind, refreshed by `update`. */
+/** The base of the instrument rack's panels: a root group inside the rack's own group (or at a
+    depth of the scene-graph root), shown by the rack when the selected MIDI track's instrument
+    is of the panel's kind, refreshed by `update`. Threads: the main thread's (ViewTemplate); a
+    panel's background pictures load and unload on the render thread
+    (setVisibleLoadingPictures). */
 class InstrPanelView : public ViewTemplate {
 public:
     /** Root group at `z` of `parent` (the scene-graph root for none), hidden. */

@@ -40,13 +40,14 @@ class SonimoView;
 class SynthelleView;
 class Sonnery;
 
-/** The instrument rack: the panel that fits the selected MIDI track's instrument (one of
-    six), a menu bar with a close button, and a browser that slides in from the left with
-    the instrument library's tree, walked folder by folder, whose rows pick an instrument, a
-    hosted unit or a unit's preset; in a hosted unit's "User" folder it saves, renames,
-    deletes and shares that unit's user presets. It sits on the input panel when that is open. Touches
-    come on the touch queue; row taps run on a global queue; notices on their threads. The
-    list is rebuilt and marked under the rack's recursive lock with rendering paused. */
+/** The instrument rack: the panel that fits the selected MIDI track's instrument (one of six),
+    a menu bar with a close button, and a browser that slides in from the left with the
+    instrument library's tree, walked folder by folder, whose rows pick an instrument, a hosted
+    unit or a unit's preset; in a hosted unit's "User" folder it saves, renames, deletes and
+    shares that unit's user presets. It sits on the input panel when that is open. Touches and
+    notices reach it on the main thread (ViewTemplate); a browser row's tap or rename runs on a
+    global queue. The list is rebuilt and marked under the rack's recursive lock with rendering
+    paused. */
 class InstrRackView : public ViewTemplate {
 public:
     /** Depth of the rack's group among the top-level views. */
@@ -253,7 +254,7 @@ private:
     platform::CGRect backButtonTouchRect_;
     platform::CGRect browserGestureTouchRectOpen_;
     platform::CGRect browserGestureTouchRectClosed_;
-    /** Touch queue: a drag of the browser is running. */
+    /** Touch handlers (main thread): a drag of the browser is running. */
     bool browserDragging_ = false;
     std::vector<platform::ObserverToken> observers_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true); // watched by delayed tasks

@@ -16,8 +16,9 @@ class SNInterAppNode;
 
 /** The instrument panel of a MIDI track that plays another app's inter-app instrument: the
     app's icon beside this app's own frame, three arrows that pulse while the connection is
-    being made, a tap on the icon opens the app, and a menu bar with the instrument-browser
-    and close buttons. Main thread; connection notices arrive on a background queue. */
+    being made, a tap on the icon opens the app, and a menu bar with the instrument-browser and
+    close buttons. Main thread, as every view's: its connection notices reach it there
+    (observeOnMain); its pictures load on the render thread (setVisibleLoadingPictures). */
 class InterAppInstrView final : public InstrPanelView {
 public:
     static constexpr uint16_t kDefaultZ = 1;

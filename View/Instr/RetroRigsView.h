@@ -20,10 +20,11 @@ class PWNodeGroup;
 
 /** The instrument rack's panel of the drum-machine add-on: twelve looks ("skins"), two
     instruments each, drawn as a machine with twelve pads that play the skin's drum keys, a
-    volume knob for the track, a momentary velocity strip and a note-repeat row over the
-    track's arpeggiator, under a menu bar with the browser and close buttons. Only the
-    current skin's picture and knob are in texture memory; a skin is switched on the render
-    thread after the frame. Touches come on the touch queue, notices on their threads. */
+    volume knob for the track, a momentary velocity strip and a note-repeat row over the track's
+    arpeggiator, under a menu bar with the browser and close buttons. Only the current skin's
+    picture and knob are in texture memory; a skin's pictures are swapped on the render thread
+    after the frame, then the skin is laid out on the main thread. Touches and notices reach it
+    on the main thread. */
 class RetroRigsView final : public InstrPanelView {
 public:
     static constexpr int32_t kSkins = 12;

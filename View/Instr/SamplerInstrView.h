@@ -20,11 +20,12 @@ class PWNodeGroup;
 class PWSlider;
 
 /** The instrument rack's panel for a sampler instrument: its name, the pitch-bend range and
-    volume sliders, an envelope graph with attack and release handles, the save-default
-    button and the buttons that close the rack, open the browser, step through instruments
-    and open the sampler editor. Values belong to the selected MIDI track and the sampler's
-    instrument; the panel keeps none. Touches come on the touch queue, notices on their
-    posting threads; layout and refresh bracket their node changes with a rendering pause. */
+    volume sliders, an envelope graph with attack and release handles, the save-default button
+    and the buttons that close the rack, open the browser, step through instruments and open the
+    sampler editor. Values belong to the selected MIDI track and the sampler's instrument; the
+    panel keeps none. Touches and notices reach it on the main thread, its pictures load on the
+    render thread (setVisibleLoadingPictures); layout and refresh bracket their node changes
+    with a rendering pause. */
 class SamplerInstrView final : public InstrPanelView {
 public:
     /** Undo type of the track's instrument settings. */
@@ -115,7 +116,7 @@ private:
     std::atomic<bool> instrEdited_{false};
     std::atomic<uint64_t> lastTouchTime_{0};
     std::atomic<bool> requestedVisible_{false};
-    /** Touch queue: the value of the handle dragged when its touch began. */
+    /** Touch handlers (main thread): the value of the handle dragged when its touch began. */
     float handleValueAtStart_ = 0;
 
     PWNode* btnInstruments_ = nullptr;

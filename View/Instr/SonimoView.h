@@ -22,11 +22,12 @@ class PWSlider;
 
 /** The instrument rack's panel of the app's sample-based instruments and drum kits: the
     instrument's name with previous and next zones, thirteen category buttons that load one
-    instrument each, two rows of four preview pads played with the touch's velocity, an
-    envelope display with attack and release handles and, on the edit page, the pitch-bend
-    range slider. It works on the selected MIDI track and keeps no values of its own.
-    Touches come on the touch queue, notices on their posting threads; layout and refresh
-    bracket their node changes with a rendering pause. */
+    instrument each, two rows of four preview pads played with the touch's velocity, an envelope
+    display with attack and release handles and, on the edit page, the pitch-bend range slider.
+    It works on the selected MIDI track and keeps no values of its own. Touches and notices
+    reach it on the main thread, its pictures load on the render thread
+    (setVisibleLoadingPictures); layout and refresh bracket their node changes with a rendering
+    pause. */
 class SonimoView final : public InstrPanelView {
 public:
     static constexpr int kCategoryCount = 13;

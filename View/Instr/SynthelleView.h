@@ -27,13 +27,14 @@ class PWNode;
 class PWNodeGroup;
 class PWSlider;
 
-/** The instrument rack's panel of the built-in synthesizer: a header with the preset name,
-    the preset, compare, page and automation buttons, and four side-by-side pages in a
-    scrolled group (voices and oscillators; filter and amplifier; modulation and effects;
-    arpeggiator and its 16 steps) whose knobs, sliders, switches and value fields are bound
-    to the synth's parameter ids. Every refresh and write resolves the synth of the selected
-    MIDI track afresh; writes go through the track mediator, which records automation.
-    Touches come on the touch queue, refreshes on the notices' posting threads. */
+/** The instrument rack's panel of the built-in synthesizer: a header with the preset name, the
+    preset, compare, page and automation buttons, and four side-by-side pages in a scrolled
+    group (voices and oscillators; filter and amplifier; modulation and effects; arpeggiator and
+    its 16 steps) whose knobs, sliders, switches and value fields are bound to the synth's
+    parameter ids. Every refresh and write resolves the synth of the selected MIDI track afresh;
+    writes go through the track mediator, which records automation. Touches and the notices'
+    refreshes reach it on the main thread; its pictures load on the render thread
+    (setVisibleLoadingPictures). */
 class SynthelleView final : public InstrPanelView {
 public:
     static constexpr int kPageCount = 4;

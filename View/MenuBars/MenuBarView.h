@@ -25,11 +25,11 @@ class PWNode;
 class PWNodeGroup;
 class SamplerEditorView;
 
-/** The bar along the top of the screen: transport, position and tempo displays, the
-    buttons of the lower views, and the arbiter of which lower views may be open together.
-    Its button states are the only record of whether the media browser, the input view,
-    the mixer, the setup and the help are open. Touches on the touch queue; notification
-    handlers on the posting thread; holds no locks. */
+/** The bar along the top of the screen: transport, position and tempo displays, the buttons of
+    the lower views, and the arbiter of which lower views may be open together. Its button
+    states are the only record of whether the media browser, the input view, the mixer, the
+    setup and the help are open. Touches and notices reach it on the main thread (ViewTemplate);
+    holds no locks. */
 class MenuBarView final : public ViewTemplate {
 public:
     static constexpr uint16_t kDepth = 16;

@@ -35,12 +35,13 @@ class PWNode;
 class PWNodeGroup;
 class TrackListView;
 
-/** The bar under the menu bar with the edit tools and commands of the arrange view and
-    the editors. It decides on every context change which buttons are usable, runs the
-    commands (most on the default global queue) and records its own edits as undo steps.
-    Button states: 0 normal, 1 active, 2 disabled (drawn at half alpha); the snap button
-    has 0 off, 1 off with its popup, 2 on, 3 on with its popup. Main thread only, as every
-    view: touches and notices reach it there, and a command shows its outcome there. */
+/** The bar under the menu bar with the edit tools and commands of the arrange view and the
+    editors. It decides on every context change which buttons are usable, runs the commands
+    (most on the default global queue) and records its own edits as undo steps. Button states: 0
+    normal, 1 active, 2 disabled (drawn at half alpha); the snap button has 0 off, 1 off with
+    its popup, 2 on, 3 on with its popup. The main thread owns it (ViewTemplate): touches and
+    notices reach it there; a command runs on a global queue (undo and redo in the audio editor
+    on its action queue) and refreshes the buttons (update) there. */
 class ToolBarView final : public ViewTemplate {
 public:
     static constexpr uint16_t kDepth = 3;

@@ -10,9 +10,10 @@ namespace tonaro {
 
 class MidiRegion;
 
-/** The MIDI editor's controller lane: the events of one region of one kind (2 pitch bend,
-    3 aftertouch, 4 program change, 5 controller `typeCC`), values 0..1 as the region
-    normalises them, each segment holding its value and jumping at the next event. */
+/** The MIDI editor's controller lane: the events of one region of one kind (2 pitch bend, 3
+    aftertouch, 4 program change, 5 controller `typeCC`), values 0..1 as the region normalises
+    them, each segment holding its value and jumping at the next event. Threads as stated atop
+    MidiEditorRegionNode.h. */
 class MidiEditorEventNode final : public EventLaneNode {
 public:
     static constexpr int32_t kPitchBend = 2;

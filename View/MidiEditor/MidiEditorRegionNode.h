@@ -1,7 +1,7 @@
 #pragma once
 // Threads of the editors' drawing nodes (note area, velocity lane, keyboard, event lanes):
-// - Scalars that the touch queue or the main thread write and the render thread reads are
-//   atomics; a value changed during a rebuild shows at the next one.
+// - Scalars that the main thread writes and the render thread reads are atomics; a value
+//   changed during a rebuild shows at the next one.
 // - Retained regions (and sounds) are swapped under the node's lock; a rebuild or a hit test
 //   takes a reference under that lock, so the region it reads stays alive to its end.
 // - Retained colours and textures are guarded by the same lock.
@@ -9,7 +9,7 @@
 //   data under the model's own locks (a region's notes or events lock, the automation store's
 //   locks). Hit tests use the region's locked queries.
 // - Edits of notes and events go through the region's locked operations; delayed steps that
-//   change touch state run on the touch queue.
+//   change touch state fire on the touch queue and run on the main thread.
 
 #include <atomic>
 #include <cmath>
@@ -30,10 +30,10 @@ class MidiNote;
 class PWTexture;
 
 /** The MIDI editor's note area: background, key stripes (a band per black key, a thin line
-    above every E and B), an optional crosshair over one note's row and span, and the notes
-    of one region with outlines and, on selected notes, a length handle. Its width spans the
-    region; `keyRange` keys from `keyStart` fill its height. Also the geometry questions of
-    the editor's touch handling. */
+    above every E and B), an optional crosshair over one note's row and span, and the notes of
+    one region with outlines and, on selected notes, a length handle. Its width spans the
+    region; `keyRange` keys from `keyStart` fill its height. Also the geometry questions of the
+    editor's touch handling. Threads as stated above. */
 class MidiEditorRegionNode : public MidiEditorRegionSpanNode {
 public:
     explicit MidiEditorRegionNode(PWTextureManager* textureManager);

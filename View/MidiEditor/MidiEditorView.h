@@ -44,13 +44,14 @@ class SelectionRectNode;
 class SongRulerGridNode;
 class SongRulerNode;
 
-/** The piano-roll panel: keyboard, tool buttons and parameter list on the left, ruler,
-    note area and a velocity or controller lane on the right, sliding up from the bottom
-    edge. The main thread owns it (ViewTemplate): its notices, "playheadChanged" among them,
-    reach it there, and its deferred work and gesture steps run on the main queue; touches and
-    their timers run on the touch queue; preRender() and updatePianorollInertia() run on the
-    render thread. Scalars the render thread reads are atomics; the region lives in the editor
-    nodes (swapped under their locks). */
+/** The piano-roll panel: keyboard, tool buttons and parameter list on the left, ruler, note
+    area and a velocity or controller lane on the right, sliding up from the bottom edge. The
+    main thread owns it (ViewTemplate): its notices, "playheadChanged" among them, reach it
+    there, and its deferred work and gesture steps run on the main queue; touches and their hold
+    timers come in on the touch queue, which hands them to the main thread; preRender() and
+    updatePianorollInertia() run there every frame (GuiController::frameStep). The falling notes
+    of a deletion leave their group on a global queue. Scalars the render thread reads are
+    atomics; the region lives in the editor nodes (swapped under their locks). */
 class MidiEditorView : public ViewTemplate, public RulerDelegate {
 public:
     /** Lower-lane kinds (MIDI event types); 1, the note-off, is never shown. */

@@ -24,12 +24,14 @@ class PWTexture;
 class SNBus;
 class TrackTemplate;
 
-/** One channel strip of the mixer: colour stripe, number, name and icon of a track, the
-    mute, solo, automation read and write, inserts, input-monitor and record-arm buttons, a
-    fader with its dB label, a pan slider, the stereo-output label and two level meters with
-    clip lights. Taps and drags change the track through the model services and save with an
-    undo step. Touches arrive on the touch queue, relative to the strip's parent; the meters
-    are drawn on the render thread on "levelMetering". The base of the output and global strips. */
+/** One channel strip of the mixer: colour stripe, number, name and icon of a track, the mute,
+    solo, automation read and write, inserts, input-monitor and record-arm buttons, a fader with
+    its dB label, a pan slider, the stereo-output label and two level meters with clip lights.
+    Taps and drags change the track through the model services and save with an undo step.
+    Touches arrive on the main thread, relative to the strip's parent, and the meters follow
+    "levelMetering" there; the inserts button's refresh runs on a global queue, and a clip-light
+    reset on a global queue hands its redraw to the main thread. The base of the output and
+    global strips. */
 class ChannelView : public ViewTemplate {
 public:
     /** The fader's top: +12 dB as a linear gain. */

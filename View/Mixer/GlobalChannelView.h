@@ -7,10 +7,10 @@
 
 namespace tonaro {
 
-/** The strip at the mixer's right edge that acts on all tracks: mute all, solo all,
-    automation read and write on every target of the song, monitoring of all audio tracks,
-    arm all, and a button that opens the automation editor. Frozen tracks count as
-    satisfying every test and are left alone when arming. */
+/** The strip at the mixer's right edge that acts on all tracks: mute all, solo all, automation
+    read and write on every target of the song, monitoring of all audio tracks, arm all, and a
+    button that opens the automation editor. Frozen tracks count as satisfying every test and
+    are left alone when arming. Threads as every strip's (ChannelView). */
 class GlobalChannelView : public ChannelView {
 public:
     explicit GlobalChannelView(PWNodeGroup* parent = nullptr, uint16_t z = 1);

@@ -5,7 +5,8 @@
 namespace tonaro {
 
 /** The insert slots of one track in a panel that pops up beside its mixer strip: the
-    inspector's inserts section, never folded, faded in and out instead. */
+    inspector's inserts section, never folded, faded in and out instead. Threads as the inserts
+    section's (InspectorInserts). */
 class MixerInsertsView : public InspectorInserts {
 public:
     /** Seconds of the fade in and out. */

@@ -6,8 +6,9 @@
 
 namespace tonaro {
 
-/** The master output's insert panel: four slots, the last fixed to the chain's final
-    effect (the brick-wall limiter), which it always shows; the free slots never show it. */
+/** The master output's insert panel: four slots, the last fixed to the chain's final effect
+    (the brick-wall limiter), which it always shows; the free slots never show it. Threads as
+    the inserts section's (InspectorInserts). */
 class MixerOutputInsertsView : public MixerInsertsView {
 public:
     static constexpr uint8_t kSlots = 4;

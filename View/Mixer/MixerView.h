@@ -19,12 +19,13 @@ class OutputChannelView;
 class PWNode;
 class PWNodeGroup;
 
-/** The mixer screen: a panel sliding up from the bottom edge with a horizontally scrolling
-    row of track strips followed by the output strips, the global strip at the right edge,
-    a close button and two insert panels that pop up beside a strip. Strips are reused by
-    list position. It decides which touch scrolls the row and which works a strip, and
-    selects the track of a strip that is used. Shown and hidden on "toggleMixer". Touches
-    arrive on the touch queue; rebuilds may run on a global queue. */
+/** The mixer screen: a panel sliding up from the bottom edge with a horizontally scrolling row
+    of track strips followed by the output strips, the global strip at the right edge, a close
+    button and two insert panels that pop up beside a strip. Strips are reused by list position.
+    It decides which touch scrolls the row and which works a strip, and selects the track of a
+    strip that is used. Shown and hidden on "toggleMixer". Touches and notices reach it on the
+    main thread (ViewTemplate); the rebuild after the outputs change and the strips' level reset
+    after hiding run on a global queue. */
 class MixerView : public ViewTemplate {
 public:
     static constexpr uint16_t kDepth = 10;

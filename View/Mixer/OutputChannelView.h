@@ -8,9 +8,9 @@
 namespace tonaro {
 
 /** The mixer strip of one stereo output bus: fader, pan and mute act on the bus through the
-    audio controller, a metronome button routes the click to this output, and the master
-    output (bus 1) alone offers automation read and write and its insert panel. An output
-    strip never selects a track. */
+    audio controller, a metronome button routes the click to this output, and the master output
+    (bus 1) alone offers automation read and write and its insert panel. An output strip never
+    selects a track. Threads as every strip's (ChannelView). */
 class OutputChannelView : public ChannelView {
 public:
     /** The master output's automation target. */

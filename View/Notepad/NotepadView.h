@@ -15,12 +15,12 @@ class PWLabel;
 class PWNode;
 class TrackTemplate;
 
-/** The bottom panel for the selected track's free text notes: a board with a menu strip
-    (two font-size buttons and a close button) and a platform text view over the board,
-    whose text the board also draws. Every edit is stored into the track at once and
-    announced with "trackTextNotesChanged"; hiding saves the project. The panel rises above
-    the on-screen keyboard while it is open. Text-view work runs on the main queue: inline
-    there, else queued, never waited for. */
+/** The bottom panel for the selected track's free text notes: a board with a menu strip (two
+    font-size buttons and a close button) and a platform text view over the board, whose text
+    the board also draws. Every edit is stored into the track at once and announced with
+    "trackTextNotesChanged"; hiding saves the project. The panel rises above the on-screen
+    keyboard while it is open. The main thread owns it (ViewTemplate); its text-view work runs
+    on the main queue: inline there, else queued, never waited for. */
 class NotepadView final : public ViewTemplate, private platform::TextViewDelegate {
 public:
     static constexpr uint16_t kDepth = 4;

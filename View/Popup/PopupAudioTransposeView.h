@@ -11,11 +11,11 @@ namespace tonaro {
 class PWPulldown;
 class PWSlider;
 
-/** The tool bar's popup that transposes audio regions without changing their length:
-    octaves, semitones and cents combine into a pitch factor; the stretch algorithm, and
-    for "Pro" the formant shift and order, complete the settings that Apply writes into
-    each plain audio region, with one undo step of type 48 when a region changed. A touch
-    outside discards what was not applied. Touch queue. */
+/** The tool bar's popup that transposes audio regions without changing their length: octaves,
+    semitones and cents combine into a pitch factor; the stretch algorithm, and for "Pro" the
+    formant shift and order, complete the settings that Apply writes into each plain audio
+    region, with one undo step of type 48 when a region changed. A touch outside discards what
+    was not applied. Main thread, as every popup (PopupView). */
 class PopupAudioTransposeView : public PopupToolView {
 public:
     /** 2^(1/1200) as a 32-bit float, and ln of it as a 32-bit float. */
@@ -66,7 +66,7 @@ public:
     /** No transposition, shift 1, order 128, the settings' default algorithm. */
     void reset();
 
-    // Actions (touch queue)
+    // Actions (main thread, from the touch queue)
 
     /** Writes the settings into each plain audio region; one undo step when any changed. */
     void apply();

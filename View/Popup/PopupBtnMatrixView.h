@@ -12,10 +12,10 @@
 
 namespace tonaro {
 
-/** A small popup that points with an arrow at the control that opened it and offers a
-    grid of numbered buttons (MIDI channels, inputs, output pairs). Its size follows from
-    the button size and the rows and columns; it is placed by an anchor point. A block
-    tells each button's display state, another receives the tapped index (touch queue). */
+/** A small popup that points with an arrow at the control that opened it and offers a grid of
+    numbered buttons (MIDI channels, inputs, output pairs). Its size follows from the button
+    size and the rows and columns; it is placed by an anchor point. A block tells each button's
+    display state, another receives the tapped index (main thread). */
 class PopupBtnMatrixView : public PopupView {
 public:
     using StateBlock = std::function<int32_t(uint16_t)>;

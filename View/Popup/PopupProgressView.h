@@ -9,10 +9,10 @@
 
 namespace tonaro {
 
-/** A popup without buttons that stays while a long job runs: a progress bar fed by a
-    block, a spinning wheel, or both. The job closes it, usually through the controller's
-    closeProgressPopups(). While shown it polls the block every 100 ms from the
-    low-priority global queue. */
+/** A popup without buttons that stays while a long job runs: a progress bar fed by a block, a
+    spinning wheel, or both. The job closes it, usually through the controller's
+    closeProgressPopups(). While shown it polls the block every 100 ms from the low-priority
+    global queue and sets the bar on the main thread. */
 class PopupProgressView : public PopupView {
 public:
     using ProgressBlock = std::function<float()>;

@@ -18,11 +18,11 @@ class PWNode;
 class PWPulldown;
 class PWSlider;
 
-/** The settings popup of MIDI quantization: the grid (17 straight, dotted and triplet
-    values), note ends, swing and auto-quantize. Every change is stored in the project's
-    record at once; the record is applied to the regions at once or on demand (the tool
-    bar's quantize button). Placed under the tool bar's quantize-edit button. Touches on the
-    touch queue; the tool bar reads and applies from its own queues. */
+/** The settings popup of MIDI quantization: the grid (17 straight, dotted and triplet values),
+    note ends, swing and auto-quantize. Every change is stored in the project's record at once;
+    the record is applied to the regions at once or on demand (the tool bar's quantize button).
+    Placed under the tool bar's quantize-edit button. Touches reach it on the main thread; the
+    tool bar reads and applies from its own queues. */
 class PopupQuantizeView final : public PopupToolView, public PopupNoteScope {
 public:
     struct GridItem {

@@ -7,9 +7,10 @@
 
 namespace tonaro {
 
-/** The top-level part of a popup: its root group on the scene-graph root, its visibility
-    flag and the touches it holds. A popup keeps one of these instead of deriving from the
-    view base, because its touch handlers answer whether they used the touch. */
+/** The top-level part of a popup: its root group on the scene-graph root, its visibility flag
+    and the touches it holds. A popup keeps one of these instead of deriving from the view base,
+    because its touch handlers answer whether they used the touch. Threads: the main thread's,
+    as every view's (ViewTemplate). */
 class PopupRootView final : public ViewTemplate {
 public:
     /** Creates the root group at depth `z` of the scene-graph root. */

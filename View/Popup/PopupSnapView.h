@@ -14,11 +14,11 @@ namespace tonaro {
 class Project;
 class PWButton;
 
-/** The narrow popup of the project's snap grid: a bar, 1/2 to 1/64 or off, and the dotted
-    and triplet buttons. Choices go straight into the project's snap setting. A second tap
-    of the tool bar's snap button within half a second of opening switches snapping off, or
-    back to the grid last switched off. Touches on the touch queue; the choices run on the
-    global default-priority queue. */
+/** The narrow popup of the project's snap grid: a bar, 1/2 to 1/64 or off, and the dotted and
+    triplet buttons. Choices go straight into the project's snap setting. A second tap of the
+    tool bar's snap button within half a second of opening switches snapping off, or back to the
+    grid last switched off. Touches reach it on the main thread; the choices, and the buttons'
+    refresh that follows each, run on the global default-priority queue. */
 class PopupSnapView final : public PopupToolView {
 public:
     static constexpr uint8_t kGridButtons = 8;

@@ -18,11 +18,11 @@ namespace tonaro {
 
 class Metronome;
 
-/** The popup under the menu bar's tempo display: the song's tempo (20..240 bpm) by a
-    minus and a plus button that repeat while held, by tap tempo and by dragging on the
-    display; beats per bar 2..7 over a fixed "4"; the metronome's four recording modes.
-    Touches run on the touch queue, the repeat timers fire on the main run loop and the
-    repeat steps run on the popup's own serial queue. No thread waits for another here:
+/** The popup under the menu bar's tempo display: the song's tempo (20..240 bpm) by a minus and
+    a plus button that repeat while held, by tap tempo and by dragging on the display; beats per
+    bar 2..7 over a fixed "4"; the metronome's four recording modes. Touches reach it on the
+    main thread, the repeat timers fire on the main run loop and the repeat steps, which also
+    set the tempo label, run on the popup's own serial queue. No thread waits for another here:
     timers are added to and invalidated on the main loop from any thread. */
 class PopupTempoView : public PopupToolView {
 public:
@@ -67,7 +67,7 @@ public:
     /** Any thread: tempo, beats per bar and the recording modes from the song and metronome. */
     void update();
 
-    // Controls (touch queue)
+    // Controls (main thread, from the touch queue)
 
     void tapTempoBtnTouched();
     void tempoMinusBtnTouched() { stepButtonTouched(minus_); }

@@ -10,11 +10,11 @@ namespace tonaro {
 class PWPulldown;
 class TrackListView;
 
-/** The tool bar's time-stretch panel for the selected regions: automatic stretch (the
-    audio regions follow the song tempo), manual stretch (the region views' stretch handles
-    act), reset to the unstretched length, and, folded out, the stretch algorithm. Every
-    action applies at once, with one undo step of type 47 when a region changed. Not
-    modal: touches it does not take go on to the views below. Touch queue. */
+/** The tool bar's time-stretch panel for the selected regions: automatic stretch (the audio
+    regions follow the song tempo), manual stretch (the region views' stretch handles act),
+    reset to the unstretched length, and, folded out, the stretch algorithm. Every action
+    applies at once, with one undo step of type 47 when a region changed. Not modal: touches it
+    does not take go on to the views below. Main thread, as every popup (PopupView). */
 class PopupTimeStretch : public PopupToolView {
 public:
     static constexpr int32_t kUndoTypeTimeStretch = 47;
@@ -57,7 +57,7 @@ public:
     /** Automatic stretch off, the settings' default algorithm. */
     void reset();
 
-    // Actions (touch queue)
+    // Actions (main thread, from the touch queue)
 
     /** Applies automatic stretch, the algorithm or, with `reset`, factor 1.0 to the regions. */
     void applyWithReset(bool reset);

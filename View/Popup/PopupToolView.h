@@ -23,9 +23,9 @@ class PWTextureManager;
 class RegionTemplate;
 class TrackTemplate;
 
-/** The base of the bars' tool popups: a panel of nodes under a bar button, laid out from
-    the layout table, its hit tests in the root group's coordinates, and the services the
-    popup changes. */
+/** The base of the bars' tool popups: a panel of nodes under a bar button, laid out from the
+    layout table, its hit tests in the root group's coordinates, and the services the popup
+    changes. Threads: the main thread's, as every popup's (PopupView). */
 class PopupToolView : public PopupView {
 public:
     using RegionList = std::vector<std::shared_ptr<RegionTemplate>>;

@@ -13,10 +13,10 @@ class Project;
 class PWLabel;
 class PWSlider;
 
-/** Transposes MIDI notes by octaves (−4..4) and semitones (−12..12), keeping the moved
-    notes inside the key range of each track's instrument. The values stay between uses; a
-    double tap on a slider sets it back to 0. OK transposes and saves one undo step. Touches
-    on the touch queue; OK's work on the global default-priority queue. */
+/** Transposes MIDI notes by octaves (−4..4) and semitones (−12..12), keeping the moved notes
+    inside the key range of each track's instrument. The values stay between uses; a double tap
+    on a slider sets it back to 0. OK transposes and saves one undo step. Touches reach it on
+    the main thread; OK's transposition and save run on the global default-priority queue. */
 class PopupTransposeView final : public PopupToolView, public PopupNoteScope {
 public:
     static constexpr int kMaxSemitones = 12;

@@ -115,7 +115,7 @@ public:
     /** Board size from the message, then title, text, buttons and icon on it. */
     virtual void autoLayout();
 
-    // Touches (touch queue); a popup answers whether it used the touch
+    // Touches (main thread, from the touch queue); a popup answers whether it used the touch
 
     virtual bool touchBegan(const PWTouch& touch);
     virtual bool touchMoved(const PWTouch& touch);

@@ -13,10 +13,10 @@ class PWLabel;
 class PWNode;
 class Sample;
 
-/** One sample's key range as a bar in the sampler keyboard's key-range row: a three-piece
-    bar (caps at their texture width, a stretched middle) in the sample's colour, a brighter
-    bar on top while selected, and the names of the range's first and last key. Hidden and
-    without a sample while not in use. */
+/** One sample's key range as a bar in the sampler keyboard's key-range row: a three-piece bar
+    (caps at their texture width, a stretched middle) in the sample's colour, a brighter bar on
+    top while selected, and the names of the range's first and last key. Hidden and without a
+    sample while not in use. Threads: the main thread's, as every view's (ViewTemplate). */
 class RangeView : public ViewTemplate {
 public:
     static constexpr uint16_t kSelectedZ = 888;

@@ -33,15 +33,16 @@ class SongRulerNode;
 class WaveformNode;
 class WaveformRulerNode;
 
-/** The sampler's sample editor, above the sampler keyboard: the sample of the key range
-    touched last with its waveform, time ruler, selection handles, playhead and preview
-    transport, the loop overlay and its gestures, the volume slider, the action list with a
-    version history of every edited sample (undo and redo through version files), and the
-    record mode with the input selector, monitoring and the input's level bars.
-    Touches run on the touch queue, updatePlayhead() and updateLevels() also on the render
-    thread; flags read across threads are atomics, the sample and the history go under
-    their own locks. An edit runs synchronously on the touch queue and `working` is set
-    meanwhile; a failure on the way puts everything back before its "Error" popup. */
+/** The sampler's sample editor, above the sampler keyboard: the sample of the key range touched
+    last with its waveform, time ruler, selection handles, playhead and preview transport, the
+    loop overlay and its gestures, the volume slider, the action list with a version history of
+    every edited sample (undo and redo through version files), and the record mode with the
+    input selector, monitoring and the input's level bars. Touches, notices, updatePlayhead()
+    (every frame, GuiController::frameStep) and updateLevels() run on the main thread, its
+    pictures load on the render thread (setVisibleLoadingPictures); flags read across threads
+    are atomics, the sample and the history go under their own locks. An edit runs synchronously
+    in its touch handler, on the main thread, and `working` is set meanwhile; a failure on the
+    way puts everything back before its "Error" popup. */
 class SamplerAudioEditorView : public ViewTemplate {
 public:
     enum ActionRow : int32_t { kSelect = 0, kTrim = 1, kErase = 2, kReverse = 3, kNormalize = 4, kFadeIn = 5,

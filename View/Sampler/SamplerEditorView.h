@@ -21,7 +21,9 @@ class SamplerKeyboardView;
     switches to the track's instrument and loads its waveforms when it opens (a progress popup
     while a large instrument loads, and, while a background save of it runs, opening goes on
     when that save ends), tells about factory instruments, rises above the open media browser,
-    and forwards touches to its two children shifted into its coordinates. */
+    and forwards touches to its two children shifted into its coordinates. Threads: the main
+    thread's (ViewTemplate); an opening that waits for a running save goes on (finishOpening) on
+    a global queue. */
 class SamplerEditorView : public ViewTemplate {
 public:
     static constexpr uint16_t kDepth = 12;

@@ -25,16 +25,16 @@ class RangeView;
 class Sample;
 class Sampler;
 
-/** The sampler editor's keyboard: 85 keys (positions 0..84 play MIDI keys 24..108), above
-    them a row of key-range bars, one per sample of the sampler's instrument, and on top a
-    minimap of the whole keyboard with its window and handles. Keys play the selected MIDI
-    track; a sample's base key is tinted in its colour; bars are selected by a touch on them
-    or on their base key and edited by dragging their labels, a long press that lifts a ghost
-    bar to move the whole range, and double taps that stretch an edge to the next range.
-    Audio files dropped on a free key become samples of the instrument.
-    Threads: touches on the touch queue; notifications on their posting threads; the long
-    press on a global queue; the minimap's per-frame update on the render thread. Key states
-    change under the key player's lock, bars, overlays and the ghost under rangesLock_. */
+/** The sampler editor's keyboard: 85 keys (positions 0..84 play MIDI keys 24..108), above them
+    a row of key-range bars, one per sample of the sampler's instrument, and on top a minimap of
+    the whole keyboard with its window and handles. Keys play the selected MIDI track; a
+    sample's base key is tinted in its colour; bars are selected by a touch on them or on their
+    base key and edited by dragging their labels, a long press that lifts a ghost bar to move
+    the whole range, and double taps that stretch an edge to the next range. Audio files dropped
+    on a free key become samples of the instrument. Threads: touches, notices and the minimap's
+    per-frame update (GuiController::frameStep) on the main thread; the long press, which lifts
+    the ghost bar, and the save after a drop, which refreshes the bars, on a global queue. Key
+    states change under the key player's lock, bars, overlays and the ghost under rangesLock_. */
 class SamplerKeyboardView : public KeyboardWindowView, public KeyboardTouchSurface {
 public:
     static constexpr uint8_t kKeyCount = KeyboardKeyRow::kKeyCount;

@@ -14,11 +14,12 @@ class PWNodeGroup;
 class SNSound;
 class WaveformNode;
 
-/** The sustain loop over the sample editor's waveform: a translucent region from the loop
-    start to the end of its fade-out, start and end markers, a move icon, the two crossfade
-    triangles and their touch areas. It redraws itself from the sound's loop points; the
-    one-finger gestures that move them (drag(), by the held part) keep the in and out triggers
-    equal and are refused where the loop would leave the sound or lose its fade. */
+/** The sustain loop over the sample editor's waveform: a translucent region from the loop start
+    to the end of its fade-out, start and end markers, a move icon, the two crossfade triangles
+    and their touch areas. It redraws itself from the sound's loop points; the one-finger
+    gestures that move them (drag(), by the held part) keep the in and out triggers equal and
+    are refused where the loop would leave the sound or lose its fade. Threads: the main
+    thread's, as every view's (ViewTemplate). */
 class SamplerLoopOverlayView : public ViewTemplate {
 public:
     /** Frames kept between the loop start and the loop end: 20 ms. */
@@ -80,7 +81,7 @@ private:
     PWNode* leftCFtouch_ = nullptr;
     PWNode* rightCFtouch_ = nullptr;
     float posXstart_ = 0, posXend_ = 0, posXCFleft_ = 0, posXdistStartCFleft_ = 0;
-    // Touch queue only
+    // Touch handlers only (main thread)
     bool leftMarkerTouched_ = false, rightMarkerTouched_ = false, iconTouched_ = false;
     bool leftCFtouched_ = false, rightCFtouched_ = false;
     std::atomic<float> secEnd_{0}, secStart_{0}, secCFleft_{0}, secCFright_{0};

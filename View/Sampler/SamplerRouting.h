@@ -21,11 +21,12 @@ class Sampler;
 class SNInterAppAudio;
 class SoundLane;
 
-/** The input selector of the sample editor's record mode: where the sampler records from
-    (a device input, one channel or a pair; a routing-SDK source; an Inter-App Audio app),
-    shown from the sampler's recording track and changed on it. Taps open the input-kind
-    matrix, the channel matrix or the source list; a spinner turns while an Inter-App Audio
-    source connects. update() runs under the selector's lock. */
+/** The input selector of the sample editor's record mode: where the sampler records from (a
+    device input, one channel or a pair; a routing-SDK source; an Inter-App Audio app), shown
+    from the sampler's recording track and changed on it. Taps open the input-kind matrix, the
+    channel matrix or the source list; a spinner turns while an Inter-App Audio source connects.
+    update() runs under the selector's lock. The main thread owns it (ViewTemplate), but an
+    Inter-App Audio source's name is looked up and shown on a global queue. */
 class SamplerRouting : public ViewTemplate {
 public:
     /** Button states of the popups. */

@@ -20,12 +20,12 @@ class PWNode;
 class PWPulldown;
 class PWSlider;
 
-/** One cell of the setup view's grid: a board with a title, an optional detail text and at
-    most one kind of control at its right edge (a checkbox, optionally with a second button
-    at the left; one or two buttons; a pull-down; or a slider across the tile). The owner
-    configures it once with texts, a control and blocks; the tile turns touches into calls
-    of its blocks and pulls its display through its update block. Touches arrive on the
-    touch queue, updates on the posting thread; the blocks are set before the tile is shown. */
+/** One cell of the setup view's grid: a board with a title, an optional detail text and at most
+    one kind of control at its right edge (a checkbox, optionally with a second button at the
+    left; one or two buttons; a pull-down; or a slider across the tile). The owner configures it
+    once with texts, a control and blocks; the tile turns touches into calls of its blocks and
+    pulls its display through its update block. Touches and updates reach it on the main thread;
+    the blocks are set before the tile is shown. */
 class SetupTileView final : public ViewTemplate {
 public:
     using Block = std::function<void()>;

@@ -24,12 +24,12 @@ class SetupTileView;
 class Sonnery;
 class WifiServer;
 
-/** The settings screen: slides up over the arrange view with a title bar, a list of seven
-    pages on the left and the tiles of the selected page in a grid of two columns. Each
-    tile shows and changes one setting; the view refreshes the visible page on the setting
-    notices. The route button of the Bluetooth / AirPlay tile is a platform view over the
-    scene, placed and shown on the main queue without waiting for it. Touches on the touch
-    queue; notices on the posting thread. */
+/** The settings screen: slides up over the arrange view with a title bar, a list of seven pages
+    on the left and the tiles of the selected page in a grid of two columns. Each tile shows and
+    changes one setting; the view refreshes the visible page on the setting notices. The route
+    button of the Bluetooth / AirPlay tile is a platform view over the scene, placed and shown
+    on the main queue without waiting for it. Touches and notices reach it on the main thread
+    (ViewTemplate). */
 class SetupView final : public ViewTemplate {
 public:
     static constexpr uint16_t kDepth = 15;

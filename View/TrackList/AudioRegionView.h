@@ -9,8 +9,9 @@ namespace tonaro {
 
 class WaveformNode;
 
-/** A region view that shows the audio region's waveform over the visible window of its
-    sound and a badge with its time-stretch factor. */
+/** A region view that shows the audio region's waveform over the visible window of its sound
+    and a badge with its time-stretch factor. Threads as every region view's
+    (RegionViewTemplate). */
 class AudioRegionView final : public RegionViewTemplate {
 public:
     /** Observes "updateWaveformQuality". */

@@ -21,10 +21,11 @@ class TrackTemplate;
 class TrovaryView;
 
 /** The full-screen overlay that carries a file dragged out of the media browser: a box under
-    the finger with the file's name, which previews the landing row and tick over the track
-    list and shows a forbidden icon where the file may not go; the release performs the drop.
-    The drag starts from the browser (setFilePath, setVisible, touchBegan); every call after
-    that runs on the touch queue. */
+    the finger with the file's name, which previews the landing row and tick over the track list
+    and shows a forbidden icon where the file may not go; the release performs the drop. The
+    drag starts from the browser (setFilePath, setVisible, touchBegan); every call after that
+    reaches it on the main thread through the touch queue. An instrument dropped on the browser
+    is flagged there on a global queue (TrovaryView::flagCurrentInstr). */
 class DragAndDropView : public ViewTemplate {
 public:
     static constexpr uint16_t kDepth = 17;

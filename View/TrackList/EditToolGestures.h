@@ -10,10 +10,10 @@ class MidiRegion;
 class PWTouch;
 class TrackListView;
 
-/** The arrange view's draw and select tools on the timelines: a drag on a MIDI track draws
-    one region, then the draw tool ends; a drag with the select tool spans a rubber band
-    that selects the regions inside, then the select tool ends, and a tap toggles the
-    region under the finger. Owned by the view; touch queue. */
+/** The arrange view's draw and select tools on the timelines: a drag on a MIDI track draws one
+    region, then the draw tool ends; a drag with the select tool spans a rubber band that
+    selects the regions inside, then the select tool ends, and a tap toggles the region under
+    the finger. Owned by the view; main thread (the touch queue hands the touches over). */
 class EditToolGestures {
 public:
     explicit EditToolGestures(TrackListView& view) : view_(view) {}

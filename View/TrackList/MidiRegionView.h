@@ -7,8 +7,9 @@
 
 namespace tonaro {
 
-/** A region view that draws the MIDI region's notes as small rectangles over the key range
-    of the whole track, widened to at least an octave. */
+/** A region view that draws the MIDI region's notes as small rectangles over the key range of
+    the whole track, widened to at least an octave. Threads as every region view's
+    (RegionViewTemplate). */
 class MidiRegionView final : public RegionViewTemplate {
 public:
     static constexpr uint8_t kMinKeySpan = 12;

@@ -22,11 +22,11 @@ class PWTouch;
 class RulerDelegate;
 class Song;
 
-/** The time axis of a horizontal song view: owns the visible tick range, converts between
-    ticks and x pixels, lays out bar, beat and sub-beat lines with bar-number labels, animates
-    range changes, turns zoom, scroll and pinch gestures into ranges and moves the song cursor
-    on touches. Owner calls come from the touch queue or the main thread; scroll(),
-    updateFrame() and drawTexture() run on the render thread. */
+/** The time axis of a horizontal song view: owns the visible tick range, converts between ticks
+    and x pixels, lays out bar, beat and sub-beat lines with bar-number labels, animates range
+    changes, turns zoom, scroll and pinch gestures into ranges and moves the song cursor on
+    touches. Owner calls and scroll() (every frame, GuiController::frameStep) run on the main
+    thread; updateFrame() and drawTexture() run on the render thread. */
 class SongRulerNode : public PWNode {
 public:
     static constexpr uint8_t kDivisionCount = 7;

@@ -16,9 +16,10 @@ class RegionViewTemplate;
 class TrackListView;
 class TrackTimelineView;
 
-/** The arrange view's touches on its timelines with the normal tool: region taps, double
-    taps and holds, region drags in time and across tracks, and handle edits of the selected
-    regions. Owned by the view, which forwards the timeline touches; touch queue. */
+/** The arrange view's touches on its timelines with the normal tool: region taps, double taps
+    and holds, region drags in time and across tracks, and handle edits of the selected regions.
+    Owned by the view, which forwards the timeline touches; main thread (the touch queue hands
+    the touches over, and a hold timer its work). */
 class TimelineGestures {
 public:
     /** A region held this long without moving amply sets the locators to it. */

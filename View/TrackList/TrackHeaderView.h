@@ -17,7 +17,8 @@ class PWTexture;
 class TrackTemplate;
 
 /** The strip at the left end of a track row: colour stripe, number, name, icon and the mute,
-    solo, record-arm, input-monitor and freeze buttons. Observes "bgColorChanged". */
+    solo, record-arm, input-monitor and freeze buttons. Observes "bgColorChanged" on the main
+    thread, as every view (ViewTemplate); unfreezing runs on a global queue. */
 class TrackHeaderView : public ViewTemplate {
 public:
     enum Button : uint8_t { kMute, kSolo, kArm, kMonitor, kFreeze, kButtonCount };

@@ -38,14 +38,15 @@ class TrackMoveGesture;
 class TrackTemplate;
 class TrackTimelineView;
 
-/** The arrange view: one row per track of the song, a track header on the left and a
-    timeline of region views on the right, under a top bar with the follow-playhead, mute-all
-    and solo-all buttons and the song ruler with its locators, over a bar with the delete-,
-    add- and duplicate-track buttons. The rows scroll and zoom vertically; the ruler owns the
-    horizontal range that timelines, grid and playhead follow. The main thread owns it
-    (ViewTemplate): the notices that update its rows, markers and playhead reach it there, and
-    its deferred work (ruler gestures, the scroll after an added track, a deletion) runs on the
-    main queue; touches and their hold timers run on the touch queue. */
+/** The arrange view: one row per track of the song, a track header on the left and a timeline
+    of region views on the right, under a top bar with the follow-playhead, mute-all and
+    solo-all buttons and the song ruler with its locators, over a bar with the delete-, add- and
+    duplicate-track buttons. The rows scroll and zoom vertically; the ruler owns the horizontal
+    range that timelines, grid and playhead follow. The main thread owns it (ViewTemplate): the
+    notices that update its rows, markers and playhead reach it there, and its deferred work
+    (ruler gestures, the scroll after an added track, a deletion) runs on the main queue;
+    touches and their hold timers come in on the touch queue, which hands them to the main
+    thread. */
 class TrackListView : public ViewTemplate, public RulerDelegate {
 public:
     static constexpr uint16_t kDepth = 0;
@@ -302,7 +303,7 @@ private:
     std::optional<platform::CGRect> laidOutFrame_; // the root group starts at the screen's frame, not laid out
     uint32_t playheadUpdateStride_ = 0;
 
-    // Touch state (touch queue)
+    // Touch state (main thread, from the touch queue)
     uint64_t lastTouchTime_ = 0; // render-thread clock; 0: no tap that can start a double tap
     platform::CGPoint lastHeaderTapPoint_{0, 0};
     bool requireSaveOnTouchEnded_ = false;

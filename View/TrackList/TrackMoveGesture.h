@@ -11,9 +11,10 @@ class PWTouch;
 class TrackListView;
 class TrackTemplate;
 
-/** Holding a track header for a second without moving lifts the selected track into an
-    overlay that follows the finger; each row it passes moves the track there. The next
-    touch end or touch begin drops it. Owned by the arrange view; touch queue. */
+/** Holding a track header for a second without moving lifts the selected track into an overlay
+    that follows the finger; each row it passes moves the track there. The next touch end or
+    touch begin drops it. Owned by the arrange view; main thread (the hold timer fires on the
+    touch queue and hands its work over). */
 class TrackMoveGesture {
 public:
     static constexpr double kHoldSeconds = 1.0;

@@ -22,7 +22,8 @@ class TrackTemplate;
 
 /** The timeline of one track row: one region view per region of the track, placed along the
     shared song ruler, with overlaps marked, coloured after the track, and a background lit
-    while the track is selected. Observes "trackContentChanged" and "trackColorChanged". */
+    while the track is selected. Observes "trackContentChanged" and "trackColorChanged" on the
+    main thread, as every view (ViewTemplate). */
 class TrackTimelineView : public ViewTemplate, public RulerDelegate {
 public:
     static constexpr float kDefaultRegionHeightFactor = 0.98f;
