@@ -26,7 +26,7 @@ std::shared_ptr<RegionTemplate> RegionTemplate::deepCopy() const {
 }
 
 void RegionTemplate::copyBaseFieldsTo(RegionTemplate& copy) const {
-    copy.setName(name_, false);
+    copy.setName(name(), false);
     copy.setPos(pos());
     copy.setLength(length());
     copy.setGain(gain_);
@@ -55,9 +55,17 @@ std::string RegionTemplate::description() const {
     return "<RegionTemplate | " + describeBaseFields() + ">";
 }
 
+std::optional<std::string> RegionTemplate::name() const {
+    std::lock_guard guard(nameLock_);
+    return name_;
+}
+
 void RegionTemplate::setName(std::optional<std::string> name, bool notifyUI) {
-    if (name_ && name == name_) return;
-    name_ = std::move(name);
+    {
+        std::lock_guard guard(nameLock_);
+        if (name_ && name == name_) return;
+        name_ = std::move(name);
+    }
     if (notifyUI) platform::NotificationCenter::defaultCenter().postAsync("trackContentChanged");
 }
 

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -30,8 +31,9 @@ public:
     bool operator<(const RegionTemplate& other) const { return compare(other) < 0; }
     virtual std::string description() const;
 
-    /** Display name; empty optional = none. */
-    const std::optional<std::string>& name() const { return name_; }
+    /** Display name; empty optional = none. A copy: a take's end names its region on its own
+        queue while the views lay the title out. */
+    std::optional<std::string> name() const;
     /** Nothing for the current name (no name never equals); with notifyUI posts
         "trackContentChanged" from a default-priority queue. */
     void setName(std::optional<std::string> name, bool notifyUI);
@@ -78,7 +80,8 @@ protected:
     std::string describeBaseFields() const;
 
 private:
-    std::optional<std::string> name_;
+    mutable std::mutex nameLock_;
+    std::optional<std::string> name_; // guarded by nameLock_
     // Edited by the touches while the views lay the region out and the player reads it.
     std::atomic<uint32_t> pos_{0};
     std::atomic<uint32_t> length_{0};

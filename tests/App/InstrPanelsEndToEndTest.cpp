@@ -186,8 +186,7 @@ private:
         // The value before the drags, saved as a change of the panel would save it.
         synthOf()->setParameter(kCutoff, 0.3);
         project.saveInBackgroundWithUndoType(InstrRackView::kUndoTypeInstrument, number);
-        panel.setPage(1);
-        std::this_thread::sleep_for(std::chrono::seconds(1)); // the page scrolls in; saves settle
+        if (!showPage(panel, 1)) return "the synth's second page did not scroll in";
         project.waitForBackgroundSaves();
         const int32_t target = TrackMediator::trackTarget(number);
         const uint32_t type = TrackMediator::getAutomationTypeForSynthelleParam(kCutoff);
@@ -195,11 +194,14 @@ private:
         Automator& automator = Automator::sharedInstance();
         const uint32_t lanePoints = automator.getValueCountForType(type, target);
         const uint32_t before = project.undoManager().cursor();
-        Sequencer::sharedInstance().setPlaying(true);
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        Sequencer& sequencer = Sequencer::sharedInstance();
+        platform::DispatchQueue::main().sync([&] { sequencer.setPlaying(true); });
+        if (!test::waitUntil([&] { return sequencer.playing() && Project::sharedInstance().song().cursor() > 0; },
+                             kStepSeconds))
+            return "the song did not play";
         dragKnob(panel);
         const bool raised = test::waitUntil([&] { return synthOf()->getParameter(kCutoff) > 0.4; }, kStepSeconds);
-        Sequencer::sharedInstance().setPlaying(false);
+        platform::DispatchQueue::main().sync([&] { sequencer.setPlaying(false); });
         if (!raised) return "the knob drag left the cutoff at " + std::to_string(synthOf()->getParameter(kCutoff));
         if (automator.getValueCountForType(type, target) <= lanePoints) return "the drag wrote no automation";
         if (std::string failure = oneStep(before); !failure.empty()) return failure;
@@ -214,7 +216,7 @@ private:
         TrackMediator::setTrackNumberAutomationModeEffects(number, Automator::kModeOff, true);
         if (!test::waitUntil([&] { return synthOf() && rack().synthelleView()->visible(); }, kStepSeconds))
             return "the synth panel did not come back after the undo";
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        if (!showPage(*rack().synthelleView(), 1)) return "the synth's second page did not come back";
         project.waitForBackgroundSaves();
         const double cutoff = synthOf()->getParameter(kCutoff);
         const uint32_t stopped = project.undoManager().cursor();
@@ -263,20 +265,19 @@ private:
         synthOn(number)->setParameter(kCutoff, kBrightCutoff);
         project.saveInBackgroundWithUndoType(InstrRackView::kUndoTypeInstrument, number);
         SynthelleView& panel = *rack().synthelleView();
-        panel.setPage(1);
-        std::this_thread::sleep_for(std::chrono::seconds(1)); // the page scrolls in; saves settle
+        if (!showPage(panel, 1)) return "the synth's second page did not scroll in";
         project.waitForBackgroundSaves();
-        panel.updateForParam(kCutoff);
+        platform::DispatchQueue::main().sync([&] { panel.updateForParam(kCutoff); });
 
         double level = 0, bright = 0, dark = 0;
         if (std::string silent = measure("bright.wav", level, bright); !silent.empty()) return silent;
         if (bright < kBrightHighShare * level)
             return "the open saw left only " + std::to_string(bright) + " above 2 kHz of " + std::to_string(level);
+        const uint32_t beforeDrag = project.undoManager().cursor();
         dragKnob(panel, -12);
         if (!test::waitUntil([&] { return synthOn(number)->getParameter(kCutoff) < kBrightCutoff - 0.15; }, kStepSeconds))
             return "the downward drag left the cutoff at " + std::to_string(synthOn(number)->getParameter(kCutoff));
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        project.waitForBackgroundSaves();
+        if (std::string failure = oneStep(beforeDrag); !failure.empty()) return failure;
         std::printf("cutoff %s after the drag\n", synthOn(number)->getParameterValueString(kCutoff).c_str());
         if (std::string silent = measure("dark.wav", level, dark); !silent.empty()) return silent;
         if (dark > 0.5 * bright)
@@ -298,9 +299,24 @@ private:
                " instead of " + std::to_string(expected);
     }
 
+    /** Shows the synth's page `page` on the main thread and waits until it has scrolled in. */
+    static bool showPage(SynthelleView& panel, int page) {
+        const double x = test::onMain([&] {
+            panel.setPage(page);
+            return -double(page) * panel.rootGroup()->size().width;
+        });
+        return test::waitUntil(
+            [&] {
+                return test::onMain([&] {
+                    return !panel.groupGui()->areAnimationsActive() && panel.groupGui()->frame().origin.x == x;
+                });
+            },
+            kStepSeconds);
+    }
+
     /** Six moves of `step` points right and down (left and up when negative). */
     void dragKnob(SynthelleView& panel, double step = 8) {
-        const CGPoint knob = centreOf(panel.knobFor(kCutoff)->getAbsoluteFrame());
+        const CGPoint knob = test::onMain([&] { return centreOf(panel.knobFor(kCutoff)->getAbsoluteFrame()); });
         finger_.step(platform::TouchPhase::Began, knob);
         for (int i = 1; i <= 6; ++i) finger_.step(platform::TouchPhase::Moved, {knob.x + step * i, knob.y + step * i});
         finger_.step(platform::TouchPhase::Ended, {knob.x + 6 * step, knob.y + 6 * step});
@@ -312,9 +328,8 @@ private:
         if (!test::waitUntil([&] { return project.undoManager().cursor() == before + 1; }, kStepSeconds))
             return "the drag is no undo step (cursor " + std::to_string(project.undoManager().cursor()) + " from " +
                    std::to_string(before) + ")";
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        if (project.undoManager().cursor() != before + 1) return "the drag made more than one undo step";
         project.waitForBackgroundSaves();
+        if (project.undoManager().cursor() != before + 1) return "the drag made more than one undo step";
         return {};
     }
 

@@ -253,14 +253,17 @@ TEST_F(RegionViews, AFrameTheRenderThreadUpdatesIsLaidOutFromTheRegionOnTheMainT
     EXPECT_DOUBLE_EQ(view.handle(RegionViewTemplate::kHandleGain).position().x, 48 + (192 - 48) / 2.0);
 }
 
-// An audio take ends on its own queue and selects its region there, while the main thread lays
-// the region's view out from it.
-TEST_F(RegionViews, ARegionSelectedOnAnotherThreadIsLaidOutFromItsWholeMark) {
+// A take ends on the tool bar's command queue or its own, naming and selecting its region there,
+// while the main thread lays the region's view out from it.
+TEST_F(RegionViews, ARegionNamedAndSelectedOnAnotherThreadIsLaidOutFromWholeValues) {
     std::atomic<bool> stop{false};
     std::atomic<int> selections{0};
     std::thread take([&] {
-        for (; !stop.load(); ++selections)
-            region->setSelected(selections.load() % 2 == 0);
+        for (; !stop.load(); ++selections) {
+            const bool even = selections.load() % 2 == 0;
+            region->setName(even ? "Take" : "A take with a longer name", false);
+            region->setSelected(even);
+        }
     });
     for (int layouts = 0; layouts < 5 || selections.load() < 50; ++layouts) {
         view.forceUpdate();
