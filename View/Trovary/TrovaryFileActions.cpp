@@ -35,7 +35,6 @@
 #include "Sonnery/Sonnery.h"
 #include "Sonnery/Sound/SNAudioFileTempo.h"
 #include "Sonnery/Sound/SNSound.h"
-#include "View/Controllers/MainQueueWork.h"
 #include "View/Popup/PopupController.h"
 #include "View/Popup/PopupProgressView.h"
 #include "View/Popup/PopupTextfieldView.h"
@@ -152,7 +151,7 @@ void TrovaryView::fileListRowTapped(const Row& row) {
     if (!row) return;
     if (row->folder()) {
         // A tap's action runs in the background; the list is laid out on the main thread.
-        runOnMainWithoutWaiting([this, row] { toggleFolderRow(*row); });
+        onMainThread(*this, [this, row] { toggleFolderRow(*row); });
         return;
     }
     const int32_t folder = getCurrentFolder();

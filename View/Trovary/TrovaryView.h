@@ -191,7 +191,7 @@ public:
     /** Marks, selects and shows the row of that path; a file not listed yet is looked for
         again after a rebuild on the global queue. */
     void selectFile(const std::string& path);
-    /** selectFile() for a listed file; false when the list does not hold it. */
+    /** Main thread. selectFile() for a listed file; false when the list does not hold it. */
     bool selectListedFile(const std::string& path);
     void scrollToCurrentFile();
     virtual void deselectFileListRow();
@@ -320,6 +320,7 @@ private:
     static const GuiConstants& gc();
     std::shared_ptr<PWTexture> texture(const std::string& name) const;
 
+    // Folders (TrovaryView.cpp)
     /** Main thread. selectFolder(), its new folder scanned on the global queue or here. */
     void selectFolderRow(int32_t folder, bool scanInBackground);
 
