@@ -156,9 +156,10 @@ void TrovaryView::fileListRowTapped(const Row& row) {
     }
     const int32_t folder = getCurrentFolder();
     const std::optional<std::string> path = pathOfRow(*row);
-    const bool createMixdown = folder == kMixdownFolder && std::holds_alternative<std::monostate>(row->rowId());
-    const bool isTemplate =
-        !createMixdown && folder == kProjectsFolder && path && FileManager::getTypeOfPath(*path) == FileManager::kTemplateFile;
+    const bool createMixdown =
+        folder == kMixdownFolder && std::holds_alternative<std::monostate>(row->rowId());
+    const bool isTemplate = !createMixdown && folder == kProjectsFolder && path &&
+                            FileManager::getTypeOfPath(*path) == FileManager::kTemplateFile;
     if (isTemplate) Project::sharedInstance().save();
     // The save above on the tap's thread; the view's part on the main thread.
     onMainThread(*this, [this, row, path, createMixdown, isTemplate] {
