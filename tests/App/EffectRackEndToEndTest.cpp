@@ -174,8 +174,8 @@ private:
     std::string addNoiseThroughFilter(Project& project) {
         const fs::path loop = test::writeNoiseLoop(home_ / "Noise Loop.wav");
         std::string failure;
-        // From the script's own thread, as the file browser's drop does from the touch queue:
-        // the main queue would wait on the lane lock that the new region's view holds.
+        // The file joins the song on the main thread, as the media browser's load adds it there:
+        // the new region's view lays it out meanwhile. The rest from the script's own thread.
         [&] {
             Song& song = project.song();
             uint16_t number = 0;
@@ -185,7 +185,8 @@ private:
                     if (dynamic_cast<SoundLane*>(track.get())) number = track->trackNumber();
             }
             const std::shared_ptr<TrackTemplate> track =
-                number ? project.addAudioFile(loop.string(), 0, number, true, false) : nullptr;
+                number ? test::onMain([&] { return project.addAudioFile(loop.string(), 0, number, true, false); })
+                       : nullptr;
             if (!track || !track->bus()) {
                 failure = "the noise loop found no audio track";
                 return;
