@@ -35,7 +35,6 @@
 #include "Sonnery/Sonnery.h"
 #include "Sonnery/Sound/SNAudioFileTempo.h"
 #include "Sonnery/Sound/SNSound.h"
-#include "View/Controllers/MainQueueWork.h"
 #include "View/Popup/PopupController.h"
 #include "View/Popup/PopupProgressView.h"
 #include "View/Popup/PopupTextfieldView.h"
@@ -43,6 +42,7 @@
 #include "View/Trovary/ImportView.h"
 #include "View/Trovary/MixdownView.h"
 #include "View/Trovary/ShareView.h"
+#include "View/Trovary/TrovaryMainThread.h"
 #include "platform/Dispatch.h"
 #include "platform/Localize.h"
 #include "platform/NamedException.h"
@@ -100,6 +100,7 @@ std::string conversionFailureText(const std::string& fileName, const std::except
 } // namespace
 
 void TrovaryView::showError(const std::string& title, const std::string& text) {
+    if (handedToMain(*this, [this, title, text] { showError(title, text); })) return;
     auto popup = std::make_shared<PopupView>(pixwell_);
     popup->setTitle(platform::L(title));
     popup->setText(text);
@@ -150,26 +151,32 @@ void TrovaryView::fileListRowTapped(const Row& row) {
     if (!row) return;
     if (row->folder()) {
         // A tap's action runs in the background; the list is laid out on the main thread.
-        runOnMainWithoutWaiting([this, row] { toggleFolderRow(*row); });
+        onMainThread(*this, [this, row] { toggleFolderRow(*row); });
         return;
     }
     const int32_t folder = getCurrentFolder();
     const std::optional<std::string> path = pathOfRow(*row);
-    if (folder == kMixdownFolder && std::holds_alternative<std::monostate>(row->rowId())) {
-        mixdownPopup_->setVisible(true);
-        stopPreview();
-    } else if (folder == kProjectsFolder && path &&
-               FileManager::getTypeOfPath(*path) == FileManager::kTemplateFile) {
-        Project::sharedInstance().save();
-        loadTemplate(*path);
-        flagCurrentProject();
-    }
-    if (!row->selected()) {
-        if (const Row old = fileList_->getSelectedRow()) old->setSelected(false);
-        row->setSelected(true);
-        pixwell_.renderThread().setRequireRendering(true);
-        updateBtns();
-    }
+    const bool createMixdown =
+        folder == kMixdownFolder && std::holds_alternative<std::monostate>(row->rowId());
+    const bool isTemplate = !createMixdown && folder == kProjectsFolder && path &&
+                            FileManager::getTypeOfPath(*path) == FileManager::kTemplateFile;
+    if (isTemplate) Project::sharedInstance().save();
+    // The save above on the tap's thread; the view's part on the main thread.
+    onMainThread(*this, [this, row, path, createMixdown, isTemplate] {
+        if (createMixdown) {
+            mixdownPopup_->setVisible(true);
+            stopPreview();
+        } else if (isTemplate) {
+            loadTemplate(*path);
+            flagCurrentProject();
+        }
+        if (!row->selected()) {
+            if (const Row old = fileList_->getSelectedRow()) old->setSelected(false);
+            row->setSelected(true);
+            pixwell_.renderThread().setRequireRendering(true);
+            updateBtns();
+        }
+    });
 }
 
 void TrovaryView::fileListRowDoubleTapped(const Row& row) {
@@ -298,12 +305,16 @@ void TrovaryView::doubleTapInstrument(const PWListRow& row) {
 
 std::shared_ptr<PopupView> TrovaryView::showLoadingPopup(const std::string& name) {
     Project::sharedInstance().projectFileIO().setProgress(0);
-    auto popup = std::make_shared<PopupProgressView>(pixwell_);
-    popup->setHasOkBtn(false);
-    popup->setTitle(platform::L("Loading"));
-    popup->setText(format(platform::L("Loading the project\n%@"), name));
-    popup->setIcon("popup_icon_progress");
-    popup->setProgressBlock([] { return Project::sharedInstance().projectFileIO().progress(); });
+    // A load in the background asks for it too: the popup is built on the main thread.
+    std::shared_ptr<PopupProgressView> popup;
+    platform::runOnMainWithoutDeadlocking([&] {
+        popup = std::make_shared<PopupProgressView>(pixwell_);
+        popup->setHasOkBtn(false);
+        popup->setTitle(platform::L("Loading"));
+        popup->setText(format(platform::L("Loading the project\n%@"), name));
+        popup->setIcon("popup_icon_progress");
+        popup->setProgressBlock([] { return Project::sharedInstance().projectFileIO().progress(); });
+    });
     popups_.showPopup(popup, true);
     return popup;
 }
@@ -375,27 +386,30 @@ bool TrovaryView::loadAudioFile(const std::string& path, uint32_t tick, uint16_t
                 loadAudioFileConverting(path, tick, trackNumber, 0);
                 return true;
             }
-            auto question = std::make_shared<PopupView>(pixwell_);
-            question->setHasCancelBtn(true);
-            question->setTitle(platform::L("Convert audio file?"));
-            question->setText(
-                formatKhz(platform::L("It is recommended to convert it to %.1fkHz for better sound "
-                                      "quality and playback performance. Conversion can take up to a "
-                                      "few minutes."),
-                          engineRate));
-            question->setOkButtonText(platform::L("YES"));
-            question->setCancelButtonText(platform::L("NO"));
-            // The answers run on the main thread; the load and its conversion go on in the background.
-            question->setOkBlock([this, path, tick, trackNumber, engineRate] {
-                runInBackground([this, path, tick, trackNumber, engineRate] {
-                    loadAudioFileConverting(path, tick, trackNumber, engineRate);
+            // A double tap asks in the background: the question is built on the main thread.
+            onMainThread(*this, [this, path, tick, trackNumber, engineRate] {
+                auto question = std::make_shared<PopupView>(pixwell_);
+                question->setHasCancelBtn(true);
+                question->setTitle(platform::L("Convert audio file?"));
+                question->setText(
+                    formatKhz(platform::L("It is recommended to convert it to %.1fkHz for better sound "
+                                          "quality and playback performance. Conversion can take up to a "
+                                          "few minutes."),
+                              engineRate));
+                question->setOkButtonText(platform::L("YES"));
+                question->setCancelButtonText(platform::L("NO"));
+                // The answers run on the main thread; the load and its conversion go on in the background.
+                question->setOkBlock([this, path, tick, trackNumber, engineRate] {
+                    runInBackground([this, path, tick, trackNumber, engineRate] {
+                        loadAudioFileConverting(path, tick, trackNumber, engineRate);
+                    });
                 });
+                question->setCancelBlock([this, path, tick, trackNumber] {
+                    runInBackground(
+                        [this, path, tick, trackNumber] { loadAudioFileConverting(path, tick, trackNumber, 0); });
+                });
+                popups_.showPopup(question, true);
             });
-            question->setCancelBlock([this, path, tick, trackNumber] {
-                runInBackground(
-                    [this, path, tick, trackNumber] { loadAudioFileConverting(path, tick, trackNumber, 0); });
-            });
-            popups_.showPopup(question, true);
             return true;
         }
     }
@@ -677,11 +691,14 @@ void TrovaryView::deleteBtnTouched() {
     const int32_t index = fileList_->getSelectedRowIndex();
     tryDeleteFile(*path);
     rebuildFileList();
-    if (const Row next = fileList_->getRowAtIndex(uint32_t(std::max(0, index)))) {
-        if (const Row old = fileList_->getSelectedRow()) old->setSelected(false);
-        next->setSelected(true);
-    }
-    updateBtns();
+    // After the rebuilt rows are in, on the main thread.
+    onMainThread(*this, [this, index] {
+        if (const Row next = fileList_->getRowAtIndex(uint32_t(std::max(0, index)))) {
+            if (const Row old = fileList_->getSelectedRow()) old->setSelected(false);
+            next->setSelected(true);
+        }
+        updateBtns();
+    });
 }
 
 bool TrovaryView::tryRestoreFile(const std::string& path) {
@@ -743,8 +760,10 @@ void TrovaryView::emptyTrashBtnTouched() {
 void TrovaryView::emptyTrash() {
     FileManager& files = FileManager::sharedInstance();
     files.emptyDir(files.trashDir());
-    fileList_->deleteAllRows();
-    updateBtns();
+    onMainThread(*this, [this] {
+        fileList_->deleteAllRows();
+        updateBtns();
+    });
 }
 
 // Share, import, snapshot

@@ -32,6 +32,7 @@
 #include "Sonnery/Input/SNInterAppNode.h"
 #include "Sonnery/Sonnery.h"
 #include "View/Common/GuiConstants.h"
+#include "View/Trovary/TrovaryMainThread.h"
 #include "platform/Localize.h"
 
 namespace tonaro {
@@ -42,6 +43,9 @@ using Row = std::shared_ptr<PWListRow>;
 
 /** Rows made by a scan before they enter the list, and the folder rows by path. */
 struct TrovaryView::RowBatch {
+    int32_t folder = kAudioFolder;
+    size_t columnCount = 0;
+    uint64_t scan = 0; // the scan's number: later scans count higher
     std::vector<Row> rows;
     std::map<std::string, Row> folders;
     Row marked;
@@ -185,13 +189,34 @@ std::string instrumentSizeText(double mb) {
 // Rebuilding
 
 void TrovaryView::rebuildFileList() {
+    auto batch = std::make_shared<RowBatch>();
+    batch->folder = listedFolder();
+    batch->columnCount = columnsOfFolder(batch->folder).size();
+    batch->scan = scansStarted_.fetch_add(1) + 1;
+    // The scan runs on the caller's thread while the list is still drawn; the swap is the main thread's.
+    fillRows(batch->folder, *batch);
+    onMainThread(*this, [this, batch] { swapInRows(*batch); });
+}
+
+void TrovaryView::rebuildFileListInBackground() {
+    runInBackground([clock = touchClock_] {
+        std::lock_guard guard(clock->viewLock);
+        if (clock->view) clock->view->rebuildFileList();
+    });
+}
+
+int32_t TrovaryView::listedFolder() const {
+    const int32_t folder = getCurrentFolder();
+    return isSamplerTrovary() && folder == kMidiFolder ? kTrashFolder : folder;
+}
+
+void TrovaryView::swapInRows(const RowBatch& batch) {
+    // Rows of a folder left meanwhile, or older than those listed, give way to a later scan's.
+    if (batch.scan < swappedScan_ || batch.folder != listedFolder()) return;
+    swappedScan_ = batch.scan;
     std::lock_guard guard(lock_);
-    int32_t folder = getCurrentFolder();
-    if (isSamplerTrovary() && folder == kMidiFolder) folder = kTrashFolder;
-    // The scan runs while the list is still drawn; only the swap pauses rendering.
-    RowBatch batch;
+    const int32_t folder = batch.folder;
     columns_ = columnsOfFolder(folder);
-    fillRows(folder, batch);
     {
         RenderPause pause(pixwell_.renderThread());
         pixwell_.renderThread().waitUntilAfterRendering();
@@ -318,7 +343,7 @@ std::shared_ptr<PWListRow> TrovaryView::addFolderRow(RowBatch& batch, PWListRow:
     auto row = std::make_shared<PWListRow>();
     row->setRowId(id);
     // [none, name, none, none, empty texts for the rest]
-    std::vector<Cell> data(columns_.size(), Cell{std::string()});
+    std::vector<Cell> data(batch.columnCount, Cell{std::string()});
     for (size_t i = 0; i < data.size() && i < 4; ++i)
         data[i] = i == 1 ? Cell{name} : Cell{};
     row->setData(std::move(data));
@@ -730,6 +755,7 @@ void TrovaryView::clearMarksAndSelect(const Row& row) {
 
 void TrovaryView::flagCurrentProject() {
     touchClock_->tapHoldTimerId.fetch_add(1);
+    if (handedToMain(*this, [this] { flagCurrentProject(); })) return;
     if (getCurrentFolder() != kProjectsFolder) return;
     const std::string path =
         FileManager::sharedInstance().getProjectFilePath(Project::sharedInstance().projectFileName()).string();
@@ -751,6 +777,7 @@ void TrovaryView::openFolderOf(const PWListRow& row) {
 }
 
 void TrovaryView::flagCurrentInstr() {
+    if (handedToMain(*this, [this] { flagCurrentInstr(); })) return;
     if (getCurrentFolder() != kInstrumentsFolder || isSamplerTrovary()) return;
     const auto selected = Project::sharedInstance().song().selectedTrack();
     auto track = std::dynamic_pointer_cast<MidiTrack>(selected);
@@ -783,14 +810,17 @@ void TrovaryView::flagCurrentInstr() {
 }
 
 void TrovaryView::selectFile(const std::string& path) {
+    if (handedToMain(*this, [this, path] { selectFile(path); })) return;
     if (selectListedFile(path) || path.empty()) return;
     // A file just written (a mixdown, a paste) may be asked for before the rebuild that its
     // "folderChanged" started has listed it; the poster (a long job's thread) is not held up.
+    // The selection follows the rebuild's swap on the main thread.
     runInBackground([clock = touchClock_, path] {
         std::lock_guard guard(clock->viewLock);
-        if (!clock->view) return;
-        clock->view->rebuildFileList();
-        clock->view->selectListedFile(path);
+        TrovaryView* view = clock->view;
+        if (!view) return;
+        view->rebuildFileList();
+        onMainThread(*view, [view, path] { view->selectListedFile(path); });
     });
 }
 
@@ -814,11 +844,13 @@ void TrovaryView::scrollToCurrentFile() {
 }
 
 void TrovaryView::deselectFileListRow() {
+    if (handedToMain(*this, [this] { deselectFileListRow(); })) return;
     if (const auto row = fileList_->getSelectedRow()) row->setSelected(false);
     pixwell_.renderThread().setRequireRendering(true);
 }
 
 void TrovaryView::deleteFileListRow(const Row& row) {
+    if (handedToMain(*this, [this, row] { deleteFileListRow(row); })) return;
     fileList_->deleteRow(row.get());
     fileList_->autoSetScrollMinMaxPos();
     if (fileList_->position().y > fileList_->scrollMaxPos().y)

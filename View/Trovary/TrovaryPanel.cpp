@@ -14,6 +14,7 @@
 #include "View/Common/GuiConstants.h"
 #include "View/Popup/PopupController.h"
 #include "View/Popup/PopupView.h"
+#include "View/Trovary/TrovaryMainThread.h"
 #include "platform/Dispatch.h"
 #include "platform/Localize.h"
 
@@ -87,6 +88,8 @@ void TrovaryPanel::relayout() {
 }
 
 void TrovaryPanel::setVisible(bool visible) {
+    // An action in the background shows or hides its panel on the main thread.
+    if (handedToMain(*this, [this, visible] { setVisible(visible); })) return;
     if (visible == this->visible()) return;
     PWNodeGroup* root = rootGroup();
     if (visible) {

@@ -27,7 +27,8 @@ struct TrovaryPanelServices {
 /** What the media browser's import, mixdown and share panels share: a dimmed cover over
     the browser's list, a board with a title and an icon, a fade in and out, buttons hit
     when a touch begins and ends on them, and a tap that begins outside the board closing
-    the panel. Touches on the touch queue; actions on the global queue. */
+    the panel. Touches and the view's changes on the main thread; long actions on the global
+    queue, which show and hide the panel through the main thread. */
 class TrovaryPanel : public ViewTemplate {
 public:
     static constexpr float kFadeSeconds = 0.2f;

@@ -22,6 +22,7 @@
 #include "View/Trovary/ImportView.h"
 #include "View/Trovary/MixdownView.h"
 #include "View/Trovary/ShareView.h"
+#include "View/Trovary/TrovaryMainThread.h"
 #include "platform/Dispatch.h"
 
 namespace tonaro {
@@ -70,10 +71,10 @@ std::string clipIn(const fs::path& dir, const std::string& stem) {
 // Preview
 
 std::optional<std::string> TrovaryView::previewPathOfRow(const PWListRow& row) const {
-    if (row.folder() || previewColumnIndex_ < 0) return std::nullopt;
+    const int8_t column = previewColumnIndex_.load();
+    if (row.folder() || column < 0) return std::nullopt;
     const auto& data = row.data();
-    if (size_t(previewColumnIndex_) >= data.size() ||
-        !std::holds_alternative<std::shared_ptr<PWTexture>>(data[size_t(previewColumnIndex_)]))
+    if (size_t(column) >= data.size() || !std::holds_alternative<std::shared_ptr<PWTexture>>(data[size_t(column)]))
         return std::nullopt;
     const std::optional<std::string> path = trovaryPathOf(row);
     if (!path) return std::nullopt;
@@ -136,6 +137,7 @@ void TrovaryView::previewPlayerStopped() {
 }
 
 void TrovaryView::setPreviewingRow(const Row& row) {
+    if (handedToMain(*this, [this, row] { setPreviewingRow(row); })) return;
     const int8_t column = previewColumnIndex_;
     if (column < 0) return;
     for (const Row& playing :
@@ -246,13 +248,13 @@ bool TrovaryView::touchEndedOnButtons(CGPoint p, CGPoint s, bool panelVisible) {
     if (usable(btnImport_) && !exclusive) {
         importBtnTouched();
     } else if (usable(btnRestore_) && !exclusive) {
-        runInBackground([this] { restoreBtnTouched(); });
+        restoreBtnTouched();
     } else if (usable(btnShare_) && !exclusive) {
         shareBtnTouched();
     } else if (usable(btnDelete_) && !panelVisible) {
         runInBackground([this] { deleteBtnTouched(); });
     } else if (usable(btnEmpty_) && !panelVisible) {
-        runInBackground([this] { emptyTrashBtnTouched(); });
+        emptyTrashBtnTouched();
     } else {
         return false;
     }
@@ -275,8 +277,7 @@ void TrovaryView::touchEnded(const PWTouch& touch) {
             for (size_t i = 0; i < columns_.size(); ++i)
                 if (fileListTitles_[i]->visible() &&
                     containsBoth(moved(fileListTitleTouchRects_[i], groupHeader_->position()), p, s)) {
-                    const int32_t column = int32_t(i);
-                    runInBackground([this, column] { selectFileListColumn(column); });
+                    selectFileListColumn(int32_t(i));
                     break;
                 }
         headerTouched_.store(false);
@@ -284,8 +285,8 @@ void TrovaryView::touchEnded(const PWTouch& touch) {
         const Row row = folderList_->getRowAtPoint(p);
         const PWListRow::Id id = row ? row->rowId() : PWListRow::Id{};
         if (const auto* folder = std::get_if<int64_t>(&id); folder && *folder <= kTrashFolder) {
-            const int32_t index = folderList_->getIndexOfRow(row.get());
-            runInBackground([this, index] { selectFolder(index); });
+            // Selected here; only the new folder's scan goes to the background.
+            selectFolderRow(folderList_->getIndexOfRow(row.get()), true);
         }
     } else if (containsBoth(fileList_->clampingRect(), p, s)) {
         touchEndedOnFileList(touch, p, s);
@@ -310,7 +311,7 @@ void TrovaryView::touchEndedOnFileList(const PWTouch& touch, CGPoint p, CGPoint 
     if (containsBoth(getPreviewBtnRectOfRow(*row), p, s)) {
         runInBackground([this, row] { togglePreviewForRow(row); });
     } else if (containsBoth(getEditBtnRectOfRow(*row), p, s)) {
-        runInBackground([this, row] { renameFileListRow(row); });
+        renameFileListRow(row);
     } else if (containsBoth(getSnapShotBtnRectOfRow(*row), p, s)) {
         runInBackground([this] { snapshotBtnTouched(); });
     } else {
@@ -318,17 +319,17 @@ void TrovaryView::touchEndedOnFileList(const PWTouch& touch, CGPoint p, CGPoint 
     }
 }
 
-TrovaryView::TapTurn::TapTurn(TouchClock& clock, uint64_t turn) : clock_(clock) {
-    std::unique_lock lock(clock.tapsLock);
-    clock.tapDone.wait(lock, [&] { return clock.tapsDone == turn; });
+TrovaryView::TapTurn::TapTurn(std::shared_ptr<TouchClock> clock, uint64_t turn) : clock_(std::move(clock)) {
+    std::unique_lock lock(clock_->tapsLock);
+    clock_->tapDone.wait(lock, [&] { return clock_->tapsDone == turn; });
 }
 
 TrovaryView::TapTurn::~TapTurn() {
     {
-        std::lock_guard lock(clock_.tapsLock);
-        ++clock_.tapsDone;
+        std::lock_guard lock(clock_->tapsLock);
+        ++clock_->tapsDone;
     }
-    clock_.tapDone.notify_all();
+    clock_->tapDone.notify_all();
 }
 
 void TrovaryView::fileListRowTappedAt(const Row& row, uint64_t at, bool popupShown) {
@@ -340,18 +341,22 @@ void TrovaryView::fileListRowTappedAt(const Row& row, uint64_t at, bool popupSho
     // The tap before may still be selecting its row or putting up its popup: what a double tap
     // is, and where this tap lands, is decided once it has.
     runInBackground([this, row, at, popupShown, clock = touchClock_, turn] {
-        const TapTurn inTurn(*clock, turn);
+        auto inTurn = std::make_shared<TapTurn>(clock, turn);
         // A popup that came up since takes the tap, as it would have had it come up at once.
-        if (!popupShown && popups_.isPopupVisible()) return;
-        const uint64_t last = clock->lastTouchTime.load();
-        if (row->selected() && last != 0 &&
-            pixwell_.renderThread().getElapsedSecondsBetweenFirst(last, at) < kDoubleTapSeconds) {
-            clock->lastTouchTime.store(0);
-            fileListRowDoubleTapped(row);
-        } else {
-            clock->lastTouchTime.store(at);
-            fileListRowTapped(row);
+        if (popupShown || !popups_.isPopupVisible()) {
+            const uint64_t last = clock->lastTouchTime.load();
+            if (row->selected() && last != 0 &&
+                pixwell_.renderThread().getElapsedSecondsBetweenFirst(last, at) < kDoubleTapSeconds) {
+                clock->lastTouchTime.store(0);
+                fileListRowDoubleTapped(row);
+            } else {
+                clock->lastTouchTime.store(at);
+                fileListRowTapped(row);
+            }
         }
+        // The turn ends after the view's steps that the action queued on the main thread (a
+        // selection, a popup): the next tap sees them. The queue lets it go with the view too.
+        onMainThread(*this, [inTurn = std::move(inTurn)] {});
     });
 }
 

@@ -26,6 +26,7 @@
 #include "View/Trovary/ImportView.h"
 #include "View/Trovary/MixdownView.h"
 #include "View/Trovary/ShareView.h"
+#include "View/Trovary/TrovaryMainThread.h"
 #include "platform/Bundle.h"
 #include "platform/Dispatch.h"
 #include "platform/Localize.h"
@@ -113,6 +114,7 @@ TrovaryView::TrovaryView(Pixwell& pixwell, PopupController& popups) : ViewTempla
 }
 
 TrovaryView::~TrovaryView() {
+    endDeferredTasks();
     observers_.clear();
     std::lock_guard guard(touchClock_->viewLock);
     touchClock_->view = nullptr;
@@ -240,10 +242,10 @@ void TrovaryView::buildFileList() {
 }
 
 void TrovaryView::observeNotifications() {
-    // Unlike the other views, the browser takes its notices on the posting thread: its list
-    // work keeps its order with the taps through the touch clock's lock, and a notice handled
-    // later on the main thread (a project's load flagging its row) would fall between the two
-    // taps of a double tap.
+    // Unlike the other views, the browser takes its notices on the posting thread, where its
+    // scans may run; what they change in the view is queued on the main thread from there. A
+    // row tap's turn ends on the main thread after the steps its action queued, so a project's
+    // load flagging its row does not fall between the two taps of a double tap.
     platform::NotificationCenter& center = platform::NotificationCenter::defaultCenter();
     const auto on = [&](const char* name, std::function<void(const platform::Notification&)> handler) {
         observers_.push_back(center.observe(name, nullptr, std::move(handler)));
@@ -252,12 +254,7 @@ void TrovaryView::observeNotifications() {
     on("openMixdown", [this](const platform::Notification&) { openMixdown(); });
     // Posted by long jobs (a mixdown, a recording) at their end: the rebuild does not hold them up.
     for (const char* name : {"folderChanged", "rebuildFileList", "samplerRecordingStopped"})
-        on(name, [this](const platform::Notification&) {
-            runInBackground([clock = touchClock_] {
-                std::lock_guard guard(clock->viewLock);
-                if (clock->view) clock->view->rebuildFileList();
-            });
-        });
+        on(name, [this](const platform::Notification&) { rebuildFileListInBackground(); });
     on("instrFolderChanged", [this](const platform::Notification&) { instrFolderChanged(); });
     on("projectFolderChanged", [this](const platform::Notification&) { projectFolderChanged(); });
     on("trashFolderChanged", [this](const platform::Notification&) { trashFolderChanged(); });
@@ -284,6 +281,7 @@ void TrovaryView::updateExclusiveTouch() {
 // Showing and layout
 
 void TrovaryView::setVisible(bool visible) {
+    if (handedToMain(*this, [this, visible] { setVisible(visible); })) return;
     if (visible == this->visible()) return;
     PWNodeGroup* root = rootGroup();
     const double h = root->size().height;
@@ -314,10 +312,12 @@ void TrovaryView::setVisible(bool visible) {
 }
 
 void TrovaryView::toggle() {
+    if (handedToMain(*this, [this] { toggle(); })) return;
     setVisible(!visible());
 }
 
 void TrovaryView::openMixdown() {
+    if (handedToMain(*this, [this] { openMixdown(); })) return;
     if (!visible()) platform::post("toggleTrovary");
     selectFolder(kMixdownFolder);
     mixdownPopup_->setVisible(true);
@@ -458,12 +458,21 @@ int32_t TrovaryView::getCurrentFolder() const {
 }
 
 void TrovaryView::selectFolder(int32_t folder) {
+    // Asked for elsewhere, the folder is selected on the main thread and scanned in the background.
+    if (handedToMain(*this, [this, folder] { selectFolderRow(folder, true); })) return;
+    selectFolderRow(folder, false);
+}
+
+void TrovaryView::selectFolderRow(int32_t folder, bool scanInBackground) {
     const std::shared_ptr<PWListRow> selected = folderList_->getSelectedRow();
     if (folder >= 0 && (!selected || trovaryIdOf(*selected) != folder)) {
         if (const auto row = folderList_->getRowAtIndex(uint32_t(folder))) {
             if (selected) selected->setSelected(false);
             row->setSelected(true);
-            rebuildFileList();
+            if (scanInBackground)
+                rebuildFileListInBackground();
+            else
+                rebuildFileList();
         }
     }
     mixdownPopup_->setVisible(false);
@@ -511,12 +520,14 @@ void TrovaryView::setFolderRowHeight(float height) {
 }
 
 void TrovaryView::samplerViewOpened() {
+    if (handedToMain(*this, [this] { samplerViewOpened(); })) return;
     setIsSamplerTrovary(true);
     rebuildFolderList();
     updateBtns();
 }
 
 void TrovaryView::samplerViewClosed() {
+    if (handedToMain(*this, [this] { samplerViewClosed(); })) return;
     setIsSamplerTrovary(false);
     rebuildFolderList();
     updateBtns();
@@ -525,11 +536,13 @@ void TrovaryView::samplerViewClosed() {
 // Buttons
 
 void TrovaryView::flash(PWButton* button) {
+    if (handedToMain(*this, [this, button] { flash(button); })) return;
     button->overrideState(kBtnHighlighted, kFlashSeconds);
     pixwell_.renderThread().setRequireRendering(true);
 }
 
 void TrovaryView::updateBtns() {
+    if (handedToMain(*this, [this] { updateBtns(); })) return;
     std::lock_guard guard(lock_);
     PWButton* all[] = {btnImport_, btnRestore_, btnShare_, btnDelete_, btnEmpty_};
     pixwell_.renderThread().setRequireRendering(true);
@@ -612,6 +625,7 @@ bool TrovaryView::isShareBtnHighlighted() const {
 // Sorting
 
 void TrovaryView::selectFileListColumn(int32_t column) {
+    if (handedToMain(*this, [this, column] { selectFileListColumn(column); })) return;
     const size_t folder = size_t(getCurrentFolder());
     if (sortColumn_[folder] == column) {
         sortAscending_[folder] = !sortAscending_[folder];

@@ -40,10 +40,18 @@ class ShareView;
     the selected folder on the right, five action buttons and the import, mixdown and share
     panels over the list. Files are previewed, loaded, added to the song, dragged onto
     tracks, renamed, trashed, restored and shared from here. In sampler mode only audio
-    files and the trash are listed. Main thread only, as every view: touches and the tap
-    hold's drag come there; file actions on the caller's thread (the touch code sends them
-    to the global queue). The operations the
-    drag overlay calls are virtual, so that peers can be tried against a recording browser. */
+    files and the trash are listed.
+
+    Threads: the view changes on the main thread only, as every view: touches and the tap hold's
+    drag come there, and a tap on a folder or a column title acts there at once. The slow work
+    runs elsewhere: a list's scan on the caller's thread (a folder's in the background), file
+    actions (loads, trash, restore, snapshots) and the panels' actions on the global queue, and
+    notices on the posting thread. What such work changes in the view (the list's rows and
+    columns, marks, selection, buttons, scroll bars, panels, showing) it hands to the main
+    thread, in its order; a method that changes the view queues itself there when called
+    elsewhere. Row taps' actions act in the order of the taps: a turn ends on the main thread,
+    after the steps its action queued. The operations the drag overlay calls are virtual, so
+    that peers can be tried against a recording browser. */
 class TrovaryView : public ViewTemplate {
 public:
     static constexpr uint16_t kDepth = 13;
@@ -131,7 +139,8 @@ public:
     /** The selected folder id; 0 for anything not below 6. */
     int32_t getCurrentFolder() const;
     /** Selects the folder row at that index and rebuilds the list when it changed; always
-        hides the three panels. */
+        hides the three panels. On the main thread the list is rebuilt at once; called
+        elsewhere, the folder is selected on the main thread and scanned in the background. */
     virtual void selectFolder(int32_t folder);
     /** Clears every row's drop highlight; with `on` marks row `folder` (5 or less). */
     virtual void highlight(bool on, int32_t folder);
@@ -169,7 +178,8 @@ public:
 
     // File list
 
-    /** Fills the list of the selected folder from scratch. */
+    /** Fills the list of the selected folder from scratch: scans on the caller's thread, then
+        swaps the rows in on the main thread (at once when called there). */
     void rebuildFileList();
     void instrFolderChanged();
     void projectFolderChanged();
@@ -181,7 +191,7 @@ public:
     /** Marks, selects and shows the row of that path; a file not listed yet is looked for
         again after a rebuild on the global queue. */
     void selectFile(const std::string& path);
-    /** selectFile() for a listed file; false when the list does not hold it. */
+    /** Main thread. selectFile() for a listed file; false when the list does not hold it. */
     bool selectListedFile(const std::string& path);
     void scrollToCurrentFile();
     virtual void deselectFileListRow();
@@ -191,9 +201,9 @@ public:
     /** Main thread. Flips a folder row open or closed and remembers it. */
     void toggleFolderRow(PWListRow& row);
     /** The folder columns of the current list (kNoColumn: none). */
-    int8_t previewColumnIndex() const { return previewColumnIndex_; }
-    int8_t editColumnIndex() const { return editColumnIndex_; }
-    int8_t snapShotColumnIndex() const { return snapShotColumnIndex_; }
+    int8_t previewColumnIndex() const { return previewColumnIndex_.load(); }
+    int8_t editColumnIndex() const { return editColumnIndex_.load(); }
+    int8_t snapShotColumnIndex() const { return snapShotColumnIndex_.load(); }
     const std::shared_ptr<PWTexture>& previewIconPlaying() const { return previewIconPlaying_; }
     /** A project name (no extension) ending in " (yyyy-MM-dd HHmm)", maybe with " (n)" after it. */
     static bool isSnapshot(const std::string& name);
@@ -290,13 +300,13 @@ private:
     /** The turn of one row tap's action: waits for the taps before it, ends when it goes. */
     class TapTurn {
     public:
-        TapTurn(TouchClock& clock, uint64_t turn);
+        TapTurn(std::shared_ptr<TouchClock> clock, uint64_t turn);
         ~TapTurn();
         TapTurn(const TapTurn&) = delete;
         TapTurn& operator=(const TapTurn&) = delete;
 
     private:
-        TouchClock& clock_;
+        std::shared_ptr<TouchClock> clock_;
     };
     struct RowBatch;
 
@@ -310,12 +320,22 @@ private:
     static const GuiConstants& gc();
     std::shared_ptr<PWTexture> texture(const std::string& name) const;
 
+    // Folders (TrovaryView.cpp)
+    /** Main thread. selectFolder(), its new folder scanned on the global queue or here. */
+    void selectFolderRow(int32_t folder, bool scanInBackground);
+
     // Button rules (TrovaryView.cpp)
     void updateSelectedFileBtns(int32_t folder, const PWListRow& row);
     bool isFactoryInstrument(const std::string& path) const;
     void flash(PWButton* button);
 
     // File list (TrovaryFileList.cpp)
+    /** rebuildFileList() on the global queue while the view lives. */
+    void rebuildFileListInBackground();
+    /** The folder whose files the list holds: the trash for the sampler's second folder. */
+    int32_t listedFolder() const;
+    /** Main thread. The scan's rows, columns, selection, sort and scroll bars into the list. */
+    void swapInRows(const RowBatch& batch);
     void layoutColumns(int32_t folder);
     void fillRows(int32_t folder, RowBatch& batch);
     void fillAudioRows(RowBatch& batch);
@@ -400,9 +420,12 @@ private:
     std::array<int32_t, kFolderCount> sortColumn_{};
     std::array<bool, kFolderCount> sortAscending_{};
     std::vector<ColumnKind> columns_; // of the current list
-    int8_t previewColumnIndex_ = kNoColumn;
-    int8_t editColumnIndex_ = kNoColumn;
-    int8_t snapShotColumnIndex_ = kNoColumn;
+    // Set with the columns on the main thread; a preview's action reads them in the background.
+    std::atomic<int8_t> previewColumnIndex_{kNoColumn};
+    std::atomic<int8_t> editColumnIndex_{kNoColumn};
+    std::atomic<int8_t> snapShotColumnIndex_{kNoColumn};
+    std::atomic<uint64_t> scansStarted_{0};
+    uint64_t swappedScan_ = 0; // main thread: the scan whose rows are listed
     std::shared_ptr<PWTexture> previewIconIdle_, previewIconPlaying_, editIcon_, snapShotIcon_;
     std::map<std::string, std::string> displayedAudioFolderNames_, displayedMidiFolderNames_,
         displayedSynthelleFolderNames_;

@@ -19,6 +19,7 @@
 #include "App/FactoryContent.h"
 #include "Model/Audio/Mixdown.h"
 #include "Model/File/FileManager.h"
+#include "Model/Instr/InstrLibrary.h"
 #include "Model/Instr/Instrument.h"
 #include "Model/Instr/Sample.h"
 #include "Model/Instr/Sampler.h"
@@ -175,6 +176,8 @@ private:
         if (!tone || !sound->setAudioFile(*tone)) return "the bell's tone could not be read";
         const std::shared_ptr<Instrument> bell = sampler.createNewInstrumentNamed(kBellName);
         if (!bell) return "the bell could not be made";
+        // Selected as it is made, it loads in the background: its sample goes in after.
+        InstrLibrary::sharedInstance().waitForBackgroundLoads();
         const std::shared_ptr<Sample> sample = bell->addSample();
         sample->setName(kBellName);
         sample->setBaseKey(kNoteKey);

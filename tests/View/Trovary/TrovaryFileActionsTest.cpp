@@ -21,6 +21,7 @@
 #include "platform/TextInput.h"
 #include "tests/Pixwell/Rendering/SceneTestSupport.h"
 #include "tests/View/Trovary/TrovaryTestSupport.h"
+#include "tests/support/QueuedWork.h"
 
 namespace tonaro {
 namespace {
@@ -231,6 +232,24 @@ TEST(TrovaryFileActions, DeleteMovesToTheTrashUnderAFreeNameRefusesTheOpenProjec
     EXPECT_TRUE(trovary.tryDeleteFile((rig.files.trashDir() / "Take.wav").string()));
     EXPECT_FALSE(fs::exists(rig.files.trashDir() / "Take.wav")) << "deleted for good";
     EXPECT_TRUE(fs::exists(rig.files.trashDir() / "Take (1).wav"));
+}
+
+// The delete button's action runs on the global queue: the file goes there, the list changes
+// on the main thread.
+TEST(TrovaryFileActions, ADeleteInTheBackgroundChangesTheListOnTheMainThread) {
+    ActionsRig rig;
+    TrovaryView& trovary = rig.browser();
+    const fs::path a = rig.writeWav(rig.files.audioDir() / "A.wav");
+    const fs::path b = rig.writeWav(rig.files.audioDir() / "B.wav");
+    rig.open(TrovaryView::kAudioFolder);
+    trovary.fileListRowTapped(rig.row(a));
+    ASSERT_TRUE(rig.row(a)->selected());
+    std::thread([&] { trovary.deleteBtnTouched(); }).join();
+    EXPECT_FALSE(fs::exists(a));
+    EXPECT_TRUE(rig.row(a)) << "the list changed on the action's thread";
+    ASSERT_TRUE(testing::deliverQueuedWork());
+    EXPECT_FALSE(rig.row(a));
+    EXPECT_TRUE(rig.row(b)->selected()) << "the row in its place";
 }
 
 TEST(TrovaryFileActions, RestoreSendsEachKindHomeAndEmptyingAsksFirst) {

@@ -212,6 +212,27 @@ TEST(TrovaryFileList, AFolderTappedInTheBackgroundOpensOnTheMainThread) {
     EXPECT_TRUE(folder->folderOpened());
 }
 
+// A long job announces its file from its own thread: the scan runs there, the list changes
+// on the main thread.
+TEST(TrovaryFileList, AListRebuiltOnANoticeFromAnotherThreadChangesOnTheMainThread) {
+    TrovaryRig rig;
+    const auto old = rig.writeWav(rig.files.audioDir() / "Old.wav");
+    rig.open(TrovaryView::kAudioFolder);
+    ASSERT_TRUE(rig.row(old));
+    const auto take = rig.writeWav(rig.files.audioDir() / "Take.wav");
+    for (const char* notice : {"rebuildFileList", "folderChanged", "samplerRecordingStopped"}) {
+        SCOPED_TRACE(notice);
+        fs::remove(take);
+        rig.browser().rebuildFileList();
+        rig.writeWav(take);
+        std::thread([notice] { platform::post(notice); }).join();
+        EXPECT_FALSE(rig.row(take)) << "the list changed on the notice's thread";
+        ASSERT_TRUE(testing::deliverQueuedWork());
+        EXPECT_TRUE(rig.row(take));
+        EXPECT_TRUE(rig.row(old));
+    }
+}
+
 TEST(TrovaryFileList, ANewFileAnnouncedBySelectFileIsSelectedAndMarked) {
     TrovaryRig rig;
     const auto take = rig.writeWav(rig.files.audioDir() / "Take.wav");

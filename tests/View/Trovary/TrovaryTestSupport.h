@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -23,6 +24,7 @@
 #include "View/Popup/PopupController.h"
 #include "View/Popup/PopupView.h"
 #include "View/Trovary/TrovaryView.h"
+#include "platform/RunLoop.h"
 #include "platform/Screen.h"
 #include "platform/View.h"
 #include "tests/Model/File/ProjectFileTestSupport.h"
@@ -39,13 +41,19 @@ public:
     /** The actions asked for from now on wait for releaseHeldActions(). */
     void holdActions() { holding_ = true; }
     /** Runs the held actions at once, each on a thread of its own, the newest started first (as
-        a busy machine's queue may run them); returns when all are done. Runs them at once again
-        after. */
+        a busy machine's queue may run them); returns when all are done, serving the main loop
+        meanwhile (the actions hand their view changes to it). Runs them at once again after. */
     void releaseHeldActions() {
         holding_ = false;
+        std::atomic<size_t> done{0};
         std::vector<std::thread> threads;
         for (auto action = held_.rbegin(); action != held_.rend(); ++action)
-            threads.emplace_back(std::move(*action));
+            threads.emplace_back([&done, action = std::move(*action)] {
+                action();
+                ++done;
+            });
+        while (!platform::MainLoop::runUntil([&] { return done.load() == threads.size(); }, platform::Seconds(1))) {
+        }
         for (std::thread& thread : threads)
             thread.join();
         held_.clear();

@@ -10,6 +10,7 @@
 #include "View/Trovary/ImportView.h"
 #include "tests/Pixwell/Rendering/SceneTestSupport.h"
 #include "tests/View/Trovary/TrovaryTestSupport.h"
+#include "tests/support/QueuedWork.h"
 
 namespace tonaro {
 namespace {
@@ -88,6 +89,33 @@ TEST(TrovaryTouches, TapsWhoseActionsRunLateActInTheirOrder) {
     tapTwiceHeld(TrovaryView::kProjectsFolder, pop);
     EXPECT_EQ(rig.shownTitles(), std::vector<std::string>{"New project"})
         << "the second tap lands on the prompt that the first put up";
+}
+
+// The tap's handler runs on the main thread, which owns the views: a folder is selected and a
+// column sorted there at once, while the background queue is held; only the folder's scan waits.
+TEST(TrovaryTouches, AFolderOrAColumnTitleTappedChangesTheViewOnTheMainThread) {
+    TouchRig rig;
+    for (const char* name : {"b", "a"})
+        rig.write(rig.files.midiDir() / (std::string(name) + ".mid"));
+    test::InlineTrovary& trovary = rig.browser();
+    rig.open(TrovaryView::kAudioFolder);
+    trovary.importPopup().setVisible(true);
+    trovary.holdActions();
+    rig.tap(TouchRig::middleOf(trovary.getFolderRectAbsolute(TrovaryView::kMidiFolder)));
+    EXPECT_EQ(trovary.getCurrentFolder(), TrovaryView::kMidiFolder) << "the folder waited in the background";
+    EXPECT_FALSE(trovary.importPopup().visible());
+    EXPECT_TRUE(rig.names().empty()) << "the MIDI folder's scan is held";
+    trovary.releaseHeldActions();
+    ASSERT_TRUE(testing::deliverQueuedWork());
+    EXPECT_EQ(rig.names(), (std::vector<std::string>{"a", "b"}));
+
+    trovary.holdActions();
+    const platform::CGRect title = trovary.titleTouchRect(TrovaryView::kNameColumn);
+    const CGPoint header = trovary.groupHeader()->position();
+    rig.tap({header.x + title.origin.x + title.size.width / 2, header.y + title.origin.y + title.size.height / 2});
+    EXPECT_FALSE(trovary.sortAscending(TrovaryView::kMidiFolder)) << "the sort waited in the background";
+    EXPECT_EQ(rig.names(), (std::vector<std::string>{"b", "a"}));
+    trovary.releaseHeldActions();
 }
 
 TEST(TrovaryTouches, HoldingARowStartsADragAndAVerticalScrollCancelsIt) {
