@@ -353,15 +353,15 @@ void PWNodeTemplate::glColor() const {
 // Motion and scrolling
 
 void PWNodeTemplate::setVelocity(platform::CGPoint velocity) {
-    if (velocity == velocity_) return;
-    velocity_ = velocity;
+    if (velocity == velocity_.load()) return;
+    velocity_.store(velocity);
     requestAnimate();
     postAnimationsChanged();
 }
 
 void PWNodeTemplate::setAcceleration(platform::CGPoint acceleration) {
-    if (acceleration == acceleration_) return;
-    acceleration_ = acceleration;
+    if (acceleration == acceleration_.load()) return;
+    acceleration_.store(acceleration);
     requestAnimate();
     postAnimationsChanged();
 }
@@ -495,7 +495,7 @@ void PWNodeTemplate::scrollToPos(platform::CGPoint target, float duration) {
 
 bool PWNodeTemplate::stepPosition(AxisStep axis, float fps) {
     double& pos = *axis.position;
-    double& v = *axis.velocity;
+    const double v = axis.velocity->load(std::memory_order_relaxed);
     if (v == 0) return false;
     const double old = pos;
     pos = old + v / fps;
@@ -516,8 +516,8 @@ bool PWNodeTemplate::stepPosition(AxisStep axis, float fps) {
         }
         if (stop) {
             pos = stopAt;
-            *axis.acceleration = 0;
-            v = 0;
+            axis.acceleration->store(0, std::memory_order_relaxed);
+            axis.velocity->store(0, std::memory_order_relaxed);
             postAnimationsChanged();
         }
     }
@@ -526,14 +526,14 @@ bool PWNodeTemplate::stepPosition(AxisStep axis, float fps) {
 }
 
 void PWNodeTemplate::stepVelocity(AxisStep axis, float fps) {
-    double& v = *axis.velocity;
-    double& a = *axis.acceleration;
+    const double a = axis.acceleration->load(std::memory_order_relaxed);
     if (a == 0) return;
-    const double old = v;
-    v = old + a / fps;
+    const double old = axis.velocity->load(std::memory_order_relaxed);
+    const double v = old + a / fps;
+    axis.velocity->store(v, std::memory_order_relaxed);
     if (accelStopAtHalt_ && (v == 0 || (old > 0 && v < 0) || (old < 0 && v > 0))) {
-        a = 0;
-        v = 0;
+        axis.acceleration->store(0, std::memory_order_relaxed);
+        axis.velocity->store(0, std::memory_order_relaxed);
         setFrameChanged(true);
         requestRendering();
         postAnimationsChanged();
@@ -578,7 +578,7 @@ void PWNodeTemplate::animate() {
 }
 
 bool PWNodeTemplate::keepsAnimating() const {
-    if (velocity_.x != 0 || velocity_.y != 0 || acceleration_.x != 0 || acceleration_.y != 0) return true;
+    if (!velocity_.isZero() || !acceleration_.isZero()) return true;
     if (rotationVelocity_ != 0 || rotationAcceleration_ != 0) return true;
     platform::SemaphoreGuard guard(aniLock_);
     return !animations_.empty();
@@ -597,7 +597,7 @@ bool PWNodeTemplate::areAnimationsActive() const {
         platform::SemaphoreGuard guard(aniLock_);
         if (!animations_.empty()) return true;
     }
-    return velocity_.x != 0 || velocity_.y != 0 || acceleration_.x != 0 || acceleration_.y != 0;
+    return !velocity_.isZero() || !acceleration_.isZero();
 }
 
 // Animations

@@ -150,12 +150,15 @@ public:
 
     // Motion and scrolling (velocities in pixels per second)
 
-    const platform::CGPoint& velocity() const { return velocity_; }
+    platform::CGPoint velocity() const { return velocity_.load(); }
     /** When different: stores it and posts "animationsChanged". */
     void setVelocity(platform::CGPoint velocity);
-    const platform::CGPoint& acceleration() const { return acceleration_; }
+    platform::CGPoint acceleration() const { return acceleration_.load(); }
     void setAcceleration(platform::CGPoint acceleration);
-    bool isMoving() const { return velocity_.x != 0 || velocity_.y != 0; }
+    bool isMoving() const {
+        const platform::CGPoint v = velocity();
+        return v.x != 0 || v.y != 0;
+    }
     bool accelStopAtHalt() const { return accelStopAtHalt_; }
     void setAccelStopAtHalt(bool stop) { accelStopAtHalt_ = stop; }
     bool touched() const { return touched_; }
@@ -299,10 +302,21 @@ protected:
     mutable platform::Semaphore colorLock_{1};
 
 private:
+    /** A motion vector the main thread sets and reads while the render thread steps it: each
+        axis is read and written whole. */
+    struct SharedMotion {
+        std::atomic<double> x{0}, y{0};
+        platform::CGPoint load() const { return {x.load(std::memory_order_relaxed), y.load(std::memory_order_relaxed)}; }
+        void store(platform::CGPoint p) {
+            x.store(p.x, std::memory_order_relaxed);
+            y.store(p.y, std::memory_order_relaxed);
+        }
+        bool isZero() const { return x.load(std::memory_order_relaxed) == 0 && y.load(std::memory_order_relaxed) == 0; }
+    };
     struct AxisStep {
         double* position;
-        double* velocity;
-        double* acceleration;
+        std::atomic<double>* velocity;
+        std::atomic<double>* acceleration;
         double target, minPos, maxPos;
     };
     double halfSizeForAlignment(double length) const;
@@ -338,8 +352,8 @@ private:
     std::atomic<bool> frameChanged_{true};
     std::atomic<bool> offScreen_{false}; // read by the main thread
     std::atomic<bool> offScreenChanged_{true};
-    platform::CGPoint velocity_;
-    platform::CGPoint acceleration_;
+    SharedMotion velocity_;
+    SharedMotion acceleration_;
     bool accelStopAtHalt_ = true;
     bool allowSubPx_ = false;
     PWColor color_;         // guarded by colorLock_

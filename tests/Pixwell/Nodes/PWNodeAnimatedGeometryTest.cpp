@@ -136,6 +136,22 @@ TEST(NodeAnimatedGeometry, ARotationStartedAndStoppedWhileTheRenderThreadTurnsTh
     }));
 }
 
+// A fling: the main thread sets a list's speed and asks whether it still moves while the render
+// thread brakes it.
+TEST(NodeAnimatedGeometry, AFlingSetAndAskedAfterWhileTheRenderThreadBrakesTheNode) {
+    RunningScene scene;
+    const std::shared_ptr<PWNode> node = scene.addNode();
+    int moving = 0;
+    ASSERT_TRUE(scene.changeForFrames(RunningScene::kChangingFrames, [&](int round) {
+        if (round % 50 == 0) {
+            node->setVelocity({0, 200});
+            node->setAcceleration({0, -4000});
+        }
+        if (node->isMoving() || node->areAnimationsActive()) ++moving;
+    }));
+    EXPECT_GT(moving, 0);
+}
+
 TEST(NodeAnimatedGeometry, AMoveOfItsGroupMarksAScrollableChildScrolledForTheMainThread) {
     RunningScene scene;
     const std::shared_ptr<PWNode> child = scene.addNode();
