@@ -277,6 +277,7 @@ bool RegionViewTemplate::titleBesideHandles() const {
 }
 
 void RegionViewTemplate::layoutTitle(bool besideHandles) {
+    titleLaidBesideHandles_.store(besideHandles);
     const GuiConstants& gc = GuiConstants::sharedInstance();
     const platform::CGPoint p = gc.getPoint(kTitleEntry);
     double left = p.x, right = size().width - p.x;
@@ -623,7 +624,9 @@ void RegionViewTemplate::drawTexture() {
         drawRecordingIcon();
     } else {
         inherited.glColorMultipliedWithColor(&labelColor_);
-        layoutTitle(titleBesideHandles()); // the selection shows or hides the handles
+        // The selection shows or hides the handles: the title moves beside them in the layout
+        // this asks the main thread for.
+        if (titleBesideHandles() != titleLaidBesideHandles_.load()) setFrameChanged(true);
         titleLabel_->preRender();
         titleLabel_->render();
         inherited.glColor();

@@ -192,6 +192,7 @@ private:
 
     Song* song_ = nullptr;
     std::atomic<bool> layoutQueued_{false};
+    std::atomic<bool> titleLaidBesideHandles_{false}; // what the last layout placed the title for
     PWColor contentColor_ = PWColor::white();    // guarded by colorLock_
     PWColor contentColorSel_ = PWColor::white(); // guarded by colorLock_
     PWColor contentColorMute_ = PWColor::colorWithHex(0x666666);
