@@ -83,6 +83,7 @@ SamplerEditorView::SamplerEditorView(Pixwell& pixwell, Sampler& sampler)
 }
 
 SamplerEditorView::~SamplerEditorView() {
+    endDeferredTasks();
     observers_.clear();
     life_->end();
 }
@@ -124,7 +125,8 @@ void SamplerEditorView::open() {
     ViewTemplate::setVisible(true);
     const std::shared_ptr<Instrument> instr = sampler_.instrument();
     if (!instr || !instr->saving()) return finishOpening();
-    // A background save of the instrument runs: opening goes on once it ended, off this queue.
+    // A background save of the instrument runs: it is waited for off this queue, and opening goes
+    // on the main thread once it ended.
     opening_.store(true);
     PopupPresenter& popups = PopupPresenter::shared();
     const auto popup = popups.showProgress(progressContent(platform::L("Saving event pending...")), nullptr, true);
@@ -132,9 +134,12 @@ void SamplerEditorView::open() {
         while (instr->saving()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
         PopupPresenter::shared().dismiss(popup);
         std::lock_guard guard(life->lock);
-        if (!life->view) return;
-        life->view->finishOpening();
-        life->view->opening_.store(false);
+        SamplerEditorView* view = life->view;
+        if (!view) return;
+        view->afterOnMain(0, [view] {
+            view->finishOpening();
+            view->opening_.store(false);
+        });
     });
 }
 

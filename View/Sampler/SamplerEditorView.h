@@ -22,8 +22,8 @@ class SamplerKeyboardView;
     while a large instrument loads, and, while a background save of it runs, opening goes on
     when that save ends), tells about factory instruments, rises above the open media browser,
     and forwards touches to its two children shifted into its coordinates. Threads: the main
-    thread's (ViewTemplate); an opening that waits for a running save goes on (finishOpening) on
-    a global queue. */
+    thread's (ViewTemplate); an opening waits for a running save on a global queue, then goes on
+    (finishOpening) on the main thread. */
 class SamplerEditorView : public ViewTemplate {
 public:
     static constexpr uint16_t kDepth = 12;

@@ -50,8 +50,9 @@ SamplerKeyboardView::SamplerKeyboardView(Pixwell& pixwell, PWNodeGroup* group, u
 }
 
 SamplerKeyboardView::~SamplerKeyboardView() {
+    endDeferredTasks(); // a long press or a saved drop's refresh in progress ends first
     observers_.clear();
-    std::lock_guard guard(life_->lock); // a pending long press finds the view gone
+    std::lock_guard guard(life_->lock); // a save in progress finds the view gone
     life_->alive = false;
 }
 

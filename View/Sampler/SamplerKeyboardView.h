@@ -31,10 +31,11 @@ class Sampler;
     sample's base key is tinted in its colour; bars are selected by a touch on them or on their
     base key and edited by dragging their labels, a long press that lifts a ghost bar to move
     the whole range, and double taps that stretch an edge to the next range. Audio files dropped
-    on a free key become samples of the instrument. Threads: touches, notices and the minimap's
-    per-frame update (GuiController::frameStep) on the main thread; the long press, which lifts
-    the ghost bar, and the save after a drop, which refreshes the bars, on a global queue. Key
-    states change under the key player's lock, bars, overlays and the ghost under rangesLock_. */
+    on a free key become samples of the instrument. Threads: touches, notices, the minimap's
+    per-frame update (GuiController::frameStep) and the long press, which lifts the ghost bar, on
+    the main thread; the save after a drop on a global queue, the bars refreshed after it on the
+    main thread. Key states change under the key player's lock, bars, overlays and the ghost
+    under rangesLock_. */
 class SamplerKeyboardView : public KeyboardWindowView, public KeyboardTouchSurface {
 public:
     static constexpr uint8_t kKeyCount = KeyboardKeyRow::kKeyCount;
@@ -169,7 +170,7 @@ public:
     double whiteKeyWidth() const { return whiteKeyWidth_; }
 
 private:
-    /** Shared with delayed and background work, which does nothing once the view is gone. */
+    /** Shared with the save after a drop, which does nothing once the view is gone. */
     struct Life {
         std::mutex lock;
         bool alive = true;

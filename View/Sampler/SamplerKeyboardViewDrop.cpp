@@ -150,7 +150,8 @@ bool SamplerKeyboardView::addSampleFromFile(const std::string& path, const std::
         content.icon = "popup_icon_info";
         saving = ScopedPopup(PopupPresenter::shared(), PopupPresenter::shared().showProgress(content, {}, true));
     }
-    // The whole instrument file is written: off the touch queue, the popup closing when it ends.
+    // The whole instrument file is written off the touch queue; the bars follow on the main thread,
+    // the popup closing after them.
     ++savesRunning_;
     platform::DispatchQueue::global().async(
         [this, life = life_, instr, sample, sound, fromDrop, popup = std::make_shared<ScopedPopup>(std::move(saving))] {
@@ -163,14 +164,18 @@ bool SamplerKeyboardView::addSampleFromFile(const std::string& path, const std::
                 if (sampler_.instrFilePath()) sound->setPath(*sampler_.instrFilePath());
                 if (!fromDrop) sound->calculateWaveformCache();
                 sampler_.setRequireSaving(true);
-                updateRanges();
-                if (!fromDrop) setTouchedRangeViewWithSample(sample);
             } else {
                 instr->removeSample(sample); // a factory instrument or a failed write keeps what it had
             }
-            popup->dismiss();
-            --savesRunning_;
-            if (!fromDrop) platform::post("sampleChanged");
+            afterOnMain(0, [this, sample, saved, fromDrop, popup] {
+                if (saved) {
+                    updateRanges();
+                    if (!fromDrop) setTouchedRangeViewWithSample(sample);
+                }
+                popup->dismiss();
+                --savesRunning_;
+                if (!fromDrop) platform::post("sampleChanged");
+            });
         });
     return true;
 }

@@ -21,7 +21,6 @@
 #include "View/Popup/PopupController.h"
 #include "View/Popup/PopupTextfieldView.h"
 #include "View/Sampler/RangeView.h"
-#include "platform/Dispatch.h"
 #include "platform/Localize.h"
 
 namespace tonaro {
@@ -141,10 +140,8 @@ void SamplerKeyboardView::moveRangeLenghtToNextLeftPosition() {
 
 void SamplerKeyboardView::scheduleLongPress() {
     const uint64_t request = ++longPressRequest_;
-    platform::DispatchQueue::global().after(platform::Seconds(kLongPressSeconds), [this, life = life_, request] {
-        std::lock_guard alive(life->lock);
-        if (!life->alive || longPressRequest_.load() != request) return;
-        liftGhost();
+    afterOnMain(kLongPressSeconds, [this, request] {
+        if (longPressRequest_.load() == request) liftGhost();
     });
 }
 

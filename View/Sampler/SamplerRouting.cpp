@@ -129,6 +129,7 @@ SamplerRouting::SamplerRouting(Pixwell& pixwell, PWNodeGroup* group, uint16_t z,
 }
 
 SamplerRouting::~SamplerRouting() {
+    endDeferredTasks();
     life_->end();
     observers_.clear();
 }
@@ -201,10 +202,13 @@ void SamplerRouting::update() {
             const auto node = host ? host->getNodeWithId(id) : nullptr;
             const std::string name = withoutGeneratorSuffix(node ? node->name() : platform::L("None"));
             std::lock_guard guard(life->lock);
-            if (!life->view) return;
-            life->view->audioInChannelLabel_->setText(name);
-            life->view->audioInChannelLabel_->setVisible(false);
-            life->view->audioInIcon2_->setVisible(true);
+            SamplerRouting* view = life->view;
+            if (!view) return;
+            view->afterOnMain(0, [view, name] {
+                view->audioInChannelLabel_->setText(name);
+                view->audioInChannelLabel_->setVisible(false);
+                view->audioInIcon2_->setVisible(true);
+            });
         });
         break;
     }

@@ -25,8 +25,8 @@ class SoundLane;
     device input, one channel or a pair; a routing-SDK source; an Inter-App Audio app), shown
     from the sampler's recording track and changed on it. Taps open the input-kind matrix, the
     channel matrix or the source list; a spinner turns while an Inter-App Audio source connects.
-    update() runs under the selector's lock. The main thread owns it (ViewTemplate), but an
-    Inter-App Audio source's name is looked up and shown on a global queue. */
+    update() runs under the selector's lock. The main thread owns it (ViewTemplate); an
+    Inter-App Audio source's name is looked up on a global queue and shown on the main thread. */
 class SamplerRouting : public ViewTemplate {
 public:
     /** Button states of the popups. */

@@ -30,6 +30,7 @@
 #include "platform/RunLoop.h"
 #include "platform/Sync.h"
 #include "tests/support/FileBytes.h"
+#include "tests/support/QueuedWork.h"
 #include "tests/support/TestInterAppPeers.h"
 #include "tests/View/Sampler/SamplerAudioEditorTestSupport.h"
 
@@ -509,6 +510,22 @@ TEST_F(SamplerRoutingTest, AnInterAppSourceNameLookedUpAfterTheViewIsGoneTouches
     goOn.store(true);
     EXPECT_TRUE(lookedUp) << "the source's name was not looked up";
     platform::waitUntilGlobalQueuesIdleForTesting();
+}
+
+// The source's name is looked up on a global queue; the selector, which the main thread owns,
+// shows it there.
+TEST_F(SamplerRoutingTest, AnInterAppSourceNameShowsOnTheMainThread) {
+    environment(2, false, true); // no host: the source reads "None"
+    lane->setInputType(2, 0, true, false, false);
+    editor->recModeBtnTouched(); // the selector shows in record mode
+    routing().update();
+    platform::waitUntilGlobalQueuesIdleForTesting();
+    EXPECT_FALSE(routing().audioInIcon2()->visible()) << "shown off the main thread";
+    EXPECT_TRUE(routing().audioInChannelLabel()->visible());
+    ASSERT_TRUE(testing::deliverQueuedWork());
+    EXPECT_TRUE(routing().audioInIcon2()->visible());
+    EXPECT_FALSE(routing().audioInChannelLabel()->visible());
+    EXPECT_EQ(routing().audioInChannelLabel()->getText(), "None");
 }
 
 TEST_F(SamplerRoutingTest, OneInputRefusesStereoAndOtherAppsAreInactiveWithoutPeers) {

@@ -10,6 +10,7 @@
 #include "Sonnery/Sound/SNSound.h"
 #include "View/Sampler/SamplerAudioEditorView.h"
 #include "View/Sampler/SamplerEditorView.h"
+#include "platform/Dispatch.h"
 #include "tests/App/TestWaveFiles.h"
 #include "tests/View/Sampler/SamplerTestSupport.h"
 
@@ -113,7 +114,7 @@ TEST_F(SamplerEditorPanelTest, ThePanelRisesAboveTheOpenMediaBrowserAndComesBack
     platform::post("trovaryClosed");
 }
 
-TEST_F(SamplerEditorPanelTest, OpeningDuringABackgroundSaveGoesOnWhenTheSaveEnds) {
+TEST_F(SamplerEditorPanelTest, OpeningDuringABackgroundSaveGoesOnOnTheMainThreadWhenTheSaveEnds) {
     selectMidiTrack()->setInstr(instr, false);
     addSample(60, 60, 3);
     sampler.setInstrument(instr);
@@ -126,6 +127,9 @@ TEST_F(SamplerEditorPanelTest, OpeningDuringABackgroundSaveGoesOnWhenTheSaveEnds
     ASSERT_FALSE(popups.all().empty());
     EXPECT_EQ(popups.all().back()->content.text, "Saving event pending...");
     instr->setSaving(false);
+    platform::waitUntilGlobalQueuesIdleForTesting();
+    EXPECT_TRUE(editor.opening()) << "opened off the main thread";
+    EXPECT_EQ(opened.count(), 0);
     EXPECT_TRUE(waitFor([&] { return !editor.opening(); }));
     EXPECT_EQ(opened.count(), 1);
     EXPECT_TRUE(popups.all().front()->dismissed);

@@ -1,8 +1,10 @@
 // The sampler keyboard's key-range bars: display, selection, editing, file drops and takes.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "Model/Project/SongTrackList.h"
 #include "Model/ViewModels/Keyboard.h"
@@ -10,8 +12,10 @@
 #include "Sonnery/Sound/SNSound.h"
 #include "View/Popup/PopupController.h"
 #include "View/Popup/PopupTextfieldView.h"
+#include "platform/Dispatch.h"
 #include "tests/App/TestWaveFiles.h"
 #include "tests/View/Sampler/SamplerTestSupport.h"
+#include "tests/support/QueuedWork.h"
 
 namespace tonaro {
 namespace {
@@ -286,13 +290,13 @@ TEST_F(SamplerKeyRangesTest, ALongPressLiftsTheGhostThatMovesTheRangeAndMovement
     // Lifted within 0.4 s: never a ghost.
     auto t = down(onBar(*barOf(s)));
     lift(t);
-    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    testing::holdFor(std::chrono::milliseconds(600));
     EXPECT_FALSE(keyboard.ghostRangeActive());
 
     // Moved more than 5 points first: cancelled.
     t = down(onBar(*barOf(s)));
     move(t, {t->pos().x + 6, t->pos().y});
-    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    testing::holdFor(std::chrono::milliseconds(600));
     EXPECT_FALSE(keyboard.ghostRangeActive());
     lift(t);
 
@@ -325,7 +329,7 @@ TEST_F(SamplerKeyRangesTest, ABarSelectedWithoutATouchLiftsNoGhostAndTheNextKeyT
     showSamples();
     keyboard.setTouchedRangeViewWithSample(s);
     keyboard.updateRanges(); // as a saved drop rebuilds the bars
-    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    testing::holdFor(std::chrono::milliseconds(600));
     EXPECT_FALSE(keyboard.ghostRangeActive()) << "no finger held the bar";
     lift(down(onKey(65)));
     ASSERT_TRUE(keyboard.touchedRangeView());
@@ -445,6 +449,35 @@ TEST_F(SamplerKeyRangesTest, ADroppedWavBecomesASampleSavedOffTheTouchQueue) {
     EXPECT_EQ(pad->sound()->path(), sampler.instrFilePath().value());
     EXPECT_TRUE(fs::exists(sampler.instrFilePath().value()));
     EXPECT_NE(barOf(pad), nullptr) << "its bar appears";
+}
+
+// The keyboard changes on the main thread, which owns it: a long press lifts the ghost there,
+// and the bars follow a dropped file's save, which runs on a global queue, there.
+TEST_F(SamplerKeyRangesTest, TheGhostLiftsAndADroppedSamplesBarShowsOnTheMainThread) {
+    const auto s = addSampleWithSound(60, 60, 2);
+    showSamples();
+    auto t = down(onBar(*barOf(s)));
+    // A timer of a global queue set after the long press's: the press's moment has passed.
+    std::atomic<bool> passed{false};
+    platform::DispatchQueue::global().after(platform::Seconds(SamplerKeyboardView::kLongPressSeconds + 0.1),
+                                            [&passed] { passed = true; });
+    while (!passed.load()) std::this_thread::yield();
+    platform::waitUntilGlobalQueuesIdleForTesting();
+    EXPECT_FALSE(keyboard.ghostRangeActive()) << "lifted off the main thread";
+    ASSERT_TRUE(testing::deliverQueuedWork());
+    EXPECT_TRUE(keyboard.ghostRangeActive());
+    lift(t);
+
+    dropOn(72, writeWav("Pad.wav"));
+    platform::waitUntilGlobalQueuesIdleForTesting();
+    const auto pad = instr->getSampleWithName("Pad");
+    ASSERT_NE(pad, nullptr);
+    EXPECT_TRUE(pad->sound()->sourceIsInstrFile()) << "saved";
+    EXPECT_EQ(barOf(pad), nullptr) << "the bars rebuilt off the main thread";
+    EXPECT_TRUE(keyboard.isSaving()) << "the save ends after its bar shows";
+    ASSERT_TRUE(testing::deliverQueuedWork());
+    EXPECT_NE(barOf(pad), nullptr);
+    EXPECT_FALSE(keyboard.isSaving());
 }
 
 TEST_F(SamplerKeyRangesTest, AFactoryInstrumentRefusesTheSaveAndLosesTheDroppedSampleAgain) {

@@ -23,7 +23,9 @@
 #include "Pixwell/Nodes/PWNodeGroup.h"
 #include "View/Sampler/RangeView.h"
 #include "View/Sampler/SamplerKeyboardView.h"
+#include "platform/Dispatch.h"
 #include "platform/NotificationCenter.h"
+#include "platform/RunLoop.h"
 #include "tests/View/Input/InputTestSupport.h"
 #include "tests/support/LoadScale.h"
 
@@ -102,7 +104,7 @@ protected:
         keyboard.scrollToKey(0, false);
     }
     ~SamplerFixture() override {
-        for (int i = 0; i < 500 && keyboard.isSaving(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        waitFor([this] { return !keyboard.isSaving(); }, 5); // a save's end is shown on the main thread
         PopupPresenter::install(previousPresenter_); // later suites of the process get their popups
     }
     PopupPresenter* previousPresenter_ = nullptr;
@@ -154,7 +156,10 @@ protected:
             if (bar->visible() && bar->sample() == sample) return bar;
         return nullptr;
     }
+    /** Waits until `done()`; on the main thread the main loop is served meanwhile, as the
+        views' deferred work runs there. */
     bool waitFor(const std::function<bool()>& done, double seconds = 3) {
+        if (platform::isMainThread()) return platform::MainLoop::runUntil(done, testing::scaledSeconds(seconds));
         const auto end = testing::deadlineIn(seconds);
         while (!done()) {
             if (std::chrono::steady_clock::now() > end) return false;
