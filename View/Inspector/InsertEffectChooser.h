@@ -25,8 +25,8 @@ class SNEffectTemplate;
     effects in three categories, the hosted Audio Unit effects, the embedded plug-in effects and
     the inter-app effect apps. Choosing one creates the effect and puts it into the slot's bus
     (or swaps the hosted unit of the effect there) with an undo step. A chosen row's work (the
-    effect made and put in, the slot's edit button, the undo step) runs on the global
-    default-priority queue. */
+    effect made and put in, the undo step) runs on the global default-priority queue, which
+    hands the slot's edit button to the main thread. */
 class InsertEffectChooser final {
 public:
     /** A category row of the first popup. */

@@ -22,8 +22,8 @@ class SNInterAppNode;
     not run says so, without a power button); a tap on an empty slot opens the effect chooser, a
     swap button exchanges the first two effects. The slot model (which bus and effect a slot
     shows) is made of overridable operations, so the sends section and the mixer's insert panels
-    reuse everything else. Touches and notices reach it on the main thread; update() also runs
-    from the chooser's completions on a global queue. */
+    reuse everything else. Touches and notices reach it on the main thread; the chooser's
+    completions run on a global queue and hand the slot's edit button to the main thread. */
 class InspectorInserts : public InspectorSectionTemplate {
 public:
     static constexpr uint8_t kSlotCapacity = 5;

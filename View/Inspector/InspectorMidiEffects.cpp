@@ -265,7 +265,8 @@ void InspectorMidiEffects::processorChosen(uint32_t blueprintId, uint8_t s, uint
     if (!t || !blueprint) return;
     t->setAuxMidiEffectFromBlueprint(blueprint, s);
     t->enableMidiEffect(true, s);
-    editBtnTouched(s);
+    // The slot's edit button changes on the main thread, which owns the view.
+    afterOnMain(0, [this, s] { editBtnTouched(s); });
     actions().save(previous != 0 ? kUndoEffectChanged : kUndoEffectAdded, t->trackNumber());
     platform::post("disableFullscreenMidiEffectView");
     platform::post("midiEffectChanged");

@@ -17,8 +17,8 @@ class PWTexture;
     in three slots with power and edit buttons; a tap on a slot opens the list of installed
     processors to add, replace or ("None") remove one. The track keeps its MIDI effects without
     gaps, so removing one moves the later ones up. Threads: the main thread's (ViewTemplate); a
-    chosen processor is set on a global queue, and the section follows its notices on the main
-    thread. */
+    chosen processor is set on a global queue, which hands the slot's edit button to the main
+    thread, and the section follows its notices on the main thread. */
 class InspectorMidiEffects final : public InspectorSectionTemplate {
 public:
     static constexpr uint8_t kSlotCount = 3;

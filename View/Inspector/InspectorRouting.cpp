@@ -1,7 +1,9 @@
 #include "View/Inspector/InspectorRouting.h"
 
 #include <cmath>
+#include <string>
 #include <typeinfo>
+#include <utility>
 
 #include "Model/IO/MidiIO.h"
 #include "Model/Project/MidiTrack.h"
@@ -293,11 +295,13 @@ void InspectorRouting::updateAudioInRow(const SoundLane& t) {
     }
     case kInterAppInput:
         audioInSourceLabel_->setText(platform::L("Inter-App Audio"));
-        // The host may take its time to answer: the name is looked up off the caller's thread.
+        // The host may take its time to answer: the name is looked up off the caller's thread,
+        // and shown on the main thread.
         platform::DispatchQueue::global().async(life_.guarded([this, id] {
             SNInterAppAudio* host = Sonnery::sharedInstance().interAppAudio();
             const auto node = host ? host->getNodeWithId(id) : nullptr;
-            audioInChannelLabel_->setText(node ? interAppSourceName(node->name()) : platform::L("None"));
+            std::string text = node ? interAppSourceName(node->name()) : platform::L("None");
+            afterOnMain(0, [this, text = std::move(text)] { audioInChannelLabel_->setText(text); });
         }));
         break;
     default:

@@ -25,8 +25,8 @@ class SoundLane;
     an audio track its audio input (kind and channel) and its audio output. A tap on a row opens
     a popup to choose; the track's setters post "trackIOChanged", on which the section redraws.
     The audio choices and the connection spinner are in InspectorRoutingAudioChoices.cpp.
-    Threads: the main thread's (ViewTemplate), but an inter-app source's name is looked up and
-    set on its label on a global queue. */
+    Threads: the main thread's (ViewTemplate), but an inter-app source's name is looked up on a
+    global queue, which hands its label's text to the main thread. */
 class InspectorRouting final : public InspectorSectionTemplate {
 public:
     // Port and channel codes of MIDI tracks

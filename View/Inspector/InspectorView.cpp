@@ -377,7 +377,7 @@ void InspectorView::scrollToMidiEffects() {
     const double y = sectionMidiEffects_->rootGroup()->getAbsoluteFrame().origin.y;
     if (y >= panel) return;
     const double by = panel - y + gc.getSize(kSlotEntry).height;
-    platform::DispatchQueue::global().after(platform::Seconds(kScrollDelaySeconds), life_.guarded([this, by] {
+    platform::DispatchQueue::main().after(platform::Seconds(kScrollDelaySeconds), life_.guarded([this, by] {
         const platform::CGPoint at = groupSections_->position();
         groupSections_->scrollToPos({at.x, at.y + by}, kScrollSeconds);
     }));
@@ -436,8 +436,8 @@ void InspectorView::sysMeterTouched() {
 
 void InspectorView::panicButtonTouched() {
     btnPanic_->setVisible(true);
-    platform::DispatchQueue::global().after(platform::Seconds(kPanicPressSeconds),
-                                            life_.guarded([this] { btnPanic_->setVisible(false); }));
+    platform::DispatchQueue::main().after(platform::Seconds(kPanicPressSeconds),
+                                          life_.guarded([this] { btnPanic_->setVisible(false); }));
     platform::DispatchQueue::global().async([] { TrackMediator::midiPanic(); });
 }
 

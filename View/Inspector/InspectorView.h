@@ -33,8 +33,9 @@ class TrackTemplate;
     inserts, sends, MIDI effects, automation, notepad, channel, colour), and a system meter (CPU
     load or polyphony) with a MIDI panic button. It slides out of and into the left edge.
     Touches and notices reach it on the main thread (ViewTemplate), and
-    preRenderSystemMetering() runs there every frame (GuiController::frameStep); the scroll to
-    an opened MIDI-effects section and the panic button's release run on a global queue. */
+    preRenderSystemMetering() runs there every frame (GuiController::frameStep), and so do the
+    delayed scroll to an opened MIDI-effects section and the panic button's release (the main
+    queue); the MIDI panic itself runs on a global queue. */
 class InspectorView final : public ViewTemplate {
 public:
     /** What the system meter reads; the shared engine's by default. */

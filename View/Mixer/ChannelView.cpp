@@ -436,7 +436,7 @@ void ChannelView::effectBtnTouched() {
     const auto t = track();
     if (!t) return;
     const int64_t number = t->trackNumber();
-    platform::DispatchQueue::global().async(life_.guarded([this, number] {
+    platform::DispatchQueue::main().async(life_.guarded([this, number] {
         insertPopupActive_.store(true);
         update();
         platform::post("showMixerInsertsView", platform::UserInfo{{"trackNumber", number}});

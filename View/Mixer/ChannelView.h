@@ -29,8 +29,8 @@ class TrackTemplate;
     its dB label, a pan slider, the stereo-output label and two level meters with clip lights.
     Taps and drags change the track through the model services and save with an undo step.
     Touches arrive on the main thread, relative to the strip's parent, and the meters follow
-    "levelMetering" there; the inserts button's refresh runs on a global queue, and a clip-light
-    reset on a global queue hands its redraw to the main thread. The base of the output and
+    "levelMetering" there; the inserts button's refresh runs at the main loop's next turn, and a
+    clip-light reset on a global queue hands its redraw to the main thread. The base of the output and
     global strips. */
 class ChannelView : public ViewTemplate {
 public:

@@ -304,7 +304,7 @@ void MixerView::updateTrackListIfVisible() {
 }
 
 void MixerView::outputsChanged() {
-    platform::DispatchQueue::global().async(life_.guarded([this] { updateTrackList(); }));
+    platform::DispatchQueue::main().async(life_.guarded([this] { updateTrackList(); }));
 }
 
 void MixerView::toggle() {
@@ -336,7 +336,7 @@ void MixerView::setVisible(bool visible) {
         slide.setHideWhenFinished(true);
         root.finishAnimations();
         root.addAnimation(slide);
-        platform::DispatchQueue::global().after(kResetLevelsDelay, life_.guarded([this] {
+        platform::DispatchQueue::main().after(kResetLevelsDelay, life_.guarded([this] {
             if (this->visible()) return;
             for (const auto& strip : channels())
                 strip->resetLevelBars();

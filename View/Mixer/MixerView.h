@@ -24,8 +24,8 @@ class PWNodeGroup;
     button and two insert panels that pop up beside a strip. Strips are reused by list position.
     It decides which touch scrolls the row and which works a strip, and selects the track of a
     strip that is used. Shown and hidden on "toggleMixer". Touches and notices reach it on the
-    main thread (ViewTemplate); the rebuild after the outputs change and the strips' level reset
-    after hiding run on a global queue. */
+    main thread (ViewTemplate), and so do the rebuild after the outputs change and the strips'
+    level reset after hiding (the main queue). */
 class MixerView : public ViewTemplate {
 public:
     static constexpr uint16_t kDepth = 10;
@@ -51,7 +51,7 @@ public:
     /** A rebuild runs or is asked for. */
     static bool updatingTrackList();
     void updateTrackListIfVisible();
-    /** The rebuild on a global queue. */
+    /** The rebuild at the main loop's next turn. */
     void outputsChanged();
     /** Glides the selected track's strip to the left edge unless it is in view. */
     void scrollToSelectedTrack();

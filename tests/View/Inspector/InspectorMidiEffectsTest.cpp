@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -15,6 +16,7 @@
 #include "View/Popup/PopupListView.h"
 #include "tests/View/Inspector/InspectorTestSupport.h"
 #include "tests/support/NoticeDelivery.h"
+#include "tests/support/QueuedWork.h"
 #include "tests/support/TestAudioUnits.h"
 
 namespace tonaro {
@@ -37,19 +39,24 @@ protected:
         section->setFrame({{0, 0}, {202, 300}});
         section->setExtended(true);
     }
-    /** Chooses the processor in the list a tap on `slot` opens; waits for its save and for the
-        notices the choice posts after it on its queue. */
-    bool choose(uint8_t slot) {
+    /** Taps `slot` and picks the processor in the list it opens. */
+    bool pick(uint8_t slot) {
         tap(*section, centreInSection(*section, *section->slotBg(slot)));
         auto popup = lastPopup<PopupListView>();
         if (!popup) return false;
         popup->rebuildList();
         const auto row = popup->list()->getRowWithId(int64_t(processor->blueprintId()));
         if (!row) return false;
+        popup->selectListRow(row);
+        return true;
+    }
+    /** Chooses the processor in the list a tap on `slot` opens; waits for its save, for the
+        notices the choice posts after it on its queue and for the main thread's part. */
+    bool choose(uint8_t slot) {
         const size_t before = savesNow().size();
         test::NoticeDelivery changed("midiEffectChanged");
-        popup->selectListRow(row);
-        return test::waitFor([&] { return savesNow().size() > before; }) && changed.waitFor();
+        return pick(slot) && test::waitFor([&] { return savesNow().size() > before; }) && changed.waitFor() &&
+               testing::deliverQueuedWork();
     }
     void chooseNone(uint8_t slot) {
         section->showAUXEffectSelectionPopup(slot);
@@ -116,6 +123,20 @@ TEST_F(InspectorMidiEffectsSection, TheMarkerShowsWhileAnySlotHoldsAnEffectEvenS
     EXPECT_EQ(section->btnEdit(0)->state(), 2);
     section->editBtnTouched(0);
     EXPECT_TRUE(track->isMidiEffectEnabled(0)) << "the edit button of a disabled effect enables it";
+}
+
+TEST_F(InspectorMidiEffectsSection, AChosenProcessorPressesItsSlotsEditButtonOnTheMainThread) {
+    if (!processor) GTEST_SKIP() << "no MIDI processor registered";
+    std::atomic<int> pressedOnMain{-1};
+    auto observer = platform::NotificationCenter::defaultCenter().observe(
+        "toggleMidiEffectView", nullptr, [&](const auto&) { pressedOnMain = platform::isMainThread(); });
+    const size_t before = savesNow().size();
+    ASSERT_TRUE(pick(0));
+    ASSERT_TRUE(test::runGlobalQueuesAlone());
+    ASSERT_GT(savesNow().size(), before) << "the choice ran";
+    EXPECT_EQ(pressedOnMain.load(), -1) << "pressed off the main thread";
+    ASSERT_TRUE(testing::deliverQueuedWork());
+    EXPECT_EQ(pressedOnMain.load(), 1);
 }
 
 } // namespace

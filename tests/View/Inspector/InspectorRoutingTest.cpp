@@ -15,6 +15,7 @@
 #include "View/Popup/PopupBtnMatrixView.h"
 #include "View/Popup/PopupListView.h"
 #include "tests/View/Inspector/InspectorTestSupport.h"
+#include "tests/support/QueuedWork.h"
 
 namespace tonaro {
 namespace {
@@ -137,6 +138,21 @@ TEST_F(InspectorRoutingSection, RowsAndLabelsByTrackKind) {
     EXPECT_TRUE(section->groupMidiIn()->visible());
     EXPECT_FALSE(section->groupAudioIn()->visible());
     EXPECT_EQ(section->midiOutChannelLabel()->getText(), "Off");
+}
+
+TEST_F(InspectorRoutingSection, AnInterAppSourcesNameIsShownOnTheMainThread) {
+    const auto audio = addAudioTrack();
+    audio->setInputType(R::kHardwareInput, 2, true, false, false);
+    open(audio);
+    ASSERT_EQ(section->audioInChannelLabel()->getText(), "3 + 4");
+    audio->setInputType(R::kInterAppInput, 7, true, false, true);
+    ASSERT_EQ(audio->inputType(), R::kInterAppInput);
+    section->update();
+    EXPECT_EQ(section->audioInSourceLabel()->getText(), "Inter-App Audio");
+    ASSERT_TRUE(test::runGlobalQueuesAlone());
+    EXPECT_EQ(section->audioInChannelLabel()->getText(), "3 + 4") << "set off the main thread";
+    ASSERT_TRUE(testing::deliverQueuedWork());
+    EXPECT_NE(section->audioInChannelLabel()->getText(), "3 + 4") << "the source's name, or None";
 }
 
 TEST_F(InspectorRoutingSection, TheChannelPopupNeedsAPortAndThePortPopupListsNoneFirstAndVirtualLast) {

@@ -25,6 +25,7 @@
 #include "View/Inspector/InspectorRouting.h"
 #include "View/Inspector/InspectorSends.h"
 #include "View/Popup/PopupTextfieldView.h"
+#include "platform/NotificationCenter.h"
 #include "tests/View/Inspector/InspectorTestSupport.h"
 
 namespace tonaro {
@@ -229,6 +230,28 @@ TEST_F(InspectorViewTest, ARenameSavesAnUndoStepOnlyForAChangedName) {
     EXPECT_EQ(track->name().value_or(""), "Drums2");
     const std::vector<Save> renamed{{InspectorView::kUndoTrackRenamed, track->trackNumber()}};
     EXPECT_EQ(savesNow(), renamed);
+}
+
+TEST_F(InspectorViewTest, TheDelayedScrollToMidiEffectsAndThePanicButtonsReleaseRunOnTheMainThread) {
+    place(300);
+    select(addMidiTrack());
+    view->setExtended(true);
+    view->layoutSections();
+    const double panel = GuiConstants::sharedInstance().getSize(739).height;
+    ASSERT_LT(view->sectionMidiEffects()->rootGroup()->getAbsoluteFrame().origin.y, panel)
+        << "the section lies under the effect's panel";
+    PWNodeGroup& stack = *view->groupSections();
+    const auto scrolling = [&] { return stack.velocity().y != 0; };
+    platform::post("toggleMidiEffectView", platform::UserInfo{{"slot", int64_t(0)}});
+    ASSERT_TRUE(test::runGlobalQueuesAlone(0.4)); // past the scroll's delay
+    EXPECT_FALSE(scrolling()) << "scrolled off the main thread";
+    EXPECT_TRUE(test::waitFor(scrolling));
+
+    view->panicButtonTouched();
+    EXPECT_TRUE(view->btnPanic()->visible());
+    ASSERT_TRUE(test::runGlobalQueuesAlone(InspectorView::kPanicPressSeconds + 0.3));
+    EXPECT_TRUE(view->btnPanic()->visible()) << "hidden off the main thread";
+    EXPECT_TRUE(test::waitFor([&] { return !view->btnPanic()->visible(); }));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "View/Popup/PopupBtnMatrixView.h"
 #include "tests/Pixwell/Rendering/SceneTestSupport.h"
 #include "tests/View/Mixer/MixerTestSupport.h"
+#include "tests/support/QueuedWork.h"
 
 namespace tonaro {
 namespace {
@@ -252,6 +254,21 @@ TEST_F(ChannelStrip, ATapEndingOnAButtonThatDidNotStartThereIsNoTap) {
     strip->touchEnded(*touch);
     EXPECT_FALSE(track->mute());
     EXPECT_FALSE(track->solo());
+}
+
+TEST_F(ChannelStrip, ATappedInsertsButtonLightsAndAsksForThePanelOnTheMainThread) {
+    std::atomic<int> askedOnMain{-1};
+    auto observer = platform::NotificationCenter::defaultCenter().observe(
+        "showMixerInsertsView", nullptr, [&](const auto&) { askedOnMain = platform::isMainThread(); });
+    const uint16_t unlit = strip->btnEffect()->state();
+    tap(strip->btnEffect());
+    ASSERT_TRUE(test::runGlobalQueuesAlone());
+    EXPECT_FALSE(strip->insertPopupActive()) << "changed off the main thread";
+    EXPECT_EQ(strip->btnEffect()->state(), unlit);
+    ASSERT_TRUE(testing::deliverQueuedWork());
+    EXPECT_TRUE(strip->insertPopupActive());
+    EXPECT_EQ(strip->btnEffect()->state(), unlit + 1);
+    EXPECT_EQ(askedOnMain.load(), 1);
 }
 
 } // namespace

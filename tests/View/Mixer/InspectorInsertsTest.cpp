@@ -375,6 +375,24 @@ TEST_F(InspectorInsertsHosted, AChainChangedWhileTheListIsOpenGetsTheUnitAppende
     }
 }
 
+TEST_F(InspectorInsertsHosted, AChosenUnitPressesItsSlotsEditButtonOnTheMainThread) {
+    const auto gain = gainBlueprint();
+    if (!gain) GTEST_SKIP() << "no hosted unit registered";
+    constexpr uint16_t kPressed = 1;
+    section->update();
+    section->chooser().showAudioUnits(track->bus(), 0, false);
+    auto popup = lastList();
+    ASSERT_TRUE(popup);
+    auto r = row(*popup, int64_t(gain->blueprintId()));
+    ASSERT_TRUE(r);
+    const size_t saves = savesNow().size();
+    popup->selectListRow(r);
+    ASSERT_TRUE(test::runGlobalQueuesAlone());
+    ASSERT_GT(savesNow().size(), saves) << "the choice ran";
+    EXPECT_NE(section->btnEdit(0)->state(), kPressed) << "pressed off the main thread";
+    EXPECT_TRUE(test::waitFor([&] { return section->btnEdit(0)->state() == kPressed; }));
+}
+
 /** The master's panel: four slots, the last fixed to the chain's final effect. */
 class MasterInsertsPanel : public test::MixerFixture {
 protected:

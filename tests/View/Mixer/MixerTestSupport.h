@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -24,9 +27,11 @@
 #include "View/Common/GuiConstants.h"
 #include "View/Inspector/SectionActions.h"
 #include "View/Popup/PopupView.h"
+#include "platform/Dispatch.h"
 #include "platform/Touch.h"
 #include "platform/View.h"
 #include "tests/Pixwell/Rendering/SceneTestSupport.h"
+#include "tests/support/LoadScale.h"
 #include "tests/support/TempHome.h"
 
 namespace tonaro::test {
@@ -77,6 +82,20 @@ private:
     std::deque<platform::Touch> touches_;
     uint64_t lastId_ = 0;
 };
+
+/** Test thread. Lets the global queues run what is due within `seconds` while the main loop is
+    not served: what their tasks changed in a view shows then, what they handed to the main
+    thread does not yet. Answers whether the queues came to rest. */
+inline bool runGlobalQueuesAlone(double seconds = 0) {
+    const auto deadline = testing::deadlineIn(seconds + 10);
+    auto passed = std::make_shared<std::atomic<bool>>(false);
+    platform::DispatchQueue::global().after(platform::Seconds(seconds), [passed] { *passed = true; });
+    while (!passed->load() || !platform::globalQueuesIdleForTesting()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
 
 class MixerFixture : public ::testing::Test {
 protected:

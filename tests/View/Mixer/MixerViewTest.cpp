@@ -16,7 +16,9 @@
 #include "View/Mixer/ChannelView.h"
 #include "View/Mixer/MixerInsertsView.h"
 #include "View/Mixer/OutputChannelView.h"
+#include "platform/NotificationCenter.h"
 #include "tests/View/Mixer/MixerTestSupport.h"
+#include "tests/support/QueuedWork.h"
 
 namespace tonaro {
 namespace {
@@ -195,6 +197,27 @@ TEST_F(MixerViewTest, TheInsertPanelOpensBesideItsStripOrOnItsOtherSide) {
     mixer->showInsertsView(0);
     mixer->showInsertsView(99);
     EXPECT_EQ(panel.track(), song().getTrackNumber(8)) << "0 and numbers beyond the strips are ignored";
+}
+
+TEST_F(MixerViewTest, TheRebuildForNewOutputsAndTheLevelResetAfterHidingRunOnTheMainThread) {
+    show();
+    addTracks(1);
+    // A third output: the rebuild adds its strip.
+    Sonnery::sharedInstance().router().setOutputBusCount(kOutputs + 1);
+    platform::post("SNAudioOutputsChanged");
+    ASSERT_TRUE(test::runGlobalQueuesAlone());
+    EXPECT_EQ(mixer->outputChannels().size(), size_t(kOutputs)) << "rebuilt off the main thread";
+    ASSERT_TRUE(testing::deliverQueuedWork());
+    ASSERT_TRUE(test::waitFor([&] { return !MixerView::updatingTrackList(); }));
+    EXPECT_EQ(mixer->outputChannels().size(), size_t(kOutputs + 1));
+
+    // Hidden, the strips' meters are emptied once the slide has gone.
+    PWNode& bar = *mixer->channels()[0]->levelBar(0);
+    bar.setSize({bar.size().width, 10});
+    mixer->setVisible(false);
+    ASSERT_TRUE(test::runGlobalQueuesAlone(0.5));
+    EXPECT_EQ(bar.size().height, 10) << "emptied off the main thread";
+    EXPECT_TRUE(test::waitFor([&] { return bar.size().height == 0; }));
 }
 
 } // namespace
