@@ -583,6 +583,7 @@ TEST(MidiEditorView, AFallingNoteLeavesItsGroupOnTheMainThread) {
     platform::DispatchQueue::global().after(platform::Seconds(kFallingRemovalSeconds), [&passed] { passed = true; });
     while (!passed.load())
         std::this_thread::yield();
+    platform::waitUntilGlobalQueuesIdleForTesting();
     EXPECT_EQ(rig.editor->rootGroup()->getNodeCount(), nodes + 1) << "removed off the main thread";
     EXPECT_TRUE(platform::RunLoop::main().runUntil(
         [&] { return rig.editor->rootGroup()->getNodeCount() == nodes; }, platform::Seconds(5)));
