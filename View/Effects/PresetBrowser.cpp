@@ -298,13 +298,14 @@ bool PresetBrowser::touchEndedInList(const PWTouch& touch, CGPoint p, CGPoint st
     const rackbrowser::ListTouchEnd end =
         rackbrowser::listTouchEnded(*nodes_.list, touch, listPoint(p), listWasScrolling_.load(), row);
     if (end != rackbrowser::ListTouchEnd::Row && end != rackbrowser::ListTouchEnd::Rename) return true;
-    const bool editIcon = end == rackbrowser::ListTouchEnd::Rename;
-    platform::DispatchQueue::global().async([this, row, editIcon] {
-        if (editIcon)
-            renamePresetBtnPressed();
-        else
-            presetListRowTapped(row);
-    });
+    // A rename or a folder changes only the browser: on the main thread, at its next turn. A
+    // preset loads on a global queue.
+    if (end == rackbrowser::ListTouchEnd::Rename)
+        platform::DispatchQueue::main().async(life_.guarded([this] { renamePresetBtnPressed(); }));
+    else if (row && row->folder())
+        platform::DispatchQueue::main().async(life_.guarded([this, row] { presetListRowTapped(row); }));
+    else
+        platform::DispatchQueue::global().async([this, row] { presetListRowTapped(row); });
     return true;
 }
 
@@ -450,6 +451,7 @@ void PresetBrowser::presetListRowTapped(const std::shared_ptr<PWListRow>& row) {
 
 void PresetBrowser::loadPresetRow(const std::string& id) {
     bool loaded = false;
+    bool damaged = false;
     try {
         loaded = isBrowserPresetFile(id) ? client_.loadPresetFile(id, isBrowserUserPresetFile(id))
                                          : client_.loadFactoryPreset(id);
@@ -457,9 +459,17 @@ void PresetBrowser::loadPresetRow(const std::string& id) {
         // A damaged file must not end the queue it runs on.
         std::fprintf(stderr, "preset load failed: %s: %s\n", id.c_str(), error.what());
         loaded = false;
-        showPresetError(kBrowserLoadFailedText, false, {});
+        damaged = true;
     }
-    client_.presetLoaded(loaded);
+    // The views show the outcome on the main thread, which owns them.
+    const auto showOutcome = [this, loaded, damaged] {
+        if (damaged) showPresetError(kBrowserLoadFailedText, false, {});
+        client_.presetLoaded(loaded);
+    };
+    if (platform::isMainThread())
+        showOutcome();
+    else
+        platform::DispatchQueue::main().async(life_.guarded(showOutcome));
 }
 
 // Saving and renaming

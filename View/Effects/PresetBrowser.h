@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "View/Effects/PresetBrowserActions.h"
+#include "View/Inspector/LifeGuard.h"
 #include "platform/Geometry.h"
 
 namespace tonaro {
@@ -24,8 +25,8 @@ class PWTouch;
 class Pixwell;
 
 /** What a preset browser lists and changes: the presets of one effect, known to its owner (a
-    rack slot or a MIDI-effect slot). Called from the main thread and, for a tapped row or a
-    rename, from a global queue. */
+    rack slot or a MIDI-effect slot). Called from the main thread and, to load a tapped preset,
+    from a global queue (presetLoaded then follows on the main thread). */
 class PresetBrowserClient {
 public:
     /** A factory row: `id` is a preset file's path or a unit's preset name. */
@@ -78,7 +79,8 @@ public:
     never renamed or deleted) and shares them through the open-in menu. A preset file that
     cannot be read is reported with an error popup and changes nothing. The rows are rebuilt and
     flagged under the browser's own lock with rendering paused; touches reach it on the main
-    thread; a row's tap (a folder opening, a preset loading) and a rename run on a global queue. */
+    thread. A tapped folder opens and a rename asks for its name at the main loop's next turn; a
+    tapped preset loads on a global queue and the owner shows the outcome on the main thread. */
 class PresetBrowser final {
 public:
     struct Texts {
@@ -179,7 +181,7 @@ private:
     void savePresetNamed(const std::string& text, const PresetBrowserClient::Return& back);
     void renamePresetFile(const std::filesystem::path& file, const std::string& text,
                           const PresetBrowserClient::Return& back);
-    /** An error popup, `delayed` 0.2 s on a low-priority queue; OK runs `back`. */
+    /** An error popup, `delayed` 0.2 s on the main queue; OK runs `back`. */
     void showPresetError(const std::string& text, bool delayed, PresetBrowserClient::Return back);
     void slideTo(double x, bool hideWhenFinished);
     bool inList(platform::CGPoint p) const;
@@ -203,6 +205,8 @@ private:
 
     PWNodeGroup* group_ = nullptr;
     Nodes nodes_;
+    /** Last: the main-queue work of a tap ends before the members go. */
+    LifeGuard life_;
 };
 
 } // namespace tonaro

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <functional>
 #include <limits>
 
 #include "Model/File/FileManager.h"
@@ -65,6 +66,15 @@ bool endsWithUser(const std::optional<std::string>& path) {
     std::string p = *path;
     while (!p.empty() && p.back() == '/') p.pop_back();
     return p.size() >= 4 && p.compare(p.size() - 4, 4, kUserFolder) == 0;
+}
+
+/** The view work of a tap: at once on the main thread; from a tap's global queue, queued there
+    in its order. */
+void onMain(const ViewTemplate& view, std::function<void()> work) {
+    if (platform::isMainThread())
+        work();
+    else
+        view.afterOnMain(0, std::move(work));
 }
 
 } // namespace
@@ -366,9 +376,11 @@ void InstrRackView::instrListTreeItemTapped(const std::shared_ptr<InstrTreeItem>
         tapUnitPreset(*item);
     else
         tapInstrument(*item);
-    updateVisibilities();
-    flagCurrentInstrChangeFolder(false);
-    update();
+    onMain(*this, [this] {
+        updateVisibilities();
+        flagCurrentInstrChangeFolder(false);
+        update();
+    });
 }
 
 void InstrRackView::tapFolder(const std::shared_ptr<InstrTreeItem>& folder) {
@@ -382,11 +394,11 @@ void InstrRackView::tapFolder(const std::shared_ptr<InstrTreeItem>& folder) {
         if (track && !alreadyThatUnit) {
             if (const auto unit = library_.createUnitInstr(folder->identifier(), track.get())) {
                 library_.selectInstr(unit);
-                updateVisibilities();
+                onMain(*this, [this] { updateVisibilities(); });
             }
         }
     }
-    showFolder(folder);
+    onMain(*this, [this, folder] { showFolder(folder); });
 }
 
 void InstrRackView::tapInstrument(const InstrTreeItem& item) {
@@ -400,7 +412,7 @@ void InstrRackView::tapInstrument(const InstrTreeItem& item) {
         return;
     }
     if (item.path() && !item.path()->empty()) {
-        auInstrView_->setVisible(false);
+        onMain(*this, [this] { auInstrView_->setVisible(false); });
         library_.selectInstrAtPath(*item.path());
     } else if (item.identifier() == 0) {
         library_.selectInstr(nullptr);
@@ -586,13 +598,12 @@ void InstrRackView::listTouchEnded(const PWTouch& touch) {
     const rackbrowser::ListTouchEnd end = rackbrowser::listTouchEnded(
         *browserNodes_.list, touch, listPoint(rackPoint(touch.pos())), instrListScrolled_.load(), row);
     if (end != rackbrowser::ListTouchEnd::Row && end != rackbrowser::ListTouchEnd::Rename) return;
-    const bool rename = end == rackbrowser::ListTouchEnd::Rename && instrListEditable_.load();
-    platform::DispatchQueue::global().async([this, row, rename] {
-        if (rename)
-            renamePresetBtnPressed();
-        else
-            instrListRowTapped(row);
-    });
+    // A rename only asks for a name: on the main thread, at its next turn. A tapped row may load
+    // an instrument on a global queue; the list and panels change on the main thread.
+    if (end == rackbrowser::ListTouchEnd::Rename && instrListEditable_.load())
+        afterOnMain(0, [this] { renamePresetBtnPressed(); });
+    else
+        platform::DispatchQueue::global().async([this, row] { instrListRowTapped(row); });
 }
 
 } // namespace tonaro

@@ -45,9 +45,9 @@ class Sonnery;
     instrument library's tree, walked folder by folder, whose rows pick an instrument, a hosted
     unit or a unit's preset; in a hosted unit's "User" folder it saves, renames, deletes and
     shares that unit's user presets. It sits on the input panel when that is open. Touches and
-    notices reach it on the main thread (ViewTemplate); a browser row's tap or rename runs on a
-    global queue. The list is rebuilt and marked under the rack's recursive lock with rendering
-    paused. */
+    notices reach it on the main thread (ViewTemplate); a browser row's tap loads on a global
+    queue and changes the list and panels on the main thread, and a rename asks for its name
+    there. The list is rebuilt and marked under the rack's recursive lock with rendering paused. */
 class InstrRackView : public ViewTemplate {
 public:
     /** Depth of the rack's group among the top-level views. */

@@ -145,10 +145,6 @@ MidiEditorView::~MidiEditorView() {
     observers_.clear();
     // The panel lives as long as its owner: when that goes, the panel goes at once, even mid-slide.
     rootGroup()->setVisible(false);
-    {
-        std::lock_guard guard(fallingNotes_->lock);
-        fallingNotes_->group = nullptr;
-    }
     if (ruler_) {
         ruler_->removeDelegate(this);
         ruler_->removeDelegate(timelineGrid_.get());
@@ -163,7 +159,6 @@ void MidiEditorView::buildNodes() {
     root->setSize({0, gc_.getSize(kEntryMaxHeight).height});
     root->setRenderOffScreenNodes(true);
     root->setVisible(false);
-    fallingNotes_->group = root;
     shadow_ = addEditorNode(root, 0, "shadow_bottom", 0);
     bg_ = addBlank(root, 1, 0, PWColor::colorWithHex(kPanelColor));
     bg_->setPosition({0, 0});

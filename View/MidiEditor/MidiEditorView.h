@@ -50,8 +50,8 @@ class SongRulerNode;
     there, and its deferred work and gesture steps run on the main queue; touches and their hold
     timers come in on the touch queue, which hands them to the main thread; preRender() and
     updatePianorollInertia() run there every frame (GuiController::frameStep). The falling notes
-    of a deletion leave their group on a global queue. Scalars the render thread reads are
-    atomics; the region lives in the editor nodes (swapped under their locks). */
+    of a deletion leave their group later, on the main queue too. Scalars the render thread reads
+    are atomics; the region lives in the editor nodes (swapped under their locks). */
 class MidiEditorView : public ViewTemplate, public RulerDelegate {
 public:
     /** Lower-lane kinds (MIDI event types); 1, the note-off, is never shown. */
@@ -299,13 +299,6 @@ public:
     PWButton* toolButton(size_t index) const { return toolButtons_[index]; }
 
 private:
-    /** The group the falling-note nodes are removed from later; none once the view is gone. */
-    struct FallingNotes {
-        std::mutex lock;
-        PWNodeGroup* group = nullptr; // guarded by lock
-        void remove(PWNode* node);
-    };
-
     struct ZoomDecision {
         bool horizontal = false;
         bool vertical = false;
@@ -421,7 +414,6 @@ private:
     std::atomic<float> paramAreaHeightDest_{kParamAreaClosed};
     std::atomic<uint8_t> playheadUpdateStride_{0};
     std::shared_ptr<MidiNote> touchedNote_;
-    std::shared_ptr<FallingNotes> fallingNotes_ = std::make_shared<FallingNotes>();
 
     // Nodes: raw pointers are owned by their groups
     PWNode* shadow_ = nullptr;

@@ -213,16 +213,7 @@ void MidiEditorView::animateDeletedNote(const MidiNote& note) {
     fade.setHideWhenFinished(true);
     node->addAnimation(fade);
     node->addAnimation(PWAnimation::move(kFallingSeconds, {left, bottom}, {left, bottom - kFallingRows * row}));
-    std::weak_ptr<FallingNotes> falling = fallingNotes_;
-    platform::DispatchQueue::global(platform::QueuePriority::Background)
-        .after(platform::Seconds(kFallingRemovalSeconds), [falling, node] {
-            if (const auto notes = falling.lock()) notes->remove(node);
-        });
-}
-
-void MidiEditorView::FallingNotes::remove(PWNode* node) {
-    std::lock_guard guard(lock);
-    if (group) group->removeNode(node);
+    afterOnMain(kFallingRemovalSeconds, [root, node] { root->removeNode(node); });
 }
 
 // Renaming

@@ -53,7 +53,7 @@ constexpr int32_t kTextAlignLeft = 0;
 
 constexpr float kFadeSeconds = 0.2f;
 constexpr std::chrono::milliseconds kAutoScrollDelay{900};
-constexpr std::chrono::milliseconds kFlagInstrDelay{10};
+constexpr double kFlagInstrDelaySeconds = 0.01;
 
 constexpr int32_t kMidiImportedUndoType = 35;
 /** Quantisation mode that snaps to the grid line at or before the tick. */
@@ -473,9 +473,7 @@ void DragAndDropView::dropFileOverTrackListAt(platform::CGPoint q) {
         if (const auto track = getTrackFromPoint(q)) selectTrackAndWait(track);
         actions_.selectInstrAtPath(filePath_);
         TrovaryView* trovary = trovary_;
-        platform::DispatchQueue::global(platform::QueuePriority::Default).after(kFlagInstrDelay, [trovary] {
-            trovary->flagCurrentInstr();
-        });
+        afterOnMain(kFlagInstrDelaySeconds, [trovary] { trovary->flagCurrentInstr(); });
     } else {
         openOtherFile();
     }

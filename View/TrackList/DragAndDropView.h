@@ -25,7 +25,7 @@ class TrovaryView;
     and shows a forbidden icon where the file may not go; the release performs the drop. The
     drag starts from the browser (setFilePath, setVisible, touchBegan); every call after that
     reaches it on the main thread through the touch queue. An instrument dropped on the browser
-    is flagged there on a global queue (TrovaryView::flagCurrentInstr). */
+    is flagged there a moment later on the main queue (TrovaryView::flagCurrentInstr). */
 class DragAndDropView : public ViewTemplate {
 public:
     static constexpr uint16_t kDepth = 17;

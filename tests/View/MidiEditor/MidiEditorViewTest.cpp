@@ -37,6 +37,8 @@
 #include "View/Popup/PopupTextfieldView.h"
 #include "View/TrackList/SongRulerGridNode.h"
 #include "View/TrackList/SongRulerNode.h"
+#include "platform/Dispatch.h"
+#include "platform/RunLoop.h"
 #include "tests/View/MenuBars/MenuBarTestSupport.h"
 #include "tests/View/MidiEditor/MidiEditorViewTestSupport.h"
 
@@ -564,6 +566,27 @@ TEST(MidiEditorView, ErasingAnimatesAtMostElevenHundredAndOneNotes) {
     rig.editor->eraseSelectionAnimated(true);
     EXPECT_EQ(rig.editor->rootGroup()->getNodeCount() - nodes, 1001u);
     EXPECT_TRUE(region->notes().empty());
+}
+
+// A falling note leaves its group later, on the main thread, which owns the view.
+TEST(MidiEditorView, AFallingNoteLeavesItsGroupOnTheMainThread) {
+    constexpr double kFallingRemovalSeconds = 1.1; // as the editor waits
+    EditorRig rig;
+    const auto region = regionOnNewTrack(0, {60});
+    region->notes()[0]->setSelected(true);
+    rig.show(region);
+    const size_t nodes = rig.editor->rootGroup()->getNodeCount();
+    rig.editor->eraseSelectionAnimated(true);
+    ASSERT_EQ(rig.editor->rootGroup()->getNodeCount(), nodes + 1);
+    // A timer of a global queue set after the note's: its moment has passed when this one fires.
+    std::atomic<bool> passed{false};
+    platform::DispatchQueue::global().after(platform::Seconds(kFallingRemovalSeconds), [&passed] { passed = true; });
+    while (!passed.load())
+        std::this_thread::yield();
+    platform::waitUntilGlobalQueuesIdleForTesting();
+    EXPECT_EQ(rig.editor->rootGroup()->getNodeCount(), nodes + 1) << "removed off the main thread";
+    EXPECT_TRUE(platform::RunLoop::main().runUntil(
+        [&] { return rig.editor->rootGroup()->getNodeCount() == nodes; }, platform::Seconds(5)));
 }
 
 TEST(MidiEditorView, ErasingTheLastSustainEventsSendsASustainOff) {

@@ -25,6 +25,7 @@
 #include "View/TrackList/SongRulerNode.h"
 #include "View/TrackList/TrackListView.h"
 #include "View/Trovary/TrovaryView.h"
+#include "platform/Dispatch.h"
 #include "platform/Screen.h"
 #include "platform/Touch.h"
 #include "platform/View.h"
@@ -69,7 +70,10 @@ public:
         log_.add("updateBtns");
     }
     void flagCurrentProject() override { log_.add("flagCurrentProject"); }
-    void flagCurrentInstr() override { log_.add("flagCurrentInstr"); }
+    /** Logged with the thread when not the main one, which owns the browser. */
+    void flagCurrentInstr() override {
+        log_.add(platform::isMainThread() ? "flagCurrentInstr" : "flagCurrentInstr off the main thread");
+    }
     void deselectFileListRow() override { log_.add("deselectFileListRow"); }
     bool loadAudioFile(const std::string& path, uint32_t tick, uint16_t track) override {
         log_.add("loadAudioFile " + path + " " + std::to_string(tick) + " " + std::to_string(track));

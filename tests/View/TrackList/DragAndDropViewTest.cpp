@@ -392,6 +392,19 @@ TEST_F(DragDrop, AnInstrumentDropGivesUpWaitingForASelectionThatNeverComes) {
         << "the browser flags the instrument";
 }
 
+TEST_F(DragDrop, AnInstrumentDroppedOnATrackIsFlaggedInTheBrowserOnTheMainThread) {
+    DragAndDropView::Actions actions = DragAndDropView::Actions::shared();
+    actions.selectTrack = [](const std::shared_ptr<TrackTemplate>& t) {
+        Project::sharedInstance().song().setSelectedTrack(t);
+    };
+    actions.selectInstrAtPath = [](const std::string&) {};
+    rig.overlay->setActions(actions);
+
+    rig.drag(f.instr, row(1));
+    EXPECT_TRUE(test::waitFor([&] { return !rig.log.calls().empty(); }));
+    EXPECT_EQ(rig.log.calls(), (Calls{"flagCurrentInstr"}));
+}
+
 TEST_F(DragDrop, EnteringTheTrackListPausesAutoScrollForAWhile) {
     auto touch = rig.beginDrag(f.audio, kBrowserFileList);
     rig.moveTo(*touch, row(2));
