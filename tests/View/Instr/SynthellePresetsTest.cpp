@@ -26,7 +26,11 @@ protected:
             [this](const std::shared_ptr<PopupView>&, bool) { ++popups; });
         panel.setErrorReporter([this](const std::string& text) { errors.push_back(text); });
     }
-    ~SynthellePresetsTest() override { PopupController::sharedInstance().setShowHandlerForTesting({}); }
+    ~SynthellePresetsTest() override {
+        // The shared controller keeps what was shown; its nodes go with this scene.
+        PopupController::sharedInstance().closeAllPopups();
+        PopupController::sharedInstance().setShowHandlerForTesting({});
+    }
 
     static fs::path userDir() { return FileManager::sharedInstance().synthelleDir() / "User"; }
     static std::string contentOf(const fs::path& path) {
