@@ -23,7 +23,6 @@
 #include "Pixwell/Touch/PWTouch.h"
 #include "View/Common/GuiConstants.h"
 #include "View/Input/InputRenderPause.h"
-#include "platform/Dispatch.h"
 
 namespace tonaro {
 namespace {
@@ -212,7 +211,7 @@ void PadChordEditView::touchEnded(const PWTouch& touch) {
     removeTouchId(touch.touchId());
     const platform::CGPoint origin = rootGroup()->frame().origin;
     if (std::function<void()> action = actionAt(chordEditLocal(touch.pos(), origin), chordEditLocal(touch.posStart(), origin)))
-        platform::DispatchQueue::global().async(std::move(action));
+        afterOnMain(0, std::move(action));
 }
 
 void PadChordEditView::setVisible(bool visible) {

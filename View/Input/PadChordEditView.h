@@ -17,8 +17,8 @@ class PWNodeGroup;
 /** The pad view's chord editor: sets one chord pad's root on a one-octave keyboard, the root's
     octave and the chord type, writing each change to the selected MIDI track at once and
     previewing it. Closing stores an undo step for the pad layout. The touch handler runs on the
-    main thread; the change it picks runs on a global queue, which writes the track and
-    refreshes the editor (update) there. */
+    main thread; the change it picks runs there at the main loop's next turn, which writes the
+    track and refreshes the editor (update). */
 class PadChordEditView : public ViewTemplate {
 public:
     static constexpr uint8_t kWhiteKeys = 7, kBlackKeys = 5, kOctaves = 7, kTypes = 10;

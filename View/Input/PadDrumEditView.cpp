@@ -24,7 +24,6 @@
 #include "Pixwell/Touch/PWTouch.h"
 #include "View/Common/GuiConstants.h"
 #include "View/Input/InputRenderPause.h"
-#include "platform/Dispatch.h"
 
 namespace tonaro {
 namespace {
@@ -309,7 +308,7 @@ void PadDrumEditView::touchEnded(const PWTouch& touch) {
                                                                         : platform::CGPoint{0, 0};
             if (std::shared_ptr<PWListRow> row =
                     sampleList_->getRowAtPoint({p.x - popup.x - parent.x, p.y - popup.y - parent.y}))
-                platform::DispatchQueue::global().async([this, row] { selectSampleListRow(row); });
+                afterOnMain(0, [this, row] { selectSampleListRow(row); });
         }
     }
     removeTouchId(touch.touchId());

@@ -17,7 +17,7 @@ class PWNodeGroup;
     and the sample on it, with the pad's key selected; a tap gives the pad the row's key and
     previews it. Closing stores an undo step for the pad layout. Touches and the scroll bar's
     per-frame step (GuiController::frameStep) run on the main thread; a row tap's selection runs
-    on a global queue. */
+    there too, at the main loop's next turn. */
 class PadDrumEditView : public ViewTemplate {
 public:
     static constexpr int32_t kPreviewSource = 7;

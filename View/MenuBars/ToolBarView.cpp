@@ -623,7 +623,7 @@ void ToolBarView::copy() {
             clipboard_.copySelectedRegions();
         }
     }
-    update();
+    afterOnMain(0, [this] { update(); });
 }
 
 void ToolBarView::pasteBtnTouched() {

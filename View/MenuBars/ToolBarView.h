@@ -41,7 +41,7 @@ class TrackListView;
     normal, 1 active, 2 disabled (drawn at half alpha); the snap button has 0 off, 1 off with
     its popup, 2 on, 3 on with its popup. The main thread owns it (ViewTemplate): touches and
     notices reach it there; a command runs on a global queue (undo and redo in the audio editor
-    on its action queue) and refreshes the buttons (update) there. */
+    on its action queue) and hands the buttons' refresh (update) to the main thread. */
 class ToolBarView final : public ViewTemplate {
 public:
     static constexpr uint16_t kDepth = 3;

@@ -516,7 +516,7 @@ void PopupListView::listTouchEnded(const PWTouch& touch, CGPoint end) {
         selectListRow(row);
         return;
     }
-    platform::DispatchQueue::global(platform::QueuePriority::Default).async([self, row] {
+    platform::DispatchQueue::main().async([self, row] {
         static_cast<PopupListView&>(*self).selectListRow(row);
     });
 }

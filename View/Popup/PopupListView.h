@@ -15,7 +15,7 @@ class PWListRow;
 /** A popup with a scrolling list of rows to pick from, between a title cover and a button
     cover, with a scrollbar, optional icon and folder columns and an optional back button. A
     block fills the rows each time the popup is shown; another learns the choice. A row's
-    selection (its mark and the selection block) runs on the global default-priority queue; the
+    selection (its mark and the selection block) runs on the main queue after the tap; the
     scrollbar follows a scroll every frame on the main thread (GuiController::frameStep). */
 class PopupListView : public PopupView {
 public:

@@ -172,7 +172,7 @@ void PopupSnapView::snapBtnTouched(uint8_t index) {
         project_.setSnapTicks(getSnapTicksForBtnIndex(index));
         const uint8_t pending = offTuplet_.exchange(kStraight);
         if (pending > kStraight) project_.setSnapTuplet(pending);
-        update();
+        onMainThread([this] { update(); });
         platform::NotificationCenter::defaultCenter().post("closePopupOnTop");
     });
 }
@@ -181,11 +181,11 @@ void PopupSnapView::chooseTuplet(uint8_t code) {
     onGlobalQueue([this, code] {
         if (project_.snapTicks() == 0) {
             offTuplet_.store(code);
-            update();
+            onMainThread([this] { update(); });
             return;
         }
         project_.setSnapTuplet(project_.snapTuplet() == code ? kStraight : code);
-        update();
+        onMainThread([this] { update(); });
         platform::NotificationCenter::defaultCenter().post("closePopupOnTop");
     });
 }

@@ -17,8 +17,8 @@ class PWButton;
 /** The narrow popup of the project's snap grid: a bar, 1/2 to 1/64 or off, and the dotted and
     triplet buttons. Choices go straight into the project's snap setting. A second tap of the
     tool bar's snap button within half a second of opening switches snapping off, or back to the
-    grid last switched off. Touches reach it on the main thread; the choices, and the buttons'
-    refresh that follows each, run on the global default-priority queue. */
+    grid last switched off. Touches reach it on the main thread; the choices run on the global
+    default-priority queue, and the buttons' refresh that follows each on the main thread. */
 class PopupSnapView final : public PopupToolView {
 public:
     static constexpr uint8_t kGridButtons = 8;
@@ -41,7 +41,8 @@ public:
     uint16_t getSnapTicksForBtnIndex(uint8_t index) const;
     uint8_t getSnapBtnIndexForTicks(uint16_t ticks) const;
 
-    /** Each returns at once and does its work on the global queue. */
+    /** Each returns at once and does its work on the global queue; the buttons follow on the
+        main thread. */
     void snapBtnTouched(uint8_t index);
     void dottedBtnTouched();
     void tripletBtnTouched();

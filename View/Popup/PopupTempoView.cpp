@@ -250,16 +250,23 @@ void PopupTempoView::update() {
 }
 
 void PopupTempoView::showTempo(bool atFrameRate) {
-    // The song's, not the working tempo: the song may have refused it.
-    std::lock_guard guard(labelsLock_); // read under it too, so no older value lands last
-    const float tempo = services().song().tempo();
-    if (tempo == shownTempo_) return;
-    const uint64_t time = now();
-    if (atFrameRate && pixwell().renderThread().getElapsedSecondsBetweenFirst(tempoShownAt_, time) < kRepeatDisplaySeconds)
-        return;
-    shownTempo_ = tempo;
-    tempoShownAt_ = time;
-    tempoValueLabel_->setText(tempoText("%.1f", double(tempo)));
+    {
+        // The song's, not the working tempo: the song may have refused it.
+        std::lock_guard guard(labelsLock_); // read under it too, so no older value lands last
+        const float tempo = services().song().tempo();
+        if (tempo == shownTempo_) return;
+        const uint64_t time = now();
+        if (atFrameRate &&
+            pixwell().renderThread().getElapsedSecondsBetweenFirst(tempoShownAt_, time) < kRepeatDisplaySeconds)
+            return;
+        shownTempo_ = tempo;
+        tempoShownAt_ = time;
+    }
+    // Each hand-over shows the latest tempo to show, so that one queued earlier shows no older one.
+    onMainThread([this] {
+        std::lock_guard guard(labelsLock_);
+        tempoValueLabel_->setText(tempoText("%.1f", double(shownTempo_)));
+    });
 }
 
 // Clock of the scene graph's render thread

@@ -21,9 +21,10 @@ class Metronome;
 /** The popup under the menu bar's tempo display: the song's tempo (20..240 bpm) by a minus and
     a plus button that repeat while held, by tap tempo and by dragging on the display; beats per
     bar 2..7 over a fixed "4"; the metronome's four recording modes. Touches reach it on the
-    main thread, the repeat timers fire on the main run loop and the repeat steps, which also
-    set the tempo label, run on the popup's own serial queue. No thread waits for another here:
-    timers are added to and invalidated on the main loop from any thread. */
+    main thread, the repeat timers fire on the main run loop and the repeat steps run on the
+    popup's own serial queue; the tempo label they lead to is set on the main thread. No thread
+    waits for another here: timers are added to and invalidated on the main loop from any
+    thread. */
 class PopupTempoView : public PopupToolView {
 public:
     static constexpr float kMinTempo = 20.0f;
@@ -165,8 +166,9 @@ private:
     /** Beats per bar one up or down within 2..7; the button lights in any case. */
     void stepBeatsPerBar(int delta, PWNode* button);
     void toggleMetronome(bool (Metronome::*flag)() const, void (Metronome::*set)(bool));
-    /** Shows the song's tempo when it differs from the one shown; `atFrameRate`: not
-        sooner than kRepeatDisplaySeconds after the previous change shown. */
+    /** Shows the song's tempo when it differs from the one shown, on the main thread (at once
+        there); `atFrameRate`: not sooner than kRepeatDisplaySeconds after the previous change
+        shown. */
     void showTempo(bool atFrameRate = false);
     uint64_t now() const;
 

@@ -17,6 +17,8 @@
 #include "View/Input/PadDrumEditView.h"
 #include "View/Input/PadView.h"
 #include "tests/View/Input/InputTestSupport.h"
+#include "tests/View/Popup/GlobalQueuesAlone.h"
+#include "tests/support/QueuedWork.h"
 
 namespace tonaro {
 namespace {
@@ -72,12 +74,18 @@ protected:
         fingers.release(touch);
     }
     void tap(platform::CGPoint p) { lift(press(p)); }
+    /** The centre of a node of the chord editor, on the screen. */
+    platform::CGPoint onChordEditor(PWNode* node) {
+        const platform::CGPoint origin = pads.chordPadEditPopup()->rootGroup()->frame().origin;
+        const platform::CGRect f = node->frame();
+        return {origin.x + f.origin.x + f.size.width / 2, origin.y + f.origin.y + f.size.height / 2};
+    }
     static std::string lastUndo() {
         Project::sharedInstance().waitForBackgroundSaves();
         return Project::sharedInstance().undoManager().getDescriptionForNextUndo().value_or("");
     }
-    /** Waits for the work handed to a global queue. */
-    static void settle() { std::this_thread::sleep_for(std::chrono::milliseconds(80)); }
+    /** Waits for the work handed to a global queue or the main thread. */
+    static void settle() { EXPECT_TRUE(testing::deliverQueuedWork()); }
 
     PadView pads{pixwell, nullptr, 2};
 };
@@ -465,12 +473,8 @@ TEST_F(PadViewTest, AChordEditorTouchMustStartAndEndOnOneKey) {
     pads.editBtnTouched();
     PadChordEditView& editor = *pads.chordPadEditPopup();
     const platform::CGPoint origin = editor.rootGroup()->frame().origin;
-    const auto centre = [&](PWNode* node) {
-        const platform::CGRect f = node->frame();
-        return platform::CGPoint{origin.x + f.origin.x + f.size.width / 2, origin.y + f.origin.y + f.size.height / 2};
-    };
-    auto finger = press(centre(editor.whiteKey(1)));
-    slide(finger, centre(editor.whiteKey(3)));
+    auto finger = press(onChordEditor(editor.whiteKey(1)));
+    slide(finger, onChordEditor(editor.whiteKey(3)));
     lift(finger);
     settle();
     EXPECT_EQ(track->getChordOfPad(0).key, 60);
@@ -479,6 +483,50 @@ TEST_F(PadViewTest, AChordEditorTouchMustStartAndEndOnOneKey) {
     tap({origin.x + d.origin.x + 5, origin.y + d.origin.y + 2});
     settle();
     EXPECT_EQ(track->getChordOfPad(0).key, 61);
+}
+
+TEST_F(PadViewTest, AChordEditorTapChangesTheChordAndItsKeysOnTheMainThread) {
+    auto track = show(Instrument::kSampler);
+    track->setChord({60, Chord::kMajor, 0}, 0);
+    pads.editBtnTouched();
+    PadChordEditView& editor = *pads.chordPadEditPopup();
+    tap(onChordEditor(editor.whiteKey(2)));
+    ASSERT_TRUE(test::globalQueuesRanAlone());
+    EXPECT_EQ(editor.whiteKey(0)->state(), 1) << "changed off the main thread";
+    settle();
+    EXPECT_EQ(track->getChordOfPad(0).key, 64);
+    EXPECT_EQ(editor.whiteKey(2)->state(), 1);
+    EXPECT_EQ(editor.whiteKey(0)->state(), 0);
+}
+
+TEST_F(PadViewTest, ADrumEditorRowTapSelectsTheRowOnTheMainThread) {
+    auto track = show(Instrument::kDrumSampler);
+    pads.editBtnTouched();
+    PadDrumEditView& editor = *pads.drumPadEditPopup();
+    PWList& list = *editor.sampleList();
+    const std::shared_ptr<PWListRow> before = list.getSelectedRow();
+    // A row in sight other than the selected one; the list lies in the editor's board, in the
+    // pad view's group.
+    uint32_t other = 0;
+    const auto inSight = [&](uint32_t i) {
+        const platform::CGRect r = list.getRectOfRowIndex(i), sight = list.clampingRect();
+        return r.origin.y >= sight.origin.y && r.origin.y + r.size.height <= sight.origin.y + sight.size.height;
+    };
+    while (other < list.getRowCount() && (!inSight(other) || list.getRowAtIndex(other) == before)) ++other;
+    ASSERT_LT(other, list.getRowCount());
+    const platform::CGRect row = list.getRectOfRowIndex(other);
+    PWNodeGroup& root = *editor.rootGroup();
+    const platform::CGPoint parent = root.parentGroup() ? root.parentGroup()->frame().origin : platform::CGPoint{};
+    const platform::CGPoint board = editor.groupPopup()->frame().origin;
+    tap({root.frame().origin.x + board.x + parent.x + list.frame().origin.x + 40,
+         root.frame().origin.y + board.y + parent.y + row.origin.y + row.size.height / 2});
+    ASSERT_TRUE(test::globalQueuesRanAlone());
+    EXPECT_EQ(list.getSelectedRow(), before) << "changed off the main thread";
+    settle();
+    const std::shared_ptr<PWListRow> tapped = list.getSelectedRow();
+    ASSERT_TRUE(tapped);
+    EXPECT_EQ(tapped, list.getRowAtIndex(other));
+    EXPECT_EQ(track->getKeyOfDrumPadAtIndex(0), std::get<int64_t>(tapped->rowId()));
 }
 
 TEST_F(PadViewTest, TheDrumsButtonWhileDrumsAreOnChangesNothing) {

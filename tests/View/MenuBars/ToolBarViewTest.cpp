@@ -338,6 +338,20 @@ TEST(ToolBarView, CopyAndPasteRegionsInTheArrangeViewAndATouchOnADisabledButtonD
     EXPECT_EQ(rig.bar->btnUndo()->state(), ToolBarView::kDisabled) << "back to its state before the copy";
 }
 
+TEST(ToolBarView, ACopyShowsThePasteButtonOnTheMainThread) {
+    ToolBarRig rig;
+    addSelectedMidiRegion();
+    rig.bar->update();
+    ASSERT_EQ(rig.bar->btnPaste()->state(), ToolBarView::kDisabled);
+    rig.tap(rig.bar->btnCopy());
+    rig.bar->waitForCommands();
+    ASSERT_TRUE(Clipboard::sharedInstance().containsRegions());
+    EXPECT_EQ(rig.bar->btnPaste()->state(), ToolBarView::kDisabled) << "the copy's command thread changed the bar";
+    platform::MainLoop::drain();
+    EXPECT_EQ(rig.bar->btnPaste()->state(), ToolBarView::kNormal) << "the main thread showed the copy";
+    rig.settle();
+}
+
 TEST(ToolBarView, RegionsPastedBehindTheCopiedOneOutOfSightAreScrolledIntoView) {
     ToolBarRig rig;
     ASSERT_TRUE(Project::sharedInstance().loadDefaultTemplate());

@@ -17,6 +17,8 @@
 #include "View/Popup/PopupProgressView.h"
 #include "View/Popup/PopupTextfieldView.h"
 #include "platform/RunLoop.h"
+#include "platform/Dispatch.h"
+#include "tests/View/Popup/GlobalQueuesAlone.h"
 #include "tests/View/Popup/PopupTestSupport.h"
 
 namespace tonaro {
@@ -90,6 +92,23 @@ TEST(PopupListView, RowTouchesSelectTellTheDisabledBlockOrCloseAsSet) {
     scene.tap(*popup, rowCentre(*popup, 2), rowCentre(*popup, 2));
     ASSERT_TRUE(test::waitFor([&] { return !popups.isPopupVisible(); }));
     EXPECT_EQ(selections.load(), 1);
+}
+
+TEST(PopupListView, ATappedRowIsMarkedAndToldOnTheMainThread) {
+    PopupScene scene;
+    auto popup = listPopup(scene, 4);
+    popup->setClosesAfterRowSelection(false);
+    std::atomic<int> selections{0}, onMain{0};
+    popup->setRowSelectionBlock([&](PWList&) {
+        onMain += platform::isMainThread() ? 1 : 0;
+        ++selections;
+    });
+    scene.tap(*popup, rowCentre(*popup, 2), rowCentre(*popup, 2));
+    ASSERT_TRUE(test::globalQueuesRanAlone());
+    EXPECT_NE(popup->list()->getSelectedRowIndex(), 2) << "marked off the main thread";
+    ASSERT_TRUE(test::waitFor([&] { return selections == 1; }));
+    EXPECT_EQ(onMain.load(), 1);
+    EXPECT_EQ(popup->list()->getSelectedRowIndex(), 2);
 }
 
 TEST(PopupListView, AVerticalDragScrollsAndNeverSelects) {

@@ -5,10 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "Model/Project/Project.h"
 #include "Model/Project/Song.h"
 #include "Pixwell/Nodes/PWButton.h"
 #include "Pixwell/Nodes/PWNodeGroup.h"
+#include "tests/View/Popup/GlobalQueuesAlone.h"
 #include "tests/View/Popup/PopupRegionToolsSupport.h"
 #include "tests/View/Popup/PopupTestSupport.h"
 
@@ -87,7 +91,7 @@ TEST(PopupSnapView, ATupletChosenWhileSnappingIsOffWaitsForTheNextGrid) {
     test::NoticeRecorder notices({"closePopupOnTop"});
     rig.popup->dottedBtnTouched();
     ASSERT_TRUE(test::eventually([&] { return rig.popup->offTuplet() == PopupSnapView::kDotted; }));
-    ASSERT_TRUE(test::eventually([&] { return rig.states() == std::vector<uint16_t>{0, 0, 0, 0, 0, 0, 0, 0, 1, 0}; }));
+    ASSERT_TRUE(test::waitFor([&] { return rig.states() == std::vector<uint16_t>{0, 0, 0, 0, 0, 0, 0, 0, 1, 0}; }));
     test::settle();
     EXPECT_EQ(notices.count("closePopupOnTop"), 0u); // it stays open
 
@@ -141,6 +145,29 @@ TEST(PopupSnapView, ARowTapChoosesItsGridAndATapBetweenRowsNothing) {
     rig.scene.tap(*rig.popup, {board.origin.x + 2, board.origin.y + 1}, {board.origin.x + 2, board.origin.y + 1});
     test::settle();
     EXPECT_EQ(notices.count("closePopupOnTop"), 1u);
+}
+
+TEST(PopupSnapView, AChoiceLightsItsButtonsOnTheMainThread) {
+    const struct {
+        const char* what;
+        uint16_t ticks;
+        std::function<void(PopupSnapView&)> choose;
+        std::vector<uint16_t> states;
+    } cases[] = {
+        {"a grid", 24, [](PopupSnapView& p) { p.snapBtnTouched(4); }, {0, 0, 0, 0, 1, 0, 0, 0, 0, 0}},
+        {"a tuplet", 24, [](PopupSnapView& p) { p.tripletBtnTouched(); }, {0, 0, 0, 1, 0, 0, 0, 0, 0, 1}},
+        {"a tuplet while off", 0, [](PopupSnapView& p) { p.dottedBtnTouched(); }, {0, 0, 0, 0, 0, 0, 0, 0, 1, 0}},
+    };
+    for (const auto& c : cases) {
+        SnapRig rig;
+        setSnap(c.ticks, 1);
+        rig.popup->update();
+        const std::vector<uint16_t> before = rig.states();
+        c.choose(*rig.popup);
+        ASSERT_TRUE(test::globalQueuesRanAlone());
+        EXPECT_EQ(rig.states(), before) << c.what << ": lit off the main thread";
+        EXPECT_TRUE(test::waitFor([&] { return rig.states() == c.states; })) << c.what;
+    }
 }
 
 } // namespace

@@ -61,10 +61,14 @@ struct TempoRig {
         for (uint64_t i = 0; i < ticks; ++i) {
             clock.advanceNanos(2 * kMillisecond);
             platform::MainLoop::drain();
-            popup->tempoChangeQueue().sync([] {});
+            settle();
         }
     }
-    void settle() { popup->tempoChangeQueue().sync([] {}); }
+    /** The tempo queue's steps have run and the main thread has shown them. */
+    void settle() {
+        popup->tempoChangeQueue().sync([] {});
+        platform::MainLoop::drain();
+    }
     CGPoint centre(PWNodeTemplate* node) const { return PopupFinger::centreOf(node); }
     std::string shown() const { return popup->tempoValueLabel()->getText(); }
 
@@ -110,6 +114,23 @@ TEST(PopupTempoView, HeldStepButtonsRepeatOnTheirTimelineAndStopAtTheirBounds) {
         EXPECT_EQ(rig.popup->btnTempoPlus()->state(), 0);
         EXPECT_EQ(rig.popup->btnTempoMinus()->state(), 0);
     }
+}
+
+TEST(PopupTempoView, ARepeatStepShowsItsTempoOnTheMainThread) {
+    TempoRig rig;
+    PopupFinger finger(rig.scene, *rig.popup);
+    finger.down(rig.centre(rig.popup->btnTempoPlus()));
+    rig.runFor(0.498); // just before the first repeat
+    ASSERT_EQ(rig.shown(), "120.1");
+    rig.clock.advanceNanos(2 * kMillisecond);
+    platform::MainLoop::drain(); // the tick queues the step
+    rig.popup->tempoChangeQueue().sync([] {});
+    ASSERT_NEAR(TempoRig::song().tempo(), 120.2f, 0.01);
+    EXPECT_EQ(rig.shown(), "120.1") << "shown off the main thread";
+    platform::MainLoop::drain();
+    EXPECT_EQ(rig.shown(), "120.2");
+    finger.up();
+    rig.settle();
 }
 
 TEST(PopupTempoView, StepsWaitingForASlowSongAreNotPiledUp) {
