@@ -479,12 +479,13 @@ void InsertEffectChooser::finishChoice(const std::shared_ptr<SNEffectTemplate>& 
     if (hideRack) postHideEffectRack();
     // An effect appended elsewhere than the slot opens its editor only when a slot shows it.
     const uint8_t slot = placed.index == target.index ? target.slot : placed.index;
-    // The slot's edit button changes on the main thread, which owns the section.
-    section_.afterOnMain(0, [this, slot] {
+    // The slot's edit button changes on the main thread, which owns the section; the save and the
+    // notice keep their place after it.
+    section_.afterOnMain(0, [this, slot, undoType = placed.undoType] {
         if (slot < section_.getSlotCount()) section_.editBtnTouched(slot);
+        section_.actions().save(undoType, section_.trackNumberForSave());
+        platform::post("trackEffectChanged");
     });
-    section_.actions().save(placed.undoType, section_.trackNumberForSave());
-    platform::post("trackEffectChanged");
 }
 
 } // namespace tonaro

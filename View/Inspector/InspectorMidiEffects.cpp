@@ -265,11 +265,15 @@ void InspectorMidiEffects::processorChosen(uint32_t blueprintId, uint8_t s, uint
     if (!t || !blueprint) return;
     t->setAuxMidiEffectFromBlueprint(blueprint, s);
     t->enableMidiEffect(true, s);
-    // The slot's edit button changes on the main thread, which owns the view.
-    afterOnMain(0, [this, s] { editBtnTouched(s); });
-    actions().save(previous != 0 ? kUndoEffectChanged : kUndoEffectAdded, t->trackNumber());
-    platform::post("disableFullscreenMidiEffectView");
-    platform::post("midiEffectChanged");
+    // The slot's edit button changes on the main thread, which owns the view; what follows it
+    // keeps its place after it.
+    afterOnMain(0, [this, s, undoType = previous != 0 ? kUndoEffectChanged : kUndoEffectAdded,
+                    trackNumber = t->trackNumber()] {
+        editBtnTouched(s);
+        actions().save(undoType, trackNumber);
+        platform::post("disableFullscreenMidiEffectView");
+        platform::post("midiEffectChanged");
+    });
 }
 
 void InspectorMidiEffects::effectSlotTouched(uint8_t s) {

@@ -34,6 +34,7 @@
 #include "Sonnery/Sonnery.h"
 #include "View/Controllers/GuiController.h"
 #include "View/Controllers/ViewController.h"
+#include "View/Effects/EffectRackView.h"
 #include "View/Effects/EffectTemplateView.h"
 #include "View/Popup/PopupController.h"
 #include "View/Popup/PopupView.h"
@@ -343,6 +344,9 @@ private:
         if (!test::waitUntil([&] { return slot_.insert() != nullptr; }, kStepSeconds))
             return "no hosted unit went on the track's bus";
         effect_ = slot_.insert();
+        // The choice ends on the main thread, pressing the slot's edit button: the rack opens.
+        EffectRackView& rack = *delegate_.viewController()->guiController()->effectRackView();
+        if (!test::waitUntil([&] { return rack.visible(); }, kStepSeconds)) return "the choice opened no editor";
         return {};
     }
 

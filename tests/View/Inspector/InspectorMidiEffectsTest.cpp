@@ -133,10 +133,12 @@ TEST_F(InspectorMidiEffectsSection, AChosenProcessorPressesItsSlotsEditButtonOnT
     const size_t before = savesNow().size();
     ASSERT_TRUE(pick(0));
     ASSERT_TRUE(test::runGlobalQueuesAlone());
-    ASSERT_GT(savesNow().size(), before) << "the choice ran";
+    ASSERT_TRUE(track->isMidiEffectEnabled(0)) << "the choice ran";
     EXPECT_EQ(pressedOnMain.load(), -1) << "pressed off the main thread";
+    EXPECT_EQ(savesNow().size(), before) << "saved before the press";
     ASSERT_TRUE(testing::deliverQueuedWork());
     EXPECT_EQ(pressedOnMain.load(), 1);
+    EXPECT_GT(savesNow().size(), before) << "the choice was not saved after the press";
 }
 
 } // namespace

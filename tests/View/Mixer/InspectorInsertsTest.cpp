@@ -388,9 +388,11 @@ TEST_F(InspectorInsertsHosted, AChosenUnitPressesItsSlotsEditButtonOnTheMainThre
     const size_t saves = savesNow().size();
     popup->selectListRow(r);
     ASSERT_TRUE(test::runGlobalQueuesAlone());
-    ASSERT_GT(savesNow().size(), saves) << "the choice ran";
+    ASSERT_GT(track->bus()->getEffectCount(), 0u) << "the choice ran";
     EXPECT_NE(section->btnEdit(0)->state(), kPressed) << "pressed off the main thread";
+    EXPECT_EQ(savesNow().size(), saves) << "saved before the press";
     EXPECT_TRUE(test::waitFor([&] { return section->btnEdit(0)->state() == kPressed; }));
+    EXPECT_TRUE(test::waitFor([&] { return savesNow().size() > saves; })) << "the choice was not saved after the press";
 }
 
 /** The master's panel: four slots, the last fixed to the chain's final effect. */
