@@ -215,7 +215,8 @@ TEST(PopupTempoView, ALateTickTakesTheStepsOnTheTimelineSinceThePreviousOneInOne
         platform::NotificationCenter::defaultCenter().addObserver(
             &changes, "tempoChanged", nullptr, [&](const platform::Notification&) { ++changes; });
         rig.clock.advanceNanos(c.late * kMillisecond);
-        EXPECT_EQ(platform::MainLoop::drain(), 1) << c.what;
+        // The one late tick, and the tempo label's hand-over when the popup's queue came first.
+        EXPECT_GE(platform::MainLoop::drain(), 1) << c.what;
         rig.settle();
         platform::NotificationCenter::defaultCenter().removeObserver(&changes);
         EXPECT_NEAR(TempoRig::song().tempo(), before + float(c.steps) * PopupTempoView::kTempoStep, 0.01) << c.what;
