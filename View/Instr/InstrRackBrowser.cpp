@@ -35,6 +35,7 @@
 #include "Sonnery/Input/SNInterAppAudio.h"
 #include "Sonnery/Sonnery.h"
 #include "View/Common/GuiConstants.h"
+#include "View/Controllers/ViewMainThreadSteps.h"
 #include "View/Effects/RackBrowserParts.h"
 #include "View/Instr/AUInstrView.h"
 #include "View/Instr/InstrRackView.h"
@@ -66,15 +67,6 @@ bool endsWithUser(const std::optional<std::string>& path) {
     std::string p = *path;
     while (!p.empty() && p.back() == '/') p.pop_back();
     return p.size() >= 4 && p.compare(p.size() - 4, 4, kUserFolder) == 0;
-}
-
-/** The view work of a tap: at once on the main thread; from a tap's global queue, queued there
-    in its order. */
-void onMain(const ViewTemplate& view, std::function<void()> work) {
-    if (platform::isMainThread())
-        work();
-    else
-        view.afterOnMain(0, std::move(work));
 }
 
 } // namespace
@@ -376,7 +368,7 @@ void InstrRackView::instrListTreeItemTapped(const std::shared_ptr<InstrTreeItem>
         tapUnitPreset(*item);
     else
         tapInstrument(*item);
-    onMain(*this, [this] {
+    onMainThread(*this, [this] {
         updateVisibilities();
         flagCurrentInstrChangeFolder(false);
         update();
@@ -394,11 +386,11 @@ void InstrRackView::tapFolder(const std::shared_ptr<InstrTreeItem>& folder) {
         if (track && !alreadyThatUnit) {
             if (const auto unit = library_.createUnitInstr(folder->identifier(), track.get())) {
                 library_.selectInstr(unit);
-                onMain(*this, [this] { updateVisibilities(); });
+                onMainThread(*this, [this] { updateVisibilities(); });
             }
         }
     }
-    onMain(*this, [this, folder] { showFolder(folder); });
+    onMainThread(*this, [this, folder] { showFolder(folder); });
 }
 
 void InstrRackView::tapInstrument(const InstrTreeItem& item) {
@@ -412,7 +404,7 @@ void InstrRackView::tapInstrument(const InstrTreeItem& item) {
         return;
     }
     if (item.path() && !item.path()->empty()) {
-        onMain(*this, [this] { auInstrView_->setVisible(false); });
+        onMainThread(*this, [this] { auInstrView_->setVisible(false); });
         library_.selectInstrAtPath(*item.path());
     } else if (item.identifier() == 0) {
         library_.selectInstr(nullptr);

@@ -32,7 +32,7 @@
 #include "Sonnery/Input/SNInterAppNode.h"
 #include "Sonnery/Sonnery.h"
 #include "View/Common/GuiConstants.h"
-#include "View/Trovary/TrovaryMainThread.h"
+#include "View/Controllers/ViewMainThreadSteps.h"
 #include "platform/Localize.h"
 
 namespace tonaro {

@@ -14,7 +14,7 @@
 #include "View/Common/GuiConstants.h"
 #include "View/Popup/PopupController.h"
 #include "View/Popup/PopupView.h"
-#include "View/Trovary/TrovaryMainThread.h"
+#include "View/Controllers/ViewMainThreadSteps.h"
 #include "platform/Dispatch.h"
 #include "platform/Localize.h"
 

@@ -26,7 +26,7 @@
 #include "View/Trovary/ImportView.h"
 #include "View/Trovary/MixdownView.h"
 #include "View/Trovary/ShareView.h"
-#include "View/Trovary/TrovaryMainThread.h"
+#include "View/Controllers/ViewMainThreadSteps.h"
 #include "platform/Bundle.h"
 #include "platform/Dispatch.h"
 #include "platform/Localize.h"
