@@ -37,6 +37,7 @@ AudioRegion::AudioRegion() : uniqueId_(nextUniqueId.fetch_add(1, std::memory_ord
 AudioRegion::~AudioRegion() = default;
 
 std::string AudioRegion::description() const {
+    const std::shared_ptr<SNSound> sound = sound_.load();
     std::string tail;
     if (SNSoundCache::areElastiqueParamsEnabled(&elastiqueParams_)) {
         tail = formatText(" | stretch=%f | pitch=%f | algo=%u | autoStretch=%u", elastiqueParams_.stretch,
@@ -46,13 +47,15 @@ std::string AudioRegion::description() const {
     return formatText("<AudioRegion | pos=%u | length=%u | gain=%f | inPoint=%u | fadein=%u | fadeout=%u | "
                       "selected=%i | recording=%i | sound=%s%s>",
                       pos(), length(), gain(), inPoint_, attackTicks(), releaseTicks(), selected() ? 1 : 0,
-                      recording() ? 1 : 0, sound_ ? sound_->wavName().c_str() : "(null)", tail.c_str());
+                      recording() ? 1 : 0, sound ? sound->wavName().c_str() : "(null)", tail.c_str());
 }
 
 void AudioRegion::setSound(std::shared_ptr<SNSound> sound) {
-    if (sound == sound_) return;
-    sound_ = std::move(sound);
-    if (sound_) setName(stemOf(sound_->wavName()), false);
+    if (sound == sound_.load()) return;
+    const std::string name = sound ? stemOf(sound->wavName()) : std::string();
+    const bool named = sound != nullptr;
+    sound_.store(std::move(sound));
+    if (named) setName(name, false);
 }
 
 void AudioRegion::setLength(uint32_t length) {
@@ -110,8 +113,9 @@ bool AudioRegion::setStretch(float stretch, int32_t algo) {
 bool AudioRegion::setStretch(float stretch, bool preserveInPoint, bool preserveOutPoint, float secPerTick) {
     const float oldStretch = elastiqueParams_.stretch;
     if (!setStretch(stretch, elastiqueParams_.algo)) return false;
-    const float rate = sound_ ? sound_->sampleRate() : 0.0f;
-    const double stretchedLength = sound_ ? static_cast<double>(sound_->bufferLength()) * stretch : 0.0;
+    const std::shared_ptr<SNSound> sound = sound_.load();
+    const float rate = sound ? sound->sampleRate() : 0.0f;
+    const double stretchedLength = sound ? static_cast<double>(sound->bufferLength()) * stretch : 0.0;
     if (preserveInPoint && rate > 0) {
         const double in = static_cast<double>(inPoint_) / rate / oldStretch * rate * stretch;
         inPoint_ = static_cast<uint32_t>(std::clamp(in, 0.0, std::max(0.0, stretchedLength - 2)));
@@ -137,8 +141,9 @@ bool AudioRegion::setAutoStretch(bool autoStretch, bool force, bool preserveOutP
                                  float secPerTick) {
     if (autoStretch == autoStretch_ && !force) return false;
     autoStretch_ = autoStretch;
-    if (autoStretch_ && songTempo > 0 && sound_ && sound_->tempo() > 0) {
-        const float factor = std::clamp(sound_->tempo() / songTempo, kMinStretch, kMaxStretch);
+    const std::shared_ptr<SNSound> sound = sound_.load();
+    if (autoStretch_ && songTempo > 0 && sound && sound->tempo() > 0) {
+        const float factor = std::clamp(sound->tempo() / songTempo, kMinStretch, kMaxStretch);
         return setStretch(factor, true, preserveOutPoint, secPerTick);
     }
     clampAttackRelease();
@@ -146,7 +151,7 @@ bool AudioRegion::setAutoStretch(bool autoStretch, bool force, bool preserveOutP
 }
 
 bool AudioRegion::hasSameMaterialAs(const AudioRegion& other) const {
-    return sound_ == other.sound_ && inPoint_ == other.inPoint_ &&
+    return sound_.load() == other.sound_.load() && inPoint_ == other.inPoint_ &&
            SNSoundCache::areElastiqueParams(elastiqueParams_, other.elastiqueParams_);
 }
 
@@ -159,19 +164,22 @@ void AudioRegion::precacheKeepingOn(SNSoundCache& cache) const {
     try {
         cache.precache();
     } catch (const platform::NamedException& e) {
-        std::fprintf(stderr, "audio region: precaching %s failed: %s\n", sound_->path().c_str(), e.what());
+        const std::shared_ptr<SNSound> sound = sound_.load();
+        std::fprintf(stderr, "audio region: precaching %s failed: %s\n", sound ? sound->path().c_str() : "(null)",
+                     e.what());
     }
 }
 
 void AudioRegion::updateSoundCacheAndShareWith(const std::shared_ptr<AudioRegion>& partner) {
-    if (!sound_) {
+    const std::shared_ptr<SNSound> sound = sound_.load();
+    if (!sound) {
         cacheSharingRegion_ = partner.get() == this ? nullptr : partner;
         return;
     }
     if (partner && partner.get() != this && hasSameMaterialAs(*partner)) {
         if (cacheSharingRegion_ == partner) return;
         if (!cacheSharingRegion_) {
-            for (const auto& cache : sound_->getCachesWithOwnerId(uniqueId_)) sound_->deleteCache(cache.get());
+            for (const auto& cache : sound->getCachesWithOwnerId(uniqueId_)) sound->deleteCache(cache.get());
         }
         cacheSharingRegion_ = partner;
         return;
@@ -182,10 +190,10 @@ void AudioRegion::updateSoundCacheAndShareWith(const std::shared_ptr<AudioRegion
     thread_local std::vector<std::shared_ptr<SNSoundCache>> spare;
     std::vector<std::shared_ptr<SNSoundCache>> caches;
     caches.swap(spare);
-    sound_->getCachesWithOwnerId(uniqueId_, caches);
+    sound->getCachesWithOwnerId(uniqueId_, caches);
     if (caches.empty()) {
         spare.swap(caches);
-        if (SNSoundCache* cache = sound_->addCacheForPos(inPoint_, paramsInForce(), uniqueId_, true))
+        if (SNSoundCache* cache = sound->addCacheForPos(inPoint_, paramsInForce(), uniqueId_, true))
             precacheKeepingOn(*cache);
         return;
     }
@@ -201,10 +209,11 @@ void AudioRegion::updateSoundCacheAndShareWith(const std::shared_ptr<AudioRegion
 }
 
 void AudioRegion::addTemporaryCacheForPos(uint32_t frame) {
-    if (!sound_) return;
+    const std::shared_ptr<SNSound> sound = sound_.load();
+    if (!sound) return;
     const uint32_t owner = getCacheOwnerId();
-    if (sound_->getUnusedCacheForPos(frame, paramsInForce(), owner)) return;
-    if (SNSoundCache* cache = sound_->addCacheForPos(frame, paramsInForce(), owner, false)) precacheKeepingOn(*cache);
+    if (sound->getUnusedCacheForPos(frame, paramsInForce(), owner)) return;
+    if (SNSoundCache* cache = sound->addCacheForPos(frame, paramsInForce(), owner, false)) precacheKeepingOn(*cache);
 }
 
 void AudioRegion::copyFieldsTo(AudioRegion& copy) const {
@@ -226,27 +235,29 @@ void AudioRegion::applyStretchSettingsOf(const AudioRegion& source) {
 std::shared_ptr<RegionTemplate> AudioRegion::shallowCopy() const {
     auto copy = std::make_shared<AudioRegion>();
     copyFieldsTo(*copy);
-    copy->setSound(sound_);
-    if (sound_) sound_->setSharedAudioFile(true);
+    const std::shared_ptr<SNSound> sound = sound_.load();
+    copy->setSound(sound);
+    if (sound) sound->setSharedAudioFile(true);
     copy->applyStretchSettingsOf(*this);
     return copy;
 }
 
 std::shared_ptr<RegionTemplate> AudioRegion::deepCopy() const {
-    if (!sound_ || sound_->path().empty()) return shallowCopy();
-    const std::filesystem::path source = sound_->path();
+    const std::shared_ptr<SNSound> own = sound_.load();
+    if (!own || own->path().empty()) return shallowCopy();
+    const std::filesystem::path source = own->path();
     const std::filesystem::path target = FileManager::sharedInstance().tempDir() / source.filename();
     auto sound = std::make_shared<SNSound>();
     if (!FileManager::sharedInstance().copyPath(source, target, true) || !sound->setAudioFile(target.string())) {
         return shallowCopy();
     }
-    if (sound->tempo() <= 0) sound->setTempo(sound_->tempo());
-    sound->copyWaveformCacheFromSound(sound_.get());
+    if (sound->tempo() <= 0) sound->setTempo(own->tempo());
+    sound->copyWaveformCacheFromSound(own.get());
     sound->setSaveWaveformCacheToFile(true);
     sound->setCachingRequired(true);
     auto copy = std::make_shared<AudioRegion>();
     copyFieldsTo(*copy);
-    copy->sound_ = std::move(sound);
+    copy->sound_.store(std::move(sound));
     copy->setName(stemOf(target.filename().string()), false);
     copy->applyStretchSettingsOf(*this);
     return copy;

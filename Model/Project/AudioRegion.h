@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -37,7 +38,8 @@ public:
         when there is no file to copy. */
     std::shared_ptr<RegionTemplate> deepCopy() const override;
 
-    const std::shared_ptr<SNSound>& sound() const { return sound_; }
+    /** A copy: an edit's queue gives the region its own sound while the views and the player read it. */
+    std::shared_ptr<SNSound> sound() const { return sound_.load(); }
     /** The audio file name the region was loaded with when that file was missing or could
         not be read: the region stays, silent, and is saved with this name. */
     const std::optional<std::string>& missingFileName() const { return missingFileName_; }
@@ -100,7 +102,7 @@ private:
     void copyFieldsTo(AudioRegion& copy) const;
     void applyStretchSettingsOf(const AudioRegion& source);
 
-    std::shared_ptr<SNSound> sound_;
+    std::atomic<std::shared_ptr<SNSound>> sound_;
     std::optional<std::string> missingFileName_;
     uint32_t inPoint_ = 0;
     double lengthExact_ = 0;

@@ -14,6 +14,7 @@
 #include "Model/Project/Song.h"
 #include "Pixwell/Nodes/PWLabel.h"
 #include "Pixwell/Touch/PWTouch.h"
+#include "Sonnery/Sound/SNSound.h"
 #include "View/AudioEditor/WaveformNode.h"
 #include "View/Common/GuiConstants.h"
 #include "View/TrackList/AudioRegionView.h"
@@ -272,6 +273,33 @@ TEST_F(RegionViews, ARegionNamedAndSelectedOnAnotherThreadIsLaidOutFromWholeValu
     }
     stop.store(true);
     take.join();
+}
+
+// An edit on the audio editor's queue gives a shared file's region a copy of its own while the
+// main thread lays the region's view out from its sound.
+TEST(AudioRegionViews, ASoundReplacedOnAnotherThreadIsLaidOutFromAWholeSound) {
+    test::NodeRig rig;
+    GuiConstants::sharedInstance().loadConstantsForScreen(0);
+    auto region = std::make_shared<AudioRegion>();
+    region->setLength(192);
+    region->setLengthExact(192);
+    AudioRegionView view(&rig.manager);
+    view.setRegion(region);
+    view.setSize({200, 50});
+    const std::shared_ptr<SNSound> sounds[] = {std::make_shared<SNSound>(), std::make_shared<SNSound>()};
+    std::atomic<bool> stop{false};
+    std::atomic<int> replaced{0};
+    std::thread edit([&] {
+        for (; !stop.load(); ++replaced)
+            region->setSound(sounds[replaced.load() % 2]);
+    });
+    for (int layouts = 0; layouts < 5 || replaced.load() < 50; ++layouts) {
+        view.forceUpdate();
+        std::thread([&] { view.preRender(); }).join();
+        ASSERT_TRUE(testing::deliverQueuedWork());
+    }
+    stop.store(true);
+    edit.join();
 }
 
 TEST(AudioRegionViews, StretchBadgeShowsOneDecimalBelowAHundredPercent) {
