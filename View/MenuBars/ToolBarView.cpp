@@ -32,6 +32,7 @@
 #include "View/AudioEditor/AudioEditorView.h"
 #include "View/AutomationEditor/AutomationEditorView.h"
 #include "View/Common/GuiConstants.h"
+#include "View/Controllers/ViewMainThreadSteps.h"
 #include "View/Common/NoteLayer.h"
 #include "View/Effects/EffectRackView.h"
 #include "View/Effects/MidiEffectView.h"
@@ -464,13 +465,15 @@ void ToolBarView::switchOffManualStretch() {
 }
 
 void ToolBarView::quitDrawAndSelectModes() {
+    // A command on its queue asks for it: the track list changes on the main thread.
+    if (handedToMain(*this, [this] { quitDrawAndSelectModes(); })) return;
     if (shown(midiEditor_) || shown(audioEditor_) || !trackList_) return;
     trackList_->setDrawMode(false);
     trackList_->setSelectMode(false);
 }
 
 void ToolBarView::flash(PWNode* button) {
-    button->overrideState(kActive, kFlashSeconds);
+    onMainThread(*this, [button] { button->overrideState(kActive, kFlashSeconds); });
 }
 
 void ToolBarView::runCommand(std::function<void()> command, platform::DispatchQueue* queue) {
@@ -586,22 +589,26 @@ void ToolBarView::copyBtnTouched() {
 
 namespace {
 
-/** Disables undo and redo while it lives and gives them back their states after. */
+/** Disables undo and redo while it lives and gives them back their states after, on the main
+    thread in that order (at once there; from a command's queue, queued). */
 class HistoryButtonsPause {
 public:
-    HistoryButtonsPause(PWNode* undo, PWNode* redo)
-        : undo_(undo), redo_(redo), undoState_(undo->state()), redoState_(redo->state()) {
-        undo_->setState(ToolBarView::kDisabled);
-        redo_->setState(ToolBarView::kDisabled);
+    HistoryButtonsPause(const ViewTemplate& bar, PWNode* undo, PWNode* redo)
+        : bar_(bar), undo_(undo), redo_(redo), undoState_(undo->state()), redoState_(redo->state()) {
+        setStates(ToolBarView::kDisabled, ToolBarView::kDisabled);
     }
-    ~HistoryButtonsPause() {
-        undo_->setState(undoState_);
-        redo_->setState(redoState_);
-    }
+    ~HistoryButtonsPause() { setStates(undoState_, redoState_); }
     HistoryButtonsPause(const HistoryButtonsPause&) = delete;
     HistoryButtonsPause& operator=(const HistoryButtonsPause&) = delete;
 
 private:
+    void setStates(uint16_t undo, uint16_t redo) const {
+        onMainThread(bar_, [u = undo_, r = redo_, undo, redo] {
+            u->setState(undo);
+            r->setState(redo);
+        });
+    }
+    const ViewTemplate& bar_;
     PWNode* undo_;
     PWNode* redo_;
     uint16_t undoState_, redoState_;
@@ -611,7 +618,7 @@ private:
 
 void ToolBarView::copy() {
     {
-        const HistoryButtonsPause pause(btnUndo_, btnRedo_);
+        const HistoryButtonsPause pause(*this, btnUndo_, btnRedo_);
         if (const std::shared_ptr<MidiRegion> region = editedRegion()) {
             if (midiEditor_->paramMode() && region->areEventsSelected())
                 clipboard_.copyEvents(region->getSelectedEvents());
@@ -633,7 +640,7 @@ void ToolBarView::pasteBtnTouched() {
 }
 
 void ToolBarView::paste() {
-    const HistoryButtonsPause pause(btnUndo_, btnRedo_);
+    const HistoryButtonsPause pause(*this, btnUndo_, btnRedo_);
     Project& p = project();
     Song& s = song();
     const uint16_t snapTicks = p.snapTicks();

@@ -267,6 +267,24 @@ TEST(ToolBarView, SplitCutsTheSelectedRegionsAtTheCursorAsOneUndoStep) {
     EXPECT_FALSE(ToolBarView::isSplitActive());
 }
 
+TEST(ToolBarView, ASplitOnItsCommandQueueEndsTheDrawModeAndFlashesItsButtonOnTheMainThread) {
+    ToolBarRig rig;
+    ASSERT_TRUE(Project::sharedInstance().loadDefaultTemplate());
+    addSelectedMidiRegion();
+    song().setCursor(192 + 96);
+    rig.bar->update();
+    rig.trackList->setDrawMode(true);
+    rig.tap(rig.bar->btnSplit());
+    rig.bar->waitForCommands();
+    ASSERT_EQ(song().getTrackNumber(song().getTrackCount())->regions().size(), 2u) << "the split ran";
+    EXPECT_TRUE(rig.trackList->drawMode()) << "the command's queue ended the draw mode";
+    EXPECT_NE(rig.bar->btnSplit()->state(), ToolBarView::kActive) << "the command's queue flashed the button";
+    platform::MainLoop::drain();
+    EXPECT_FALSE(rig.trackList->drawMode());
+    EXPECT_EQ(rig.bar->btnSplit()->state(), ToolBarView::kActive);
+    rig.settle();
+}
+
 TEST(ToolBarView, ASplitWhileAnotherRunsIsDropped) {
     ToolBarRig rig;
     rig.audioEditor->setVisible(true);
