@@ -387,7 +387,7 @@ void PWNodeTemplate::setScrollMaxPos(platform::CGPoint pos) {
 void PWNodeTemplate::touchBegan(platform::CGPoint point) {
     setAcceleration({0, 0});
     setVelocity({0, 0});
-    scrollTargetEnabled_ = false;
+    scrollTargetEnabled_.store(false);
     touched_ = true;
     touchMoveStartPos_ = point;
     touchMoveLastTime_ = renderThread().getMachTime();
@@ -432,7 +432,7 @@ void PWNodeTemplate::touchMovedFrom(platform::CGPoint from, platform::CGPoint to
     touchMoveLastTime_ = thread.getMachTime();
     touched_ = true;
     scrolled_.store(true);
-    scrollTargetEnabled_ = false;
+    scrollTargetEnabled_.store(false);
     requestRendering();
 }
 
@@ -465,7 +465,7 @@ void PWNodeTemplate::touchEnded(platform::CGPoint) {
         setVelocity({vx, vy});
     }
     scrolled_.store(true);
-    scrollTargetEnabled_ = false;
+    scrollTargetEnabled_.store(false);
     requestRendering();
 }
 
@@ -476,8 +476,8 @@ void PWNodeTemplate::scrollToPos(platform::CGPoint target, float duration) {
         setPosition(target);
         return;
     }
-    scrollTarget_ = target;
-    scrollTargetEnabled_ = true;
+    scrollTarget_.store(target);
+    scrollTargetEnabled_.store(true);
     const auto axis = [duration](double to, double from, double& v, double& a) {
         const float distance = float(to - from);
         v = 2 * distance / duration;
@@ -502,7 +502,7 @@ bool PWNodeTemplate::stepPosition(AxisStep axis, float fps) {
     if (scrollable_.load()) {
         bool stop = false;
         double stopAt = 0;
-        if (scrollTargetEnabled_) {
+        if (scrollTargetEnabled_.load()) {
             const double t = axis.target;
             stop = (t < old && (pos <= t || v > 0)) || (t > old && (pos >= t || v < 0)) || t == old;
             stopAt = t;
@@ -555,10 +555,9 @@ void PWNodeTemplate::animate() {
     const float fps = renderThread().fps();
     const Geometry g = geometry_.load();
     platform::CGPoint at = g.position;
-    const AxisStep x{&at.x,           &velocity_.x,     &acceleration_.x,
-                     scrollTarget_.x, g.scrollMinPos.x, g.scrollMaxPos.x};
-    const AxisStep y{&at.y,           &velocity_.y,     &acceleration_.y,
-                     scrollTarget_.y, g.scrollMinPos.y, g.scrollMaxPos.y};
+    const platform::CGPoint target = scrollTarget_.load();
+    const AxisStep x{&at.x, &velocity_.x, &acceleration_.x, target.x, g.scrollMinPos.x, g.scrollMaxPos.x};
+    const AxisStep y{&at.y, &velocity_.y, &acceleration_.y, target.y, g.scrollMinPos.y, g.scrollMaxPos.y};
     if (fps > 0) {
         const bool movedX = stepPosition(x, fps), movedY = stepPosition(y, fps);
         if (movedX || movedY) {

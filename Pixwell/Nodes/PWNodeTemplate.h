@@ -302,9 +302,9 @@ protected:
     mutable platform::Semaphore colorLock_{1};
 
 private:
-    /** A motion vector the main thread sets and reads while the render thread steps it: each
-        axis is read and written whole. */
-    struct SharedMotion {
+    /** A point (a motion vector, a scroll target) the main thread sets and reads while the render
+        thread steps or reads it: each axis is read and written whole. */
+    struct SharedPoint {
         std::atomic<double> x{0}, y{0};
         platform::CGPoint load() const { return {x.load(std::memory_order_relaxed), y.load(std::memory_order_relaxed)}; }
         void store(platform::CGPoint p) {
@@ -352,8 +352,8 @@ private:
     std::atomic<bool> frameChanged_{true};
     std::atomic<bool> offScreen_{false}; // read by the main thread
     std::atomic<bool> offScreenChanged_{true};
-    SharedMotion velocity_;
-    SharedMotion acceleration_;
+    SharedPoint velocity_;
+    SharedPoint acceleration_;
     bool accelStopAtHalt_ = true;
     bool allowSubPx_ = false;
     PWColor color_;         // guarded by colorLock_
@@ -370,8 +370,8 @@ private:
     std::atomic<bool> scrollable_{false}; // read by the render thread's frame updates
     std::atomic<bool> scrolled_{false};
     float scrollDecelleration_ = kDefaultScrollDecelleration;
-    platform::CGPoint scrollTarget_;
-    bool scrollTargetEnabled_ = false;
+    SharedPoint scrollTarget_;
+    std::atomic<bool> scrollTargetEnabled_{false};
     platform::CGPoint touchMoveSpeed_;
     platform::CGPoint touchMoveStartPos_;
     uint64_t touchMoveLastTime_ = 0;

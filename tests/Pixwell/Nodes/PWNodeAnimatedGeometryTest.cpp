@@ -136,16 +136,18 @@ TEST(NodeAnimatedGeometry, ARotationStartedAndStoppedWhileTheRenderThreadTurnsTh
     }));
 }
 
-// A fling: the main thread sets a list's speed and asks whether it still moves while the render
-// thread brakes it.
-TEST(NodeAnimatedGeometry, AFlingSetAndAskedAfterWhileTheRenderThreadBrakesTheNode) {
+// A fling and a page's scroll: the main thread sets a list's speed or a panel's scroll target and
+// asks whether it still moves while the render thread brakes it.
+TEST(NodeAnimatedGeometry, AFlingOrAScrollSetAndAskedAfterWhileTheRenderThreadBrakesTheNode) {
     RunningScene scene;
     const std::shared_ptr<PWNode> node = scene.addNode();
     int moving = 0;
     ASSERT_TRUE(scene.changeForFrames(RunningScene::kChangingFrames, [&](int round) {
-        if (round % 50 == 0) {
+        if (round % 100 == 0) {
             node->setVelocity({0, 200});
             node->setAcceleration({0, -4000});
+        } else if (round % 100 == 50) {
+            node->scrollToPos({double(round % 7), 0}, 0.2f);
         }
         if (node->isMoving() || node->areAnimationsActive()) ++moving;
     }));
