@@ -232,8 +232,13 @@ void PopupTempoView::autoLayout() {
 }
 
 void PopupTempoView::update() {
-    const Song& song = services().song();
     showTempo(repeatStepping_.load());
+    // Its notices come from the tempo queue and other threads: the rest changes on the main thread.
+    onMainThread([this] { showSignatureAndModes(); });
+}
+
+void PopupTempoView::showSignatureAndModes() {
+    const Song& song = services().song();
     {
         std::lock_guard guard(labelsLock_);
         const int beats = int(song.signature());

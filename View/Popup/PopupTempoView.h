@@ -65,7 +65,8 @@ public:
     void setVisible(bool visible) override;
     /** Panel, pointer and recording-mode buttons; OK and Cancel always hidden. */
     void autoLayout() override;
-    /** Any thread: tempo, beats per bar and the recording modes from the song and metronome. */
+    /** Any thread: tempo, beats per bar and the recording modes from the song and metronome, the
+        labels and buttons changed on the main thread. */
     void update();
 
     // Controls (main thread, from the touch queue)
@@ -170,6 +171,8 @@ private:
         there); `atFrameRate`: not sooner than kRepeatDisplaySeconds after the previous change
         shown. */
     void showTempo(bool atFrameRate = false);
+    /** Main thread. The signature and the recording modes' buttons. */
+    void showSignatureAndModes();
     uint64_t now() const;
 
     std::unique_ptr<platform::DispatchQueue> tempoChangeQueue_;
