@@ -232,13 +232,8 @@ void PopupTempoView::autoLayout() {
 }
 
 void PopupTempoView::update() {
-    showTempo(repeatStepping_.load());
-    // Its notices come from the tempo queue and other threads: the rest changes on the main thread.
-    onMainThread([this] { showSignatureAndModes(); });
-}
-
-void PopupTempoView::showSignatureAndModes() {
     const Song& song = services().song();
+    showTempo(repeatStepping_.load());
     {
         std::lock_guard guard(labelsLock_);
         const int beats = int(song.signature());

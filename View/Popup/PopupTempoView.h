@@ -65,8 +65,7 @@ public:
     void setVisible(bool visible) override;
     /** Panel, pointer and recording-mode buttons; OK and Cancel always hidden. */
     void autoLayout() override;
-    /** Any thread: tempo, beats per bar and the recording modes from the song and metronome, the
-        labels and buttons changed on the main thread. */
+    /** Any thread: tempo, beats per bar and the recording modes from the song and metronome. */
     void update();
 
     // Controls (main thread, from the touch queue)
@@ -171,8 +170,6 @@ private:
         there); `atFrameRate`: not sooner than kRepeatDisplaySeconds after the previous change
         shown. */
     void showTempo(bool atFrameRate = false);
-    /** Main thread. The signature and the recording modes' buttons. */
-    void showSignatureAndModes();
     uint64_t now() const;
 
     std::unique_ptr<platform::DispatchQueue> tempoChangeQueue_;

@@ -6,8 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <thread>
-
 #include <cmath>
 #include <future>
 #include <memory>
@@ -381,23 +379,6 @@ TEST(PopupTempoView, RecordingModeButtonsSwitchTheMetronomeAndShowItsState) {
         EXPECT_EQ((rig.metronome.*c.flag)(), !before);
         EXPECT_EQ(c.button->state(), before ? 0 : 1);
     }
-}
-
-TEST(PopupTempoView, ASettingChangedOnAnotherThreadShowsOnTheMainThread) {
-    TempoRig rig;
-    const bool before = rig.metronome.punchIn();
-    std::thread([&] {
-        rig.metronome.setPunchIn(!before);
-        TempoRig::song().setSignature(3);
-        platform::NotificationCenter::defaultCenter().post("settingChanged");
-    }).join();
-    EXPECT_EQ(rig.popup->punchInBtn()->state(), before ? 1 : 0) << "shown off the main thread";
-    EXPECT_EQ(rig.popup->signatureNumeratorLabel()->getText(), "4");
-    platform::MainLoop::drain();
-    EXPECT_EQ(rig.popup->punchInBtn()->state(), before ? 0 : 1);
-    EXPECT_EQ(rig.popup->signatureNumeratorLabel()->getText(), "3");
-    rig.metronome.setPunchIn(before);
-    TempoRig::song().setSignature(4);
 }
 
 TEST(PopupTempoView, ATouchOutsideClosesItWithAnUndoStepEveryTime) {
