@@ -25,8 +25,8 @@ class SNEffectTemplate;
     parameter changed there saves one undo step, none while the project undoes or redoes. A unit
     that failed to start (refused after it took the app down, among others) is said not to run
     over the dark background, with how to bring it back.
-    update() may run on the render thread, the main thread or a background queue; overlay work
-    runs on the main thread. */
+    Threads: the main thread's, as every view's (ViewTemplate): update() comes from the rack's
+    notices and the panel's shown step there, and the overlay work runs there. */
 class EffectAUView : public EffectTemplateView {
 public:
     static constexpr uint32_t kNormalHeightEntry = 429;

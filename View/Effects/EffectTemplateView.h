@@ -26,8 +26,8 @@ class SNEffectTemplate;
     (never holding it), with a background, an optional artwork node, a logo and the preview
     button of the selected track. The main thread owns it (ViewTemplate). Visibility changes
     load and unload the panel's large textures on the render thread; update() refreshes the
-    controls under the panel's own recursive lock from any thread; the touch handlers (main
-    thread) take no lock. */
+    controls on the main thread (the rack's notices, the shown step) under the panel's own
+    recursive lock; the touch handlers (main thread) take no lock. */
 class EffectTemplateView : public ViewTemplate {
 public:
     /** Undo type of parameter edits and presets. */
