@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <memory>
+#include <string>
 #include <thread>
 
 #include "Model/ViewModels/Settings.h"
@@ -149,24 +151,30 @@ TEST(ViewController, LoadEmptyProjectLoadsTheTemplateWithoutPopupAndIsCleared) {
         << "written at once";
 }
 
+constexpr const char* kChildStoreVariable = "TONARO_TEST_KILLED_START_STORE";
+constexpr const char* kChildReadyVariable = "TONARO_TEST_KILLED_START_READY_FD";
+
 /** Starts the app in a child process on the store file, waits until it has loaded and
-    kills it before its success mark. */
+    kills it before its success mark. The child runs this program anew (the start below): a
+    fork alone would inherit the locks that other threads of this process hold at that moment. */
 void startAndKillBeforeTheSuccessMark(const std::filesystem::path& storeFile) {
     int ready[2];
     ASSERT_EQ(pipe(ready), 0);
+    const std::string readyFd = std::to_string(ready[1]);
+    const std::string filter = "--gtest_filter=ViewControllerKilledStart.LoadsAndWaitsToBeKilled";
+    char program[] = "/proc/self/exe";
+    char* const argv[] = {program, const_cast<char*>(filter.c_str()), nullptr};
+    setenv(kChildStoreVariable, storeFile.c_str(), 1);
+    setenv(kChildReadyVariable, readyFd.c_str(), 1);
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
         close(ready[0]);
-        {
-            StartRig rig(storeFile);
-            rig.controller.loadApp();
-            const char byte = 1;
-            if (write(ready[1], &byte, 1) != 1) _exit(2);
-            pause(); // until killed
-        }
-        _exit(0);
+        execv(program, argv);
+        _exit(3);
     }
+    unsetenv(kChildStoreVariable);
+    unsetenv(kChildReadyVariable);
     close(ready[1]);
     char byte = 0;
     ASSERT_EQ(read(ready[0], &byte, 1), 1);
@@ -175,6 +183,18 @@ void startAndKillBeforeTheSuccessMark(const std::filesystem::path& storeFile) {
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+}
+
+/** The killed start's child: runs only in the process the case above starts. */
+TEST(ViewControllerKilledStart, LoadsAndWaitsToBeKilled) {
+    const char* store = std::getenv(kChildStoreVariable);
+    const char* readyFd = std::getenv(kChildReadyVariable);
+    if (!store || !readyFd) GTEST_SKIP() << "runs only as the child of a killed start";
+    StartRig rig{std::filesystem::path(store)};
+    rig.controller.loadApp();
+    const char byte = 1;
+    if (write(std::atoi(readyFd), &byte, 1) != 1) _exit(2);
+    pause(); // until killed
 }
 
 TEST(ViewController, AStartKilledBeforeTheSuccessMarkOpensTheDefaultTemplateNextTime) {
