@@ -122,8 +122,13 @@ TEST(PopupTempoView, ARepeatStepShowsItsTempoOnTheMainThread) {
     finger.down(rig.centre(rig.popup->btnTempoPlus()));
     rig.runFor(0.498); // just before the first repeat
     ASSERT_EQ(rig.shown(), "120.1");
+    // The popup's queue held until the tick's drain has ended: the step's hand-over to the main
+    // thread cannot be drained with the tick.
+    std::promise<void> gate;
+    rig.popup->tempoChangeQueue().async([wait = gate.get_future().share()] { wait.wait(); });
     rig.clock.advanceNanos(2 * kMillisecond);
     platform::MainLoop::drain(); // the tick queues the step
+    gate.set_value();
     rig.popup->tempoChangeQueue().sync([] {});
     ASSERT_NEAR(TempoRig::song().tempo(), 120.2f, 0.01);
     EXPECT_EQ(rig.shown(), "120.1") << "shown off the main thread";
