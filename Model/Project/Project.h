@@ -86,6 +86,9 @@ public:
     };
     /** The calling thread runs a rebuild. */
     bool ownsRebuild() const { return rebuildOwner_.load() == std::this_thread::get_id(); }
+    /** How many rebuilds began (the outermost of each thread's): one that began and ended between
+        two looks at loading() still counts. */
+    uint64_t rebuildsBegun() const { return rebuilds_.load(); }
 
     Song& song() const { return *song_; }
     ProjectFileIO& projectFileIO() { return *projectFileIO_; }

@@ -102,10 +102,12 @@ inline bool writeOneNoteMidiFile(const std::filesystem::path& path) {
 }
 
 /** Starts an undo off the main thread, as the tool bar does, and answers once its rebuild of the
-    song runs (its future answers the undo's outcome); `rebuilding` is false when it never did. */
+    song began (its future answers the undo's outcome); `rebuilding` is false when it never did. */
 inline std::future<bool> undoUnderWay(Project& project, bool& rebuilding) {
+    const uint64_t before = project.rebuildsBegun();
     auto undone = std::async(std::launch::async, [&project] { return project.undo(); });
-    rebuilding = waitFor([&] { return project.loading(); }, 20000);
+    // A quick undo may begin and end between two looks: its rebuild is counted.
+    rebuilding = waitFor([&] { return project.loading() || project.rebuildsBegun() > before; }, 20000);
     return undone;
 }
 
