@@ -31,15 +31,20 @@ double fineStep(const QuantParams& q) {
 
 } // namespace
 
+MidiNote::MidiNote(const MidiNote& other)
+    : pos_(other.pos()), length_(other.length()), key_(other.key()), velocity_(other.velocity()),
+      channel_(other.channel()), selected_(other.selected()) {}
+
 int MidiNote::compare(const MidiNote& o) const {
-    if (pos_ != o.pos_) return pos_ < o.pos_ ? -1 : 1;
-    if (length_ != o.length_) return length_ > o.length_ ? -1 : 1;
+    const uint32_t p = pos(), op = o.pos(), l = length(), ol = o.length();
+    if (p != op) return p < op ? -1 : 1;
+    if (l != ol) return l > ol ? -1 : 1;
     return 0;
 }
 
 std::string MidiNote::description() const {
-    return formatText("<MidiNote | pos=%u | length=%u | key=%u | velocity=%u | selected=%i>", pos_, length_,
-                      unsigned(key_), unsigned(velocity_), int(selected_));
+    return formatText("<MidiNote | pos=%u | length=%u | key=%u | velocity=%u | selected=%i>", pos(), length(),
+                      unsigned(key()), unsigned(velocity()), int(selected()));
 }
 
 void MidiNote::convertTicks(float ticks, QuantParams* q) {
@@ -122,10 +127,10 @@ uint32_t MidiNote::quantizeTick(uint32_t tick, QuantParams q) {
 
 void MidiNote::quantize(QuantParams q, uint32_t offset) {
     if (q.grid == 0) return;
-    const uint32_t start = quantizeTick(pos_ - offset, q) + offset; // before the offset: unchanged
-    uint32_t end = start + length_;
+    const uint32_t start = quantizeTick(pos() - offset, q) + offset; // before the offset: unchanged
+    uint32_t end = start + length();
     if (q.ends) {
-        end = quantizeTick(start + length_ - offset, q) + offset;
+        end = quantizeTick(start + length() - offset, q) + offset;
         const float step = convertGridToTicks(&q);
         while (end <= start && step > 0.0f) {
             const uint32_t next = uint32_t(float(end) + step);
@@ -133,8 +138,8 @@ void MidiNote::quantize(QuantParams q, uint32_t offset) {
             end = next;
         }
     }
-    pos_ = start;
-    length_ = end > start ? end - start : 1;
+    setPos(start);
+    setLength(end > start ? end - start : 1);
 }
 
 } // namespace tonaro

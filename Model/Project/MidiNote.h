@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -14,6 +15,8 @@ namespace tonaro {
 class MidiNote final {
 public:
     MidiNote() = default;
+    MidiNote(const MidiNote& other);
+    MidiNote& operator=(const MidiNote&) = delete;
 
     std::shared_ptr<MidiNote> copy() const { return std::make_shared<MidiNote>(*this); }
     /** By pos; at equal pos the longer note first. -1, 0 or 1. */
@@ -37,31 +40,34 @@ public:
 
     // Fields
 
+    // Each field is read and written whole: an edit on a queue (a popup's transposition, a
+    // quantization) changes the notes while the editors lay them out on the main thread.
+
     /** Song tick of the start. */
-    uint32_t pos() const { return pos_; }
-    void setPos(uint32_t v) { pos_ = v; }
+    uint32_t pos() const { return pos_.load(std::memory_order_relaxed); }
+    void setPos(uint32_t v) { pos_.store(v, std::memory_order_relaxed); }
     /** Ticks; 0 only while a recorded note is open. */
-    uint32_t length() const { return length_; }
-    void setLength(uint32_t v) { length_ = v; }
+    uint32_t length() const { return length_.load(std::memory_order_relaxed); }
+    void setLength(uint32_t v) { length_.store(v, std::memory_order_relaxed); }
     /** 0..127. */
-    uint8_t key() const { return key_; }
-    void setKey(uint8_t v) { key_ = v; }
+    uint8_t key() const { return key_.load(std::memory_order_relaxed); }
+    void setKey(uint8_t v) { key_.store(v, std::memory_order_relaxed); }
     /** 0..127. */
-    uint8_t velocity() const { return velocity_; }
-    void setVelocity(uint8_t v) { velocity_ = v; }
+    uint8_t velocity() const { return velocity_.load(std::memory_order_relaxed); }
+    void setVelocity(uint8_t v) { velocity_.store(v, std::memory_order_relaxed); }
     /** 1..16. */
-    uint8_t channel() const { return channel_; }
-    void setChannel(uint8_t v) { channel_ = v; }
-    bool selected() const { return selected_; }
-    void setSelected(bool v) { selected_ = v; }
+    uint8_t channel() const { return channel_.load(std::memory_order_relaxed); }
+    void setChannel(uint8_t v) { channel_.store(v, std::memory_order_relaxed); }
+    bool selected() const { return selected_.load(std::memory_order_relaxed); }
+    void setSelected(bool v) { selected_.store(v, std::memory_order_relaxed); }
 
 private:
-    uint32_t pos_ = 0;
-    uint32_t length_ = 0;
-    uint8_t key_ = 0;
-    uint8_t velocity_ = 100;
-    uint8_t channel_ = 1;
-    bool selected_ = false;
+    std::atomic<uint32_t> pos_{0};
+    std::atomic<uint32_t> length_{0};
+    std::atomic<uint8_t> key_{0};
+    std::atomic<uint8_t> velocity_{100};
+    std::atomic<uint8_t> channel_{1};
+    std::atomic<bool> selected_{false};
 };
 
 } // namespace tonaro
