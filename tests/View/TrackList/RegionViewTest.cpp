@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <functional>
 #include <thread>
 
 #include "Model/Project/AudioRegion.h"
@@ -29,6 +30,26 @@ namespace {
 struct Rect {
     float x1, y1, x2, y2;
 };
+
+/** Lays `view` out on the main thread, its frame updated on another as the render thread does,
+    while a third thread calls `change` with 0, 1, 2..., until `change` ran 50 times and the view
+    was laid out 5 times meanwhile; false when the main thread's layout did not come. */
+bool layOutWhileChanging(RegionViewTemplate& view, const std::function<void(int)>& change) {
+    std::atomic<bool> stop{false};
+    std::atomic<int> changes{0};
+    std::thread changer([&] {
+        for (; !stop.load(); ++changes) change(changes.load());
+    });
+    bool laidOut = true;
+    for (int layouts = 0; laidOut && (layouts < 5 || changes.load() < 50); ++layouts) {
+        view.forceUpdate();
+        std::thread([&] { view.preRender(); }).join();
+        laidOut = testing::deliverQueuedWork();
+    }
+    stop.store(true);
+    changer.join();
+    return laidOut;
+}
 
 class RegionViews : public ::testing::Test {
 protected:
@@ -257,22 +278,11 @@ TEST_F(RegionViews, AFrameTheRenderThreadUpdatesIsLaidOutFromTheRegionOnTheMainT
 // A take ends on the tool bar's command queue or its own, naming and selecting its region there,
 // while the main thread lays the region's view out from it.
 TEST_F(RegionViews, ARegionNamedAndSelectedOnAnotherThreadIsLaidOutFromWholeValues) {
-    std::atomic<bool> stop{false};
-    std::atomic<int> selections{0};
-    std::thread take([&] {
-        for (; !stop.load(); ++selections) {
-            const bool even = selections.load() % 2 == 0;
-            region->setName(even ? "Take" : "A take with a longer name", false);
-            region->setSelected(even);
-        }
-    });
-    for (int layouts = 0; layouts < 5 || selections.load() < 50; ++layouts) {
-        view.forceUpdate();
-        std::thread([&] { view.preRender(); }).join();
-        ASSERT_TRUE(testing::deliverQueuedWork());
-    }
-    stop.store(true);
-    take.join();
+    ASSERT_TRUE(layOutWhileChanging(view, [&](int round) {
+        const bool even = round % 2 == 0;
+        region->setName(even ? "Take" : "A take with a longer name", false);
+        region->setSelected(even);
+    }));
 }
 
 // An edit on the audio editor's queue gives a shared file's region a copy of its own while the
@@ -287,19 +297,7 @@ TEST(AudioRegionViews, ASoundReplacedOnAnotherThreadIsLaidOutFromAWholeSound) {
     view.setRegion(region);
     view.setSize({200, 50});
     const std::shared_ptr<SNSound> sounds[] = {std::make_shared<SNSound>(), std::make_shared<SNSound>()};
-    std::atomic<bool> stop{false};
-    std::atomic<int> replaced{0};
-    std::thread edit([&] {
-        for (; !stop.load(); ++replaced)
-            region->setSound(sounds[replaced.load() % 2]);
-    });
-    for (int layouts = 0; layouts < 5 || replaced.load() < 50; ++layouts) {
-        view.forceUpdate();
-        std::thread([&] { view.preRender(); }).join();
-        ASSERT_TRUE(testing::deliverQueuedWork());
-    }
-    stop.store(true);
-    edit.join();
+    ASSERT_TRUE(layOutWhileChanging(view, [&](int round) { region->setSound(sounds[round % 2]); }));
 }
 
 TEST(AudioRegionViews, StretchBadgeShowsOneDecimalBelowAHundredPercent) {
