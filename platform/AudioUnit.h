@@ -335,6 +335,7 @@ public:
     void setMaximumFramesToRender(uint32_t frames);
     /** Prepares rendering at the output bus's rate; false when a bus is unusable. */
     bool allocateRenderResources();
+    /** Returns once no render call is inside: what the resources held may then be freed. */
     void deallocateRenderResources();
     bool renderResourcesAllocated() const { return allocated_.load(std::memory_order_acquire); }
     /** Clears the unit's DSP state and pending events. */
@@ -417,6 +418,7 @@ private:
     std::vector<AUAudioUnitBus> outputBusses_;
     uint32_t maximumFramesToRender_ = 512;
     std::atomic<bool> allocated_{false};
+    std::atomic<int32_t> rendersInFlight_{0}; // render calls past their look at allocated_
     std::atomic<bool> renderingOffline_{false};
     std::atomic<bool> bypass_{false};
     std::unique_ptr<AUParameterTree> parameterTree_;
