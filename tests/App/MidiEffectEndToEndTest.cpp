@@ -55,8 +55,13 @@ public:
             platform::post("toggleMidiEffectView", {{"slot", int64_t(0)}});
         });
         platform::OverlayHost& overlays = platform::OverlayHost::shared();
+        // Looked at on the main thread: the view's attachment ends there by forgetting earlier changes.
         if (!test::waitUntil(
-                [&] { return rack.visible() && overlays.contains(unitView.get()) && !unitView->hidden(); },
+                [&] {
+                    return test::onMain([&] {
+                        return rack.visible() && overlays.contains(unitView.get()) && !unitView->hidden();
+                    });
+                },
                 kMidiStepSeconds))
             return "the rack did not open with the unit's view";
         if (rack.slot() != 0 || rack.hidden()) return "the rack shows no view of slot 0";

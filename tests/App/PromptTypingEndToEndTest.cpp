@@ -40,11 +40,11 @@ public:
 
     std::string run() {
         if (!test::waitUntil([this] { return loaded(); }, kLoadSeconds)) return "the app did not finish loading";
-        // The prompt a double tap on a template in the browser opens.
+        // The prompt a double tap on a template in the browser opens, on the main thread as a tap's.
         const std::string templatePath =
             FileManager::sharedInstance().getProjectFilePath(FactoryProjects::templateNames()[1]).string();
         TrovaryView& browser = *delegate_.viewController()->guiController()->trovaryView();
-        touchQueue().sync([&] { browser.loadTemplate(templatePath); });
+        platform::DispatchQueue::main().sync([&] { browser.loadTemplate(templatePath); });
         std::shared_ptr<PopupTextfieldView> prompt;
         if (!test::waitUntil(
                 [&] {
