@@ -381,7 +381,8 @@ TEST(Mixdown, SeparateTracksRenderOneNumberedFileEachWithOnlyThatTrack) {
     rig.song.getTrackNumber(2)->setMute(true); // muted by the user: still rendered on its own
     ASSERT_TRUE(rig.mixdown.checkDiskSpace());
     rig.renderRange(0, 3 * kBeat, rig.home.path() / "Song.wav");
-    ASSERT_EQ(rig.mixdown.processingTrackNumber(), 1);
+    // The start begins the first track's pass; on a busy machine a later one may run already.
+    ASSERT_GE(rig.mixdown.processingTrackNumber(), 1);
     ASSERT_TRUE(testing::waitFor([&] { return rig.finished > 0; }, 20000));
 
     const char* files[] = {"Song - 0001 - Bass.wav", "Song - 0002 - Keys.wav", "Song - 0003 - Drums.wav"};

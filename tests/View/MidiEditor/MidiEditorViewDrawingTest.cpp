@@ -101,6 +101,14 @@ struct DrawnEditor {
         EXPECT_TRUE(rig.waitTicksOnMainLoop(10));
         return rig.readFrame();
     }
+    /** One frame drawn by the test with the root stopped, batched or each draw in turn: no frame of
+        the render thread's comes between a change and it. */
+    platform::Image drawStoppedFrame(bool batched) {
+        rig.thread.runBlock([&] { rig.thread.renderBatch().setEnabled(batched); });
+        rig.thread.setRequireRendering(true);
+        rig.thread.render();
+        return rig.readFrame();
+    }
 
     testing::TempHome home;
     test::SceneRig rig{{kWidth, 400, 1.0f, 60}};
@@ -130,20 +138,21 @@ TEST(MidiEditorViewDrawing, FramesAtRestFromTheCachedPicturesMatchTheDirectDrawi
     DrawnEditor drawn;
     drawn.editor->selectionBox()->setVisible(true); // it does not name its drawing
     drawn.frame();
+    drawn.rig.root.setRunning(false);
     MidiEditorRegionNode& notes = *drawn.editor->regionNode();
     MidiEditorVelocityNode& bars = *drawn.editor->velocityNode();
     const auto direct = [&](bool batched) {
         // A rebuild changes what the pictures depend on: that frame draws directly.
         notes.setFrameChanged(true);
         bars.setFrameChanged(true);
-        platform::Image image = drawn.rig.drawFrame(batched);
+        platform::Image image = drawn.drawStoppedFrame(batched);
         EXPECT_FALSE(notes.picture().drewCached());
         EXPECT_FALSE(bars.picture().drewCached());
         return image;
     };
     const auto cachedMatches = [&](const platform::Image& expected, bool batched, const char* stem) {
         for (int frame = 0; frame < 2; ++frame) { // the capture, then the texture alone
-            const platform::Image image = drawn.rig.drawFrame(batched);
+            const platform::Image image = drawn.drawStoppedFrame(batched);
             EXPECT_TRUE(notes.picture().drewCached() && bars.picture().drewCached()) << stem;
             // Translucent layers over a transparent start round by at most one step.
             EXPECT_TRUE(test::matchesImage(image, expected, stem, 1)) << stem << " frame " << frame;
@@ -156,7 +165,7 @@ TEST(MidiEditorViewDrawing, FramesAtRestFromTheCachedPicturesMatchTheDirectDrawi
         cachedMatches(direct(batched), batched, "midi_editor_cached_scrolled");
         const PWColor background = notes.bgColor();
         notes.setBgColor(PWColor::colorWithHex(0x806040));
-        const platform::Image recoloured = drawn.rig.drawFrame(batched); // the key holds the colour
+        const platform::Image recoloured = drawn.drawStoppedFrame(batched); // the key holds the colour
         EXPECT_FALSE(notes.picture().drewCached());
         cachedMatches(recoloured, batched, "midi_editor_cached_recoloured");
         notes.setBgColor(background);
@@ -165,7 +174,7 @@ TEST(MidiEditorViewDrawing, FramesAtRestFromTheCachedPicturesMatchTheDirectDrawi
     const platform::Image before = direct(true);
     notes.didReceiveMemoryWarning();
     bars.didReceiveMemoryWarning();
-    const platform::Image warned = drawn.rig.drawFrame(true);
+    const platform::Image warned = drawn.drawStoppedFrame(true);
     EXPECT_FALSE(notes.picture().drewCached() || bars.picture().drewCached());
     EXPECT_TRUE(test::matchesImage(warned, before, "midi_editor_warned", 1));
     cachedMatches(before, true, "midi_editor_cached_after_warning");
@@ -189,23 +198,17 @@ TEST(MidiEditorViewDrawing, FramesAtRestFromTheKeptPanelPictureMatchTheDirectDra
                                                        platform::Seconds(10)));
         drawn.rig.root.setRunning(false);
     };
-    const auto drawFrame = [&](bool batched) {
-        drawn.rig.thread.runBlock([&] { drawn.rig.thread.renderBatch().setEnabled(batched); });
-        drawn.rig.thread.setRequireRendering(true);
-        drawn.rig.thread.render();
-        return drawn.rig.readFrame();
-    };
     settle();
     const auto direct = [&](bool batched) {
         editor.didReceiveMemoryWarning(); // every picture goes: the next frame draws directly
-        platform::Image image = drawFrame(batched);
+        platform::Image image = drawn.drawStoppedFrame(batched);
         EXPECT_FALSE(panel.drewCached());
         return image;
     };
     const auto keptMatches = [&](bool batched, bool kept, const std::string& stem) {
         const platform::Image expected = direct(batched);
         for (int frame = 0; frame < 3; ++frame) { // the key settles, the capture, the texture alone
-            const platform::Image image = drawFrame(batched);
+            const platform::Image image = drawn.drawStoppedFrame(batched);
             if (frame == 0) continue;
             EXPECT_EQ(panel.drewCached(), kept) << stem << " frame " << frame;
             // Translucent layers over a transparent start round by at most one step.
@@ -231,9 +234,9 @@ TEST(MidiEditorViewDrawing, FramesAtRestFromTheKeptPanelPictureMatchTheDirectDra
     };
     for (const auto& c : changes) {
         SCOPED_TRACE(c.stem);
-        const platform::Image before = drawFrame(true);
+        const platform::Image before = drawn.drawStoppedFrame(true);
         c.change();
-        const platform::Image changed = drawFrame(true);
+        const platform::Image changed = drawn.drawStoppedFrame(true);
         EXPECT_FALSE(panel.drewCached());
         EXPECT_NE(changed.pixels, before.pixels);
         while (editor.needsParamAreaStep()) editor.preRender();
