@@ -138,8 +138,10 @@ public:
     void setSynth(std::shared_ptr<SNSynthTemplate> synth) { synth_ = std::move(synth); }
     const std::shared_ptr<SNInterAppNode>& interAppNode() const { return interAppNode_; }
     void setInterAppNode(std::shared_ptr<SNInterAppNode> node) { interAppNode_ = std::move(node); }
-    const std::shared_ptr<SNAudioUnitExtNode>& auNode() const { return auNode_; }
-    void setAuNode(std::shared_ptr<SNAudioUnitExtNode> node) { auNode_ = std::move(node); }
+    /** A copy: an unfreeze on its queue gives the track's instrument a reconnected node while the
+        views, the playback thread and the MIDI input read it. */
+    std::shared_ptr<SNAudioUnitExtNode> auNode() const { return auNode_.load(); }
+    void setAuNode(std::shared_ptr<SNAudioUnitExtNode> node) { auNode_.store(std::move(node)); }
 
     // Samples; each call holds samplesLock for its whole run.
     /** A copy of the list; the samples are shared. */
@@ -218,7 +220,7 @@ private:
     int32_t type_ = kSampler;
     std::shared_ptr<SNSynthTemplate> synth_;
     std::shared_ptr<SNInterAppNode> interAppNode_;
-    std::shared_ptr<SNAudioUnitExtNode> auNode_;
+    std::atomic<std::shared_ptr<SNAudioUnitExtNode>> auNode_;
     bool isSamplerInstr_ = false;
     bool isEditable_ = false;
     std::atomic<bool> saveMe_{false}; // cleared by the background save's loop

@@ -67,11 +67,12 @@ void AudioRegion::setLength(uint32_t length) {
 }
 
 bool AudioRegion::hasCacheSharingWith(const AudioRegion* region) const {
-    return cacheSharingRegion_.get() == region;
+    return cacheSharingRegion_.load().get() == region;
 }
 
 uint32_t AudioRegion::getCacheOwnerId() const {
-    return cacheSharingRegion_ ? cacheSharingRegion_->uniqueId() : uniqueId_;
+    const std::shared_ptr<AudioRegion> partner = cacheSharingRegion_.load();
+    return partner ? partner->uniqueId() : uniqueId_;
 }
 
 bool AudioRegion::setPitch(float pitch, int32_t algo, float shift, uint32_t order) {
@@ -133,7 +134,7 @@ bool AudioRegion::setStretch(float stretch, bool preserveInPoint, bool preserveO
         }
     }
     clampAttackRelease();
-    if (!cacheUpdateDeferred_) updateSoundCacheAndShareWith(cacheSharingRegion_);
+    if (!cacheUpdateDeferred_) updateSoundCacheAndShareWith(cacheSharingRegion_.load());
     return true;
 }
 
@@ -173,18 +174,19 @@ void AudioRegion::precacheKeepingOn(SNSoundCache& cache) const {
 void AudioRegion::updateSoundCacheAndShareWith(const std::shared_ptr<AudioRegion>& partner) {
     const std::shared_ptr<SNSound> sound = sound_.load();
     if (!sound) {
-        cacheSharingRegion_ = partner.get() == this ? nullptr : partner;
+        cacheSharingRegion_.store(partner.get() == this ? nullptr : partner);
         return;
     }
     if (partner && partner.get() != this && hasSameMaterialAs(*partner)) {
-        if (cacheSharingRegion_ == partner) return;
-        if (!cacheSharingRegion_) {
+        const std::shared_ptr<AudioRegion> current = cacheSharingRegion_.load();
+        if (current == partner) return;
+        if (!current) {
             for (const auto& cache : sound->getCachesWithOwnerId(uniqueId_)) sound->deleteCache(cache.get());
         }
-        cacheSharingRegion_ = partner;
+        cacheSharingRegion_.store(partner);
         return;
     }
-    cacheSharingRegion_.reset();
+    cacheSharingRegion_.store(nullptr);
     // A tempo step updates every region twice: the list of caches reuses one buffer per
     // thread (taken out while in use, so a nested call gets one of its own).
     thread_local std::vector<std::shared_ptr<SNSoundCache>> spare;

@@ -65,10 +65,11 @@ public:
     /** While set, the stretch setters leave the caches alone: for a caller that rebuilds the
         lane's events right after, which updates them. */
     void setCacheUpdateDeferred(bool v) { cacheUpdateDeferred_ = v; }
-    /** The region whose caches this one reads; nullptr when it has its own. */
-    const std::shared_ptr<AudioRegion>& cacheSharingRegion() const { return cacheSharingRegion_; }
+    /** The region whose caches this one reads; nullptr when it has its own. A copy: a stretch
+        edit on the main thread changes it while the playback thread and the loop precache read it. */
+    std::shared_ptr<AudioRegion> cacheSharingRegion() const { return cacheSharingRegion_.load(); }
     /** Sets the partner without touching caches; updateSoundCacheAndShareWith() also does the caches. */
-    void setCacheSharingRegion(std::shared_ptr<AudioRegion> region) { cacheSharingRegion_ = std::move(region); }
+    void setCacheSharingRegion(std::shared_ptr<AudioRegion> region) { cacheSharingRegion_.store(std::move(region)); }
     /** `region` is the sharing partner (nullptr: shares with nobody). */
     bool hasCacheSharingWith(const AudioRegion* region) const;
     /** The partner's unique id when sharing, else the own one. */
@@ -111,7 +112,7 @@ private:
     uint32_t uniqueId_;
     bool autoFillCache_ = true;
     bool cacheUpdateDeferred_ = false;
-    std::shared_ptr<AudioRegion> cacheSharingRegion_;
+    std::atomic<std::shared_ptr<AudioRegion>> cacheSharingRegion_;
 };
 
 /** The region as an audio region, else nullptr. The exact class is tried first: it is

@@ -397,7 +397,9 @@ void MidiTrack::setPressedKeys(EventList keys) {
 }
 
 void MidiTrack::addArpeggiator() {
-    if (!arpeggiator_) arpeggiator_ = std::make_shared<Arpeggiator>(*this);
+    if (arpeggiator_.load()) return;
+    std::shared_ptr<Arpeggiator> none;
+    arpeggiator_.compare_exchange_strong(none, std::make_shared<Arpeggiator>(*this));
 }
 
 // MIDI ports and channels

@@ -170,9 +170,11 @@ public:
     MidiTrackEventList::EventList& pressedKeys() { return pressedKeys_; }
     void setPressedKeys(MidiTrackEventList::EventList keys);
     platform::MonitorLock& pressedKeysLock() const { return pressedKeysLock_; }
-    const std::shared_ptr<Arpeggiator>& arpeggiator() const { return arpeggiator_; }
-    void setArpeggiator(std::shared_ptr<Arpeggiator> arpeggiator) { arpeggiator_ = std::move(arpeggiator); }
-    /** Creates the track's arpeggiator when it has none. */
+    /** A copy: the live tools create it on the main thread while the playback thread and the
+        MIDI routing read it. */
+    std::shared_ptr<Arpeggiator> arpeggiator() const { return arpeggiator_.load(); }
+    void setArpeggiator(std::shared_ptr<Arpeggiator> arpeggiator) { arpeggiator_.store(std::move(arpeggiator)); }
+    /** Creates the track's arpeggiator when it has none (one only, whichever thread asks first). */
     void addArpeggiator();
 
     // MIDI ports and channels (every change releases the held keys and posts
@@ -340,7 +342,7 @@ private:
 
     std::atomic<std::shared_ptr<Instrument>> instr_;
     std::shared_ptr<SNSource> synthSource_;
-    std::shared_ptr<Arpeggiator> arpeggiator_;
+    std::atomic<std::shared_ptr<Arpeggiator>> arpeggiator_;
     std::optional<std::vector<uint8_t>> presetOriginal_;
     std::optional<std::vector<uint8_t>> presetEdited_;
 

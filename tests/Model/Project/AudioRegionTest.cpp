@@ -2,8 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
+#include "Model/Project/Song.h"
+#include "Model/Project/SoundLane.h"
 #include "Sonnery/Sound/SNSound.h"
 #include "Sonnery/Sound/SNSoundCache.h"
+#include "tests/Model/Project/ModelTestSupport.h"
 
 namespace tonaro {
 namespace {
@@ -154,6 +160,46 @@ TEST(AudioRegionTest, ShallowCopyPlaysSameSoundAndMarksItShared) {
     EXPECT_EQ(copy->elastiqueParams().stretch, 2.0f);
     EXPECT_FALSE(copy->recording());
     EXPECT_NE(copy->uniqueId(), r.uniqueId());
+}
+
+// A stretch edit on the main thread makes a region stop sharing its partner's caches, and the
+// lane's rebuild shares them again, while the loop precache on its queue asks which regions share.
+TEST(AudioRegionTest, ThePartnerIsReadWholeWhileAStretchEditUnsharesIt) {
+    testing::FakeAutomator automator;
+    Song song(automator);
+    auto lane = testing::appendTrack<SoundLane>(song);
+    song.setMarkerRight(768);
+    song.setMarkerLeft(192);
+    song.setLooping(true);
+    song.setCursor(800); // past the loop: the precache asks, then prepares nothing
+    const auto shared = sound(20);
+    auto atLeft = testing::makeRegion<AudioRegion>(192, 208);
+    auto atRight = testing::makeRegion<AudioRegion>(402, 366);
+    atLeft->setSound(shared);
+    atRight->setSound(shared);
+    lane->addRegion(atLeft);
+    lane->addRegion(atRight);
+    lane->calculateEventsAndNotify(false);
+    ASSERT_TRUE(atRight->hasCacheSharingWith(atLeft.get()));
+
+    std::atomic<bool> edited{false};
+    std::atomic<int> passes{0};
+    std::thread precache([&] {
+        for (; !edited.load(); ++passes) {
+            song.precacheSoundsForNextLoop();
+            std::this_thread::yield();
+        }
+    });
+    while (passes.load() == 0) std::this_thread::yield();
+    for (int round = 0; round < 100; ++round) {
+        atRight->setStretch(2.0f, false, false, -1.0f);
+        EXPECT_FALSE(atRight->hasCacheSharingWith(atLeft.get()));
+        atRight->setStretch(1.0f, false, false, -1.0f);
+        lane->calculateEventsAndNotify(false);
+        EXPECT_EQ(atRight->getCacheOwnerId(), atLeft->uniqueId());
+    }
+    edited.store(true);
+    precache.join();
 }
 
 } // namespace

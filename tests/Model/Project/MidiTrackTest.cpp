@@ -14,6 +14,9 @@
 #include "Model/IO/MidiIO.h"
 #include "Model/Instr/Instrument.h"
 #include "Libraries/Synthelle/Synthelle.h"
+#include "Model/Audio/Arpeggiator.h"
+#include "Model/Project/MidiEvent.h"
+#include "Model/Project/MidiEventRouter.h"
 #include "Model/Project/MidiNote.h"
 #include "Model/Project/MidiRegion.h"
 #include "Sonnery/Buses/SNBus.h"
@@ -21,6 +24,7 @@
 #include "Sonnery/Player/SNSource.h"
 #include "Sonnery/Sonnery.h"
 #include "tests/Model/Project/ModelTestSupport.h"
+#include "tests/support/TwoThreadsAtOnce.h"
 
 namespace tonaro {
 namespace {
@@ -435,6 +439,29 @@ TEST_F(MidiTrackTest, NoteCountsSumTheRegions) {
     }
     EXPECT_EQ(track.getNumNotes(), 6u);
     EXPECT_EQ(track.getNumSelectedNotes(), 2u);
+}
+
+// The live tools create a track's note repeat on the main thread the first time it is switched
+// on, while the MIDI routing decides on its own thread where the notes played on it go.
+TEST(MidiTrackArpeggiator, ANoteRepeatSwitchedOnWhileNotesAreRoutedIsSeenWhole) {
+    constexpr int kTracks = 300;
+    std::vector<std::shared_ptr<MidiTrack>> tracks;
+    for (int i = 0; i < kTracks; ++i) tracks.push_back(std::make_shared<MidiTrack>());
+    auto note = std::make_shared<MidiEvent>();
+    note->setType(MidiEvent::kNoteOn);
+    note->setKey(60);
+    note->setValue(100);
+    test::runOnTwoThreadsAtOnce(kTracks, [&](int thread, int i) {
+        MidiTrack& track = *tracks[size_t(i)];
+        if (thread == 0) {
+            track.addArpeggiator();
+            track.arpeggiator()->setEnabled(true);
+        } else {
+            MidiEventRouter::decide(track, *note, MidiEventRouter::kInputControls, 0, false);
+        }
+    });
+    for (const auto& track : tracks)
+        EXPECT_TRUE(MidiEventRouter::decide(*track, *note, MidiEventRouter::kInputControls, 0, false).noteRepeat);
 }
 
 } // namespace

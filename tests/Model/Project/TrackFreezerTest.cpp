@@ -1,17 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <future>
 #include <memory>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 #include "Model/Audio/AudioController.h"
 #include "Model/Audio/Automator.h"
 #include "Model/File/FileManager.h"
+#include "Model/Instr/Instrument.h"
 #include "Model/Project/AudioRegion.h"
+#include "Model/Project/MidiRegion.h"
 #include "Model/Project/MidiTrack.h"
 #include "Model/Project/Project.h"
 #include "Model/Project/Song.h"
@@ -24,6 +28,7 @@
 #include "Sonnery/Buses/SNBus.h"
 #include "Sonnery/Buses/SNRouter.h"
 #include "Sonnery/Effects/SNFilter.h"
+#include "Sonnery/Input/SNAudioUnitExtNode.h"
 #include "Sonnery/Sonnery.h"
 #include "tests/Model/File/ProjectFileTestSupport.h"
 #include "tests/Model/Project/ModelTestSupport.h"
@@ -351,6 +356,48 @@ TEST(TrackFreezerTest, AFreezeThatEndsDuringAnUndoIsToldAndLeavesTheUndoneSong) 
         << w.popups.shown.back()->content.text;
     EXPECT_EQ(w.popups.dismissed, 1); // the progress popup
     EXPECT_FALSE(w.project.loading());
+}
+
+/** A hosted instrument's unit that the device no longer offers: its instantiation ends at once
+    without a unit. */
+std::shared_ptr<SNAudioUnitExtNode> unitGoneFromTheDevice(uint32_t blueprintId) {
+    auto node = std::make_shared<SNAudioUnitExtNode>(blueprintId);
+    node->setType(SNAudioUnitExtNode::kInstrument);
+    node->setEmbedded(true);
+    node->setEmbeddedInstantiationBlock([](SNAudioUnitExtNode&, std::shared_ptr<platform::AUAudioUnit>&) {});
+    return node;
+}
+
+// An unfreeze on its queue gives the track's hosted instrument a node connected anew, while
+// another thread reads the node of the instrument it holds (the rack's presets, the disconnect
+// that a freeze queues).
+TEST(TrackFreezerTest, AnUnfreezeGivesTheHostedInstrumentANewNodeThatItsReadersSeeWhole) {
+    FreezeWorld w;
+    constexpr uint32_t kBlueprint = 4711;
+    auto instr = std::make_shared<Instrument>(Instrument::kAudioUnit);
+    instr->setAuNode(unitGoneFromTheDevice(kBlueprint));
+    auto track = SongTrackList(w.song).addMidiTrackWithInstr(instr, false);
+    track->addRegion(testing::makeRegion<MidiRegion>(96, 192));
+    std::atomic<bool> unfrozen{false};
+    std::atomic<int> reads{0}, broken{0};
+    std::thread rack([&] {
+        for (; !unfrozen.load(); ++reads) {
+            const std::shared_ptr<SNAudioUnitExtNode> node = instr->auNode();
+            if (!node || node->blueprintId() != kBlueprint) broken.fetch_add(1);
+        }
+    });
+    while (reads.load() == 0) std::this_thread::yield();
+    for (int round = 0; round < 3; ++round) {
+        w.freezer.freezeTrack(track);
+        ASSERT_TRUE(track->frozenByTrack()) << round;
+        const std::shared_ptr<SNAudioUnitExtNode> before = instr->auNode();
+        w.freezer.unfreezeTrack(track);
+        EXPECT_FALSE(track->frozenByTrack()) << round;
+        EXPECT_NE(instr->auNode(), before) << "round " << round << ": the unit was not connected anew";
+    }
+    unfrozen.store(true);
+    rack.join();
+    EXPECT_EQ(broken.load(), 0);
 }
 
 } // namespace
