@@ -80,13 +80,13 @@ std::string headOf(const fs::path& path, size_t bytes) {
     return head;
 }
 
-/** A mixdown rig whose playback thread runs freely, with audio tracks that sound through
-    output bus 1, and counters of the finish and cancel blocks. */
+/** A mixdown rig whose playback thread runs freely (or is held after `sleeps` pacing sleeps),
+    with audio tracks that sound through output bus 1, and counters of the finish and cancel blocks. */
 struct Rig : testing::MixdownRig {
     std::atomic<int> finished{0}, cancelled{0};
 
-    Rig() {
-        sleeper.allowAll();
+    explicit Rig(int sleeps = 1 << 30) {
+        sleeper.allow(sleeps);
         song.setLength(4 * kBar);
         mixdown.setFinishBlock([this] { ++finished; });
         mixdown.setCancelBlock([this] { ++cancelled; });
@@ -163,7 +163,7 @@ TEST(Mixdown, DiskSpaceNeedsTheRenderedSizeTimesConversionAndTrackCount) {
 }
 
 TEST(Mixdown, RendersTheRangeOfflineAndGivesTheEngineBack) {
-    Rig rig;
+    Rig rig(0); // held in its start pause
     rig.song.setBitRate(24);
     rig.addAudioTrack(0, 4 * kBar);
     SNPlayer& player = rig.engine.root->player();
@@ -173,11 +173,13 @@ TEST(Mixdown, RendersTheRangeOfflineAndGivesTheEngineBack) {
     const fs::path path = rig.home.path() / "Song.wav";
     rig.song.setCursor(300);
     rig.renderRange(kBar, 2 * kBar, path);
+    ASSERT_TRUE(rig.sleeper.waitUntilHeld());
     ASSERT_TRUE(rig.mixdown.running());
     EXPECT_EQ(player.polyphony(), 256);
     EXPECT_EQ(rig.parts.controller.outputDelay(), 0.0f);
     EXPECT_FALSE(rig.engine.root->interAppAudio()->allowStartStop());
     EXPECT_EQ(rig.song.lastCursor(), 300); // the user's position
+    rig.sleeper.allowAll();
     ASSERT_TRUE(rig.waitUntilDone());
 
     EXPECT_EQ(rig.finished, 1);
@@ -246,14 +248,16 @@ TEST(Mixdown, WaitsBoundedForInstrumentsThatStillLoad) {
 }
 
 TEST(Mixdown, RealTimeMixdownIsPacedInEngineBuffers) {
-    Rig rig;
+    Rig rig(1); // held at its first pacing sleep, after the start pause
     rig.settings.setMixdownRealtime(true);
     rig.mixdown.setRealtime(true);
     rig.mixdown.setTailEnabled(false);
     rig.addAudioTrack(0, kBar);
     rig.renderRange(0, kBeat, rig.home.path() / "Live.wav");
+    ASSERT_TRUE(rig.sleeper.waitUntilHeld());
     ASSERT_TRUE(rig.mixdown.running());
     EXPECT_FALSE(rig.engine.root->renderingOffline());
+    rig.sleeper.allowAll();
     ASSERT_TRUE(rig.waitUntilDone());
     const uint32_t buffer = rig.engine.engine->getBufferLength();
     ASSERT_NE(buffer, Sequencer::kOfflineBlockFrames);
