@@ -61,9 +61,9 @@ inline bool waitForTheHistory(double seconds) {
     return waitUntil([&] { return turn->earlierTurnsEnded(); }, seconds);
 }
 
-/** Waits until the touches handed to the app so far have had all their effects: the touch queue
+/** Waits until the touches handed to the app so far have had their effects: the touch queue
     routed them, the main-thread and global-queue work they set off has run and the history
-    steps they asked for are saved. A step that is still to come is then not coming. */
+    steps they asked for have been saved (work a timer delays is not waited for). */
 inline bool waitForTheTouchesAnswered(AppDelegate& delegate, double seconds) {
     delegate.viewController()->touchQueue().sync([] {});
     onMain([] { return true; });
