@@ -60,6 +60,7 @@ using test::rmsOf;
 constexpr double kInputLoadSeconds = 60, kInputStepSeconds = 10;
 constexpr double kMiddleC = 261.6256, kD = 293.6648, kB = 246.9417;
 constexpr uint8_t kMiddleCPosition = 60 - Keyboard::kFirstMidiKey;
+/** A track bent this far or more is at the wheel's top (1, short of the 14-bit value's last step). */
 constexpr float kFullBend = 0.99f;
 /** How long each recorded key is held. */
 constexpr auto kRecordedNoteLength = std::chrono::milliseconds(150);
