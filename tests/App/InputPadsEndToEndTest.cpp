@@ -28,6 +28,7 @@
 #include "Model/ViewModels/Keyboard.h"
 #include "Pixwell/Nodes/PWButton.h"
 #include "Pixwell/Nodes/PWList.h"
+#include "Pixwell/Nodes/PWListRow.h"
 #include "Pixwell/Nodes/PWNode.h"
 #include "Pixwell/Nodes/PWNodeGroup.h"
 #include "Pixwell/Rendering/Pixwell.h"
@@ -230,10 +231,12 @@ private:
         Project& project = Project::sharedInstance();
         const CGPoint edit = centreIn(pads().btnEdit(), pads().rootGroup());
         finger_.tap(edit);
-        if (!test::waitUntil([&] { return pads().drumPadEditPopup()->visible(); }, kPadsStepSeconds))
-            return "the edit button did not open the drum editor";
+        // The editor shows and lists its rows in one step on the main thread: both are read there.
         PadDrumEditView& editor = *pads().drumPadEditPopup();
-        auto row = editor.sampleList()->getRowWithId(int64_t(kPadsFirstKey + 20));
+        if (!test::waitUntil([&] { return test::onMain([&] { return editor.visible(); }); }, kPadsStepSeconds))
+            return "the edit button did not open the drum editor";
+        const std::shared_ptr<PWListRow> row =
+            test::onMain([&] { return editor.sampleList()->getRowWithId(int64_t(kPadsFirstKey + 20)); });
         if (!row) return "the drum editor lists no row for the new key";
         project.waitForBackgroundSaves();
         const uint32_t before = project.undoManager().cursor();
