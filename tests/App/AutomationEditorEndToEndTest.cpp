@@ -39,6 +39,7 @@
 #include "platform/AudioFile.h"
 #include "platform/Dispatch.h"
 #include "platform/NotificationCenter.h"
+#include "tests/App/HeadlessAppScript.h"
 #include "tests/App/TestWaveFiles.h"
 #include "tests/support/LoadScale.h"
 #include "tests/support/TempHome.h"
@@ -47,7 +48,6 @@ namespace tonaro {
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 using platform::CGPoint;
 using platform::CGRect;
 
@@ -57,12 +57,7 @@ constexpr uint32_t kSongTicks = 4 * 192;
 constexpr uint64_t kLaneFinger = 1;
 
 template <typename Done> bool laneWait(Done done, double seconds = 10) {
-    const auto deadline = testing::deadlineIn(seconds); // stretched by the load
-    while (!done()) {
-        if (Clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
+    return test::waitUntil(done, seconds);
 }
 
 void laneTouch(platform::TouchPhase phase, CGPoint scene) {
@@ -73,7 +68,7 @@ void laneTouch(platform::TouchPhase phase, CGPoint scene) {
     const CGPoint window{scene.x / scale, (sceneHeight - scene.y) / scale};
     platform::DispatchQueue::main().sync(
         [&] { platform::Application::shared().injectTouch(kLaneFinger, phase, window); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    std::this_thread::sleep_for(test::SceneFinger::kStepPause);
 }
 
 void laneTap(CGPoint scene) {

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "App/AppDelegate.h"
@@ -241,9 +242,13 @@ private:
         const auto post = [](const char* name) {
             platform::DispatchQueue::global().async([name] { platform::post(name); });
         };
+        // The rewind ends by centring the playhead; the playback is toggled after it.
+        std::atomic<int> rewound{0};
+        const platform::ObserverToken rewindToken = platform::NotificationCenter::defaultCenter().observe(
+            "centerPlayhead", nullptr, [&](const auto&) { rewound.fetch_add(1); });
         Sequencer& sequencer = Sequencer::sharedInstance();
         post("SNRewind");
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        if (!test::waitUntil([&] { return rewound.load() > 0; }, kEchoStepSeconds)) return "the song did not rewind";
         post("SNTogglePlayback");
         if (!test::waitUntil([&] { return sequencer.playing(); }, kEchoStepSeconds)) return "the song did not play";
         double level = 0, reduction = 0;
@@ -263,10 +268,14 @@ private:
         const int cooled = cooledDown.load();
         if (!test::waitUntil([&] { return cooledDown.load() > cooled; }, kEchoIdleSeconds))
             return "the meters' cool-down did not end after the stop";
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        if (panel->inLevelBar()->size().width != 0 || panel->gainRedBar()->size().width != 0)
-            return "the meters did not come to rest: " + std::to_string(panel->inLevelBar()->size().width) + ", " +
-                   std::to_string(panel->gainRedBar()->size().width);
+        const auto barWidths = [&] {
+            return test::onMain([&] {
+                return std::pair{panel->inLevelBar()->size().width, panel->gainRedBar()->size().width};
+            });
+        };
+        test::waitUntil([&] { return barWidths() == std::pair{0.0, 0.0}; }, kEchoStepSeconds);
+        if (const auto [inWidth, reductionWidth] = barWidths(); inWidth != 0 || reductionWidth != 0)
+            return "the meters did not come to rest: " + std::to_string(inWidth) + ", " + std::to_string(reductionWidth);
         std::fprintf(stderr, "compressor meters while playing: level %.1f reduction %.1f\n", level, reduction);
         return {};
     }

@@ -57,7 +57,7 @@ using platform::CGRect;
 
 constexpr double kRackLoadSeconds = 60;
 constexpr double kRackStepSeconds = 20;
-constexpr auto kRackTouchPause = std::chrono::milliseconds(30);
+constexpr auto kRackTouchPause = test::SceneFinger::kStepPause;
 constexpr uint32_t kFrequencyParam = 124;
 constexpr int32_t kImportUndoType = 36;
 
@@ -145,7 +145,7 @@ public:
             return "the drag left the frequency at " + std::to_string(frequency());
         if (!rackWait([&] { return project.undoManager().cursor() == before + 1; }))
             return "the drag is no undo step";
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        if (!test::waitForTheTouchesAnswered(delegate_, kRackStepSeconds)) return "the drag's work did not end";
         if (project.undoManager().cursor() != before + 1) return "the drag made more than one undo step";
         const double dark = mixdownShare("dark.wav");
         if (!(dark < open * 0.5))

@@ -94,7 +94,7 @@ public:
         if (!panel) return "the rack shows no Chambra SE panel";
         const double shortTail = tail("short.wav");
 
-        uint32_t cursor = project.undoManager().cursor();
+        const uint32_t cursor = project.undoManager().cursor();
         const CGPoint knob = reverbMiddle(panel->knob(kTimeKnob)->getAbsoluteFrame());
         finger_.drag(knob, {knob.x, knob.y + 250});
         if (!test::waitUntil([&] { return project.undoManager().cursor() == cursor + 1; }, kReverbStepSeconds))
@@ -105,12 +105,8 @@ public:
         if (!(longTail > shortTail + 0.2))
             return "the tail ended at " + std::to_string(shortTail) + " s and then at " + std::to_string(longTail) + " s";
 
-        test::waitUntil([&] { return !project.loading(); }, kReverbStepSeconds);
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        cursor = project.undoManager().cursor();
-        finger_.tap(reverbMiddle(toolBar.btnUndo()->getAbsoluteFrame()));
-        if (!test::waitUntil([&] { return project.undoManager().cursor() == cursor - 1; }, kReverbStepSeconds))
-            return "the tool bar's undo did not step back";
+        if (std::string failure = test::undoFromToolBar(finger_, toolBar, kReverbStepSeconds); !failure.empty())
+            return failure;
         if (!test::waitUntil([&] { return std::fabs(time() - kShortTime) < 1e-4f; }, kReverbStepSeconds))
             return "the undo left the time at " + std::to_string(time());
         const double undoneTail = tail("undone.wav");

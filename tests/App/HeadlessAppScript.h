@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "App/AppDelegate.h"
+#include "Model/Project/HistoryTurns.h"
 #include "Model/Project/Project.h"
 #include "Pixwell/Rendering/PWView.h"
 #include "Pixwell/Rendering/Pixwell.h"
@@ -26,13 +27,16 @@
 
 namespace tonaro::test {
 
+/** How often a wait looks at the state it waits for. */
+constexpr auto kPollInterval = std::chrono::milliseconds(10);
+
 /** Polls `done` every 10 ms until it holds (true) or `seconds`, stretched by the machine's
     load, have passed (false). */
 template <typename Done> bool waitUntil(Done done, double seconds) {
     const auto deadline = testing::deadlineIn(seconds);
     while (!done()) {
         if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::this_thread::sleep_for(kPollInterval);
     }
     return true;
 }
@@ -50,6 +54,24 @@ inline bool waitForTheSongRebuilt() {
     return waitUntil([&] { return !project.undoRedoActive() && !project.loading(); }, 30);
 }
 
+/** Waits until every undo, redo, background save and recording's save asked for so far has
+    ended: each takes its turn in the history's order, and a turn taken now comes after them. */
+inline bool waitForTheHistory(double seconds) {
+    const std::shared_ptr<HistoryTurns::Turn> turn = Project::sharedInstance().takeHistoryTurn();
+    return waitUntil([&] { return turn->earlierTurnsEnded(); }, seconds);
+}
+
+/** Waits until the touches handed to the app so far have had their effects: the touch queue
+    routed them, the main-thread and global-queue work they set off has run and the history
+    steps they asked for have been saved (work a timer delays is not waited for). */
+inline bool waitForTheTouchesAnswered(AppDelegate& delegate, double seconds) {
+    delegate.viewController()->touchQueue().sync([] {});
+    onMain([] { return true; });
+    if (!waitUntil([] { return platform::globalQueuesIdleForTesting(); }, seconds)) return false;
+    onMain([] { return true; });
+    return waitForTheHistory(seconds);
+}
+
 /** The app's views once it has loaded and draws; null before. */
 inline GuiController* loadedGui(AppDelegate& delegate) {
     ViewController* controller = delegate.viewController();
@@ -60,8 +82,10 @@ inline GuiController* loadedGui(AppDelegate& delegate) {
 /** One finger on the scene: points are scene pixels from the lower left. */
 class SceneFinger {
 public:
-    explicit SceneFinger(uint64_t id, std::chrono::milliseconds pause = std::chrono::milliseconds(30),
-                         int dragSteps = 8)
+    /** The time between two phases of a gesture: a hand's pace, so that a drag is no flick. */
+    static constexpr std::chrono::milliseconds kStepPause{30};
+
+    explicit SceneFinger(uint64_t id, std::chrono::milliseconds pause = kStepPause, int dragSteps = 8)
         : id_(id), pause_(pause), dragSteps_(dragSteps) {}
 
     /** A scene point in window points. */

@@ -31,6 +31,8 @@
 #include "Pixwell/Nodes/PWNode.h"
 #include "Pixwell/Nodes/PWNodeGroup.h"
 #include "Pixwell/Rendering/Pixwell.h"
+#include "Sonnery/Player/SNPlayer.h"
+#include "Sonnery/Sonnery.h"
 #include "View/Controllers/GuiController.h"
 #include "View/Controllers/ViewController.h"
 #include "View/Input/InputView.h"
@@ -58,6 +60,10 @@ using test::rmsOf;
 constexpr double kInputLoadSeconds = 60, kInputStepSeconds = 10;
 constexpr double kMiddleC = 261.6256, kD = 293.6648, kB = 246.9417;
 constexpr uint8_t kMiddleCPosition = 60 - Keyboard::kFirstMidiKey;
+/** A track bent this far or more is at the wheel's top (1, short of the 14-bit value's last step). */
+constexpr float kFullBend = 0.99f;
+/** How long each recorded key is held. */
+constexpr auto kRecordedNoteLength = std::chrono::milliseconds(150);
 
 class InputScript {
 public:
@@ -144,6 +150,11 @@ private:
         });
     }
 
+    /** A voice of the track plays or waits to start. */
+    bool sounding() const {
+        return Sonnery::sharedInstance().player().isSourcePlayingWithTrackId(int32_t(track_->trackId()), -1, -1, -1);
+    }
+
     std::vector<float> listen(double seconds) {
         const size_t from = capture_.mark();
         std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
@@ -153,7 +164,7 @@ private:
     std::string playAndBend() {
         const CGPoint key = keyPoint(kMiddleCPosition);
         finger_.step(platform::TouchPhase::Began, key);
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (!test::waitUntil([&] { return sounding(); }, kInputStepSeconds)) return "the touched key started no voice";
         const std::vector<float> held = listen(0.3);
         const double rate = capture_.rate();
         if (rmsOf(held) < 1e-3) return "the touched key sounds nothing";
@@ -169,7 +180,8 @@ private:
         wheelFinger_.step(platform::TouchPhase::Began, middle);
         wheelFinger_.step(platform::TouchPhase::Moved, {middle.x, (middle.y + top.y) / 2});
         wheelFinger_.step(platform::TouchPhase::Moved, top);
-        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        if (!test::waitUntil([&] { return track_->pitchbend() > kFullBend; }, kInputStepSeconds))
+            return "the pitch wheel at its top did not bend the track fully";
         const std::vector<float> bent = listen(0.3);
         if (magnitudeAt(bent, kD, rate) < 2 * magnitudeAt(bent, kMiddleC, rate))
             return "the pitch wheel did not bend the held key up";
@@ -179,7 +191,7 @@ private:
 
         const double before = rmsOf(listen(0.1));
         finger_.step(platform::TouchPhase::Ended, key);
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        test::waitUntil([&] { return !sounding(); }, kInputStepSeconds);
         const double after = rmsOf(listen(0.2));
         if (after > 0.25 * before) return "the key kept sounding after the lift";
         return {};
@@ -204,7 +216,7 @@ private:
         for (uint8_t position : {kMiddleCPosition, uint8_t(kMiddleCPosition + 2), uint8_t(kMiddleCPosition + 4)}) {
             const CGPoint key = keyPoint(position);
             finger_.step(platform::TouchPhase::Began, key);
-            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+            std::this_thread::sleep_for(kRecordedNoteLength);
             finger_.step(platform::TouchPhase::Ended, key);
         }
         sequencer.setPlaying(false); // ends the recording, kept as an undo step
@@ -222,7 +234,7 @@ private:
         // The recording is kept as an undo step in the background; nothing may follow it.
         if (!test::waitUntil([&] { return project.undoManager().cursor() != saved; }, kInputStepSeconds))
             return "the recording left no undo step";
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        if (!test::waitForTheHistory(kInputStepSeconds)) return "the recording's save did not end";
         project.waitForBackgroundSaves();
         if (project.undoManager().cursor() != saved + 1) return "the recording is not one undo step";
         return {};

@@ -28,9 +28,12 @@
 #include "Model/ViewModels/Keyboard.h"
 #include "Pixwell/Nodes/PWButton.h"
 #include "Pixwell/Nodes/PWList.h"
+#include "Pixwell/Nodes/PWListRow.h"
 #include "Pixwell/Nodes/PWNode.h"
 #include "Pixwell/Nodes/PWNodeGroup.h"
 #include "Pixwell/Rendering/Pixwell.h"
+#include "Sonnery/Player/SNPlayer.h"
+#include "Sonnery/Sonnery.h"
 #include "View/Controllers/GuiController.h"
 #include "View/Controllers/ViewController.h"
 #include "View/Input/InputView.h"
@@ -86,6 +89,10 @@ private:
     }
     CGPoint menuPoint(PWNode* button) const { return centreIn(button, panel().groupMenu()); }
     CGPoint padPoint(uint8_t i) const { return centreIn(pads().groupPad(i), pads().rootGroup()); }
+    /** The track's voices that play or wait to start. */
+    size_t voices() const {
+        return Sonnery::sharedInstance().player().getSourceIdsForTrackId(int32_t(track_->trackId()), -1, -1).size();
+    }
     std::vector<float> listen(double seconds) {
         const size_t from = capture_.mark();
         std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
@@ -140,14 +147,14 @@ private:
 
     std::string tapPad() {
         finger_.step(platform::TouchPhase::Began, padPoint(0));
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (!test::waitUntil([&] { return voices() > 0; }, kPadsStepSeconds)) return "the tapped pad started no voice";
         const std::vector<float> held = listen(0.3);
         finger_.step(platform::TouchPhase::Ended, padPoint(0));
         if (rmsOf(held) < 1e-3) return "the tapped pad sounds nothing";
         const double rate = capture_.rate();
         if (magnitudeAt(held, kPadsC, rate) < 4 * magnitudeAt(held, kPadsD, rate))
             return "the tapped pad does not sound its key, middle C";
-        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        if (!test::waitUntil([&] { return voices() == 0; }, kPadsStepSeconds)) return "the tapped pad kept sounding";
         return {};
     }
 
@@ -157,14 +164,15 @@ private:
             return "the keys button did not bring the chord buttons";
         const CGPoint button = menuPoint(panel().btnChord(0));
         finger_.step(platform::TouchPhase::Began, button);
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (!test::waitUntil([&] { return voices() >= 3; }, kPadsStepSeconds))
+            return "chord button 1 did not start three voices";
         const std::vector<float> held = listen(0.3);
         finger_.step(platform::TouchPhase::Ended, button);
         const double rate = capture_.rate();
         const double c = magnitudeAt(held, kPadsC, rate), e = magnitudeAt(held, kPadsE, rate),
                      g = magnitudeAt(held, kPadsG, rate), d = magnitudeAt(held, kPadsD, rate);
         if (c < 3 * d || e < 3 * d || g < 3 * d) return "chord button 1 does not sound C, E and G together";
-        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        if (!test::waitUntil([&] { return voices() == 0; }, kPadsStepSeconds)) return "chord button 1 kept sounding";
         finger_.tap(menuPoint(panel().btnPads()));
         if (!test::waitUntil([&] { return pads().visible(); }, kPadsStepSeconds)) return "the pads did not come back";
         return {};
@@ -212,7 +220,7 @@ private:
         if (!test::waitUntil([&] { return project.undoManager().cursor() != saved; }, kPadsStepSeconds))
             return "the recording left no undo step";
         // Its project file is written after the step is kept; the drum edit must come later.
-        std::this_thread::sleep_for(std::chrono::seconds(2));
+        if (!test::waitForTheHistory(kPadsStepSeconds)) return "the recording's save did not end";
         project.waitForBackgroundSaves();
         track_->setArmed(false);
         finger_.tap(menuPoint(panel().btnNoteRepeat())); // hiding the group ends note repeat
@@ -223,10 +231,12 @@ private:
         Project& project = Project::sharedInstance();
         const CGPoint edit = centreIn(pads().btnEdit(), pads().rootGroup());
         finger_.tap(edit);
-        if (!test::waitUntil([&] { return pads().drumPadEditPopup()->visible(); }, kPadsStepSeconds))
-            return "the edit button did not open the drum editor";
+        // The editor shows and lists its rows in one step on the main thread: both are read there.
         PadDrumEditView& editor = *pads().drumPadEditPopup();
-        auto row = editor.sampleList()->getRowWithId(int64_t(kPadsFirstKey + 20));
+        if (!test::waitUntil([&] { return test::onMain([&] { return editor.visible(); }); }, kPadsStepSeconds))
+            return "the edit button did not open the drum editor";
+        const std::shared_ptr<PWListRow> row =
+            test::onMain([&] { return editor.sampleList()->getRowWithId(int64_t(kPadsFirstKey + 20)); });
         if (!row) return "the drum editor lists no row for the new key";
         project.waitForBackgroundSaves();
         const uint32_t before = project.undoManager().cursor();

@@ -55,8 +55,7 @@ namespace {
 using platform::CGPoint;
 using platform::CGRect;
 
-constexpr auto kStepPause = std::chrono::milliseconds(30);
-constexpr auto kSettle = std::chrono::milliseconds(400);
+constexpr auto kStepPause = test::SceneFinger::kStepPause;
 constexpr double kLoadTimeoutSeconds = 60;
 constexpr double kStepTimeoutSeconds = 10;
 constexpr double kMixdownTimeoutSeconds = 120;
@@ -124,7 +123,6 @@ public:
                 return test::onMain([&] { return inspector->extended() && inspector->rootGroup()->frame().origin.x == 0; });
             }))
             return "the inspector did not slide out for the selected track";
-        std::this_thread::sleep_for(kSettle);
 
         // The sends' header opens the section; a tap on its empty slot makes the send bus.
         InspectorSends& sends = *inspector->sectionSends();
@@ -133,7 +131,7 @@ public:
             *inspector, sends, [this](CGPoint at) { tap(at); },
             [](const std::function<bool()>& done) { return waitFor(done); });
         if (!opening.empty()) return "the sends' header: " + opening;
-        std::this_thread::sleep_for(kSettle);
+        if (!waitForTaps(*inspector)) return "the inspector did not come to rest after opening the sends";
         AudioController& audio = AudioController::sharedInstance();
         if (audio.getSendBusCount() != 0) return "the song has send buses already";
         tap(centreOf(absolute(*sends.slotBg(0))));
@@ -144,7 +142,7 @@ public:
         if (!chooseRow(InsertEffectChooser::kInternal)) return "the chooser's categories did not open the built-in list";
         if (!chooseRow("SNDravikHallReverb")) return "the built-in list offered no hall reverb";
         if (!waitFor([&] { return bus->getEffectCount() == 1; })) return "no reverb went on the send bus";
-        std::this_thread::sleep_for(kSettle);
+        if (!test::waitForTheTouchesAnswered(delegate_, kStepTimeoutSeconds)) return "the reverb's choice did not end";
         // The chosen reverb's panel may open over the inspector: its close button shuts it.
         for (ViewTemplate* view : gui.touchableViews())
             if (auto* rack = dynamic_cast<EffectRackView*>(view); rack && rack->visible()) {
@@ -153,7 +151,7 @@ public:
                     return "the effect rack did not come to rest";
                 tap(centreOf(absolute(*rack->btnClose())));
                 if (!waitFor([&] { return !rack->visible(); })) return "the effect rack did not close";
-                std::this_thread::sleep_for(kSettle);
+                if (!waitForTaps(*inspector)) return "the inspector did not come to rest after the rack";
             }
 
         // The send slider dragged sets the track's send level in one undo step.
@@ -174,7 +172,7 @@ public:
             saved = waitFor([&] { return project.undoManager().cursor() > undoBefore; }, kRetrySeconds);
         }
         if (!saved) return "the drag saved no undo step";
-        std::this_thread::sleep_for(kSettle);
+        if (!test::waitForTheTouchesAnswered(delegate_, kStepTimeoutSeconds)) return "the drag's work did not end";
         const float after = feed->level.load();
         if (!(after > before + 0.2f))
             return "the dragged send level " + std::to_string(after) + " did not rise from " + std::to_string(before);
@@ -224,8 +222,11 @@ private:
         return {};
     }
 
-    bool chooseRow(const std::string& id) {
-        return test::chooseListPopupRow(id, finger_, kStepTimeoutSeconds, kSettle);
+    bool chooseRow(const std::string& id) { return test::chooseListPopupRow(id, finger_, kStepTimeoutSeconds); }
+
+    /** Waits until a tap on the inspector reaches it, asked on the main thread, which lays it out. */
+    static bool waitForTaps(const InspectorView& inspector) {
+        return waitFor([&] { return test::onMain([&] { return test::inspectorTakesTaps(inspector); }); });
     }
 
     /** Read on the main thread, which lays the inspector out. */

@@ -206,7 +206,7 @@ private:
             test::waitUntil([&] { return !mix.running() && !gui()->trovaryView()->exclusiveTouch(); }, 120);
             std::vector<double> samples = test::readFirstChannel(mix.path(), rate);
             if (!samples.empty() && rate > 0) return samples;
-            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            test::waitForTheSongRebuilt(); // a load or an undo refuses the mixdown
         }
         rate = 1;
         return {};
@@ -239,7 +239,7 @@ private:
     std::string dragRelease() {
         Project& project = Project::sharedInstance();
         // Saves that opening the rack set off settle first, so that the drag's step stands alone.
-        std::this_thread::sleep_for(std::chrono::seconds(1));
+        if (!test::waitForTheTouchesAnswered(delegate_, kRackStepSeconds)) return "opening the rack did not end";
         project.waitForBackgroundSaves();
         release_ = track_->releaseDuration();
         const uint32_t before = project.undoManager().cursor();
@@ -252,7 +252,7 @@ private:
             return "the drag left the release at " + std::to_string(track_->releaseDuration());
         if (!test::waitUntil([&] { return project.undoManager().cursor() == before + 1; }, kRackStepSeconds))
             return "the drag is no undo step";
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        if (!test::waitForTheTouchesAnswered(delegate_, kRackStepSeconds)) return "the drag's work did not end";
         if (project.undoManager().cursor() != before + 1) return "the drag made more than one undo step";
         return {};
     }
@@ -284,7 +284,7 @@ private:
             return "tapping the bell did not select it";
         if (!test::waitUntil([&] { return project.undoManager().cursor() == before + 1; }, kRackStepSeconds))
             return "selecting the bell is no undo step";
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        if (!test::waitForTheTouchesAnswered(delegate_, kRackStepSeconds)) return "selecting the bell did not end";
         if (project.undoManager().cursor() != before + 1) return "selecting the bell made more than one undo step";
         project.loadRequiredInstr();
         double rate = 0;

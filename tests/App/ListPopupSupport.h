@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -15,29 +16,52 @@
 
 namespace tonaro::test {
 
-/** Taps the row with `id` of the front list popup once it shows it (within `seconds`), after
-    `settle` for its opening; false when it does not show or the row has no height. */
-inline bool chooseListPopupRow(const PWListRow::Id& id, const SceneFinger& finger, double seconds,
-                               std::chrono::milliseconds settle) {
+namespace listpopup {
+
+/** Waits until the front list popup shows the row `id` (and, with `atRest`, neither fades, scales
+    nor scrolls, read on the main thread) and taps the row, after `settle` when one is given; false
+    when it does not show or the row has no height. */
+inline bool tapRowOnceShown(const PWListRow::Id& id, const SceneFinger& finger, double seconds, bool atRest,
+                            std::chrono::milliseconds settle = {}) {
     std::shared_ptr<PopupListView> popup;
     std::shared_ptr<PWListRow> row;
     const bool shown = waitUntil(
         [&] {
-            popup = std::dynamic_pointer_cast<PopupListView>(PopupController::sharedInstance().getTopPopup());
-            if (!popup || !popup->visible() || popup->closing()) return false;
-            row = popup->list()->getRowWithId(id);
-            return row != nullptr;
+            return onMain([&] {
+                popup = std::dynamic_pointer_cast<PopupListView>(PopupController::sharedInstance().getTopPopup());
+                if (!popup || !popup->visible() || popup->closing()) return false;
+                row = popup->list()->getRowWithId(id);
+                return row != nullptr && !(atRest && popup->rootGroup()->areAnimationsActive());
+            });
         },
         seconds);
     if (!shown) return false;
-    std::this_thread::sleep_for(settle);
-    PWList& list = *popup->list();
-    const platform::CGRect r = list.getRectOfRow(row.get());
-    if (r.size.height <= 0) return false;
-    const platform::CGRect parent = list.parentGroup()->getAbsoluteFrame();
-    const platform::CGRect frame = list.getAbsoluteFrame();
-    finger.tap({frame.origin.x + frame.size.width / 2, parent.origin.y + r.origin.y + r.size.height / 2});
+    if (settle.count() > 0) std::this_thread::sleep_for(settle);
+    const auto at = onMain([&]() -> std::optional<platform::CGPoint> {
+        PWList& list = *popup->list();
+        const platform::CGRect r = list.getRectOfRow(row.get());
+        if (r.size.height <= 0) return std::nullopt;
+        const platform::CGRect parent = list.parentGroup()->getAbsoluteFrame();
+        const platform::CGRect frame = list.getAbsoluteFrame();
+        return platform::CGPoint{frame.origin.x + frame.size.width / 2, parent.origin.y + r.origin.y + r.size.height / 2};
+    });
+    if (!at) return false;
+    finger.tap(*at);
     return true;
+}
+
+} // namespace listpopup
+
+/** Taps the row with `id` of the front list popup once it shows it at rest (within `seconds`);
+    false when it does not show or the row has no height. */
+inline bool chooseListPopupRow(const PWListRow::Id& id, const SceneFinger& finger, double seconds) {
+    return listpopup::tapRowOnceShown(id, finger, seconds, true);
+}
+
+/** The same `settle` after the popup shows the row, at rest or not. */
+inline bool chooseListPopupRow(const PWListRow::Id& id, const SceneFinger& finger, double seconds,
+                               std::chrono::milliseconds settle) {
+    return listpopup::tapRowOnceShown(id, finger, seconds, false, settle);
 }
 
 } // namespace tonaro::test

@@ -33,6 +33,7 @@
 #include "platform/Application.h"
 #include "platform/Dispatch.h"
 #include "platform/NotificationCenter.h"
+#include "tests/App/HeadlessAppScript.h"
 #include "tests/support/LoadScale.h"
 #include "tests/support/TempHome.h"
 
@@ -43,19 +44,14 @@ using Clock = std::chrono::steady_clock;
 using platform::CGPoint;
 using platform::CGRect;
 
-constexpr auto kEditorStepPause = std::chrono::milliseconds(30);
+constexpr auto kEditorStepPause = test::SceneFinger::kStepPause;
 constexpr double kEditorLoadSeconds = 60;
 constexpr double kEditorStepSeconds = 10;
 constexpr double kEditorQuitSeconds = 30;
 constexpr uint64_t kEditorFinger = 1;
 
 template <typename Done> bool waitUntil(Done done, double seconds = kEditorStepSeconds) {
-    const auto deadline = testing::deadlineIn(seconds); // stretched by the load
-    while (!done()) {
-        if (Clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
+    return test::waitUntil(done, seconds);
 }
 
 CGPoint originOf(const ViewTemplate& view) {

@@ -179,9 +179,11 @@ private:
             }
             return false;
         };
-        if (!test::waitUntil(regionInView, kDrawStepSeconds)) return "the region is not drawn in its track";
-        std::this_thread::sleep_for(std::chrono::milliseconds(400));
-        regionInView();
+        // The list may still scroll or slide: the double tap goes to the region once it rests.
+        const auto restsInView = [&] {
+            return test::onMain([&] { return regionInView() && !list.rootGroup()->areAnimationsActive(); });
+        };
+        if (!test::waitUntil(restsInView, kDrawStepSeconds)) return "the region is not drawn at rest in its track";
         const auto opened = [&] { return editor.visible() && editor.region() == region_; };
         for (int attempt = 0; attempt < 5 && !opened(); ++attempt) {
             finger_.tap(target);

@@ -123,14 +123,15 @@ private:
     }
 
     /** The undo step is saved once the edit is done, so it may come a moment after the notes move. */
-    static bool oneStepSaved(uint32_t cursor) {
+    bool oneStepSaved(uint32_t cursor) const {
         test::waitUntil(
             [&] {
                 project().waitForBackgroundSaves();
                 return project().undoManager().cursor() > cursor;
             },
             kStepSeconds);
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        toolBar_->waitForCommands();
+        if (!test::waitForTheTouchesAnswered(delegate_, kStepSeconds)) return false;
         project().waitForBackgroundSaves();
         return project().undoManager().cursor() == cursor + 1;
     }

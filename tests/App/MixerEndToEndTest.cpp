@@ -44,8 +44,7 @@ namespace {
 using platform::CGPoint;
 using platform::CGRect;
 
-constexpr auto kStepPause = std::chrono::milliseconds(30);
-constexpr auto kSettle = std::chrono::milliseconds(400);
+constexpr auto kStepPause = test::SceneFinger::kStepPause;
 constexpr double kLoadTimeoutSeconds = 60;
 constexpr double kStepTimeoutSeconds = 10;
 constexpr double kQuitTimeoutSeconds = 30;
@@ -103,7 +102,7 @@ public:
         if (!waitFor([&] { return mixer->visible() && mixer->rootGroup()->frame().origin.y == 0; }))
             return "the mixer button did not bring the mixer up";
         if (!waitFor([&] { return !mixer->channels().empty(); })) return "the mixer shows no track strip";
-        std::this_thread::sleep_for(kSettle);
+        if (!waitForRest(*mixer)) return "the mixer did not come to rest";
         std::shared_ptr<ChannelView> strip = mixer->channels().front();
         std::shared_ptr<TrackTemplate> track = strip->track();
         if (!track || !track->bus()) return "the first strip has no track with a bus";
@@ -121,7 +120,7 @@ public:
             std::pow(std::max(0.0, ChannelView::faderPositionForGain(before) - kFaderTravel), 4);
         if (!waitFor([&] { return project.undoManager().cursor() > undoBefore; }))
             return "the drag saved no undo step";
-        std::this_thread::sleep_for(kSettle);
+        if (!test::waitForTheTouchesAnswered(delegate_, kStepTimeoutSeconds)) return "the drag's work did not end";
         const float dragged = track->bus()->gain();
         if (std::fabs(dragged - expected) > 0.02 + 0.05 * expected)
             return "the dragged gain " + std::to_string(dragged) + " is not the law's " +
@@ -140,13 +139,13 @@ public:
         };
         if (!waitFor(restored)) return "the undo did not restore the gain";
         toolBar.waitForCommands();
-        std::this_thread::sleep_for(kSettle);
+        if (!test::waitForTheSongRebuilt()) return "the undo did not end";
         track = song.getTrackNumber(1);
         if (!waitFor(
                 [&] { return !mixer->channels().empty() && mixer->channels().front()->track() == track; }))
             return "the mixer did not show the restored track";
         strip = mixer->channels().front();
-        std::this_thread::sleep_for(kSettle);
+        if (!waitForRest(*mixer)) return "the mixer did not come to rest after the undo";
 
         // An effect chosen for the first empty insert slot goes on the track's bus.
         const uint32_t effectsBefore = track->bus()->getEffectCount();
@@ -158,7 +157,7 @@ public:
         MixerInsertsView& panel = *mixer->trackInserts();
         if (!waitFor([&] { return panel.visible() && panel.track() == track; }))
             return "the inserts button opened no insert panel";
-        std::this_thread::sleep_for(kSettle);
+        if (!waitForRest(*mixer) || !waitForRest(panel)) return "the insert panel did not come to rest";
         tap(centreOf(absolute(*panel.slotBg(slot))));
         if (!chooseRow(InsertEffectChooser::kInternal))
             return "the chooser's categories did not open the built-in list";
@@ -167,7 +166,7 @@ public:
             return "no effect went on the track's bus";
         if (!waitFor([&] { return project.undoManager().cursor() > undoBeforeEffect; }))
             return "the chosen effect saved no undo step";
-        std::this_thread::sleep_for(kSettle);
+        if (!test::waitForTheTouchesAnswered(delegate_, kStepTimeoutSeconds)) return "the choice's work did not end";
         if (project.undoManager().cursor() != undoBeforeEffect + 1)
             return "the chosen effect is more than one undo step";
         const std::vector<float> wet = renderThrough(track->bus().get());
@@ -189,7 +188,12 @@ private:
     }
 
     bool chooseRow(const std::string& id) {
-        return test::chooseListPopupRow(id, finger_, kStepTimeoutSeconds, kSettle);
+        return test::chooseListPopupRow(id, finger_, kStepTimeoutSeconds);
+    }
+
+    /** Waits until the view neither slides nor scrolls, asked on the main thread, which lays it out. */
+    static bool waitForRest(const ViewTemplate& view) {
+        return waitFor([&] { return test::onMain([&] { return !view.rootGroup()->areAnimationsActive(); }); });
     }
 
     static CGPoint plus(CGPoint a, CGPoint b) { return {a.x + b.x, a.y + b.y}; }

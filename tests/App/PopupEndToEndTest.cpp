@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "App/AppDelegate.h"
 #include "App/DemoRun.h"
@@ -44,12 +45,13 @@ namespace {
 
 using platform::CGPoint;
 using platform::CGRect;
+using Clock = std::chrono::steady_clock;
 
 constexpr double kLoadSeconds = 60;
 constexpr double kStepSeconds = 10;
-constexpr auto kTouchPause = std::chrono::milliseconds(30);
-/** Between two looks at a frame that should rest. */
-constexpr auto kRowSettle = std::chrono::milliseconds(250);
+constexpr auto kTouchPause = test::SceneFinger::kStepPause;
+/** How long a frame stays the same, the list unmoving, before it counts as at rest. */
+constexpr double kRowStillSeconds = 0.25;
 constexpr uint32_t kBoardColor = 0x26313A;
 constexpr int kBoardColorTolerance = 24;
 
@@ -171,18 +173,21 @@ private:
     /** The add-track button's frame in scene pixels once it rests (the list may still
         scroll to the track added last). */
     static CGRect restingFrame(TrackListView& list, TrackListView::Node node) {
-        CGRect last{}, now{};
+        CGRect last{};
+        auto lastChange = Clock::now();
         waitUntil([&] {
-            const CGPoint root = list.rootGroup()->frame().origin;
-            const CGPoint group = list.groupTrackBtns().frame().origin;
-            now = list.node(node).frame();
-            now.origin = {now.origin.x + root.x + group.x, now.origin.y + root.y + group.y};
-            const bool rests = now == last;
+            const auto [now, moving] = test::onMain([&] {
+                const CGPoint root = list.rootGroup()->frame().origin;
+                const CGPoint group = list.groupTrackBtns().frame().origin;
+                CGRect frame = list.node(node).frame();
+                frame.origin = {frame.origin.x + root.x + group.x, frame.origin.y + root.y + group.y};
+                return std::pair{frame, list.rootGroup()->areAnimationsActive()};
+            });
+            if (moving || !(now == last)) lastChange = Clock::now();
             last = now;
-            std::this_thread::sleep_for(kRowSettle);
-            return rests;
+            return Clock::now() - lastChange > testing::scaledSeconds(kRowStillSeconds);
         });
-        return now;
+        return last;
     }
 
     static bool addTrackByTouch(TrackListView& list, Song& song) {

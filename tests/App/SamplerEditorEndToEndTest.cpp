@@ -40,6 +40,8 @@ using platform::CGRect;
 constexpr double kLoopSeconds = 2;
 constexpr uint8_t kLoopKey = 64, kTakeKey = 65; // E3 and F3: free while the demo sample keeps to C3
 constexpr double kSineHz = 440;
+/** How long the take records the sine fed in. */
+constexpr auto kTakeLength = std::chrono::milliseconds(1200);
 
 CGPoint centreOf(const CGRect& r) {
     return {r.origin.x + r.size.width / 2, r.origin.y + r.size.height / 2};
@@ -248,7 +250,7 @@ public:
             return "the record button is not ready";
         tapNode(view.btnRec());
         if (!test::waitUntil([&] { return sampler().recording(); }, kStepSeconds)) return "the recording did not start";
-        std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+        std::this_thread::sleep_for(kTakeLength);
         tapNode(view.btnRec());
         std::shared_ptr<Sample> take;
         const auto added = [&] {

@@ -38,6 +38,8 @@ namespace tonaro::test {
 class SamplerAppScript {
 public:
     static constexpr double kLoadSeconds = 60, kStepSeconds = 10;
+    /** The start of a held key's sound that `holdKey` leaves out: its attack. */
+    static constexpr auto kOnsetSkipped = std::chrono::milliseconds(100);
 
     explicit SamplerAppScript(AppDelegate& delegate) : delegate_(delegate) {}
 
@@ -116,7 +118,7 @@ protected:
                 return std::any_of(since.begin(), since.end(), [](float s) { return std::fabs(s) > 1e-3f; });
             },
             5);
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        std::this_thread::sleep_for(kOnsetSkipped);
         std::vector<float> held = listen(seconds);
         finger_.step(platform::TouchPhase::Ended, at);
         return held;

@@ -60,6 +60,7 @@ constexpr uint32_t kSineRate = 44100;
 constexpr double kSineHz = 440;
 constexpr uint32_t kSineFrames = 2 * kSineRate; // one bar at 120 bpm
 constexpr uint32_t kBarTicks = 192;
+/** How long a finger holds the tempo popup's plus button. */
 constexpr double kHoldSeconds = 1.5;
 
 CGPoint centreOf(PWNodeTemplate& node) {

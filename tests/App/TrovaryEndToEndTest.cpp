@@ -164,7 +164,7 @@ public:
         if (pos > tickAtDrop || tickAtDrop - pos >= song.ticksPerBar())
             return "the region starts at " + std::to_string(pos) + ", not at the drop (" + std::to_string(tickAtDrop) + ")";
         test::waitUntil([&] { return project.undoManager().cursor() > undoBefore; }, kTrovaryStepSeconds);
-        std::this_thread::sleep_for(std::chrono::milliseconds(500)); // no second step follows
+        if (!test::waitForTheTouchesAnswered(delegate_, kTrovaryStepSeconds)) return "the drop's work did not end";
         project.waitForBackgroundSaves();
         if (project.undoManager().cursor() != undoBefore + 1)
             return "the added file is not one undo step (" + std::to_string(project.undoManager().cursor() - undoBefore) +

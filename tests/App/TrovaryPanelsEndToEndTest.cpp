@@ -110,7 +110,19 @@ public:
                        trovary.fileList().getRowWithId(userAudio.string());
             }, kPanelsStepSeconds))
             return "a tap on the Audio folder did not list it";
-        std::this_thread::sleep_for(std::chrono::milliseconds(300)); // the folder's change ends by closing the panels
+        // The folder's change ends by closing the panels and setting the buttons up for the folder.
+        const auto importTakesTaps = [&] {
+            return test::onMain([&] {
+                for (const ViewTemplate* panel : {static_cast<ViewTemplate*>(&trovary.mixdownPopup()),
+                                                  static_cast<ViewTemplate*>(&trovary.sharePopup()),
+                                                  static_cast<ViewTemplate*>(&import)})
+                    if (panel->visible() || panel->rootGroup()->areAnimationsActive()) return false;
+                const PWButton& button = *trovary.btnImport();
+                return button.visible() && button.state() != TrovaryView::kBtnDisabled && !trovary.exclusiveTouch();
+            });
+        };
+        if (!test::waitUntil(importTakesTaps, kPanelsStepSeconds))
+            return "the Audio folder's change did not end with the import button usable";
         finger_.tap(centreOfRect(trovary.btnImport()->getAbsoluteFrame()));
         if (!test::waitUntil([&] { return import.visible(); }, kPanelsStepSeconds))
             return "the import button did not open the import panel (button visible " +

@@ -39,6 +39,8 @@ constexpr int kWindowWidth = 1024, kWindowHeight = 768;
     machine: waitFor stretches them by the load). */
 constexpr double kWindowLoadSeconds = 120;
 constexpr double kWindowStepSeconds = 15;
+/** How often a windowed wait looks at the state it waits for. */
+constexpr auto kWindowPoll = std::chrono::milliseconds(100);
 
 struct Area {
     int x, y, w, h;
@@ -63,7 +65,7 @@ template <typename Done> bool waitFor(Done done, double seconds) {
     const auto deadline = testing::deadlineIn(seconds);
     while (!done()) {
         if (WindowClock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        std::this_thread::sleep_for(kWindowPoll);
     }
     return true;
 }
