@@ -224,48 +224,65 @@ void PopupTempoView::autoLayout() {
     showArrowOnly(c.getPoint(kTempoArrowEntry));
     const CGPoint first = c.getPoint(kTempoRecModeEntry);
     const double spacing = c.getSize(kTempoRecModeEntry).width;
-    PWButton* buttons[] = {punchInBtn_, punchOutBtn_, rollInBtn_, countInBtn_};
-    for (int i = 0; i < 4; ++i) {
+    const auto buttons = recModeButtons();
+    for (size_t i = 0; i < buttons.size(); ++i) {
         buttons[i]->setAlignment(kTempoBottomLeft);
-        buttons[i]->setPosition({first.x + i * spacing, first.y});
+        buttons[i]->setPosition({first.x + double(i) * spacing, first.y});
     }
 }
 
 void PopupTempoView::update() {
-    const Song& song = services().song();
-    showTempo(repeatStepping_.load());
+    bool taken = false;
     {
         std::lock_guard guard(labelsLock_);
-        const int beats = int(song.signature());
-        if (beats != shownBeatsPerBar_) {
-            shownBeatsPerBar_ = beats;
-            signatureNumeratorLabel_->setText(tempoText("%i", beats));
-        }
+        taken = takeTempo(repeatStepping_.load());
+        taken = takeSignatureAndModes() || taken;
     }
-    const Metronome& click = services().theMetronome();
-    punchInBtn_->setState(click.punchIn() ? kTempoOn : kTempoOff);
-    punchOutBtn_->setState(click.punchOut() ? kTempoOn : kTempoOff);
-    rollInBtn_->setState(click.preRoll() ? kTempoOn : kTempoOff);
-    countInBtn_->setState(click.countInEnabled() ? kTempoOn : kTempoOff);
+    if (taken) showTaken();
 }
 
 void PopupTempoView::showTempo(bool atFrameRate) {
+    bool taken = false;
     {
-        // The song's, not the working tempo: the song may have refused it.
-        std::lock_guard guard(labelsLock_); // read under it too, so no older value lands last
-        const float tempo = services().song().tempo();
-        if (tempo == shownTempo_) return;
-        const uint64_t time = now();
-        if (atFrameRate &&
-            pixwell().renderThread().getElapsedSecondsBetweenFirst(tempoShownAt_, time) < kRepeatDisplaySeconds)
-            return;
-        shownTempo_ = tempo;
-        tempoShownAt_ = time;
+        std::lock_guard guard(labelsLock_);
+        taken = takeTempo(atFrameRate);
     }
-    // Each hand-over shows the latest tempo to show, so that one queued earlier shows no older one.
+    if (taken) showTaken();
+}
+
+bool PopupTempoView::takeTempo(bool atFrameRate) {
+    // The song's, not the working tempo: the song may have refused it. Read under the lock, so
+    // that no older value lands last.
+    const float tempo = services().song().tempo();
+    if (tempo == shown_.tempo) return false;
+    const uint64_t time = now();
+    if (atFrameRate &&
+        pixwell().renderThread().getElapsedSecondsBetweenFirst(shown_.tempoAt, time) < kRepeatDisplaySeconds)
+        return false;
+    shown_.tempo = tempo;
+    shown_.tempoAt = time;
+    return true;
+}
+
+bool PopupTempoView::takeSignatureAndModes() {
+    const int beats = int(services().song().signature());
+    const Metronome& click = services().theMetronome();
+    const RecordingModes modes{click.punchIn(), click.punchOut(), click.preRoll(), click.countInEnabled()};
+    if (beats == shown_.beatsPerBar && modes == shown_.modes) return false;
+    shown_.beatsPerBar = beats;
+    shown_.modes = modes;
+    return true;
+}
+
+void PopupTempoView::showTaken() {
+    // Each hand-over shows the latest values taken, so that one queued earlier shows no older one.
     onMainThread([this] {
         std::lock_guard guard(labelsLock_);
-        tempoValueLabel_->setText(tempoText("%.1f", double(shownTempo_)));
+        tempoValueLabel_->setText(tempoText("%.1f", double(shown_.tempo)));
+        signatureNumeratorLabel_->setText(tempoText("%i", shown_.beatsPerBar));
+        const auto buttons = recModeButtons();
+        for (size_t i = 0; i < buttons.size(); ++i)
+            buttons[i]->setState(shown_.modes[i] ? kTempoOn : kTempoOff);
     });
 }
 

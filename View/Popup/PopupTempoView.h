@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -22,9 +23,9 @@ class Metronome;
     a plus button that repeat while held, by tap tempo and by dragging on the display; beats per
     bar 2..7 over a fixed "4"; the metronome's four recording modes. Touches reach it on the
     main thread, the repeat timers fire on the main run loop and the repeat steps run on the
-    popup's own serial queue; the tempo label they lead to is set on the main thread. No thread
-    waits for another here: timers are added to and invalidated on the main loop from any
-    thread. */
+    popup's own serial queue; the labels and buttons that any change leads to change on the
+    main thread. No thread waits for another here: timers are added to and invalidated on the
+    main loop from any thread. */
 class PopupTempoView : public PopupToolView {
 public:
     static constexpr float kMinTempo = 20.0f;
@@ -65,7 +66,8 @@ public:
     void setVisible(bool visible) override;
     /** Panel, pointer and recording-mode buttons; OK and Cancel always hidden. */
     void autoLayout() override;
-    /** Any thread: tempo, beats per bar and the recording modes from the song and metronome. */
+    /** Any thread: tempo, beats per bar and the recording modes from the song and metronome,
+        read here and shown on the main thread in one step. */
     void update();
 
     // Controls (main thread, from the touch queue)
@@ -133,6 +135,16 @@ private:
         bool reachedBound(float tempo) const { return step < 0 ? tempo <= bound : tempo >= bound; }
         float clamped(float tempo) const { return step < 0 ? std::max(tempo, bound) : std::min(tempo, bound); }
     };
+    /** Punch in, punch out, pre-roll, count-in. */
+    using RecordingModes = std::array<bool, 4>;
+    /** What the labels and buttons show, taken on the thread of the change; the first update
+        takes all of it. */
+    struct Shown {
+        float tempo = -1;
+        uint64_t tempoAt = 0; // when the tempo was taken
+        int beatsPerBar = -1;
+        RecordingModes modes{};
+    };
 
     void buildNodes();
     void buildTempoSection();
@@ -170,6 +182,18 @@ private:
         there); `atFrameRate`: not sooner than kRepeatDisplaySeconds after the previous change
         shown. */
     void showTempo(bool atFrameRate = false);
+    /** Under labelsLock_: takes the song's tempo into shown_ as showTempo would show it;
+        answers whether it did. */
+    bool takeTempo(bool atFrameRate);
+    /** Under labelsLock_: takes the beats per bar and the recording modes into shown_ when
+        they differ; answers whether they did. */
+    bool takeSignatureAndModes();
+    /** On the main thread (at once there): the labels and buttons show what shown_ holds. */
+    void showTaken();
+    /** Punch in, punch out, pre-roll, count-in. */
+    std::array<PWButton*, 4> recModeButtons() const {
+        return {punchInBtn_, punchOutBtn_, rollInBtn_, countInBtn_};
+    }
     uint64_t now() const;
 
     std::unique_ptr<platform::DispatchQueue> tempoChangeQueue_;
@@ -184,11 +208,9 @@ private:
     std::atomic<bool> changeBeganQueued_{false};     // the held press queued its change's start
     std::atomic<bool> continuousTempoChange_{false}; // written on the tempo queue
     bool wasPlaying_ = false;                        // tempo queue
-    std::mutex labelsLock_;                          // what the value labels show; any thread
-    float shownTempo_ = -1;                          // guarded by labelsLock_
-    uint64_t tempoShownAt_ = 0;                      // guarded by labelsLock_
+    std::mutex labelsLock_;                          // any thread
+    Shown shown_;                                    // guarded by labelsLock_
     std::atomic<bool> repeatStepping_{false};        // a repeat step sets the song's tempo
-    int shownBeatsPerBar_ = -1;                      // guarded by labelsLock_
 
     PWLabel* tempoTitleLabel_ = nullptr; // nodes owned by the panel group
     PWNode* tempoLcd_ = nullptr;

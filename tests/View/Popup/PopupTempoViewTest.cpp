@@ -10,6 +10,7 @@
 #include <future>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Model/Audio/Metronome.h"
@@ -383,6 +384,50 @@ TEST(PopupTempoView, RecordingModeButtonsSwitchTheMetronomeAndShowItsState) {
         finger.tap(rig.centre(c.button));
         EXPECT_EQ((rig.metronome.*c.flag)(), !before);
         EXPECT_EQ(c.button->state(), before ? 0 : 1);
+    }
+}
+
+TEST(PopupTempoView, ASignatureAndRecordingModesChangedOnAnotherThreadShowOnTheMainThread) {
+    struct Case {
+        const char* where;
+        bool onTempoQueue; // as a held button's steps post; else a thread of its own
+    };
+    struct Mode {
+        PWButton* button;
+        bool (Metronome::*flag)() const;
+        void (Metronome::*set)(bool);
+        uint16_t before;
+    };
+    for (const Case& c : {Case{"a thread of its own", false}, Case{"the popup's tempo queue", true}}) {
+        TempoRig rig;
+        TempoRig::song().setSignature(4);
+        Metronome& click = rig.metronome;
+        std::vector<Mode> modes = {
+            {rig.popup->punchInBtn(), &Metronome::punchIn, &Metronome::setPunchIn},
+            {rig.popup->punchOutBtn(), &Metronome::punchOut, &Metronome::setPunchOut},
+            {rig.popup->rollInBtn(), &Metronome::preRoll, &Metronome::setPreRoll},
+            {rig.popup->countInBtn(), &Metronome::countInEnabled, &Metronome::setCountInEnabled}};
+        for (Mode& m : modes)
+            m.before = m.button->state();
+        // Each setter posts its notice on the thread that calls it.
+        const auto change = [&] {
+            for (const Mode& m : modes)
+                (click.*m.set)(!(click.*m.flag)());
+            TempoRig::song().setSignature(3);
+        };
+        if (c.onTempoQueue)
+            rig.popup->tempoChangeQueue().sync(change);
+        else
+            std::thread(change).join();
+        for (const Mode& m : modes)
+            EXPECT_EQ(m.button->state(), m.before) << c.where << ": shown off the main thread";
+        EXPECT_EQ(rig.popup->signatureNumeratorLabel()->getText(), "4")
+            << c.where << ": shown off the main thread";
+        platform::MainLoop::drain();
+        for (const Mode& m : modes)
+            EXPECT_EQ(m.button->state(), m.before ? 0 : 1) << c.where;
+        EXPECT_EQ(rig.popup->signatureNumeratorLabel()->getText(), "3") << c.where;
+        TempoRig::song().setSignature(4);
     }
 }
 
