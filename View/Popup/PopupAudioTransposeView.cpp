@@ -196,15 +196,13 @@ void PopupAudioTransposeView::apply() {
     const float pitch = float(this->pitch()), shift = float(this->shift());
     const uint32_t order = this->order();
     std::set<std::shared_ptr<TrackTemplate>> tracks;
-    bool changed = false;
-    for (const auto& region : regions()) {
-        AudioRegion* audio = plainAudio(region);
-        if (!audio) continue;
-        if (audio->elastiqueParams().algo != algorithm) settings.setDefaultElastiqueMode(algorithm);
-        if (!audio->setPitch(pitch, algorithm, shift, order)) continue;
-        changed = true;
-        if (auto track = song.getTrackOfRegion(audio)) tracks.insert(std::move(track));
-    }
+    const bool changed = editPlainAudioRegions(
+        song,
+        [&](AudioRegion& region) {
+            if (region.elastiqueParams().algo != algorithm) settings.setDefaultElastiqueMode(algorithm);
+            return region.setPitch(pitch, algorithm, shift, order);
+        },
+        tracks);
     rebuildEvents(tracks);
     if (changed) services().save(kUndoTypeAudioPitch, 0);
 }

@@ -212,13 +212,8 @@ void PopupTimeStretch::applyWithReset(bool reset) {
     Song& song = services().song();
     const float tempo = song.tempo(), secPerTick = song.convertTicksToSeconds(1);
     std::set<std::shared_ptr<TrackTemplate>> tracks;
-    bool changed = false;
-    for (const auto& region : regions()) {
-        AudioRegion* audio = plainAudio(region);
-        if (!audio || !applyTo(*audio, reset, tempo, secPerTick)) continue;
-        changed = true;
-        if (auto track = song.getTrackOfRegion(audio)) tracks.insert(std::move(track));
-    }
+    const bool changed = editPlainAudioRegions(
+        song, [&](AudioRegion& region) { return applyTo(region, reset, tempo, secPerTick); }, tracks);
     if (!tracks.empty()) {
         rebuildEvents(tracks);
         platform::NotificationCenter::defaultCenter().post("trackContentChanged");

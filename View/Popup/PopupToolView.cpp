@@ -1,8 +1,10 @@
 #include "View/Popup/PopupToolView.h"
 
+#include <optional>
 #include <typeinfo>
 
 #include "Model/Project/AudioRegion.h"
+#include "Model/Project/Song.h"
 #include "Model/Project/TrackTemplate.h"
 #include "Pixwell/Nodes/PWLabel.h"
 #include "Pixwell/Nodes/PWNode.h"
@@ -10,6 +12,7 @@
 #include "Pixwell/Nodes/PWPulldown.h"
 #include "Pixwell/Nodes/PWSlider.h"
 #include "platform/Localize.h"
+#include "platform/Sync.h"
 #include "Pixwell/Rendering/Pixwell.h"
 #include "Pixwell/Texturing/PWFont.h"
 #include "Pixwell/Texturing/PWTextureManager.h"
@@ -211,6 +214,22 @@ bool PopupToolView::onSlider(PWSlider* slider, CGPoint point) const {
 AudioRegion* PopupToolView::plainAudio(const std::shared_ptr<RegionTemplate>& region) {
     if (!region || typeid(*region) != typeid(AudioRegion)) return nullptr;
     return static_cast<AudioRegion*>(region.get());
+}
+
+bool PopupToolView::editPlainAudioRegions(const Song& song, const std::function<bool(AudioRegion&)>& edit,
+                                          std::set<std::shared_ptr<TrackTemplate>>& changedTracks) const {
+    bool changed = false;
+    for (const auto& region : regions()) {
+        AudioRegion* audio = plainAudio(region);
+        if (!audio) continue;
+        const std::shared_ptr<TrackTemplate> track = song.getTrackOfRegion(audio);
+        std::optional<platform::MonitorGuard> lock;
+        if (track) lock.emplace(track->regionsLock());
+        if (!edit(*audio)) continue;
+        changed = true;
+        if (track) changedTracks.insert(track);
+    }
+    return changed;
 }
 
 void PopupToolView::rebuildEvents(const std::set<std::shared_ptr<TrackTemplate>>& tracks) {

@@ -21,6 +21,7 @@ class PWPulldown;
 class PWSlider;
 class PWTextureManager;
 class RegionTemplate;
+class Song;
 class TrackTemplate;
 
 /** The base of the bars' tool popups: a panel of nodes under a bar button, laid out from the
@@ -115,6 +116,11 @@ protected:
 
     /** The region when it is a plain audio region (not a subclass), else nullptr. */
     static AudioRegion* plainAudio(const std::shared_ptr<RegionTemplate>& region);
+    /** Runs `edit` on each plain audio region of the list under its lane's lock, under which the
+        playback thread reads a region's fields; the lanes of the regions it changed (it answers
+        true) join `changedTracks`. Answers whether it changed any. */
+    bool editPlainAudioRegions(const Song& song, const std::function<bool(AudioRegion&)>& edit,
+                               std::set<std::shared_ptr<TrackTemplate>>& changedTracks) const;
     /** Each track rebuilds its events without a notice. */
     static void rebuildEvents(const std::set<std::shared_ptr<TrackTemplate>>& tracks);
 

@@ -206,6 +206,21 @@ TEST(PopupAudioTransposeView, ApplyWritesEachPlainAudioRegionWithOneUndoStep) {
     EXPECT_EQ(rig.recorder.saves(), (std::vector<test::RecordingServices::Save>{{48, 0}}));
 }
 
+TEST(PopupAudioTransposeView, ApplyChangesARegionUnderItsLanesLockWhichThePlaybackThreadReadsUnder) {
+    TransposeRig rig;
+    auto lane = rig.addLane();
+    const auto region = rig.addRegion(*lane);
+    rig.openOn(region->elastiqueParams());
+    rig.tapSlider(AudioTranspose::kOctaves, 1);
+    {
+        test::LaneLockedReader playback(*lane, *region);
+        playback.waitForReads(1);
+        PopupFinger(rig.scene, *rig.popup).tap(PopupFinger::centreOf(rig.popup->applyBtn()));
+        playback.waitForReads(1);
+    }
+    EXPECT_EQ(region->elastiqueParams().pitch, float(std::pow(AudioTranspose::kCentFactor, 1200)));
+}
+
 TEST(PopupAudioTransposeView, ATouchOutsideDiscardsWhatWasNotApplied) {
     TransposeRig rig;
     auto lane = rig.addLane();

@@ -179,6 +179,21 @@ TEST(PopupTimeStretch, ResetBringsEveryRegionToFactorOneRebuildingEachTrackOnce)
         << "then inactive: nothing left to reset";
 }
 
+TEST(PopupTimeStretch, AResetChangesARegionUnderItsLanesLockWhichThePlaybackThreadReadsUnder) {
+    StretchRig rig;
+    auto lane = rig.addLane();
+    rig.lanes = {lane};
+    const auto region = rig.addRegion(*lane, {2, false});
+    rig.open();
+    {
+        test::LaneLockedReader playback(*lane, *region);
+        playback.waitForReads(1);
+        rig.tap(rig.popup->resetStretchBtn());
+        playback.waitForReads(1);
+    }
+    EXPECT_EQ(region->elastiqueParams().stretch, 1.0f);
+}
+
 TEST(PopupTimeStretch, TheAlgorithmListInMobileEfficientProOrderChangesOnlyWhatDiffers) {
     struct Case {
         const char* what;

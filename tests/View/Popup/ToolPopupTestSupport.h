@@ -7,9 +7,11 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <utility>
 #include <vector>
 
+#include "Model/Project/AudioRegion.h"
 #include "Model/Project/Song.h"
 #include "Model/Project/SoundLane.h"
 #include "Pixwell/Nodes/PWNodeTemplate.h"
@@ -49,6 +51,35 @@ inline std::shared_ptr<CountingLane> appendCountingLane(Song& song) {
     lane->setTrackNumber(uint16_t(song.tracks().size()));
     return lane;
 }
+
+/** The playback thread's part while it lives: reads a region's stretch settings under its
+    lane's lock, as a region's start is triggered. */
+class LaneLockedReader {
+public:
+    LaneLockedReader(const SoundLane& lane, const AudioRegion& region) : thread_([this, &lane, &region] {
+        while (!stop_.load()) {
+            platform::MonitorGuard guard(lane.regionsLock());
+            const SNStretchParams read = region.elastiqueParams();
+            sum_ += read.stretch + read.pitch;
+            reads_.fetch_add(1);
+        }
+    }) {}
+    ~LaneLockedReader() {
+        stop_.store(true);
+        thread_.join();
+    }
+    /** Waits until it has read `n` times more. */
+    void waitForReads(int n) const {
+        const int target = reads_.load() + n;
+        while (reads_.load() < target) std::this_thread::yield();
+    }
+
+private:
+    std::atomic<bool> stop_{false};
+    std::atomic<int> reads_{0};
+    double sum_ = 0;
+    std::thread thread_;
+};
 
 /** Undo steps and the transport, as the popups ask for them. */
 class RecordingServices {
