@@ -80,6 +80,7 @@ struct FreezeWorld {
     ~FreezeWorld() {
         project.waitForBackgroundSaves();
         song.clear(); // its freeze files go with the home
+        Automator::sharedInstance().deleteAllAutomations(); // the shared automator outlives the song
         FileManager::setSharedInstanceForTesting(nullptr);
     }
 
