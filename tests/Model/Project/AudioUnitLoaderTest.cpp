@@ -17,6 +17,7 @@
 #include "Model/Instr/Instrument.h"
 #include "Model/Project/AudioUnitToLoad.h"
 #include "Model/Project/MidiTrack.h"
+#include "Model/Project/Project.h"
 #include "Model/Project/Song.h"
 #include "Sonnery/Buses/SNBus.h"
 #include "Sonnery/Effects/SNEffectAU.h"
@@ -43,6 +44,8 @@ struct LoaderRig : testing::HostedUnitRig {
     AudioUnitLoader loader;
 
     LoaderRig() {
+        // Made first if no case made it yet: its song keeps the process's automator, not this rig's.
+        Project::sharedInstance();
         Automator::setSharedInstanceForTesting(&automator);
         loader.setSong(&song);
         loader.setPopupPause(0);

@@ -32,6 +32,7 @@
 #include "Sonnery/Sonnery.h"
 #include "tests/Model/File/ProjectFileTestSupport.h"
 #include "tests/Model/Project/ModelTestSupport.h"
+#include "tests/support/QueuedWork.h"
 #include "tests/support/TempHome.h"
 
 namespace tonaro {
@@ -399,6 +400,9 @@ TEST(TrackFreezerTest, AnUnfreezeGivesTheHostedInstrumentANewNodeThatItsReadersS
     unfrozen.store(true);
     rack.join();
     EXPECT_EQ(broken.load(), 0);
+    // Each reconnection tells of the unit missing on a global queue: its popup is made before the
+    // case ends, not while the process ends and takes down what the popup needs.
+    EXPECT_TRUE(testing::deliverQueuedWork());
 }
 
 } // namespace
