@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "Model/Project/Song.h"
 #include "Model/Project/SoundLane.h"
 #include "Pixwell/Nodes/PWListRow.h"
+#include "Pixwell/Nodes/PWLabel.h"
 #include "Pixwell/Nodes/PWNode.h"
 #include "Pixwell/Nodes/PWNodeGroup.h"
 #include "Pixwell/Rendering/Pixwell.h"
@@ -80,6 +82,54 @@ inline bool markAsCrashed(uint32_t subType, const std::string& name) {
     int status = 0;
     if (child < 0 || ::waitpid(child, &status, 0) != child) return false;
     return marks.isMarked(subType);
+}
+
+/** The inspector has stopped sliding and laying its sections out, as the main thread sees it. */
+inline bool waitForTheInspectorAtRest(const InspectorView& inspector, double seconds) {
+    return waitUntil([&] { return onMain([&] { return inspectorAtRest(inspector); }); }, seconds);
+}
+
+/** The inserts' section is open and rests: the inspector does not move and the slot's frame
+    stays where it is over a turn of the main thread. */
+inline bool waitForTheInsertsLaidOut(const InspectorView& inspector, const InspectorInserts& inserts,
+                                     uint8_t slot, double seconds) {
+    const auto frameAtRest = [&] {
+        return onMain([&] {
+            const bool rests = inserts.extended() && inspectorAtRest(inspector);
+            return rests ? std::optional(inserts.slotBg(slot)->getAbsoluteFrame()) : std::nullopt;
+        });
+    };
+    return waitUntil(
+        [&] {
+            const std::optional<platform::CGRect> before = frameAtRest();
+            return before && frameAtRest() == before;
+        },
+        seconds);
+}
+
+/** The slot names the effect it holds, as the inserts' update shows it on the main thread. */
+inline bool waitForTheSlotShown(const InspectorInserts& inserts, uint8_t slot, double seconds) {
+    return waitUntil(
+        [&] {
+            return onMain([&] {
+                const PWLabel& name = *inserts.nameLabel(slot);
+                return name.visible() && !name.getText().empty();
+            });
+        },
+        seconds);
+}
+
+/** Every change the plug-in told has reached the unit's parameter tree (they arrive from a
+    queue of their own). */
+inline bool treeHeardThePlugin(const QuarviAudioUnit& unit) {
+    const AutomationData& data = unit.automationData();
+    if (!unit.parameterTree()) return false;
+    for (const auto& parameter : unit.parameterTree()->allParameters()) {
+        const auto address = std::size_t(parameter->address());
+        if (address < data.parameterCount() && parameter->value() != data.vControlValue[address].load())
+            return false;
+    }
+    return true;
 }
 
 /** Keeps the last popup with one title shown while it lives, and counts them. */
@@ -169,7 +219,8 @@ public:
         InspectorInserts& inserts = *inspector.sectionInserts();
         if (!waitUntil([&] { return inserts.track() == track && inserts.visible(); }, kStepSeconds))
             return "the inspector shows no inserts for the audio track";
-        std::this_thread::sleep_for(kSettle);
+        if (!waitForTheInspectorAtRest(inspector, kStepSeconds))
+            return "the inspector did not come to rest" + inspectorTouchState(inspector);
         if (!inserts.extended()) {
             const std::string failure = openSection(
                 inspector, inserts, [&](platform::CGPoint at) { finger_.tap(at); },
