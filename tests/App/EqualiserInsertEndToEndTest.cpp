@@ -461,6 +461,14 @@ public:
         // loaded machine writes later in the song.
         Project& project = Project::sharedInstance();
         project.waitForBackgroundSaves();
+        // The values playback read from the lane reach the plug-in through a render and the
+        // parameter queue, and come back to the tree on its own queue: one still on its way would
+        // leave the tree behind the boost, and the lane's read, equal to the tree, would be dropped.
+        if (!test::waitUntil([&] { return !effect_->node()->valueWaiting(); }, kStepSeconds))
+            return "the lane's values played back were never rendered";
+        unit_->flushParameterEvents();
+        if (!test::waitUntil([&] { return test::treeHeardThePlugin(*unit_); }, kStepSeconds))
+            return "the tree did not hear the lane's values played back";
         unit_->parameterTree()->parameterWithAddress(kGainAddress)->setValue(kBoostState);
         const AutomationLane::Points recorded = store.getPos(type, target);
         if (recorded.size() == 0) return "the lane lost its points";
