@@ -300,6 +300,8 @@ public:
                              kStepSeconds))
             return "the insert with the damaged state does not run at its defaults: " + difference;
         if (!test::waitUntil([&] { return told.count() > 0; }, kStepSeconds)) return "the user was not told";
+        // The telling hides the rack through the main queue: the user looks at the editor after that.
+        test::onMain([] { return true; });
 
         // The user looks at the insert's editor and closes it again: no change.
         if (std::string failure = openAndCloseEditor(delegate); !failure.empty()) return failure;
@@ -682,7 +684,8 @@ private:
 
     /** The track selected, its inserts opened and the equaliser chosen for slot 0 by touches. */
     std::string insertEqualiser(AppDelegate& delegate, Song& song, const std::shared_ptr<TrackTemplate>& track) {
-        InspectorView& inspector = *delegate.viewController()->guiController()->inspectorView();
+        GuiController& gui = *delegate.viewController()->guiController();
+        InspectorView& inspector = *gui.inspectorView();
         song.setSelectedTrack(track);
         if (!test::waitUntil([&] { return inspector.extended() && inspector.rootGroup()->frame().origin.x == 0; },
                              kStepSeconds))
@@ -690,8 +693,8 @@ private:
         InspectorInserts& inserts = *inspector.sectionInserts();
         if (!test::waitUntil([&] { return inserts.track() == track && inserts.visible(); }, kStepSeconds))
             return "the inspector shows no inserts for the audio track";
-        if (!test::waitForTheInspectorAtRest(inspector, kStepSeconds))
-            return "the inspector did not come to rest" + test::inspectorTouchState(inspector);
+        if (!test::waitForTapsOnTheInspector(gui, kStepSeconds))
+            return "the inspector did not come to rest for a tap" + test::inspectorTouchState(inspector);
         if (!inserts.extended()) {
             const std::string failure = test::openSection(
                 inspector, inserts, [&](CGPoint at) { finger_.tap(at); },
@@ -703,8 +706,9 @@ private:
         const uint32_t before = track->bus()->getEffectCount();
         if (before >= InspectorInserts::kSlotCapacity) return "the track's insert slots are full";
         slot_ = uint8_t(before);
-        if (!test::waitForTheInsertsLaidOut(inspector, inserts, slot_, kStepSeconds))
-            return "the inserts' section did not come to rest open" + test::inspectorTouchState(inspector);
+        if (!test::waitForTheInsertsLaidOut(inspector, inserts, slot_, kStepSeconds) ||
+            !test::waitForTapsOnTheInspector(gui, kStepSeconds))
+            return "the inserts' section did not come to rest open for a tap" + test::inspectorTouchState(inspector);
         finger_.tap(test::onMain([&] { return middleOf(inserts.slotBg(slot_)->getAbsoluteFrame()); }));
         if (!chooseRow(InsertEffectChooser::kQuarvi)) return "the chooser offered no Quarvi category";
         if (!chooseRow(PWListRow::Id(id))) return "the Quarvi Effects list offered no ten-band equaliser";

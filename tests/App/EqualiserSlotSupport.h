@@ -37,6 +37,7 @@
 #include "View/Inspector/InspectorView.h"
 #include "View/Popup/PopupController.h"
 #include "View/Popup/PopupView.h"
+#include "View/Trovary/TrovaryView.h"
 #include "hostrel/audiounit/QuarviAudioUnit.h"
 #include "hostrel/host/PluginStartMarks.h"
 #include "platform/AudioUnit.h"
@@ -84,9 +85,17 @@ inline bool markAsCrashed(uint32_t subType, const std::string& name) {
     return marks.isMarked(subType);
 }
 
-/** The inspector has stopped sliding and laying its sections out, as the main thread sees it. */
-inline bool waitForTheInspectorAtRest(const InspectorView& inspector, double seconds) {
-    return waitUntil([&] { return onMain([&] { return inspectorAtRest(inspector); }); }, seconds);
+/** A tap on the inspector reaches it, as the main thread sees it: the inspector rests, no popup
+    or running mixdown takes touches, and the media browser, which takes every touch until it has
+    seen a mixdown end, has let go. */
+inline bool waitForTapsOnTheInspector(const GuiController& gui, double seconds) {
+    return waitUntil(
+        [&] {
+            return onMain([&] {
+                return inspectorTakesTaps(*gui.inspectorView()) && !gui.trovaryView()->exclusiveTouch();
+            });
+        },
+        seconds);
 }
 
 /** The inserts' section is open and rests: the inspector does not move and the slot's frame
@@ -219,8 +228,8 @@ public:
         InspectorInserts& inserts = *inspector.sectionInserts();
         if (!waitUntil([&] { return inserts.track() == track && inserts.visible(); }, kStepSeconds))
             return "the inspector shows no inserts for the audio track";
-        if (!waitForTheInspectorAtRest(inspector, kStepSeconds))
-            return "the inspector did not come to rest" + inspectorTouchState(inspector);
+        if (!waitForTapsOnTheInspector(*delegate.viewController()->guiController(), kStepSeconds))
+            return "the inspector did not come to rest for a tap" + inspectorTouchState(inspector);
         if (!inserts.extended()) {
             const std::string failure = openSection(
                 inspector, inserts, [&](platform::CGPoint at) { finger_.tap(at); },
