@@ -62,6 +62,7 @@
 #include "quarvilib/controls/graph/ZCDrawGraph_Areas.h"
 #include "quarvilib/runtime/cALGORITHM.h"
 #include "tests/App/EffectEndToEndSupport.h"
+#include "tests/App/EqualiserSlotSupport.h"
 #include "tests/App/HeadlessAppScript.h"
 #include "tests/App/InspectorTestSupport.h"
 #include "tests/App/ListPopupSupport.h"
@@ -82,6 +83,7 @@ using qrQuarviV12_6_0_140::ZCPoint2D;
 
 constexpr double kLoadSeconds = 60;
 constexpr double kStepSeconds = 20;
+/** The list popups' pause for their opening before a row is tapped. */
 constexpr auto kSettle = std::chrono::milliseconds(400);
 constexpr const char* kEqualiserName = "Quarvi: Eqwell 10 Stereo";
 /** Band 6 of ten sits at 1 kHz; its gain of -18 to +18 dB lies on the states 0 to 1000, its Q
@@ -192,7 +194,7 @@ public:
             proxy.SetMIDIControlID(kGainControl, kAttachedController);
             proxy.CopySetup();
         });
-        switchSetup(unit, kSetupB);
+        if (!switchSetup(unit, kSetupB)) return "the tree did not hear setup B";
         if (chain) return "the skin parameter asked for a coefficient update";
         gain->setValue(kCutState);
         const UnitState saved = stateOf(unit);
@@ -202,9 +204,9 @@ public:
         if (std::all_of(saved.curve.begin(), saved.curve.end(),
                         [&](const Point& p) { return p.v == saved.curve[0].v; }))
             return "the graph draws no curve with the cut band";
-        switchSetup(unit, kSetupA);
+        if (!switchSetup(unit, kSetupA)) return "the tree did not hear setup A";
         const UnitState savedA = stateOf(unit);
-        switchSetup(unit, kSetupB);
+        if (!switchSetup(unit, kSetupB)) return "the tree did not hear setup B again";
         if (savedA.states == saved.states) return "setups A and B hold the same states";
 
         // Saved and loaded again, the insert comes back the same.
@@ -216,7 +218,7 @@ public:
         if (!test::waitUntil([&] { return (difference = differenceOf(stateOf(again), saved)).empty(); },
                              kStepSeconds))
             return "the reloaded insert differs from the saved one: " + difference;
-        switchSetup(again, kSetupA);
+        if (!switchSetup(again, kSetupA)) return "the reloaded unit's tree did not hear setup A";
         const std::vector<double> reloadedA = test::gainsOver(flat, spectrum("reloaded A.wav"));
         if (!within(reloadedA, {kBoostDb, 0, 0}))
             return "the reloaded setup A's mixdown: " + levelsText(reloadedA);
@@ -298,6 +300,8 @@ public:
                              kStepSeconds))
             return "the insert with the damaged state does not run at its defaults: " + difference;
         if (!test::waitUntil([&] { return told.count() > 0; }, kStepSeconds)) return "the user was not told";
+        // The telling hides the rack through the main queue: the user looks at the editor after that.
+        test::onMain([] { return true; });
 
         // The user looks at the insert's editor and closes it again: no change.
         if (std::string failure = openAndCloseEditor(delegate); !failure.empty()) return failure;
@@ -319,7 +323,9 @@ public:
         if (fileHolds(file, damaged)) return "the changed insert still saves the damaged state";
         if (!SNAudioUnitStateArchive::unarchive(node->saveState(true)))
             return "the changed insert saves no state";
-        std::this_thread::sleep_for(kSettle);
+        // A second telling would be shown on the main thread: its next turn runs what was queued.
+        test::waitUntil([&] { return told.count() >= 1; }, kStepSeconds);
+        test::onMain([] { return true; });
         if (told.count() != 1) return "the user was told " + std::to_string(told.count()) + " times";
         return {};
     }
@@ -333,17 +339,39 @@ public:
         return types;
     }
 
-    /** Waits until a settling pause and the background saves leave the undo history's cursor
-        where it was. */
-    static bool historyStandsStill(Project& project) {
+    /** Whether a step after the import's is the insert's own, added to or changed on its track. */
+    bool keepsTheInsertsStep(const UndoManager& history) const {
+        for (uint32_t n = importCursor_ + 1; n <= history.cursor(); ++n) {
+            const int32_t type = history.getUndoTypeForCursor(n);
+            if ((type == InspectorInserts::kUndoEffectAdded || type == InspectorInserts::kUndoEffectChanged) &&
+                history.getTrackNumberForCursor(n) == trackNumber_)
+                return true;
+        }
+        return false;
+    }
+
+    /** Waits until the insert's own step is kept, the unit's tree has heard the plug-in and the
+        background saves leave the undo history's cursor where it was. */
+    bool historyStandsStill(Project& project) const {
+        const UndoManager& history = project.undoManager();
         return test::waitUntil(
             [&] {
-                const uint32_t cursor = project.undoManager().cursor();
-                std::this_thread::sleep_for(kSettle);
+                const uint32_t cursor = history.cursor();
+                if (!keepsTheInsertsStep(history) || !test::treeHeardThePlugin(*unit_)) return false;
                 project.waitForBackgroundSaves();
-                return project.undoManager().cursor() == cursor;
+                return history.cursor() == cursor;
             },
             kStepSeconds);
+    }
+
+    /** Waits until an editor gesture made after `cursor` is kept as an undo step and its saves are
+        done: the gesture's release took the unit's change, and no change came after it. */
+    bool gestureKept(Project& project, uint32_t cursor) const {
+        const UndoManager& history = project.undoManager();
+        const bool kept = test::waitUntil(
+            [&] { return history.cursor() > cursor && !effect_->node()->paramChangeFlag(); }, kStepSeconds);
+        project.waitForBackgroundSaves();
+        return kept;
     }
 
     /** With the insert's editor open: a gesture in it is one undo step, undone and redone exactly;
@@ -368,8 +396,7 @@ public:
         if (!test::waitUntil([&] { return history.cursor() == before + 1; }, kStepSeconds))
             return "the editor's gesture made " + std::to_string(history.cursor() - before) + " undo steps:" +
                    stepTypes(history, before);
-        std::this_thread::sleep_for(kSettle);
-        project.waitForBackgroundSaves();
+        gestureKept(project, before);
         if (history.cursor() != before + 1)
             return "the editor's gesture made more than one undo step:" + stepTypes(history, before);
         const std::vector<double> boosted = test::gainsOver(flat, spectrum("edited.wav"));
@@ -387,8 +414,11 @@ public:
 
         // Cut in the editor, which stays open through the save; loaded again, the cut sounds.
         if (std::string failure = showEditor(delegate); !failure.empty()) return failure;
+        // A gesture made while the redo still runs would be left to the redo's save.
+        if (!test::waitForTheSongRebuilt()) return "the redo did not end";
+        const uint32_t beforeCut = history.cursor();
         editorGesture(*unit_, kCutState);
-        std::this_thread::sleep_for(kSettle);
+        if (!gestureKept(project, beforeCut)) return "the editor's cut made no undo step";
         project.save();
         if (!project.loadLastProject()) return "the saved project did not load again";
         if (std::string failure = awaitReloadedInsert(); !failure.empty()) return failure;
@@ -433,6 +463,14 @@ public:
         // loaded machine writes later in the song.
         Project& project = Project::sharedInstance();
         project.waitForBackgroundSaves();
+        // The values playback read from the lane reach the plug-in through a render and the
+        // parameter queue, and come back to the tree on its own queue: one still on its way would
+        // leave the tree behind the boost, and the lane's read, equal to the tree, would be dropped.
+        if (!test::waitUntil([&] { return !effect_->node()->valueWaiting(); }, kStepSeconds))
+            return "the lane's values played back were never rendered";
+        unit_->flushParameterEvents();
+        if (!test::waitUntil([&] { return test::treeHeardThePlugin(*unit_); }, kStepSeconds))
+            return "the tree did not hear the lane's values played back";
         unit_->parameterTree()->parameterWithAddress(kGainAddress)->setValue(kBoostState);
         const AutomationLane::Points recorded = store.getPos(type, target);
         if (recorded.size() == 0) return "the lane lost its points";
@@ -495,14 +533,14 @@ private:
     /** The plug-in's GUI controls answer on the main thread only. */
     static void onGuiThread(const std::function<void()>& work) { platform::DispatchQueue::main().sync(work); }
 
-    /** The setup made active and its coefficients sent, as the shell does after a state; its
-        tree updates arrive from a background queue. */
-    static void switchSetup(QuarviAudioUnit& unit, unsigned setup) {
+    /** The setup made active and its coefficients sent, as the shell does after a state; false
+        when its tree updates, which arrive from a background queue, do not all arrive. */
+    static bool switchSetup(QuarviAudioUnit& unit, unsigned setup) {
         onGuiThread([&] {
             unit.kernel.m_pluginProxy.SetActiveSetupType(setup);
             unit.kernel.m_pluginProxy.UpdateAlg();
         });
-        std::this_thread::sleep_for(kSettle);
+        return test::waitUntil([&] { return test::treeHeardThePlugin(unit); }, kStepSeconds);
     }
 
     static UnitState stateOf(QuarviAudioUnit& unit) {
@@ -541,7 +579,10 @@ private:
         trackNumber_ = track_->trackNumber();
         Song& song = project.song();
         song.setLength(std::max<uint32_t>(song.length(), 4 * song.ticksPerBar()));
-        return test::saveImportAsUndoStep(project, *track_, kStepSeconds);
+        if (std::string failure = test::saveImportAsUndoStep(project, *track_, kStepSeconds); !failure.empty())
+            return failure;
+        importCursor_ = project.undoManager().cursor();
+        return {};
     }
 
     /** The equaliser chosen for the track's first empty insert, running with its band's gain and Q. */
@@ -643,7 +684,8 @@ private:
 
     /** The track selected, its inserts opened and the equaliser chosen for slot 0 by touches. */
     std::string insertEqualiser(AppDelegate& delegate, Song& song, const std::shared_ptr<TrackTemplate>& track) {
-        InspectorView& inspector = *delegate.viewController()->guiController()->inspectorView();
+        GuiController& gui = *delegate.viewController()->guiController();
+        InspectorView& inspector = *gui.inspectorView();
         song.setSelectedTrack(track);
         if (!test::waitUntil([&] { return inspector.extended() && inspector.rootGroup()->frame().origin.x == 0; },
                              kStepSeconds))
@@ -651,25 +693,28 @@ private:
         InspectorInserts& inserts = *inspector.sectionInserts();
         if (!test::waitUntil([&] { return inserts.track() == track && inserts.visible(); }, kStepSeconds))
             return "the inspector shows no inserts for the audio track";
-        std::this_thread::sleep_for(kSettle);
+        if (!test::waitForTapsOnTheInspector(gui, kStepSeconds))
+            return "the inspector did not come to rest for a tap" + test::inspectorTouchState(inspector);
         if (!inserts.extended()) {
             const std::string failure = test::openSection(
                 inspector, inserts, [&](CGPoint at) { finger_.tap(at); },
                 [](const std::function<bool()>& done) { return test::waitUntil(done, kStepSeconds); });
             if (!failure.empty()) return "the inserts' header: " + failure;
-            std::this_thread::sleep_for(kSettle);
         }
         const int64_t id = blueprintIdOf(kEqualiserName);
         if (id == 0) return std::string("the app's Audio Unit host lists no ") + kEqualiserName;
         const uint32_t before = track->bus()->getEffectCount();
         if (before >= InspectorInserts::kSlotCapacity) return "the track's insert slots are full";
         slot_ = uint8_t(before);
+        if (!test::waitForTheInsertsLaidOut(inspector, inserts, slot_, kStepSeconds) ||
+            !test::waitForTapsOnTheInspector(gui, kStepSeconds))
+            return "the inserts' section did not come to rest open for a tap" + test::inspectorTouchState(inspector);
         finger_.tap(test::onMain([&] { return middleOf(inserts.slotBg(slot_)->getAbsoluteFrame()); }));
         if (!chooseRow(InsertEffectChooser::kQuarvi)) return "the chooser offered no Quarvi category";
         if (!chooseRow(PWListRow::Id(id))) return "the Quarvi Effects list offered no ten-band equaliser";
         if (!test::waitUntil([&] { return track->bus()->getEffectCount() == before + 1u; }, kStepSeconds))
             return "no effect went on the track's bus";
-        std::this_thread::sleep_for(kSettle);
+        if (!test::waitForTheSlotShown(inserts, slot_, kStepSeconds)) return "the slot does not show the equaliser";
         return {};
     }
 
@@ -701,6 +746,7 @@ private:
     test::SceneFinger finger_{31};
     std::shared_ptr<TrackTemplate> track_;
     uint16_t trackNumber_ = 0;
+    uint32_t importCursor_ = 0;
     uint8_t slot_ = 0;
     std::shared_ptr<SNEffectAU> effect_;
     std::shared_ptr<QuarviAudioUnit> unit_;

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "Model/Project/Project.h"
 #include "Model/Project/Song.h"
 #include "Model/Project/SoundLane.h"
+#include "Pixwell/Nodes/PWLabel.h"
 #include "Pixwell/Nodes/PWListRow.h"
 #include "Pixwell/Nodes/PWNode.h"
 #include "Pixwell/Nodes/PWNodeGroup.h"
@@ -35,6 +37,7 @@
 #include "View/Inspector/InspectorView.h"
 #include "View/Popup/PopupController.h"
 #include "View/Popup/PopupView.h"
+#include "View/Trovary/TrovaryView.h"
 #include "hostrel/audiounit/QuarviAudioUnit.h"
 #include "hostrel/host/PluginStartMarks.h"
 #include "platform/AudioUnit.h"
@@ -80,6 +83,62 @@ inline bool markAsCrashed(uint32_t subType, const std::string& name) {
     int status = 0;
     if (child < 0 || ::waitpid(child, &status, 0) != child) return false;
     return marks.isMarked(subType);
+}
+
+/** A tap on the inspector reaches it, as the main thread sees it: the inspector rests, no popup
+    or running mixdown takes touches, and the media browser, which takes every touch until it has
+    seen a mixdown end, has let go. */
+inline bool waitForTapsOnTheInspector(const GuiController& gui, double seconds) {
+    return waitUntil(
+        [&] {
+            return onMain([&] {
+                return inspectorTakesTaps(*gui.inspectorView()) && !gui.trovaryView()->exclusiveTouch();
+            });
+        },
+        seconds);
+}
+
+/** The inserts' section is open and rests: the inspector does not move and the slot's frame
+    stays where it is over a turn of the main thread. */
+inline bool waitForTheInsertsLaidOut(const InspectorView& inspector, const InspectorInserts& inserts,
+                                     uint8_t slot, double seconds) {
+    const auto frameAtRest = [&] {
+        return onMain([&] {
+            const bool rests = inserts.extended() && inspectorAtRest(inspector);
+            return rests ? std::optional(inserts.slotBg(slot)->getAbsoluteFrame()) : std::nullopt;
+        });
+    };
+    return waitUntil(
+        [&] {
+            const std::optional<platform::CGRect> before = frameAtRest();
+            return before && frameAtRest() == before;
+        },
+        seconds);
+}
+
+/** The slot names the effect it holds, as the inserts' update shows it on the main thread. */
+inline bool waitForTheSlotShown(const InspectorInserts& inserts, uint8_t slot, double seconds) {
+    return waitUntil(
+        [&] {
+            return onMain([&] {
+                const PWLabel& name = *inserts.nameLabel(slot);
+                return name.visible() && !name.getText().empty();
+            });
+        },
+        seconds);
+}
+
+/** Every change the plug-in told has reached the unit's parameter tree (they arrive from a
+    queue of their own). */
+inline bool treeHeardThePlugin(const QuarviAudioUnit& unit) {
+    const AutomationData& data = unit.automationData();
+    if (!unit.parameterTree()) return false;
+    for (const auto& parameter : unit.parameterTree()->allParameters()) {
+        const auto address = std::size_t(parameter->address());
+        if (address < data.parameterCount() && parameter->value() != data.vControlValue[address].load())
+            return false;
+    }
+    return true;
 }
 
 /** Keeps the last popup with one title shown while it lives, and counts them. */
@@ -169,7 +228,8 @@ public:
         InspectorInserts& inserts = *inspector.sectionInserts();
         if (!waitUntil([&] { return inserts.track() == track && inserts.visible(); }, kStepSeconds))
             return "the inspector shows no inserts for the audio track";
-        std::this_thread::sleep_for(kSettle);
+        if (!waitForTapsOnTheInspector(*delegate.viewController()->guiController(), kStepSeconds))
+            return "the inspector did not come to rest for a tap" + inspectorTouchState(inspector);
         if (!inserts.extended()) {
             const std::string failure = openSection(
                 inspector, inserts, [&](platform::CGPoint at) { finger_.tap(at); },

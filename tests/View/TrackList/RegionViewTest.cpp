@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <thread>
 
 #include "Model/Project/AudioRegion.h"
@@ -69,6 +70,17 @@ protected:
     }
 
     static Song& song() { return Project::sharedInstance().song(); }
+
+    /** A view of the region with the layout's fonts and their glyph texture, as in the app; the
+        case loads the plain constants again at its end, as the rig's textures go with it. */
+    std::unique_ptr<MidiRegionView> viewWithGlyphFonts() {
+        GuiConstants::sharedInstance().loadConstantsForScreen(0, &rig.manager);
+        auto shown = std::make_unique<MidiRegionView>(&rig.manager);
+        shown->setTrack(track);
+        shown->setRegion(region);
+        shown->setSize({192, 100});
+        return shown;
+    }
 
     void addNote(uint32_t pos, uint32_t length, uint8_t key) {
         auto note = std::make_shared<MidiNote>();
@@ -154,12 +166,8 @@ TEST_F(RegionViews, HandlesMadeOnFirstUseStandWhereHandlesMadeAtOnceStand) {
 }
 
 TEST_F(RegionViews, TheNameOfASelectedRegionLiesBesideItsTopHandles) {
-    // The layout's fonts with their glyph texture, as in the app.
-    GuiConstants::sharedInstance().loadConstantsForScreen(0, &rig.manager);
-    MidiRegionView shown{&rig.manager};
-    shown.setTrack(track);
-    shown.setRegion(region);
-    shown.setSize({192, 100});
+    const std::unique_ptr<MidiRegionView> view = viewWithGlyphFonts();
+    MidiRegionView& shown = *view;
     region->setName("Grand Piano", false);
     shown.updateFrame();
     PWLabel& title = shown.titleLabel();
@@ -250,6 +258,27 @@ TEST_F(RegionViews, ReleaseDragCountsFromTheTouchStartValue) {
     view.touchEnded(touch, 160);
     EXPECT_FALSE(view.isHandleTouched(RegionViewTemplate::kHandleRelease));
     EXPECT_FALSE(view.touched());
+}
+
+// A selection made while nothing lays the view out: the drawing pass that sees it asks for a
+// layout, and the main thread's layout moves the title beside the handles the selection shows.
+TEST_F(RegionViews, ASelectionMovesTheTitleInTheMainThreadsLayoutNeverInTheDrawingPass) {
+    ASSERT_TRUE(rig.thread.openGlContext()) << "no GL driver";
+    const std::unique_ptr<MidiRegionView> shown = viewWithGlyphFonts();
+    region->setName("Grand Piano", false);
+    shown->updateFrame();
+    const PWLabel& title = shown->titleLabel();
+    const double wholeLeft = title.position().x;
+    region->setSelected(true);
+    std::thread([&] { rig.thread.runBlock([&] { shown->drawTexture(); }); }).join();
+    EXPECT_EQ(title.position().x, wholeLeft) << "the drawing pass laid the title out";
+    EXPECT_TRUE(shown->frameChanged()) << "the drawing pass asked for no layout";
+    std::thread([&] { shown->preRender(); }).join();
+    EXPECT_EQ(title.position().x, wholeLeft) << "the title was laid out off the main thread";
+    ASSERT_TRUE(testing::deliverQueuedWork());
+    const platform::CGRect attack = shown->handle(RegionViewTemplate::kHandleAttack).frame();
+    EXPECT_GE(title.position().x, attack.origin.x + attack.size.width) << "the main thread's layout left it";
+    GuiConstants::sharedInstance().loadConstantsForScreen(0);
 }
 
 TEST_F(RegionViews, UnselectedRegionsTakeNoHandle) {
