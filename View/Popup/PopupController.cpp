@@ -8,6 +8,7 @@
 #include "View/Popup/PopupProgressView.h"
 #include "View/Popup/PopupTextfieldView.h"
 #include "View/Popup/PopupView.h"
+#include "platform/Dispatch.h"
 #include "platform/MainThreadWaitForbidden.h"
 #include "platform/NotificationCenter.h"
 
@@ -24,6 +25,10 @@ private:
     std::lock_guard<std::recursive_mutex> guard_;
     platform::MainThreadWaitForbidden noWait_{"the popup queue"};
 };
+
+bool isExactlyProgress(const PopupView& popup) {
+    return typeid(popup) == typeid(PopupProgressView);
+}
 
 void fillPopupFromContent(PopupView& popup, const PopupContent& content) {
     if (content.wideButtons) popup.setBtnStyle(GuiConstants::sharedInstance().btnStylePopupWide());
@@ -63,13 +68,112 @@ PopupController& PopupController::sharedInstance() {
 // Linked wherever the popup views are: their controller presents the model's popups.
 [[maybe_unused]] const bool kPresenterInstalled = (PopupController::sharedInstance(), true);
 
+// Changes on the main thread
+
+void PopupQueueChanges::make(Change change, const PopupView* shows) {
+    if (platform::isMainThread()) {
+        // What other threads asked before comes first, as it would have had it been made at once.
+        makeWaiting(*pending_);
+        change();
+        return;
+    }
+    {
+        const std::lock_guard guard(pending_->lock);
+        pending_->changes.push_back({++pending_->lastId, std::move(change), shows});
+    }
+    platform::DispatchQueue::main().async([pending = std::weak_ptr<Pending>(pending_)] {
+        if (const std::shared_ptr<Pending> alive = pending.lock()) makeWaiting(*alive);
+    });
+}
+
+/** Takes a change off the list once it is made, however it ends. */
+struct PopupQueueChanges::Unlisting {
+    Pending& pending;
+    uint64_t id;
+    ~Unlisting() {
+        const std::lock_guard guard(pending.lock);
+        std::erase_if(pending.changes, [this](const Waiting& waiting) { return waiting.id == id; });
+    }
+};
+
+void PopupQueueChanges::makeWaiting(Pending& pending) {
+    for (;;) {
+        Change change;
+        uint64_t id = 0;
+        {
+            const std::lock_guard guard(pending.lock);
+            const auto next = std::find_if(pending.changes.begin(), pending.changes.end(),
+                                           [](const Waiting& waiting) { return !waiting.begun; });
+            if (next == pending.changes.end()) return;
+            next->begun = true;
+            id = next->id;
+            change = std::move(next->change); // let go of after the unlisting, outside the lock
+        }
+        // It stays listed while it is made, so that a show being made still counts as waiting;
+        // a change it asks for meanwhile is made in its turn by this loop or a nested one.
+        const Unlisting unlisting{pending, id};
+        change();
+    }
+}
+
+void PopupQueueChanges::dropShows(const Matcher& closed) {
+    std::vector<Waiting> dropped; // their popups may end with them: outside the lock
+    {
+        const std::lock_guard guard(pending_->lock);
+        auto& changes = pending_->changes;
+        for (auto it = changes.begin(); it != changes.end();) {
+            if (!it->begun && it->shows && closed(*it->shows)) {
+                dropped.push_back(std::move(*it));
+                it = changes.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+}
+
+bool PopupQueueChanges::waits(const Matcher& shown) const {
+    const std::lock_guard guard(pending_->lock);
+    return std::any_of(pending_->changes.begin(), pending_->changes.end(),
+                       [&shown](const Waiting& waiting) { return waiting.shows && shown(*waiting.shows); });
+}
+
 // The queue
 
 void PopupController::showPopup(std::shared_ptr<PopupView> popup, bool onTop) {
     if (!popup) return;
+    changes_.make([this, popup, onTop] { showNow(popup, onTop); }, popup.get());
+    ShowHandler handler;
+    {
+        const PopupQueueLock guard(lock_);
+        handler = showHandler_;
+    }
+    if (handler) handler(popup, onTop);
+}
+
+void PopupController::closePopup(const std::shared_ptr<PopupView>& popup) {
+    if (!popup) return;
+    changes_.dropShows([closed = popup.get()](const PopupView& shown) { return &shown == closed; });
+    changes_.make([this, popup] { closeNow(popup); });
+}
+
+void PopupController::closePopupOnTop() {
+    changes_.make([this] { closeFrontNow(); });
+}
+
+void PopupController::closeProgressPopups() {
+    changes_.dropShows(isExactlyProgress);
+    changes_.make([this] { closeProgressPopupsNow(); });
+}
+
+void PopupController::closeAllPopups() {
+    changes_.dropShows([](const PopupView&) { return true; });
+    changes_.make([this] { closeAllPopupsNow(); });
+}
+
+void PopupController::showNow(const std::shared_ptr<PopupView>& popup, bool onTop) {
     platform::post("closeTimeStretch");
     platform::post("closeHelp");
-    ShowHandler handler;
     {
         const PopupQueueLock guard(lock_);
         if (onTop && !popups_.empty()) {
@@ -80,14 +184,11 @@ void PopupController::showPopup(std::shared_ptr<PopupView> popup, bool onTop) {
             popups_.push_back(popup);
             if (popups_.size() == 1) popup->setVisible(true);
         }
-        handler = showHandler_;
     }
     platform::post("hideAUViewAndRack");
-    if (handler) handler(popup, onTop);
 }
 
-void PopupController::closePopup(const std::shared_ptr<PopupView>& popup) {
-    if (!popup) return;
+void PopupController::closeNow(const std::shared_ptr<PopupView>& popup) {
     {
         const PopupQueueLock guard(lock_);
         const bool wasInFront = !popups_.empty() && popups_.front() == popup && popup->visible();
@@ -98,7 +199,7 @@ void PopupController::closePopup(const std::shared_ptr<PopupView>& popup) {
     postPopupClosedWhenEmpty();
 }
 
-void PopupController::closePopupOnTop() {
+void PopupController::closeFrontNow() {
     const PopupQueueLock guard(lock_);
     if (popups_.empty()) return;
     const std::shared_ptr<PopupView> closed = popups_.front();
@@ -111,12 +212,12 @@ void PopupController::closePopupOnTop() {
         postPopupClosedLater();
 }
 
-void PopupController::closeProgressPopups() {
+void PopupController::closeProgressPopupsNow() {
     {
         const PopupQueueLock guard(lock_);
         Queue closed;
         for (const auto& popup : popups_)
-            if (typeid(*popup) == typeid(PopupProgressView)) {
+            if (isExactlyProgress(*popup)) {
                 popup->setVisible(false);
                 closed.push_back(popup);
             }
@@ -131,7 +232,7 @@ void PopupController::closeProgressPopups() {
     postPopupClosedWhenEmpty();
 }
 
-void PopupController::closeAllPopups() {
+void PopupController::closeAllPopupsNow() {
     {
         const PopupQueueLock guard(lock_);
         if (!popups_.empty()) popups_.front()->setVisible(false);
@@ -230,6 +331,11 @@ void PopupController::dismiss(const PopupPtr& popup) {
 }
 
 bool PopupController::isShown(const PopupPtr& popup) {
+    // The waiting shows first: one made meanwhile is in the queue by the second look.
+    if (changes_.waits([asked = popup.get()](const PopupView& shown) {
+            return static_cast<const PopupPresenter::Popup*>(&shown) == asked;
+        }))
+        return true;
     const PopupQueueLock guard(lock_);
     return std::find(popups_.begin(), popups_.end(), popup) != popups_.end();
 }
