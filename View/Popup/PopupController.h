@@ -1,7 +1,5 @@
 #pragma once
 
-#include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -9,45 +7,11 @@
 #include <vector>
 
 #include "Model/ViewModels/PopupPresenter.h"
+#include "View/Popup/PopupQueueChanges.h"
 
 namespace tonaro {
 
 class PopupView;
-
-/** Changes to the popup queue and to its popups' nodes, made on the main thread in the order they
-    were asked: there at once, after the changes still waiting; from another thread queued for it,
-    the asker never waiting. A close asked before a waiting show is made drops that show. Ends on
-    the main thread; a queued change whose owner ended is dropped. */
-class PopupQueueChanges final {
-public:
-    using Change = std::function<void()>;
-    using Matcher = std::function<bool(const PopupView&)>;
-
-    /** `shows`: the popup the change shows (kept by the change), for dropShows() and waits(). */
-    void make(Change change, const PopupView* shows = nullptr);
-    /** Drops the waiting shows, not yet begun, of the popups `closed` matches. */
-    void dropShows(const Matcher& closed);
-    /** A show of a popup `shown` matches waits or is being made. */
-    bool waits(const Matcher& shown) const;
-
-private:
-    struct Waiting {
-        uint64_t id;
-        Change change;
-        const PopupView* shows;
-        bool begun = false;
-    };
-    struct Pending {
-        mutable std::mutex lock;
-        std::deque<Waiting> changes; // guarded by lock, the oldest first; each until it is made
-        uint64_t lastId = 0;         // guarded by lock
-    };
-    struct Unlisting;
-    /** Main thread: makes the waiting changes, the oldest first, and those asked meanwhile. */
-    static void makeWaiting(Pending& pending);
-
-    std::shared_ptr<Pending> pending_ = std::make_shared<Pending>();
-};
 
 /** The process-wide queue of popups: the front one is on screen, the others wait. Popups
     close themselves by posting "closePopupOnTop". Any thread may call it: a show or a close
