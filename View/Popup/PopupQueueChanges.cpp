@@ -9,8 +9,7 @@ namespace tonaro {
 
 void PopupQueueChanges::make(Change change, const PopupView* shows) {
     if (platform::isMainThread()) {
-        // What other threads asked before comes first, as it would have had it been made at once.
-        makeWaiting(*pending_);
+        // On what shows now: a popup's OK closes the front the user saw, not a show still waiting.
         change();
         return;
     }

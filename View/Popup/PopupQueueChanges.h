@@ -10,9 +10,9 @@ namespace tonaro {
 
 class PopupView;
 
-/** The popup controller's changes to its queue and to its popups' nodes, made on the main thread
-    in the order asked: at once there, after those still waiting; from other threads queued for it,
-    their callers never waiting. A close asked before a waiting show was made drops that show.
+/** The popup controller's changes to its queue and to its popups' nodes, made on the main thread:
+    at once there, on what shows then; from other threads queued for it in the order asked, their
+    callers never waiting. A close asked before a waiting show was made drops that show.
     Destroyed on the main thread; the changes still waiting then are dropped. */
 class PopupQueueChanges final {
 public:
@@ -39,7 +39,7 @@ private:
         uint64_t lastId = 0;         // guarded by lock
     };
     struct Unlisting;
-    /** Main thread: makes the waiting changes, the oldest first, and those asked meanwhile. */
+    /** Main thread: makes the waiting changes, the oldest first, and those queued meanwhile. */
     static void makeWaiting(Pending& pending);
 
     std::shared_ptr<Pending> pending_ = std::make_shared<Pending>();

@@ -362,7 +362,7 @@ TEST(PopupControllerFromAnotherThread, ACloseAskedRightAfterAJobsShowLeavesThePo
         {"closeAllPopups from the job", true, closeAll, {}},
         {"the model's dismiss from the job", true, dismiss, {}},
         {"closePopup on the main thread", false, closePopup, {}},
-        {"closePopupOnTop on the main thread", false, closeOnTop, {"shown", "hidden"}},
+        {"closeAllPopups on the main thread", false, closeAll, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -403,19 +403,25 @@ TEST(PopupControllerFromAnotherThread, AProgressPopupClosedBeforeItsShowWasMadeN
     EXPECT_FALSE(popups.isShown(progress));
 }
 
-TEST(PopupControllerFromAnotherThread, AShowOnTheMainThreadIsMadeAtOnceAfterTheOnesAJobAskedBefore) {
+TEST(PopupControllerFromAnotherThread, AMainThreadCallActsAtOnceOnWhatShowsThereAndTheJobsShowsFollow) {
     PopupScene scene;
     PopupController popups;
+    auto front = std::make_shared<VisibilityLoggingPopup>(scene.root(), "F");
     auto a = std::make_shared<VisibilityLoggingPopup>(scene.root(), "A");
     auto b = std::make_shared<VisibilityLoggingPopup>(scene.root(), "B");
+    popups.showPopup(front, false);
     ASSERT_TRUE(testing::deliverQueuedWork());
-    fromAJob([&] { popups.showPopup(a, false); });
+    fromAJob([&] { popups.showPopup(a, true); });
+    popups.closePopupOnTop(); // the OK of the popup the user sees
+    EXPECT_EQ(front->log(), (Log{"shown", "hidden"}));
     popups.showPopup(b, false);
-    EXPECT_EQ(titlesOf(popups.popups()), "AB") << "at once, behind the job's";
-    EXPECT_EQ(a->log(), Log{"shown"});
-    EXPECT_EQ(b->log(), Log{});
+    EXPECT_EQ(titlesOf(popups.popups()), "B") << "at once";
+
     ASSERT_TRUE(testing::deliverQueuedWork());
     EXPECT_EQ(titlesOf(popups.popups()), "AB");
+    EXPECT_EQ(a->log(), Log{"shown"});
+    EXPECT_EQ(b->log(), (Log{"shown", "hidden"}));
+    EXPECT_EQ(front->log(), (Log{"shown", "hidden"}));
     popups.closeAllPopups();
 }
 
