@@ -159,8 +159,9 @@ TEST(TrovaryFileActions, AudioLoadedInTheBackgroundJoinsTheSongOnTheMainThread) 
         "scrollToSelectedChannel", nullptr,
         [&](const platform::Notification&) { selectedOnMain = platform::isMainThread(); });
     std::atomic<bool> added{false}, done{false};
+    TrovaryView& browser = rig.browser(); // made on the main thread, as the app makes its views
     std::thread load([&] {
-        added = rig.browser().loadAudioFile(wav.string(), 0, 0);
+        added = browser.loadAudioFile(wav.string(), 0, 0);
         done = true;
     });
     EXPECT_TRUE(test::SceneRig::runMainUntil([&] { return done.load(); }));
