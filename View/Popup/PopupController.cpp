@@ -25,6 +25,10 @@ private:
     platform::MainThreadWaitForbidden noWait_{"the popup queue"};
 };
 
+bool isExactlyProgress(const PopupView& popup) {
+    return typeid(popup) == typeid(PopupProgressView);
+}
+
 void fillPopupFromContent(PopupView& popup, const PopupContent& content) {
     if (content.wideButtons) popup.setBtnStyle(GuiConstants::sharedInstance().btnStylePopupWide());
     popup.setHasOkBtn(content.hasOkBtn);
@@ -67,9 +71,38 @@ PopupController& PopupController::sharedInstance() {
 
 void PopupController::showPopup(std::shared_ptr<PopupView> popup, bool onTop) {
     if (!popup) return;
+    changes_.make([this, popup, onTop] { showNow(popup, onTop); }, popup.get());
+    ShowHandler handler;
+    {
+        const PopupQueueLock guard(lock_);
+        handler = showHandler_;
+    }
+    if (handler) handler(popup, onTop);
+}
+
+void PopupController::closePopup(const std::shared_ptr<PopupView>& popup) {
+    if (!popup) return;
+    changes_.dropShows([closed = popup.get()](const PopupView& shown) { return &shown == closed; });
+    changes_.make([this, popup] { closeNow(popup); });
+}
+
+void PopupController::closePopupOnTop() {
+    changes_.make([this] { closeFrontNow(); });
+}
+
+void PopupController::closeProgressPopups() {
+    changes_.dropShows(isExactlyProgress);
+    changes_.make([this] { closeProgressPopupsNow(); });
+}
+
+void PopupController::closeAllPopups() {
+    changes_.dropShows([](const PopupView&) { return true; });
+    changes_.make([this] { closeAllPopupsNow(); });
+}
+
+void PopupController::showNow(const std::shared_ptr<PopupView>& popup, bool onTop) {
     platform::post("closeTimeStretch");
     platform::post("closeHelp");
-    ShowHandler handler;
     {
         const PopupQueueLock guard(lock_);
         if (onTop && !popups_.empty()) {
@@ -80,14 +113,11 @@ void PopupController::showPopup(std::shared_ptr<PopupView> popup, bool onTop) {
             popups_.push_back(popup);
             if (popups_.size() == 1) popup->setVisible(true);
         }
-        handler = showHandler_;
     }
     platform::post("hideAUViewAndRack");
-    if (handler) handler(popup, onTop);
 }
 
-void PopupController::closePopup(const std::shared_ptr<PopupView>& popup) {
-    if (!popup) return;
+void PopupController::closeNow(const std::shared_ptr<PopupView>& popup) {
     {
         const PopupQueueLock guard(lock_);
         const bool wasInFront = !popups_.empty() && popups_.front() == popup && popup->visible();
@@ -98,7 +128,7 @@ void PopupController::closePopup(const std::shared_ptr<PopupView>& popup) {
     postPopupClosedWhenEmpty();
 }
 
-void PopupController::closePopupOnTop() {
+void PopupController::closeFrontNow() {
     const PopupQueueLock guard(lock_);
     if (popups_.empty()) return;
     const std::shared_ptr<PopupView> closed = popups_.front();
@@ -111,12 +141,12 @@ void PopupController::closePopupOnTop() {
         postPopupClosedLater();
 }
 
-void PopupController::closeProgressPopups() {
+void PopupController::closeProgressPopupsNow() {
     {
         const PopupQueueLock guard(lock_);
         Queue closed;
         for (const auto& popup : popups_)
-            if (typeid(*popup) == typeid(PopupProgressView)) {
+            if (isExactlyProgress(*popup)) {
                 popup->setVisible(false);
                 closed.push_back(popup);
             }
@@ -131,7 +161,7 @@ void PopupController::closeProgressPopups() {
     postPopupClosedWhenEmpty();
 }
 
-void PopupController::closeAllPopups() {
+void PopupController::closeAllPopupsNow() {
     {
         const PopupQueueLock guard(lock_);
         if (!popups_.empty()) popups_.front()->setVisible(false);
@@ -230,6 +260,11 @@ void PopupController::dismiss(const PopupPtr& popup) {
 }
 
 bool PopupController::isShown(const PopupPtr& popup) {
+    // The waiting shows first: one made meanwhile is in the queue by the second look.
+    if (changes_.waits([asked = popup.get()](const PopupView& shown) {
+            return static_cast<const PopupPresenter::Popup*>(&shown) == asked;
+        }))
+        return true;
     const PopupQueueLock guard(lock_);
     return std::find(popups_.begin(), popups_.end(), popup) != popups_.end();
 }

@@ -108,7 +108,8 @@ public:
     // Showing and layout
 
     bool visible() const;
-    /** A change shows (fade and scale in) or hides (fade and scale out) the popup. */
+    /** A change shows (fade and scale in) or hides (fade and scale out) the popup. Main thread,
+        where the controller makes its shows and closes. */
     virtual void setVisible(bool visible);
     /** A rectangle other than the root group's frame becomes its position and size. */
     virtual void setFrame(const platform::CGRect& frame);

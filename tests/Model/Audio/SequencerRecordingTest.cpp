@@ -28,6 +28,7 @@
 #include "Sonnery/Sound/SNSound.h"
 #include "View/Popup/PopupController.h"
 #include "View/Popup/PopupView.h"
+#include "platform/RunLoop.h"
 #include "tests/Model/Audio/TransportTestSupport.h"
 #include "tests/Model/Project/ModelTestSupport.h"
 
@@ -438,7 +439,9 @@ TEST(SequencerRecording, LargeTakesShowTheSavingPopupUntilCompleted) {
         ASSERT_TRUE(rig.stopAndWaitForSave());
         const auto titles = rig.shownTitles();
         EXPECT_EQ(std::count(titles.begin(), titles.end(), "Saving"), shown ? 1 : 0) << sizeMb;
-        EXPECT_TRUE(testing::waitFor([] { return PopupController::sharedInstance().popups().empty(); }))
+        // A close asked on the saving thread is made on the main thread: its loop turns meanwhile.
+        EXPECT_TRUE(platform::MainLoop::runUntil([] { return PopupController::sharedInstance().popups().empty(); },
+                                                 testing::scaledSeconds(10)))
             << "the saving popup stays; the save fails: " << saveFails;
         EXPECT_EQ(audioRegionsOf(*audio).size(), 1u);
     }

@@ -25,7 +25,9 @@
 #include "View/Popup/PopupController.h"
 #include "View/Popup/PopupView.h"
 #include "hostrel/host/PluginStartMarks.h"
+#include "platform/RunLoop.h"
 #include "tests/Sonnery/Input/HostedUnitRig.h"
+#include "tests/support/LoadScale.h"
 #include "tests/support/TempHome.h"
 
 namespace tonaro {
@@ -300,8 +302,9 @@ TEST(AudioUnitLoaderTest, UnitsThatFailToLoadLeaveNoProgressPopupStanding) {
         const auto open = PopupController::sharedInstance().popups();
         return std::find(open.begin(), open.end(), progress[0]) != open.end();
     };
-    for (int i = 0; i < 400 && stillOpen(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    EXPECT_FALSE(stillOpen()) << "the progress popup stays";
+    // The loader closes it from its own thread; the close is made on the main thread, whose loop turns meanwhile.
+    EXPECT_TRUE(platform::MainLoop::runUntil([&] { return !stillOpen(); }, testing::scaledSeconds(10)))
+        << "the progress popup stays";
 }
 
 TEST(AudioUnitLoaderTest, RecordsThatCannotBeTakenDoNotStallTheEngine) {

@@ -17,6 +17,7 @@
 #include "View/Popup/PopupController.h"
 #include "View/Popup/PopupView.h"
 #include "platform/FileSystem.h"
+#include "platform/RunLoop.h"
 #include "tests/Model/File/AudioFixtures.h"
 #include "tests/Model/Project/ModelTestSupport.h"
 #include "tests/support/PopupRecorder.h"
@@ -319,18 +320,18 @@ TEST_F(ProjectAudioFilesTest, DamagedProjectsAudioIsRescuedBesideTheUsersFiles) 
 /** Rate conversion on real WAV files. */
 class ProjectRateConversionTest : public ProjectAudioFilesTest {
 protected:
-    /** Waits until the conversion's popup has come and gone; answers it. */
+    /** Waits until the conversion's popup has come and gone; answers it. The conversion shows and
+        closes it from its queue, made on the main thread, whose loop turns meanwhile. */
     std::shared_ptr<PopupView> waitForConversion() {
         std::shared_ptr<PopupView> popup;
-        EXPECT_TRUE(testing::waitFor(
+        EXPECT_TRUE(platform::MainLoop::runUntil(
             [&] {
                 const auto all = shownPopups();
                 if (all.empty()) return false;
                 popup = all.back();
-                const auto open = PopupController::sharedInstance().popups();
-                return std::find(open.begin(), open.end(), popup) == open.end();
+                return !PopupController::sharedInstance().isShown(popup);
             },
-            10000));
+            testing::scaledSeconds(10)));
         return popup;
     }
     static double rateOf(const stdfs::path& wav) { return testing::readWav(wav).sampleRate; }

@@ -2,8 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <atomic>
+#include <cstdio>
+#include <functional>
+#include <mutex>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "View/Common/GuiConstants.h"
 #include "View/Popup/PopupProgressView.h"
@@ -12,6 +19,8 @@
 #include "platform/NotificationCenter.h"
 #include "platform/RunLoop.h"
 #include "tests/support/LoadScale.h"
+#include "tests/support/QueuedWork.h"
+#include "tests/support/Watchdog.h"
 #include "tests/View/Popup/PopupTestSupport.h"
 
 namespace tonaro {
@@ -241,7 +250,7 @@ TEST(PopupController, APopupClosedByAJobOnAnotherThreadHidesOnTheMainThread) {
     EXPECT_FALSE(popups.isPopupVisible());
 }
 
-/** Waits for the main thread while it is shown, as a popup must never do. */
+/** Waits for the main thread while it is shown, as a popup must never do from another thread. */
 class MainWaitingPopup final : public PopupView {
 public:
     using PopupView::PopupView;
@@ -251,21 +260,169 @@ public:
     }
 };
 
-TEST(PopupControllerDeathTest, APopupThatWaitsForTheMainThreadUnderTheQueuesLockAbortsInDebugBuilds) {
-#ifdef NDEBUG
-    GTEST_SKIP() << "the check is in debug builds only";
-#endif
+/** A job shows a popup that waits for the main thread in its show while the main thread waits
+    for the job. Answers the exit code: 0, or what went wrong. */
+int showFromAJobWhileTheMainThreadWaitsForIt() {
+    const testing::Watchdog watchdog(30, "the popup's show waits for the main thread");
+    PopupScene scene;
+    PopupController popups;
+    auto popup = std::make_shared<MainWaitingPopup>(scene.root());
+    std::thread([&] { popups.showPopup(popup, false); }).join();
+    if (!testing::deliverQueuedWork()) return std::fputs("the main queue did not settle\n", stderr), 2;
+    if (!popup->visible()) return std::fputs("the popup did not show\n", stderr), 3;
+    return 0;
+}
+
+TEST(PopupControllerDeathTest, APopupThatWaitsForTheMainThreadInItsShowShowsThereWhenAJobAsksForIt) {
+    // Debug builds abort a thread that waits for the main thread under the queue's lock.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_DEATH(
-        {
-            PopupScene scene;
-            PopupController popups;
-            auto popup = std::make_shared<MainWaitingPopup>(scene.root());
-            // From a background thread, as models show their popups; the main thread might be
-            // waiting for the queue's lock meanwhile.
-            std::thread([&] { popups.showPopup(popup, false); }).join();
-        },
-        "the popup queue waits for the main thread");
+    EXPECT_EXIT(_exit(showFromAJobWhileTheMainThreadWaitsForIt()), ::testing::ExitedWithCode(0), "");
+}
+
+/** Logs each change of its visibility, marking one made off the main thread. */
+class VisibilityLoggingPopup final : public PopupView {
+public:
+    VisibilityLoggingPopup(Pixwell& root, std::string title) : PopupView(root) { setTitle(std::move(title)); }
+    void setVisible(bool visible) override {
+        if (visible != this->visible()) {
+            std::lock_guard guard(lock_);
+            log_.push_back(std::string(visible ? "shown" : "hidden") + (platform::isMainThread() ? "" : " elsewhere"));
+        }
+        PopupView::setVisible(visible);
+    }
+    std::vector<std::string> log() const {
+        std::lock_guard guard(lock_);
+        return log_;
+    }
+
+private:
+    mutable std::mutex lock_;
+    std::vector<std::string> log_;
+};
+
+using Log = std::vector<std::string>;
+
+std::string titlesOf(const std::vector<std::shared_ptr<PopupView>>& popups) {
+    std::string titles;
+    for (const auto& popup : popups) titles += popup->title();
+    return titles;
+}
+
+/** Runs `ask` on a job's thread and waits for the job's end, not for the main thread. */
+void fromAJob(const std::function<void()>& ask) {
+    std::thread(ask).join();
+}
+
+TEST(PopupControllerFromAnotherThread, ShowsJoinTheQueueOnlyOnTheMainThreadInTheOrderAsked) {
+    const struct {
+        bool secondOnTop;
+        const char* queue;
+        const char* front;
+    } cases[] = {{false, "AB", "A"}, {true, "BA", "B"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.secondOnTop ? "the second on top" : "the second queued");
+        PopupScene scene;
+        PopupController popups;
+        auto a = std::make_shared<VisibilityLoggingPopup>(scene.root(), "A");
+        auto b = std::make_shared<VisibilityLoggingPopup>(scene.root(), "B");
+        ASSERT_TRUE(testing::deliverQueuedWork());
+        fromAJob([&] {
+            popups.showPopup(a, false);
+            popups.showPopup(b, c.secondOnTop);
+        });
+        EXPECT_EQ(titlesOf(popups.popups()), "") << "the job's thread changed the queue";
+        EXPECT_FALSE(a->rootGroup()->visible() || b->rootGroup()->visible()) << "the job's thread changed the scene";
+        EXPECT_TRUE(popups.isShown(a) && popups.isShown(b)) << "waiting to be shown counts as shown";
+
+        ASSERT_TRUE(testing::deliverQueuedWork());
+        EXPECT_EQ(titlesOf(popups.popups()), c.queue);
+        EXPECT_EQ(popups.getTopPopup()->title(), c.front);
+        const auto& front = c.secondOnTop ? b : a;
+        EXPECT_TRUE(front->visible() && front->rootGroup()->visible());
+        EXPECT_EQ(a->log(), c.secondOnTop ? (Log{"shown", "hidden"}) : (Log{"shown"}));
+        EXPECT_EQ(b->log(), c.secondOnTop ? (Log{"shown"}) : (Log{}));
+        popups.closeAllPopups();
+    }
+}
+
+TEST(PopupControllerFromAnotherThread, ACloseAskedRightAfterAJobsShowLeavesThePopupClosed) {
+    using Close = std::function<void(PopupController&, const std::shared_ptr<PopupView>&)>;
+    const Close closePopup = [](PopupController& c, const std::shared_ptr<PopupView>& p) { c.closePopup(p); };
+    const Close closeOnTop = [](PopupController& c, const std::shared_ptr<PopupView>&) { c.closePopupOnTop(); };
+    const Close closeAll = [](PopupController& c, const std::shared_ptr<PopupView>&) { c.closeAllPopups(); };
+    const Close dismiss = [](PopupController& c, const std::shared_ptr<PopupView>& p) { c.dismiss(p); };
+    const struct {
+        const char* what;
+        bool fromTheJob;
+        Close close;
+        Log log; // a show not made before the close is not made at all
+    } cases[] = {
+        {"closePopup from the job", true, closePopup, {}},
+        {"closePopupOnTop from the job", true, closeOnTop, {"shown", "hidden"}},
+        {"closeAllPopups from the job", true, closeAll, {}},
+        {"the model's dismiss from the job", true, dismiss, {}},
+        {"closePopup on the main thread", false, closePopup, {}},
+        {"closeAllPopups on the main thread", false, closeAll, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PopupScene scene;
+        PopupController popups;
+        auto popup = std::make_shared<VisibilityLoggingPopup>(scene.root(), "A");
+        ASSERT_TRUE(testing::deliverQueuedWork());
+        fromAJob([&] {
+            popups.showPopup(popup, false);
+            if (c.fromTheJob) c.close(popups, popup);
+        });
+        if (!c.fromTheJob) c.close(popups, popup);
+        ASSERT_TRUE(testing::deliverQueuedWork());
+        EXPECT_EQ(popup->log(), c.log);
+        EXPECT_FALSE(popup->visible());
+        EXPECT_FALSE(popups.isShown(popup));
+        EXPECT_TRUE(popups.popups().empty());
+    }
+}
+
+TEST(PopupControllerFromAnotherThread, AProgressPopupClosedBeforeItsShowWasMadeNeverAsksForItsProgress) {
+    PopupScene scene;
+    PopupController popups;
+    auto progress = std::make_shared<PopupProgressView>(scene.root());
+    std::atomic<int> asked{0};
+    progress->setProgressBlock([&asked] {
+        ++asked;
+        return 0.5f;
+    });
+    ASSERT_TRUE(testing::deliverQueuedWork());
+    fromAJob([&] {
+        popups.showPopup(progress, true);
+        popups.closeProgressPopups(); // the job ended: what the block reads may be gone
+    });
+    ASSERT_TRUE(testing::deliverQueuedWork());
+    EXPECT_EQ(asked.load(), 0);
+    EXPECT_FALSE(progress->visible());
+    EXPECT_FALSE(popups.isShown(progress));
+}
+
+TEST(PopupControllerFromAnotherThread, AMainThreadCallActsAtOnceOnWhatShowsThereAndTheJobsShowsFollow) {
+    PopupScene scene;
+    PopupController popups;
+    auto front = std::make_shared<VisibilityLoggingPopup>(scene.root(), "F");
+    auto a = std::make_shared<VisibilityLoggingPopup>(scene.root(), "A");
+    auto b = std::make_shared<VisibilityLoggingPopup>(scene.root(), "B");
+    popups.showPopup(front, false);
+    ASSERT_TRUE(testing::deliverQueuedWork());
+    fromAJob([&] { popups.showPopup(a, true); });
+    popups.closePopupOnTop(); // the OK of the popup the user sees
+    EXPECT_EQ(front->log(), (Log{"shown", "hidden"}));
+    popups.showPopup(b, false);
+    EXPECT_EQ(titlesOf(popups.popups()), "B") << "at once";
+
+    ASSERT_TRUE(testing::deliverQueuedWork());
+    EXPECT_EQ(titlesOf(popups.popups()), "AB");
+    EXPECT_EQ(a->log(), Log{"shown"});
+    EXPECT_EQ(b->log(), (Log{"shown", "hidden"}));
+    EXPECT_EQ(front->log(), (Log{"shown", "hidden"}));
+    popups.closeAllPopups();
 }
 
 } // namespace

@@ -517,7 +517,9 @@ TEST(PopupTempoView, HoldingAButtonWhilePopupsOpenAndCloseNeitherWaitsNorLeavesP
         popups.showPopup(question, true);
         shown = true;
     });
-    ASSERT_TRUE(platform::MainLoop::runUntil([&] { return shown.load(); }, platform::Seconds(5)));
+    // The show is made on the main thread, after the call returned.
+    ASSERT_TRUE(platform::MainLoop::runUntil([&] { return shown.load() && popups.getTopPopup() == question; },
+                                             platform::Seconds(5)));
     EXPECT_FALSE(rig.popup->visible());
     EXPECT_FALSE(rig.popup->tempoPlusTimerRunning());
     rig.settle();
@@ -531,7 +533,8 @@ TEST(PopupTempoView, HoldingAButtonWhilePopupsOpenAndCloseNeitherWaitsNorLeavesP
         popups.closePopup(question);
         closed = true;
     });
-    ASSERT_TRUE(platform::MainLoop::runUntil([&] { return closed.load(); }, platform::Seconds(5)));
+    ASSERT_TRUE(platform::MainLoop::runUntil([&] { return closed.load() && !popups.isShown(question); },
+                                             platform::Seconds(5)));
     EXPECT_TRUE(rig.popup->visible());
     popups.closeAllPopups();
 }

@@ -52,8 +52,12 @@ struct ActionsRig : TrovaryRig {
         song.tracks().clear();
         lane = SongTrackList(song).addSoundLaneWithEffects(false);
     }
-    /** The project's failed loads show their errors on the app's shared controller. */
-    ~ActionsRig() { PopupController::sharedInstance().closeAllPopups(); }
+    /** The project's failed loads show their errors on the app's shared controller, some from
+        their background jobs, whose shows the main thread makes: all have come before they close. */
+    ~ActionsRig() {
+        EXPECT_TRUE(testing::deliverQueuedWork()) << "the loads' background jobs still ran";
+        PopupController::sharedInstance().closeAllPopups();
+    }
     /** Popups of that title shown so far. */
     size_t shownCount(const std::string& title) {
         const auto titles = shownTitles();
@@ -155,8 +159,9 @@ TEST(TrovaryFileActions, AudioLoadedInTheBackgroundJoinsTheSongOnTheMainThread) 
         "scrollToSelectedChannel", nullptr,
         [&](const platform::Notification&) { selectedOnMain = platform::isMainThread(); });
     std::atomic<bool> added{false}, done{false};
+    TrovaryView& browser = rig.browser(); // made on the main thread, as the app makes its views
     std::thread load([&] {
-        added = rig.browser().loadAudioFile(wav.string(), 0, 0);
+        added = browser.loadAudioFile(wav.string(), 0, 0);
         done = true;
     });
     EXPECT_TRUE(test::SceneRig::runMainUntil([&] { return done.load(); }));
