@@ -18,11 +18,40 @@ void attachPopupTexture(PWNode* node, const std::shared_ptr<PWTexture>& texture)
 
 } // namespace
 
-PopupTextureLoader::PopupTextureLoader(Pixwell& pixwell) : pixwell_(pixwell) {}
+PopupTextureLoader::PopupTextureLoader(Pixwell& pixwell) : pixwell_(pixwell) {
+    gate_->builderHolds = !platform::isMainThread();
+}
 
 PopupTextureLoader::~PopupTextureLoader() {
+    std::vector<std::function<void()>> held; // they hold the gate: let go of after the unlock
     std::lock_guard guard(gate_->lock);
     gate_->open = false;
+    held.swap(gate_->held);
+}
+
+void PopupTextureLoader::onMainQueue(const std::shared_ptr<Gate>& gate, std::function<void()> step) {
+    platform::DispatchQueue::main().async([gate, step = std::move(step)]() mutable {
+        {
+            std::lock_guard guard(gate->lock);
+            if (gate->builderHolds) {
+                gate->held.push_back(std::move(step));
+                return;
+            }
+        }
+        step();
+    });
+}
+
+void PopupTextureLoader::handOver() {
+    if (!gate_->builderHolds.load()) return;
+    std::vector<std::function<void()>> held;
+    {
+        std::lock_guard guard(gate_->lock);
+        if (!gate_->builderHolds) return;
+        gate_->builderHolds = false;
+        held.swap(gate_->held);
+    }
+    for (auto& step : held) step();
 }
 
 void PopupTextureLoader::setTexture(PWNode* node, const std::string& name) {
@@ -51,14 +80,13 @@ void PopupTextureLoader::setTexture(PWNode* node, const std::string& name) {
             if (!gate->open) return;
         }
         const std::shared_ptr<PWTexture> loaded = textures.addTextureNamed(name);
-        platform::DispatchQueue::main().async(
-            [gate, node, texture = std::weak_ptr<PWTexture>(loaded), found = loaded != nullptr] {
-                std::lock_guard guard(gate->lock);
-                if (!gate->open) return;
-                const std::shared_ptr<PWTexture> attached = texture.lock();
-                if (found && !attached) return; // let go of by its manager meanwhile
-                attachPopupTexture(node, attached);
-            });
+        onMainQueue(gate, [gate, node, texture = std::weak_ptr<PWTexture>(loaded), found = loaded != nullptr] {
+            std::lock_guard guard(gate->lock);
+            if (!gate->open) return;
+            const std::shared_ptr<PWTexture> attached = texture.lock();
+            if (found && !attached) return; // let go of by its manager meanwhile
+            attachPopupTexture(node, attached);
+        });
     });
 }
 
@@ -68,15 +96,14 @@ void PopupTextureLoader::runOnMain(std::function<void()> task, std::weak_ptr<con
         return;
     }
     const bool owned = !popup.expired();
-    platform::DispatchQueue::main().async(
-        [gate = gate_, task = std::move(task), popup = std::move(popup), owned] {
-            std::shared_ptr<const void> kept; // let go of after the gate's unlock
-            std::lock_guard guard(gate->lock);
-            if (!gate->open) return;
-            kept = popup.lock();
-            if (owned && !kept) return; // its end is under way, about to close the gate
-            task();
-        });
+    onMainQueue(gate_, [gate = gate_, task = std::move(task), popup = std::move(popup), owned] {
+        std::shared_ptr<const void> kept; // let go of after the gate's unlock
+        std::lock_guard guard(gate->lock);
+        if (!gate->open) return;
+        kept = popup.lock();
+        if (owned && !kept) return; // its end is under way, about to close the gate
+        task();
+    });
 }
 
 } // namespace tonaro

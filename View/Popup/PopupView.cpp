@@ -444,6 +444,8 @@ void PopupView::setFrame(const CGRect& frame) {
 // Showing
 
 void PopupView::setVisible(bool visible) {
+    // A popup built on a job's thread is the main thread's once shown there.
+    if (visible && platform::isMainThread()) textures_->handOver();
     if (view_->visibleFlag() == visible) return;
     view_->storeVisible(visible);
     if (visible)

@@ -248,5 +248,22 @@ TEST(PopupView, AnIconOnItsWayToAPopupClosedMeanwhileGoesWithItsTextureManager) 
     platform::RunLoop::main().drain(); // the attachment finds the popup gone
 }
 
+TEST(PopupView, BuiltOnAJobsThreadItsNodesChangeOnTheMainThreadOnlyOnceShown) {
+    PopupScene scene;
+    std::shared_ptr<PopupView> popup;
+    // As an error after a background job: built and filled on the job's thread, which may still
+    // be at it while the main thread turns.
+    std::thread([&] {
+        popup = std::make_shared<PopupView>(scene.root());
+        popup->setAnimateFadeIn(false);
+        popup->setTitle("Saving Failed");
+    }).join();
+    platform::RunLoop::main().drain();
+    EXPECT_EQ(popup->titleLabel()->getText(), "") << "the main thread changed the popup while its builder held it";
+    popup->setVisible(true);
+    EXPECT_EQ(popup->titleLabel()->getText(), "Saving Failed");
+    popup->setVisible(false);
+}
+
 } // namespace
 } // namespace tonaro
