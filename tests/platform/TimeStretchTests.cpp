@@ -239,7 +239,8 @@ TEST(RubberBandTimeStretch, MovesTheFormantsByTheEnvelopeFactor) {
 }
 
 TEST(TimeStretchFactory, CreatesWithTheInstalledFactoryUntilRestored) {
-    static int calls = 0;
+    static int calls;
+    calls = 0;
     TimeStretch::setFactory([](std::unique_ptr<TimeStretch>& kit, const TimeStretchSetup& setup) {
         ++calls;
         return createPassThroughTimeStretch(kit, setup);
