@@ -21,6 +21,9 @@ constexpr uint32_t kQueuedOutputFrames = 32768;
 // so while it shifts the pitch, so that a request met only by the input it names would
 // come up short.
 constexpr uint32_t kReserveOutputFrames = 2048;
+// The finer engine reads past the end of its own analysis buffers once the stretch times
+// the pitch falls below this (librubberband 3.1); the faster engine takes those factors.
+constexpr double kFinerEngineSmallestFactor = 0.125;
 
 // The stretcher's warnings (block reallocations on factor changes) are not acted on.
 class SilentLogger final : public RubberBandStretcher::Logger {
@@ -30,11 +33,21 @@ public:
     void log(const char*, double, double) override {}
 };
 
-RubberBandStretcher::Options optionsFor(int32_t mode) {
-    // Mode 2 is the light engine; modes 0 and 1 the finer one (0 adds the formant envelope).
-    return RubberBandStretcher::OptionProcessRealTime | RubberBandStretcher::OptionThreadingNever |
-           RubberBandStretcher::OptionFormantShifted |
-           (mode == 2 ? RubberBandStretcher::OptionEngineFaster : RubberBandStretcher::OptionEngineFiner);
+// Mode 2 is the light engine; modes 0 and 1 the finer one (0 adds the formant envelope),
+// but for factors the finer engine cannot take.
+bool usesFinerEngine(int32_t mode, double stretch, double pitch) {
+    return mode != 2 && stretch * pitch >= kFinerEngineSmallestFactor;
+}
+
+std::unique_ptr<RubberBandStretcher> makeStretcher(const TimeStretchSetup& setup, bool finer) {
+    const RubberBandStretcher::Options options =
+        RubberBandStretcher::OptionProcessRealTime | RubberBandStretcher::OptionThreadingNever |
+        RubberBandStretcher::OptionFormantShifted |
+        (finer ? RubberBandStretcher::OptionEngineFiner : RubberBandStretcher::OptionEngineFaster);
+    auto stretcher = std::make_unique<RubberBandStretcher>(size_t(setup.sampleRate), setup.channels,
+                                                           std::make_shared<SilentLogger>(), options);
+    stretcher->setMaxProcessSize(kInputBlockFrames);
+    return stretcher;
 }
 
 /** Turns the stretcher's variable output into fixed blocks: the input is padded at the
@@ -42,12 +55,12 @@ RubberBandStretcher::Options optionsFor(int32_t mode) {
     lines up with input frame k / stretch; made output waits in a queue. */
 class RubberBandTimeStretch final : public TimeStretch {
 public:
-    RubberBandTimeStretch(const TimeStretchSetup& setup, std::unique_ptr<RubberBandStretcher> stretcher)
-        : setup_(setup), stretcher_(std::move(stretcher)), queued_(setup.channels),
-          silence_(kInputBlockFrames, 0.f), inBlock_(setup.channels), outPtrs_(setup.channels) {
+    explicit RubberBandTimeStretch(const TimeStretchSetup& setup)
+        : setup_(setup), finer_(usesFinerEngine(setup.mode, 1, 1)), stretcher_(makeStretcher(setup, finer_)),
+          queued_(setup.channels), silence_(kInputBlockFrames, 0.f), inBlock_(setup.channels),
+          outPtrs_(setup.channels) {
         for (auto& samples : queued_)
             samples.assign(kQueuedOutputFrames, 0.f);
-        stretcher_->setMaxProcessSize(kInputBlockFrames);
     }
 
     TimeStretchStatus reset() override {
@@ -113,11 +126,27 @@ public:
 private:
     TimeStretchStatus setFactors(float stretch, float pitch) override {
         if (!areValidFactors(stretch, pitch, setup_)) return kTimeStretchInvalidArgument;
+        if (!useEngineFor(stretch, pitch)) return kTimeStretchUnavailable;
         stretcher_->setTimeRatio(stretch);
         stretcher_->setPitchScale(pitch);
         pitch_ = pitch;
         applyFormants();
         return kTimeStretchNoErr;
+    }
+
+    // Changes the engine when the factors need the other one. The new stretcher starts its
+    // signal afresh; output already queued is still delivered.
+    bool useEngineFor(float stretch, float pitch) {
+        const bool finer = usesFinerEngine(setup_.mode, stretch, pitch);
+        if (finer == finer_) return true;
+        try {
+            stretcher_ = makeStretcher(setup_, finer);
+        } catch (const std::exception&) {
+            return false;
+        }
+        finer_ = finer;
+        started_ = false;
+        return true;
     }
 
     // Mode 0 moves the formants by the envelope factor, from where they are in the input;
@@ -183,6 +212,7 @@ private:
     }
 
     TimeStretchSetup setup_;
+    bool finer_; // the stretcher runs the finer engine
     std::unique_ptr<RubberBandStretcher> stretcher_;
     std::vector<std::vector<float>> queued_; // per channel, kQueuedOutputFrames frames
     uint32_t queuedFrames_ = 0;
@@ -204,10 +234,7 @@ TimeStretchStatus createRubberBandTimeStretch(std::unique_ptr<TimeStretch>& inst
     instance.reset();
     if (!TimeStretch::isValidSetup(setup)) return kTimeStretchInvalidArgument;
     try {
-        auto stretcher =
-            std::make_unique<RubberBandStretcher>(size_t(setup.sampleRate), setup.channels,
-                                                  std::make_shared<SilentLogger>(), optionsFor(setup.mode));
-        instance = std::make_unique<RubberBandTimeStretch>(setup, std::move(stretcher));
+        instance = std::make_unique<RubberBandTimeStretch>(setup);
     } catch (const std::exception&) {
         return kTimeStretchUnavailable;
     }

@@ -72,7 +72,8 @@ protected:
     virtual TimeStretchStatus setFactors(float stretch, float pitch) = 0;
 };
 
-/** The Rubber Band back end (real-time mode). */
+/** The Rubber Band back end (real-time mode). Modes 0 and 1 take a stretch times pitch
+    below 1/8 as mode 2 does, without the formant envelope. */
 TimeStretchStatus createRubberBandTimeStretch(std::unique_ptr<TimeStretch>& instance,
                                               const TimeStretchSetup& setup);
 /** A deterministic back end for tests: linear interpolation by the stretch factor (exactly

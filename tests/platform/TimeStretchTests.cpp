@@ -239,7 +239,8 @@ TEST(RubberBandTimeStretch, MovesTheFormantsByTheEnvelopeFactor) {
 }
 
 TEST(TimeStretchFactory, CreatesWithTheInstalledFactoryUntilRestored) {
-    static int calls = 0;
+    static int calls;
+    calls = 0;
     TimeStretch::setFactory([](std::unique_ptr<TimeStretch>& kit, const TimeStretchSetup& setup) {
         ++calls;
         return createPassThroughTimeStretch(kit, setup);
@@ -281,5 +282,65 @@ TEST(RubberBandTimeStretch, ShiftsThePitchWithoutGapsInEveryMode) {
         EXPECT_EQ(silentPairs, 0) << "mode " << c.mode << ", stretch " << c.stretch;
         const double perBlock = double(streamer.consumed() - consumedWhenSettled) / (kBlocks - 1 - kSettled);
         EXPECT_NEAR(perBlock, 1024 / c.stretch, 1024 / c.stretch * 0.01) << "mode " << c.mode;
+    }
+}
+
+namespace {
+
+// Channel 0 of `blocks` blocks of 1024 frames of a sine, stretched and pitched in `mode`.
+std::vector<float> streamedSine(int32_t mode, float stretch, float pitch, int blocks) {
+    TimeStretchSetup setup = stereoSetup(mode);
+    setup.minCombinedFactor = 0.025f;
+    std::unique_ptr<TimeStretch> kit;
+    EXPECT_EQ(createRubberBandTimeStretch(kit, setup), kTimeStretchNoErr);
+    EXPECT_EQ(kit->setStretchPitchQFactor(stretch, pitch), kTimeStretchNoErr);
+    Streamer streamer(*kit, 2, sine440);
+    std::vector<float> all;
+    for (int b = 0; b < blocks; ++b) {
+        const auto& out = streamer.block(1024);
+        all.insert(all.end(), out[0].begin(), out[0].end());
+    }
+    return all;
+}
+
+} // namespace
+
+// The finer engine of modes 0 and 1 reads past its own buffers when the stretch times the
+// pitch is below an eighth: such factors go to the light engine of mode 2 instead.
+TEST(RubberBandTimeStretch, FactorsBelowAnEighthStreamAsInTheLightModeInEveryMode) {
+    const struct Case {
+        float stretch, pitch;
+        bool light;
+    } cases[] = {{0.1f, 1, true},  {0.4f, 0.25f, true}, {0.2f, 0.6f, true},
+                 {0.1f, 0.25f, true}, {0.125f, 1, false}, {0.5f, 0.25f, false}};
+    for (const Case& c : cases) {
+        const std::vector<float> light = streamedSine(2, c.stretch, c.pitch, 30);
+        EXPECT_GT(rms(light), 0.1f) << c.stretch << " x " << c.pitch;
+        for (int32_t mode : {0, 1})
+            EXPECT_EQ(streamedSine(mode, c.stretch, c.pitch, 30) == light, c.light)
+                << "mode " << mode << ", " << c.stretch << " x " << c.pitch;
+    }
+}
+
+// Crossing the eighth changes the engine mid-stream: the output goes on and the input is
+// still taken at the ratio.
+TEST(RubberBandTimeStretch, CrossingAnEighthKeepsStreamingAtTheRatio) {
+    std::unique_ptr<TimeStretch> kit;
+    ASSERT_EQ(createRubberBandTimeStretch(kit, stereoSetup(1)), kTimeStretchNoErr);
+    Streamer streamer(*kit, 2, sine440);
+    for (float stretch : {1.f, 0.1f, 0.5f}) {
+        float pitch = 1;
+        ASSERT_EQ(kit->setStretchPitchQFactor(stretch, pitch), kTimeStretchNoErr);
+        constexpr int kBlocks = 40, kSettled = 8;
+        uint64_t consumedWhenSettled = 0;
+        for (int b = 0; b < kBlocks; ++b) {
+            const auto& out = streamer.block(1024);
+            if (b == kSettled) consumedWhenSettled = streamer.consumed();
+            if (b > kSettled) {
+                EXPECT_GT(rms(out[0]), 0.05f) << "stretch " << stretch << ", block " << b;
+            }
+        }
+        const double perBlock = double(streamer.consumed() - consumedWhenSettled) / (kBlocks - 1 - kSettled);
+        EXPECT_NEAR(perBlock, 1024 / stretch, 1024 / stretch * 0.02) << "stretch " << stretch;
     }
 }
