@@ -33,6 +33,7 @@ void PopupTextureLoader::onMainQueue(const std::shared_ptr<Gate>& gate, std::fun
     platform::DispatchQueue::main().async([gate, step = std::move(step)]() mutable {
         {
             std::lock_guard guard(gate->lock);
+            if (!gate->open) return; // held now, it would keep the gate that holds it
             if (gate->builderHolds) {
                 gate->held.push_back(std::move(step));
                 return;

@@ -263,6 +263,13 @@ TEST(PopupView, BuiltOnAJobsThreadItsNodesChangeOnTheMainThreadOnlyOnceShown) {
     popup->setVisible(true);
     EXPECT_EQ(popup->titleLabel()->getText(), "Saving Failed");
     popup->setVisible(false);
+    // One let go of before it was shown: the steps that were to wait go with it (no leak).
+    std::thread([&] {
+        popup = std::make_shared<PopupView>(scene.root());
+        popup->setTitle("Never Shown");
+    }).join();
+    popup.reset();
+    platform::RunLoop::main().drain();
 }
 
 } // namespace
