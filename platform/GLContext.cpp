@@ -318,6 +318,11 @@ GLContext* GLContext::current() {
     return currentContext;
 }
 
+std::mutex& GLContext::driverLock() {
+    static auto* lock = new std::mutex(); // never destroyed: a thread may draw while the process exits
+    return *lock;
+}
+
 bool GLContext::renderbufferStorage(Drawable& drawable) {
     const auto& ext = GLExtensions::get();
     if (!ext.glRenderbufferStorageOES) return false;

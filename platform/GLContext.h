@@ -66,6 +66,10 @@ public:
     static bool makeCurrent(GLContext* context);
     /** The calling thread's current context, or nullptr. */
     static GLContext* current();
+    /** Held around GL work that two threads may do at once with their own contexts (the scene's
+        clears, the GPU back end's commits): the software rasteriser is not safe with it. Innermost:
+        nothing under it waits for another thread or takes another lock that may be held meanwhile. */
+    static std::mutex& driverLock();
 
     /** Gives the bound renderbuffer RGBA8 storage of the drawable's pixel size. */
     bool renderbufferStorage(Drawable& drawable);

@@ -7,10 +7,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <utility>
 #include <vector>
 
 #include "platform/GLContext.h"
+#include "platform/MainThreadBlocking.h"
 
 namespace platform::gpu {
 
@@ -722,6 +724,7 @@ public:
     }
     void commit() override {
         {
+            const std::unique_lock<std::mutex> drawing = lockDriver();
             GLES3Shared::Current current(*shared_);
             ++shared_->commits;
             GLES3View* presented = nullptr;
@@ -743,6 +746,11 @@ public:
     }
 
 private:
+    static std::unique_lock<std::mutex> lockDriver() {
+        const MainThreadBlocking blocking("the GL driver lock");
+        return std::unique_lock<std::mutex>(GLContext::driverLock());
+    }
+
     std::shared_ptr<GLES3Shared> shared_;
     std::vector<std::unique_ptr<GLES3Encoder>> encoders_;
     std::size_t used_ = 0;

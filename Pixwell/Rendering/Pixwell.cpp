@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <mutex>
 #include <random>
 #include <span>
 
@@ -29,6 +30,12 @@ namespace {
 constexpr const char* kAnimationsChangedNotification = "animationsChanged";
 constexpr const char* kMultisampleExtension = "GL_APPLE_framebuffer_multisample";
 constexpr GLint kMaxAntiAliasingSamples = 2;
+
+/** Clears the bound framebuffer, inside the scissor when it is on. */
+void clearUnderDriverLock() {
+    const std::lock_guard<std::mutex> drawing(platform::GLContext::driverLock());
+    glClear(GL_COLOR_BUFFER_BIT);
+}
 
 } // namespace
 
@@ -240,7 +247,7 @@ bool Pixwell::drawFrame() {
             damage_.collect(groups_, screenSize(), wholeRequested || aa);
         }
         if (damage_.whole()) {
-            glClear(GL_COLOR_BUFFER_BIT);
+            clearUnderDriverLock();
             drawGroups();
         } else if (!damage_.rects().empty()) {
             // The framebuffer keeps the last frame: only the damaged rectangles are drawn again.
@@ -248,12 +255,13 @@ bool Pixwell::drawFrame() {
             for (const PWFrameDamage::Rect& rect : damage_.rects()) {
                 const PWFrameClip::Pass pass(damage_, rect);
                 glScissor(rect.x0, rect.y0, rect.x1 - rect.x0, rect.y1 - rect.y0);
-                glClear(GL_COLOR_BUFFER_BIT);
+                clearUnderDriverLock();
                 drawGroups();
             }
             glDisable(GL_SCISSOR_TEST);
         }
         if (aa) {
+            const std::lock_guard<std::mutex> drawing(platform::GLContext::driverLock());
             glDisable(GL_SCISSOR_TEST);
             gl.glBindFramebufferOES(GL_READ_FRAMEBUFFER_APPLE, frameBufferAA_.load());
             gl.glBindFramebufferOES(GL_DRAW_FRAMEBUFFER_APPLE, frameBuffer_.load());
