@@ -210,7 +210,8 @@ bool AUAudioUnit::allocateRenderResources() {
 void AUAudioUnit::deallocateRenderResources() {
     if (!allocated_.exchange(false)) return;
     // A render call that saw the resources allocated may still read the busses and the events.
-    while (rendersInFlight_.load() != 0) std::this_thread::yield();
+    while (rendersInFlight_.load() != 0)
+        std::this_thread::yield();
     deallocateResources();
 }
 

@@ -69,7 +69,9 @@ public:
         edit on the main thread changes it while the playback thread and the loop precache read it. */
     std::shared_ptr<AudioRegion> cacheSharingRegion() const { return cacheSharingRegion_.load(); }
     /** Sets the partner without touching caches; updateSoundCacheAndShareWith() also does the caches. */
-    void setCacheSharingRegion(std::shared_ptr<AudioRegion> region) { cacheSharingRegion_.store(std::move(region)); }
+    void setCacheSharingRegion(std::shared_ptr<AudioRegion> region) {
+        cacheSharingRegion_.store(std::move(region));
+    }
     /** `region` is the sharing partner (nullptr: shares with nobody). */
     bool hasCacheSharingWith(const AudioRegion* region) const;
     /** The partner's unique id when sharing, else the own one. */

@@ -173,7 +173,9 @@ public:
     /** A copy: the live tools create it on the main thread while the playback thread and the
         MIDI routing read it. */
     std::shared_ptr<Arpeggiator> arpeggiator() const { return arpeggiator_.load(); }
-    void setArpeggiator(std::shared_ptr<Arpeggiator> arpeggiator) { arpeggiator_.store(std::move(arpeggiator)); }
+    void setArpeggiator(std::shared_ptr<Arpeggiator> arpeggiator) {
+        arpeggiator_.store(std::move(arpeggiator));
+    }
     /** Creates the track's arpeggiator when it has none (one only, whichever thread asks first). */
     void addArpeggiator();
 

@@ -52,7 +52,8 @@ void PopupTextureLoader::handOver() {
         gate_->builderHolds = false;
         held.swap(gate_->held);
     }
-    for (auto& step : held) step();
+    for (auto& step : held)
+        step();
 }
 
 void PopupTextureLoader::setTexture(PWNode* node, const std::string& name) {
@@ -81,13 +82,14 @@ void PopupTextureLoader::setTexture(PWNode* node, const std::string& name) {
             if (!gate->open) return;
         }
         const std::shared_ptr<PWTexture> loaded = textures.addTextureNamed(name);
-        onMainQueue(gate, [gate, node, texture = std::weak_ptr<PWTexture>(loaded), found = loaded != nullptr] {
-            std::lock_guard guard(gate->lock);
-            if (!gate->open) return;
-            const std::shared_ptr<PWTexture> attached = texture.lock();
-            if (found && !attached) return; // let go of by its manager meanwhile
-            attachPopupTexture(node, attached);
-        });
+        onMainQueue(gate,
+                    [gate, node, texture = std::weak_ptr<PWTexture>(loaded), found = loaded != nullptr] {
+                        std::lock_guard guard(gate->lock);
+                        if (!gate->open) return;
+                        const std::shared_ptr<PWTexture> attached = texture.lock();
+                        if (found && !attached) return; // let go of by its manager meanwhile
+                        attachPopupTexture(node, attached);
+                    });
     });
 }
 

@@ -40,8 +40,8 @@ public:
 private:
     struct Gate {
         std::mutex lock;
-        bool open = true;          // guarded by lock
-        std::atomic<bool> builderHolds{false}; // set under lock; a held step's hand-over looks without it
+        bool open = true;                        // guarded by lock
+        std::atomic<bool> builderHolds{false};   // set under lock; a held step's hand-over looks without it
         std::vector<std::function<void()>> held; // guarded by lock: the steps waiting for the hand-over
     };
     /** Queues `step` on the main queue, held while the builder holds the popup. */

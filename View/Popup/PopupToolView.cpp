@@ -11,12 +11,12 @@
 #include "Pixwell/Nodes/PWNodeGroup.h"
 #include "Pixwell/Nodes/PWPulldown.h"
 #include "Pixwell/Nodes/PWSlider.h"
-#include "platform/Localize.h"
-#include "platform/Sync.h"
 #include "Pixwell/Rendering/Pixwell.h"
 #include "Pixwell/Texturing/PWFont.h"
 #include "Pixwell/Texturing/PWTextureManager.h"
 #include "View/Common/GuiConstants.h"
+#include "platform/Localize.h"
+#include "platform/Sync.h"
 
 namespace tonaro {
 
