@@ -41,6 +41,7 @@
 #include "hostrel/audiounit/QuarviAudioUnit.h"
 #include "hostrel/host/PluginStartMarks.h"
 #include "platform/AudioUnit.h"
+#include "platform/Dispatch.h"
 #include "quarvilib/runtime/cALGORITHM.h"
 #include "tests/App/HeadlessAppScript.h"
 #include "tests/App/InspectorTestSupport.h"
@@ -298,7 +299,14 @@ public:
                 kLoadSeconds))
             return "the loaded project does not hold the refused equaliser and tell it";
         refusal.last()->okBtnTouched();
-        if (!waitUntil([] { return !PopupController::sharedInstance().isPopupVisible(); }, kStepSeconds))
+        // Looked at on the main thread once the load's jobs have run: a popup a job asked for is
+        // shown there, after the ask, and would take the next tap.
+        if (!waitUntil(
+                [] {
+                    return platform::globalQueuesIdleForTesting() &&
+                           onMain([] { return !PopupController::sharedInstance().isPopupVisible(); });
+                },
+                kStepSeconds))
             return "the refusal's popup did not close";
         return {};
     }
