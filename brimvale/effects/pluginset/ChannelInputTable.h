@@ -34,7 +34,7 @@ inline constexpr ParameterDescriptor kChannelInputTable[kChannelInputRows] = {
 
 inline constexpr Brimvale::Kmx::UnitDescriptor kChannelInputUnits[] = {{0, -1, "Global", -1}};
 
-/** The slope texts of ids 9 and 10, by index. */
-inline constexpr const char* kSlopeTexts[] = {"6 dB/Oct", "12 dB/Oct", "24 dB/Oct", "36 dB/Oct", "48 dB/Oct"};
+/** The slope texts of ids 9 and 10, by index; null-terminated, as the string list reads them. */
+inline constexpr const char* kSlopeTexts[] = {"6 dB/Oct", "12 dB/Oct", "24 dB/Oct", "36 dB/Oct", "48 dB/Oct", nullptr};
 
 } // namespace Brimvale::PluginSet::ChannelInputPlugin
