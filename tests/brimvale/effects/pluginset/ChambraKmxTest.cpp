@@ -72,6 +72,7 @@ protected:
 };
 
 TEST_F(ChambraProcessorTest, PreparationAndStateLoadingFailCleanlyWithoutTheRingsMemory) {
+    if (!tonaro::testing::kAllocationsCanBeRefused) GTEST_SKIP() << tonaro::testing::kAllocationsCannotBeRefused;
     ASSERT_EQ(kmx->initialize(static_cast<IHostApplication*>(host)), kResultOk);
     {
         const tonaro::testing::FailingLargeAllocations noRing(kRingBytes);

@@ -398,6 +398,7 @@ TEST(ChambraTest, ShelfCoefficientsGlideGeometricallyOverTwentyThreeMilliseconds
 }
 
 TEST(ChambraTest, CreationAnswersNullWhenTheRingOrALineCannotBeAllocated) {
+    if (!tonaro::testing::kAllocationsCanBeRefused) GTEST_SKIP() << tonaro::testing::kAllocationsCannotBeRefused;
     {
         const tonaro::testing::FailingLargeAllocations noRing(sizeof(float) * size_t(Planner::largestRingFor(float(kRate))));
         EXPECT_EQ(WorkerFpu::create(), nullptr);
