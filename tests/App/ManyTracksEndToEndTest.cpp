@@ -48,7 +48,9 @@ public:
         std::string rows;
         if (!test::waitUntil([&] { return (rows = rowsOutOfPlace()).empty(); }, kRowsTimeoutSeconds))
             return "the track list's rows did not follow the song: " + rows;
-        if (!layer || layer->presentCount() == presentedBefore)
+        // The rows may be in place before the render thread presents the frame that shows them.
+        if (!layer ||
+            !test::waitUntil([&] { return layer->presentCount() > presentedBefore; }, kRowsTimeoutSeconds))
             return "no frame was drawn while the tracks came";
         return {};
     }
