@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <thread>
 #include <utility>
 
 #include "platform/Dispatch.h"
@@ -203,15 +202,13 @@ bool AUAudioUnit::allocateRenderResources() {
         SemaphoreGuard lock(queueLock_);
         queueCount_ = 0;
     }
-    allocated_.store(true, std::memory_order_release);
+    resources_.open();
     return true;
 }
 
 void AUAudioUnit::deallocateRenderResources() {
-    if (!allocated_.exchange(false)) return;
     // A render call that saw the resources allocated may still read the busses and the events.
-    while (rendersInFlight_.load() != 0)
-        std::this_thread::yield();
+    if (!resources_.closeAndWait()) return;
     deallocateResources();
 }
 
@@ -288,12 +285,8 @@ std::size_t AUAudioUnit::takeEvents(const AudioTimeStamp& timeStamp, uint32_t fr
 
 OSStatus AUAudioUnit::render(uint32_t* actionFlags, const AudioTimeStamp* timeStamp, uint32_t frames, int64_t outBus,
                              AudioBufferList* list, const AURenderPullInputBlock* pullInput) {
-    rendersInFlight_.fetch_add(1);
-    struct Leave {
-        std::atomic<int32_t>& inFlight;
-        ~Leave() { inFlight.fetch_sub(1); }
-    } leave{rendersInFlight_};
-    if (!allocated_.load()) return kAudioUnitErr_Uninitialized;
+    const RenderGate::Pass pass(resources_);
+    if (!pass) return kAudioUnitErr_Uninitialized;
     if (frames > maximumFramesToRender_) return kAudioUnitErr_TooManyFramesToProcess;
     if (!list || !timeStamp || outBus < 0 || size_t(outBus) >= outputBusses_.size()) return kAudioUnitErr_InvalidElement;
     uint32_t localFlags = 0;

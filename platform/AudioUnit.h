@@ -18,6 +18,7 @@
 #include "platform/AudioTypes.h"
 #include "platform/AudioUnitTypes.h"
 #include "platform/PropertyList.h"
+#include "platform/RenderGate.h"
 #include "platform/Sync.h"
 
 namespace platform {
@@ -337,7 +338,7 @@ public:
     bool allocateRenderResources();
     /** Returns once no render call is inside: what the resources held may then be freed. */
     void deallocateRenderResources();
-    bool renderResourcesAllocated() const { return allocated_.load(std::memory_order_acquire); }
+    bool renderResourcesAllocated() const { return resources_.isOpen(); }
     /** Clears the unit's DSP state and pending events. */
     virtual void reset();
     bool renderingOffline() const { return renderingOffline_.load(std::memory_order_relaxed); }
@@ -417,8 +418,7 @@ private:
     std::vector<AUAudioUnitBus> inputBusses_;
     std::vector<AUAudioUnitBus> outputBusses_;
     uint32_t maximumFramesToRender_ = 512;
-    std::atomic<bool> allocated_{false};
-    std::atomic<int32_t> rendersInFlight_{0}; // render calls past their look at allocated_
+    RenderGate resources_; // open while the resources are allocated; render calls pass it
     std::atomic<bool> renderingOffline_{false};
     std::atomic<bool> bypass_{false};
     std::unique_ptr<AUParameterTree> parameterTree_;

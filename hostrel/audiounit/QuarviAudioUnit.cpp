@@ -79,20 +79,6 @@ std::filesystem::path PrivateFrameworksPath() {
 
 } // namespace
 
-// RenderGate
-
-bool RenderGate::enter() {
-    inFlight_.fetch_add(1);
-    if (open_.load()) return true;
-    inFlight_.fetch_sub(1);
-    return false;
-}
-
-void RenderGate::closeAndWait() {
-    open_.store(false);
-    while (inFlight_.load() != 0) std::this_thread::yield();
-}
-
 // Environment
 
 void QuarviAudioUnit::SetShellBundlePath(const std::filesystem::path& path) {
@@ -467,11 +453,8 @@ OSStatus QuarviAudioUnit::internalRender(uint32_t& actionFlags, const AudioTimeS
                                          int64_t outBus, AudioBufferList& output,
                                          std::span<const platform::AURenderEvent> events,
                                          const platform::AURenderPullInputBlock* pullInput) {
-    if (!renderGate_.enter()) return kNotInitialized;
-    struct Leave {
-        RenderGate& gate;
-        ~Leave() { gate.leave(); }
-    } leave{renderGate_};
+    const RenderGate::Pass pass(renderGate_);
+    if (!pass) return kNotInitialized;
     auto& inputs = inputBusses();
     if (kernel.m_numInputs >= 1 && (inputs.empty() || !inputs[0].enabled)) return kAudioUnitErr_NoConnection;
     if (outBus != 0) return kAudioUnitErr_InvalidElement;

@@ -22,6 +22,7 @@
 #include "hostrel/host/HostrelExport.h"
 #include "platform/AudioUnit.h"
 #include "platform/Dispatch.h"
+#include "platform/RenderGate.h"
 #include "quarvilib/controls/ControllerAutomationInfoVer11.h"
 #include "quarvilib/foundation/utils/ZURect.h"
 #include "quarvilib/scan/QuarviComponentInfo.h"
@@ -57,20 +58,7 @@ struct HOSTREL_API AutomationData {
     bool bAutomationStarted = false;
 };
 
-/** Render calls enter while the gate is open; closing waits until none is inside. */
-class HOSTREL_API RenderGate {
-public:
-    bool enter();
-    void leave() { inFlight_.fetch_sub(1); }
-    void open() { open_.store(true); }
-    /** Returns when no render call is inside and none can enter. */
-    void closeAndWait();
-    bool isOpen() const { return open_.load(); }
-
-private:
-    std::atomic<bool> open_{false};
-    std::atomic<int32_t> inFlight_{0};
-};
+using RenderGate = platform::RenderGate;
 
 class HOSTREL_API QuarviAudioUnit : public platform::AUAudioUnit {
 public:

@@ -52,6 +52,16 @@ bool layOutWhileChanging(RegionViewTemplate& view, const std::function<void(int)
     return laidOut;
 }
 
+/** A new audio region a beat long, shown by `view` at 200 by 50 points. */
+std::shared_ptr<AudioRegion> showBeatLongAudioRegion(AudioRegionView& view) {
+    auto region = std::make_shared<AudioRegion>();
+    region->setLength(192);
+    region->setLengthExact(192);
+    view.setRegion(region);
+    view.setSize({200, 50});
+    return region;
+}
+
 class RegionViews : public ::testing::Test {
 protected:
     RegionViews() {
@@ -319,12 +329,8 @@ TEST_F(RegionViews, ARegionNamedAndSelectedOnAnotherThreadIsLaidOutFromWholeValu
 TEST(AudioRegionViews, ASoundReplacedOnAnotherThreadIsLaidOutFromAWholeSound) {
     test::NodeRig rig;
     GuiConstants::sharedInstance().loadConstantsForScreen(0);
-    auto region = std::make_shared<AudioRegion>();
-    region->setLength(192);
-    region->setLengthExact(192);
     AudioRegionView view(&rig.manager);
-    view.setRegion(region);
-    view.setSize({200, 50});
+    const std::shared_ptr<AudioRegion> region = showBeatLongAudioRegion(view);
     const std::shared_ptr<SNSound> sounds[] = {std::make_shared<SNSound>(), std::make_shared<SNSound>()};
     ASSERT_TRUE(layOutWhileChanging(view, [&](int round) { region->setSound(sounds[round % 2]); }));
 }
@@ -348,12 +354,8 @@ TEST(AudioRegionViews, WaveformWindowIsCutAtTheClipEdges) {
     test::NodeRig rig;
     GuiConstants::sharedInstance().loadConstantsForScreen(0);
     Song& song = Project::sharedInstance().song();
-    auto region = std::make_shared<AudioRegion>();
-    region->setLength(192);
-    region->setLengthExact(192);
     AudioRegionView view(&rig.manager);
-    view.setRegion(region);
-    view.setSize({200, 50});
+    const std::shared_ptr<AudioRegion> region = showBeatLongAudioRegion(view); // kept while shown
     view.setPosition({-100, 0});
     view.setClippingEnabled(true);
     view.setClippingLeftX(0);
