@@ -199,7 +199,8 @@ TEST(AudioRegionTest, ThePartnerIsReadWholeWhileAStretchEditUnsharesIt) {
         EXPECT_EQ(atRight->getCacheOwnerId(), atLeft->uniqueId());
     }
     const int passesBeside = passes.load();
-    while (passes.load() == passesBeside) std::this_thread::yield(); // it read after the edits too
+    while (passes.load() == passesBeside)
+        std::this_thread::yield(); // it read after the edits too
     edited.store(true);
     precache.join();
 }

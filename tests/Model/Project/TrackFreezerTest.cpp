@@ -398,7 +398,8 @@ TEST(TrackFreezerTest, AnUnfreezeGivesTheHostedInstrumentANewNodeThatItsReadersS
         EXPECT_NE(instr->auNode(), before) << "round " << round << ": the unit was not connected anew";
     }
     const int readsBeside = reads.load();
-    while (reads.load() == readsBeside) std::this_thread::yield(); // it read after the unfreezes too
+    while (reads.load() == readsBeside)
+        std::this_thread::yield(); // it read after the unfreezes too
     unfrozen.store(true);
     rack.join();
     EXPECT_EQ(broken.load(), 0);
