@@ -188,7 +188,6 @@ void waitForTurn(const HistoryTurns::Turn& turn) {
 Project::Rebuild::Rebuild(Project& project) : project_(project) {
     if (project.ownsRebuild()) {
         ++project.rebuildDepth_;
-        project.setLoading(true);
         began_ = true;
         return;
     }
@@ -209,15 +208,45 @@ Project::Rebuild::Rebuild(Project& project) : project_(project) {
     ++project.rebuilds_;
     project.rebuildOwner_ = std::this_thread::get_id();
     project.rebuildDepth_ = 1;
-    project.setLoading(true);
+    project.loading_.store(true);
     began_ = true;
 }
 
 Project::Rebuild::~Rebuild() {
     if (!began_ || --project_.rebuildDepth_ > 0) return;
-    project_.setLoading(false);
-    project_.rebuildOwner_ = std::thread::id();
+    project_.endRebuild();
     turn_.reset();
+}
+
+void Project::Rebuild::atEnd(std::function<void()> work) {
+    if (began_) project_.rebuildEndWork_.push_back(std::move(work));
+}
+
+void Project::Rebuild::keepStepAtEnd(int32_t undoType, uint16_t trackNumber) {
+    atEnd([&project = project_, undoType, trackNumber] {
+        std::lock_guard guard(project.saveLock_);
+        project.writeSave(std::nullopt, undoType, trackNumber);
+    });
+}
+
+void Project::endRebuild() {
+    std::vector<std::function<void()>> work;
+    work.swap(rebuildEndWork_);
+    {
+        // The steps asked for during the rebuild compare their song with this one.
+        std::lock_guard guard(saveLock_);
+        std::optional<std::string> bytes = projectFileIO_->projectFileBytes();
+        rebuiltSong_.reset();
+        if (bytes) rebuiltSong_ = Snapshot{std::move(*bytes), rebuilds_.load()};
+        loading_.store(false);
+    }
+    PWThread& renderThread = PWThread::sharedInstance();
+    renderThread.setAllowRendering(false);
+    announceLoadedProject();
+    renderThread.setAllowRendering(true);
+    rebuildOwner_ = std::thread::id();
+    for (const std::function<void()>& step : work)
+        step();
 }
 
 // State
@@ -321,17 +350,15 @@ bool Project::load(const std::string& path) {
         result = loadMidiFile(path);
     } else if (type == FileManager::kProjectFile) {
         result = loadProjectFile(path);
-        if (!result && projectFileIO_->projectIsTonaro3()) {
-            setLoading(false);
-            return loadDefaultTemplate();
-        }
+        if (!result && projectFileIO_->projectIsTonaro3()) return loadDefaultTemplate();
     }
 
-    setLoading(false);
-    post("enableFollowPlayhead");
-    post("timelineZoomAll");
-    rememberAsLastProject();
-    loadRequiredInstr();
+    rebuild.atEnd([this] {
+        post("enableFollowPlayhead");
+        post("timelineZoomAll");
+        rememberAsLastProject();
+        loadRequiredInstr();
+    });
     return result;
 }
 
@@ -434,7 +461,6 @@ bool Project::loadTemplate(const std::string& templatePath, const std::string& p
     if (!newName) {
         std::fprintf(stderr, "project not created: %s: the template could not be copied\n",
                      templatePath.c_str());
-        setLoading(false);
         return false;
     }
     setProjectFileName(*newName);
@@ -448,10 +474,11 @@ bool Project::loadTemplate(const std::string& templatePath, const std::string& p
     AudioUnitLoader::sharedInstance().initAUsAfterLoading();
     undoManager().updateCursor();
 
-    setLoading(false);
-    post("timelineZoomAll");
-    rememberAsLastProject();
-    loadRequiredInstr();
+    rebuild.atEnd([this] {
+        post("timelineZoomAll");
+        rememberAsLastProject();
+        loadRequiredInstr();
+    });
     return result;
 }
 
@@ -491,13 +518,16 @@ void Project::writeSave(std::optional<Snapshot> snapshot, int32_t undoType, uint
             files().createProjectFolderStructure(std::string(kDefaultProjectName) + kProjectExtension);
         setProjectFileName(folder.stem().string() + kProjectExtension);
     }
-    // A snapshot taken before a rebuild that ran since describes a song that is gone.
-    if (snapshot && snapshot->generation != rebuilds_.load()) snapshot.reset();
+    // A snapshot taken before a rebuild that ran since describes a song that is gone: the step
+    // holds the song the rebuild left, and only when something changed it since.
+    if (snapshot && snapshot->generation != rebuilds_.load()) {
+        snapshot.reset();
+        afterRebuild = true;
+    }
     const Path file = projectFilePath();
     platform::fs::clearWriteError();
     std::optional<std::string> bytes = snapshot ? std::move(snapshot->bytes) : projectFileIO_->projectFileBytes();
-    if (afterRebuild && bytes && platform::fs::readFile(file) == std::vector<uint8_t>(bytes->begin(), bytes->end())) {
-        // The rebuild replaced the edit's song: a step would change nothing.
+    if (afterRebuild && bytes && songAsRebuilt(*bytes, file)) {
         std::fprintf(stderr, "project step (type %d) not kept: the rebuild before it left the song as saved\n",
                      int(undoType));
         return;
@@ -515,6 +545,12 @@ void Project::writeSave(std::optional<Snapshot> snapshot, int32_t undoType, uint
     }
     saveFailure_.succeeded();
     if (undoType != 0 && undoType != kUndoTypeRecording) trashUnusedAudioFiles();
+}
+
+bool Project::songAsRebuilt(const std::string& bytes, const Path& file) const {
+    // The last rebuild's own song holds the state an undo or a redo put back (playhead, mixer).
+    if (rebuiltSong_ && rebuiltSong_->generation == rebuilds_.load()) return bytes == rebuiltSong_->bytes;
+    return platform::fs::readFile(file) == std::vector<uint8_t>(bytes.begin(), bytes.end());
 }
 
 void Project::reportSaveFailure(const Path& file, int error) {
@@ -679,7 +715,13 @@ bool Project::undoRedoWrapper(bool undo) {
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s failed: %s: %s\n", undo ? "undo" : "redo", projectFilePath().c_str(), e.what());
     }
-    finishUndoRedo(); // the project is never left loading
+    finishUndoRedo();
+    rebuild.atEnd([this] {
+        trashUnusedAudioFiles();
+        deleteUnusedCacheFiles();
+        loadRequiredInstr();
+        post("trashFolderChanged");
+    });
     return result;
 }
 
@@ -708,21 +750,21 @@ Project::KeptState Project::captureKeptState() const {
 bool Project::exchangeAndReload(bool undo, const KeptState& kept) {
     const Path shown = projectFilePath();
     if (!(undo ? undoManager().undo() : undoManager().redo())) {
-        // The history puts every file back when an exchange fails, and tells why: nothing is damaged.
-        if (undo) reloadShownState(false);
+        // The history puts every file back when an exchange fails, and tells why: nothing is damaged,
+        // and the song stays as shown, with the edits a full disk kept out of the file.
         return false;
     }
     clearAllButUndos();
     if (!reloadProjectFile()) {
         copyAudioFilesToAudioDirForProject(shown.string());
-        return undo && reloadShownState(true);
+        return undo && reloadShownState();
     }
     applyKeptState(kept);
     return true;
 }
 
-bool Project::reloadShownState(bool exchanged) {
-    if (exchanged && !undoManager().redo())
+bool Project::reloadShownState() {
+    if (!undoManager().redo())
         std::fprintf(stderr, "undo failed: %s: the exchange could not be reversed\n",
                      projectFilePath().c_str());
     clearAllButUndos();
@@ -794,11 +836,6 @@ void Project::finishUndoRedo() {
     loader.waitUntilLoadingIsComplete();
     loader.clearCachedAudioUnits();
     unloadUnusedAUX();
-    setLoading(false);
-    trashUnusedAudioFiles();
-    deleteUnusedCacheFiles();
-    loadRequiredInstr();
-    post("trashFolderChanged");
 }
 
 } // namespace tonaro
