@@ -337,6 +337,7 @@ void Project::updateSnapTicks() {
 bool Project::load(const std::string& path) {
     Rebuild rebuild(*this);
     if (!rebuild.began()) return false;
+    ++projectsOpened_;
     trashUnusedAudioFiles();
     AudioUndoManager::deleteAllUndosAndRedos();
     clearWhileNotRendering();
@@ -452,6 +453,7 @@ bool Project::loadDefaultTemplate() {
 bool Project::loadTemplate(const std::string& templatePath, const std::string& projectName) {
     Rebuild rebuild(*this);
     if (!rebuild.began()) return false;
+    ++projectsOpened_;
     clear();
     // The name becomes a folder name: only a valid file name may, so that it stays in the projects folder.
     std::string name = files().getValidFileName(projectName).value_or("");
@@ -685,19 +687,24 @@ void Project::didReceiveMemoryWarning() {
 
 // Undo and redo
 
-bool Project::undo() {
-    return undoRedoWrapper(true);
+bool Project::undo(std::optional<uint64_t> openedProject) {
+    return undoRedoWrapper(true, openedProject);
 }
 
-bool Project::redo() {
-    return undoRedoWrapper(false);
+bool Project::redo(std::optional<uint64_t> openedProject) {
+    return undoRedoWrapper(false, openedProject);
 }
 
-bool Project::undoRedoWrapper(bool undo) {
+bool Project::undoRedoWrapper(bool undo, std::optional<uint64_t> openedProject) {
     // Held to the end: the background saves asked for meanwhile follow the reloaded state.
     if (ownsRebuild()) return false;
     Rebuild rebuild(*this);
     if (!rebuild.began()) return false;
+    if (openedProject && *openedProject != projectsOpened()) {
+        std::fprintf(stderr, "%s dropped: it was asked for a project that is no longer open\n",
+                     undo ? "undo" : "redo");
+        return false;
+    }
     AudioUnitLoader::sharedInstance().cacheAudioUnits();
     KeptState kept = captureKeptState();
     const uint32_t step = undo ? undoManager().cursor() : undoManager().cursor() + 1;

@@ -178,6 +178,8 @@ public:
         takes are still being written): the undos, redos and background saves asked for after
         it wait until the holder has saved and let go of it. */
     std::shared_ptr<HistoryTurns::Turn> takeHistoryTurn() { return historyTurns_.take(); }
+    /** Any thread. How many places in the history's order were taken so far (one asked for is queued). */
+    uint64_t historyTurnsTaken() { return historyTurns_.taken(); }
     /** Returns once the background saves started so far have finished (before quitting). */
     void waitForBackgroundSaves();
 
@@ -200,12 +202,18 @@ public:
     // Undo and redo (a global queue; each waits for the background saves asked for before
     // it; false while loading or when no state was loaded)
 
-    bool undo();
-    bool redo();
+    /** `openedProject` (projectsOpened() when asked): nothing when another project was opened
+        since, before the turn came. */
+    bool undo(std::optional<uint64_t> openedProject = std::nullopt);
+    bool redo(std::optional<uint64_t> openedProject = std::nullopt);
     /** Exchanges the project file with the step and reloads it, keeping the tracks' mixer,
         routing and pad settings, the playback position, the locators, the grid and the
-        keyboard view; a failed undo reloads the state shown before. */
-    bool undoRedoWrapper(bool undo);
+        keyboard view. A failed exchange leaves the song as shown; an undo whose state cannot
+        be loaded reloads the state shown before. */
+    bool undoRedoWrapper(bool undo, std::optional<uint64_t> openedProject = std::nullopt);
+    /** Any thread. How many projects were opened (a load, a new one from a template), counted in
+        the history's order: an undo or a redo asked for one acts on no other. */
+    uint64_t projectsOpened() const { return projectsOpened_.load(); }
 
     // Import, append and Audiobus tracks
 
@@ -349,6 +357,7 @@ private:
                                     // an undo and a redo set `loading` under it
     std::mutex snapshotLock_; // a snapshot of the song and the start of a rebuild exclude each other
     std::atomic<uint64_t> rebuilds_{0};          // written under snapshotLock_
+    std::atomic<uint64_t> projectsOpened_{0};    // written in a rebuild
     std::atomic<std::thread::id> rebuildOwner_{}; // the thread that runs the rebuild; none between them
     int rebuildDepth_ = 0;                        // the owner's nested rebuilds
     std::vector<std::function<void()>> rebuildEndWork_; // the owner's, run at the outermost end

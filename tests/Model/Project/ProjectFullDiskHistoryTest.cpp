@@ -85,5 +85,29 @@ TEST_F(ProjectFullDiskHistoryTest, AnEditThatCannotBeSavedKeepsNoStepAndTheHisto
     EXPECT_FALSE(undo.hasRedo());
 }
 
+TEST_F(ProjectFullDiskHistoryTest, AnUndoOrRedoThatFailsOnAFullDiskLeavesTheSongAsShown) {
+    const Path folder = projectFileOf("Song.tqp").parent_path();
+    testing::SmallFileSystem disk(folder, kDiskMegabytes);
+    if (!disk.mounted()) GTEST_SKIP() << disk.whyNot();
+    addMidiTrack();
+    song().setTempo(100);
+    saveAs("Song.tqp");
+    editTempo(110);
+    editTempo(120);
+    ASSERT_TRUE(project.undo());
+    ASSERT_EQ(undo.cursor(), 1u);
+
+    ASSERT_TRUE(disk.fill());
+    editTempo(130); // not saved: the disk is full
+    ASSERT_TRUE(project.hasUnsavedChanges());
+    for (const bool undoing : {true, false}) {
+        SCOPED_TRACE(undoing ? "undo" : "redo");
+        EXPECT_FALSE(undoing ? project.undo() : project.redo());
+        EXPECT_EQ(song().tempo(), 130) << "the failed change took back the edit the disk could not keep";
+        EXPECT_EQ(undo.cursor(), 1u);
+    }
+    EXPECT_FALSE(project.loading());
+}
+
 } // namespace
 } // namespace tonaro
