@@ -23,6 +23,7 @@
 #include "Model/Project/TrackTemplate.h"
 #include "Model/Project/UndoManager.h"
 #include "Model/ViewModels/Keyboard.h"
+#include "Model/ViewModels/PopupPresenter.h"
 #include "Model/ViewModels/Settings.h"
 #include "Pixwell/Rendering/PWThread.h"
 #include "Sonnery/Buses/SNBus.h"
@@ -36,6 +37,7 @@
 #include "platform/Bundle.h"
 #include "platform/Dispatch.h"
 #include "platform/FileSystem.h"
+#include "platform/Localize.h"
 #include "platform/RunLoop.h"
 
 namespace tonaro {
@@ -183,6 +185,17 @@ void waitForTurn(const HistoryTurns::Turn& turn) {
     waitingForRebuildTurn = false;
 }
 
+/** This thread waits for a rebuild's turn further down its stack: a second one cannot begin. */
+void tellRebuildRefused() {
+    PopupContent content;
+    content.title = platform::L("Please Wait");
+    content.icon = "popup_icon_warning";
+    content.text = platform::L("The song is being reloaded (an undo, a redo, a load or an import). The change was "
+                               "not made: please make it again once the song is shown.");
+    content.hasOkBtn = true;
+    PopupPresenter::shared().showMessage(content, false);
+}
+
 } // namespace
 
 Project::Rebuild::Rebuild(Project& project) : project_(project) {
@@ -193,6 +206,7 @@ Project::Rebuild::Rebuild(Project& project) : project_(project) {
     }
     if (waitingForRebuildTurn) {
         std::fprintf(stderr, "song rebuild refused: another one waits for its turn on this thread\n");
+        tellRebuildRefused();
         return;
     }
     turn_ = project.historyTurns_.take();

@@ -17,10 +17,12 @@
 #include "Model/Project/Project.h"
 #include "Model/Project/Song.h"
 #include "Model/Project/UndoManager.h"
+#include "platform/Dispatch.h"
 #include "platform/FileSystem.h"
 #include "platform/NotificationCenter.h"
 #include "tests/Model/Project/ModelTestSupport.h"
 #include "tests/Model/Project/ProjectTestSupport.h"
+#include "tests/support/PopupRecorder.h"
 
 namespace tonaro {
 namespace {
@@ -148,6 +150,33 @@ TEST_F(ProjectRebuildStepsTest, UndoAndRedoOfAnInstrumentChosenOnASynthTrackEach
     EXPECT_EQ(presetName(), "Warm Pad");
     ASSERT_TRUE(project.redo());
     EXPECT_EQ(presetName(), "Bright Lead") << "the redo did not bring the chosen instrument back";
+}
+
+TEST_F(ProjectRebuildStepsTest, AnImportAskedWhileTheMainThreadWaitsForAnUndosTurnIsRefusedAndTold) {
+    ASSERT_NO_FATAL_FAILURE(saveSongAndATempoEdit(1));
+    const Path midi = files.midiDir() / "Tune.mid";
+    ASSERT_TRUE(testing::writeOneNoteMidiFile(midi));
+    testing::PopupRecorder popups;
+    popups.install();
+
+    // The main thread's undo waits behind a slow save and serves its queue meanwhile.
+    std::shared_ptr<HistoryTurns::Turn> slowSave = project.takeHistoryTurn();
+    std::atomic<int> appended{-1};
+    platform::DispatchQueue::main().async([&] {
+        appended = project.append(midi.string(), 0, 0, false, kMidiImportedUndoType, 0) ? 1 : 0;
+    });
+    auto release = std::async(std::launch::async, [&] {
+        testing::waitFor([&] { return appended.load() >= 0; }, kWaitMs);
+        slowSave.reset();
+    });
+    ASSERT_TRUE(project.undo());
+    release.get();
+
+    EXPECT_EQ(appended.load(), 0);
+    EXPECT_EQ(song().getTrackCount(), 1);
+    const std::vector<std::string> told = popups.shownTexts();
+    ASSERT_EQ(told.size(), 1u) << "the refused import was not told";
+    EXPECT_NE(told.front().find("The change was not made"), std::string::npos) << told.front();
 }
 
 TEST_F(ProjectRebuildStepsTest, AProjectOfTheNewerFormatAnnouncesOneLoadedSong) {
