@@ -352,6 +352,7 @@ bool Project::load(const std::string& path) {
     Rebuild rebuild(*this);
     if (!rebuild.began()) return false;
     ++projectsOpened_;
+    forgetRefusedSteps();
     trashUnusedAudioFiles();
     AudioUndoManager::deleteAllUndosAndRedos();
     clearWhileNotRendering();
@@ -468,6 +469,7 @@ bool Project::loadTemplate(const std::string& templatePath, const std::string& p
     Rebuild rebuild(*this);
     if (!rebuild.began()) return false;
     ++projectsOpened_;
+    forgetRefusedSteps();
     clear();
     // The name becomes a folder name: only a valid file name may, so that it stays in the projects folder.
     std::string name = files().getValidFileName(projectName).value_or("");
@@ -548,19 +550,71 @@ void Project::writeSave(std::optional<Snapshot> snapshot, int32_t undoType, uint
                      int(undoType));
         return;
     }
-    const Path written = bytes ? ProjectFileIO::writeFileBeside(file, *bytes) : Path();
-    if (written.empty()) {
+    if (!bytes) {
         reportSaveFailure(file, platform::fs::lastWriteError());
         return;
+    }
+    const bool refusedBefore = !refusedSteps_.empty();
+    if (!keepRefusedStepsLocked(file)) {
+        rememberRefusedStep(std::move(*bytes), undoType, trackNumber);
+        return;
+    }
+    if (refusedBefore && platform::fs::readFile(file) == std::vector<uint8_t>(bytes->begin(), bytes->end()))
+        return; // the refused steps hold this save's song: another step would change nothing
+    if (!writeProjectFile(file, *bytes, undoType, trackNumber)) {
+        rememberRefusedStep(std::move(*bytes), undoType, trackNumber);
+        return;
+    }
+    if (undoType != 0 && undoType != kUndoTypeRecording) trashUnusedAudioFiles();
+}
+
+bool Project::writeProjectFile(const Path& file, const std::string& bytes, int32_t undoType, uint16_t trackNumber) {
+    const Path written = ProjectFileIO::writeFileBeside(file, bytes);
+    if (written.empty()) {
+        reportSaveFailure(file, platform::fs::lastWriteError());
+        return false;
     }
     const bool stepKept = undoType != 0 && undoManager().saveUndoType(undoType, trackNumber);
     if (!ProjectFileIO::replaceFile(written, file)) {
         if (stepKept) undoManager().forgetNewestStep();
         reportSaveFailure(file, platform::fs::lastWriteError());
-        return;
+        return false;
     }
     saveFailure_.succeeded();
-    if (undoType != 0 && undoType != kUndoTypeRecording) trashUnusedAudioFiles();
+    return true;
+}
+
+// Steps a full disk refused
+
+void Project::rememberRefusedStep(std::string bytes, int32_t undoType, uint16_t trackNumber) {
+    if (undoType == 0) return;
+    // Beyond the bound the oldest joins the next one's step.
+    if (refusedSteps_.size() >= kRefusedStepsKept) refusedSteps_.erase(refusedSteps_.begin());
+    refusedSteps_.push_back({std::move(bytes), undoType, trackNumber});
+}
+
+bool Project::keepRefusedStepsLocked(const Path& file) {
+    while (!refusedSteps_.empty()) {
+        const RefusedStep& step = refusedSteps_.front();
+        const bool changes =
+            platform::fs::readFile(file) != std::vector<uint8_t>(step.bytes.begin(), step.bytes.end());
+        if (changes && !writeProjectFile(file, step.bytes, step.undoType, step.trackNumber)) return false;
+        refusedSteps_.erase(refusedSteps_.begin());
+    }
+    return true;
+}
+
+void Project::keepRefusedSteps() {
+    std::lock_guard guard(saveLock_);
+    if (!loading() && !refusedSteps_.empty()) keepRefusedStepsLocked(projectFilePath());
+}
+
+void Project::forgetRefusedSteps() {
+    std::lock_guard guard(saveLock_);
+    if (!refusedSteps_.empty())
+        std::fprintf(stderr, "%zu steps a full disk refused are dropped: their song was replaced\n",
+                     refusedSteps_.size());
+    refusedSteps_.clear();
 }
 
 bool Project::songAsRebuilt(const std::string& bytes, const Path& file) const {
@@ -719,6 +773,11 @@ bool Project::undoRedoWrapper(bool undo, std::optional<uint64_t> openedProject) 
                      undo ? "undo" : "redo");
         return false;
     }
+    {
+        // The edits a full disk refused become steps first, so that this one takes back the last.
+        std::lock_guard guard(saveLock_);
+        if (!refusedSteps_.empty()) keepRefusedStepsLocked(projectFilePath());
+    }
     AudioUnitLoader::sharedInstance().cacheAudioUnits();
     KeptState kept = captureKeptState();
     const uint32_t step = undo ? undoManager().cursor() : undoManager().cursor() + 1;
@@ -775,6 +834,7 @@ bool Project::exchangeAndReload(bool undo, const KeptState& kept) {
         // and the song stays as shown, with the edits a full disk kept out of the file.
         return false;
     }
+    forgetRefusedSteps();
     clearAllButUndos();
     if (!reloadProjectFile()) {
         copyAudioFilesToAudioDirForProject(shown.string());

@@ -182,6 +182,12 @@ public:
     uint64_t historyTurnsTaken() { return historyTurns_.taken(); }
     /** Returns once the background saves started so far have finished (before quitting). */
     void waitForBackgroundSaves();
+    /** Any thread. The edits whose steps a full disk refused (kept in order, at most
+        kRefusedStepsKept) become steps of their own now, when there is room, before the next
+        write; nothing while loading. Every save, undo and redo does this first; the tool bar
+        before an undo's note names its step. */
+    void keepRefusedSteps();
+    static constexpr size_t kRefusedStepsKept = 100;
 
     // Emptying and upkeep
 
@@ -307,6 +313,15 @@ private:
         differs from the file. Under saveLock_. */
     void writeSave(std::optional<Snapshot> snapshot, int32_t undoType, uint16_t trackNumber,
                    bool afterRebuild = false);
+    /** Writes `bytes` beside the project file and renames it into place, keeping the file it
+        replaces as the step of `undoType` (0: none); a failure is reported. Under saveLock_. */
+    bool writeProjectFile(const Path& file, const std::string& bytes, int32_t undoType, uint16_t trackNumber);
+    /** A step the disk refused, kept as its own once there is room. Under saveLock_. */
+    void rememberRefusedStep(std::string bytes, int32_t undoType, uint16_t trackNumber);
+    /** Keeps the refused steps in order; false at the first that still fails. Under saveLock_. */
+    bool keepRefusedStepsLocked(const Path& file);
+    /** The song they describe was replaced (a load, an undo, a redo). */
+    void forgetRefusedSteps();
     /** The song `bytes` describes is the one the last rebuild left (else: the file's). Under saveLock_. */
     bool songAsRebuilt(const std::string& bytes, const Path& file) const;
     /** Saves on the default-priority global queue in a turn taken now. */
@@ -362,6 +377,12 @@ private:
     int rebuildDepth_ = 0;                        // the owner's nested rebuilds
     std::vector<std::function<void()>> rebuildEndWork_; // the owner's, run at the outermost end
     std::optional<Snapshot> rebuiltSong_; // the song as the last rebuild left it; under saveLock_
+    struct RefusedStep {
+        std::string bytes;
+        int32_t undoType = 0;
+        uint16_t trackNumber = 0;
+    };
+    std::vector<RefusedStep> refusedSteps_; // oldest first; under saveLock_
     WriteFailureNotice saveFailure_{"The project could not be saved"};
     std::mutex backgroundSavesLock_;
     std::condition_variable backgroundSavesDone_;

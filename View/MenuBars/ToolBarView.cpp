@@ -712,6 +712,7 @@ void ToolBarView::undoRedo(bool undo, uint64_t openedProject) {
         undo ? audioEditor_->undo() : audioEditor_->redo();
     } else {
         if (undo) saveHostedUnitChanges();
+        p.keepRefusedSteps(); // the note names the step this one takes
         // A history that could not keep the change has told the user why already.
         if (!loadUndoPoint(undo, openedProject) && !project().undoManager().lastChangeFailed() &&
             openedProject == p.projectsOpened())
