@@ -54,7 +54,7 @@ public:
     bool hasRedo() const;
     /** Path of step file n; creates the "Backup" folder; empty without a project name. */
     Path getFilePathForCursor(uint32_t n) const;
-    /** The n of a name "… (n).ext" with at most 4 digits, 1..2147483646; else 0. */
+    /** The n of a name "… (n).ext", 1..2147483646; else 0. */
     static uint32_t getCursorOfFile(const Path& path);
     /** The step file modified last; empty when there is none. */
     Path getNewestUndoFile() const;
@@ -135,9 +135,17 @@ private:
     Path cursorPath() const;
     /** Writes the cursor beside the steps; false (told to the user) when it could not. */
     bool keepCursor() const;
+    /** What keptCursor() found beside the steps. */
+    struct KeptCursor {
+        std::optional<uint32_t> number; // the kept cursor, when it fits the steps
+        bool refused = false;           // a cursor file that could not be read (set aside or damaged)
+    };
     /** The kept cursor when it fits the steps: a step file of its number exists (or it is 0)
         and no step file changed after it was kept. */
-    std::optional<uint32_t> keptCursor(const Path& newestStep) const;
+    KeptCursor keptCursor(const Path& newestStep) const;
+    /** The step number of the state the project file holds, told by the steps written before
+        it; the newest step's without a project file. For a cursor that could not be read. */
+    uint32_t cursorOfTheProjectFile(const Path& newestStep) const;
     /** Swaps the project file with step `cursor` (undo) or `cursor` + 1 and moves the cursor. */
     bool exchangeStep(bool undo);
     /** Step files of the "Backup" folder in listing order. */
@@ -149,6 +157,10 @@ private:
     /** Where the project file's data waits during the swap with step n. */
     Path parkedPath(uint32_t n, bool undo) const;
     void finishParkedSwaps();
+    /** Step n is in the history or is the one a swap took out of it. */
+    bool isStepOfTheHistory(uint32_t n) const;
+    /** Sets aside a parked entry that no swap can finish, with a log line. */
+    void setAsideParked(const Path& parked, const char* why) const;
     /** The step is the project file under a second name, or a copy of it. */
     bool holdsProjectFileData(const Path& step) const;
     void dropStepsOfTheProjectFile();
