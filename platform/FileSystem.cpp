@@ -98,15 +98,16 @@ SmallFile readSmallFile(const stdfs::path& p, std::size_t maxBytes) {
     return found;
 }
 
-std::optional<std::string> readSmallFileOrSetAside(const stdfs::path& p, std::size_t maxBytes, std::string_view what,
-                                                   stdfs::path* aside) {
+std::optional<std::string> readSmallFileOrSetAside(const stdfs::path& p, std::size_t maxBytes,
+                                                   std::string_view what, stdfs::path* aside) {
     SmallFile file = readSmallFile(p, maxBytes);
     if (file.state == SmallFile::State::Read) return std::move(file.bytes);
     if (file.state == SmallFile::State::Refused) {
         const stdfs::path setAsidePath = setAside(p);
         std::fprintf(stderr, "%.*s refused: %s: %s; %s\n", int(what.size()), what.data(), p.c_str(),
                      file.refusal.c_str(),
-                     setAsidePath.empty() ? "it could not be set aside" : ("set aside as " + setAsidePath.string()).c_str());
+                     setAsidePath.empty() ? "it could not be set aside"
+                                          : ("set aside as " + setAsidePath.string()).c_str());
         if (aside) *aside = setAsidePath;
     }
     return std::nullopt;
@@ -169,7 +170,8 @@ constexpr std::string_view kTempSuffix = "XXXXXX";
 } // namespace
 
 std::string tempFileTemplate(const stdfs::path& p) {
-    return (p.parent_path() / ("." + p.filename().string() + std::string(kTempMarker) + std::string(kTempSuffix)))
+    return (p.parent_path() /
+            ("." + p.filename().string() + std::string(kTempMarker) + std::string(kTempSuffix)))
         .string();
 }
 

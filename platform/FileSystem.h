@@ -37,7 +37,8 @@ SmallFile readSmallFile(const std::filesystem::path& p, std::size_t maxBytes);
     log line that names it as `what`; `aside`, when given, receives where it went (empty when it
     stayed). */
 std::optional<std::string> readSmallFileOrSetAside(const std::filesystem::path& p, std::size_t maxBytes,
-                                                   std::string_view what, std::filesystem::path* aside = nullptr);
+                                                   std::string_view what,
+                                                   std::filesystem::path* aside = nullptr);
 /** Moves whatever lies at `p` (a file, a link, a FIFO, a folder) to "NAME.damaged", replacing
     an older one, so that a fresh file may take its place; that path, empty on failure. */
 std::filesystem::path setAside(const std::filesystem::path& p);

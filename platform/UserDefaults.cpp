@@ -46,9 +46,11 @@ UserDefaults& UserDefaults::standard() {
 
 UserDefaults::UserDefaults(std::filesystem::path file) : file_(std::move(file)) {
     fs::removeStaleTempFiles(file_);
-    const std::optional<std::string> bytes = fs::readSmallFileOrSetAside(file_, kMaxSettingsBytes, "settings file", &damagedCopy_);
+    const std::optional<std::string> bytes =
+        fs::readSmallFileOrSetAside(file_, kMaxSettingsBytes, "settings file", &damagedCopy_);
     if (!bytes) return;
-    if (auto stored = PropertyList::parse(std::span(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size()));
+    if (auto stored =
+            PropertyList::parse(std::span(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size()));
         stored && stored->type() == PropertyList::Type::Dictionary) {
         values_ = stored->asDictionary();
         return;

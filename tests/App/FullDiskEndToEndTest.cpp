@@ -251,7 +251,9 @@ private:
     /** A WAV at the song's rate is copied into the project, one at another rate converted on
         the user's YES: each is refused with why, and no region plays either. */
     std::string importIsRefused(TrovaryView& trovary, uint32_t rate) {
-        const auto trackCount = [] { return test::onMain([] { return Project::sharedInstance().song().getTrackCount(); }); };
+        const auto trackCount = [] {
+            return test::onMain([] { return Project::sharedInstance().song().getTrackCount(); });
+        };
         const uint16_t tracks = trackCount();
         const fs::path copied = test::writeTone(elsewhere_ / "Copied.wav", rate);
         platform::DispatchQueue::main().sync([&] { trovary.loadAudioFile(copied.string(), 0, 0); });

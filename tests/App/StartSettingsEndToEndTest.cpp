@@ -39,7 +39,8 @@ const SettingsPlace kPlaces[] = {
      [](const fs::path& p) { return fs::is_symlink(fs::symlink_status(p)); }},
     {"a file of 300 MB",
      [](const fs::path& p) {
-         platform::fs::writeFileAtomically(p, platform::PropertyList(platform::PropertyList::Dictionary{}).toXml());
+         platform::fs::writeFileAtomically(
+             p, platform::PropertyList(platform::PropertyList::Dictionary{}).toXml());
          ::truncate(p.c_str(), 300 << 20);
      },
      [](const fs::path& p) { return platform::fs::fileSize(p) == int64_t(300) << 20; }},
@@ -60,7 +61,8 @@ std::string startWith(AppDelegate& delegate, const SettingsPlace& place, const f
 }
 
 TEST(StartSettingsEndToEnd, AnythingButASmallRegularFileAtTheSettingsIsSetAsideAndTheStartGoesOn) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe"); // a process of its own: the settings are read once a process
+    GTEST_FLAG_SET(death_test_style,
+                   "threadsafe"); // a process of its own: the settings are read once a process
     for (const SettingsPlace& place : kPlaces) {
         SCOPED_TRACE(place.what);
         testing::TempHome home;
@@ -68,9 +70,10 @@ TEST(StartSettingsEndToEnd, AnythingButASmallRegularFileAtTheSettingsIsSetAsideA
         ASSERT_TRUE(platform::fs::createDirectories(settings.parent_path()));
         place.place(settings);
         ASSERT_TRUE(fs::exists(fs::symlink_status(settings)));
-        EXPECT_EXIT(test::runHeadlessApp("settings start script",
-                                         [&](AppDelegate& delegate) { return startWith(delegate, place, settings); }),
-                    ::testing::ExitedWithCode(0), "");
+        EXPECT_EXIT(
+            test::runHeadlessApp("settings start script",
+                                 [&](AppDelegate& delegate) { return startWith(delegate, place, settings); }),
+            ::testing::ExitedWithCode(0), "");
     }
 }
 

@@ -102,7 +102,8 @@ TEST(UserDefaults, AnythingButASmallRegularFileIsSetAsideUnreadAndTheStoreStarts
          [](const stdfs::path& p) { return stdfs::is_symlink(stdfs::symlink_status(p)); }},
         {"a file of 300 MB",
          [](const stdfs::path& p) {
-             ASSERT_TRUE(fs::writeFileAtomically(p, PropertyList(PropertyList::Dictionary{{"tempo", 90}}).toXml()));
+             ASSERT_TRUE(
+                 fs::writeFileAtomically(p, PropertyList(PropertyList::Dictionary{{"tempo", 90}}).toXml()));
              ASSERT_EQ(::truncate(p.c_str(), 300 << 20), 0);
          },
          [](const stdfs::path& p) { return fs::fileSize(p) == int64_t(300) << 20; }},

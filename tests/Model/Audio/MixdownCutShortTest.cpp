@@ -177,7 +177,8 @@ TEST_F(MixdownCutShortTest, AKillWhileAWavRendersIsToldAtTheNextStartAndAWholeFi
     EXPECT_NE(popups_.last().text.find("\"Killed.wav\""), std::string::npos) << popups_.last().text;
 
     mixdown.cancel(); // the user's own cancel is not kept for the next start
-    EXPECT_EQ(platform::UserDefaults(platform::UserDefaults::standard().file()).stringForKey(Mixdown::kUnfinishedMixdownKey),
+    EXPECT_EQ(platform::UserDefaults(platform::UserDefaults::standard().file())
+                  .stringForKey(Mixdown::kUnfinishedMixdownKey),
               "");
 
     // A kill after the file took its place, before the note went, leaves a whole file: not told.

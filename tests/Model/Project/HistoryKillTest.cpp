@@ -69,7 +69,8 @@ std::string brokenHistory(testing::ProjectFixtureInHome& fixture) {
     }
     if (cursor > 0 && !stdfs::exists(undo.getFilePathForCursor(cursor)))
         return "no step at cursor " + std::to_string(cursor);
-    for (const std::string& name : platform::fs::listDirectory(fixture.files.getProjectBackupPath(kHistoryProject), true))
+    for (const std::string& name :
+         platform::fs::listDirectory(fixture.files.getProjectBackupPath(kHistoryProject), true))
         if (name.ends_with(".parked")) return "a swap left waiting: " + name;
     return "";
 }
@@ -138,7 +139,8 @@ TEST_P(HistoryKillTest, EveryKillLeavesAHistoryWhoseStepsEachMoveOneChangeAtTheN
     const int kills = testing::killCountOr(kKillsPerRound);
     for (int k = 0; k < kills; ++k) {
         testing::KilledChild child(kHistoryChildTest, kHistoryChildVariable, kChangeUntilKilled);
-        ASSERT_TRUE(child.waitForStep(kHistoryStepTimeoutMs)) << "after kill " << k - 1 << ": " << startFailure();
+        ASSERT_TRUE(child.waitForStep(kHistoryStepTimeoutMs))
+            << "after kill " << k - 1 << ": " << startFailure();
         const auto start = std::chrono::steady_clock::now();
         ASSERT_TRUE(child.waitForStep(kHistoryStepTimeoutMs)) << "kill " << k << ": the child did no change";
         const auto period = std::chrono::steady_clock::now() - start;
@@ -148,7 +150,8 @@ TEST_P(HistoryKillTest, EveryKillLeavesAHistoryWhoseStepsEachMoveOneChangeAtTheN
         child.kill();
     }
     testing::KilledChild check(kHistoryChildTest, kHistoryChildVariable, kCheckOnly);
-    ASSERT_TRUE(check.waitForStep(kHistoryStepTimeoutMs)) << "after kill " << kills - 1 << ": " << startFailure();
+    ASSERT_TRUE(check.waitForStep(kHistoryStepTimeoutMs))
+        << "after kill " << kills - 1 << ": " << startFailure();
     EXPECT_EQ(check.wait(), 0);
     // The last start swept what the kills left.
     EXPECT_EQ(hiddenFilesIn(files.getProjectFilePath(kHistoryProject).parent_path()), 0);

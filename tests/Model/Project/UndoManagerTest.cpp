@@ -686,11 +686,13 @@ namespace {
 TEST_F(UndoManagerTest, TheStepBoundHoldsAtEveryStepNumber) {
     for (const uint32_t first : {9'990u, 123'456'000u}) {
         SCOPED_TRACE(first);
-        projectName = files.createProjectFolderStructure("Long " + std::to_string(first) + ".tqp").filename().string();
+        projectName =
+            files.createProjectFolderStructure("Long " + std::to_string(first) + ".tqp").filename().string();
         undo.setProjectFileName(projectName);
         const uint32_t last = first + UndoManager::kMaxUndoSteps + 20;
         for (uint32_t n = first; n <= last; ++n) {
-            ASSERT_TRUE(platform::fs::writeFileAtomically(undo.getFilePathForCursor(n), "state " + std::to_string(n - 1)));
+            ASSERT_TRUE(platform::fs::writeFileAtomically(undo.getFilePathForCursor(n),
+                                                          "state " + std::to_string(n - 1)));
             touch(undo.getFilePathForCursor(n));
         }
         writeProject("state " + std::to_string(last));
@@ -701,7 +703,8 @@ TEST_F(UndoManagerTest, TheStepBoundHoldsAtEveryStepNumber) {
 
         EXPECT_EQ(undo.cursor(), last + 1);
         for (uint32_t n = first; n <= last + 1; ++n)
-            EXPECT_EQ(stdfs::exists(undo.getFilePathForCursor(n)), n + UndoManager::kMaxUndoSteps >= last + 1) << n;
+            EXPECT_EQ(stdfs::exists(undo.getFilePathForCursor(n)), n + UndoManager::kMaxUndoSteps >= last + 1)
+                << n;
     }
 }
 
@@ -724,8 +727,9 @@ TEST_F(UndoManagerTest, AParkedEntryNoSwapCanFinishIsSetAsideAtTheStart) {
     int number = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        projectName =
-            files.createProjectFolderStructure("Parked " + std::to_string(++number) + ".tqp").filename().string();
+        projectName = files.createProjectFolderStructure("Parked " + std::to_string(++number) + ".tqp")
+                          .filename()
+                          .string();
         undo.setProjectFileName(projectName);
         undo.updateCursor();
         saveChanges(3);
