@@ -60,7 +60,8 @@ public:
     Path getNewestUndoFile() const;
     /** The cursor becomes the one kept beside the steps; a history without a kept cursor that
         fits its steps (one from before the cursor was kept) takes the number of the newest
-        step file (0 without one). */
+        step file (0 without one); a kept cursor that cannot be read gives way to the state
+        the project file holds. */
     void updateCursor();
     /** Keeps the project file as the next step of the history (a hard link or a copy: the
         project file stays until the save renames its new file over it) and records the
@@ -72,9 +73,10 @@ public:
     bool lastChangeFailed() const { return historyFailure_.pending(); }
     /** Deletes the newest step again: the save it was kept for failed. */
     void forgetNewestStep();
-    /** Before the project file is read: finishes or takes back a swap that a kill interrupted,
-        reads the cursor and drops a step that holds the project file's own data (a save
-        killed before its rename), so that every step changes the project. */
+    /** Before the project file is read: finishes or takes back a swap that a kill interrupted
+        (a parked entry that no swap can finish, not a regular file or naming no step of the
+        history, is set aside), reads the cursor and drops a step that holds the project file's
+        own data (a save killed before its rename), so that every step changes the project. */
     void recoverInterruptedChange();
     /** Swaps the project file with step `cursor` and moves the cursor down. false when
         there is nothing to undo or a move failed: then every file is back in its place,
