@@ -16,7 +16,7 @@ TSAN_PROGRAMS ?= platform_tests sonnery_tests sonvar_tests model_tests hostrel_t
 FUZZ_SECONDS ?= 60
 FUZZ_PARALLEL ?= 2
 
-.PHONY: setup test test-build test-run bench demo fuzz fuzz-includes tsan format clean
+.PHONY: setup test test-build test-run bench bench-syntax demo fuzz fuzz-includes tsan format clean
 
 setup:
 	@./scripts/setup.sh
@@ -80,6 +80,11 @@ tsan: setup $(TSAN_DIR)/build.ninja
 bench: setup $(BENCH_DIR)/build.ninja
 	cmake --build $(BENCH_DIR) -j $(JOBS)
 	cmake --build $(BENCH_DIR) --target run_benchmarks
+
+# The benchmarks compiled with GCC, syntax only, as the benchmark build would compile them (its
+# compile commands; configuring it is enough): no test build holds them.
+bench-syntax: setup $(BENCH_DIR)/build.ninja
+	./scripts/gcc-syntax-check.sh $(BENCH_DIR) $(JOBS) bench
 
 demo: setup $(RELEASE_DIR)/build.ninja
 	cmake --build $(RELEASE_DIR) -j $(JOBS) --target tonaro

@@ -27,15 +27,20 @@ void UrlOpener::install(UrlOpener* opener) {
     gInstalledUrlOpener.store(opener);
 }
 
-bool UrlOpener::open(const std::string& url) {
-    if (!Application::wantsWindow() || url.empty() || url.front() == '-') return false;
+bool UrlOpener::open(const std::string& url, Failed failed) {
     std::string program = "xdg-open", argument = url;
     char* argv[] = {program.data(), argument.data(), nullptr};
     pid_t pid = 0;
-    if (posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0) return false;
-    std::thread([pid] {
+    if (!Application::wantsWindow() || url.empty() || url.front() == '-' ||
+        posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0) {
+        if (failed) failed();
+        return false;
+    }
+    std::thread([pid, failed = std::move(failed)] {
         int status = 0;
-        waitpid(pid, &status, 0);
+        // The opener's failures are its exit codes; a browser it ran and that was stopped had shown the page.
+        const bool reaped = waitpid(pid, &status, 0) == pid;
+        if (reaped && WIFEXITED(status) && WEXITSTATUS(status) != 0 && failed) failed();
     }).detach();
     return true;
 }
@@ -50,7 +55,7 @@ bool WebView::load(const std::string& url, bool ignoreCache, double timeoutSecon
     ++loadCount_;
     lastLoadIgnoredCache_ = ignoreCache;
     lastTimeoutSeconds_ = timeoutSeconds;
-    UrlOpener::shared().open(url);
+    UrlOpener::shared().open(url, browserFailed_);
     return true;
 }
 

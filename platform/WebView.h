@@ -23,17 +23,26 @@ public:
     /** nullptr: the system's again. */
     static void install(UrlOpener* opener);
 
-    /** False when no program could be started for it. */
-    virtual bool open(const std::string& url);
+    /** Runs once, on any thread, when no program showed the URL. */
+    using Failed = std::function<void()>;
+
+    /** False when no program could be started for it; `failed` runs then at once, or later,
+        on the reaping thread, when the program exits with a failure (no browser to show it). */
+    virtual bool open(const std::string& url, Failed failed = nullptr);
 };
 
-/** Records the URLs it is asked to open (tests). */
+/** Records the URLs it is asked to open (tests); while not `available` none opens. */
 class RecordingUrlOpener final : public UrlOpener {
 public:
-    bool open(const std::string& url) override {
-        std::lock_guard guard(lock_);
-        opened_.push_back(url);
-        return true;
+    bool available = true;
+
+    bool open(const std::string& url, Failed failed = nullptr) override {
+        {
+            std::lock_guard guard(lock_);
+            opened_.push_back(url);
+        }
+        if (!available && failed) failed();
+        return available;
     }
     std::vector<std::string> opened() const {
         std::lock_guard guard(lock_);
@@ -78,6 +87,8 @@ public:
 
     /** Called for every navigation; none allows all. */
     void setNavigationPolicy(Policy policy) { policy_ = std::move(policy); }
+    /** Runs, on any thread, when no system browser showed a page that load() handed to it. */
+    void setBrowserFailed(UrlOpener::Failed failed) { browserFailed_ = std::move(failed); }
 
     /** Loads a page the app asks for: the policy decides; an allowed page becomes the
         current one and, on a desktop, opens in the system browser. Answers whether it loaded. */
@@ -104,6 +115,7 @@ private:
     bool delaysContentTouches_ = true;
     bool editing_ = false;
     Policy policy_;
+    UrlOpener::Failed browserFailed_;
     std::string currentURL_;
     int loadCount_ = 0;
     int reloadCount_ = 0;

@@ -5,20 +5,23 @@
 # breaks; GCC's warnings on those sources are shown. The standard headers are parsed once per
 # flag set into a precompiled header. A source whose text, headers and flags passed before
 # is skipped (stamps in $TONARO_GCC_CHECK_CACHE, by default ~/.cache/tonaro-gcc-syntax).
-# Usage: gcc-syntax-check.sh BUILD_DIR [JOBS]
+# With a FOLDER only the sources under that folder of the source tree are checked: `bench`
+# over the benchmark build's compile commands checks the benchmarks, which no test build holds.
+# Usage: gcc-syntax-check.sh BUILD_DIR [JOBS] [FOLDER]
 set -eu
 build=$1
 jobs=${2:-$(nproc)}
+folder=${3:-}
 compiler=${GCC_CXX:-g++}
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 if ! command -v "$compiler" >/dev/null 2>&1; then
   echo "GCC syntax check: $compiler not found" >&2
   exit 1
 fi
-exec python3 - "$build" "$jobs" "$compiler" "$source_dir" <<'EOF'
+exec python3 - "$build" "$jobs" "$compiler" "$source_dir" "$folder" <<'EOF'
 import concurrent.futures, hashlib, json, os, shlex, subprocess, sys, tempfile
 
-build, jobs, compiler, source_dir = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4]
+build, jobs, compiler, source_dir, only = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4], sys.argv[5]
 cache = os.environ.get("TONARO_GCC_CHECK_CACHE") or os.path.join(
     os.environ.get("XDG_CACHE_HOME") or os.path.expanduser("~/.cache"), "tonaro-gcc-syntax")
 os.makedirs(cache, exist_ok=True)
@@ -27,8 +30,9 @@ os.makedirs(cache, exist_ok=True)
 DROPPED = ("-g", "-g1", "-O0", "-O1", "-O2", "-O3", "-c", "-MD", "-MMD", "-fpch-instantiate-templates",
            "-fsyntax-only")
 # What GCC needs beyond clang's flags: a class of one source of a unity unit with a member of a
-# type of its anonymous namespace reads to GCC as a header's.
-ADDED = ["-Wno-subobject-linkage"]
+# type of its anonymous namespace reads to GCC as a header's. And GCC's own errors of the GCC
+# builds, which clang has no warning for: a bytewise write into an object of a non-trivial class.
+ADDED = ["-Wno-subobject-linkage", "-Werror=class-memaccess"]
 
 
 def command_line(entry):
@@ -142,6 +146,14 @@ def built_by_gcc(name):
     return path[0] != "tests"
 
 
+def in_folder(name):
+    """The source lies under the folder of the source tree that the check is limited to, if any."""
+    if not only:
+        return True
+    relative = os.path.relpath(os.path.realpath(name), os.path.realpath(source_dir))
+    return relative.split(os.sep)[0] == only
+
+
 def unit_members(entries):
     """The sources that the entries' unity units include, by absolute path."""
     members = set()
@@ -166,7 +178,8 @@ def checked_once(entries):
 
 
 entries = checked_once([entry for entry in json.load(open(os.path.join(build, "compile_commands.json")))
-                        if built_by_gcc(os.path.join(entry["directory"], entry["file"]))])
+                        if built_by_gcc(os.path.join(entry["directory"], entry["file"]))
+                        and in_folder(os.path.join(entry["directory"], entry["file"]))])
 recorded = ninja_deps(build)
 groups, stamps, skipped = {}, {}, 0
 for entry in entries:
@@ -198,8 +211,8 @@ with tempfile.TemporaryDirectory() as folder, concurrent.futures.ThreadPoolExecu
             open(os.path.join(cache, stamps[name]), "w").close()
 
 checked = sum(len(names) for names in groups.values())
-print("GCC syntax check: %d sources checked, %d unchanged, %d with warnings, %d failed"
-      % (checked, skipped, len(warned), len(failures)))
+print("GCC syntax check%s: %d sources checked, %d unchanged, %d with warnings, %d failed"
+      % (" of %s/" % only if only else "", checked, skipped, len(warned), len(failures)))
 for name, out in warned + failures:
     print("== %s\n%s" % (name, out), file=sys.stderr)
 sys.exit(1 if failures else 0)

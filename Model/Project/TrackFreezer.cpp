@@ -9,7 +9,10 @@
 #include "Model/Audio/MixdownFreeze.h"
 #include "Model/Audio/Sequencer.h"
 #include "Model/File/FileManager.h"
+#include "Model/Effects/SNBrimvaleChannelStrip.h"
+#include "Model/Effects/SNBrimvaleVeritone.h"
 #include "Model/Instr/Instrument.h"
+#include "Model/Project/AudioRegion.h"
 #include "Model/Project/AudioUnitLoader.h"
 #include "Model/Project/InterAppAudioLoader.h"
 #include "Model/Project/MidiTrack.h"
@@ -41,6 +44,17 @@ constexpr int32_t kInterAppInput = 2;
 constexpr uint32_t kVolumeType = 1;
 constexpr uint32_t kPanType = 2;
 constexpr uint32_t kModeType = 0;
+
+/** The equaliser and the channel strip that every new track gets, in either order. */
+bool areTheDefaultInserts(const SNEffectTemplate* a, const SNEffectTemplate* b) {
+    const auto eq = [](const SNEffectTemplate* e) {
+        return dynamic_cast<const SNBrimvaleVeritone*>(e) != nullptr;
+    };
+    const auto strip = [](const SNEffectTemplate* e) {
+        return dynamic_cast<const SNBrimvaleChannelStrip*>(e) != nullptr;
+    };
+    return (eq(a) && strip(b)) || (strip(a) && eq(b));
+}
 
 std::string filled(std::string text, const std::string& value) {
     if (const auto at = text.find("%@"); at != std::string::npos) text.replace(at, 2, value);
@@ -364,6 +378,23 @@ void TrackFreezer::releasePlugins(const std::shared_ptr<TrackTemplate>& source) 
 }
 
 // Unfreezing
+
+bool TrackFreezer::isFreezeTrackUntouched(const TrackTemplate& frozen, const TrackTemplate& freezeTrack) {
+    platform::MonitorGuard freezeGuard(freezeTrack.regionsLock());
+    if (freezeTrack.regions().size() != 1) return false;
+    const SNBus* bus = freezeTrack.bus().get();
+    if (!bus || bus->getEffectCount() != 2) return false;
+    const auto first = bus->getEffectAtIndex(0), second = bus->getEffectAtIndex(1);
+    if (!areTheDefaultInserts(first.get(), second.get()) || first->enabled() || second->enabled())
+        return false;
+    const auto* region = dynamic_cast<const AudioRegion*>(freezeTrack.regions().front().get());
+    if (!region || region->inPoint() != 0 || region->gain() != 1.0f || region->attackTicks() != 0 ||
+        region->releaseTicks() != 0)
+        return false;
+    platform::MonitorGuard frozenGuard(frozen.regionsLock());
+    if (frozen.regions().empty() || region->pos() != frozen.regions().front()->pos()) return false;
+    return region->pos() + region->length() >= frozen.getRealLength();
+}
 
 void TrackFreezer::unfreezeTrack(const std::shared_ptr<TrackTemplate>& source) {
     if (!source || !source->frozenByTrack()) return;

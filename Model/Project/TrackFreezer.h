@@ -72,6 +72,11 @@ public:
     /** Counts a connected (or failed) hosted unit of an unfreeze; closes its popup after the last. */
     void closeUnfreezePopupIfFinished();
 
+    /** The freeze track is as the freeze made it, so that unfreezing loses nothing: its one
+        region as the freeze placed it and its two default inserts, both off, in either order.
+        Any thread; holds the freeze track's region lock while it takes the frozen track's. */
+    static bool isFreezeTrackUntouched(const TrackTemplate& frozen, const TrackTemplate& freezeTrack);
+
     /** Hosted units an unfreeze still waits for (tests). */
     uint32_t unfreezeAUXCount() const { return unfreezeAUXCount_.load(); }
 

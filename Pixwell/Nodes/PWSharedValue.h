@@ -2,8 +2,8 @@
 
 #include <array>
 #include <atomic>
+#include <bit>
 #include <cstdint>
-#include <cstring>
 #include <thread>
 #include <type_traits>
 
@@ -14,8 +14,10 @@ namespace tonaro {
     again. Writers take turns on the count; a write is a handful of stores, so neither a
     reader nor a second writer waits longer than that. */
 template <typename T> class PWSharedValue {
-    static_assert(std::is_trivially_copyable_v<T> && sizeof(T) % sizeof(uint64_t) == 0);
+    static_assert(std::is_trivially_copyable_v<T>, "a shared value is copied as its bytes");
+    static_assert(sizeof(T) % sizeof(uint64_t) == 0, "a shared value is stored in whole words");
     static constexpr size_t kWords = sizeof(T) / sizeof(uint64_t);
+    using Words = std::array<uint64_t, kWords>;
 
 public:
     PWSharedValue() : PWSharedValue(T{}) {}
@@ -67,19 +69,17 @@ private:
     }
 
     // Acquire reads, release writes: a reader that meets a word of a store under way meets its
-    // odd count after it.
+    // odd count after it. The value and its words are converted whole, never written bytewise
+    // into an object.
     T readWords() const {
-        std::array<uint64_t, kWords> words;
+        Words words;
         for (size_t i = 0; i < kWords; ++i)
             words[i] = words_[i].load(std::memory_order_acquire);
-        T value;
-        std::memcpy(&value, words.data(), sizeof value);
-        return value;
+        return std::bit_cast<T>(words);
     }
 
     void writeWords(const T& value) {
-        std::array<uint64_t, kWords> words;
-        std::memcpy(words.data(), &value, sizeof value);
+        const Words words = std::bit_cast<Words>(value);
         for (size_t i = 0; i < kWords; ++i)
             words_[i].store(words[i], std::memory_order_release);
     }

@@ -30,6 +30,11 @@ constexpr uint32_t kBlack = 0x000000FF;
 constexpr uint32_t kHintColor = 0x7EA2B9;
 constexpr const char* kFileScheme = "file://";
 constexpr const char* kSystemSchemes[] = {"http://", "https://", "mailto:"};
+constexpr const char* kOpenHint = "The help pages open in the web browser.";
+/** Posted, with the help view as its object, when no browser showed its pages. */
+constexpr const char* kNotOpenedNotice = "helpPagesNotOpened";
+/** Lines of the hint: the failure's text and the page's path. */
+constexpr double kHintLines = 3;
 
 bool startsWith(const std::string& text, const std::string& prefix) {
     return text.compare(0, prefix.size(), prefix) == 0;
@@ -110,7 +115,9 @@ HelpView::HelpView(Pixwell& pixwell, fs::path helpFolder) : ViewTemplate(pixwell
     hint_->setAlignment(4);
     hint_->setTextAlignment(1);
     hint_->setColor(PWColor::colorWithHex(kHintColor));
-    hint_->setText(platform::L("The help pages open in the web browser."));
+    hint_->setMultiline(true);
+    hint_->setAutoLineBreaks(true);
+    hint_->setText(platform::L(kOpenHint));
     auto& center = platform::NotificationCenter::defaultCenter();
     const auto on = [&](const char* name, void (HelpView::*action)()) {
         observers_.push_back(center.observeOnMain(
@@ -120,6 +127,11 @@ HelpView::HelpView(Pixwell& pixwell, fs::path helpFolder) : ViewTemplate(pixwell
     on("closeHelp", &HelpView::close);
     on("unloadHelp", &HelpView::unload);
     on("reloadHelp", &HelpView::reload);
+    observers_.push_back(center.observeOnMain(kNotOpenedNotice, this, [this](const platform::Notification&) {
+        hint_->setText(
+            platform::L("No web browser opened the help pages. Open this file in one to read them:") +
+            "\n" + (helpFolder_ / kStartPage).string());
+    }));
 }
 
 HelpView::~HelpView() {
@@ -154,7 +166,7 @@ void HelpView::setFrame(const platform::CGRect& frame) {
     rootGroup()->setPosition(frame.origin);
     rootGroup()->setSize(frame.size);
     bg_->setSize(frame.size);
-    hint_->setSize({frame.size.width, hint_->font() ? hint_->font()->size() : 0});
+    hint_->setSize({frame.size.width, hint_->font() ? kHintLines * hint_->font()->size() : 0});
     hint_->setPosition({frame.size.width / 2, frame.size.height / 2});
 }
 
@@ -173,7 +185,7 @@ void HelpView::createHtmlView() {
     const fs::path folder = helpFolder_;
     const std::string start = startPageURL();
     const bool hasStart = fs::exists(helpFolder_ / kStartPage);
-    onMainQueue([inset, folder, start, hasStart](WebState& web) {
+    onMainQueue([inset, folder, start, hasStart, owner = static_cast<const void*>(this)](WebState& web) {
         if (web.view) return;
         {
             const platform::ScreenInfo screen = platform::Screen::main();
@@ -185,6 +197,10 @@ void HelpView::createHtmlView() {
             view->setNavigationPolicy([folder](const std::string& url) { return policy(folder, url); });
             view->setHidden(!web.visible);
             view->setDelaysContentTouches(false);
+            // The owner only tells its notice apart; the view may be gone when it is posted.
+            view->setBrowserFailed([owner] {
+                platform::NotificationCenter::defaultCenter().post(kNotOpenedNotice, owner);
+            });
             web.view = std::move(view);
         }
         if (hasStart) web.view->load(start, true, kLoadTimeoutSeconds);
@@ -206,6 +222,7 @@ void HelpView::homeBtnTouched() {
 
 void HelpView::unload() {
     onMainQueue([](WebState& web) { web.view.reset(); });
+    hint_->setText(platform::L(kOpenHint));
 }
 
 void HelpView::reload() {

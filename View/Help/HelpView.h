@@ -42,6 +42,7 @@ public:
     void createHtmlView();
     /** Loads the start page with the app's version. */
     void homeBtnTouched();
+    /** Drops the web view; the next show loads the start page afresh. */
     void unload();
     void reload();
 
@@ -54,7 +55,8 @@ public:
     /** The file URL of the start page with the version query. */
     std::string startPageURL() const;
     PWNode* bg() const { return bg_; }
-    /** Says where the pages went: no web engine draws them over the scene. */
+    /** Says where the pages went: no web engine draws them over the scene. Where no browser
+        showed them, it names the start page's file. */
     PWLabel* hintLabel() const { return hint_; }
     const std::filesystem::path& helpFolder() const { return helpFolder_; }
 

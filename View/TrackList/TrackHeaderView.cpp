@@ -5,14 +5,12 @@
 #include <string>
 
 #include "Model/Audio/Sequencer.h"
-#include "Model/Effects/SNBrimvaleChannelStrip.h"
-#include "Model/Effects/SNBrimvaleVeritone.h"
-#include "Model/Project/AudioRegion.h"
 #include "Model/Project/MidiTrack.h"
 #include "Model/Project/Project.h"
 #include "Model/Project/RegionTemplate.h"
 #include "Model/Project/Song.h"
 #include "Model/Project/SoundLane.h"
+#include "Model/Project/TrackFreezer.h"
 #include "Model/Project/TrackMediator.h"
 #include "Model/Project/TrackTemplate.h"
 #include "Model/ViewModels/Settings.h"
@@ -24,7 +22,6 @@
 #include "Pixwell/Texturing/PWTexture.h"
 #include "Pixwell/Texturing/PWTextureManager.h"
 #include "Pixwell/Touch/PWTouch.h"
-#include "Sonnery/Buses/SNBus.h"
 #include "Sonnery/Input/SNAudioBus.h"
 #include "Sonnery/Sonnery.h"
 #include "View/Common/GuiConstants.h"
@@ -294,25 +291,6 @@ void TrackHeaderView::monitorBtnTouched() {
     if (auto* lane = dynamic_cast<SoundLane*>(track_.get())) lane->setMonitoring(!lane->isMonitoring(), true);
 }
 
-bool TrackHeaderView::isFreezeTrackUntouched(const TrackTemplate& frozen, const TrackTemplate& freezeTrack) {
-    platform::MonitorGuard freezeGuard(freezeTrack.regionsLock());
-    if (freezeTrack.regions().size() != 1) return false;
-    const SNBus* bus = freezeTrack.bus().get();
-    if (!bus || bus->getEffectCount() != 2) return false;
-    const auto first = bus->getEffectAtIndex(0), second = bus->getEffectAtIndex(1);
-    if (!dynamic_cast<const SNBrimvaleVeritone*>(first.get()) ||
-        !dynamic_cast<const SNBrimvaleChannelStrip*>(second.get()))
-        return false;
-    if (first->enabled() || second->enabled()) return false;
-    const auto* region = dynamic_cast<const AudioRegion*>(freezeTrack.regions().front().get());
-    if (!region || region->inPoint() != 0 || region->gain() != 1.0f || region->attackTicks() != 0 ||
-        region->releaseTicks() != 0)
-        return false;
-    platform::MonitorGuard frozenGuard(frozen.regionsLock());
-    if (frozen.regions().empty() || region->pos() != frozen.regions().front()->pos()) return false;
-    return region->pos() + region->length() >= frozen.getRealLength();
-}
-
 std::function<void()> TrackHeaderView::unfreezeTask() const {
     return [unfreezeTrack = actions_.unfreezeTrack, track = track_] {
         platform::DispatchQueue::global(platform::QueuePriority::Default).async([unfreezeTrack, track] {
@@ -329,7 +307,7 @@ void TrackHeaderView::freezeBtnTouched() {
         actions_.freezeTrack(track_);
         return;
     }
-    if (isFreezeTrackUntouched(*track_, *freezeTrack)) {
+    if (TrackFreezer::isFreezeTrackUntouched(*track_, *freezeTrack)) {
         unfreezeTask()();
         return;
     }

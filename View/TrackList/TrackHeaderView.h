@@ -71,8 +71,6 @@ public:
     PWNode& bg() { return *bg_; }
     PWLabel& labelNumber() { return *labelNumber_; }
     PWLabel& labelName() { return *labelName_; }
-    /** The freeze track is as its freeze left it, so unfreezing loses nothing. */
-    static bool isFreezeTrackUntouched(const TrackTemplate& frozen, const TrackTemplate& freezeTrack);
 
 private:
     void build();

@@ -382,7 +382,8 @@ void MixdownView::renderAudio() {
 }
 
 void MixdownView::showProjectLoadingError() {
-    showError(platform::L("A mixdown cannot start while an undo, a redo or a project load runs."));
+    showError(platform::L("A mixdown cannot start while an undo, a redo or a project load runs. Try again "
+                          "once it has ended."));
 }
 
 void MixdownView::cancelBtnTouched() {

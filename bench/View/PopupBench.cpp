@@ -1,5 +1,5 @@
-// The popup board's layout with a long message, and the popup controller's per-frame work
-// when no list popup is queued.
+// The popup board's layout with a long message, and the popup controller's per-frame work on
+// the main thread when no list popup is queued.
 
 #include <benchmark/benchmark.h>
 
@@ -53,17 +53,17 @@ void BM_PopupAutoLayoutLongMessage(benchmark::State& state) {
 }
 BENCHMARK(BM_PopupAutoLayoutLongMessage)->Unit(benchmark::kMicrosecond);
 
-void BM_PopupControllerPreRenderWithoutListPopup(benchmark::State& state) {
+void BM_PopupControllerFollowScrollingWithoutListPopup(benchmark::State& state) {
     tonaro::PWThread thread;
     tonaro::Pixwell pixwell(thread);
     tonaro::PopupController popups;
     popups.showPopup(std::make_shared<tonaro::PopupView>(pixwell), false);
     popups.showPopup(std::make_shared<tonaro::PopupView>(pixwell), false);
     for (auto _ : state)
-        popups.preRender();
+        popups.followScrolling();
     popups.closeAllPopups();
     popupBenchLetRootsGo();
 }
-BENCHMARK(BM_PopupControllerPreRenderWithoutListPopup);
+BENCHMARK(BM_PopupControllerFollowScrollingWithoutListPopup);
 
 } // namespace

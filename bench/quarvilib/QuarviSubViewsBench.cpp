@@ -4,9 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
-#include <memory>
 #include <string>
-#include <vector>
 
 #include "quarvilib/controls/GUIXMLReader.h"
 #include "quarvilib/controls/X_CStandardGUI_SubViews.h"
@@ -69,7 +67,6 @@ void BM_ReadAndCreateSubViewDescription(benchmark::State& state) {
     if (algorithm.ReadParametersXML(params, qr::ParamNameRegistries{}) != 0) std::abort();
     for (auto _ : state) {
         qr::X_CStandardGUI_SubViews gui(container, "Bench");
-        std::vector<std::unique_ptr<qr::ZCGUIControl>> templates;
         const qr::XML::CXMLElement root = Parse(description);
         qr::GUIXML::ZCReader reader(&algorithm);
         for (const qr::XML::CXMLElement* section : root.GetSubElements()) {
@@ -77,9 +74,10 @@ void BM_ReadAndCreateSubViewDescription(benchmark::State& state) {
             else if (section->GetName() == "Control_Template_Batch_List") reader.Read_ControlsBatchList(section);
             else
                 for (const qr::XML::CXMLElement* element : section->GetSubElements()) {
-                    auto& control = *templates.emplace_back(std::make_unique<qr::ZCGUIControl>(&gui));
-                    control.ReadFromXMLWithAlg(element, &algorithm, true);
-                    gui.GetTemplateList().push_back(&control);
+                    // The GUI owns its templates until it is disposed.
+                    auto* control = new qr::ZCGUIControl(&gui);
+                    control->ReadFromXMLWithAlg(element, &algorithm, true);
+                    gui.GetTemplateList().push_back(control);
                 }
         }
         reader.LinkSubViewsWithControlsBatches();

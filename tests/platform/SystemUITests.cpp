@@ -1,5 +1,6 @@
 // The open-in menu: the system's hands the file to `xdg-open` (here a stand-in opener put
-// first on PATH) in window mode, and answers that it cannot show itself headless.
+// first on PATH) in window mode, and answers that it cannot show itself headless. The URL
+// opener tells when the opener showed nothing.
 
 #include <gtest/gtest.h>
 
@@ -11,10 +12,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <thread>
 
 #include "platform/SystemUI.h"
+#include "platform/WebView.h"
 
 namespace platform {
 namespace {
@@ -92,6 +95,27 @@ TEST_F(OpenInMenuTest, HeadlessOrWithoutTheFileNoMenuShowsAndNothingIsDismissed)
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_FALSE(dismissed);
     EXPECT_FALSE(openInFs::exists(dir_ / "opened"));
+}
+
+// A page handed to the system's browser that none shows is told: at once when no opener
+// starts, later when the opener gives up (as `xdg-open` does without a browser).
+TEST_F(OpenInMenuTest, TheSystemsUrlOpenerTellsWhenNoBrowserShowedThePage) {
+    ScopedEnv video("TONARO_VIDEO", "window");
+    ScopedEnv path("PATH", (dir_ / "bin").string());
+    // The count outlives the case: a late report finds it.
+    const auto failed = std::make_shared<std::atomic<int>>(0);
+    const auto tell = [failed] { ++*failed; };
+    EXPECT_FALSE(UrlOpener::shared().open("file:///help/View.html", tell)) << "no opener";
+    EXPECT_EQ(*failed, 1);
+
+    const openInFs::path opener = dir_ / "bin" / "xdg-open";
+    std::ofstream(opener) << "#!/bin/sh\nexit 3\n"; // no method of opening the URL
+    ::chmod(opener.c_str(), 0755);
+    EXPECT_TRUE(UrlOpener::shared().open("file:///help/View.html", tell));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (*failed < 2 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(*failed, 2) << "the opener's failure was not told";
 }
 
 TEST_F(OpenInMenuTest, AnInstalledMenuStandsInForTheSystemsUntilUninstalled) {

@@ -8,10 +8,13 @@
 #include <memory>
 #include <stdexcept>
 #include <thread>
+#include <typeinfo>
 #include <vector>
 
 #include "Model/Audio/AudioController.h"
 #include "Model/Audio/Automator.h"
+#include "Model/Effects/SNBrimvaleChannelStrip.h"
+#include "Model/Effects/SNBrimvaleVeritone.h"
 #include "Model/File/FileManager.h"
 #include "Model/Instr/Instrument.h"
 #include "Model/Project/AudioRegion.h"
@@ -304,6 +307,47 @@ TEST(TrackFreezerTest, AFrozenTrackIsSavedLoadedAndUnfrozen) {
     w.freezer.unfreezeTrack(loaded);
     EXPECT_EQ(w.song.getTrackCount(), 1);
     EXPECT_FALSE(loaded->frozenByTrack());
+}
+
+// An unfreeze asks first only when the freeze track was changed after the freeze made it.
+TEST(TrackFreezerTest, TheFreezeTrackIsUntouchedUntilItIsEdited) {
+    struct Case {
+        const char* edit;
+        std::function<void(SoundLane& freeze)> make;
+        bool untouched;
+    };
+    const auto effect = [](SoundLane& freeze, const std::type_info& type) {
+        for (uint16_t i = 0; i < freeze.bus()->getEffectCount(); ++i)
+            if (const auto e = freeze.bus()->getEffectAtIndex(i); typeid(*e) == type) return e;
+        ADD_FAILURE() << "the freeze track has no " << type.name();
+        return freeze.bus()->getEffectAtIndex(0);
+    };
+    const auto region = [](SoundLane& freeze) {
+        return std::dynamic_pointer_cast<AudioRegion>(freeze.regions().front());
+    };
+    const Case cases[] = {
+        {"none", [](SoundLane&) {}, true},
+        {"the equaliser switched on",
+         [&](SoundLane& f) { effect(f, typeid(SNBrimvaleVeritone))->setEnabled(true); }, false},
+        {"the channel strip switched on",
+         [&](SoundLane& f) { effect(f, typeid(SNBrimvaleChannelStrip))->setEnabled(true); }, false},
+        {"an effect added", [](SoundLane& f) { f.bus()->addEffect(std::make_shared<SNFilter>()); }, false},
+        {"the event moved", [&](SoundLane& f) { region(f)->setPos(region(f)->pos() + 1); }, false},
+        {"the event's gain changed", [&](SoundLane& f) { region(f)->setGain(0.5f); }, false},
+        {"the event shortened", [&](SoundLane& f) { region(f)->setLength(region(f)->length() / 2); }, false},
+        {"a second event",
+         [](SoundLane& f) { f.addRegion(testing::makeRegion<AudioRegion>(960, 96)); }, false},
+    };
+    for (const Case& c : cases) {
+        FreezeWorld w;
+        auto source = SongTrackList(w.song).addSoundLaneWithEffects(true);
+        source->addRegion(testing::makeRegion<AudioRegion>(96, 96)); // as long as the rendering's second
+        w.freezer.freezeTrack(source);
+        const auto freeze = std::dynamic_pointer_cast<SoundLane>(source->frozenByTrack());
+        ASSERT_TRUE(freeze && freeze->bus() && !freeze->regions().empty()) << c.edit;
+        c.make(*freeze);
+        EXPECT_EQ(TrackFreezer::isFreezeTrackUntouched(*source, *freeze), c.untouched) << "edit: " << c.edit;
+    }
 }
 
 /** An undo under way off the main thread, as the tool bar starts it. */

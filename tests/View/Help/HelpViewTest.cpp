@@ -6,9 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <string>
 
+#include "Pixwell/Nodes/PWLabel.h"
 #include "Pixwell/Nodes/PWNodeGroup.h"
 #include "View/Popup/PopupController.h"
 #include "View/Popup/PopupView.h"
@@ -117,6 +120,30 @@ TEST(HelpView, OnlyPagesOfTheHelpFolderLoadAndWebAndMailLinksLeaveTheApp) {
     EXPECT_FALSE(view->navigate("https://example.org/"));
     EXPECT_EQ(view->currentURL(), rig.help.startPageURL()) << "the help stays on its page";
     EXPECT_EQ(rig.opener.opened().back(), "https://example.org/");
+}
+
+TEST(HelpView, WhereNoBrowserShowsThePagesTheHintNamesTheStartPagesFile) {
+    for (const bool browser : {true, false}) {
+        HelpRig rig;
+        rig.opener.available = browser;
+        rig.help.toggle();
+        ASSERT_EQ(rig.opener.opened().size(), 1u) << "browser " << browser;
+        const std::string hint = rig.help.hintLabel()->getText();
+        const std::string file = (rig.folder / "View.html").string();
+        if (browser) {
+            EXPECT_EQ(hint, "The help pages open in the web browser.");
+        } else {
+            EXPECT_NE(hint.find("No web browser opened the help pages."), std::string::npos) << hint;
+            // The path may be broken onto lines of the hint.
+            std::string joined = hint;
+            joined.erase(std::remove(joined.begin(), joined.end(), '\n'), joined.end());
+            EXPECT_NE(joined.find(file), std::string::npos) << hint;
+            rig.opener.available = true;
+            platform::post("unloadHelp");
+            EXPECT_EQ(rig.help.hintLabel()->getText(), "The help pages open in the web browser.")
+                << "the next show opens the pages afresh";
+        }
+    }
 }
 
 TEST(HelpView, WithoutItsStartPageNothingLoadsAndTheViewLiesBelowTheTopBar) {

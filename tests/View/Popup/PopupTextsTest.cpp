@@ -68,7 +68,7 @@ const char* const kPopupTexts[] = {
     "of the app.",
     "To erase the whole audio event, select it in the arranger and tap the Erase tool button.",
     "This Inter-App Audio instrument cannot be selected because it is already in use.",
-    "A mixdown cannot start while an undo, a redo or a project load runs.",
+    "A mixdown cannot start while an undo, a redo or a project load runs. Try again once it has ended.",
     "A freeze cannot start while an undo, a redo or a project load runs. Try again once it has ended.",
     "The project could not be saved: not enough free disk space. Free up space by deleting e.g. large "
     "media files (video, audio) from your device.",

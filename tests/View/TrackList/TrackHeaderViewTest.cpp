@@ -6,8 +6,7 @@
 #include <chrono>
 #include <thread>
 
-#include "Model/Effects/SNBrimvaleChannelStrip.h"
-#include "Model/Effects/SNBrimvaleVeritone.h"
+#include "Model/Effects/EffectMediator.h"
 #include "Model/Project/AudioRegion.h"
 #include "Model/Project/MidiRegion.h"
 #include "Model/Project/MidiTrack.h"
@@ -18,7 +17,10 @@
 #include "Pixwell/Rendering/PWThread.h"
 #include "Pixwell/Rendering/Pixwell.h"
 #include "Sonnery/Buses/SNBus.h"
+#include "Sonnery/Effects/SNEffectTemplate.h"
 #include "View/Common/GuiConstants.h"
+#include "View/Popup/PopupController.h"
+#include "View/Popup/PopupView.h"
 
 namespace tonaro {
 namespace {
@@ -65,18 +67,13 @@ protected:
         return log.unfreezes.load() == n;
     }
 
-    /** A freeze track as the freeze leaves it: one region from the frozen track's start to its end. */
+    /** A freeze track as the freeze leaves it: the inserts of every new track, one region from the
+        frozen track's start to its end. */
     std::shared_ptr<SoundLane> freezeTrackFor(const std::shared_ptr<TrackTemplate>& frozen) {
         auto lane = std::make_shared<SoundLane>();
         lane->setTrackNumber(3);
-        auto bus = std::make_shared<SNBus>();
-        auto veritone = std::make_shared<SNBrimvaleVeritone>();
-        auto strip = std::make_shared<SNBrimvaleChannelStrip>();
-        veritone->setEnabled(false);
-        strip->setEnabled(false);
-        bus->addEffect(veritone);
-        bus->addEffect(strip);
-        lane->setBus(bus);
+        lane->setBus(std::make_shared<SNBus>());
+        EffectMediator::addDefaultInsertsForTrack(lane.get());
         auto region = std::make_shared<AudioRegion>();
         region->setPos(0);
         region->setLength(frozen->getRealLength());
@@ -153,6 +150,41 @@ TEST_F(TrackHeader, ModifiedFreezeTrackAsksFirst) {
     EXPECT_EQ(log.unfreezes.load(), 0);
     log.confirmOk();
     EXPECT_TRUE(waitForUnfreezes(1));
+}
+
+// The app's own confirmation: its popup shows only for a freeze track that was edited.
+TEST_F(TrackHeader, TheAppAsksBeforeAnUnfreezeOnlyWhenTheFreezeTrackWasEdited) {
+    PopupController& popups = PopupController::sharedInstance();
+    std::vector<std::shared_ptr<PopupView>> shown;
+    popups.setShowHandlerForTesting(
+        [&shown](const std::shared_ptr<PopupView>& popup, bool) { shown.push_back(popup); });
+    TrackHeaderView::Actions actions;
+    actions.playing = [] { return false; };
+    actions.setPlaying = [](bool) {};
+    actions.unfreezeTrack = [this](const auto&) { ++log.unfreezes; };
+    actions.confirm = TrackHeaderView::Actions::shared().confirm;
+    header.setActions(actions);
+    auto region = std::make_shared<MidiRegion>();
+    region->setLength(192);
+    midi->addRegion(region);
+    for (const bool edited : {false, true}) {
+        auto lane = freezeTrackFor(midi);
+        if (edited) lane->bus()->getEffectAtIndex(0)->setEnabled(true);
+        shown.clear();
+        const int unfreezes = log.unfreezes.load();
+        header.freezeBtnTouched();
+        if (edited) {
+            ASSERT_EQ(shown.size(), 1u);
+            EXPECT_EQ(shown[0]->title(), "Unfreeze?");
+            EXPECT_EQ(log.unfreezes.load(), unfreezes) << "it waits for the user's OK";
+        } else {
+            EXPECT_TRUE(shown.empty()) << "an untouched freeze track was said to be modified: "
+                                       << (shown.empty() ? "" : shown[0]->text());
+            EXPECT_TRUE(waitForUnfreezes(unfreezes + 1));
+        }
+        popups.closeAllPopups();
+    }
+    popups.setShowHandlerForTesting({});
 }
 
 TEST_F(TrackHeader, AnUnfrozenTrackIsFrozen) {

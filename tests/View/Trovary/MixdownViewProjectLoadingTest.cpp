@@ -16,7 +16,8 @@
 namespace tonaro {
 namespace {
 
-constexpr const char* kRefusal = "A mixdown cannot start while an undo, a redo or a project load runs.";
+constexpr const char* kRefusal =
+    "A mixdown cannot start while an undo, a redo or a project load runs. Try again once it has ended.";
 
 TEST(MixdownViewProjectLoading, AStartWhileTheSongIsRebuiltIsRefusedWithItsReason) {
     test::PanelRig rig;
@@ -42,7 +43,7 @@ TEST(MixdownViewProjectLoading, AStartWhileTheSongIsRebuiltIsRefusedWithItsReaso
         loading = false;
         ASSERT_EQ(rig.shownTitles().size(), before + 1) << c.name;
         EXPECT_EQ(rig.shownTitles().back(), "Error") << c.name;
-        EXPECT_NE(rig.lastShown()->text().find(kRefusal), std::string::npos) << c.name << ": " << rig.lastShown()->text();
+        EXPECT_EQ(rig.lastShown()->text(), kRefusal) << c.name;
         EXPECT_FALSE(mixdown.running()) << c.name;
         EXPECT_FALSE(panel.isTimerRunning()) << c.name;
     }
