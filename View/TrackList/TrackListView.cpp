@@ -1229,6 +1229,7 @@ void TrackListView::finishTouch(const PWTouch& touch, bool keepPanel) {
         requireSaveOnTouchEnded_ = false;
     }
     removeTouchId(touch.touchId());
+    gestureRefused_ = false;
     holdTouchId_ = 0;
     trackMove_->cancelHold();
     timelineGestures_->reset();
@@ -1278,6 +1279,11 @@ std::shared_ptr<TrackTemplate> TrackListView::addOrDuplicateTrack(bool& audio, b
 
 bool TrackListView::refusedWhileRebuilding() {
     return EditRefusalWhileRebuilding(actions_.rebuilding, actions_.showPopup).refused();
+}
+
+bool TrackListView::gestureRefusedWhileRebuilding() {
+    if (!gestureRefused_) gestureRefused_ = refusedWhileRebuilding();
+    return gestureRefused_;
 }
 
 void TrackListView::addTrackButtonTouchedAudio(bool audio, bool duplicate) {
