@@ -227,6 +227,7 @@ void InspectorSends::interAppNodeConnecting(const std::shared_ptr<SNInterAppNode
 }
 
 void InspectorSends::powerBtnTouched(uint8_t s) {
+    if (actions().refusedWhileRebuilding()) return;
     const auto bus = getBusForSlot(s);
     if (!bus) {
         effectSlotTouched(s);
@@ -241,6 +242,7 @@ void InspectorSends::powerBtnTouched(uint8_t s) {
 }
 
 void InspectorSends::effectSlotTouched(uint8_t s) {
+    if (actions().refusedWhileRebuilding()) return;
     AudioController& controller = AudioController::sharedInstance();
     const uint16_t n = controller.getSendBusCount();
     std::shared_ptr<SNBus> bus;
