@@ -799,7 +799,7 @@ TEST_F(TrackListRegions, DraggingSelectedRegionsMovesThemOnTheGridAndAcrossTrack
     EXPECT_EQ(savesSoFar(), (std::vector<std::pair<int32_t, uint16_t>>{{23, 0}}));
 }
 
-TEST_F(TrackListRegions, RegionEditsWhileTheSongIsRebuiltAreRefusedAndTold) {
+TEST_F(TrackListRegions, RegionAndTrackGesturesWhileTheSongIsRebuiltAreRefusedAndTold) {
     Project& project = Project::sharedInstance();
     project.setSnapTicks(48);
     std::shared_ptr<MidiRegion> region;
@@ -851,6 +851,21 @@ TEST_F(TrackListRegions, RegionEditsWhileTheSongIsRebuiltAreRefusedAndTold) {
          [&] {
              tap(xOfTick(400), yOfRow(2));
              tap(xOfTick(400), yOfRow(2));
+         }},
+        {"a held track header moved down a row",
+         [&] {
+             platform::Touch t = platformTouch(++lastId, 10, yOfRow(1));
+             auto touch = pixwell.touchHandler().createTouchForUITouch(t);
+             began(*touch);
+             // The hold puts the move overlay on the row.
+             const PWNode& overlay = view->node(Node::kMoveOverlay);
+             EXPECT_TRUE(waitFor([&] { return overlay.position().y == yOfRow(1); })) << "the hold began a track move";
+             t.previousLocation = t.location;
+             t.location = {10, 768 - yOfRow(2)};
+             pixwell.touchHandler().updateTouchWithUITouch(t);
+             moved(*touch);
+             ended(*touch);
+             pixwell.touchHandler().removeTouch(touch);
          }},
     };
     struct Case {
