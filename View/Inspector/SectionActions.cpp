@@ -1,5 +1,7 @@
 #include "View/Inspector/SectionActions.h"
 
+#include <utility>
+
 #include "Model/Audio/Sequencer.h"
 #include "Model/Project/Project.h"
 #include "View/Popup/EditRefusalWhileRebuilding.h"
