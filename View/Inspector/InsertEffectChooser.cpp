@@ -201,6 +201,7 @@ void InsertEffectChooser::categoryChosen(const std::string& name, const Target& 
 }
 
 void InsertEffectChooser::removeEffect(const Target& target) {
+    if (section_.actions().refusedWhileRebuilding()) return;
     if (target.index >= target.bus->getEffectCount()) return;
     EffectMediator::deleteEffectAtIndex(target.index, target.bus.get());
     postHideEffectRack();
@@ -243,6 +244,7 @@ void InsertEffectChooser::showBuiltIn(const std::string& category, std::shared_p
 }
 
 void InsertEffectChooser::builtInChosen(const std::string& className, const Target& target) {
+    if (section_.actions().refusedWhileRebuilding()) return;
     const EffectCatalogue::Entry* entry = EffectCatalogue::entryForClassName(className);
     if (!entry || !entry->make) return;
     const auto made = entry->make();

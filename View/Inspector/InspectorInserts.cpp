@@ -460,6 +460,7 @@ void InspectorInserts::interAppNodeConnecting(const std::shared_ptr<SNInterAppNo
 }
 
 void InspectorInserts::powerBtnTouched(uint8_t s) {
+    if (actions().refusedWhileRebuilding()) return;
     std::unique_lock guard(sectionLock());
     const auto bus = getBusForSlot(s);
     if (!bus) return;
@@ -524,6 +525,7 @@ void InspectorInserts::editBtnTouched(uint8_t s) {
 }
 
 void InspectorInserts::swapBtnTouched() {
+    if (actions().refusedWhileRebuilding()) return;
     const auto bus = trackBus();
     if (!bus) return;
     EffectMediator::moveEffectFromIndex(0, 1, bus.get());

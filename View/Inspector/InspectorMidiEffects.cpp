@@ -250,6 +250,7 @@ void InspectorMidiEffects::showAUXEffectSelectionPopup(uint8_t s) {
 }
 
 void InspectorMidiEffects::removeChosen(uint8_t s) {
+    if (actions().refusedWhileRebuilding()) return;
     const auto t = midiTrack();
     if (!t) return;
     t->deleteMidiEffect(s);
@@ -283,6 +284,7 @@ void InspectorMidiEffects::effectSlotTouched(uint8_t s) {
 }
 
 void InspectorMidiEffects::powerBtnTouched(uint8_t s) {
+    if (actions().refusedWhileRebuilding()) return;
     std::unique_lock guard(sectionLock());
     const auto t = midiTrack();
     if (!t) return;

@@ -227,6 +227,7 @@ void InspectorSends::interAppNodeConnecting(const std::shared_ptr<SNInterAppNode
 }
 
 void InspectorSends::powerBtnTouched(uint8_t s) {
+    if (actions().refusedWhileRebuilding()) return;
     const auto bus = getBusForSlot(s);
     if (!bus) {
         effectSlotTouched(s);
@@ -241,6 +242,7 @@ void InspectorSends::powerBtnTouched(uint8_t s) {
 }
 
 void InspectorSends::effectSlotTouched(uint8_t s) {
+    if (actions().refusedWhileRebuilding()) return;
     AudioController& controller = AudioController::sharedInstance();
     const uint16_t n = controller.getSendBusCount();
     std::shared_ptr<SNBus> bus;
@@ -273,6 +275,9 @@ void InspectorSends::writeLevel(uint8_t i, bool onlyIfChanged) {
 }
 
 void InspectorSends::levelSliderTouchedAt(uint8_t i, platform::CGPoint p, int64_t phase) {
+    // Told outside the section's lock.
+    if (phase == kSendPhaseBegan) levelTouchRefused_ = actions().refusedWhileRebuilding();
+    if (levelTouchRefused_) return;
     // A refresh from a level notice, run on another thread, sets the slider back to the stored level:
     // between a touch's move and its write that would drop the move.
     std::lock_guard guard(sectionLock());
@@ -335,7 +340,7 @@ bool InspectorSends::tapSlot(platform::CGPoint p, platform::CGPoint q, int64_t p
         }
         if (sliderHolding(q) == i) {
             levelSliderTouchedAt(i, p, phase);
-            actions().save(kUndoSendLevel, trackNumber());
+            if (!levelTouchRefused_) actions().save(kUndoSendLevel, trackNumber());
             return true;
         }
         if (sendsBothIn(slotBg(i)->frame(), p, q)) {
@@ -350,7 +355,7 @@ void InspectorSends::touchEnded(const PWTouch& touch) {
     const auto [pl, ql] = localPoints(touch);
     const platform::CGPoint p = toContent(pl), q = toContent(ql);
     if (touch.movedAmplyX() || touch.movedAmplyY()) {
-        if (extended() && !trackFrozen()) {
+        if (extended() && !trackFrozen() && !levelTouchRefused_) {
             if (const int i = sliderHolding(q); i >= 0) {
                 TrackMediator::touchEndedForAutomationType(kFirstSendLevelType + uint32_t(i), trackNumber());
                 actions().save(kUndoSendLevel, trackNumber());
@@ -361,6 +366,7 @@ void InspectorSends::touchEnded(const PWTouch& touch) {
     } else if (extended() && !trackFrozen()) {
         tapSlot(p, q, touch.phase());
     }
+    levelTouchRefused_ = false;
     removeTouchId(touch.touchId());
 }
 

@@ -49,7 +49,8 @@ public:
     void effectSlotTouched(uint8_t slot) override;
     /** Switches a disabled send on, with the bus's effect. */
     void enableEffectSlot(uint8_t slot) override;
-    /** Moves a slider (phases as touches report them) and writes the send level. */
+    /** Moves a slider (phases as touches report them) and writes the send level; a touch that
+        begins while the song is being rebuilt writes and saves nothing. */
     void levelSliderTouchedAt(uint8_t slider, platform::CGPoint point, int64_t phase);
 
     void touchBegan(const PWTouch& touch) override;
@@ -72,6 +73,7 @@ private:
     bool tapSlot(platform::CGPoint p, platform::CGPoint q, int64_t phase);
 
     std::array<PWSlider*, kSendSlots> levelSlider_{};
+    bool levelTouchRefused_ = false; // main thread, until the touch ends
     std::array<PWColor, 2> sendSlotColor_;
     PWColor sliderColorOff_, sliderColorOn_;
     platform::ObserverToken levelObserver_;

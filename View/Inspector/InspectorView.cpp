@@ -449,12 +449,12 @@ void InspectorView::renameTrack() {
     popup->setTitle(platform::L("Rename"));
     popup->setText("");
     popup->setTextfieldText(selected->name().value_or(""));
-    popup->setOkTextFieldBlock([selected, save = actions_.save](const std::string& text) {
+    popup->setOkTextFieldBlock([selected, actions = actions_](const std::string& text) {
         const std::string name = FileManager::sharedInstance().getValidFileName(text).value_or("");
         // Only a changed name makes an undo step.
-        if (name.empty() || selected->name() == name) return;
+        if (name.empty() || selected->name() == name || actions.refusedWhileRebuilding()) return;
         selected->setName(name);
-        if (save) save(kUndoTrackRenamed, selected->trackNumber());
+        if (actions.save) actions.save(kUndoTrackRenamed, selected->trackNumber());
     });
     if (actions_.showPopup) actions_.showPopup(popup, false);
 }

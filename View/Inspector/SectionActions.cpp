@@ -1,7 +1,10 @@
 #include "View/Inspector/SectionActions.h"
 
+#include <utility>
+
 #include "Model/Audio/Sequencer.h"
 #include "Model/Project/Project.h"
+#include "View/Popup/EditRefusalWhileRebuilding.h"
 #include "View/Popup/PopupController.h"
 #include "View/Popup/PopupView.h"
 
@@ -19,6 +22,13 @@ SectionActions SectionActions::shared() {
     a.playing = [] { return Sequencer::sharedInstance().playing(); };
     a.recording = [] { return Sequencer::sharedInstance().recording(); };
     return a;
+}
+
+bool SectionActions::refusedWhileRebuilding() const {
+    EditRefusalWhileRebuilding::ShowPopup show;
+    if (showPopup)
+        show = [showPopup = showPopup](std::shared_ptr<PopupView> popup) { showPopup(std::move(popup), true); };
+    return EditRefusalWhileRebuilding(rebuilding, std::move(show)).refused();
 }
 
 } // namespace tonaro

@@ -19,8 +19,13 @@ struct SectionActions {
     std::function<void(std::shared_ptr<PopupView> popup, bool onTop)> showPopup;
     std::function<bool()> playing;
     std::function<bool()> recording;
+    /** Whether the song is being rebuilt; the shared project's rebuilds when empty. */
+    std::function<bool()> rebuilding;
 
     static SectionActions shared();
+    /** Main thread: tells the user (in front of the popups shown) and answers true while the
+        song is being rebuilt; the sections and strips ask it before an edit they save. */
+    bool refusedWhileRebuilding() const;
 };
 
 } // namespace tonaro

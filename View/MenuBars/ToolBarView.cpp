@@ -40,6 +40,7 @@
 #include "View/MenuBars/BarArtwork.h"
 #include "View/MenuBars/BarHelpers.h"
 #include "View/MidiEditor/MidiEditorView.h"
+#include "View/Popup/EditRefusalWhileRebuilding.h"
 #include "View/Popup/PopupAudioTransposeView.h"
 #include "View/Popup/PopupController.h"
 #include "View/Popup/PopupQuantizeView.h"
@@ -478,6 +479,10 @@ void ToolBarView::flash(PWNode* button) {
     onMainThread(*this, [button] { button->overrideState(kActive, kFlashSeconds); });
 }
 
+bool ToolBarView::refusedWhileRebuilding() const {
+    return EditRefusalWhileRebuilding().refused();
+}
+
 void ToolBarView::runCommand(std::function<void()> command, platform::DispatchQueue* queue) {
     {
         std::lock_guard guard(commandsLock_);
@@ -520,6 +525,7 @@ void ToolBarView::drawBtnTouched() {
 // Edit commands
 
 void ToolBarView::splitBtnTouched() {
+    if (refusedWhileRebuilding()) return;
     runCommand([this] { split(); });
 }
 
@@ -548,6 +554,7 @@ bool ToolBarView::split() {
 
 void ToolBarView::glueBtnTouched() {
     if (shown(midiEditor_) || shown(audioEditor_)) return;
+    if (refusedWhileRebuilding()) return;
     runCommand([this] { glue(); });
 }
 
@@ -561,6 +568,7 @@ void ToolBarView::glue() {
 }
 
 void ToolBarView::eraseBtnTouched() {
+    if (refusedWhileRebuilding()) return;
     quitDrawAndSelectModes();
     if (!shown(midiEditor_)) {
         SongRegionEditor regions(song());
@@ -577,6 +585,7 @@ void ToolBarView::eraseBtnTouched() {
 
 void ToolBarView::muteBtnTouched() {
     if (shown(midiEditor_)) return;
+    if (refusedWhileRebuilding()) return;
     SongRegionEditor regions(song());
     regions.setSelectedRegionsMute(!regions.areSelectedRegionsMute());
     quitDrawAndSelectModes();
@@ -636,6 +645,7 @@ void ToolBarView::copy() {
 }
 
 void ToolBarView::pasteBtnTouched() {
+    if (refusedWhileRebuilding()) return;
     runCommand([this] { paste(); });
     quitDrawAndSelectModes();
     flash(btnPaste_);
@@ -896,6 +906,7 @@ void ToolBarView::loadQuantizeTargets() {
 }
 
 void ToolBarView::quantizeBtnTouched() {
+    if (refusedWhileRebuilding()) return;
     quitDrawAndSelectModes();
     btnQuantize_->setState(kActive);
     updateQuantizeBtnZ();

@@ -102,7 +102,8 @@ public:
     /** In the arrange view: ends the track list's draw and select modes. */
     void quitDrawAndSelectModes();
 
-    // Button actions
+    // Button actions (main thread); the edits (split, glue, erase, mute, paste, quantize) are
+    // refused and told while the song is being rebuilt.
 
     void selectBtnTouched();
     void splitBtnTouched();
@@ -201,6 +202,8 @@ private:
     void showBehind(const std::shared_ptr<PopupView>& popup);
     /** The quantize popup's regions: the edited region, else the selected MIDI regions. */
     void loadQuantizeTargets();
+    /** Main thread: tells the user and answers true while the song is being rebuilt. */
+    bool refusedWhileRebuilding() const;
     /** Runs the command on the default global queue (or `queue`), counted until it ends. */
     void runCommand(std::function<void()> command, platform::DispatchQueue* queue = nullptr);
 

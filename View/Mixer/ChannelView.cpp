@@ -423,7 +423,7 @@ void ChannelView::soloBtnTouched() {
 
 void ChannelView::readWriteBtnTouched(bool write) {
     const auto t = track();
-    if (!t || t->frozenByTrack()) return;
+    if (!t || t->frozenByTrack() || actions_.refusedWhileRebuilding()) return;
     const int32_t mode =
         Automator::sharedInstance().getModeForTarget(TrackMediator::trackTarget(t->trackNumber()));
     TrackMediator::setTrackNumberAutomationModeEffects(t->trackNumber(), nextAutomationMode(mode, write),
@@ -523,6 +523,14 @@ void ChannelView::outputLabelTouched() {
 void ChannelView::sliderDrag(PWSlider& slider, platform::CGPoint point, int64_t phase,
                              const std::function<void(float, bool, bool)>& set, uint32_t automationType,
                              int32_t undoType, uint16_t trackNumber) {
+    if (phase == kPhaseBegan) sliderDragRefused_ = actions_.refusedWhileRebuilding();
+    if (sliderDragRefused_) {
+        if (phase == kPhaseEnded) {
+            slider.setTouched(false);
+            sliderDragRefused_ = false;
+        }
+        return;
+    }
     if (phase == kPhaseEnded) {
         slider.setTouched(false);
         set(slider.value(), true, false);
@@ -566,7 +574,7 @@ void ChannelView::volumeSliderDoubleTapped() {
     if (!t || t->frozenByTrack()) return;
     volumeSlider_->setTouched(false);
     const auto bus = t->bus();
-    if (!bus || bus->gain() == 1.0f) return;
+    if (!bus || bus->gain() == 1.0f || actions_.refusedWhileRebuilding()) return;
     const uint16_t n = t->trackNumber();
     TrackMediator::setTrackNumberVolumeWriteOnlyIfChanged(n, bus->gain(), true, false);
     TrackMediator::setTrackNumberVolumeWriteOnlyIfChanged(n, 1.0f, true, false);
@@ -579,7 +587,7 @@ void ChannelView::panSliderDoubleTapped() {
     if (!t || t->frozenByTrack()) return;
     panSlider_->setTouched(false);
     const auto bus = t->bus();
-    if (!bus || bus->pan() == 0.0f) return;
+    if (!bus || bus->pan() == 0.0f || actions_.refusedWhileRebuilding()) return;
     const uint16_t n = t->trackNumber();
     TrackMediator::setTrackNumberPanWriteOnlyIfChanged(n, bus->pan(), true, false);
     TrackMediator::setTrackNumberPanWriteOnlyIfChanged(n, 0.0f, true, false);

@@ -92,7 +92,8 @@ public:
     /** The output label's text of 1-based stereo output bus numbers. */
     static std::string outputLabelText(const std::vector<uint8_t>& outputBusNumbers);
 
-    // Controls
+    // Controls; the saved edits (read and write, the faders, their double taps) are refused
+    // and told while the song is being rebuilt.
 
     virtual void muteBtnTouched();
     virtual void soloBtnTouched();
@@ -150,7 +151,8 @@ protected:
     static bool tapOn(PWNode* node, platform::CGPoint end, platform::CGPoint start);
     /** The next mode of a target from `mode`, for the read or the write button. */
     static int32_t nextAutomationMode(int32_t mode, bool write);
-    /** The bus's gain writes of a drag in three phases: `set(value, write, onlyIfChanged)`. */
+    /** The bus's gain writes of a drag in three phases: `set(value, write, onlyIfChanged)`; a
+        drag that begins while the song is being rebuilt writes nothing until it ends. */
     void sliderDrag(PWSlider& slider, platform::CGPoint point, int64_t phase,
                     const std::function<void(float, bool, bool)>& set, uint32_t automationType,
                     int32_t undoType, uint16_t trackNumber);
@@ -173,6 +175,7 @@ private:
     bool highlighted_ = false;
     bool showEffectBtn_ = true;
     std::atomic<bool> insertPopupActive_{false};
+    bool sliderDragRefused_ = false; // main thread
     PWNode* bg_ = nullptr;
     PWNode* colorStripe_ = nullptr;
     PWNode* icon_ = nullptr;

@@ -133,6 +133,7 @@ void GlobalChannelView::soloBtnTouched() {
 }
 
 void GlobalChannelView::readWriteBtnTouched(bool write) {
+    if (actions().refusedWhileRebuilding()) return;
     const int32_t mode = nextAutomationMode(getGlobalAutomationMode(), write);
     Automator& automator = Automator::sharedInstance();
     for (int32_t target : getAllAutomationTargets())

@@ -142,7 +142,7 @@ void OutputChannelView::muteBtnTouched() {
 }
 
 void OutputChannelView::readWriteBtnTouched(bool write) {
-    if (!isMaster()) return;
+    if (!isMaster() || actions().refusedWhileRebuilding()) return;
     Automator& automator = Automator::sharedInstance();
     automator.setMode(nextAutomationMode(automator.getModeForTarget(kMasterTarget), write), kMasterTarget);
     actions().save(kUndoAutomationMode, 0);
@@ -193,7 +193,7 @@ void OutputChannelView::panSliderTouchedAt(platform::CGPoint point, int64_t phas
 void OutputChannelView::volumeSliderDoubleTapped() {
     volumeSlider()->setTouched(false);
     const auto b = bus();
-    if (!b || b->gain() == 1.0f) return;
+    if (!b || b->gain() == 1.0f || actions().refusedWhileRebuilding()) return;
     AudioController& controller = AudioController::sharedInstance();
     controller.setOutputBusGainWriteOnlyIfChanged(busNumber_, b->gain(), true, true);
     controller.setOutputBusGainWriteOnlyIfChanged(busNumber_, 1.0f, true, true);
@@ -204,7 +204,7 @@ void OutputChannelView::volumeSliderDoubleTapped() {
 void OutputChannelView::panSliderDoubleTapped() {
     panSlider()->setTouched(false);
     const auto b = bus();
-    if (!b || b->pan() == 0.0f) return;
+    if (!b || b->pan() == 0.0f || actions().refusedWhileRebuilding()) return;
     AudioController& controller = AudioController::sharedInstance();
     controller.setOutputBusPanWriteOnlyIfChanged(busNumber_, b->pan(), true, true);
     controller.setOutputBusPanWriteOnlyIfChanged(busNumber_, 0.0f, true, true);

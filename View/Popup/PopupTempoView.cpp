@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "Model/Audio/Metronome.h"
 #include "Model/Project/Song.h"
@@ -295,6 +296,10 @@ uint64_t PopupTempoView::now() const {
 // Tap tempo
 
 void PopupTempoView::tapTempoBtnTouched() {
+    if (services().refusedWhileRebuilding()) {
+        tempoTapTimes_.clear();
+        return;
+    }
     btnTapTempo_->setState(kTempoOn);
     const uint64_t tap = now();
     PWThread& clock = pixwell().renderThread();
@@ -311,6 +316,8 @@ void PopupTempoView::tapTempoBtnTouched() {
 // Tempo step buttons
 
 void PopupTempoView::stepButtonTouched(StepButton& button) {
+    button.refused = services().refusedWhileRebuilding();
+    if (button.refused) return;
     const float tempo = newTempo_.load() + button.step;
     if (button.reachedBound(tempo)) {
         newTempo_.store(button.bound);
@@ -394,6 +401,7 @@ void PopupTempoView::repeatStep(StepButton& button) {
 void PopupTempoView::stepButtonReleased(StepButton& button) {
     stopTimer(button);
     button.node->setState(kTempoOff);
+    if (std::exchange(button.refused, false)) return; // its working tempo is the replaced song's
     onTempoQueue(&PopupTempoView::finishChange);
 }
 
@@ -455,6 +463,7 @@ void PopupTempoView::finishChange() {
 // Beats per bar and recording modes
 
 void PopupTempoView::stepBeatsPerBar(int delta, PWNode* button) {
+    if (services().refusedWhileRebuilding()) return;
     Song& song = services().song();
     const int beats = song.signature() + delta;
     if (beats >= kMinBeatsPerBar && beats <= kMaxBeatsPerBar) {
@@ -514,8 +523,10 @@ bool PopupTempoView::touchBegan(const PWTouch& touch) {
         signatureMinusBtnTouched();
     else if (on(btnSignaturePlus_))
         signaturePlusBtnTouched();
-    else if (on(tempoLcd_))
+    else if (on(tempoLcd_)) {
         tempoTouchValue_ = services().song().tempo();
+        dragRefused_ = false;
+    }
     else if (on(punchInBtn_))
         punchInBtnPressed();
     else if (on(punchOutBtn_))
@@ -535,6 +546,11 @@ bool PopupTempoView::touchMoved(const PWTouch& touch) {
 }
 
 void PopupTempoView::dragTempo(const PWTouch& touch) {
+    if (dragRefused_) return;
+    if (services().refusedWhileRebuilding()) {
+        dragRefused_ = true; // told once per drag
+        return;
+    }
     onTempoQueue(&PopupTempoView::continuousTempoChangeBegan);
     const CGPoint pos = touch.pos(), prev = touch.posPrev();
     tempoTouchValue_ += kDragTempoPerPixel * float((pos.x - prev.x) + (pos.y - prev.y));
@@ -554,7 +570,7 @@ bool PopupTempoView::touchEnded(const PWTouch& touch) {
     if (closing() || !rootGroup()->visible()) return true;
     const auto from = [&](PWNodeTemplate* node) { return contains(frameOnRoot(node), start); };
     if (from(tempoLcd_)) {
-        onTempoQueue(&PopupTempoView::finishChange);
+        if (!std::exchange(dragRefused_, false)) onTempoQueue(&PopupTempoView::finishChange);
     } else if (from(minus_.node)) {
         tempoMinusBtnReleased();
     } else if (from(plus_.node)) {

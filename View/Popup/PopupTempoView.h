@@ -70,7 +70,8 @@ public:
         read here and shown on the main thread in one step. */
     void update();
 
-    // Controls (main thread, from the touch queue)
+    // Controls (main thread, from the touch queue); tempo and signature changes are refused
+    // and told while the song is being rebuilt.
 
     void tapTempoBtnTouched();
     void tempoMinusBtnTouched() { stepButtonTouched(minus_); }
@@ -131,6 +132,7 @@ private:
         float bound = 0; // the tempo it stops at
         PWNode* node = nullptr;
         std::atomic<bool> touched{false}; // set by the press, cleared by the touch queue, read by steps
+        bool refused = false; // touch queue: the press came while the song was rebuilt
         std::shared_ptr<platform::RunLoopTimer> timer; // guarded by timersLock_
         bool reachedBound(float tempo) const { return step < 0 ? tempo <= bound : tempo >= bound; }
         float clamped(float tempo) const { return step < 0 ? std::max(tempo, bound) : std::min(tempo, bound); }
@@ -201,6 +203,7 @@ private:
     mutable std::mutex timersLock_;
     std::vector<uint64_t> tempoTapTimes_;        // touch queue
     float tempoTouchValue_ = 0;                  // touch queue
+    bool dragRefused_ = false;                   // touch queue: the display's drag came during a rebuild
     std::atomic<float> newTempo_{120.0f};        // touch queue and tempo queue
     std::atomic<uint16_t> tempoChangeCount_{0};  // touch queue and main thread
     std::atomic<uint64_t> tempoChangePreviousTime_{0}; // on the timeline, not when its tick came

@@ -1,10 +1,13 @@
 #include "View/Popup/ToolPopupServices.h"
 
+#include <utility>
+
 #include "Model/Audio/Metronome.h"
 #include "Model/Audio/Sequencer.h"
 #include "Model/Instr/InstrLibrary.h"
 #include "Model/Project/Project.h"
 #include "Model/ViewModels/Settings.h"
+#include "View/Popup/EditRefusalWhileRebuilding.h"
 
 namespace tonaro {
 
@@ -40,6 +43,12 @@ void ToolPopupServices::save(int32_t undoType, uint16_t trackNumber) const {
         saveWithUndoType(undoType, trackNumber);
     else
         theProject().saveInBackgroundWithUndoType(undoType, trackNumber);
+}
+
+bool ToolPopupServices::refusedWhileRebuilding() const {
+    EditRefusalWhileRebuilding::Rebuilding asked = rebuilding;
+    if (!asked) asked = [&p = theProject()] { return EditRefusalWhileRebuilding::rebuilding(p); };
+    return EditRefusalWhileRebuilding(std::move(asked), showPopup).refused();
 }
 
 } // namespace tonaro

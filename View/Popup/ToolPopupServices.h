@@ -2,10 +2,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 namespace tonaro {
 
 class Metronome;
+class PopupView;
 class Project;
 class Settings;
 class Song;
@@ -22,6 +24,10 @@ struct ToolPopupServices {
     std::function<void(bool)> setPlaying;
     /** A background save with an undo type and a track number; the project's when empty. */
     std::function<void(int32_t, uint16_t)> saveWithUndoType;
+    /** Whether the song is being rebuilt; the project's rebuilds when empty. */
+    std::function<bool()> rebuilding;
+    /** Shows the popup that tells a refused edit; in front of the popups on screen when empty. */
+    std::function<void(std::shared_ptr<PopupView>)> showPopup;
 
     /** The shared services but for this project. */
     static ToolPopupServices forProject(Project& project) {
@@ -37,6 +43,8 @@ struct ToolPopupServices {
     bool isPlaying() const;
     void play(bool on) const;
     void save(int32_t undoType, uint16_t trackNumber) const;
+    /** Main thread: tells the user and answers true while the song is being rebuilt. */
+    bool refusedWhileRebuilding() const;
 };
 
 } // namespace tonaro

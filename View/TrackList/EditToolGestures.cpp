@@ -38,6 +38,7 @@ void EditToolGestures::drawRegionAtPoint(platform::CGPoint p) {
 }
 
 void EditToolGestures::drawTouchMoved(platform::CGPoint p) {
+    if (view_.gestureRefusedWhileRebuilding()) return;
     Song& song = view_.song_;
     const Project& project = Project::sharedInstance();
     const uint16_t snap = project.snapTicks();

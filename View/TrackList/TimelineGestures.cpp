@@ -163,6 +163,7 @@ bool TimelineGestures::touchMoved(const PWTouch& touch, platform::CGPoint p, uin
     const auto& region = touchedRegionView_->region();
     if (!region || !region->selected() || region->recording()) return false;
     if (touchesInTimeline != 1) return true;
+    if (view_.gestureRefusedWhileRebuilding()) return true;
     if (touchedRegionView_->touched())
         handleMoved(touch, p);
     else
@@ -413,6 +414,7 @@ void TimelineGestures::timelineDoubleTappedAt(platform::CGPoint p) {
     if (!track || typeid(*track) != typeid(MidiTrack) || isFrozen(track)) return;
     const float tick = view_.tickAtX(p.x);
     if (tick < float(song.markerLeft()) || tick > float(song.markerRight())) return;
+    if (view_.refusedWhileRebuilding()) return;
     SongRegionEditor(song).deselectAllRegions();
     TrackMediator::selectTrack(track);
     auto region = std::make_shared<MidiRegion>();

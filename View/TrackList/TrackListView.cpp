@@ -32,6 +32,7 @@
 #include "View/AutomationEditor/AutomationEditorView.h"
 #include "View/Common/GuiConstants.h"
 #include "View/MidiEditor/MidiEditorView.h"
+#include "View/Popup/EditRefusalWhileRebuilding.h"
 #include "View/Popup/PopupController.h"
 #include "View/Popup/PopupView.h"
 #include "View/TrackList/AudioRegionView.h"
@@ -161,10 +162,7 @@ TrackListView::Actions TrackListView::Actions::shared() {
     a.setPlaying = [](bool on) {
         platform::runOnMainWithoutDeadlocking([on] { Sequencer::sharedInstance().setPlaying(on); });
     };
-    a.rebuilding = [] {
-        const Project& project = Project::sharedInstance();
-        return project.loading() || project.undoRedoActive();
-    };
+    a.rebuilding = [] { return EditRefusalWhileRebuilding::rebuilding(Project::sharedInstance()); };
     return a;
 }
 
@@ -1231,6 +1229,7 @@ void TrackListView::finishTouch(const PWTouch& touch, bool keepPanel) {
         requireSaveOnTouchEnded_ = false;
     }
     removeTouchId(touch.touchId());
+    gestureRefused_ = false;
     holdTouchId_ = 0;
     trackMove_->cancelHold();
     timelineGestures_->reset();
@@ -1279,15 +1278,12 @@ std::shared_ptr<TrackTemplate> TrackListView::addOrDuplicateTrack(bool& audio, b
 }
 
 bool TrackListView::refusedWhileRebuilding() {
-    if (!actions_.rebuilding()) return false;
-    // The song being replaced would take the edit with it.
-    auto popup = std::make_shared<PopupView>();
-    popup->setTitle("Please Wait");
-    popup->setText("The song is being reloaded (an undo, a redo, a load or an import). The change was not made: "
-                   "please make it again once the song is shown.");
-    popup->setIcon("popup_icon_warning");
-    actions_.showPopup(std::move(popup));
-    return true;
+    return EditRefusalWhileRebuilding(actions_.rebuilding, actions_.showPopup).refused();
+}
+
+bool TrackListView::gestureRefusedWhileRebuilding() {
+    if (!gestureRefused_) gestureRefused_ = refusedWhileRebuilding();
+    return gestureRefused_;
 }
 
 void TrackListView::addTrackButtonTouchedAudio(bool audio, bool duplicate) {

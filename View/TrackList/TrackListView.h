@@ -154,7 +154,8 @@ public:
     void updateSnapTicks();
     void updateGrid(RulerGridData* gridData, uint8_t upToDivision) override;
 
-    // Touches: routed by where they start (header column, top bar, ruler, track buttons)
+    // Touches: routed by where they start (header column, top bar, ruler, track buttons); the
+    // region and track edits they make are refused and told while the song is being rebuilt.
 
     static constexpr double kDoubleTapSeconds = 0.5;
     /** A marker held this long without moving amply moves both locators together. */
@@ -241,6 +242,9 @@ public:
 private:
     /** Main thread: tells the user and answers true while the song is being rebuilt. */
     bool refusedWhileRebuilding();
+    /** Main thread: the same for a gesture's edits, told once: a refused gesture edits
+        nothing until a finger lifts. */
+    bool gestureRefusedWhileRebuilding();
     friend class EditToolGestures;
     friend class TimelineGestures;
     friend class TrackMoveGesture;
@@ -313,6 +317,7 @@ private:
     uint64_t lastTouchTime_ = 0; // render-thread clock; 0: no tap that can start a double tap
     platform::CGPoint lastHeaderTapPoint_{0, 0};
     bool requireSaveOnTouchEnded_ = false;
+    bool gestureRefused_ = false; // main thread: the touch's edits came during a rebuild
     std::atomic<uint32_t> tapHoldTimerId_{0}; // every increment cancels the pending holds
     uint32_t markerTouchIdLeft_ = 0, markerTouchIdRight_ = 0; // 0: none
     uint32_t holdTouchId_ = 0; // the touch a pending hold waits on

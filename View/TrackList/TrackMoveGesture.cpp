@@ -71,7 +71,7 @@ void TrackMoveGesture::trackMovedToPoint(platform::CGPoint p) {
     view_.node(TrackListView::Node::kMoveOverlay).setPosition({0, p.y});
     const int16_t t = view_.getTrackNumberFromY(float(p.y), true);
     const auto selected = view_.song_.selectedTrack();
-    if (t > 0 && selected && t != int16_t(selected->trackNumber())) {
+    if (t > 0 && selected && t != int16_t(selected->trackNumber()) && !view_.gestureRefusedWhileRebuilding()) {
         const bool playing = view_.actions_.playing();
         if (playing) view_.actions_.setPlaying(false);
         const uint16_t s = selected->trackNumber();

@@ -6,11 +6,14 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "Model/Audio/AudioController.h"
 #include "Model/Audio/Automator.h"
 #include "Model/Effects/EffectMediator.h"
 #include "Model/Effects/SNDravikHallReverb.h"
+#include "Model/Project/Project.h"
 #include "Model/Project/TrackMediator.h"
 #include "Pixwell/Nodes/PWLabel.h"
 #include "Pixwell/Nodes/PWList.h"
@@ -224,6 +227,68 @@ TEST_F(InspectorSendsSection, ADragWritesTheLevelAndItsAutomationAndSavesOneUndo
     EXPECT_GT(Automator::sharedInstance().getValueCountForType(InspectorSends::kFirstSendLevelType, target), 0u);
     const std::vector<Save> one{{InspectorSends::kUndoSendLevel, tracks[0]->trackNumber()}};
     EXPECT_EQ(savesNow(), one);
+}
+
+TEST_F(InspectorSendsSection, SendEditsWhileTheSongIsRebuiltAreRefusedAndTold) {
+    Project& project = Project::sharedInstance();
+    addSendBusWithReverb();
+    struct Edit {
+        const char* what;
+        std::function<void()> make;
+    };
+    const Edit edits[] = {
+        {"the power button", [&] { section->powerBtnTouched(0); }},
+        {"a drag of the level", [&] { gesture(*section, {sliderAt(0, 0.2f), sliderAt(0, 0.5f), sliderAt(0, 0.8f)}); }},
+        {"a tap on the level", [&] { tap(*section, sliderAt(0, 0.9f)); }},
+        {"a tap on a slot without a send bus", [&] { section->effectSlotTouched(1); }},
+    };
+    const auto shown = [&] {
+        return std::to_string(controller().getSendBusCount()) + (feed(0, 0)->enabled.load() ? " on " : " off ") +
+               std::to_string(feed(0, 0)->level.load());
+    };
+    const auto warnings = [&] {
+        std::lock_guard guard(lock);
+        return std::count_if(popups.begin(), popups.end(),
+                             [](const auto& popup) { return popup->icon() == "popup_icon_warning"; });
+    };
+    struct Case {
+        const char* what;
+        bool undoTapped; // else a rebuild runs
+    } cases[] = {{"while an undo or a redo waits for its turn", true}, {"while a rebuild runs", false}};
+    for (const bool rebuilt : {true, false}) {
+        for (const Case& c : cases) {
+            if (!rebuilt && &c != cases) break; // once after
+            for (const Edit& edit : edits) {
+                SCOPED_TRACE(std::string(rebuilt ? c.what : "after the rebuild") + ": " + edit.what);
+                while (controller().getSendBusCount() > 1) controller().removeSendBus(controller().getSendBus(1));
+                feed(0, 0)->enabled.store(true);
+                feed(0, 0)->level.store(InspectorSends::kNewSendLevel);
+                section->update();
+                const std::string before = shown();
+                {
+                    std::lock_guard guard(lock);
+                    saves.clear();
+                    popups.clear();
+                }
+                {
+                    std::optional<Project::Rebuild> rebuild;
+                    if (rebuilt && c.undoTapped)
+                        project.setUndoRedoActive(true);
+                    else if (rebuilt)
+                        rebuild.emplace(project);
+                    edit.make();
+                    project.setUndoRedoActive(false);
+                }
+                if (!rebuilt) {
+                    EXPECT_NE(shown(), before) << "the edit is made";
+                    continue;
+                }
+                EXPECT_EQ(shown(), before) << "the song being replaced took the edit";
+                EXPECT_TRUE(savesNow().empty());
+                EXPECT_EQ(warnings(), 1) << "the refused edit is told once";
+            }
+        }
+    }
 }
 
 TEST_F(InspectorSendsSection, ASliderOfASendThatIsOffIgnoresTouches) {

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <future>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -329,6 +330,78 @@ TEST(ToolBarView, EraseMuteAndGlueEachRecordTheirUndoStep) {
     rig.settle();
     EXPECT_FALSE(SongRegionEditor(song()).areRegionsSelected());
     EXPECT_EQ(ToolBarRig::nextUndoText(), "Events deleted");
+}
+
+/** Each region's place, length and mute, and its notes' places. */
+std::string regionsOf(const TrackTemplate& track) {
+    std::string shown;
+    for (const auto& region : track.regions()) {
+        shown += std::to_string(region->pos()) + "+" + std::to_string(region->length()) +
+                 (region->mute() ? " muted" : "") + " [";
+        if (const auto midi = std::dynamic_pointer_cast<MidiRegion>(region))
+            for (const auto& note : midi->notes()) shown += std::to_string(note->pos()) + " ";
+        shown += "] ";
+    }
+    return shown;
+}
+
+TEST(ToolBarView, EditsWhileTheSongIsRebuiltAreRefusedAndTold) {
+    struct Command {
+        const char* what;
+        PWNode* (ToolBarView::*button)() const;
+    };
+    const Command commands[] = {
+        {"split", &ToolBarView::btnSplit}, {"glue", &ToolBarView::btnGlue},
+        {"erase", &ToolBarView::btnErase}, {"mute", &ToolBarView::btnMute},
+        {"paste", &ToolBarView::btnPaste}, {"quantize", &ToolBarView::btnQuantize},
+    };
+    struct Case {
+        const char* what;
+        bool undoTapped; // else a rebuild runs
+    } cases[] = {{"while an undo or a redo waits for its turn", true}, {"while a rebuild runs", false}};
+    Project& project = Project::sharedInstance();
+    ToolBarRig rig;
+    ASSERT_TRUE(project.loadDefaultTemplate());
+    project.setQuantization({16, 1, false, 0.0f, 1.0f, false, 0, 0, 0});
+    const auto first = addSelectedMidiRegion(0);
+    auto second = std::make_shared<MidiRegion>();
+    second->setPos(3 * 192);
+    second->setLength(192);
+    const std::shared_ptr<TrackTemplate> track = song().getTrackOfRegion(first.get());
+    track->addRegion(second);
+    second->setSelected(true);
+    Clipboard::sharedInstance().copySelectedRegions();
+    song().setCursor(96);
+    rig.settle();
+    const std::string before = regionsOf(*track);
+    const uint32_t cursor = project.undoManager().cursor();
+    for (const Case& c : cases) {
+        for (const Command& command : commands) {
+            SCOPED_TRACE(std::string(c.what) + ": " + command.what);
+            rig.bar->update();
+            ASSERT_EQ(((*rig.bar).*command.button)()->state(), ToolBarView::kNormal);
+            {
+                std::optional<Project::Rebuild> rebuild;
+                if (c.undoTapped)
+                    project.setUndoRedoActive(true);
+                else
+                    rebuild.emplace(project);
+                rig.tap(((*rig.bar).*command.button)());
+                rig.bar->waitForCommands();
+                project.setUndoRedoActive(false);
+            }
+            rig.settle();
+            EXPECT_EQ(regionsOf(*track), before) << "the song being replaced took the edit";
+            EXPECT_EQ(song().getTrackCount(), size_t(track->trackNumber())) << "no track pasted";
+            EXPECT_EQ(project.undoManager().cursor(), cursor);
+            EXPECT_TRUE(popupTitled("Please Wait")) << "the refused edit is told";
+            PopupController::sharedInstance().closeAllPopups();
+        }
+    }
+    rig.bar->update();
+    rig.tap(rig.bar->btnMute());
+    rig.settle();
+    EXPECT_TRUE(first->mute()) << "after the rebuild the edit is made";
 }
 
 TEST(ToolBarView, PasteInTheMidiEditorBeyondTheRegionsEndPastesAtItsEnd) {

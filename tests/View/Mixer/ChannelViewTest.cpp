@@ -4,10 +4,13 @@
 
 #include <atomic>
 #include <cmath>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "Model/Audio/Automator.h"
+#include "Model/Project/Project.h"
 #include "Model/Project/TrackMediator.h"
 #include "Model/Project/TrackTemplate.h"
 #include "Pixwell/Nodes/PWButton.h"
@@ -181,6 +184,70 @@ TEST_F(ChannelStrip, DoubleTapReturnsToUnityAndDoesNothingAtUnity) {
     // The first tap ends a motionless drag with its save; the second is the double tap's one.
     ASSERT_EQ(saves.size(), 2u);
     EXPECT_EQ(saves.back().first, ChannelView::kUndoVolume);
+}
+
+TEST_F(ChannelStrip, SavedEditsWhileTheSongIsRebuiltAreRefusedAndTold) {
+    Project& project = Project::sharedInstance();
+    const int32_t target = TrackMediator::trackTarget(track->trackNumber());
+    Automator& automator = Automator::sharedInstance();
+    settleWithoutDrawing();
+    const double travel = strip->volumeSlider()->size().height;
+    struct Edit {
+        const char* what;
+        std::function<void()> make;
+    };
+    const Edit edits[] = {
+        {"read", [&] { strip->readWriteBtnTouched(false); }},
+        {"write", [&] { strip->readWriteBtnTouched(true); }},
+        {"a fader drag", [&] { dragFader(-0.2 * travel, 5); }},
+        {"the fader's double tap", [&] { strip->volumeSliderDoubleTapped(); }},
+        {"the pan's double tap", [&] { strip->panSliderDoubleTapped(); }},
+    };
+    const auto shown = [&] {
+        return std::to_string(automator.getModeForTarget(target)) + " " + std::to_string(track->bus()->gain()) +
+               " " + std::to_string(track->bus()->pan());
+    };
+    struct Case {
+        const char* what;
+        bool undoTapped; // else a rebuild runs
+    } cases[] = {{"while an undo or a redo waits for its turn", true}, {"while a rebuild runs", false}};
+    for (const bool rebuilt : {true, false}) {
+        for (const Case& c : cases) {
+            if (!rebuilt && &c != cases) break; // once after
+            for (const Edit& edit : edits) {
+                SCOPED_TRACE(std::string(rebuilt ? c.what : "after the rebuild") + ": " + edit.what);
+                automator.setMode(0, target);
+                track->bus()->setGain(0.25f);
+                track->bus()->setPan(0.5f);
+                strip->update();
+                const std::string before = shown();
+                {
+                    std::lock_guard guard(lock);
+                    saves.clear();
+                    popups.clear();
+                }
+                {
+                    std::optional<Project::Rebuild> rebuild;
+                    if (rebuilt && c.undoTapped)
+                        project.setUndoRedoActive(true);
+                    else if (rebuilt)
+                        rebuild.emplace(project);
+                    edit.make();
+                    project.setUndoRedoActive(false);
+                }
+                std::lock_guard guard(lock);
+                if (!rebuilt) {
+                    EXPECT_NE(shown(), before) << "the edit is made";
+                    EXPECT_FALSE(saves.empty());
+                    continue;
+                }
+                EXPECT_EQ(shown(), before) << "the song being replaced took the edit";
+                EXPECT_TRUE(saves.empty());
+                EXPECT_EQ(popups.size(), 1u) << "the refused edit is told once";
+                if (!popups.empty()) EXPECT_EQ(popups.front()->icon(), "popup_icon_warning");
+            }
+        }
+    }
 }
 
 TEST_F(ChannelStrip, MetersFollowThePowerLawFallSlowlyAndClipTheirTextureInPlace) {

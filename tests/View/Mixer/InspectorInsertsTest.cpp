@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <variant>
@@ -12,6 +14,7 @@
 #include "Model/Effects/SNDravikCompressor.h"
 #include "Model/Effects/SNDravikHallReverb.h"
 #include "Model/Effects/SNDravikLimiter.h"
+#include "Model/Project/Project.h"
 #include "Pixwell/Nodes/PWLabel.h"
 #include "Pixwell/Nodes/PWList.h"
 #include "Pixwell/Nodes/PWListRow.h"
@@ -239,6 +242,79 @@ TEST_F(InspectorInsertsSection, SwapExchangesTheFirstTwoEffects) {
     EXPECT_EQ(bus().getEffectAtIndex(1), first);
     EXPECT_EQ(savesNow().back(),
               std::make_pair(InspectorInserts::kUndoEffectsRearranged, track->trackNumber()));
+}
+
+TEST_F(InspectorInsertsSection, EditsWhileTheSongIsRebuiltAreRefusedAndTold) {
+    Project& project = Project::sharedInstance();
+    const auto chooseNone = [&] {
+        section->showEffectSelectionPopupForBus(track->bus(), 0, false, false);
+        auto categories = lastList();
+        ASSERT_TRUE(categories);
+        categories->selectListRow(row(*categories, std::string(InsertEffectChooser::kNone)));
+    };
+    struct Edit {
+        const char* what;
+        std::function<void()> make;
+    };
+    const Edit edits[] = {
+        {"the power button", [&] { section->powerBtnTouched(0); }},
+        {"swap", [&] { section->swapBtnTouched(); }},
+        {"an effect chosen for a filled slot", [&] { choose(InsertEffectChooser::kInternal, "SNDravikHallReverb", 0, false); }},
+        {"none chosen for a filled slot", chooseNone},
+    };
+    const auto chain = [&] {
+        std::string shown;
+        for (uint16_t i = 0; i < bus().getEffectCount(); ++i) {
+            const auto effect = bus().getEffectAtIndex(i);
+            const SNEffectTemplate& e = *effect;
+            shown += std::string(typeid(e).name()) + (effect->enabled() ? " on " : " off ");
+        }
+        return shown;
+    };
+    const auto warnings = [&] {
+        std::lock_guard guard(lock);
+        return std::count_if(popups.begin(), popups.end(),
+                             [](const auto& popup) { return popup->icon() == "popup_icon_warning"; });
+    };
+    struct Case {
+        const char* what;
+        bool undoTapped; // else a rebuild runs
+    } cases[] = {{"while an undo or a redo waits for its turn", true}, {"while a rebuild runs", false}};
+    for (const bool rebuilt : {true, false}) {
+        for (const Case& c : cases) {
+            if (!rebuilt && &c != cases) break; // once after
+            for (const Edit& edit : edits) {
+                SCOPED_TRACE(std::string(rebuilt ? c.what : "after the rebuild") + ": " + edit.what);
+                while (bus().getEffectCount() > 0) bus().removeEffectAtIndex(0);
+                add<SNDravikCompressor>();
+                add<SNDravikLimiter>();
+                section->update();
+                const std::string before = chain();
+                {
+                    std::lock_guard guard(lock);
+                    saves.clear();
+                    popups.clear();
+                }
+                {
+                    std::optional<Project::Rebuild> rebuild;
+                    if (rebuilt && c.undoTapped)
+                        project.setUndoRedoActive(true);
+                    else if (rebuilt)
+                        rebuild.emplace(project);
+                    edit.make();
+                    project.setUndoRedoActive(false);
+                }
+                if (!rebuilt) {
+                    EXPECT_NE(chain(), before) << "the edit is made";
+                    EXPECT_FALSE(savesNow().empty());
+                    continue;
+                }
+                EXPECT_EQ(chain(), before) << "the song being replaced took the edit";
+                EXPECT_TRUE(savesNow().empty());
+                EXPECT_EQ(warnings(), 1) << "the refused edit is told once";
+            }
+        }
+    }
 }
 
 TEST_F(InspectorInsertsSection, PowerButtonDimsTheSlotAndOpensTheChooserWhenEmpty) {

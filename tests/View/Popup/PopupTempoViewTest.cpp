@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <future>
+#include <optional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -39,9 +41,12 @@ using test::PopupFinger;
 constexpr uint64_t kMillisecond = 1'000'000;
 
 struct TempoRig {
-    TempoRig() {
+    /** `adjust` changes the services before the popup takes them. */
+    explicit TempoRig(const std::function<void(ToolPopupServices&)>& adjust = {}) {
         song().setTempo(120);
-        popup = std::make_shared<PopupTempoView>(scene.root(), recorder.services(&metronome));
+        ToolPopupServices services = recorder.services(&metronome);
+        if (adjust) adjust(services);
+        popup = std::make_shared<PopupTempoView>(scene.root(), std::move(services));
         popup->setAnimateFadeIn(false);
         popup->setAnimateFadeOut(false);
         popup->setVisible(true);
@@ -429,6 +434,77 @@ TEST(PopupTempoView, ASignatureAndRecordingModesChangedOnAnotherThreadShowOnTheM
         EXPECT_EQ(rig.popup->signatureNumeratorLabel()->getText(), "3") << c.where;
         TempoRig::song().setSignature(4);
     }
+}
+
+TEST(PopupTempoView, TempoAndSignatureChangesWhileTheSongIsRebuiltAreRefusedAndTold) {
+    struct Edit {
+        const char* what;
+        std::function<void(TempoRig&, PopupFinger&)> make;
+        size_t tells = 1; // each refused touch is told
+    };
+    const auto press = [](PWNode* (PopupTempoView::*button)() const, double heldSeconds) {
+        return [button, heldSeconds](TempoRig& rig, PopupFinger& finger) {
+            finger.down(rig.centre(((*rig.popup).*button)()));
+            rig.runFor(heldSeconds);
+            finger.up();
+        };
+    };
+    const Edit edits[] = {
+        {"plus held", press(&PopupTempoView::btnTempoPlus, 0.6)},
+        {"minus tapped", press(&PopupTempoView::btnTempoMinus, 0)},
+        {"signature plus", press(&PopupTempoView::btnSignaturePlus, 0)},
+        {"signature minus", press(&PopupTempoView::btnSignatureMinus, 0)},
+        {"tap tempo", [](TempoRig& rig, PopupFinger& finger) {
+             const CGPoint tap = rig.centre(rig.popup->btnTapTempo());
+             finger.tap(tap);
+             rig.clock.advanceNanos(500 * kMillisecond);
+             finger.tap(tap);
+         }, 2},
+        {"a drag on the display", [](TempoRig& rig, PopupFinger& finger) {
+             const CGPoint lcd = rig.centre(rig.popup->tempoLcd());
+             finger.down(lcd);
+             finger.move({lcd.x + 40, lcd.y});
+             finger.move({lcd.x + 80, lcd.y});
+             finger.up();
+         }},
+    };
+    struct Case {
+        const char* what;
+        bool undoTapped; // else a rebuild runs
+    } cases[] = {{"while an undo or a redo waits for its turn", true}, {"while a rebuild runs", false}};
+    Project& project = Project::sharedInstance();
+    for (const Case& c : cases) {
+        for (const Edit& edit : edits) {
+            SCOPED_TRACE(std::string(c.what) + ": " + edit.what);
+            std::vector<std::string> told; // the icons: the popups go with the rig's scene
+            TempoRig rig([&](ToolPopupServices& services) {
+                services.showPopup = [&](std::shared_ptr<PopupView> popup) { told.push_back(popup->icon()); };
+            });
+            TempoRig::song().setSignature(4);
+            PopupFinger finger(rig.scene, *rig.popup);
+            {
+                std::optional<Project::Rebuild> rebuild;
+                if (c.undoTapped)
+                    project.setUndoRedoActive(true);
+                else
+                    rebuild.emplace(project);
+                edit.make(rig, finger);
+                rig.settle();
+                project.setUndoRedoActive(false);
+            }
+            rig.settle();
+            EXPECT_FLOAT_EQ(TempoRig::song().tempo(), 120) << "the song being replaced took the edit";
+            EXPECT_EQ(TempoRig::song().signature(), 4);
+            ASSERT_EQ(told.size(), edit.tells) << "each refused edit is told, a drag once";
+            EXPECT_EQ(told.front(), "popup_icon_warning");
+            EXPECT_FALSE(rig.popup->tempoPlusTimerRunning() || rig.popup->tempoMinusTimerRunning());
+        }
+    }
+    TempoRig rig;
+    PopupFinger finger(rig.scene, *rig.popup);
+    finger.tap(rig.centre(rig.popup->btnTempoPlus()));
+    rig.settle();
+    EXPECT_FLOAT_EQ(TempoRig::song().tempo(), 120.1f) << "after the rebuild the edit is made";
 }
 
 TEST(PopupTempoView, ATouchOutsideClosesItWithAnUndoStepEveryTime) {

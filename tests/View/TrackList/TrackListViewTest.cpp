@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -796,6 +797,109 @@ TEST_F(TrackListRegions, DraggingSelectedRegionsMovesThemOnTheGridAndAcrossTrack
     EXPECT_EQ(song().getTrackNumber(3)->regions().size(), 1u);
     EXPECT_EQ(song().getTrackNumber(3)->regions()[0], b);
     EXPECT_EQ(savesSoFar(), (std::vector<std::pair<int32_t, uint16_t>>{{23, 0}}));
+}
+
+TEST_F(TrackListRegions, RegionAndTrackGesturesWhileTheSongIsRebuiltAreRefusedAndTold) {
+    Project& project = Project::sharedInstance();
+    project.setSnapTicks(48);
+    std::shared_ptr<MidiRegion> region;
+    double hx = 0, hy = 0; // the centre of its right handle
+    // Two MIDI tracks, a selected region of three bars at the start of the first, locators over four bars.
+    const auto setUp = [&] {
+        ASSERT_TRUE(testing::deliverQueuedWork());
+        song().clear();
+        addMidiTracks(2);
+        song().setMarkerLeft(0);
+        song().setMarkerRight(4 * 192);
+        region = addRegion(1, 0, 3 * 192);
+        region->setSelected(true);
+        showRegions();
+        view->ruler()->setStartTick(0, float(kWidth - kHeaderW), false);
+        RegionViewTemplate* regionView = view->getRegionViewForRegion(region.get());
+        ASSERT_NE(regionView, nullptr);
+        regionView->updateFrame();
+        const platform::CGRect handle = regionView->handleTouchRect(RegionViewTemplate::kHandleRight);
+        const platform::CGRect row = view->timelines()[0]->rootGroup()->frame();
+        hx = row.origin.x + regionView->position().x + handle.origin.x + handle.size.width / 2;
+        hy = row.origin.y + regionView->position().y + handle.origin.y + handle.size.height / 2;
+        popups.clear();
+        std::lock_guard guard(savesLock);
+        saves.clear();
+    };
+    const auto regionsShown = [&] {
+        std::string shown;
+        for (uint16_t t = 1; t <= 2; ++t)
+            for (const auto& r : song().getTrackNumber(t)->regions())
+                shown += std::to_string(t) + ": " + std::to_string(r->pos()) + "+" + std::to_string(r->length()) + " ";
+        return shown;
+    };
+    struct Gesture {
+        const char* what;
+        std::function<void()> make;
+    };
+    const Gesture gestures[] = {
+        {"a drag of the region in time and across tracks",
+         [&] { drag(xOfTick(300), yOfRow(1), xOfTick(400), yOfRow(2), 4); }},
+        {"a drag of its right handle", [&] { drag(hx, hy, hx + 96, hy, 4); }},
+        {"the draw tool",
+         [&] {
+             view->setDrawMode(true);
+             drag(xOfTick(300), yOfRow(2), xOfTick(500), yOfRow(2), 4);
+             view->setDrawMode(false);
+         }},
+        {"a double tap on the empty timeline between the locators",
+         [&] {
+             tap(xOfTick(400), yOfRow(2));
+             tap(xOfTick(400), yOfRow(2));
+         }},
+        {"a held track header moved down a row",
+         [&] {
+             platform::Touch t = platformTouch(++lastId, 10, yOfRow(1));
+             auto touch = pixwell.touchHandler().createTouchForUITouch(t);
+             began(*touch);
+             // The hold puts the move overlay on the row.
+             const PWNode& overlay = view->node(Node::kMoveOverlay);
+             EXPECT_TRUE(waitFor([&] { return overlay.position().y == yOfRow(1); })) << "the hold began a track move";
+             t.previousLocation = t.location;
+             t.location = {10, 768 - yOfRow(2)};
+             pixwell.touchHandler().updateTouchWithUITouch(t);
+             moved(*touch);
+             ended(*touch);
+             pixwell.touchHandler().removeTouch(touch);
+         }},
+    };
+    struct Case {
+        const char* what;
+        bool undoTapped; // else a rebuild runs
+    } cases[] = {{"while an undo or a redo waits for its turn", true}, {"while a rebuild runs", false}};
+    for (const Case& c : cases) {
+        for (const Gesture& gesture : gestures) {
+            SCOPED_TRACE(std::string(c.what) + ": " + gesture.what);
+            ASSERT_NO_FATAL_FAILURE(setUp());
+            const std::string before = regionsShown();
+            {
+                std::optional<Project::Rebuild> rebuild;
+                if (c.undoTapped)
+                    project.setUndoRedoActive(true);
+                else
+                    rebuild.emplace(project);
+                gesture.make();
+                project.setUndoRedoActive(false);
+            }
+            EXPECT_EQ(regionsShown(), before) << "the song being replaced took the edit";
+            EXPECT_TRUE(savesSoFar().empty());
+            EXPECT_EQ(popups.size(), 1u) << "the refused gesture is told once";
+            if (!popups.empty()) EXPECT_EQ(popups.front()->icon(), "popup_icon_warning");
+        }
+    }
+    for (const Gesture& gesture : gestures) {
+        SCOPED_TRACE(std::string("after the rebuild: ") + gesture.what);
+        ASSERT_NO_FATAL_FAILURE(setUp());
+        const std::string before = regionsShown();
+        gesture.make();
+        EXPECT_NE(regionsShown(), before) << "the edit is made";
+        EXPECT_EQ(savesSoFar().size(), 1u);
+    }
 }
 
 TEST_F(TrackListRegions, ShowingTheFirstSelectedRegionScrollsTheRowsAndTheRulerOnlyWhenItIsOutOfSight) {
