@@ -148,6 +148,7 @@ void MidiRegion::moveByTicks(int32_t d) {
     std::erase_if(events_, [delta](const auto& e) { return int64_t(e->pos()) + delta < 0; });
     for (const auto& e : events_)
         e->setPos(uint32_t(int64_t(e->pos()) + delta));
+    MidiContentEdits::changed();
     notesLock_.signal();
     eventsLock_.signal();
 }
@@ -361,10 +362,12 @@ bool MidiRegion::isSelectedEventAtTick(uint32_t tick, uint32_t tickThreshold, fl
 
 void MidiRegion::sortNotesLocked() {
     stableSort(notes_, noteLess);
+    MidiContentEdits::changed();
 }
 
 void MidiRegion::sortEventsLocked() {
     stableSort(events_, eventLess);
+    MidiContentEdits::changed();
 }
 
 void MidiRegion::addNote(std::shared_ptr<MidiNote> note) {
@@ -388,11 +391,13 @@ void MidiRegion::sortNotes() {
 void MidiRegion::deleteNotes(const NoteList& notes) {
     SemaphoreGuard lock(notesLock_);
     std::erase_if(notes_, [&](const auto& n) { return contains(notes, n); });
+    MidiContentEdits::changed();
 }
 
 void MidiRegion::deleteSelectedNotes() {
     SemaphoreGuard lock(notesLock_);
     std::erase_if(notes_, [](const auto& n) { return n->selected(); });
+    MidiContentEdits::changed();
 }
 
 void MidiRegion::selectAllNotes(bool selected) {
@@ -507,6 +512,7 @@ void MidiRegion::sortEvents() {
 void MidiRegion::deleteEvents(const EventList& events) {
     SemaphoreGuard lock(eventsLock_);
     eraseEqualEvents(events_, events);
+    MidiContentEdits::changed();
 }
 
 void MidiRegion::deleteSelectedEvents() {
@@ -515,20 +521,24 @@ void MidiRegion::deleteSelectedEvents() {
     for (const auto& e : events_)
         if (e->selected()) selected.push_back(e);
     eraseEqualEvents(events_, selected);
+    MidiContentEdits::changed();
 }
 
 void MidiRegion::deleteEventsWithType(int32_t type, uint8_t key) {
     SemaphoreGuard lock(eventsLock_);
     std::erase_if(events_, [&](const auto& e) { return matches(*e, type, key); });
+    MidiContentEdits::changed();
 }
 
 uint32_t MidiRegion::deleteEventsAt(uint32_t tick, uint32_t threshold, int32_t type, uint8_t key) {
     const int64_t first = std::max<int64_t>(0, int64_t(tick) - threshold);
     const int64_t last = int64_t(tick) + threshold;
     SemaphoreGuard lock(eventsLock_);
-    return uint32_t(std::erase_if(events_, [&](const auto& e) {
+    const auto erased = std::erase_if(events_, [&](const auto& e) {
         return first <= e->pos() && e->pos() <= last && matches(*e, type, key);
-    }));
+    });
+    MidiContentEdits::changed();
+    return uint32_t(erased);
 }
 
 void MidiRegion::selectAllEvents(bool selected, int32_t type, uint8_t key) {

@@ -45,7 +45,8 @@ public:
     void moveByTicks(int32_t d) override;
     std::string description() const override;
 
-    /** The live lists; hold the matching lock while using them. */
+    /** The live lists; hold the matching lock while using them. Who changes a list through
+        them tells MidiContentEdits, as this class's edits do. */
     NoteList& notes() { return notes_; }
     platform::Semaphore& notesLock() const { return notesLock_; }
     EventList& events() { return events_; }

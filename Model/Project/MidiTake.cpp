@@ -161,6 +161,7 @@ void MidiTake::addOpenNote(MidiRegion& region, const MidiEvent& noteOn, OpenNote
     note->setLength(0);
     open.add(note);
     region.notes().push_back(std::move(note));
+    MidiContentEdits::changed();
 }
 
 void MidiTake::closeOpenNote(const MidiEvent& noteOff, OpenNotes& open) {
@@ -179,6 +180,7 @@ void MidiTake::mergeEvent(MidiRegion& region, const std::shared_ptr<MidiEvent>& 
         }
     }
     events.push_back(event);
+    MidiContentEdits::changed();
 }
 
 } // namespace tonaro

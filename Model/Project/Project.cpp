@@ -479,7 +479,7 @@ void Project::saveWithUndoType(int32_t undoType, uint16_t trackNumber) {
 std::optional<Project::Snapshot> Project::snapshotUnlessRebuilding() {
     std::lock_guard guard(snapshotLock_);
     if (loading()) return std::nullopt;
-    std::optional<std::string> bytes = projectFileIO_->projectFileBytes();
+    std::optional<ProjectBytes> bytes = projectFileIO_->projectFileBytes();
     if (!bytes) return std::nullopt;
     return Snapshot{std::move(*bytes), rebuilds_.load()};
 }
@@ -495,8 +495,12 @@ void Project::writeSave(std::optional<Snapshot> snapshot, int32_t undoType, uint
     if (snapshot && snapshot->generation != rebuilds_.load()) snapshot.reset();
     const Path file = projectFilePath();
     platform::fs::clearWriteError();
-    std::optional<std::string> bytes = snapshot ? std::move(snapshot->bytes) : projectFileIO_->projectFileBytes();
-    if (afterRebuild && bytes && platform::fs::readFile(file) == std::vector<uint8_t>(bytes->begin(), bytes->end())) {
+    std::optional<ProjectBytes> bytes = snapshot ? std::move(snapshot->bytes) : projectFileIO_->projectFileBytes();
+    const auto unchanged = [&] {
+        const auto saved = platform::fs::readFile(file);
+        return saved && bytes->equals(*saved);
+    };
+    if (afterRebuild && bytes && unchanged()) {
         // The rebuild replaced the edit's song: a step would change nothing.
         std::fprintf(stderr, "project step (type %d) not kept: the rebuild before it left the song as saved\n",
                      int(undoType));

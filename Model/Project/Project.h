@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "Model/File/ProjectBytes.h"
 #include "Model/File/ProjectSettings.h"
 #include "Model/File/WriteFailureNotice.h"
 #include "Model/Project/HistoryTurns.h"
@@ -277,7 +278,7 @@ private:
     /** The song as a save would write it now, with the rebuild generation it belongs to; nothing
         while a rebuild runs (the save then writes the song it leaves). */
     struct Snapshot {
-        std::string bytes;
+        ProjectBytes bytes;
         uint64_t generation = 0;
     };
     std::optional<Snapshot> snapshotUnlessRebuilding();
