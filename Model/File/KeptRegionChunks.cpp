@@ -2,7 +2,6 @@
 
 #include "Model/File/ChunkFile.h"
 #include "Model/File/ProjectRegionChunk.h"
-#include "Model/Project/MidiContentEdits.h"
 #include "Model/Project/MidiRegion.h"
 #include "Model/Project/TrackTemplate.h"
 #include "platform/Sync.h"
@@ -12,7 +11,7 @@ namespace tonaro {
 bool KeptRegionChunks::RegionState::sameAs(const RegionState& other) const {
     return address == other.address && !region.expired() && !other.region.expired() && pos == other.pos &&
            length == other.length && attack == other.attack && release == other.release && gain == other.gain &&
-           mute == other.mute && name == other.name;
+           mute == other.mute && name == other.name && edits == other.edits;
 }
 
 bool KeptRegionChunks::same(const std::vector<RegionState>& a, const std::vector<RegionState>& b) {
@@ -27,8 +26,11 @@ std::optional<std::vector<KeptRegionChunks::RegionState>> KeptRegionChunks::stat
     platform::MonitorGuard lock(track.regionsLock());
     states.reserve(track.regions().size());
     for (const auto& region : track.regions()) {
-        if (!dynamic_cast<const MidiRegion*>(region.get())) return std::nullopt;
+        const auto* midi = dynamic_cast<const MidiRegion*>(region.get());
+        if (!midi) return std::nullopt;
         RegionState s;
+        // Read before the content: a change made while it is written moves it on.
+        s.edits = midi->editCount().count();
         s.region = region;
         s.address = region.get();
         s.pos = region->pos();
@@ -55,8 +57,6 @@ ProjectBytes::Piece KeptRegionChunks::chunkOf(const std::shared_ptr<TrackTemplat
         platform::MonitorGuard lock(track->regionsLock());
         if (track->regions().empty()) return nullptr;
     }
-    // Read before the regions: a change made while they are read moves it on.
-    const uint64_t edits = MidiContentEdits::count();
     const uint16_t number = track->trackNumber();
     std::optional<std::vector<RegionState>> before = statesOf(*track);
     auto found = kept_.find(track.get());
@@ -70,7 +70,7 @@ ProjectBytes::Piece KeptRegionChunks::chunkOf(const std::shared_ptr<TrackTemplat
     }
     if (found != kept_.end()) {
         Kept& kept = found->second;
-        if (kept.edits == edits && kept.trackNumber == number && same(kept.regions, *before)) {
+        if (kept.trackNumber == number && same(kept.regions, *before)) {
             kept.asked = true;
             return kept.chunk;
         }
@@ -85,7 +85,6 @@ ProjectBytes::Piece KeptRegionChunks::chunkOf(const std::shared_ptr<TrackTemplat
     Kept& kept = kept_[track.get()];
     kept.track = track;
     kept.trackNumber = number;
-    kept.edits = edits;
     kept.regions = std::move(*after);
     kept.chunk = chunk;
     kept.asked = true;

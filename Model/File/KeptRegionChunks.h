@@ -16,7 +16,7 @@ class TrackTemplate;
 
 /** The "TREG" chunks of the tracks whose regions are all MIDI regions, kept from one save to
     the next: a chunk is written again only when the track's number, its list of regions, a
-    region's header fields or any note or event (MidiContentEdits) changed since. The chunks
+    region's header fields or its notes and events (RegionEditCount) changed since. The chunks
     of other tracks are written each time (their regions refer to sounds that change apart).
     One thread at a time (the project file's writer, under its lock). */
 class KeptRegionChunks final {
@@ -38,12 +38,12 @@ private:
         float gain = 0;
         bool mute = false;
         std::optional<std::string> name;
+        uint64_t edits = 0; // RegionEditCount
         bool sameAs(const RegionState& other) const;
     };
     struct Kept {
         std::weak_ptr<TrackTemplate> track;
         uint16_t trackNumber = 0;
-        uint64_t edits = 0;
         std::vector<RegionState> regions;
         ProjectBytes::Piece chunk;
         bool asked = false;

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "Model/Project/MidiContentEdits.h"
+#include "Model/Project/ContentEditLink.h"
 
 namespace tonaro {
 
@@ -62,24 +62,24 @@ public:
     uint32_t pos() const { return pos_; }
     void setPos(uint32_t v) {
         pos_ = v;
-        MidiContentEdits::changed();
+        edits_.changed();
     }
     int32_t type() const { return type_; }
     void setType(int32_t v) {
         type_ = v;
-        MidiContentEdits::changed();
+        edits_.changed();
     }
     /** Note number, or the controller number of a control change. */
     uint8_t key() const { return key_; }
     void setKey(uint8_t v) {
         key_ = v;
-        MidiContentEdits::changed();
+        edits_.changed();
     }
     /** Velocity, controller value, pressure or program (0..127), or pitch bend 0..16383. */
     uint16_t value() const { return value_; }
     void setValue(uint16_t v) {
         value_ = v;
-        MidiContentEdits::changed();
+        edits_.changed();
     }
     /** Note identity shared by a generated note-on and its note-off; 0 from outside. */
     uint32_t idNumber() const { return idNumber_; }
@@ -88,10 +88,12 @@ public:
     uint8_t channel() const { return channel_; }
     void setChannel(uint8_t v) {
         channel_ = v;
-        MidiContentEdits::changed();
+        edits_.changed();
     }
     bool selected() const { return selected_; }
     void setSelected(bool v) { selected_ = v; }
+    /** The region whose count of edits this event's changes go to: the one that holds it. */
+    void linkTo(const RegionEditCount& count) { edits_.linkTo(count); }
 
 private:
     uint32_t pos_ = 0;
@@ -101,6 +103,7 @@ private:
     uint32_t idNumber_ = 0;
     uint8_t channel_ = 1;
     bool selected_ = false;
+    ContentEditLink edits_; // a copy starts unlinked
 };
 
 } // namespace tonaro

@@ -160,8 +160,9 @@ void MidiTake::addOpenNote(MidiRegion& region, const MidiEvent& noteOn, OpenNote
     note->setChannel(noteOn.channel());
     note->setLength(0);
     open.add(note);
+    note->linkTo(region.editCount());
     region.notes().push_back(std::move(note));
-    MidiContentEdits::changed();
+    region.editCount().changed();
 }
 
 void MidiTake::closeOpenNote(const MidiEvent& noteOff, OpenNotes& open) {
@@ -179,8 +180,9 @@ void MidiTake::mergeEvent(MidiRegion& region, const std::shared_ptr<MidiEvent>& 
             return;
         }
     }
+    event->linkTo(region.editCount());
     events.push_back(event);
-    MidiContentEdits::changed();
+    region.editCount().changed();
 }
 
 } // namespace tonaro

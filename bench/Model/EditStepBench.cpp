@@ -2,7 +2,7 @@
 // 48 MIDI tracks (1.38 million notes, about 15 MB) and 200 tracks of which 50 are synths with a region
 // of notes each.
 // - editStepAsk: the main thread's part of a step (saveInBackgroundWithUndoType after a
-//   region move): median CPU "ask_cpu_ms" and "ask_cpu_ms_per_MB" beside "fileMB". The step's
+//   region move or a note edit): median CPU "ask_cpu_ms" and "ask_cpu_ms_per_MB" beside "fileMB". The step's
 //   write runs apart, not timed. "rss_growth_MB": the resident memory the edits' steps added.
 // - saveTrackLockHold: the longest wait for the song's track list lock (the lock the playback
 //   thread takes at each tick) of a thread that takes it back to back while a whole save runs
@@ -90,11 +90,18 @@ struct BenchProject {
     double fileMB() const { return FileManager::getPathSizeMb(files.getProjectFilePath("Bench.tqp")); }
     /** The first region of the first track, moved by a bar: a user's edit. */
     void moveARegion(int round) {
-        Song& song = project->song();
-        auto track = song.getTrackNumber(1);
+        auto track = song().getTrackNumber(1);
         platform::MonitorGuard lock(track->regionsLock());
         track->regions().front()->setPos(uint32_t(round % 2) * kTicksPerBar);
     }
+    /** A note of the first track's first region raised or lowered. */
+    void changeANote(int round) {
+        auto track = song().getTrackNumber(1);
+        platform::MonitorGuard lock(track->regionsLock());
+        auto& region = static_cast<MidiRegion&>(*track->regions().front());
+        region.notes().front()->setKey(uint8_t(60 + round % 2));
+    }
+    Song& song() { return project->song(); }
 };
 
 /** CPU time of the calling thread, in milliseconds. */
@@ -120,7 +127,9 @@ double median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
-void editStepAsk(benchmark::State& state, void (*fill)(Song&)) {
+using Edit = void (BenchProject::*)(int);
+
+void editStepAsk(benchmark::State& state, void (*fill)(Song&), Edit edit) {
     BenchProject bench(fill);
     int round = 0;
     std::vector<double> askCpuMs;
@@ -128,7 +137,7 @@ void editStepAsk(benchmark::State& state, void (*fill)(Song&)) {
     for (auto _ : state) {
         state.PauseTiming();
         bench.project->waitForBackgroundSaves();
-        bench.moveARegion(++round);
+        (bench.*edit)(++round);
         state.ResumeTiming();
         const double start = threadCpuMs();
         bench.project->saveInBackgroundWithUndoType(kUndoType, 1);
@@ -141,8 +150,15 @@ void editStepAsk(benchmark::State& state, void (*fill)(Song&)) {
     state.counters["ask_cpu_ms_per_MB"] = median(askCpuMs) / mb;
     state.counters["rss_growth_MB"] = residentMB() - residentBefore;
 }
-BENCHMARK_CAPTURE(editStepAsk, threeHourSong, fillThreeHourSong)->Unit(benchmark::kMillisecond)->Iterations(20);
-BENCHMARK_CAPTURE(editStepAsk, synthSong, fillSynthSong)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK_CAPTURE(editStepAsk, threeHourSongRegionMove, fillThreeHourSong, &BenchProject::moveARegion)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
+BENCHMARK_CAPTURE(editStepAsk, threeHourSongNoteEdit, fillThreeHourSong, &BenchProject::changeANote)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
+BENCHMARK_CAPTURE(editStepAsk, synthSongRegionMove, fillSynthSong, &BenchProject::moveARegion)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
 
 void saveTrackLockHold(benchmark::State& state, void (*fill)(Song&)) {
     BenchProject bench(fill);

@@ -154,23 +154,33 @@ TEST_F(ProjectFileBytesTest, AfterEachEditTheBytesAreThoseOfAFirstSave) {
 }
 
 TEST_F(ProjectFileBytesTest, AnEditOfOneTracksRegionsLeavesTheOtherTracksBytesAsTheyWere) {
+    struct Case {
+        const char* what;
+        void (*edit)(MidiRegion&);
+    } cases[] = {
+        {"the region moved", [](MidiRegion& r) { r.setPos(r.pos() + 96); }},
+        {"a note's key", [](MidiRegion& r) { r.notes()[4]->setKey(uint8_t(r.notes()[4]->key() + 1)); }},
+        {"a note deleted", [](MidiRegion& r) { r.deleteNotes({r.notes()[0]}); }},
+    };
     addTrackWithNotes(50);
     const auto edited = addTrackWithNotes(50);
     addTrackWithNotes(50);
-    const std::optional<ProjectBytes> before = io.projectFileBytes();
-    ASSERT_TRUE(before);
-    {
-        platform::MonitorGuard lock(edited->regionsLock());
-        edited->regions().front()->setPos(96);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::optional<ProjectBytes> before = io.projectFileBytes();
+        ASSERT_TRUE(before);
+        {
+            platform::MonitorGuard lock(edited->regionsLock());
+            c.edit(static_cast<MidiRegion&>(*edited->regions().front()));
+        }
+        const std::optional<ProjectBytes> after = io.projectFileBytes();
+        ASSERT_TRUE(after);
+        const auto was = regionPieces(*before), is = regionPieces(*after);
+        ASSERT_EQ(is.size(), 3u);
+        EXPECT_EQ(is.at(1), was.at(1)) << "the first track's regions were written again";
+        EXPECT_EQ(is.at(3), was.at(3)) << "the third track's regions were written again";
+        EXPECT_NE(*is.at(2), *was.at(2)) << "the edited track's regions are those of before";
     }
-    const std::optional<ProjectBytes> after = io.projectFileBytes();
-    ASSERT_TRUE(after);
-    const auto was = regionPieces(*before), is = regionPieces(*after);
-    ASSERT_EQ(is.size(), 3u);
-    EXPECT_EQ(is.at(1), was.at(1)) << "the first track's regions were written again";
-    EXPECT_EQ(is.at(3), was.at(3)) << "the third track's regions were written again";
-    EXPECT_NE(is.at(2), was.at(2));
-    EXPECT_NE(*is.at(2), *was.at(2));
 }
 
 TEST_F(ProjectFileBytesTest, WhileASaveWaitsForOneTrackThePlaybackThreadStillGetsTheTrackList) {
