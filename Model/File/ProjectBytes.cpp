@@ -1,5 +1,6 @@
 #include "Model/File/ProjectBytes.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace tonaro {
@@ -28,6 +29,27 @@ bool ProjectBytes::equals(const std::vector<uint8_t>& other) const {
     for (const Piece& piece : pieces_) {
         if (std::memcmp(other.data() + at, piece->data(), piece->size()) != 0) return false;
         at += piece->size();
+    }
+    return true;
+}
+
+bool ProjectBytes::sameBytesAs(const ProjectBytes& other) const {
+    if (other.size_ != size_) return false;
+    size_t piece = 0, at = 0; // in this one
+    size_t otherPiece = 0, otherAt = 0;
+    while (piece < pieces_.size() && otherPiece < other.pieces_.size()) {
+        const std::string& mine = *pieces_[piece];
+        const std::string& theirs = *other.pieces_[otherPiece];
+        if (&mine == &theirs && at == 0 && otherAt == 0) {
+            ++piece, ++otherPiece; // shared pieces hold the same bytes
+            continue;
+        }
+        const size_t n = std::min(mine.size() - at, theirs.size() - otherAt);
+        if (std::memcmp(mine.data() + at, theirs.data() + otherAt, n) != 0) return false;
+        at += n;
+        otherAt += n;
+        if (at == mine.size()) ++piece, at = 0;
+        if (otherAt == theirs.size()) ++otherPiece, otherAt = 0;
     }
     return true;
 }

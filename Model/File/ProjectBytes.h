@@ -27,6 +27,8 @@ public:
     std::string joined() const;
     /** The same bytes as `other`, without joining the pieces. */
     bool equals(const std::vector<uint8_t>& other) const;
+    /** The same bytes as `other`, however the two are cut into pieces. */
+    bool sameBytesAs(const ProjectBytes& other) const;
 
 private:
     std::vector<Piece> pieces_;

@@ -21,6 +21,11 @@ std::shared_ptr<HistoryTurns::Turn> HistoryTurns::take() {
     return std::shared_ptr<Turn>(new Turn(*this, next_++));
 }
 
+uint64_t HistoryTurns::taken() {
+    std::lock_guard lock(lock_);
+    return next_;
+}
+
 void HistoryTurns::end(uint64_t number) {
     {
         std::lock_guard lock(lock_);

@@ -38,6 +38,8 @@ public:
 
     /** The next place in the order. The turns must not outlive this object. */
     std::shared_ptr<Turn> take();
+    /** How many turns were taken so far, ended or not. */
+    uint64_t taken();
 
 private:
     void end(uint64_t number);

@@ -23,6 +23,7 @@
 #include "Model/Project/TrackTemplate.h"
 #include "Model/Project/UndoManager.h"
 #include "Model/ViewModels/Keyboard.h"
+#include "Model/ViewModels/PopupPresenter.h"
 #include "Model/ViewModels/Settings.h"
 #include "Pixwell/Rendering/PWThread.h"
 #include "Sonnery/Buses/SNBus.h"
@@ -36,6 +37,7 @@
 #include "platform/Bundle.h"
 #include "platform/Dispatch.h"
 #include "platform/FileSystem.h"
+#include "platform/Localize.h"
 #include "platform/RunLoop.h"
 
 namespace tonaro {
@@ -183,17 +185,28 @@ void waitForTurn(const HistoryTurns::Turn& turn) {
     waitingForRebuildTurn = false;
 }
 
+/** This thread waits for a rebuild's turn further down its stack: a second one cannot begin. */
+void tellRebuildRefused() {
+    PopupContent content;
+    content.title = platform::L("Please Wait");
+    content.icon = "popup_icon_warning";
+    content.text = platform::L("The song is being reloaded (an undo, a redo, a load or an import). The change was "
+                               "not made: please make it again once the song is shown.");
+    content.hasOkBtn = true;
+    PopupPresenter::shared().showMessage(content, false);
+}
+
 } // namespace
 
 Project::Rebuild::Rebuild(Project& project) : project_(project) {
     if (project.ownsRebuild()) {
         ++project.rebuildDepth_;
-        project.setLoading(true);
         began_ = true;
         return;
     }
     if (waitingForRebuildTurn) {
         std::fprintf(stderr, "song rebuild refused: another one waits for its turn on this thread\n");
+        tellRebuildRefused();
         return;
     }
     turn_ = project.historyTurns_.take();
@@ -209,15 +222,45 @@ Project::Rebuild::Rebuild(Project& project) : project_(project) {
     ++project.rebuilds_;
     project.rebuildOwner_ = std::this_thread::get_id();
     project.rebuildDepth_ = 1;
-    project.setLoading(true);
+    project.loading_.store(true);
     began_ = true;
 }
 
 Project::Rebuild::~Rebuild() {
     if (!began_ || --project_.rebuildDepth_ > 0) return;
-    project_.setLoading(false);
-    project_.rebuildOwner_ = std::thread::id();
+    project_.endRebuild();
     turn_.reset();
+}
+
+void Project::Rebuild::atEnd(std::function<void()> work) {
+    if (began_) project_.rebuildEndWork_.push_back(std::move(work));
+}
+
+void Project::Rebuild::keepStepAtEnd(int32_t undoType, uint16_t trackNumber) {
+    atEnd([&project = project_, undoType, trackNumber] {
+        std::lock_guard guard(project.saveLock_);
+        project.writeSave(std::nullopt, undoType, trackNumber);
+    });
+}
+
+void Project::endRebuild() {
+    std::vector<std::function<void()>> work;
+    work.swap(rebuildEndWork_);
+    {
+        // The steps asked for during the rebuild compare their song with this one.
+        std::lock_guard guard(saveLock_);
+        std::optional<ProjectBytes> bytes = projectFileIO_->projectFileBytes();
+        rebuiltSong_.reset();
+        if (bytes) rebuiltSong_ = Snapshot{std::move(*bytes), rebuilds_.load()};
+        loading_.store(false);
+    }
+    PWThread& renderThread = PWThread::sharedInstance();
+    renderThread.setAllowRendering(false);
+    announceLoadedProject();
+    renderThread.setAllowRendering(true);
+    rebuildOwner_ = std::thread::id();
+    for (const std::function<void()>& step : work)
+        step();
 }
 
 // State
@@ -308,6 +351,8 @@ void Project::updateSnapTicks() {
 bool Project::load(const std::string& path) {
     Rebuild rebuild(*this);
     if (!rebuild.began()) return false;
+    ++projectsOpened_;
+    forgetRefusedSteps();
     trashUnusedAudioFiles();
     AudioUndoManager::deleteAllUndosAndRedos();
     clearWhileNotRendering();
@@ -321,17 +366,15 @@ bool Project::load(const std::string& path) {
         result = loadMidiFile(path);
     } else if (type == FileManager::kProjectFile) {
         result = loadProjectFile(path);
-        if (!result && projectFileIO_->projectIsTonaro3()) {
-            setLoading(false);
-            return loadDefaultTemplate();
-        }
+        if (!result && projectFileIO_->projectIsTonaro3()) return loadDefaultTemplate();
     }
 
-    setLoading(false);
-    post("enableFollowPlayhead");
-    post("timelineZoomAll");
-    rememberAsLastProject();
-    loadRequiredInstr();
+    rebuild.atEnd([this] {
+        post("enableFollowPlayhead");
+        post("timelineZoomAll");
+        rememberAsLastProject();
+        loadRequiredInstr();
+    });
     return result;
 }
 
@@ -425,6 +468,8 @@ bool Project::loadDefaultTemplate() {
 bool Project::loadTemplate(const std::string& templatePath, const std::string& projectName) {
     Rebuild rebuild(*this);
     if (!rebuild.began()) return false;
+    ++projectsOpened_;
+    forgetRefusedSteps();
     clear();
     // The name becomes a folder name: only a valid file name may, so that it stays in the projects folder.
     std::string name = files().getValidFileName(projectName).value_or("");
@@ -434,7 +479,6 @@ bool Project::loadTemplate(const std::string& templatePath, const std::string& p
     if (!newName) {
         std::fprintf(stderr, "project not created: %s: the template could not be copied\n",
                      templatePath.c_str());
-        setLoading(false);
         return false;
     }
     setProjectFileName(*newName);
@@ -448,10 +492,11 @@ bool Project::loadTemplate(const std::string& templatePath, const std::string& p
     AudioUnitLoader::sharedInstance().initAUsAfterLoading();
     undoManager().updateCursor();
 
-    setLoading(false);
-    post("timelineZoomAll");
-    rememberAsLastProject();
-    loadRequiredInstr();
+    rebuild.atEnd([this] {
+        post("timelineZoomAll");
+        rememberAsLastProject();
+        loadRequiredInstr();
+    });
     return result;
 }
 
@@ -491,34 +536,96 @@ void Project::writeSave(std::optional<Snapshot> snapshot, int32_t undoType, uint
             files().createProjectFolderStructure(std::string(kDefaultProjectName) + kProjectExtension);
         setProjectFileName(folder.stem().string() + kProjectExtension);
     }
-    // A snapshot taken before a rebuild that ran since describes a song that is gone.
-    if (snapshot && snapshot->generation != rebuilds_.load()) snapshot.reset();
+    // A snapshot taken before a rebuild that ran since describes a song that is gone: the step
+    // holds the song the rebuild left, and only when something changed it since.
+    if (snapshot && snapshot->generation != rebuilds_.load()) {
+        snapshot.reset();
+        afterRebuild = true;
+    }
     const Path file = projectFilePath();
     platform::fs::clearWriteError();
     std::optional<ProjectBytes> bytes = snapshot ? std::move(snapshot->bytes) : projectFileIO_->projectFileBytes();
-    const auto unchanged = [&] {
-        const auto saved = platform::fs::readFile(file);
-        return saved && bytes->equals(*saved);
-    };
-    if (afterRebuild && bytes && unchanged()) {
-        // The rebuild replaced the edit's song: a step would change nothing.
+    if (afterRebuild && bytes && songAsRebuilt(*bytes, file)) {
         std::fprintf(stderr, "project step (type %d) not kept: the rebuild before it left the song as saved\n",
                      int(undoType));
         return;
     }
-    const Path written = bytes ? ProjectFileIO::writeFileBeside(file, *bytes) : Path();
-    if (written.empty()) {
+    if (!bytes) {
         reportSaveFailure(file, platform::fs::lastWriteError());
         return;
+    }
+    const bool refusedBefore = !refusedSteps_.empty();
+    if (!keepRefusedStepsLocked(file)) {
+        rememberRefusedStep(std::move(*bytes), undoType, trackNumber);
+        return;
+    }
+    if (refusedBefore && sameAsFile(*bytes, file))
+        return; // the refused steps hold this save's song: another step would change nothing
+    if (!writeProjectFile(file, *bytes, undoType, trackNumber)) {
+        rememberRefusedStep(std::move(*bytes), undoType, trackNumber);
+        return;
+    }
+    if (undoType != 0 && undoType != kUndoTypeRecording) trashUnusedAudioFiles();
+}
+
+bool Project::writeProjectFile(const Path& file, const ProjectBytes& bytes, int32_t undoType, uint16_t trackNumber) {
+    const Path written = ProjectFileIO::writeFileBeside(file, bytes);
+    if (written.empty()) {
+        reportSaveFailure(file, platform::fs::lastWriteError());
+        return false;
     }
     const bool stepKept = undoType != 0 && undoManager().saveUndoType(undoType, trackNumber);
     if (!ProjectFileIO::replaceFile(written, file)) {
         if (stepKept) undoManager().forgetNewestStep();
         reportSaveFailure(file, platform::fs::lastWriteError());
-        return;
+        return false;
     }
     saveFailure_.succeeded();
-    if (undoType != 0 && undoType != kUndoTypeRecording) trashUnusedAudioFiles();
+    return true;
+}
+
+// Steps a full disk refused
+
+void Project::rememberRefusedStep(ProjectBytes bytes, int32_t undoType, uint16_t trackNumber) {
+    if (undoType == 0) return;
+    // Beyond the bound the oldest joins the next one's step.
+    if (refusedSteps_.size() >= kRefusedStepsKept) refusedSteps_.erase(refusedSteps_.begin());
+    refusedSteps_.push_back({std::move(bytes), undoType, trackNumber});
+}
+
+bool Project::keepRefusedStepsLocked(const Path& file) {
+    while (!refusedSteps_.empty()) {
+        const RefusedStep& step = refusedSteps_.front();
+        const bool changes =
+            !sameAsFile(step.bytes, file);
+        if (changes && !writeProjectFile(file, step.bytes, step.undoType, step.trackNumber)) return false;
+        refusedSteps_.erase(refusedSteps_.begin());
+    }
+    return true;
+}
+
+void Project::keepRefusedSteps() {
+    std::lock_guard guard(saveLock_);
+    if (!loading() && !refusedSteps_.empty()) keepRefusedStepsLocked(projectFilePath());
+}
+
+void Project::forgetRefusedSteps() {
+    std::lock_guard guard(saveLock_);
+    if (!refusedSteps_.empty())
+        std::fprintf(stderr, "%zu steps a full disk refused are dropped: their song was replaced\n",
+                     refusedSteps_.size());
+    refusedSteps_.clear();
+}
+
+bool Project::songAsRebuilt(const ProjectBytes& bytes, const Path& file) const {
+    // The last rebuild's own song holds the state an undo or a redo put back (playhead, mixer).
+    if (rebuiltSong_ && rebuiltSong_->generation == rebuilds_.load()) return bytes.sameBytesAs(rebuiltSong_->bytes);
+    return sameAsFile(bytes, file);
+}
+
+bool Project::sameAsFile(const ProjectBytes& bytes, const Path& file) {
+    const auto saved = platform::fs::readFile(file);
+    return saved && bytes.equals(*saved);
 }
 
 void Project::reportSaveFailure(const Path& file, int error) {
@@ -653,19 +760,29 @@ void Project::didReceiveMemoryWarning() {
 
 // Undo and redo
 
-bool Project::undo() {
-    return undoRedoWrapper(true);
+bool Project::undo(std::optional<uint64_t> openedProject) {
+    return undoRedoWrapper(true, openedProject);
 }
 
-bool Project::redo() {
-    return undoRedoWrapper(false);
+bool Project::redo(std::optional<uint64_t> openedProject) {
+    return undoRedoWrapper(false, openedProject);
 }
 
-bool Project::undoRedoWrapper(bool undo) {
+bool Project::undoRedoWrapper(bool undo, std::optional<uint64_t> openedProject) {
     // Held to the end: the background saves asked for meanwhile follow the reloaded state.
     if (ownsRebuild()) return false;
     Rebuild rebuild(*this);
     if (!rebuild.began()) return false;
+    if (openedProject && *openedProject != projectsOpened()) {
+        std::fprintf(stderr, "%s dropped: it was asked for a project that is no longer open\n",
+                     undo ? "undo" : "redo");
+        return false;
+    }
+    {
+        // The edits a full disk refused become steps first, so that this one takes back the last.
+        std::lock_guard guard(saveLock_);
+        if (!refusedSteps_.empty()) keepRefusedStepsLocked(projectFilePath());
+    }
     AudioUnitLoader::sharedInstance().cacheAudioUnits();
     KeptState kept = captureKeptState();
     const uint32_t step = undo ? undoManager().cursor() : undoManager().cursor() + 1;
@@ -683,7 +800,13 @@ bool Project::undoRedoWrapper(bool undo) {
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s failed: %s: %s\n", undo ? "undo" : "redo", projectFilePath().c_str(), e.what());
     }
-    finishUndoRedo(); // the project is never left loading
+    finishUndoRedo();
+    rebuild.atEnd([this] {
+        trashUnusedAudioFiles();
+        deleteUnusedCacheFiles();
+        loadRequiredInstr();
+        post("trashFolderChanged");
+    });
     return result;
 }
 
@@ -712,21 +835,22 @@ Project::KeptState Project::captureKeptState() const {
 bool Project::exchangeAndReload(bool undo, const KeptState& kept) {
     const Path shown = projectFilePath();
     if (!(undo ? undoManager().undo() : undoManager().redo())) {
-        // The history puts every file back when an exchange fails, and tells why: nothing is damaged.
-        if (undo) reloadShownState(false);
+        // The history puts every file back when an exchange fails, and tells why: nothing is damaged,
+        // and the song stays as shown, with the edits a full disk kept out of the file.
         return false;
     }
+    forgetRefusedSteps();
     clearAllButUndos();
     if (!reloadProjectFile()) {
         copyAudioFilesToAudioDirForProject(shown.string());
-        return undo && reloadShownState(true);
+        return undo && reloadShownState();
     }
     applyKeptState(kept);
     return true;
 }
 
-bool Project::reloadShownState(bool exchanged) {
-    if (exchanged && !undoManager().redo())
+bool Project::reloadShownState() {
+    if (!undoManager().redo())
         std::fprintf(stderr, "undo failed: %s: the exchange could not be reversed\n",
                      projectFilePath().c_str());
     clearAllButUndos();
@@ -798,11 +922,6 @@ void Project::finishUndoRedo() {
     loader.waitUntilLoadingIsComplete();
     loader.clearCachedAudioUnits();
     unloadUnusedAUX();
-    setLoading(false);
-    trashUnusedAudioFiles();
-    deleteUnusedCacheFiles();
-    loadRequiredInstr();
-    post("trashFolderChanged");
 }
 
 } // namespace tonaro

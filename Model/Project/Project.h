@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -67,9 +68,9 @@ public:
     // Parts
 
     /** One rebuild of the song: waits for its turn of the history (serving the main loop on the
-        main thread), then sets `loading` under the save lock; the end clears `loading` when
-        still set and ends the turn. A rebuild begun inside another on the same thread is part
-        of it. */
+        main thread), then sets `loading` under the save lock. Its end alone clears `loading`,
+        announces the rebuilt song, runs the work asked for its end and ends the turn. A rebuild
+        begun inside another on the same thread is part of it. Owner's thread. */
     class Rebuild final {
     public:
         explicit Rebuild(Project& project);
@@ -79,6 +80,12 @@ public:
         /** false when the main thread waits for a rebuild's turn already, further down its
             stack: this one could never have its turn, and did nothing. */
         bool began() const { return began_; }
+        /** Runs `work` once the rebuild has ended (the song announced, `loading` clear), still in
+            its turn: nothing of the history comes between. Inside another rebuild: at the end of
+            the outermost one. */
+        void atEnd(std::function<void()> work);
+        /** Keeps the song as the rebuild leaves it as a step of `undoType` at its end, in its turn. */
+        void keepStepAtEnd(int32_t undoType, uint16_t trackNumber);
 
     private:
         Project& project_;
@@ -107,7 +114,8 @@ public:
     /** Stores a changed name and passes it on to the undo manager. */
     void setProjectFileName(const std::string& name);
     bool loading() const { return loading_.load(); }
-    /** The change to false completes a load: it selects a track, deletes unused
+    /** Marks a load outside every rebuild (a caller that fills the song itself); the change to
+        false completes it as a rebuild's end does: it selects a track, deletes unused
         automation, rebuilds the events and announces the project ("projectLoaded"). */
     void setLoading(bool v);
     /** Set by the tool bar while an undo or redo runs. */
@@ -171,8 +179,16 @@ public:
         takes are still being written): the undos, redos and background saves asked for after
         it wait until the holder has saved and let go of it. */
     std::shared_ptr<HistoryTurns::Turn> takeHistoryTurn() { return historyTurns_.take(); }
+    /** Any thread. How many places in the history's order were taken so far (one asked for is queued). */
+    uint64_t historyTurnsTaken() { return historyTurns_.taken(); }
     /** Returns once the background saves started so far have finished (before quitting). */
     void waitForBackgroundSaves();
+    /** Any thread. The edits whose steps a full disk refused (kept in order, at most
+        kRefusedStepsKept) become steps of their own now, when there is room, before the next
+        write; nothing while loading. Every save, undo and redo does this first; the tool bar
+        before an undo's note names its step. */
+    void keepRefusedSteps();
+    static constexpr size_t kRefusedStepsKept = 100;
 
     // Emptying and upkeep
 
@@ -193,20 +209,29 @@ public:
     // Undo and redo (a global queue; each waits for the background saves asked for before
     // it; false while loading or when no state was loaded)
 
-    bool undo();
-    bool redo();
+    /** `openedProject` (projectsOpened() when asked): nothing when another project was opened
+        since, before the turn came. */
+    bool undo(std::optional<uint64_t> openedProject = std::nullopt);
+    bool redo(std::optional<uint64_t> openedProject = std::nullopt);
     /** Exchanges the project file with the step and reloads it, keeping the tracks' mixer,
         routing and pad settings, the playback position, the locators, the grid and the
-        keyboard view; a failed undo reloads the state shown before. */
-    bool undoRedoWrapper(bool undo);
+        keyboard view. A failed exchange leaves the song as shown; an undo whose state cannot
+        be loaded reloads the state shown before. */
+    bool undoRedoWrapper(bool undo, std::optional<uint64_t> openedProject = std::nullopt);
+    /** Any thread. How many projects were opened (a load, a new one from a template), counted in
+        the history's order: an undo or a redo asked for one acts on no other. */
+    uint64_t projectsOpened() const { return projectsOpened_.load(); }
 
     // Import, append and Audiobus tracks
 
     /** Main thread. Appends the tracks of a MIDI file, moved by `pos` ticks; `atTrack`
         (1-based, 0 = at the end) places them after that track or, with `merge`, moves their
         regions onto it and the tracks below it. A non-empty song keeps its tempo and
-        signature. false when the file is no MIDI file or cannot be read. */
-    bool append(const std::string& path, uint32_t pos, uint16_t atTrack, bool merge);
+        signature. `undoType` other than 0 keeps the import as that step (of `stepTrack`) before
+        the rebuild's turn ends, so that no undo or redo comes between. false when the file is
+        no MIDI file or cannot be read. */
+    bool append(const std::string& path, uint32_t pos, uint16_t atTrack, bool merge, int32_t undoType = 0,
+                uint16_t stepTrack = 0);
     /** Main thread or the mixdown's thread. Copies the audio file into the project's
         "Audio" folder (under the next free numbered name on a clash) and places it at `pos`
         on track `atTrack` (merge) or on a new audio track after it (0 = last). A factory
@@ -289,6 +314,19 @@ private:
         differs from the file. Under saveLock_. */
     void writeSave(std::optional<Snapshot> snapshot, int32_t undoType, uint16_t trackNumber,
                    bool afterRebuild = false);
+    /** Writes `bytes` beside the project file and renames it into place, keeping the file it
+        replaces as the step of `undoType` (0: none); a failure is reported. Under saveLock_. */
+    bool writeProjectFile(const Path& file, const ProjectBytes& bytes, int32_t undoType, uint16_t trackNumber);
+    /** A step the disk refused, kept as its own once there is room. Under saveLock_. */
+    void rememberRefusedStep(ProjectBytes bytes, int32_t undoType, uint16_t trackNumber);
+    /** Keeps the refused steps in order; false at the first that still fails. Under saveLock_. */
+    bool keepRefusedStepsLocked(const Path& file);
+    /** The song they describe was replaced (a load, an undo, a redo). */
+    void forgetRefusedSteps();
+    /** The song `bytes` describes is the one the last rebuild left (else: the file's). Under saveLock_. */
+    bool songAsRebuilt(const ProjectBytes& bytes, const Path& file) const;
+    /** The file holds `bytes`. */
+    static bool sameAsFile(const ProjectBytes& bytes, const Path& file);
     /** Saves on the default-priority global queue in a turn taken now. */
     void queueSave(std::optional<Snapshot> snapshot, int32_t undoType, uint16_t trackNumber,
                    bool afterRebuild = false);
@@ -298,14 +336,16 @@ private:
     bool loadDamagedProjectFromUndoStep(const std::string& path);
     bool loadMidiFile(const std::string& path);
     void announceLoadedProject();
+    /** Owner's thread: the end of the outermost rebuild, before its turn ends. */
+    void endRebuild();
     /** Installs the default template from the bundle when the projects folder lacks it. */
     Path defaultTemplatePath() const;
 
     // Undo and redo steps
     KeptState captureKeptState() const;
     bool exchangeAndReload(bool undo, const KeptState& kept);
-    /** Reverses an undo exchange when `exchanged` and reloads the project file as it was. */
-    bool reloadShownState(bool exchanged);
+    /** Reverses an undo exchange and reloads the project file as it was. */
+    bool reloadShownState();
     bool reloadProjectFile();
     void applyKeptState(const KeptState& kept);
     void selectTrackAfterReload(const KeptState& kept);
@@ -335,8 +375,17 @@ private:
                                     // an undo and a redo set `loading` under it
     std::mutex snapshotLock_; // a snapshot of the song and the start of a rebuild exclude each other
     std::atomic<uint64_t> rebuilds_{0};          // written under snapshotLock_
+    std::atomic<uint64_t> projectsOpened_{0};    // written in a rebuild
     std::atomic<std::thread::id> rebuildOwner_{}; // the thread that runs the rebuild; none between them
     int rebuildDepth_ = 0;                        // the owner's nested rebuilds
+    std::vector<std::function<void()>> rebuildEndWork_; // the owner's, run at the outermost end
+    std::optional<Snapshot> rebuiltSong_; // the song as the last rebuild left it; under saveLock_
+    struct RefusedStep {
+        ProjectBytes bytes;
+        int32_t undoType = 0;
+        uint16_t trackNumber = 0;
+    };
+    std::vector<RefusedStep> refusedSteps_; // oldest first; under saveLock_
     WriteFailureNotice saveFailure_{"The project could not be saved"};
     std::mutex backgroundSavesLock_;
     std::condition_variable backgroundSavesDone_;

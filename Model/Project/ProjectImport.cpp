@@ -222,7 +222,8 @@ void runAudiobusTrackSync(Project& project) {
 
 } // namespace
 
-bool Project::append(const std::string& path, uint32_t pos, uint16_t atTrack, bool merge) {
+bool Project::append(const std::string& path, uint32_t pos, uint16_t atTrack, bool merge, int32_t undoType,
+                     uint16_t stepTrack) {
     Rebuild rebuild(*this);
     if (!rebuild.began()) return false;
     Song& s = song();
@@ -248,8 +249,8 @@ bool Project::append(const std::string& path, uint32_t pos, uint16_t atTrack, bo
         s.setTempo(tempo);
         s.setSignature(signature);
     }
-    setLoading(false);
-    loadRequiredInstr();
+    if (loaded && undoType != 0) rebuild.keepStepAtEnd(undoType, stepTrack);
+    rebuild.atEnd([this] { loadRequiredInstr(); });
     return loaded;
 }
 

@@ -138,12 +138,14 @@ void Project::selectInstr(const std::shared_ptr<Instrument>& instr) {
     const uint32_t oldId = old ? old->instrId() : 0;
     silenceInstr(*track, old.get());
 
-    // A background save keeps the song as it is when asked: it follows the change.
-    const bool savedInBackground = isSampleKind(oldType);
-    if (!savedInBackground) saveWithUndoType(kUndoTypeInstrChanged, track->trackNumber());
     track->setInstr(instr, true);
     if (instr && instr->type() == Instrument::kDrumSampler) updateDrumPads(track, *instr, oldType, oldId);
-    if (savedInBackground) saveInBackgroundWithUndoType(kUndoTypeInstrChanged, track->trackNumber());
+    // The step holds the chosen instrument, so that its redo brings it back; a sample instrument's
+    // in the background, a synth's or hosted unit's at once.
+    if (isSampleKind(oldType))
+        saveInBackgroundWithUndoType(kUndoTypeInstrChanged, track->trackNumber());
+    else
+        saveWithUndoType(kUndoTypeInstrChanged, track->trackNumber());
 }
 
 void Project::selectInstrAtPath(const std::string& path) {

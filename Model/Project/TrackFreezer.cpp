@@ -304,8 +304,7 @@ void TrackFreezer::finish(const std::shared_ptr<Notes>& notes) {
         source.setFrozenByTrack(freeze);
         setSourceAutomation(source, false);
         releasePlugins(notes->source);
-        services_.project->setLoading(false);
-        services_.project->saveWithUndoType(kUndoTypeFrozen, freeze->trackNumber());
+        rebuild.keepStepAtEnd(kUndoTypeFrozen, freeze->trackNumber());
     } else {
         restoreOutputBuses(*notes, source);
     }
@@ -392,10 +391,11 @@ void TrackFreezer::unfreezeTrack(const std::shared_ptr<TrackTemplate>& source) {
         showUnfreezeProgress(source->trackNumber(), created.size());
         for (const auto& node : created) node->createAudioUnitAsync();
     }
-    project.setLoading(false);
-    platform::post("trackMuteSoloChanged");
-    platform::post("automationChanged");
-    project.saveWithUndoType(kUndoTypeUnfrozen, freezeNumber);
+    rebuild.atEnd([] {
+        platform::post("trackMuteSoloChanged");
+        platform::post("automationChanged");
+    });
+    rebuild.keepStepAtEnd(kUndoTypeUnfrozen, freezeNumber);
 }
 
 void TrackFreezer::reconnectPlugins(const std::shared_ptr<TrackTemplate>& source,

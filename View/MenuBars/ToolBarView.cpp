@@ -106,7 +106,9 @@ std::atomic<bool> ToolBarView::splitActive{false};
 
 ToolBarView::ToolBarView() : ToolBarView(Pixwell::sharedInstance()) {}
 
-ToolBarView::ToolBarView(Pixwell& pixwell) : ViewTemplate(pixwell), clipboard_(Clipboard::sharedInstance()) {
+ToolBarView::ToolBarView(Pixwell& pixwell)
+    : ViewTemplate(pixwell), clipboard_(Clipboard::sharedInstance()),
+      historyQueue_(std::make_unique<platform::DispatchQueue>("tool bar history")) {
     clipboard_.setAutoMove(true);
     createRootGroupAtZ(kDepth);
     buildNodes();
@@ -686,21 +688,34 @@ void ToolBarView::undoRedoBtnWrapper(bool undo) {
         // Stopping ends the recording; the undo waits for its step (none when the take kept nothing).
         sequencer.setPlaying(false);
     }
-    // The audio editor's undo takes its turn among the editor's edits, in the order of the taps.
-    runCommand([this, undo] { undoRedo(undo); }, shown(audioEditor_) ? &audioEditor_->actionQueue() : nullptr);
+    // The audio editor's undo takes its turn among the editor's edits, the project's among the
+    // project's undos and redos, each in the order of the taps and for the project shown now.
+    const uint64_t openedProject = project().projectsOpened();
+    runCommand([this, undo, openedProject] { undoRedo(undo, openedProject); },
+               shown(audioEditor_) ? &audioEditor_->actionQueue() : historyQueue_.get());
 }
 
-void ToolBarView::undoRedo(bool undo) {
+void ToolBarView::undoRedo(bool undo, uint64_t openedProject) {
     Project& p = project();
-    if (!p.trySetUndoRedoActive()) return; // another undo or redo runs
+    if (!shown(audioEditor_) && openedProject != p.projectsOpened()) {
+        std::fprintf(stderr, "%s dropped: it was asked for a project that is no longer open\n",
+                     undo ? "undo" : "redo");
+        return;
+    }
+    if (!p.trySetUndoRedoActive()) {
+        showUndoBusyPopup(undo);
+        return;
+    }
     quitDrawAndSelectModes();
     (undo ? btnUndo_ : btnRedo_)->setState(kActive);
     if (shown(audioEditor_)) {
         undo ? audioEditor_->undo() : audioEditor_->redo();
     } else {
         if (undo) saveHostedUnitChanges();
+        p.keepRefusedSteps(); // the note names the step this one takes
         // A history that could not keep the change has told the user why already.
-        if (!loadUndoPoint(undo) && !project().undoManager().lastChangeFailed())
+        if (!loadUndoPoint(undo, openedProject) && !project().undoManager().lastChangeFailed() &&
+            openedProject == p.projectsOpened())
             showUndoErrorPopupTitle(platform::L(undo ? "Undo failed" : "Redo failed"));
     }
     // The bar and its popups (the quantize popup's slider) show the loaded state on the main thread.
@@ -708,7 +723,7 @@ void ToolBarView::undoRedo(bool undo) {
     p.setUndoRedoActive(false);
 }
 
-bool ToolBarView::loadUndoPoint(bool undo) {
+bool ToolBarView::loadUndoPoint(bool undo, std::optional<uint64_t> openedProject) {
     Project& p = project();
     ScopedPopup info;
     if (p.isLarge())
@@ -725,7 +740,7 @@ bool ToolBarView::loadUndoPoint(bool undo) {
     platform::post("effectRackRemember");
     bool done = false;
     try {
-        done = undo ? p.undo() : p.redo();
+        done = undo ? p.undo(openedProject) : p.redo(openedProject);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s failed: %s\n", undo ? "undo" : "redo", e.what());
     }
@@ -814,6 +829,16 @@ ScopedPopup ToolBarView::showUndoInfoPopup(bool undo) {
     content.icon = "popup_icon_progress";
     PopupPresenter& popups = PopupController::sharedInstance();
     return ScopedPopup(popups, popups.showMessage(content, true));
+}
+
+void ToolBarView::showUndoBusyPopup(bool undo) {
+    auto popup = std::make_shared<PopupView>();
+    popup->setHasOkBtn(true);
+    popup->setHasCancelBtn(false);
+    popup->setTitle(platform::L(undo ? "Undo not made" : "Redo not made"));
+    popup->setText(platform::L("Another undo or redo was still running. Please try again."));
+    popup->setIcon("popup_icon_warning");
+    PopupController::sharedInstance().showPopup(popup, true);
 }
 
 void ToolBarView::showUndoErrorPopupTitle(const std::string& title) {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "Model/ViewModels/ScopedPopup.h"
@@ -40,8 +41,8 @@ class TrackListView;
     (most on the default global queue) and records its own edits as undo steps. Button states: 0
     normal, 1 active, 2 disabled (drawn at half alpha); the snap button has 0 off, 1 off with
     its popup, 2 on, 3 on with its popup. The main thread owns it (ViewTemplate): touches and
-    notices reach it there; a command runs on a global queue (undo and redo in the audio editor
-    on its action queue) and hands the buttons' refresh (update) to the main thread. */
+    notices reach it there; a command runs on a global queue (undo and redo on the bar's history
+    queue, in the audio editor on its action queue) and hands the buttons' refresh (update) to the main thread. */
 class ToolBarView final : public ViewTemplate {
 public:
     static constexpr uint16_t kDepth = 3;
@@ -127,8 +128,9 @@ public:
     // Undo information
 
     void showUndoInfoOverlay(bool undo);
-    /** Loads the next undo or redo point with drawing held; false: it failed or threw. */
-    bool loadUndoPoint(bool undo);
+    /** Loads the next undo or redo point with drawing held; false: it failed or threw, or
+        `openedProject` (Project::projectsOpened() at the tap) is no longer the open one. */
+    bool loadUndoPoint(bool undo, std::optional<uint64_t> openedProject = std::nullopt);
     /** The popup a large project shows while it loads; empty without a description. */
     ScopedPopup showUndoInfoPopup(bool undo);
     void showUndoErrorPopupTitle(const std::string& title);
@@ -206,7 +208,10 @@ private:
     void glue();
     void copy();
     void paste();
-    void undoRedo(bool undo);
+    /** The history's queue: for the project shown at the tap, after the undos and redos tapped before. */
+    void undoRedo(bool undo, uint64_t openedProject);
+    /** Tells that the undo or redo was not made: another one runs beside it. */
+    void showUndoBusyPopup(bool undo);
     /** Pending changes of a hosted unit's parameters become an undo step before an undo. */
     void saveHostedUnitChanges();
 
@@ -252,6 +257,9 @@ private:
     std::mutex commandsLock_;
     std::condition_variable commandsDone_;
     uint32_t commandsRunning_ = 0; // guarded by commandsLock_
+    /** The project's undos and redos, one after another in the order of the taps; last, so that
+        it ends first. */
+    std::unique_ptr<platform::DispatchQueue> historyQueue_;
 
     /** Set while a split runs; tested and set in one step, so that splits never overlap. */
     static std::atomic<bool> splitActive;

@@ -87,11 +87,8 @@ private:
 
 DragAndDropView::Actions DragAndDropView::Actions::shared() {
     Actions a;
-    a.appendMidiFile = [](const std::string& path, uint32_t tick, uint16_t track, bool merge) {
-        return Project::sharedInstance().append(path, tick, track, merge);
-    };
-    a.saveInBackgroundWithUndoType = [](int32_t type, uint16_t track) {
-        Project::sharedInstance().saveInBackgroundWithUndoType(type, track);
+    a.appendMidiFile = [](const std::string& path, uint32_t tick, uint16_t track, bool merge, int32_t undoType) {
+        return Project::sharedInstance().append(path, tick, track, merge, undoType, track);
     };
     a.selectTrack = [](const std::shared_ptr<TrackTemplate>& track) { TrackMediator::selectTrack(track); };
     a.selectInstrAtPath = [](const std::string& path) { Project::sharedInstance().selectInstrAtPath(path); };
@@ -487,8 +484,7 @@ void DragAndDropView::importOverTrackList(platform::CGPoint q) {
     const uint32_t tick = getTickForX(float(q.x), true);
     if (isMidiFile_) {
         RenderingPause pause(pixwell_.renderThread());
-        if (actions_.appendMidiFile(filePath_, tick, n, true))
-            actions_.saveInBackgroundWithUndoType(kMidiImportedUndoType, n);
+        actions_.appendMidiFile(filePath_, tick, n, true, kMidiImportedUndoType);
     } else {
         trovary_->loadAudioFile(filePath_, tick, n);
     }

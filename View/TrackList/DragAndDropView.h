@@ -36,10 +36,11 @@ public:
 
     /** What the drops change in the model; the shared project and track mediator by default. */
     struct Actions {
-        /** Imports a MIDI file's tracks at a tick, merged onto a track; false on failure. */
-        std::function<bool(const std::string& path, uint32_t tick, uint16_t trackNumber, bool merge)>
+        /** Imports a MIDI file's tracks at a tick, merged onto a track, as one step of `undoType`
+            (of that track) kept before any undo or redo; false on failure. */
+        std::function<bool(const std::string& path, uint32_t tick, uint16_t trackNumber, bool merge,
+                           int32_t undoType)>
             appendMidiFile;
-        std::function<void(int32_t undoType, uint16_t trackNumber)> saveInBackgroundWithUndoType;
         std::function<void(const std::shared_ptr<TrackTemplate>&)> selectTrack;
         std::function<void(const std::string& path)> selectInstrAtPath;
         std::function<void()> saveProject;

@@ -161,6 +161,10 @@ TrackListView::Actions TrackListView::Actions::shared() {
     a.setPlaying = [](bool on) {
         platform::runOnMainWithoutDeadlocking([on] { Sequencer::sharedInstance().setPlaying(on); });
     };
+    a.rebuilding = [] {
+        const Project& project = Project::sharedInstance();
+        return project.loading() || project.undoRedoActive();
+    };
     return a;
 }
 
@@ -1274,7 +1278,20 @@ std::shared_ptr<TrackTemplate> TrackListView::addOrDuplicateTrack(bool& audio, b
     return list.addMidiTrackWithInstr(std::move(instr), true);
 }
 
+bool TrackListView::refusedWhileRebuilding() {
+    if (!actions_.rebuilding()) return false;
+    // The song being replaced would take the edit with it.
+    auto popup = std::make_shared<PopupView>();
+    popup->setTitle("Please Wait");
+    popup->setText("The song is being reloaded (an undo, a redo, a load or an import). The change was not made: "
+                   "please make it again once the song is shown.");
+    popup->setIcon("popup_icon_warning");
+    actions_.showPopup(std::move(popup));
+    return true;
+}
+
 void TrackListView::addTrackButtonTouchedAudio(bool audio, bool duplicate) {
+    if (refusedWhileRebuilding()) return;
     const std::shared_ptr<TrackTemplate> selected = song_.selectedTrack();
     if (duplicate) audio = dynamic_cast<const SoundLane*>(selected.get()) != nullptr;
     setAllowRendering(false);
@@ -1308,6 +1325,7 @@ void TrackListView::deleteTrackButtonTouched() {
     const std::shared_ptr<TrackTemplate> selected = song_.selectedTrack();
     if (!selected || selected->getRecordingRegion()) return;
     afterOnMain(0, [this, selected] {
+        if (refusedWhileRebuilding()) return;
         const uint16_t number = selected->trackNumber();
         const bool midi = dynamic_cast<const MidiTrack*>(selected.get()) != nullptr;
         setAllowRendering(false);
@@ -1318,11 +1336,13 @@ void TrackListView::deleteTrackButtonTouched() {
 }
 
 void TrackListView::muteButtonTouched() {
+    if (refusedWhileRebuilding()) return;
     song_.muteAllTracks(!song_.isAnyTrackMute());
     actions_.save(0, 0);
 }
 
 void TrackListView::soloButtonTouched() {
+    if (refusedWhileRebuilding()) return;
     song_.soloAllTracks(!song_.isAnyTrackSolo());
     actions_.save(0, 0);
 }

@@ -76,6 +76,8 @@ public:
         std::function<void(std::shared_ptr<PopupView>)> showPopup;
         std::function<bool()> recording = [] { return false; };
         std::function<void(bool)> setPlaying = [](bool) {};
+        /** An undo, a redo, a load or an import rebuilds the song (or an undo or a redo is under way). */
+        std::function<bool()> rebuilding = [] { return false; };
         static Actions shared();
     };
 
@@ -178,6 +180,8 @@ public:
     void addTrackButtonTouched();
     /** Closes the panel for adding a track. */
     virtual void closeAddTrackPanel();
+    // Each of these edits is refused and told while the song is being rebuilt.
+
     /** Adds an audio or MIDI track, or duplicates the selected one, below the selected track. */
     void addTrackButtonTouchedAudio(bool audio, bool duplicate);
     /** Deletes the selected track from the main queue; refused while it records. */
@@ -235,6 +239,8 @@ public:
     void setAutomationEditor(AutomationEditorView* editor) { automationEditor_ = editor; }
 
 private:
+    /** Main thread: tells the user and answers true while the song is being rebuilt. */
+    bool refusedWhileRebuilding();
     friend class EditToolGestures;
     friend class TimelineGestures;
     friend class TrackMoveGesture;

@@ -234,12 +234,14 @@ void TrovaryView::appendMidiFile(const std::string& path, bool foldDrumTrack) {
     const uint16_t track = selectedTrackNumber();
     const uint32_t cursor = uint32_t(std::max(0, project.song().cursor()));
     {
+        // The fold joins the import's rebuild, whose end keeps both as one step.
+        Project::Rebuild rebuild(project);
         std::optional<RenderPause> pause;
         if (foldDrumTrack) pause.emplace(pixwell_.renderThread());
-        if (!project.append(path, cursor, track, false)) return;
+        if (!rebuild.began() || !project.append(path, cursor, track, false)) return;
         if (foldDrumTrack && isDrumLoopFolder(path)) foldNextDrumTrack(track);
+        rebuild.keepStepAtEnd(kMidiAddedUndoType, 0);
     }
-    project.saveInBackgroundWithUndoType(kMidiAddedUndoType, 0);
     platform::post("centerPlayhead");
     platform::post("scrollToSelectedTrack");
 }

@@ -55,6 +55,34 @@ TEST(ChunkFileInMemory, ChunksGetTheirSizesAndTheBufferKeepsItsCapacity) {
     EXPECT_EQ(bytes.capacity(), capacity) << "the buffer was replaced";
 }
 
+ProjectBytes cut(const std::vector<std::string>& pieces) {
+    ProjectBytes bytes;
+    for (std::string piece : pieces) bytes.append(std::move(piece));
+    return bytes;
+}
+
+TEST(ProjectBytesTest, BytesCompareByContentHoweverTheyAreCut) {
+    const ProjectBytes whole = cut({"HEADTINFTREG"});
+    struct Case {
+        const char* what;
+        ProjectBytes other;
+        bool same;
+    } cases[] = {
+        {"cut elsewhere", cut({"HE", "ADTI", "NFTREG"}), true},
+        {"cut at every byte", cut({"H", "E", "A", "D", "T", "I", "N", "F", "T", "R", "E", "G"}), true},
+        {"a byte differs", cut({"HEADT", "INFTREX"}), false},
+        {"shorter", cut({"HEADTINF"}), false},
+        {"longer", cut({"HEADTINFTREG", "!"}), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(whole.sameBytesAs(c.other), c.same);
+        EXPECT_EQ(c.other.sameBytesAs(whole), c.same);
+        const std::string joined = c.other.joined();
+        EXPECT_EQ(whole.equals(std::vector<uint8_t>(joined.begin(), joined.end())), c.same);
+    }
+}
+
 class ProjectFileBytesTest : public ::testing::Test, public testing::ProjectFileFixture {
 protected:
     std::shared_ptr<MidiTrack> addTrackWithNotes(int notes) {

@@ -1,6 +1,7 @@
 // The undo history on a full disk: the project's folder on a small file system that a filler
-// file leaves without a free byte. An edit whose save fails keeps no step, the user is told, and
-// once the space is free again every Undo and Redo moves exactly one saved edit.
+// file leaves without a free byte. An edit whose save fails keeps no step while the disk is full,
+// the user is told, and once the space is free again it is a step of its own: every Undo and Redo
+// moves exactly one edit, and the note names it.
 
 #include <gtest/gtest.h>
 
@@ -71,18 +72,70 @@ TEST_F(ProjectFullDiskHistoryTest, AnEditThatCannotBeSavedKeepsNoStepAndTheHisto
     disk.empty();
     editTempo(140);
     EXPECT_FALSE(project.hasUnsavedChanges());
-    const float walk[] = {110, 100};
+    const float walk[] = {130, 120, 110, 100};
     for (const float tempo : walk) {
         ASSERT_TRUE(project.undo());
         EXPECT_EQ(song().tempo(), tempo);
     }
     EXPECT_FALSE(undo.hasUndo());
-    const float back[] = {110, 140};
+    const float back[] = {110, 120, 130, 140};
     for (const float tempo : back) {
         ASSERT_TRUE(project.redo());
         EXPECT_EQ(song().tempo(), tempo);
     }
     EXPECT_FALSE(undo.hasRedo());
+}
+
+TEST_F(ProjectFullDiskHistoryTest, EditsRefusedOnAFullDiskAreNamedByTheirUndosOnceSpaceIsFree) {
+    constexpr int32_t kTrackAddedUndoType = 2;
+    const Path folder = projectFileOf("Song.tqp").parent_path();
+    testing::SmallFileSystem disk(folder, kDiskMegabytes);
+    if (!disk.mounted()) GTEST_SKIP() << disk.whyNot();
+    addMidiTrack();
+    song().setTempo(100);
+    saveAs("Song.tqp");
+
+    ASSERT_TRUE(disk.fill());
+    addMidiTrack();
+    project.saveWithUndoType(kTrackAddedUndoType, 2);
+    editTempo(120);
+    ASSERT_FALSE(undo.hasUndo());
+    disk.empty();
+    project.keepRefusedSteps(); // as the tool bar does before it names the undo
+
+    const std::string tempoNote = undo.getDescriptionForNextUndo().value_or("");
+    ASSERT_TRUE(project.undo());
+    EXPECT_EQ(song().tempo(), 100);
+    EXPECT_EQ(song().getTrackCount(), 2);
+    const std::string trackNote = undo.getDescriptionForNextUndo().value_or("");
+    EXPECT_NE(trackNote, tempoNote) << "both undos name one edit";
+    ASSERT_TRUE(project.undo());
+    EXPECT_EQ(song().getTrackCount(), 1);
+    EXPECT_FALSE(undo.hasUndo());
+}
+
+TEST_F(ProjectFullDiskHistoryTest, AnUndoOrRedoThatFailsOnAFullDiskLeavesTheSongAsShown) {
+    const Path folder = projectFileOf("Song.tqp").parent_path();
+    testing::SmallFileSystem disk(folder, kDiskMegabytes);
+    if (!disk.mounted()) GTEST_SKIP() << disk.whyNot();
+    addMidiTrack();
+    song().setTempo(100);
+    saveAs("Song.tqp");
+    editTempo(110);
+    editTempo(120);
+    ASSERT_TRUE(project.undo());
+    ASSERT_EQ(undo.cursor(), 1u);
+
+    ASSERT_TRUE(disk.fill());
+    editTempo(130); // not saved: the disk is full
+    ASSERT_TRUE(project.hasUnsavedChanges());
+    for (const bool undoing : {true, false}) {
+        SCOPED_TRACE(undoing ? "undo" : "redo");
+        EXPECT_FALSE(undoing ? project.undo() : project.redo());
+        EXPECT_EQ(song().tempo(), 130) << "the failed change took back the edit the disk could not keep";
+        EXPECT_EQ(undo.cursor(), 1u);
+    }
+    EXPECT_FALSE(project.loading());
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -110,6 +111,12 @@ struct ToolBarRig : test::BarScene {
 
 Song& song() {
     return Project::sharedInstance().song();
+}
+
+bool popupTitled(const std::string& title) {
+    for (const auto& shown : PopupController::sharedInstance().popups())
+        if (shown->title() == title) return true;
+    return false;
 }
 
 /** A selected MIDI region of two bars at bar 2 on a new MIDI track, with two notes. */
@@ -568,10 +575,65 @@ TEST(ToolBarView, AnUndoWhileAnotherRunsIsDropped) {
     rig.bar->undoBtnTouched();
     rig.settle();
     EXPECT_EQ(Project::sharedInstance().undoManager().cursor(), cursor);
+    EXPECT_TRUE(popupTitled("Undo not made")) << "the dropped undo is told";
     Project::sharedInstance().setUndoRedoActive(false);
     rig.bar->undoBtnTouched();
     rig.settle();
     EXPECT_EQ(Project::sharedInstance().undoManager().cursor(), cursor - 1);
+}
+
+TEST(ToolBarView, AnUndoTappedWhileOneRunsIsMadeAfterIt) {
+    constexpr int32_t kTempoUndoType = 34;
+    ToolBarRig rig;
+    ASSERT_NO_FATAL_FAILURE(splitASelectedRegionOfTheTemplate(rig));
+    Project& project = Project::sharedInstance();
+    song().setTempo(song().tempo() + 10);
+    project.saveWithUndoType(kTempoUndoType, 0);
+    const uint32_t cursor = project.undoManager().cursor();
+    ASSERT_GE(cursor, 2u);
+
+    std::shared_ptr<HistoryTurns::Turn> slowSave = project.takeHistoryTurn();
+    const uint64_t turns = project.historyTurnsTaken();
+    rig.bar->undoBtnTouched();
+    rig.bar->undoBtnTouched(); // while the first one runs
+    ASSERT_TRUE(test::waitFor([&] { return project.historyTurnsTaken() > turns; })) << "the first undo never began";
+    slowSave.reset();
+    rig.settle();
+    EXPECT_EQ(project.undoManager().cursor(), cursor - 2) << "the second undo was dropped";
+    EXPECT_FALSE(popupTitled("Undo not made"));
+    EXPECT_FALSE(project.undoRedoActive());
+}
+
+TEST(ToolBarView, AnUndoTappedJustBeforeAnotherProjectOpensLeavesThatProject) {
+    ToolBarRig rig;
+    Project& project = Project::sharedInstance();
+    // "Other": a project whose last edit, a new track, is an undo step.
+    ASSERT_TRUE(project.loadDefaultTemplate());
+    const std::string other = project.projectFileName();
+    const auto added = SongTrackList(song()).addMidiTrackWithInstr(nullptr, false);
+    project.saveWithUndoType(2, added->trackNumber());
+    const int tracks = song().getTrackCount();
+    const uint32_t cursor = project.undoManager().cursor();
+    ASSERT_NO_FATAL_FAILURE(splitASelectedRegionOfTheTemplate(rig)); // the project shown at the tap
+    ASSERT_NE(project.projectFileName(), other);
+
+    std::shared_ptr<HistoryTurns::Turn> slowSave = project.takeHistoryTurn();
+    const uint64_t turns = project.historyTurnsTaken();
+    rig.bar->undoBtnTouched();
+    // The opening's turn comes before the undo's; both wait until each has its place.
+    auto release = std::async(std::launch::async, [&] {
+        test::waitFor([&] { return project.historyTurnsTaken() >= turns + 2; });
+        slowSave.reset();
+    });
+    ASSERT_TRUE(project.load(FileManager::sharedInstance().getProjectFilePath(other).string()));
+    release.get();
+    rig.settle();
+
+    EXPECT_EQ(project.projectFileName(), other);
+    EXPECT_EQ(song().getTrackCount(), tracks) << "the undo took back the last edit of the project opened after it";
+    EXPECT_EQ(project.undoManager().cursor(), cursor);
+    EXPECT_FALSE(popupTitled("Undo failed"));
+    EXPECT_FALSE(project.undoRedoActive());
 }
 
 TEST(ToolBarView, TransposeOpensTheMidiOrTheAudioPopupForTheSelection) {

@@ -154,13 +154,11 @@ struct DragRig {
         overlay->setSamplerEditorView(&sampler);
         overlay->setFrame({{0, 0}, {1024, 768}});
         DragAndDropView::Actions actions;
-        actions.appendMidiFile = [this](const std::string& path, uint32_t tick, uint16_t track, bool merge) {
+        actions.appendMidiFile = [this](const std::string& path, uint32_t tick, uint16_t track, bool merge,
+                                        int32_t undoType) {
             log.add("append " + path + " " + std::to_string(tick) + " " + std::to_string(track) + " " +
-                    (merge ? "merge" : "insert"));
+                    (merge ? "merge" : "insert") + " step " + std::to_string(undoType));
             return appendSucceeds;
-        };
-        actions.saveInBackgroundWithUndoType = [this](int32_t type, uint16_t track) {
-            log.add("saveUndo " + std::to_string(type) + " " + std::to_string(track));
         };
         actions.selectTrack = [this](const std::shared_ptr<TrackTemplate>& t) {
             log.add("selectTrack " + std::to_string(t->trackNumber()));

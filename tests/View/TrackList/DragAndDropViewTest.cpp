@@ -257,7 +257,7 @@ TEST_F(DragDrop, AReleaseWhereAllowedPerformsTheDropOfThatTarget) {
         {"MIDI merged onto a MIDI track",
          f.midi,
          {atTick, DragRig::yOfRow(1)},
-         {"selectTrack 1", "append " + f.midi + " " + tick + " 1 merge", "saveUndo 35 1",
+         {"selectTrack 1", "append " + f.midi + " " + tick + " 1 merge step 35",
           "deselectFileListRow"}},
         {"audio on a MIDI track", f.audio, {atTick, DragRig::yOfRow(1)}, {}},
         {"a project on the track list",
@@ -295,7 +295,7 @@ TEST_F(DragDrop, AReleaseWhereAllowedPerformsTheDropOfThatTarget) {
 TEST_F(DragDrop, AFailedMidiImportSavesNothing) {
     rig.appendSucceeds = false;
     const Calls calls = dropAt(f.midi, {DragRig::xOfTick(0), DragRig::yOfRow(1)});
-    EXPECT_EQ(calls, (Calls{"selectTrack 1", "append " + f.midi + " 0 1 merge", "deselectFileListRow"}));
+    EXPECT_EQ(calls, (Calls{"selectTrack 1", "append " + f.midi + " 0 1 merge step 35", "deselectFileListRow"}));
 }
 
 TEST_F(DragDrop, AReleaseWithoutAnAmpleMoveDropsNothing) {

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -38,6 +39,7 @@
 #include "View/TrackList/TrackTimelineView.h"
 #include "platform/Dispatch.h"
 #include "platform/NotificationCenter.h"
+#include "platform/RunLoop.h"
 #include "platform/Touch.h"
 #include "platform/View.h"
 #include "tests/Pixwell/Rendering/SceneTestSupport.h"
@@ -74,6 +76,7 @@ protected:
             saves.emplace_back(type, track);
         };
         actions.showPopup = [this](std::shared_ptr<PopupView> popup) { popups.push_back(std::move(popup)); };
+        actions.rebuilding = TrackListView::Actions::shared().rebuilding; // the shared project's
         view->setActions(std::move(actions));
         view->setFrame({{0, 0}, {kWidth, kHeight}});
         view->ruler()->setStartTick(0, float(kWidth - kHeaderW), false); // one pixel per tick
@@ -387,6 +390,44 @@ TEST_F(TrackList, DeletingTheSelectedTrackRecordsItsNumberAndKind) {
                                 {TrackListView::kUndoTypeMidiTrackDeleted, 1}}));
     EXPECT_EQ(song().getTrackCount(), 1);
     ASSERT_TRUE(waitFor([&] { return view->headers().size() == 1; }));
+}
+
+TEST_F(TrackList, TrackEditsWhileTheSongIsRebuiltAreRefusedAndTold) {
+    Project& project = Project::sharedInstance();
+    const auto edits = [&] {
+        view->addTrackButtonTouchedAudio(false, false);
+        view->addTrackButtonTouchedAudio(true, true);
+        view->deleteTrackButtonTouched();
+        view->muteButtonTouched();
+        view->soloButtonTouched();
+        platform::MainLoop::drain(); // the deletion's task
+    };
+    struct Case {
+        const char* what;
+        bool undoTapped; // else a rebuild runs
+    } cases[] = {{"while an undo or a redo waits for its turn", true}, {"while a rebuild runs", false}};
+    addMidiTracks(2);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TrackMediator::selectTrack(song().getTrackNumber(2));
+        popups.clear();
+        {
+            std::optional<Project::Rebuild> rebuild;
+            if (c.undoTapped)
+                project.setUndoRedoActive(true);
+            else
+                rebuild.emplace(project);
+            edits();
+            project.setUndoRedoActive(false);
+        }
+        EXPECT_EQ(song().getTrackCount(), 2) << "the song being replaced took an edit";
+        EXPECT_FALSE(song().isAnyTrackMute() || song().isAnyTrackSolo());
+        EXPECT_TRUE(savesSoFar().empty());
+        ASSERT_EQ(popups.size(), 5u) << "each refused edit is told";
+        EXPECT_EQ(popups.front()->icon(), "popup_icon_warning");
+    }
+    view->deleteTrackButtonTouched();
+    ASSERT_TRUE(waitFor([&] { return song().getTrackCount() == 1; })) << "after the rebuild the edit is made";
 }
 
 TEST_F(TrackList, AddTrackPanelOpensAndClosesWithItsButton) {
