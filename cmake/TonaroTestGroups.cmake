@@ -11,7 +11,7 @@
 set(TONARO_STATEFUL_SUITES
     ArpeggiatorTest BLFXSingleComponent BuiltInEffects/EffectSampleRate ClipboardRegionsTest DemoRun DispatchQueue
     Chunks/SynthParameterAuditTest EachDemo/FactoryDemoTest
-    FactoryArchivesTest HistoryKillTest AppFreezeHistoryTest
+    FactoryArchivesTest Rounds/HistoryKillTest AppFreezeHistoryTest
     Files/ClipboardFileTest InputFilterPlugin InstrLibraryTest KillSafeSaveTest MenuBarView
     MidiFileIOTest MidiFileWriteTest MidiTrackMidiEffectsTest ProjectAudioFileTest
     ProjectAudiobusTracksTest ProjectFileQueryTest ProjectImportTest ProjectInstrSelectionTest

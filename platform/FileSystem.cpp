@@ -98,6 +98,21 @@ SmallFile readSmallFile(const stdfs::path& p, std::size_t maxBytes) {
     return found;
 }
 
+std::optional<std::string> readSmallFileOrSetAside(const stdfs::path& p, std::size_t maxBytes,
+                                                   std::string_view what, stdfs::path* aside) {
+    SmallFile file = readSmallFile(p, maxBytes);
+    if (file.state == SmallFile::State::Read) return std::move(file.bytes);
+    if (file.state == SmallFile::State::Refused) {
+        const stdfs::path setAsidePath = setAside(p);
+        std::fprintf(stderr, "%.*s refused: %s: %s; %s\n", int(what.size()), what.data(), p.c_str(),
+                     file.refusal.c_str(),
+                     setAsidePath.empty() ? "it could not be set aside"
+                                          : ("set aside as " + setAsidePath.string()).c_str());
+        if (aside) *aside = setAsidePath;
+    }
+    return std::nullopt;
+}
+
 stdfs::path setAside(const stdfs::path& p) {
     stdfs::path aside = p;
     aside += ".damaged";
@@ -145,8 +160,23 @@ bool copyFile(const stdfs::path& from, const stdfs::path& to) {
 
 } // namespace
 
+namespace {
+
+// The writers' temporary names: "." + name + kTempMarker + mkstemp's six letters or digits. The
+// marker tells them from the user's own hidden files, which the start's sweep leaves alone.
+constexpr std::string_view kTempMarker = ".tonaro.";
+constexpr std::string_view kTempSuffix = "XXXXXX";
+
+} // namespace
+
+std::string tempFileTemplate(const stdfs::path& p) {
+    return (p.parent_path() /
+            ("." + p.filename().string() + std::string(kTempMarker) + std::string(kTempSuffix)))
+        .string();
+}
+
 bool writeFileAtomically(const stdfs::path& p, std::span<const uint8_t> bytes) {
-    std::string temp = (p.parent_path() / ("." + p.filename().string() + ".XXXXXX")).string();
+    std::string temp = tempFileTemplate(p);
     const int fd = ::mkstemp(temp.data());
     if (fd < 0) return failedWrite();
     bool ok = writeAll(fd, bytes.data(), bytes.size()) && (::fsync(fd) == 0 || failedWrite());
@@ -164,7 +194,7 @@ bool writeFileAtomically(const stdfs::path& p, std::span<const uint8_t> bytes) {
 }
 
 stdfs::path createTempFileBeside(const stdfs::path& p) {
-    std::string temp = (p.parent_path() / ("." + p.filename().string() + ".XXXXXX")).string();
+    std::string temp = tempFileTemplate(p);
     const int fd = ::mkstemp(temp.data());
     if (fd < 0) {
         failedWrite();
@@ -181,16 +211,14 @@ bool writeFileAtomically(const stdfs::path& p, const std::string& text) {
 
 namespace {
 
-constexpr size_t kTempSuffixLength = 6; // mkstemp's XXXXXX
-
-/** The target name of a temporary file "." + name + ".XXXXXX", or empty. */
+/** The target name of a temporary file named as tempFileTemplate() makes them, or empty. */
 std::string_view tempFileTarget(std::string_view name) {
-    if (name.size() < 3 + kTempSuffixLength || name.front() != '.') return {};
-    const size_t dot = name.size() - kTempSuffixLength - 1;
-    if (name[dot] != '.') return {};
-    for (const char c : name.substr(dot + 1))
+    if (name.size() < 2 + kTempMarker.size() + kTempSuffix.size() || name.front() != '.') return {};
+    const size_t marker = name.size() - kTempSuffix.size() - kTempMarker.size();
+    if (name.substr(marker, kTempMarker.size()) != kTempMarker) return {};
+    for (const char c : name.substr(marker + kTempMarker.size()))
         if (!std::isalnum(static_cast<unsigned char>(c))) return {};
-    return name.substr(1, dot - 1);
+    return name.substr(1, marker - 1);
 }
 
 /** When this process started, near enough: a temporary file whose status last changed
@@ -273,7 +301,7 @@ bool syncFile(const stdfs::path& p) {
 }
 
 bool linkOrCopyFile(const stdfs::path& from, const stdfs::path& to) {
-    std::string temp = (to.parent_path() / ("." + to.filename().string() + ".XXXXXX")).string();
+    std::string temp = tempFileTemplate(to);
     const int fd = ::mkstemp(temp.data());
     if (fd < 0) return false;
     ::close(fd);

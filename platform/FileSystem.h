@@ -32,19 +32,29 @@ struct SmallFile {
 /** The bytes of a regular file of at most `maxBytes`, read without following a link and
     without blocking (a FIFO or a device is refused, never opened for reading). */
 SmallFile readSmallFile(const std::filesystem::path& p, std::size_t maxBytes);
+/** The bytes of a small regular file as readSmallFile() reads them; nothing when it is missing.
+    Anything else at `p` (a FIFO, a folder, a link, a longer file) is set aside unopened with a
+    log line that names it as `what`; `aside`, when given, receives where it went (empty when it
+    stayed). */
+std::optional<std::string> readSmallFileOrSetAside(const std::filesystem::path& p, std::size_t maxBytes,
+                                                   std::string_view what,
+                                                   std::filesystem::path* aside = nullptr);
 /** Moves whatever lies at `p` (a file, a link, a FIFO, a folder) to "NAME.damaged", replacing
     an older one, so that a fresh file may take its place; that path, empty on failure. */
 std::filesystem::path setAside(const std::filesystem::path& p);
+/** The mkstemp(3) template of a writer's temporary file beside `p`: "." + name + ".tonaro." and
+    six X, so that removeStaleTempFiles() tells it from a user's hidden file. */
+std::string tempFileTemplate(const std::filesystem::path& p);
 /** Writes a temporary file beside `p`, flushes it and renames it over `p`. */
 bool writeFileAtomically(const std::filesystem::path& p, std::span<const uint8_t> bytes);
 bool writeFileAtomically(const std::filesystem::path& p, const std::string& text);
 /** Creates an empty file (mode 0644) beside `p` under the temporary name that
-    removeStaleTempFiles() knows ("." + name + "." and six letters or digits), for a writer
+    removeStaleTempFiles() knows (tempFileTemplate()), for a writer
     that renames it into place when complete; its path, empty on failure (errno set). */
 std::filesystem::path createTempFileBeside(const std::filesystem::path& p);
 /** Removes the temporary files that writeFileAtomically() and its kin leave beside `p`
-    when the writer dies before its rename ("." + name + "." and six letters or digits),
-    those of earlier processes only: the files of this process's writers stay. Answers
+    when the writer dies before its rename (named as tempFileTemplate() makes them, and no
+    other hidden file), those of earlier processes only: the files of this process's writers stay. Answers
     how many went. */
 int removeStaleTempFiles(const std::filesystem::path& p);
 /** The same for every name in the folder (not below it). */

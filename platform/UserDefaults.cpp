@@ -2,12 +2,18 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
+#include <span>
+#include <string>
 
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
 
 namespace platform {
 namespace {
+
+// Far above what the settings hold; a longer file is no settings file and is not read.
+constexpr std::size_t kMaxSettingsBytes = std::size_t(8) << 20;
 
 // "YES", "true", "y"... read as true; other strings by their leading number.
 bool boolFromString(const std::string& s) {
@@ -40,8 +46,11 @@ UserDefaults& UserDefaults::standard() {
 
 UserDefaults::UserDefaults(std::filesystem::path file) : file_(std::move(file)) {
     fs::removeStaleTempFiles(file_);
-    if (!fs::exists(file_)) return;
-    if (auto stored = PropertyList::readFile(file_);
+    const std::optional<std::string> bytes =
+        fs::readSmallFileOrSetAside(file_, kMaxSettingsBytes, "settings file", &damagedCopy_);
+    if (!bytes) return;
+    if (auto stored =
+            PropertyList::parse(std::span(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size()));
         stored && stored->type() == PropertyList::Type::Dictionary) {
         values_ = stored->asDictionary();
         return;

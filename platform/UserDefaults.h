@@ -42,8 +42,10 @@ public:
     bool synchronize();
 
     const std::filesystem::path& file() const { return file_; }
-    /** The copy of a damaged settings file that was refused at creation (the store then
-        starts with the defaults); empty when the file was read or missing. */
+    /** Where a settings file that was refused at creation went (the store then starts with
+        the defaults): a copy of a damaged one, or anything but a small regular file (a FIFO,
+        a folder, a link, an outsized file) set aside unread; empty when the file was read or
+        missing. */
     const std::filesystem::path& damagedCopy() const { return damagedCopy_; }
 
 private:

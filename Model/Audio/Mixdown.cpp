@@ -202,7 +202,16 @@ fs::path Mixdown::getTrackPath(uint16_t number) const {
 }
 
 fs::path Mixdown::finalPathOfPass() const {
-    return separateTracks_ ? getTrackPath(processingTrackNumber_) : fs::path(path());
+    std::lock_guard<std::mutex> guard(fieldsLock_);
+    return passTarget_;
+}
+
+void Mixdown::choosePassTarget() {
+    fs::path target = separateTracks_ ? getTrackPath(processingTrackNumber_) : fs::path(path());
+    // Free now: the note of an unfinished pass names the file that this pass alone makes.
+    if (FileManager::pathExists(target)) target = FileManager::getNextDuplicatePathOf(target);
+    std::lock_guard<std::mutex> guard(fieldsLock_);
+    passTarget_ = target;
 }
 
 // Disk space
@@ -258,6 +267,7 @@ Mixdown::StartOutcome Mixdown::start() {
         return StartOutcome::ProjectLoading;
     }
     rememberEngineSettings();
+    choosePassTarget();
     if (!stillCurrent(run) || !startRenderingToFile(tempPath.string())) {
         running_ = false;
         restoreEngineSettings();
@@ -274,6 +284,7 @@ Mixdown::StartOutcome Mixdown::start() {
     const int32_t cursor = song.cursor();
     if (processingTrackNumber_ <= 1) cursorBefore_ = cursor; // the run's first pass
     song.setCursor(int32_t(rangeStartTick_.load()));
+    noteUnfinishedPass(finalPathOfPass());
     sequencer().setPlaying(true);
     song.setLastCursor(cursor);
     // The transport plays from here on: a later stop cancels the render on the playback thread.
@@ -297,6 +308,7 @@ bool Mixdown::abortStart() {
     running_ = false;
     undoStartSetUp();
     song().setCursor(cursorBefore_);
+    forgetUnfinishedPass(finalPathOfPass());
     return true;
 }
 
@@ -441,7 +453,7 @@ void Mixdown::finish() {
     if (!stillCurrent(run)) return; // cancelled meanwhile
     if (convertToAac_ || convertToFlac_) {
         const ConversionKind kind = convertToAac_ ? ConversionKind::Aac : ConversionKind::Flac;
-        beginConversion(finalPath.filename().string());
+        beginConversion();
         runInBackground(
             [this, kind, tempPath, finalPath, last, run] { convert(kind, tempPath, finalPath, last, run); });
         return;
@@ -452,6 +464,7 @@ void Mixdown::finish() {
         return;
     }
     if (last) setPath(target.string()); // the name taken beside an earlier file
+    forgetUnfinishedPass(finalPath);
     endPass(last, true, run);
 }
 
@@ -479,7 +492,7 @@ void Mixdown::convert(ConversionKind kind, const fs::path& tempPath, const fs::p
         reason = e.what();
         failure = reason.c_str();
     }
-    endConversion(finalPath.filename().string());
+    endConversion(finalPath);
     if (!stillCurrent(run)) return; // cancel() has cleaned up
     if (failure) {
         failPass(tempPath, failure, run);
@@ -588,6 +601,7 @@ bool Mixdown::abortRun() {
 }
 
 void Mixdown::endWithoutSuccess(int32_t cursor) {
+    forgetUnfinishedPass(finalPathOfPass()); // told now, when at all
     if (separateTracks_) unmuteAfterSeparateTracks();
     song().setCursor(cursor);
     running_ = false;
@@ -608,26 +622,40 @@ void Mixdown::endWithoutSuccess(int32_t cursor) {
 void Mixdown::tellStopped(const std::string& name) {
     // Kept until the user confirms it: an app that ends first tells it at its next start.
     settings().setObject(name, kUnfinishedMixdownKey);
+    settings().writeNow();
     showUnfinishedMixdownPopup(name);
 }
 
-void Mixdown::beginConversion(const std::string& name) {
-    settings().setObject(name, kUnfinishedMixdownKey);
+void Mixdown::noteUnfinishedPass(const fs::path& file) {
+    settings().setObject(file.string(), kUnfinishedMixdownKey);
     settings().writeNow();
-    converting_ = true;
-    post("mixdownChanged");
 }
 
-void Mixdown::endConversion(const std::string& name) {
-    converting_ = false;
-    if (settings().getStringForKey(kUnfinishedMixdownKey) != name) return;
+void Mixdown::forgetUnfinishedPass(const fs::path& file) {
+    if (file.empty() || settings().getStringForKey(kUnfinishedMixdownKey) != file.string()) return;
     settings().setObject(std::string(), kUnfinishedMixdownKey);
     settings().writeNow();
 }
 
+void Mixdown::beginConversion() {
+    converting_ = true;
+    post("mixdownChanged");
+}
+
+void Mixdown::endConversion(const fs::path& file) {
+    converting_ = false;
+    forgetUnfinishedPass(file);
+}
+
 void Mixdown::tellUnfinishedMixdown() {
-    const std::string name = settings().getStringForKey(kUnfinishedMixdownKey);
-    if (!name.empty()) showUnfinishedMixdownPopup(name);
+    const fs::path noted(settings().getStringForKey(kUnfinishedMixdownKey));
+    if (noted.empty()) return;
+    // A pass killed after its file took its place: the file there is whole, nothing was lost.
+    if (noted.is_absolute() && FileManager::pathExists(noted)) {
+        settings().setObject(std::string(), kUnfinishedMixdownKey);
+        return;
+    }
+    showUnfinishedMixdownPopup(noted.filename().string());
 }
 
 void Mixdown::showUnfinishedMixdownPopup(const std::string& name) {

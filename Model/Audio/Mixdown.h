@@ -159,7 +159,8 @@ public:
     void renderStopped();
     /** Aborts the mixdown at any stage; calls the cancel block. */
     void cancel();
-    /** Tells the user of a mixdown that the last run of the app stopped before its end. */
+    /** Tells the user of a mixdown that the last run of the app stopped before its file was
+        in place; a file that took its place whole is not told. */
     void tellUnfinishedMixdown();
 
     // Live input
@@ -224,7 +225,7 @@ private:
     void rememberEngineSettings();
     void restoreEngineSettings();
     void unmuteAfterSeparateTracks();
-    /** The final path of the pass that just rendered. */
+    /** The final path of the pass that runs or just rendered (choosePassTarget()). */
     std::filesystem::path finalPathOfPass() const;
     bool rangeNeedsTrim() const;
     /** Background task: the rendered WAV to AAC or FLAC at the final path. */
@@ -247,10 +248,16 @@ private:
     void startNextPass();
     /** Keeps the name until the user confirmed the message, and shows it. */
     void tellStopped(const std::string& name);
-    /** A conversion of the named file begins: noted in the settings at once, so that the next
-        start tells of an app that ended meanwhile; the note goes when the conversion ends. */
-    void beginConversion(const std::string& name);
-    void endConversion(const std::string& name);
+    /** A pass's render begins: its file is noted in the settings at once, so that the next start
+        tells of an app that ended before the file took its place; the note goes when it has, or
+        when the mixdown ends otherwise (told then). */
+    void noteUnfinishedPass(const std::filesystem::path& file);
+    void forgetUnfinishedPass(const std::filesystem::path& file);
+    /** The pass's file is chosen: the path asked for, or the next free name beside it. */
+    void choosePassTarget();
+    /** The rendered WAV is converted into the pass's file; its end takes the pass's note away. */
+    void beginConversion();
+    void endConversion(const std::filesystem::path& file);
     /** Gives the engine's state back after a start refused before its render began. */
     void undoStartSetUp();
     bool projectLoading() const;
@@ -292,6 +299,7 @@ private:
     mutable std::mutex fieldsLock_;
     std::string path_;                         // guarded by fieldsLock_
     std::filesystem::path tempPath_;           // guarded by fieldsLock_
+    std::filesystem::path passTarget_;         // guarded by fieldsLock_
     std::function<void()> finishBlock_;        // guarded by fieldsLock_
     std::function<void()> cancelBlock_;        // guarded by fieldsLock_
     std::shared_ptr<SNSound> normalizedSound_; // guarded by fieldsLock_

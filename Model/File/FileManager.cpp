@@ -466,7 +466,7 @@ FileManager::Path FileManager::writeThroughTemp(const Path& target, const std::f
 }
 
 std::FILE* FileManager::createTempFileBeside(const Path& target, Path& tempPath) {
-    std::string temp = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
+    std::string temp = platform::fs::tempFileTemplate(target);
     const int fd = ::mkstemp(temp.data());
     if (fd < 0) {
         platform::fs::noteWriteError(errno);

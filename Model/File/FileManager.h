@@ -176,7 +176,7 @@ public:
     static bool copyPathToRenameIfExists(const Path& from, Path& to, bool renameIfExists);
     /** A file or a folder tree; false for an empty path. */
     static bool deletePath(const Path& path);
-    /** Creates a file with a unique hidden name "." + name + ".XXXXXX" beside `target`
+    /** Creates a file with a unique hidden name beside `target` (platform::fs::tempFileTemplate())
         (mode 0644), where a rename over the target stays in one filesystem, and opens it
         for writing and reading; nullptr when that fails. `tempPath` names the file. */
     static std::FILE* createTempFileBeside(const Path& target, Path& tempPath);

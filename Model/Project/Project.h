@@ -236,8 +236,8 @@ public:
         "Audio" folder (under the next free numbered name on a clash) and places it at `pos`
         on track `atTrack` (merge) or on a new audio track after it (0 = last). A factory
         file whose name starts with a tempo of 20..240 follows the song tempo. Answers the
-        track; it gets no region when the copy failed. nullptr when there is no audio track
-        to place it on. */
+        track; nullptr when the copy failed (told to the user, no track is added) or there is
+        no audio track to place it on. */
     std::shared_ptr<TrackTemplate> addAudioFile(const std::string& path, uint32_t pos, uint16_t atTrack,
                                                 bool merge, bool factoryFile);
     /** Any thread. Keeps one armed, monitored audio track per Audiobus audio source and one

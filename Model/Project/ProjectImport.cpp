@@ -259,17 +259,18 @@ std::shared_ptr<TrackTemplate> Project::addAudioFile(const std::string& path, ui
     const Path source(path);
     if (!isReadableAudioFile(source)) return nullptr;
     Path target = FileManager::sharedInstance().getProjectAudioPath(projectFileName()) / source.filename();
-    bool copied = true;
     if (!FileManager::isPath(target, source)) {
         platform::fs::clearWriteError();
-        copied = copyAudioFileIntoProject(source, target);
-        if (!copied) reportFailedImport(source, target, platform::fs::lastWriteError());
+        if (!copyAudioFileIntoProject(source, target)) {
+            reportFailedImport(source, target, platform::fs::lastWriteError());
+            return nullptr; // told: nothing of the import stays, not even its track
+        }
     }
 
     Song& s = song();
     std::shared_ptr<SoundLane> lane = merge ? std::dynamic_pointer_cast<SoundLane>(s.getTrackNumber(atTrack))
                                             : addAudioTrackAfter(s, atTrack);
-    if (lane && copied) {
+    if (lane) {
         const float factoryTempo = factoryFile ? factoryTempoOfName(source.filename().string()) : 0.0f;
         placeRegion(s, *lane, target, pos, factoryTempo);
     }

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <sys/stat.h>
+
 #include "Model/File/FileManager.h"
 #include "Model/File/FileRefusalNotice.h"
 #include "platform/FileSystem.h"
@@ -21,7 +23,7 @@ constexpr const char* kActionTableName = ".actiontable.dat";
 constexpr const char* kRenameTableName = ".renametable.dat";
 constexpr const char* kCursorName = ".cursor.dat";
 constexpr const char* kCursorChanged = "undoCursorChanged";
-constexpr size_t kMaxNumberSuffixLength = 7; // " (" + 4 digits + ")"
+constexpr size_t kMaxNumberSuffixLength = 13; // " (" + 10 digits + ")": every step number
 constexpr size_t kMaxCursorTextLength = 16;  // a decimal number and a line end
 constexpr size_t kMaxTableBytes = size_t(4) << 20;
 // A swap in progress keeps the project file's data under one of these names in the "Backup" folder,
@@ -104,14 +106,7 @@ bool isPlainFileName(const std::string& name) {
 /** The bytes of one of the history's small files; nothing when it is missing. Anything but a
     small regular file (a FIFO, a folder, a link) is set aside with a log line, unopened. */
 std::optional<std::string> readHistoryFile(const std::filesystem::path& path, std::size_t maxBytes) {
-    platform::fs::SmallFile file = platform::fs::readSmallFile(path, maxBytes);
-    if (file.state == platform::fs::SmallFile::State::Read) return std::move(file.bytes);
-    if (file.state == platform::fs::SmallFile::State::Refused) {
-        const std::filesystem::path aside = platform::fs::setAside(path);
-        std::fprintf(stderr, "undo history file refused: %s: %s; %s\n", path.c_str(), file.refusal.c_str(),
-                     aside.empty() ? "it could not be set aside" : ("set aside as " + aside.string()).c_str());
-    }
-    return std::nullopt;
+    return platform::fs::readSmallFileOrSetAside(path, maxBytes, "undo history file");
 }
 
 /** The table stored at `path`; none when it is missing or damaged. A damaged table is
@@ -192,21 +187,35 @@ bool UndoManager::keepCursor() const {
     return false;
 }
 
-std::optional<uint32_t> UndoManager::keptCursor(const Path& newestStep) const {
+UndoManager::KeptCursor UndoManager::keptCursor(const Path& newestStep) const {
     const Path path = cursorPath();
+    std::error_code ec;
+    const bool present = std::filesystem::exists(std::filesystem::symlink_status(path, ec));
     const std::optional<std::string> text = readHistoryFile(path, kMaxCursorTextLength);
-    if (!text) return std::nullopt;
+    if (!text) return {std::nullopt, present};
     if (text->find_first_of("0123456789") == std::string::npos ||
         text->find_first_not_of("0123456789\n") != std::string::npos) {
         std::fprintf(stderr, "undo cursor refused: %s: no step number\n", path.c_str());
-        return std::nullopt;
+        return {std::nullopt, true};
     }
     const int32_t n = readInt(*text);
-    if (n < 0 || (n != 0 && !platform::fs::exists(getFilePathForCursor(uint32_t(n))))) return std::nullopt;
+    if (n < 0 || (n != 0 && !platform::fs::exists(getFilePathForCursor(uint32_t(n))))) return {};
     // A step changed later was made or swapped by a build that keeps no cursor.
     if (!newestStep.empty() && files().getModificationDate(newestStep) > files().getModificationDate(path))
-        return std::nullopt;
-    return uint32_t(n);
+        return {};
+    return {uint32_t(n), false};
+}
+
+uint32_t UndoManager::cursorOfTheProjectFile(const Path& newestStep) const {
+    const Path project = projectFilePath();
+    if (!platform::fs::exists(project)) return newestStep.empty() ? 0 : getCursorOfFile(newestStep);
+    // Steps at or below the cursor hold the states before the project file's, written before it;
+    // the steps above hold the states after it, which an undo moved out of the project file.
+    const FileManager::Date written = files().getModificationDate(project);
+    uint32_t cursor = 0;
+    for (const Path& step : listStepFiles())
+        if (files().getModificationDate(step) < written) cursor = std::max(cursor, getCursorOfFile(step));
+    return cursor;
 }
 
 bool UndoManager::hasUndo() const {
@@ -266,8 +275,13 @@ void UndoManager::updateCursor() {
     // An undo leaves its redo step the newest file: the newest step names the cursor only in
     // a history that kept none.
     const Path newest = getNewestUndoFile();
-    const std::optional<uint32_t> kept = keptCursor(newest);
-    cursor_ = kept ? *kept : newest.empty() ? 0 : getCursorOfFile(newest);
+    const KeptCursor kept = keptCursor(newest);
+    if (kept.number)
+        cursor_ = *kept.number;
+    else if (kept.refused)
+        cursor_ = cursorOfTheProjectFile(newest);
+    else
+        cursor_ = newest.empty() ? 0 : getCursorOfFile(newest);
 }
 
 bool UndoManager::saveUndoType(int32_t type, uint16_t trackNumber) {
@@ -393,18 +407,36 @@ bool UndoManager::exchangeStep(bool undo) {
     return true;
 }
 
+bool UndoManager::isStepOfTheHistory(uint32_t n) const {
+    // A swapped step is missing: a neighbour of it, or the first step, is left.
+    return n == 1 || (n >= 1 && (platform::fs::exists(getFilePathForCursor(n - 1)) ||
+                                 platform::fs::exists(getFilePathForCursor(n + 1))));
+}
+
+void UndoManager::setAsideParked(const Path& parked, const char* why) const {
+    const Path aside = platform::fs::setAside(parked);
+    std::fprintf(stderr, "undo swap refused: %s: %s; %s\n", parked.c_str(), why,
+                 aside.empty() ? "it could not be set aside" : ("set aside as " + aside.string()).c_str());
+}
+
 void UndoManager::finishParkedSwaps() {
     const Path dir = backupDir();
     for (const std::string& name : platform::fs::listDirectory(dir, true)) {
         const bool undo = name.starts_with(kParkedForUndo);
         if (!name.ends_with(kParkedExtension) || !(undo || name.starts_with(kParkedForRedo))) continue;
         const Path parked = dir / name;
-        const uint32_t n = getCursorOfFile(Path(name).replace_extension(".tqp"));
-        if (n == 0) {
-            files().deletePath(parked);
+        struct stat status {};
+        if (::lstat(parked.c_str(), &status) != 0) continue;
+        if (!S_ISREG(status.st_mode)) {
+            setAsideParked(parked, "not a regular file");
             continue;
         }
+        const uint32_t n = getCursorOfFile(Path(name).replace_extension(".tqp"));
         const Path step = getFilePathForCursor(n);
+        if (n == 0 || (!platform::fs::exists(step) && !isStepOfTheHistory(n))) {
+            setAsideParked(parked, "names no step of the history");
+            continue;
+        }
         // The step gone: it replaced the project file, whose data waits here for its place.
         const bool swapped = !platform::fs::exists(step);
         if (swapped && !movePath(parked, step)) {

@@ -54,13 +54,14 @@ public:
     bool hasRedo() const;
     /** Path of step file n; creates the "Backup" folder; empty without a project name. */
     Path getFilePathForCursor(uint32_t n) const;
-    /** The n of a name "… (n).ext" with at most 4 digits, 1..2147483646; else 0. */
+    /** The n of a name "… (n).ext", 1..2147483646; else 0. */
     static uint32_t getCursorOfFile(const Path& path);
     /** The step file modified last; empty when there is none. */
     Path getNewestUndoFile() const;
     /** The cursor becomes the one kept beside the steps; a history without a kept cursor that
         fits its steps (one from before the cursor was kept) takes the number of the newest
-        step file (0 without one). */
+        step file (0 without one); a kept cursor that cannot be read gives way to the state
+        the project file holds. */
     void updateCursor();
     /** Keeps the project file as the next step of the history (a hard link or a copy: the
         project file stays until the save renames its new file over it) and records the
@@ -72,9 +73,10 @@ public:
     bool lastChangeFailed() const { return historyFailure_.pending(); }
     /** Deletes the newest step again: the save it was kept for failed. */
     void forgetNewestStep();
-    /** Before the project file is read: finishes or takes back a swap that a kill interrupted,
-        reads the cursor and drops a step that holds the project file's own data (a save
-        killed before its rename), so that every step changes the project. */
+    /** Before the project file is read: finishes or takes back a swap that a kill interrupted
+        (a parked entry that no swap can finish, not a regular file or naming no step of the
+        history, is set aside), reads the cursor and drops a step that holds the project file's
+        own data (a save killed before its rename), so that every step changes the project. */
     void recoverInterruptedChange();
     /** Swaps the project file with step `cursor` and moves the cursor down. false when
         there is nothing to undo or a move failed: then every file is back in its place,
@@ -135,9 +137,17 @@ private:
     Path cursorPath() const;
     /** Writes the cursor beside the steps; false (told to the user) when it could not. */
     bool keepCursor() const;
+    /** What keptCursor() found beside the steps. */
+    struct KeptCursor {
+        std::optional<uint32_t> number; // the kept cursor, when it fits the steps
+        bool refused = false;           // a cursor file that could not be read (set aside or damaged)
+    };
     /** The kept cursor when it fits the steps: a step file of its number exists (or it is 0)
         and no step file changed after it was kept. */
-    std::optional<uint32_t> keptCursor(const Path& newestStep) const;
+    KeptCursor keptCursor(const Path& newestStep) const;
+    /** The step number of the state the project file holds, told by the steps written before
+        it; the newest step's without a project file. For a cursor that could not be read. */
+    uint32_t cursorOfTheProjectFile(const Path& newestStep) const;
     /** Swaps the project file with step `cursor` (undo) or `cursor` + 1 and moves the cursor. */
     bool exchangeStep(bool undo);
     /** Step files of the "Backup" folder in listing order. */
@@ -149,6 +159,10 @@ private:
     /** Where the project file's data waits during the swap with step n. */
     Path parkedPath(uint32_t n, bool undo) const;
     void finishParkedSwaps();
+    /** Step n is in the history or is the one a swap took out of it. */
+    bool isStepOfTheHistory(uint32_t n) const;
+    /** Sets aside a parked entry that no swap can finish, with a log line. */
+    void setAsideParked(const Path& parked, const char* why) const;
     /** The step is the project file under a second name, or a copy of it. */
     bool holdsProjectFileData(const Path& step) const;
     void dropStepsOfTheProjectFile();

@@ -251,6 +251,10 @@ private:
     /** A WAV at the song's rate is copied into the project, one at another rate converted on
         the user's YES: each is refused with why, and no region plays either. */
     std::string importIsRefused(TrovaryView& trovary, uint32_t rate) {
+        const auto trackCount = [] {
+            return test::onMain([] { return Project::sharedInstance().song().getTrackCount(); });
+        };
+        const uint16_t tracks = trackCount();
         const fs::path copied = test::writeTone(elsewhere_ / "Copied.wav", rate);
         platform::DispatchQueue::main().sync([&] { trovary.loadAudioFile(copied.string(), 0, 0); });
         const std::string copyRefused =
@@ -273,6 +277,7 @@ private:
         if (!test::waitUntil([&] { return shown_.errorsWhere(conversionRefused) == 1; }, kStepSeconds))
             return "the conversion into the project: the popups shown:" + shown_.errorTexts();
         if (Project::sharedInstance().song().getAudioRegionCount() != 1) return "a refused import left a region";
+        if (trackCount() != tracks) return "a refused import added a track";
         return {};
     }
 

@@ -1,12 +1,19 @@
 #include "platform/UserDefaults.h"
 
+#include <functional>
+#include <future>
 #include <thread>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
+#include "tests/support/LoadScale.h"
 #include "tests/support/TempHome.h"
 
 namespace {
@@ -80,6 +87,50 @@ TEST(UserDefaults, DamagedFileIsKeptBesideAndTheStoreStartsWithDefaults) {
     EXPECT_TRUE(defaults.synchronize());
     EXPECT_EQ(UserDefaults(file).integerForKey("tempo"), 100);
     EXPECT_TRUE(UserDefaults(file).damagedCopy().empty());
+}
+
+TEST(UserDefaults, AnythingButASmallRegularFileIsSetAsideUnreadAndTheStoreStartsWithTheDefaults) {
+    namespace stdfs = std::filesystem;
+    struct Case {
+        const char* what;
+        std::function<void(const stdfs::path&)> place;
+        std::function<bool(const stdfs::path&)> isWhatWasPlaced;
+    } cases[] = {
+        {"a FIFO", [](const stdfs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); },
+         [](const stdfs::path& p) { return stdfs::is_fifo(stdfs::symlink_status(p)); }},
+        {"a link to an endless device", [](const stdfs::path& p) { stdfs::create_symlink("/dev/zero", p); },
+         [](const stdfs::path& p) { return stdfs::is_symlink(stdfs::symlink_status(p)); }},
+        {"a file of 300 MB",
+         [](const stdfs::path& p) {
+             ASSERT_TRUE(
+                 fs::writeFileAtomically(p, PropertyList(PropertyList::Dictionary{{"tempo", 90}}).toXml()));
+             ASSERT_EQ(::truncate(p.c_str(), 300 << 20), 0);
+         },
+         [](const stdfs::path& p) { return fs::fileSize(p) == int64_t(300) << 20; }},
+        {"a folder", [](const stdfs::path& p) { ASSERT_TRUE(fs::createDirectories(p / "inside")); },
+         [](const stdfs::path& p) { return stdfs::is_directory(stdfs::symlink_status(p / "inside")); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        tonaro::testing::TempHome home;
+        const stdfs::path file = home.path() / "tonaro.plist";
+        ASSERT_NO_FATAL_FAILURE(c.place(file));
+
+        auto made = std::async(std::launch::async, [&file] { return std::make_unique<UserDefaults>(file); });
+        if (made.wait_for(tonaro::testing::scaledSeconds(10)) != std::future_status::ready) {
+            ::close(::open(file.c_str(), O_WRONLY | O_NONBLOCK)); // frees a read that blocks on the FIFO
+            ADD_FAILURE() << "the settings file was read although it is no small regular file";
+        }
+        const std::unique_ptr<UserDefaults> defaults = made.get();
+        defaults->registerDefaults({{"tempo", 120}});
+        EXPECT_EQ(defaults->integerForKey("tempo"), 120);
+        EXPECT_EQ(defaults->damagedCopy(), stdfs::path(file.string() + ".damaged"));
+        EXPECT_TRUE(c.isWhatWasPlaced(defaults->damagedCopy()));
+        EXPECT_FALSE(stdfs::exists(stdfs::symlink_status(file))) << "moved aside, not copied";
+        defaults->setInteger("tempo", 100);
+        EXPECT_TRUE(defaults->synchronize()) << "the settings' own file takes the place";
+        EXPECT_EQ(UserDefaults(file).integerForKey("tempo"), 100);
+    }
 }
 
 TEST(UserDefaults, StandardStoreLivesInThePreferencesFolder) {

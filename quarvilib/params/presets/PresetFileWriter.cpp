@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <string>
 
+#include "platform/FileSystem.h"
 #include "quarvilib/foundation/errors/ErrorCodes.h"
 #include "quarvilib/foundation/files/FileSystemObjects.h"
 #include "quarvilib/foundation/files/ZCStPath.h"
@@ -45,7 +46,7 @@ int WritePresetFileReplacing(const FM::ZCStPath& path, std::string_view content)
         const int created = FM::CreateFolder(folder);
         if (created != eNoErr) return created;
     }
-    std::string temporary = std::string(folder.c_str()) + "/." + path.GetLeaf().c_str() + ".XXXXXX";
+    std::string temporary = platform::fs::tempFileTemplate(path.c_str());
     const int descriptor = ::mkstemp(temporary.data());
     if (descriptor < 0) return eFMWriteFailed;
     int result = ::fchmod(descriptor, 0644) == 0 ? eNoErr : eFMWriteFailed;

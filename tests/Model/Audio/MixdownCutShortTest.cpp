@@ -19,6 +19,7 @@
 #include "Model/ViewModels/PopupPresenter.h"
 #include "Model/ViewModels/Settings.h"
 #include "platform/RunLoop.h"
+#include "platform/UserDefaults.h"
 #include "tests/Model/Audio/AppMixdownTestSupport.h"
 #include "tests/Model/File/AudioFixtures.h"
 #include "tests/Model/Project/ModelTestSupport.h"
@@ -156,6 +157,38 @@ TEST_F(MixdownCutShortTest, AStopBeforeTheRenderEndsCancelsItPutsTheSongBackAndT
 
     // A mixdown after it renders.
     EXPECT_GT(fs::file_size(mixdownFile("After.wav", false)), 1000u);
+}
+
+TEST_F(MixdownCutShortTest, AKillWhileAWavRendersIsToldAtTheNextStartAndAWholeFileIsNot) {
+    buildSong();
+    if (HasFatalFailure()) return;
+    Mixdown& mixdown = Mixdown::sharedInstance();
+    const fs::path path = home.path() / "Killed.wav";
+    mixdown.setPath(path.string());
+    mixdown.setRangeEnabled(false);
+    ASSERT_EQ(mixdown.start(), Mixdown::StartOutcome::Started);
+
+    // A kill now leaves the settings on disk as they are: the next start reads them and tells.
+    const platform::UserDefaults onDisk(platform::UserDefaults::standard().file());
+    EXPECT_EQ(onDisk.stringForKey(Mixdown::kUnfinishedMixdownKey), path.string());
+    mixdown.tellUnfinishedMixdown();
+    ASSERT_TRUE(toldTimes(1));
+    EXPECT_EQ(popups_.last().title, "Mixdown Stopped");
+    EXPECT_NE(popups_.last().text.find("\"Killed.wav\""), std::string::npos) << popups_.last().text;
+
+    mixdown.cancel(); // the user's own cancel is not kept for the next start
+    EXPECT_EQ(platform::UserDefaults(platform::UserDefaults::standard().file())
+                  .stringForKey(Mixdown::kUnfinishedMixdownKey),
+              "");
+
+    // A kill after the file took its place, before the note went, leaves a whole file: not told.
+    const fs::path whole = mixdownFile("Whole.wav", false);
+    ASSERT_TRUE(fs::exists(whole));
+    Settings::sharedInstance().setObject(whole.string(), Mixdown::kUnfinishedMixdownKey);
+    mixdown.tellUnfinishedMixdown();
+    platform::MainLoop::drain();
+    EXPECT_EQ(popups_.count(), 1u);
+    EXPECT_EQ(Settings::sharedInstance().getStringForKey(Mixdown::kUnfinishedMixdownKey), "");
 }
 
 } // namespace

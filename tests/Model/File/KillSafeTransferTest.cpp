@@ -262,9 +262,9 @@ TEST_F(KillSafeTransferTest, TheNextStartRemovesTheLeftoversOfSampleEditsConvers
     const stdfs::path preferences = platform::preferencesFolder();
     stdfs::create_directories(presets);
     stdfs::create_directories(preferences);
-    const std::vector<stdfs::path> leftovers = {user / ".Take.0123456789abcdef.tmp", takes / ".Take 1.wav.converting",
-                                                presets / ".Synth Startup Preset.xps.a1B2c3",
-                                                preferences / ".settings.plist.Zz09yx"};
+    const std::vector<stdfs::path> leftovers = {
+        user / ".Take.0123456789abcdef.tmp", takes / ".Take 1.wav.converting",
+        presets / ".Synth Startup Preset.xps.tonaro.a1B2c3", preferences / ".settings.plist.tonaro.Zz09yx"};
     const std::vector<stdfs::path> kept = {user / ".Take.cache", user / "Take.0123456789abcdef.tmp",
                                            user / ".Take.0123.tmp", presets / "Synth Startup Preset.xps",
                                            presets / ".Synth Startup Preset.xps.a1B2"};

@@ -83,9 +83,9 @@ TEST_F(AudioUndoManagerTest, CopyNamesAndTheirStepNumbers) {
         uint32_t expected;
     };
     const Case cases[] = {
-        {"Kick Backup (4).wav", 4},       {"Kick Backup (4)_RE.wav", 4},   {"/a/b/Kick Backup (9999).wav", 9999},
-        {"Kick Backup (12345).wav", 0},   {"Kick Backup (0).wav", 0},      {"Kick (4).wav", 0},
-        {"Kick Backup (4) x.wav", 0},     {"(4)", 0},                      {"", 0},
+        {"Kick Backup (4).wav", 4},         {"Kick Backup (4)_RE.wav", 4}, {"/a/b/Kick Backup (9999).wav", 9999},
+        {"Kick Backup (12345).wav", 12345}, {"Kick Backup (0).wav", 0},    {"Kick (4).wav", 0},
+        {"Kick Backup (4) x.wav", 0},       {"(4)", 0},                    {"", 0},
     };
     for (const Case& c : cases) EXPECT_EQ(AudioUndoManager::getCursorOfFile(c.name), c.expected) << c.name;
 }

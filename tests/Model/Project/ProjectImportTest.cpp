@@ -302,16 +302,16 @@ TEST_F(ProjectAudioFileTest, AFactoryLoopNamedWithATempoFollowsTheSongTempo) {
     }
 }
 
-TEST_F(ProjectAudioFileTest, AFailedCopyGivesTheTrackWithoutARegionAndLeavesNoFile) {
+TEST_F(ProjectAudioFileTest, AFailedCopyAddsNoTrackAndLeavesNoFile) {
     const stdfs::path folderNamedLikeAFile = home.path() / "Media" / "Folder.wav";
     stdfs::create_directories(folderNamedLikeAFile);
     const std::string sources[] = {(home.path() / "Media" / "Missing.wav").string(),
                                    folderNamedLikeAFile.string()};
     for (const auto& source : sources) {
         SCOPED_TRACE(source);
-        const auto track = project.addAudioFile(source, 0, 0, false, false);
-        ASSERT_TRUE(track);
-        EXPECT_EQ(regionCount(*track), 0u);
+        const uint16_t tracks = song.getTrackCount();
+        EXPECT_FALSE(project.addAudioFile(source, 0, 0, false, false));
+        EXPECT_EQ(song.getTrackCount(), tracks);
         EXPECT_TRUE(stdfs::is_empty(audioFolder() / "Backup")); // only the backup folder is there
         EXPECT_EQ(std::distance(stdfs::directory_iterator(audioFolder()), stdfs::directory_iterator()), 1);
     }

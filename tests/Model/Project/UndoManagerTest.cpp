@@ -81,7 +81,10 @@ TEST_F(UndoManagerTest, StepFileNumbersFromNames) {
         {"/p/My Project Backup (12).tqp", 12},
         {"My Project Backup (1).tqp", 1},
         {"My Project Backup (9999).tqp", 9999},
-        {"My Project Backup (12345).tqp", 0}, // five digits
+        {"My Project Backup (12345).tqp", 12345},
+        {"My Project Backup (2147483646).tqp", 2147483646},
+        {"My Project Backup (2147483647).tqp", 0},
+        {"My Project Backup (99999999999).tqp", 0}, // eleven digits
         {"My Project Backup (0).tqp", 0},
         {"My Project Backup (-3).tqp", 0},
         {"My Project Backup (12) x.tqp", 0}, // does not end with ")"
@@ -239,6 +242,20 @@ TEST_F(UndoManagerTest, ARestartGoesOnAtTheCursorTheHistoryWasLeftAt) {
         // Histories that keep no fitting cursor go on at their newest step.
         {"made by a build that keeps no cursor",
          [this] { ASSERT_TRUE(platform::fs::removeTree(backup() / ".cursor.dat")); }, 3},
+        // A cursor file that cannot be read names the state the project file holds.
+        {"one change undone and the cursor damaged to a bare line end",
+         [this] {
+             ASSERT_TRUE(undo.undo());
+             ASSERT_TRUE(platform::fs::writeFileAtomically(backup() / ".cursor.dat", "\n"));
+         },
+         2},
+        {"every change undone and the cursor damaged",
+         [this] {
+             for (int i = 0; i < 3; ++i)
+                 ASSERT_TRUE(undo.undo());
+             ASSERT_TRUE(platform::fs::writeFileAtomically(backup() / ".cursor.dat", "x\n"));
+         },
+         0},
         {"changed later by a build that keeps no cursor",
          [this] {
              ASSERT_TRUE(undo.undo());
@@ -658,6 +675,81 @@ TEST_F(UndoManagerTest, UndosAndRedosFromTwoThreadsEachMoveOneWholeStep) {
     EXPECT_EQ(contentOf(projectFile()), "state " + std::to_string(cursor));
     for (uint32_t n = 1; n <= kSteps; ++n)
         EXPECT_EQ(contentOf(step(n)), "state " + std::to_string(n <= cursor ? n - 1 : n)) << "step " << n;
+}
+
+} // namespace
+} // namespace tonaro
+
+namespace tonaro {
+namespace {
+
+TEST_F(UndoManagerTest, TheStepBoundHoldsAtEveryStepNumber) {
+    for (const uint32_t first : {9'990u, 123'456'000u}) {
+        SCOPED_TRACE(first);
+        projectName =
+            files.createProjectFolderStructure("Long " + std::to_string(first) + ".tqp").filename().string();
+        undo.setProjectFileName(projectName);
+        const uint32_t last = first + UndoManager::kMaxUndoSteps + 20;
+        for (uint32_t n = first; n <= last; ++n) {
+            ASSERT_TRUE(platform::fs::writeFileAtomically(undo.getFilePathForCursor(n),
+                                                          "state " + std::to_string(n - 1)));
+            touch(undo.getFilePathForCursor(n));
+        }
+        writeProject("state " + std::to_string(last));
+        undo.recoverInterruptedChange();
+        ASSERT_EQ(undo.cursor(), last);
+
+        ASSERT_TRUE(undo.saveUndoType(6, 1));
+
+        EXPECT_EQ(undo.cursor(), last + 1);
+        for (uint32_t n = first; n <= last + 1; ++n)
+            EXPECT_EQ(stdfs::exists(undo.getFilePathForCursor(n)), n + UndoManager::kMaxUndoSteps >= last + 1)
+                << n;
+    }
+}
+
+TEST_F(UndoManagerTest, AParkedEntryNoSwapCanFinishIsSetAsideAtTheStart) {
+    struct Case {
+        const char* what;
+        const char* name;
+        std::function<void(const stdfs::path&)> place;
+    } cases[] = {
+        {"a folder", ".redo (4).parked",
+         [](const stdfs::path& p) { ASSERT_TRUE(platform::fs::createDirectories(p / "inside")); }},
+        {"a FIFO", ".undo (4).parked", [](const stdfs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }},
+        {"a link to the project file", ".redo (4).parked",
+         [this](const stdfs::path& p) { stdfs::create_symlink(projectFile(), p); }},
+        {"a step beyond the history", ".redo (9).parked",
+         [](const stdfs::path& p) { ASSERT_TRUE(platform::fs::writeFileAtomically(p, "state 9")); }},
+        {"a step below the history", ".undo (0).parked",
+         [](const stdfs::path& p) { ASSERT_TRUE(platform::fs::writeFileAtomically(p, "state 0")); }},
+    };
+    int number = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        projectName = files.createProjectFolderStructure("Parked " + std::to_string(++number) + ".tqp")
+                          .filename()
+                          .string();
+        undo.setProjectFileName(projectName);
+        undo.updateCursor();
+        saveChanges(3);
+        const stdfs::path parked = backup() / c.name;
+        ASSERT_NO_FATAL_FAILURE(c.place(parked));
+
+        UndoManager restarted(files);
+        restarted.setProjectFileName(projectName);
+        restarted.recoverInterruptedChange();
+
+        EXPECT_EQ(restarted.cursor(), 3u);
+        EXPECT_FALSE(stdfs::exists(stdfs::symlink_status(parked)));
+        EXPECT_TRUE(stdfs::exists(stdfs::symlink_status(parked.string() + ".damaged")));
+        EXPECT_TRUE(stdfs::is_regular_file(stdfs::symlink_status(projectFile())));
+        EXPECT_FALSE(restarted.hasRedo());
+        ASSERT_TRUE(restarted.undo());
+        EXPECT_EQ(contentOf(projectFile()), "state 2");
+        ASSERT_TRUE(restarted.redo());
+        EXPECT_EQ(contentOf(projectFile()), "state 3");
+    }
 }
 
 } // namespace

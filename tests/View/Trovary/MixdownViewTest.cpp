@@ -163,7 +163,7 @@ TEST(MixdownView, AFlacConversionShowsAsConvertingAndAnAppThatEndsDuringItTellsT
 
     // The next start reads the settings from disk and tells the user which mixdown was lost.
     const platform::UserDefaults onDisk(platform::UserDefaults::standard().file());
-    EXPECT_EQ(onDisk.stringForKey(Mixdown::kUnfinishedMixdownKey), name);
+    EXPECT_EQ(fs::path(onDisk.stringForKey(Mixdown::kUnfinishedMixdownKey)).filename(), name);
     const size_t before = rig.shownTitles().size();
     Mixdown(services).tellUnfinishedMixdown();
     ASSERT_TRUE(platform::MainLoop::runUntil([&] { return rig.shownTitles().size() > before; },
@@ -175,6 +175,17 @@ TEST(MixdownView, AFlacConversionShowsAsConvertingAndAnAppThatEndsDuringItTellsT
     held.front()();
     EXPECT_FALSE(mixdown.converting());
     EXPECT_FALSE(mixdown.running());
+    EXPECT_EQ(Settings::sharedInstance().getStringForKey(Mixdown::kUnfinishedMixdownKey), "");
+
+    // A kill after the FLAC took its place, before its note went, leaves the note: the whole file
+    // is not told as removed.
+    const fs::path flac = mixdown.path();
+    ASSERT_TRUE(fs::exists(flac)) << flac;
+    Settings::sharedInstance().setObject(flac.string(), Mixdown::kUnfinishedMixdownKey);
+    const size_t told = rig.shownTitles().size();
+    Mixdown(services).tellUnfinishedMixdown();
+    platform::MainLoop::drain();
+    EXPECT_EQ(rig.shownTitles().size(), told);
     EXPECT_EQ(Settings::sharedInstance().getStringForKey(Mixdown::kUnfinishedMixdownKey), "");
     rig.popups.closeAllPopups();
     PopupPresenter::install(previousPresenter);
