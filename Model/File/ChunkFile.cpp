@@ -110,19 +110,13 @@ ChunkFile::ChunkFile(std::FILE* file, std::filesystem::path path, uint64_t size)
 
 ChunkFile::~ChunkFile() {
     if (file_) std::fclose(file_);
-    std::free(memory_);
 }
 
-std::unique_ptr<ChunkFile> ChunkFile::createInMemory() {
+std::unique_ptr<ChunkFile> ChunkFile::createInMemory(std::string& bytes) {
+    bytes.clear();
     std::unique_ptr<ChunkFile> file(new ChunkFile(nullptr, {}, 0));
-    file->file_ = ::open_memstream(&file->memory_, &file->memorySize_);
-    if (!file->file_) return nullptr;
+    file->memory_ = &bytes;
     return file;
-}
-
-std::optional<std::string> ChunkFile::memoryBytes() {
-    if (!file_ || std::fflush(file_) != 0 || error()) return std::nullopt;
-    return std::string(memory_, memorySize_);
 }
 
 std::unique_ptr<ChunkFile> ChunkFile::openFile(const std::filesystem::path& path) {
@@ -158,6 +152,7 @@ bool ChunkFile::atEnd() {
 }
 
 uint64_t ChunkFile::position() const {
+    if (memory_) return memory_->size();
     const long at = std::ftell(file_);
     return at < 0 ? 0 : uint64_t(at);
 }
@@ -219,6 +214,10 @@ std::optional<std::u16string> ChunkFile::readStringUnits() {
 }
 
 void ChunkFile::writeBytes(const void* from, size_t bytes) {
+    if (memory_) {
+        memory_->append(static_cast<const char*>(from), bytes);
+        return;
+    }
     if (::fwrite_unlocked(from, 1, bytes, file_) != bytes) platform::fs::noteWriteError(errno);
 }
 
@@ -236,6 +235,11 @@ uint64_t ChunkFile::beginChunk(const char* id) {
 
 void ChunkFile::endChunk(uint64_t sizePosition) {
     const uint64_t end = position();
+    if (memory_) {
+        const auto size = uint32_t(end - sizePosition - 4);
+        if (sizePosition + sizeof size <= end) std::memcpy(memory_->data() + sizePosition, &size, sizeof size);
+        return;
+    }
     // The seek writes the buffered bytes out.
     if (std::fseek(file_, long(sizePosition), SEEK_SET) != 0) platform::fs::noteWriteError(errno);
     write(uint32_t(end - sizePosition - 4));

@@ -13,7 +13,7 @@
 namespace tonaro {
 
 /** A chunked binary file (project, preset and instrument files) read or written field by
-    field through a buffered stdio stream: little-endian numbers, bools of one byte,
+    field through a buffered stdio stream, or written into a string: little-endian numbers, bools of one byte,
     four-letter chunk ids with a uint32 size, and chunk strings (a uint16 count of UTF-16
     code units, then the units; count 0 means no string). */
 class ChunkFile final {
@@ -27,16 +27,17 @@ public:
     /** For writing: FileManager::createTempFileBeside(folder / name); nullptr when that
         fails. path() names the new file. */
     static std::unique_ptr<ChunkFile> createUniqueFile(const std::filesystem::path& folder, const std::string& name);
-    /** For writing into memory; memoryBytes() answers what was written. nullptr when no stream opens. */
-    static std::unique_ptr<ChunkFile> createInMemory();
+    /** For writing into `bytes`, which is emptied first (its capacity kept) and must outlive
+        the file. */
+    static std::unique_ptr<ChunkFile> createInMemory(std::string& bytes);
 
     ~ChunkFile();
     ChunkFile(const ChunkFile&) = delete;
     ChunkFile& operator=(const ChunkFile&) = delete;
 
     const std::filesystem::path& path() const { return path_; }
-    /** The stream reported an error. */
-    bool error() const { return std::ferror(file_) != 0; }
+    /** The stream reported an error; never for a file in memory. */
+    bool error() const { return file_ && std::ferror(file_) != 0; }
     /** No byte is left to read. */
     bool atEnd();
     /** A read has gone past the end. */
@@ -49,16 +50,13 @@ public:
     /** Moves to the position from the start and clears the end-of-file indicator; false
         when that fails. */
     bool seek(uint64_t position);
-    /** The stream, for writers of whole blocks. */
+    /** The stream, for writers of whole blocks; nullptr for a file in memory. */
     std::FILE* stream() { return file_; }
     /** Flushes the stream and the file's data to the disk; false on an error. A failed
         write, flush or close notes its errno for platform::fs::lastWriteError(). */
     bool flushToDisk();
     /** Closes the stream; false when it reported an error. */
     bool close();
-    /** A file made by createInMemory(): the bytes written so far; nothing after a stream error. */
-    std::optional<std::string> memoryBytes();
-
     // Reading (false when fewer bytes arrive; the value then stays as it was)
 
     template <typename T> bool read(T& value) {
@@ -117,8 +115,7 @@ private:
     std::FILE* file_;
     std::filesystem::path path_;
     uint64_t size_; // at opening
-    char* memory_ = nullptr; // createInMemory(): the stream's buffer
-    size_t memorySize_ = 0;
+    std::string* memory_ = nullptr; // createInMemory(): written to instead of a stream
 };
 
 } // namespace tonaro

@@ -156,6 +156,10 @@ bool ProjectFileIO::loadProjectFromFile(const Path& path) {
     if (path.empty()) return false;
     auto file = openFile(path);
     if (!file) return false;
+    {
+        std::lock_guard lock(writeLock_);
+        keptRegions_.clear(); // the song's tracks are replaced
+    }
     ProjectLoad load(*file, *this, projectNameOf(path));
     EngineHold engine;
     SongReadBatch batch;
@@ -310,29 +314,43 @@ void ProjectFileIO::shareAudioFiles() {
 
 bool ProjectFileIO::writeProjectToFile(const Path& path) {
     std::lock_guard lock(writeLock_);
-    const std::optional<std::string> bytes = projectFileBytes();
+    const std::optional<ProjectBytes> bytes = projectFileBytes();
     if (!bytes) return false;
     const Path written = writeFileBeside(path, *bytes);
     return !written.empty() && replaceFile(written, path);
 }
 
-std::optional<std::string> ProjectFileIO::projectFileBytes() {
+std::optional<ProjectBytes> ProjectFileIO::projectFileBytes() {
     std::lock_guard lock(writeLock_);
-    auto file = ChunkFile::createInMemory();
-    if (!file) return std::nullopt;
-    file->writeBytes(kSignature, kSignatureSize);
-    writeChunks(*file);
-    return file->memoryBytes();
+    try {
+        ProjectBytes bytes;
+        std::string written;
+        auto file = ChunkFile::createInMemory(written);
+        file->writeBytes(kSignature, kSignatureSize);
+        writeChunks(*file, [&](ProjectBytes::Piece piece) {
+            bytes.append(std::move(written));
+            written.clear();
+            bytes.append(std::move(piece));
+        });
+        bytes.append(std::move(written));
+        keptRegions_.forgetOthers();
+        return bytes;
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "project bytes not made: out of memory\n");
+        keptRegions_.clear();
+        return std::nullopt;
+    }
 }
 
-ProjectFileIO::Path ProjectFileIO::writeFileBeside(const Path& path, const std::string& bytes) {
+ProjectFileIO::Path ProjectFileIO::writeFileBeside(const Path& path, const ProjectBytes& bytes) {
     if (path.empty() || !path.has_filename()) return {};
     const Path folder = path.parent_path().empty() ? Path(".") : path.parent_path();
     platform::fs::removeStaleTempFiles(path); // left by a save that was killed
     auto file = ChunkFile::createUniqueFile(folder, path.filename().string());
     if (!file) return {};
     const Path temp = file->path();
-    file->writeBytes(bytes.data(), bytes.size());
+    for (const ProjectBytes::Piece& piece : bytes.pieces())
+        file->writeBytes(piece->data(), piece->size());
     bool ok = file->flushToDisk();
     ok = file->close() && ok;
     if (ok) return temp;
@@ -352,33 +370,32 @@ bool ProjectFileIO::replaceFile(const Path& written, const Path& path) {
     return true;
 }
 
-void ProjectFileIO::writeChunks(ChunkFile& file) {
+void ProjectFileIO::writeChunks(ChunkFile& file, const std::function<void(ProjectBytes::Piece)>& appendPiece) {
+    // The playback thread takes the list's lock at every tick: the chunks are written from a
+    // copy, each track under its own locks.
+    std::vector<std::shared_ptr<TrackTemplate>> tracks;
     {
         platform::MonitorGuard lock(song_.tracksLock());
-        ProjectHeadChunk::write(file, *this);
-        // The master bus is output bus 1 also when the router has no output buses yet.
-        const uint8_t outputBuses = std::max<uint8_t>(Sonnery::sharedInstance().router().outputBusCount(), 1);
-        for (uint8_t bus = 1; bus <= outputBuses; ++bus)
-            ProjectOutputBusChunk::write(file, bus, song_.automator());
-        ProjectKeyboardChunk::write(file);
-        writeEffectChunks(file);
-        for (const auto& track : song_.tracks()) {
-            const bool midi = dynamic_cast<MidiTrack*>(track.get()) != nullptr;
-            if (!midi && !dynamic_cast<SoundLane*>(track.get())) continue;
-            ProjectTrackChunk::write(file, song_, *track);
-            bool hasRegions;
-            {
-                platform::MonitorGuard regionsLock(track->regionsLock());
-                hasRegions = !track->regions().empty();
-            }
-            if (hasRegions) ProjectRegionChunk::write(file, *track);
-            if (!midi) continue;
-            auto& midiTrack = static_cast<MidiTrack&>(*track);
-            ProjectPadChunk::write(file, midiTrack);
-            ProjectPluginChunk::write(file, midiTrack);
-            for (uint8_t slot = 0; slot < midiTrack.getMidiEffectCount(); ++slot)
-                ProjectMidiEffectChunk::write(file, midiTrack, slot);
-        }
+        tracks.assign(song_.tracks().begin(), song_.tracks().end());
+    }
+    ProjectHeadChunk::write(file, *this, uint16_t(tracks.size()));
+    // The master bus is output bus 1 also when the router has no output buses yet.
+    const uint8_t outputBuses = std::max<uint8_t>(Sonnery::sharedInstance().router().outputBusCount(), 1);
+    for (uint8_t bus = 1; bus <= outputBuses; ++bus)
+        ProjectOutputBusChunk::write(file, bus, song_.automator());
+    ProjectKeyboardChunk::write(file);
+    writeEffectChunks(file, tracks);
+    for (const auto& track : tracks) {
+        const bool midi = dynamic_cast<MidiTrack*>(track.get()) != nullptr;
+        if (!midi && !dynamic_cast<SoundLane*>(track.get())) continue;
+        ProjectTrackChunk::write(file, song_, *track);
+        if (ProjectBytes::Piece regions = keptRegions_.chunkOf(track)) appendPiece(std::move(regions));
+        if (!midi) continue;
+        auto& midiTrack = static_cast<MidiTrack&>(*track);
+        ProjectPadChunk::write(file, midiTrack);
+        ProjectPluginChunk::write(file, midiTrack);
+        for (uint8_t slot = 0; slot < midiTrack.getMidiEffectCount(); ++slot)
+            ProjectMidiEffectChunk::write(file, midiTrack, slot);
     }
     // A lane's modes are the store's: they are read under its lock, which the main thread's
     // switches take.
@@ -389,7 +406,7 @@ void ProjectFileIO::writeChunks(ChunkFile& file) {
         ProjectAutomationChunk::write(file, *lane);
 }
 
-void ProjectFileIO::writeEffectChunks(ChunkFile& file) {
+void ProjectFileIO::writeEffectChunks(ChunkFile& file, const std::vector<std::shared_ptr<TrackTemplate>>& tracks) {
     const Automator& automator = song_.automator();
     const auto writeBus = [&](const SNBus* bus, int16_t code) {
         if (!bus) return;
@@ -400,7 +417,7 @@ void ProjectFileIO::writeEffectChunks(ChunkFile& file) {
     AudioController& audio = AudioController::sharedInstance();
     writeBus(audio.getOutputBusNumber(1).get(), 0);
     for (uint16_t k = 0; k < audio.getSendBusCount(); ++k) writeBus(audio.getSendBus(k).get(), int16_t(-(k + 1)));
-    for (const auto& track : song_.tracks()) writeBus(track->bus().get(), int16_t(track->trackNumber()));
+    for (const auto& track : tracks) writeBus(track->bus().get(), int16_t(track->trackNumber()));
 }
 
 } // namespace tonaro

@@ -3,12 +3,17 @@
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
 #include <string>
 
+#include <vector>
+
+#include "Model/File/KeptRegionChunks.h"
+#include "Model/File/ProjectBytes.h"
 #include "platform/DispatchGroup.h"
 
 namespace tonaro {
@@ -17,6 +22,7 @@ class ChunkFile;
 class ProjectLoad;
 class ProjectSettings;
 class Song;
+class TrackTemplate;
 struct ChunkExtent;
 
 /** Reader and writer of the project file: the signature 0x99 "tqr" 0x0D 0x0A 0x1A 0x0A,
@@ -66,11 +72,13 @@ public:
         place, the old file then being untouched, and platform::fs::lastWriteError() saying
         why when the system did. Any thread; saves never interleave. */
     bool writeProjectToFile(const Path& path);
-    /** The bytes of the project file as the song is now; nothing when they could not be made. */
-    std::optional<std::string> projectFileBytes();
+    /** The bytes of the project file as the song is now; nothing when they could not be made.
+        The regions of a track that did not change since the last call are the bytes kept
+        then (KeptRegionChunks). Holds the song's track list lock only while it copies the list. */
+    std::optional<ProjectBytes> projectFileBytes();
     /** Writes `bytes` to a new file beside `path`, flushed to the disk, for replaceFile(); its
         path, empty on failure (platform::fs::lastWriteError() says why). */
-    static Path writeFileBeside(const Path& path, const std::string& bytes);
+    static Path writeFileBeside(const Path& path, const ProjectBytes& bytes);
     /** Renames the file written beside `path` over it and flushes the folder; false (the
         written file deleted, the error noted) when the rename failed. */
     static bool replaceFile(const Path& written, const Path& path);
@@ -122,9 +130,11 @@ private:
     void linkFrozenTracks(const ProjectLoad& load);
     void selectTrack(const ProjectLoad& load);
     void shareAudioFiles();
-    void writeChunks(ChunkFile& file);
+    /** Writes the chunks after the signature; `appendPiece` ends the bytes written so far
+        into `file` as a piece and adds a piece kept apart after them. */
+    void writeChunks(ChunkFile& file, const std::function<void(ProjectBytes::Piece)>& appendPiece);
     /** "EFFX" of the master bus, the send buses and the tracks, each in chain order. */
-    void writeEffectChunks(ChunkFile& file);
+    void writeEffectChunks(ChunkFile& file, const std::vector<std::shared_ptr<TrackTemplate>>& tracks);
 
     Song& song_;
     ProjectSettings* project_ = nullptr;
@@ -134,6 +144,7 @@ private:
     bool sampleRateChanged_ = false;
     std::string lastLoadError_;
     std::recursive_mutex writeLock_;
+    KeptRegionChunks keptRegions_; // guarded by writeLock_
     platform::DispatchGroup trackInputs_;
 };
 

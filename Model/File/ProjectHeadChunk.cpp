@@ -149,7 +149,7 @@ void ProjectHeadChunk::readEditSettings(ProjectLoad& load) {
     project->setQuantization(q);
 }
 
-void ProjectHeadChunk::write(ChunkFile& file, ProjectFileIO& io) {
+void ProjectHeadChunk::write(ChunkFile& file, ProjectFileIO& io, uint16_t trackCount) {
     Song& song = io.song();
     const ProjectSettings* project = io.project();
     auto master = AudioController::sharedInstance().getOutputBusNumber(kMasterBus);
@@ -170,7 +170,7 @@ void ProjectHeadChunk::write(ChunkFile& file, ProjectFileIO& io) {
     file.write(song.markerRight());
     file.write(uint32_t(0));
     file.write(song.length());
-    file.write(song.getTrackCount());
+    file.write(trackCount);
     file.write(uint16_t(selected ? selected->trackNumber() : 0));
     file.write(master ? master->gain() : 1.0f);
     file.write(master ? master->pan() : 0.0f);

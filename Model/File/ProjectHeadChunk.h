@@ -19,7 +19,8 @@ public:
     /** Reads the chunk into the song, the engine and the project; sets the load's version,
         scale, track count and selected track number. */
     static ChunkExtent read(ProjectLoad& load);
-    static void write(ChunkFile& file, ProjectFileIO& io);
+    /** `trackCount`: the tracks the file holds. */
+    static void write(ChunkFile& file, ProjectFileIO& io, uint16_t trackCount);
 
 private:
     static uint32_t minimumSize(uint16_t version);

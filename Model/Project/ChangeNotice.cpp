@@ -4,13 +4,13 @@
 
 namespace tonaro {
 
-ChangeNotice::ChangeNotice(const char* name, platform::QueuePriority priority)
+ChangeNotice::ChangeNotice(const char* name, platform::QueuePriority priority, const void* sender)
     : changes_(std::make_shared<std::atomic<uint32_t>>(0)),
       post_(
           priority,
-          [name, changes = changes_] {
+          [name, sender, changes = changes_] {
               for (uint32_t n = changes->exchange(0, std::memory_order_acq_rel); n > 0; --n)
-                  platform::post(name);
+                  platform::NotificationCenter::defaultCenter().post(name, sender);
           },
           platform::Seconds(0)) {}
 

@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "Model/Project/ContentEditLink.h"
+
 namespace tonaro {
 
 /** One timed MIDI message of the song: a note-on or note-off as the sequencer plays it, a
@@ -58,23 +60,40 @@ public:
 
     /** Song tick. */
     uint32_t pos() const { return pos_; }
-    void setPos(uint32_t v) { pos_ = v; }
+    void setPos(uint32_t v) {
+        pos_ = v;
+        edits_.changed();
+    }
     int32_t type() const { return type_; }
-    void setType(int32_t v) { type_ = v; }
+    void setType(int32_t v) {
+        type_ = v;
+        edits_.changed();
+    }
     /** Note number, or the controller number of a control change. */
     uint8_t key() const { return key_; }
-    void setKey(uint8_t v) { key_ = v; }
+    void setKey(uint8_t v) {
+        key_ = v;
+        edits_.changed();
+    }
     /** Velocity, controller value, pressure or program (0..127), or pitch bend 0..16383. */
     uint16_t value() const { return value_; }
-    void setValue(uint16_t v) { value_ = v; }
+    void setValue(uint16_t v) {
+        value_ = v;
+        edits_.changed();
+    }
     /** Note identity shared by a generated note-on and its note-off; 0 from outside. */
     uint32_t idNumber() const { return idNumber_; }
     void setIdNumber(uint32_t v) { idNumber_ = v; }
     /** 1..16. */
     uint8_t channel() const { return channel_; }
-    void setChannel(uint8_t v) { channel_ = v; }
+    void setChannel(uint8_t v) {
+        channel_ = v;
+        edits_.changed();
+    }
     bool selected() const { return selected_; }
     void setSelected(bool v) { selected_ = v; }
+    /** The region whose count of edits this event's changes go to: the one that holds it. */
+    void linkTo(const RegionEditCount& count) { edits_.linkTo(count); }
 
 private:
     uint32_t pos_ = 0;
@@ -84,6 +103,7 @@ private:
     uint32_t idNumber_ = 0;
     uint8_t channel_ = 1;
     bool selected_ = false;
+    ContentEditLink edits_; // a copy starts unlinked
 };
 
 } // namespace tonaro

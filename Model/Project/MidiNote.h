@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "Model/Project/ContentEditLink.h"
 #include "Model/Project/QuantParams.h"
 
 namespace tonaro {
@@ -41,25 +42,43 @@ public:
     // Fields
 
     // Each field is read and written whole: an edit on a queue (a popup's transposition, a
-    // quantization) changes the notes while the editors lay them out on the main thread.
+    // quantization) changes the notes while the editors lay them out on the main thread. A
+    // setter of a stored field tells the region that holds the note (ContentEditLink).
 
     /** Song tick of the start. */
     uint32_t pos() const { return pos_.load(std::memory_order_relaxed); }
-    void setPos(uint32_t v) { pos_.store(v, std::memory_order_relaxed); }
+    void setPos(uint32_t v) {
+        pos_.store(v, std::memory_order_relaxed);
+        edits_.changed();
+    }
     /** Ticks; 0 only while a recorded note is open. */
     uint32_t length() const { return length_.load(std::memory_order_relaxed); }
-    void setLength(uint32_t v) { length_.store(v, std::memory_order_relaxed); }
+    void setLength(uint32_t v) {
+        length_.store(v, std::memory_order_relaxed);
+        edits_.changed();
+    }
     /** 0..127. */
     uint8_t key() const { return key_.load(std::memory_order_relaxed); }
-    void setKey(uint8_t v) { key_.store(v, std::memory_order_relaxed); }
+    void setKey(uint8_t v) {
+        key_.store(v, std::memory_order_relaxed);
+        edits_.changed();
+    }
     /** 0..127. */
     uint8_t velocity() const { return velocity_.load(std::memory_order_relaxed); }
-    void setVelocity(uint8_t v) { velocity_.store(v, std::memory_order_relaxed); }
+    void setVelocity(uint8_t v) {
+        velocity_.store(v, std::memory_order_relaxed);
+        edits_.changed();
+    }
     /** 1..16. */
     uint8_t channel() const { return channel_.load(std::memory_order_relaxed); }
-    void setChannel(uint8_t v) { channel_.store(v, std::memory_order_relaxed); }
+    void setChannel(uint8_t v) {
+        channel_.store(v, std::memory_order_relaxed);
+        edits_.changed();
+    }
     bool selected() const { return selected_.load(std::memory_order_relaxed); }
     void setSelected(bool v) { selected_.store(v, std::memory_order_relaxed); }
+    /** The region whose count of edits this note's changes go to: the one that holds it. */
+    void linkTo(const RegionEditCount& count) { edits_.linkTo(count); }
 
 private:
     std::atomic<uint32_t> pos_{0};
@@ -68,6 +87,7 @@ private:
     std::atomic<uint8_t> velocity_{100};
     std::atomic<uint8_t> channel_{1};
     std::atomic<bool> selected_{false};
+    ContentEditLink edits_; // a copy starts unlinked
 };
 
 } // namespace tonaro

@@ -113,14 +113,17 @@ std::shared_ptr<RegionTemplate> MidiRegion::deepCopy() const {
     {
         SemaphoreGuard lock(notesLock_);
         copy->notes_.reserve(notes_.size());
-        for (const auto& n : notes_)
+        for (const auto& n : notes_) {
             copy->notes_.push_back(n->copy());
+            copy->notes_.back()->linkTo(copy->edits_);
+        }
     }
     SemaphoreGuard lock(eventsLock_);
     copy->events_.reserve(events_.size());
     for (const auto& e : events_) {
         auto c = e->copy();
         c->setSelected(false);
+        c->linkTo(copy->edits_);
         copy->events_.push_back(std::move(c));
     }
     return copy;
@@ -148,6 +151,7 @@ void MidiRegion::moveByTicks(int32_t d) {
     std::erase_if(events_, [delta](const auto& e) { return int64_t(e->pos()) + delta < 0; });
     for (const auto& e : events_)
         e->setPos(uint32_t(int64_t(e->pos()) + delta));
+    edits_.changed();
     notesLock_.signal();
     eventsLock_.signal();
 }
@@ -361,20 +365,25 @@ bool MidiRegion::isSelectedEventAtTick(uint32_t tick, uint32_t tickThreshold, fl
 
 void MidiRegion::sortNotesLocked() {
     stableSort(notes_, noteLess);
+    edits_.changed();
 }
 
 void MidiRegion::sortEventsLocked() {
     stableSort(events_, eventLess);
+    edits_.changed();
 }
 
 void MidiRegion::addNote(std::shared_ptr<MidiNote> note) {
     if (!note) return;
+    note->linkTo(edits_);
     SemaphoreGuard lock(notesLock_);
     notes_.push_back(std::move(note));
     sortNotesLocked();
 }
 
 void MidiRegion::addNotes(NoteList notes) {
+    for (const auto& n : notes)
+        if (n) n->linkTo(edits_);
     SemaphoreGuard lock(notesLock_);
     appendTaken(notes_, notes);
     sortNotesLocked();
@@ -388,11 +397,13 @@ void MidiRegion::sortNotes() {
 void MidiRegion::deleteNotes(const NoteList& notes) {
     SemaphoreGuard lock(notesLock_);
     std::erase_if(notes_, [&](const auto& n) { return contains(notes, n); });
+    edits_.changed();
 }
 
 void MidiRegion::deleteSelectedNotes() {
     SemaphoreGuard lock(notesLock_);
     std::erase_if(notes_, [](const auto& n) { return n->selected(); });
+    edits_.changed();
 }
 
 void MidiRegion::selectAllNotes(bool selected) {
@@ -460,6 +471,7 @@ uint32_t MidiRegion::splitSelectedNotesAt(uint32_t tick) {
         right->setPos(tick);
         right->setLength(end - tick);
         n->setLength(tick - n->pos());
+        right->linkTo(edits_);
         notes_.push_back(std::move(right));
         ++count;
     }
@@ -488,12 +500,15 @@ void MidiRegion::addEvent(std::shared_ptr<MidiEvent> event) {
     if (!event) return;
     const int32_t type = event->type();
     if (type == MidiEvent::kNoteOn || type == MidiEvent::kNoteOff || type == MidiEvent::kAnyType) return;
+    event->linkTo(edits_);
     SemaphoreGuard lock(eventsLock_);
     events_.push_back(std::move(event));
     sortEventsLocked();
 }
 
 void MidiRegion::addEvents(EventList events) {
+    for (const auto& e : events)
+        if (e) e->linkTo(edits_);
     SemaphoreGuard lock(eventsLock_);
     appendTaken(events_, events);
     sortEventsLocked();
@@ -507,6 +522,7 @@ void MidiRegion::sortEvents() {
 void MidiRegion::deleteEvents(const EventList& events) {
     SemaphoreGuard lock(eventsLock_);
     eraseEqualEvents(events_, events);
+    edits_.changed();
 }
 
 void MidiRegion::deleteSelectedEvents() {
@@ -515,20 +531,24 @@ void MidiRegion::deleteSelectedEvents() {
     for (const auto& e : events_)
         if (e->selected()) selected.push_back(e);
     eraseEqualEvents(events_, selected);
+    edits_.changed();
 }
 
 void MidiRegion::deleteEventsWithType(int32_t type, uint8_t key) {
     SemaphoreGuard lock(eventsLock_);
     std::erase_if(events_, [&](const auto& e) { return matches(*e, type, key); });
+    edits_.changed();
 }
 
 uint32_t MidiRegion::deleteEventsAt(uint32_t tick, uint32_t threshold, int32_t type, uint8_t key) {
     const int64_t first = std::max<int64_t>(0, int64_t(tick) - threshold);
     const int64_t last = int64_t(tick) + threshold;
     SemaphoreGuard lock(eventsLock_);
-    return uint32_t(std::erase_if(events_, [&](const auto& e) {
+    const auto erased = std::erase_if(events_, [&](const auto& e) {
         return first <= e->pos() && e->pos() <= last && matches(*e, type, key);
-    }));
+    });
+    edits_.changed();
+    return uint32_t(erased);
 }
 
 void MidiRegion::selectAllEvents(bool selected, int32_t type, uint8_t key) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Model/Project/QuantParams.h"
+#include "Model/Project/RegionEditCount.h"
 #include "Model/Project/RegionTemplate.h"
 #include "platform/Sync.h"
 
@@ -45,11 +46,14 @@ public:
     void moveByTicks(int32_t d) override;
     std::string description() const override;
 
-    /** The live lists; hold the matching lock while using them. */
+    /** The live lists; hold the matching lock while using them. Who adds to a list through
+        them links the note or event to editCount() and tells it, as this class's edits do. */
     NoteList& notes() { return notes_; }
     platform::Semaphore& notesLock() const { return notesLock_; }
     EventList& events() { return events_; }
     platform::Semaphore& eventsLock() const { return eventsLock_; }
+    /** Changes to the notes and events; any thread. */
+    const RegionEditCount& editCount() const { return edits_; }
 
     // Note queries
 
@@ -164,6 +168,7 @@ private:
     mutable platform::Semaphore notesLock_{1};
     EventList events_; // guarded by eventsLock_
     mutable platform::Semaphore eventsLock_{1};
+    RegionEditCount edits_;
 };
 
 } // namespace tonaro

@@ -160,7 +160,9 @@ void MidiTake::addOpenNote(MidiRegion& region, const MidiEvent& noteOn, OpenNote
     note->setChannel(noteOn.channel());
     note->setLength(0);
     open.add(note);
+    note->linkTo(region.editCount());
     region.notes().push_back(std::move(note));
+    region.editCount().changed();
 }
 
 void MidiTake::closeOpenNote(const MidiEvent& noteOff, OpenNotes& open) {
@@ -178,7 +180,9 @@ void MidiTake::mergeEvent(MidiRegion& region, const std::shared_ptr<MidiEvent>& 
             return;
         }
     }
+    event->linkTo(region.editCount());
     events.push_back(event);
+    region.editCount().changed();
 }
 
 } // namespace tonaro

@@ -249,7 +249,7 @@ void Project::endRebuild() {
     {
         // The steps asked for during the rebuild compare their song with this one.
         std::lock_guard guard(saveLock_);
-        std::optional<std::string> bytes = projectFileIO_->projectFileBytes();
+        std::optional<ProjectBytes> bytes = projectFileIO_->projectFileBytes();
         rebuiltSong_.reset();
         if (bytes) rebuiltSong_ = Snapshot{std::move(*bytes), rebuilds_.load()};
         loading_.store(false);
@@ -524,7 +524,7 @@ void Project::saveWithUndoType(int32_t undoType, uint16_t trackNumber) {
 std::optional<Project::Snapshot> Project::snapshotUnlessRebuilding() {
     std::lock_guard guard(snapshotLock_);
     if (loading()) return std::nullopt;
-    std::optional<std::string> bytes = projectFileIO_->projectFileBytes();
+    std::optional<ProjectBytes> bytes = projectFileIO_->projectFileBytes();
     if (!bytes) return std::nullopt;
     return Snapshot{std::move(*bytes), rebuilds_.load()};
 }
@@ -544,7 +544,7 @@ void Project::writeSave(std::optional<Snapshot> snapshot, int32_t undoType, uint
     }
     const Path file = projectFilePath();
     platform::fs::clearWriteError();
-    std::optional<std::string> bytes = snapshot ? std::move(snapshot->bytes) : projectFileIO_->projectFileBytes();
+    std::optional<ProjectBytes> bytes = snapshot ? std::move(snapshot->bytes) : projectFileIO_->projectFileBytes();
     if (afterRebuild && bytes && songAsRebuilt(*bytes, file)) {
         std::fprintf(stderr, "project step (type %d) not kept: the rebuild before it left the song as saved\n",
                      int(undoType));
@@ -559,7 +559,7 @@ void Project::writeSave(std::optional<Snapshot> snapshot, int32_t undoType, uint
         rememberRefusedStep(std::move(*bytes), undoType, trackNumber);
         return;
     }
-    if (refusedBefore && platform::fs::readFile(file) == std::vector<uint8_t>(bytes->begin(), bytes->end()))
+    if (refusedBefore && sameAsFile(*bytes, file))
         return; // the refused steps hold this save's song: another step would change nothing
     if (!writeProjectFile(file, *bytes, undoType, trackNumber)) {
         rememberRefusedStep(std::move(*bytes), undoType, trackNumber);
@@ -568,7 +568,7 @@ void Project::writeSave(std::optional<Snapshot> snapshot, int32_t undoType, uint
     if (undoType != 0 && undoType != kUndoTypeRecording) trashUnusedAudioFiles();
 }
 
-bool Project::writeProjectFile(const Path& file, const std::string& bytes, int32_t undoType, uint16_t trackNumber) {
+bool Project::writeProjectFile(const Path& file, const ProjectBytes& bytes, int32_t undoType, uint16_t trackNumber) {
     const Path written = ProjectFileIO::writeFileBeside(file, bytes);
     if (written.empty()) {
         reportSaveFailure(file, platform::fs::lastWriteError());
@@ -586,7 +586,7 @@ bool Project::writeProjectFile(const Path& file, const std::string& bytes, int32
 
 // Steps a full disk refused
 
-void Project::rememberRefusedStep(std::string bytes, int32_t undoType, uint16_t trackNumber) {
+void Project::rememberRefusedStep(ProjectBytes bytes, int32_t undoType, uint16_t trackNumber) {
     if (undoType == 0) return;
     // Beyond the bound the oldest joins the next one's step.
     if (refusedSteps_.size() >= kRefusedStepsKept) refusedSteps_.erase(refusedSteps_.begin());
@@ -597,7 +597,7 @@ bool Project::keepRefusedStepsLocked(const Path& file) {
     while (!refusedSteps_.empty()) {
         const RefusedStep& step = refusedSteps_.front();
         const bool changes =
-            platform::fs::readFile(file) != std::vector<uint8_t>(step.bytes.begin(), step.bytes.end());
+            !sameAsFile(step.bytes, file);
         if (changes && !writeProjectFile(file, step.bytes, step.undoType, step.trackNumber)) return false;
         refusedSteps_.erase(refusedSteps_.begin());
     }
@@ -617,10 +617,15 @@ void Project::forgetRefusedSteps() {
     refusedSteps_.clear();
 }
 
-bool Project::songAsRebuilt(const std::string& bytes, const Path& file) const {
+bool Project::songAsRebuilt(const ProjectBytes& bytes, const Path& file) const {
     // The last rebuild's own song holds the state an undo or a redo put back (playhead, mixer).
-    if (rebuiltSong_ && rebuiltSong_->generation == rebuilds_.load()) return bytes == rebuiltSong_->bytes;
-    return platform::fs::readFile(file) == std::vector<uint8_t>(bytes.begin(), bytes.end());
+    if (rebuiltSong_ && rebuiltSong_->generation == rebuilds_.load()) return bytes.sameBytesAs(rebuiltSong_->bytes);
+    return sameAsFile(bytes, file);
+}
+
+bool Project::sameAsFile(const ProjectBytes& bytes, const Path& file) {
+    const auto saved = platform::fs::readFile(file);
+    return saved && bytes.equals(*saved);
 }
 
 void Project::reportSaveFailure(const Path& file, int error) {

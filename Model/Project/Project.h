@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "Model/File/ProjectBytes.h"
 #include "Model/File/ProjectSettings.h"
 #include "Model/File/WriteFailureNotice.h"
 #include "Model/Project/HistoryTurns.h"
@@ -302,7 +303,7 @@ private:
     /** The song as a save would write it now, with the rebuild generation it belongs to; nothing
         while a rebuild runs (the save then writes the song it leaves). */
     struct Snapshot {
-        std::string bytes;
+        ProjectBytes bytes;
         uint64_t generation = 0;
     };
     std::optional<Snapshot> snapshotUnlessRebuilding();
@@ -315,15 +316,17 @@ private:
                    bool afterRebuild = false);
     /** Writes `bytes` beside the project file and renames it into place, keeping the file it
         replaces as the step of `undoType` (0: none); a failure is reported. Under saveLock_. */
-    bool writeProjectFile(const Path& file, const std::string& bytes, int32_t undoType, uint16_t trackNumber);
+    bool writeProjectFile(const Path& file, const ProjectBytes& bytes, int32_t undoType, uint16_t trackNumber);
     /** A step the disk refused, kept as its own once there is room. Under saveLock_. */
-    void rememberRefusedStep(std::string bytes, int32_t undoType, uint16_t trackNumber);
+    void rememberRefusedStep(ProjectBytes bytes, int32_t undoType, uint16_t trackNumber);
     /** Keeps the refused steps in order; false at the first that still fails. Under saveLock_. */
     bool keepRefusedStepsLocked(const Path& file);
     /** The song they describe was replaced (a load, an undo, a redo). */
     void forgetRefusedSteps();
     /** The song `bytes` describes is the one the last rebuild left (else: the file's). Under saveLock_. */
-    bool songAsRebuilt(const std::string& bytes, const Path& file) const;
+    bool songAsRebuilt(const ProjectBytes& bytes, const Path& file) const;
+    /** The file holds `bytes`. */
+    static bool sameAsFile(const ProjectBytes& bytes, const Path& file);
     /** Saves on the default-priority global queue in a turn taken now. */
     void queueSave(std::optional<Snapshot> snapshot, int32_t undoType, uint16_t trackNumber,
                    bool afterRebuild = false);
@@ -378,7 +381,7 @@ private:
     std::vector<std::function<void()>> rebuildEndWork_; // the owner's, run at the outermost end
     std::optional<Snapshot> rebuiltSong_; // the song as the last rebuild left it; under saveLock_
     struct RefusedStep {
-        std::string bytes;
+        ProjectBytes bytes;
         int32_t undoType = 0;
         uint16_t trackNumber = 0;
     };

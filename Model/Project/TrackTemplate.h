@@ -96,7 +96,8 @@ public:
     std::shared_ptr<SNBus> bus() const { return bus_.load(); }
     /** Connects a new bus to every listed output bus. */
     virtual void setBus(std::shared_ptr<SNBus> bus);
-    /** Linear gain into the bus; posts "trackVolumePanChanged" (low-priority queue) on a change. */
+    /** Linear gain into the bus; posts "trackVolumePanChanged" (low-priority queue, the track as
+        its sender) on a change. */
     void setVolume(float gain);
     /** Clamped to -1..1 and rounded to hundredths; posts "trackVolumePanChanged" on a change. */
     void setPan(float pan);
@@ -187,7 +188,7 @@ private:
     mutable std::mutex textNotesLock_;
     std::string textNotes_; // guarded by textNotesLock_
     std::atomic<std::shared_ptr<SNBus>> bus_;
-    ChangeNotice volumePanChanged_{"trackVolumePanChanged", platform::QueuePriority::Low};
+    ChangeNotice volumePanChanged_{"trackVolumePanChanged", platform::QueuePriority::Low, this};
     std::vector<uint8_t> outputBusNumbers_; // guarded by outputBusNumbersLock_
     mutable platform::MonitorLock outputBusNumbersLock_;
     std::atomic<std::shared_ptr<TrackTemplate>> frozenByTrack_;

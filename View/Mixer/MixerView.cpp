@@ -136,9 +136,10 @@ void MixerView::observe() {
     };
     on("toggleMixer", [this](const auto&) { toggle(); });
     for (const char* name :
-         {"trackSelected", "trackVolumePanChanged", "trackColorChanged", "instrChanged",
-          "trackMuteSoloChanged", "trackArmedChanged", "trackNameChanged", "trackIOChanged"})
+         {"trackSelected", "trackColorChanged", "instrChanged", "trackMuteSoloChanged", "trackArmedChanged",
+          "trackNameChanged", "trackIOChanged"})
         on(name, [this](const auto&) { updateTrackListIfVisible(); });
+    on("trackVolumePanChanged", [this](const platform::Notification& n) { volumePanChanged(n.object); });
     on("trackListChanged", [this](const auto&) { updateTrackList(); });
     on("scrollToSelectedChannel", [this](const auto&) { scrollToSelectedTrack(); });
     on("SNAudioOutputsChanged", [this](const auto&) { outputsChanged(); });
@@ -301,6 +302,16 @@ void MixerView::updateScrollRange(uint16_t trackCount, uint8_t outputCount) {
 
 void MixerView::updateTrackListIfVisible() {
     if (visible()) updateTrackList();
+}
+
+void MixerView::volumePanChanged(const void* track) {
+    if (!visible()) return;
+    if (!track) {
+        updateTrackList();
+        return;
+    }
+    for (const auto& strip : channels())
+        if (strip->track().get() == track) strip->update();
 }
 
 void MixerView::outputsChanged() {

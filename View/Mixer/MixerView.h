@@ -51,6 +51,9 @@ public:
     /** A rebuild runs or is asked for. */
     static bool updatingTrackList();
     void updateTrackListIfVisible();
+    /** A volume or pan of `track` (nullptr: of some track) changed: refreshes the strip that shows
+        it; a strip of the track yet to come waits for the next rebuild. */
+    void volumePanChanged(const void* track);
     /** The rebuild at the main loop's next turn. */
     void outputsChanged();
     /** Glides the selected track's strip to the left edge unless it is in view. */

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <future>
 #include <string>
 
@@ -84,6 +85,50 @@ TEST_F(AppHistoryRebuildTest, EditsSavedInTheBackgroundAtOnceAreEachTakenBackByO
     for (int k = 1; k <= kEdits; ++k) {
         ASSERT_TRUE(project.redo()) << "redo of edit " << k;
         ASSERT_EQ(song().tempo(), float(100 + k));
+    }
+}
+
+TEST_F(AppHistoryRebuildTest, NoteEditsAndRegionMovesSavedInTheBackgroundAtOnceAreEachTakenBackByOneUndo) {
+    constexpr int kEdits = 20;
+    constexpr uint32_t kBar = 192;
+    ASSERT_NO_FATAL_FAILURE(openSong("Quick Note Edits.tqp", 2));
+    for (const uint16_t number : {1, 2}) {
+        auto region = std::make_shared<MidiRegion>();
+        region->setLength(kBar);
+        for (int n = 0; n < 4; ++n) {
+            auto note = std::make_shared<MidiNote>();
+            note->setPos(uint32_t(n) * 48);
+            note->setLength(24);
+            note->setKey(60);
+            region->addNote(note);
+        }
+        song().getTrackNumber(number)->addRegion(region);
+    }
+    project.saveWithUndoType(kTempoUndoType, 0);
+    const auto regionOf = [&](uint16_t number) {
+        auto track = song().getTrackNumber(number);
+        platform::MonitorGuard lock(track->regionsLock());
+        return std::dynamic_pointer_cast<MidiRegion>(track->regions().front());
+    };
+    // Even edits change a note of the first track, odd ones move the second track's region.
+    const auto keyAfter = [](int edit) { return uint8_t(60 + edit / 2 * 2); };
+    const auto posAfter = [&](int edit) { return uint32_t(edit % 2 == 1 ? edit : std::max(edit - 1, 0)) * kBar; };
+    for (int k = 1; k <= kEdits; ++k) {
+        if (k % 2 == 0)
+            regionOf(1)->notes()[2]->setKey(keyAfter(k));
+        else
+            regionOf(2)->setPos(posAfter(k));
+        project.saveInBackgroundWithUndoType(kTempoUndoType, 0);
+    }
+    for (int k = kEdits - 1; k >= 0; --k) {
+        ASSERT_TRUE(project.undo()) << "undo to edit " << k;
+        ASSERT_EQ(regionOf(1)->notes()[2]->key(), keyAfter(k)) << "the undo to edit " << k << " took back another edit";
+        ASSERT_EQ(regionOf(2)->pos(), posAfter(k)) << "the undo to edit " << k << " took back another edit";
+    }
+    for (int k = 1; k <= kEdits; ++k) {
+        ASSERT_TRUE(project.redo()) << "redo of edit " << k;
+        ASSERT_EQ(regionOf(1)->notes()[2]->key(), keyAfter(k));
+        ASSERT_EQ(regionOf(2)->pos(), posAfter(k));
     }
 }
 

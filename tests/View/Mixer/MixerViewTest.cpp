@@ -199,6 +199,40 @@ TEST_F(MixerViewTest, TheInsertPanelOpensBesideItsStripOrOnItsOtherSide) {
     EXPECT_EQ(panel.track(), song().getTrackNumber(8)) << "0 and numbers beyond the strips are ignored";
 }
 
+TEST_F(MixerViewTest, AVolumeOrPanChangeRefreshesTheStripOfItsTrackAlone) {
+    struct Case {
+        const char* what;
+        void (*change)(TrackTemplate&, float);
+        PWSlider* (ChannelView::*slider)() const;
+        float (SNBus::*level)() const;
+        void (SNBus::*setLevel)(float);
+    } cases[] = {
+        {"volume", [](TrackTemplate& t, float v) { t.setVolume(v); }, &ChannelView::volumeSlider, &SNBus::gain,
+         &SNBus::setGain},
+        {"pan", [](TrackTemplate& t, float v) { t.setPan(v); }, &ChannelView::panSlider, &SNBus::pan,
+         &SNBus::setPan},
+    };
+    show();
+    addTracks(3);
+    // The notices of the new tracks are in: none rebuilds the strips later.
+    ASSERT_TRUE(test::runGlobalQueuesAlone());
+    ASSERT_TRUE(testing::deliverQueuedWork());
+    ASSERT_TRUE(test::waitFor([&] { return !MixerView::updatingTrackList(); }));
+    const auto strips = mixer->channels();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto first = song().getTrackNumber(1), second = song().getTrackNumber(2);
+        // A change the mixer is not told of: only a refresh of every strip would show it.
+        const float firstShown = (*strips[0].*c.slider)()->value();
+        (*first->bus().*c.setLevel)(0.25f);
+        c.change(*second, 0.5f);
+        ASSERT_FLOAT_EQ((*second->bus().*c.level)(), 0.5f);
+        ASSERT_TRUE(test::waitFor([&] { return (*strips[1].*c.slider)()->value() == 0.5f; }))
+            << "the strip of the changed track did not follow";
+        EXPECT_EQ((*strips[0].*c.slider)()->value(), firstShown) << "the other strips were refreshed too";
+    }
+}
+
 TEST_F(MixerViewTest, TheRebuildForNewOutputsAndTheLevelResetAfterHidingRunOnTheMainThread) {
     show();
     addTracks(1);

@@ -1,0 +1,193 @@
+// What an edit's undo step costs where the user feels it, on two big songs: a 3-hour song of
+// 48 MIDI tracks (1.38 million notes, about 15 MB) and 200 tracks of which 50 are synths with a region
+// of notes each.
+// - editStepAsk: the main thread's part of a step (saveInBackgroundWithUndoType after a
+//   region move or a note edit): median CPU "ask_cpu_ms" and "ask_cpu_ms_per_MB" beside "fileMB". The step's
+//   write runs apart, not timed. "rss_growth_MB": the resident memory the edits' steps added.
+// - saveTrackLockHold: the longest wait for the song's track list lock (the lock the playback
+//   thread takes at each tick) of a thread that takes it back to back while a whole save runs
+//   ("longest_hold_ms", "hold_ms_per_MB" beside "fileMB"). One tick at 120 BPM is 10.4 ms.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include <cstdio>
+
+#include <time.h>
+#include <unistd.h>
+
+#include "Model/File/FileManager.h"
+#include "Model/File/ProjectFileIO.h"
+#include "Model/Instr/InstrLibrary.h"
+#include "Model/Instr/Instrument.h"
+#include "Model/Project/MidiRegion.h"
+#include "Model/Project/MidiTrack.h"
+#include "Model/Project/Project.h"
+#include "Model/Project/Song.h"
+#include "Model/Project/SongTrackList.h"
+#include "Model/Project/UndoManager.h"
+#include "bench/Model/BenchRegions.h"
+#include "platform/Sync.h"
+#include "tests/support/TempHome.h"
+
+namespace tonaro {
+namespace {
+
+/** A track's setting changed and kept as an undo step. */
+constexpr int32_t kUndoType = 6;
+constexpr uint32_t kTicksPerBar = 192;
+
+/** 3 hours at 120 BPM in regions of 16 bars, a note every 16th on each of 48 tracks. */
+void fillThreeHourSong(Song& song) {
+    constexpr int kTracks = 48, kBars = 3 * 60 * 30, kBarsPerRegion = 16;
+    for (int t = 0; t < kTracks; ++t) {
+        auto track = SongTrackList(song).addMidiTrackWithoutNotices(nullptr, false);
+        for (int bar = 0; bar < kBars; bar += kBarsPerRegion) {
+            auto region = bench::regionOfRepeatedNote(kBarsPerRegion * kTicksPerBar, 0, 36, uint8_t(36 + t));
+            region->setPos(uint32_t(bar) * kTicksPerBar);
+            track->addRegion(region);
+        }
+    }
+}
+
+/** 200 tracks, every fourth a synth playing a region of 64 bars of 16ths. */
+void fillSynthSong(Song& song) {
+    constexpr int kTracks = 200, kSynthEvery = 4;
+    const std::shared_ptr<Instrument> synth = InstrLibrary::sharedInstance().getInstrWithId(Instrument::kSynthInstrId);
+    for (int t = 0; t < kTracks; ++t) {
+        const bool isSynth = t % kSynthEvery == 0;
+        auto track = SongTrackList(song).addMidiTrackWithoutNotices(isSynth ? synth : nullptr, false);
+        track->addRegion(bench::regionOfRepeatedNote(64 * kTicksPerBar, 0, 12, uint8_t(36 + t % 48)));
+    }
+}
+
+struct BenchProject {
+    testing::TempHome home;
+    FileManager files;
+    UndoManager undo{files};
+    std::unique_ptr<Project> project;
+
+    explicit BenchProject(void (*fill)(Song&)) {
+        FileManager::setSharedInstanceForTesting(&files);
+        project = std::make_unique<Project>(undo);
+        fill(project->song());
+        files.createProjectFolderStructure("Bench.tqp");
+        project->setProjectFileName("Bench.tqp");
+        project->save();
+    }
+    ~BenchProject() {
+        project->waitForBackgroundSaves();
+        project->clearAllButUndos();
+        project.reset();
+        FileManager::setSharedInstanceForTesting(nullptr);
+    }
+    double fileMB() const { return FileManager::getPathSizeMb(files.getProjectFilePath("Bench.tqp")); }
+    /** The first region of the first track, moved by a bar: a user's edit. */
+    void moveARegion(int round) {
+        auto track = song().getTrackNumber(1);
+        platform::MonitorGuard lock(track->regionsLock());
+        track->regions().front()->setPos(uint32_t(round % 2) * kTicksPerBar);
+    }
+    /** A note of the first track's first region raised or lowered. */
+    void changeANote(int round) {
+        auto track = song().getTrackNumber(1);
+        platform::MonitorGuard lock(track->regionsLock());
+        auto& region = static_cast<MidiRegion&>(*track->regions().front());
+        region.notes().front()->setKey(uint8_t(60 + round % 2));
+    }
+    Song& song() { return project->song(); }
+};
+
+/** CPU time of the calling thread, in milliseconds. */
+double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+/** The process's resident memory, in MB. */
+double residentMB() {
+    long pages = 0, resident = 0;
+    if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(statm);
+    }
+    return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+double median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+using Edit = void (BenchProject::*)(int);
+
+void editStepAsk(benchmark::State& state, void (*fill)(Song&), Edit edit) {
+    BenchProject bench(fill);
+    int round = 0;
+    std::vector<double> askCpuMs;
+    const double residentBefore = residentMB();
+    for (auto _ : state) {
+        state.PauseTiming();
+        bench.project->waitForBackgroundSaves();
+        (bench.*edit)(++round);
+        state.ResumeTiming();
+        const double start = threadCpuMs();
+        bench.project->saveInBackgroundWithUndoType(kUndoType, 1);
+        askCpuMs.push_back(threadCpuMs() - start);
+    }
+    bench.project->waitForBackgroundSaves();
+    const double mb = bench.fileMB();
+    state.counters["fileMB"] = mb;
+    state.counters["ask_cpu_ms"] = median(askCpuMs);
+    state.counters["ask_cpu_ms_per_MB"] = median(askCpuMs) / mb;
+    state.counters["rss_growth_MB"] = residentMB() - residentBefore;
+}
+BENCHMARK_CAPTURE(editStepAsk, threeHourSongRegionMove, fillThreeHourSong, &BenchProject::moveARegion)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
+BENCHMARK_CAPTURE(editStepAsk, threeHourSongNoteEdit, fillThreeHourSong, &BenchProject::changeANote)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
+BENCHMARK_CAPTURE(editStepAsk, synthSongRegionMove, fillSynthSong, &BenchProject::moveARegion)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
+
+void saveTrackLockHold(benchmark::State& state, void (*fill)(Song&)) {
+    BenchProject bench(fill);
+    Song& song = bench.project->song();
+    double longestMs = 0;
+    for (auto _ : state) {
+        std::atomic<bool> saving{true};
+        std::atomic<double> longest{0};
+        std::thread ticks([&] {
+            while (saving.load()) {
+                const auto asked = std::chrono::steady_clock::now();
+                { platform::MonitorGuard lock(song.tracksLock()); }
+                const double ms =
+                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - asked).count();
+                if (ms > longest.load()) longest.store(ms);
+            }
+        });
+        bench.project->save();
+        saving.store(false);
+        ticks.join();
+        longestMs = std::max(longestMs, longest.load());
+    }
+    const double mb = bench.fileMB();
+    state.counters["fileMB"] = mb;
+    state.counters["longest_hold_ms"] = longestMs;
+    state.counters["hold_ms_per_MB"] = longestMs / mb;
+}
+BENCHMARK_CAPTURE(saveTrackLockHold, threeHourSong, fillThreeHourSong)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(saveTrackLockHold, synthSong, fillSynthSong)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace
+} // namespace tonaro
