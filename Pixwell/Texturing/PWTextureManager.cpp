@@ -84,7 +84,7 @@ std::shared_ptr<PWTexture> PWTextureManager::addTextureNamed(const std::string& 
     if (!texture) return nullptr;
     texture->setHighQuality(highQuality);
     initTexture(texture.get());
-    if (autoLoadNewTextures_) loadTexture(texture.get());
+    if (autoLoadNewTextures()) loadTexture(texture.get());
     std::lock_guard<std::recursive_mutex> guard(texturesLock_);
     textures_[key] = texture;
     return texture;
@@ -134,7 +134,7 @@ std::shared_ptr<PWTexture> PWTextureManager::addTextureFromFile(const std::strin
     std::shared_ptr<PWTexture> texture = PWTexture::initWithFilepath(path, &thread_);
     if (!texture) return nullptr;
     initTexture(texture.get());
-    if (autoLoadNewTextures_) loadTexture(texture.get());
+    if (autoLoadNewTextures()) loadTexture(texture.get());
     std::lock_guard<std::recursive_mutex> guard(texturesLock_);
     textures_[key] = texture;
     return texture;
@@ -149,7 +149,7 @@ void PWTextureManager::addTexturesFromAtlas(const std::shared_ptr<PWAtlas>& atla
         std::lock_guard<std::recursive_mutex> guard(texturesLock_);
         textures_.try_emplace(texture->filepath(), texture);
     }
-    if (autoLoadNewTextures_) loadAtlas(atlas.get());
+    if (autoLoadNewTextures()) loadAtlas(atlas.get());
 }
 
 std::shared_ptr<PWTexture> PWTextureManager::getTextureNamed(const std::string& name) const {
@@ -180,6 +180,16 @@ void PWTextureManager::removeTexture(const std::shared_ptr<PWTexture>& texture) 
 uint16_t PWTextureManager::getNumTextures() const {
     std::lock_guard<std::recursive_mutex> guard(texturesLock_);
     return uint16_t(textures_.size());
+}
+
+void PWTextureManager::setAutoLoadNewTextures(bool autoLoad) {
+    const std::thread::id self = std::this_thread::get_id();
+    if (!autoLoad) {
+        manualLoadingThread_.store(self);
+        return;
+    }
+    std::thread::id switchedOff = self;
+    manualLoadingThread_.compare_exchange_strong(switchedOff, std::thread::id());
 }
 
 void PWTextureManager::loadTexture(PWTexture* texture) {

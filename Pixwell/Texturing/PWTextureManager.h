@@ -7,6 +7,7 @@
 #include <mutex>
 #include <span>
 #include <string>
+#include <thread>
 
 #include "Pixwell/Nodes/PWColor.h"
 #include "Pixwell/Texturing/PWVBO.h"
@@ -106,8 +107,11 @@ public:
 
     // Accessors
 
-    bool autoLoadNewTextures() const { return autoLoadNewTextures_; }
-    void setAutoLoadNewTextures(bool autoLoad) { autoLoadNewTextures_ = autoLoad; }
+    /** Any thread: whether the textures this thread adds load at once. Switched off, it holds
+        for the switching thread only (a panel built on the main thread loads its pictures
+        while shown): the textures other threads add meanwhile still load at once. */
+    bool autoLoadNewTextures() const { return manualLoadingThread_.load() != std::this_thread::get_id(); }
+    void setAutoLoadNewTextures(bool autoLoad);
     int32_t textureMemoryByteCount() const { return textureMemoryByteCount_; }
     /** For textures a node makes and frees itself (rendered text). */
     void addTextureMemoryByteCount(int32_t bytes) { textureMemoryByteCount_ += bytes; }
@@ -144,7 +148,7 @@ private:
     std::shared_ptr<PWTexture> blankTexture_;
     platform::CGRect screenRect_;
     int32_t textureFiltering_;
-    bool autoLoadNewTextures_ = true;
+    std::atomic<std::thread::id> manualLoadingThread_{}; // none: every thread's textures load at once
     std::string postfix_;
     bool ignorePostfix_ = false;
     uint32_t lineIndexBuffer_ = 0;

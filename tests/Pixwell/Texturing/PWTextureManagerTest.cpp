@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <thread>
 
 #include "Pixwell/Rendering/PWThread.h"
 #include "Pixwell/Texturing/PWAtlas.h"
@@ -187,6 +188,29 @@ TEST_F(TextureManager, NamesTakeThePostfixUnlessIgnored) {
     EXPECT_EQ(manager.getNumTextures(), 1);
     EXPECT_FALSE(plain->loaded());
     EXPECT_EQ(manager.textureMemoryByteCount(), 64);
+}
+
+TEST_F(TextureManager, LoadingSwitchedOffOnOneThreadLeavesTheTexturesOfOthersLoadingAtOnce) {
+    libraryTexture("panel_knob");
+    libraryTexture("popup_icon");
+    manager.setAutoLoadNewTextures(false);
+    std::shared_ptr<PWTexture> fromJob;
+    bool jobAutoLoads = false;
+    std::thread job([&] {
+        jobAutoLoads = manager.autoLoadNewTextures();
+        fromJob = manager.addTextureNamed("popup_icon");
+    });
+    job.join();
+    const std::shared_ptr<PWTexture> fromPanel = manager.addTextureNamed("panel_knob");
+    EXPECT_FALSE(manager.autoLoadNewTextures());
+    manager.setAutoLoadNewTextures(true);
+    EXPECT_TRUE(manager.autoLoadNewTextures());
+
+    EXPECT_TRUE(jobAutoLoads);
+    ASSERT_TRUE(fromJob);
+    EXPECT_TRUE(fromJob->loaded()) << "a texture another thread added while a panel was built";
+    ASSERT_TRUE(fromPanel);
+    EXPECT_FALSE(fromPanel->loaded()) << "the panel's own picture loads while shown";
 }
 
 TEST_F(TextureManager, AddingAListStopsAtTheFirstNull) {
