@@ -98,7 +98,9 @@ public:
     void drawTexture(PWTexture* texture, const platform::CGRect& rect);
     /** Render thread. */
     void drawBlankTextureWithDynamicVBOinRect(const platform::CGRect& rect);
+    /** Any thread. Grows the shared index buffer of the record's kind to the record's capacity. */
     void resizeIndexBufferForVBO(const PWVBO* vbo);
+    /** Any thread; the count and the buffer change together under the GL lock. */
     void resizeLineIndexBuffer(uint32_t count);
     void resizeRectIndexBuffer(uint32_t count);
     /** Indices drawn for a record: count × 3/2 for rectangles, count for lines, 0 for
@@ -152,9 +154,9 @@ private:
     std::string postfix_;
     bool ignorePostfix_ = false;
     uint32_t lineIndexBuffer_ = 0;
-    uint32_t lineIndexBufferCount_ = 0;
+    std::atomic<uint32_t> lineIndexBufferCount_{0}; // changed under the GL lock with its buffer
     uint32_t rectIndexBuffer_ = 0;
-    uint32_t rectIndexBufferCount_ = 0;
+    std::atomic<uint32_t> rectIndexBufferCount_{0}; // changed under the GL lock with its buffer
     uint32_t imageIndexBuffer_ = 0;
     uint8_t imageIndexCount_ = 4;
     uint32_t tmpVBO_ = 0; // render thread

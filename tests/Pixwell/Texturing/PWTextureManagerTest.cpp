@@ -16,6 +16,7 @@
 #include "platform/Image.h"
 #include "platform/Paths.h"
 #include "tests/support/TempHome.h"
+#include "tests/support/TwoThreadsAtOnce.h"
 
 namespace tonaro {
 namespace {
@@ -153,6 +154,23 @@ TEST_F(TextureManager, IndexCountsAndSharedIndexBuffers) {
     EXPECT_EQ(bytes, 10922 * 6 * 2);
     manager.resizeLineIndexBuffer(100000);
     EXPECT_EQ(manager.lineIndexBufferCount(), 65535u);
+}
+
+TEST_F(TextureManager, RecordsGrowingOnTwoThreadsAtOnceLeaveTheIndexBufferAsLargeAsItsCount) {
+    ASSERT_TRUE(thread.openGlContext()) << "no GL driver";
+    constexpr int kRounds = 200;
+    constexpr uint32_t kStep = 64;
+    test::runOnTwoThreadsAtOnce(kRounds, [&](int thread, int round) {
+        Record lines(manager);
+        manager.initVBO(&lines, kStep * uint32_t(2 * round + thread + 1), PWVBO::kLines, false, false, true);
+    });
+    GLint bytes = 0;
+    thread.runBlock([&] {
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, manager.lineIndexBuffer());
+        glGetBufferParameteriv(GL_ELEMENT_ARRAY_BUFFER, GL_BUFFER_SIZE, &bytes);
+    });
+    EXPECT_EQ(manager.lineIndexBufferCount(), kStep * 2 * kRounds);
+    EXPECT_EQ(uint32_t(bytes), manager.lineIndexBufferCount() * sizeof(GLushort)) << "the buffer drawn from";
 }
 
 TEST_F(TextureManager, ReleasedRecordsHaveNoMemoryOrBuffer) {
