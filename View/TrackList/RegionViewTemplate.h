@@ -213,9 +213,10 @@ private:
     mutable platform::Semaphore overlapLock_{1};
     PWColor overlappingColor_ = PWColor::white(0.4f);
     PWColor muteColor_ = PWColor::colorWithHex(0xAAAAAA);
-    bool clippingEnabled_ = false;
-    float clippingLeftX_ = 0;
-    float clippingRightX_ = 0;
+    // The row sets the clip edges when it is resized, while the drawing reads them.
+    std::atomic<bool> clippingEnabled_{false};
+    std::atomic<float> clippingLeftX_{0};
+    std::atomic<float> clippingRightX_{0};
     /** What the handles are placed by: the view's size and the lines' ends at the last layout. */
     struct HandleLayout {
         double width = 0, height = 0;
