@@ -25,6 +25,8 @@ constexpr auto kMaxTestClockSleep = std::chrono::milliseconds(10);
 // Longest sleep of runUntil: its condition may change on another thread.
 constexpr auto kMaxConditionSleep = std::chrono::milliseconds(2);
 constexpr int kMaxDrainRounds = 64;
+// Tasks taken from the front of a queue that never empties before its buffer moves them up.
+constexpr std::size_t kCompactAfterTaken = 64;
 // Longest time a loop with due work or timers goes without looking at its waiter's events
 // (a window's input): timers that take longer than their period never let it sleep.
 constexpr auto kLongestBusySpell = std::chrono::milliseconds(10);
@@ -89,6 +91,7 @@ public:
         {
             std::lock_guard lock(mutex_);
             work_.push_back(std::move(fn));
+            ++posted_;
             wakeLocked();
         }
     }
@@ -119,34 +122,49 @@ public:
     /** One turn: when nothing is due, sleeps until the next timer, posted work or `until`
         (kNoDeadline: no limit), then runs the work queued so far and the due timers. No
         `until` runs what is due without sleeping. A pending stop request ends the sleep
-        only for `run()`. Answers how many ran. */
+        only for `run()`. Answers how many ran. The work is taken one task at a time, so that
+        a turn nested inside a task (a wait that serves the loop) runs the tasks queued
+        behind it. */
     int turn(std::optional<SteadyClock::time_point> until, bool stopEndsWait = false) {
-        std::vector<Task> work;
+        uint64_t lastToRun = 0;
         {
             std::unique_lock lock(mutex_);
             pruneTimers();
-            if (until && work_.empty() && !hasDueTimer() && !(stopEndsWait && stopRequested_))
+            if (until && !hasWorkLocked() && !hasDueTimer() && !(stopEndsWait && stopRequested_))
                 sleep(lock, *until);
             else if (until && waiter_ && SteadyClock::now() - lastSlept_ >= kLongestBusySpell)
                 sleep(lock, SteadyClock::now()); // a loop always busy still takes its events
-            work.swap(work_);
+            lastToRun = posted_;
         }
-        if (work.empty()) return fireDueTimers();
-        for (auto& task : work) {
+        int ran = 0;
+        while (Task task = takeWorkPostedUpTo(lastToRun)) {
             runReportingErrors(task);
-            task = nullptr;
-        }
-        const int ran = int(work.size());
-        work.clear();
-        {
-            // The buffer goes back with its capacity, so that posting allocates no more.
-            std::lock_guard lock(mutex_);
-            if (work_.empty()) work_.swap(work);
+            ++ran;
         }
         return ran + fireDueTimers();
     }
 
 private:
+    bool hasWorkLocked() const { return next_ < work_.size(); }
+
+    /** The oldest queued task if it was the `last`-th posted or earlier; otherwise none. The
+        queue's buffer keeps its capacity, so that posting allocates no more. */
+    Task takeWorkPostedUpTo(uint64_t last) {
+        std::lock_guard lock(mutex_);
+        if (!hasWorkLocked() || taken_ >= last) return nullptr;
+        Task task = std::move(work_[next_]);
+        ++next_;
+        ++taken_;
+        if (next_ == work_.size()) {
+            work_.clear();
+            next_ = 0;
+        } else if (next_ >= kCompactAfterTaken && next_ * 2 >= work_.size()) {
+            work_.erase(work_.begin(), work_.begin() + std::ptrdiff_t(next_));
+            next_ = 0;
+        }
+        return task;
+    }
+
     void sleep(std::unique_lock<std::mutex>& lock, SteadyClock::time_point until) {
         auto wakeAt = until;
         if (auto due = nextTimerWakeBy()) {
@@ -232,7 +250,10 @@ private:
 
     std::mutex mutex_;
     std::condition_variable wake_;
-    std::vector<Task> work_;                         // guarded by mutex_
+    std::vector<Task> work_;                         // guarded by mutex_; from next_ on: queued
+    std::size_t next_ = 0;                           // guarded by mutex_
+    uint64_t posted_ = 0;                            // guarded by mutex_; tasks queued ever
+    uint64_t taken_ = 0;                             // guarded by mutex_; tasks taken to run ever
     std::vector<std::shared_ptr<LoopTimer>> timers_; // guarded by mutex_
     bool stopRequested_ = false;                     // guarded by mutex_
     RunLoopWaiter* waiter_ = nullptr;                // guarded by mutex_

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -129,7 +130,7 @@ private:
     std::shared_ptr<PWLabel> titleLabel_;
     platform::CGPoint titlePos_;
     float value_ = 0;
-    float angle_ = kDefaultMinAngle;
+    std::atomic<float> angle_{kDefaultMinAngle}; // set by values and touches, read by the drawing
     float minValue_ = 0;
     float maxValue_ = 1;
     float minAngle_ = kDefaultMinAngle;

@@ -141,7 +141,7 @@ private:
     std::vector<uint8_t> textAsciiValues_; // guarded by textLock_
     PWVBO textVBO_;                        // render thread
     bool autoRequireRendering_ = true;
-    bool overrideFontTypeToNice_ = false;
+    std::atomic<bool> overrideFontTypeToNice_{false}; // set with the text, read by the drawing
     bool shadowEnabled_ = false;
     PWColor shadowColor_ = PWColor::black();
     platform::CGPoint shadowOffset_{1, 1};

@@ -139,7 +139,7 @@ private:
     // Set by the views and their timers, read by the render thread.
     std::atomic<uint16_t> state_{0};
     std::atomic<int16_t> overridenState_{-1};
-    bool opaque_ = false;
+    std::atomic<bool> opaque_{false}; // read by the drawing
     bool autoSetSize_ = true;
     std::atomic<bool> vboChanged_{true}; // set from any thread, taken by the render thread before it reads
     platform::CGRect clippingRect_;

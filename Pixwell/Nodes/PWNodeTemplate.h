@@ -365,7 +365,7 @@ private:
     platform::CGPoint rotationAnchor_;
     std::atomic<bool> rotating_{false};
     platform::CGSize scale_;
-    bool scaling_ = false;
+    std::atomic<bool> scaling_{false}; // read by the render thread's damage pass
     bool touched_ = false;
     std::atomic<bool> scrollable_{false}; // read by the render thread's frame updates
     std::atomic<bool> scrolled_{false};

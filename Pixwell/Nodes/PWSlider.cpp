@@ -227,7 +227,7 @@ platform::CGRect PWSlider::progressBar(const platform::CGRect& f) const {
     double start = 0, length;
     if (progressBarStartsAtZero_) {
         const float lo = std::min(minValue_, maxValue_), hi = std::max(minValue_, maxValue_);
-        const float v = std::clamp(value_, lo, hi);
+        const float v = std::clamp(value_.load(), lo, hi);
         const float range = maxValue_ - minValue_;
         start = -along * minValue_ / range;
         length = along * v / range;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -132,8 +133,8 @@ private:
     bool isVertical_ = false;
     uint8_t steps_ = 0;
     float valueUntilSmallSteps_ = 0;
-    float valuePercent_ = 0;
-    float value_ = 0;
+    std::atomic<float> valuePercent_{0}; // set by touches and values, read by the drawing
+    std::atomic<float> value_{0}; // set by touches and values, read by the drawing
     float minValue_ = 0;
     float maxValue_ = 1;
     float formatFactor_ = 0;

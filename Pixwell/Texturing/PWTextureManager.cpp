@@ -84,7 +84,7 @@ std::shared_ptr<PWTexture> PWTextureManager::addTextureNamed(const std::string& 
     if (!texture) return nullptr;
     texture->setHighQuality(highQuality);
     initTexture(texture.get());
-    if (autoLoadNewTextures_) loadTexture(texture.get());
+    if (autoLoadNewTextures()) loadTexture(texture.get());
     std::lock_guard<std::recursive_mutex> guard(texturesLock_);
     textures_[key] = texture;
     return texture;
@@ -134,7 +134,7 @@ std::shared_ptr<PWTexture> PWTextureManager::addTextureFromFile(const std::strin
     std::shared_ptr<PWTexture> texture = PWTexture::initWithFilepath(path, &thread_);
     if (!texture) return nullptr;
     initTexture(texture.get());
-    if (autoLoadNewTextures_) loadTexture(texture.get());
+    if (autoLoadNewTextures()) loadTexture(texture.get());
     std::lock_guard<std::recursive_mutex> guard(texturesLock_);
     textures_[key] = texture;
     return texture;
@@ -149,7 +149,7 @@ void PWTextureManager::addTexturesFromAtlas(const std::shared_ptr<PWAtlas>& atla
         std::lock_guard<std::recursive_mutex> guard(texturesLock_);
         textures_.try_emplace(texture->filepath(), texture);
     }
-    if (autoLoadNewTextures_) loadAtlas(atlas.get());
+    if (autoLoadNewTextures()) loadAtlas(atlas.get());
 }
 
 std::shared_ptr<PWTexture> PWTextureManager::getTextureNamed(const std::string& name) const {
@@ -180,6 +180,16 @@ void PWTextureManager::removeTexture(const std::shared_ptr<PWTexture>& texture) 
 uint16_t PWTextureManager::getNumTextures() const {
     std::lock_guard<std::recursive_mutex> guard(texturesLock_);
     return uint16_t(textures_.size());
+}
+
+void PWTextureManager::setAutoLoadNewTextures(bool autoLoad) {
+    const std::thread::id self = std::this_thread::get_id();
+    if (!autoLoad) {
+        manualLoadingThread_.store(self);
+        return;
+    }
+    std::thread::id switchedOff = self;
+    manualLoadingThread_.compare_exchange_strong(switchedOff, std::thread::id());
 }
 
 void PWTextureManager::loadTexture(PWTexture* texture) {
@@ -397,29 +407,38 @@ void PWTextureManager::drawBlankTextureWithDynamicVBOinRect(const platform::CGRe
 
 void PWTextureManager::resizeIndexBufferForVBO(const PWVBO* vbo) {
     if (!vbo) return;
-    if (vbo->primitiveType == PWVBO::kRectangles) {
-        const uint32_t needed = vbo->allocated * 3 / 2;
-        if (rectIndexBufferCount_ < needed) resizeRectIndexBuffer(needed);
-    } else if (vbo->primitiveType == PWVBO::kLines) {
-        if (lineIndexBufferCount_ < vbo->allocated) resizeLineIndexBuffer(vbo->allocated);
-    }
+    const bool rects = vbo->primitiveType == PWVBO::kRectangles;
+    if (!rects && vbo->primitiveType != PWVBO::kLines) return;
+    const uint32_t needed = rects ? vbo->allocated * 3 / 2 : vbo->allocated;
+    const auto tooSmall = [&] { return (rects ? rectIndexBufferCount_ : lineIndexBufferCount_).load() < needed; };
+    if (!tooSmall()) return;
+    // Checked again under the GL lock, with the growth: records of two threads may grow at once.
+    thread_.runBlock([&] {
+        if (!tooSmall()) return;
+        if (rects)
+            resizeRectIndexBuffer(needed);
+        else
+            resizeLineIndexBuffer(needed);
+    });
 }
 
 void PWTextureManager::resizeLineIndexBuffer(uint32_t count) {
-    lineIndexBufferCount_ = std::min(count, kMaxIndices);
-    std::vector<GLushort> indices(lineIndexBufferCount_);
-    for (uint32_t i = 0; i < lineIndexBufferCount_; ++i)
+    const uint32_t lines = std::min(count, kMaxIndices);
+    std::vector<GLushort> indices(lines);
+    for (uint32_t i = 0; i < lines; ++i)
         indices[i] = GLushort(i);
+    // The count changes with the buffer: no drawing or other growth sees one without the other.
     thread_.runBlock([&] {
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, lineIndexBuffer_);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(GLushort)), indices.data(),
                      GL_STATIC_DRAW);
+        lineIndexBufferCount_.store(lines);
     });
 }
 
 void PWTextureManager::resizeRectIndexBuffer(uint32_t count) {
-    rectIndexBufferCount_ = std::min(count, kMaxIndices);
-    const uint32_t rects = rectIndexBufferCount_ / kIndicesPerRect;
+    const uint32_t capped = std::min(count, kMaxIndices);
+    const uint32_t rects = capped / kIndicesPerRect;
     std::vector<GLushort> indices(size_t(rects) * kIndicesPerRect);
     for (uint32_t k = 0; k < rects; ++k) {
         const auto b = GLushort(4 * k);
@@ -431,6 +450,7 @@ void PWTextureManager::resizeRectIndexBuffer(uint32_t count) {
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, rectIndexBuffer_);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(GLushort)), indices.data(),
                      GL_STATIC_DRAW);
+        rectIndexBufferCount_.store(capped);
     });
 }
 

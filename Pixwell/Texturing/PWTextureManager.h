@@ -7,6 +7,7 @@
 #include <mutex>
 #include <span>
 #include <string>
+#include <thread>
 
 #include "Pixwell/Nodes/PWColor.h"
 #include "Pixwell/Texturing/PWVBO.h"
@@ -97,7 +98,9 @@ public:
     void drawTexture(PWTexture* texture, const platform::CGRect& rect);
     /** Render thread. */
     void drawBlankTextureWithDynamicVBOinRect(const platform::CGRect& rect);
+    /** Any thread. Grows the shared index buffer of the record's kind to the record's capacity. */
     void resizeIndexBufferForVBO(const PWVBO* vbo);
+    /** Any thread; the count and the buffer change together under the GL lock. */
     void resizeLineIndexBuffer(uint32_t count);
     void resizeRectIndexBuffer(uint32_t count);
     /** Indices drawn for a record: count × 3/2 for rectangles, count for lines, 0 for
@@ -106,8 +109,11 @@ public:
 
     // Accessors
 
-    bool autoLoadNewTextures() const { return autoLoadNewTextures_; }
-    void setAutoLoadNewTextures(bool autoLoad) { autoLoadNewTextures_ = autoLoad; }
+    /** Any thread: whether the textures this thread adds load at once. Switched off, it holds
+        for the switching thread only (a panel built on the main thread loads its pictures
+        while shown): the textures other threads add meanwhile still load at once. */
+    bool autoLoadNewTextures() const { return manualLoadingThread_.load() != std::this_thread::get_id(); }
+    void setAutoLoadNewTextures(bool autoLoad);
     int32_t textureMemoryByteCount() const { return textureMemoryByteCount_; }
     /** For textures a node makes and frees itself (rendered text). */
     void addTextureMemoryByteCount(int32_t bytes) { textureMemoryByteCount_ += bytes; }
@@ -144,13 +150,13 @@ private:
     std::shared_ptr<PWTexture> blankTexture_;
     platform::CGRect screenRect_;
     int32_t textureFiltering_;
-    bool autoLoadNewTextures_ = true;
+    std::atomic<std::thread::id> manualLoadingThread_{}; // none: every thread's textures load at once
     std::string postfix_;
     bool ignorePostfix_ = false;
     uint32_t lineIndexBuffer_ = 0;
-    uint32_t lineIndexBufferCount_ = 0;
+    std::atomic<uint32_t> lineIndexBufferCount_{0}; // changed under the GL lock with its buffer
     uint32_t rectIndexBuffer_ = 0;
-    uint32_t rectIndexBufferCount_ = 0;
+    std::atomic<uint32_t> rectIndexBufferCount_{0}; // changed under the GL lock with its buffer
     uint32_t imageIndexBuffer_ = 0;
     uint8_t imageIndexCount_ = 4;
     uint32_t tmpVBO_ = 0; // render thread

@@ -199,8 +199,8 @@ void PWTextureTemplate::loadData(const void* data) {
                          gl.format, gl.type, data);
             if (filtering_ == GL_LINEAR) thread_->renderBatch().noteLinearTexture(name, int(size_.width), int(size_.height));
         }
+        loaded_ = true; // with the texture, under the GL lock the drawing holds
     });
-    loaded_ = true;
 }
 
 uint32_t PWTextureTemplate::unload() {

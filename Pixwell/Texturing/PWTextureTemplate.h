@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -140,7 +141,7 @@ protected:
     platform::CGSize size_;
     platform::CGSize contentSize_;
     uint32_t glDesignation_ = 0;
-    bool loaded_ = false;
+    std::atomic<bool> loaded_{false}; // read by the drawing; loads and unloads may come from any thread
     bool highQuality_ = true;
     int32_t filtering_;
     int32_t wrapping_;

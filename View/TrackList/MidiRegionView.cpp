@@ -122,7 +122,7 @@ bool MidiRegionView::addContentKey(PWPictureCache::Key& key) const {
 }
 
 void MidiRegionView::didReceiveMemoryWarning() {
-    PWTextureManager::freeUnusedMemFromVBO(&noteVBO_);
+    betweenFrames([this] { PWTextureManager::freeUnusedMemFromVBO(&noteVBO_); });
 }
 
 } // namespace tonaro

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <utility>
 
 #include "Model/Project/AudioRegion.h"
 #include "Model/Project/Project.h"
@@ -86,8 +88,20 @@ Song& RegionViewTemplate::song() const {
 
 void RegionViewTemplate::setRegion(std::shared_ptr<RegionTemplate> region) {
     if (region == region_) return;
-    region_ = std::move(region);
+    std::shared_ptr<RegionTemplate> previous; // let go once no frame can read it
+    betweenFrames([&] { previous = std::exchange(region_, std::move(region)); });
     setFrameChanged(true);
+}
+
+void RegionViewTemplate::setTrack(std::shared_ptr<TrackTemplate> track) {
+    if (track == track_) return;
+    std::shared_ptr<TrackTemplate> previous;
+    betweenFrames([&] { previous = std::exchange(track_, std::move(track)); });
+    countDrawingChange();
+}
+
+void RegionViewTemplate::betweenFrames(const std::function<void()>& change) {
+    renderThread().runBlock(change);
 }
 
 void RegionViewTemplate::forceUpdate() {
@@ -390,7 +404,7 @@ void RegionViewTemplate::layoutLines(float attackX, float releaseX, float gainY)
 void RegionViewTemplate::updateFrame() {
     PWNode::updateFrame();
     if (platform::isMainThread()) {
-        layout();
+        betweenFrames([this] { layout(); });
         return;
     }
     // One layout queued at a time: it reads the region as it is when it runs. It holds the GL lock

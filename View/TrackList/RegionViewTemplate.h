@@ -3,6 +3,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <utility>
@@ -53,7 +54,8 @@ public:
     explicit RegionViewTemplate(PWTextureManager* textureManager, const HandleTextures* handles = nullptr);
     ~RegionViewTemplate() override;
 
-    /** A different region is retained and the frame marked changed. */
+    /** Main thread. A different region is retained and the frame marked changed; the one let go
+        is no longer drawn (it is swapped between two frames). */
     virtual void setRegion(std::shared_ptr<RegionTemplate> region);
     const std::shared_ptr<RegionTemplate>& region() const { return region_; }
     /** Marks the frame changed. */
@@ -93,7 +95,8 @@ public:
     // Properties
 
     const std::shared_ptr<TrackTemplate>& track() const { return track_; }
-    void setTrack(std::shared_ptr<TrackTemplate> track) { setLook(track_, std::move(track)); }
+    /** Main thread. Swapped between two frames, as the region is. */
+    void setTrack(std::shared_ptr<TrackTemplate> track);
     const PWColor& labelColor() const { return labelColor_; }
     void setLabelColor(const PWColor& c) { setLook(labelColor_, c); }
     void setBgTextureOff(std::shared_ptr<PWTexture> t) { setLook(bgTextureOff_, std::move(t)); }
@@ -145,8 +148,11 @@ public:
     virtual void didReceiveMemoryWarning() {}
 
 protected:
-    /** Main thread. Lays out label, handles and lines from the region. */
+    /** Main thread, between two frames. Lays out label, handles and lines from the region. */
     virtual void layout();
+    /** Main thread. Runs `change` while no frame draws (under the GL lock): for what the drawing
+        reads whole or through a pointer (the region, the track, vertex data). */
+    void betweenFrames(const std::function<void()>& change);
     /** Render thread. Drawn between background and border in the content colour. */
     virtual void drawContent() {}
     /** Render thread. What drawContent() reads beyond the counted changes; false when it
@@ -207,9 +213,10 @@ private:
     mutable platform::Semaphore overlapLock_{1};
     PWColor overlappingColor_ = PWColor::white(0.4f);
     PWColor muteColor_ = PWColor::colorWithHex(0xAAAAAA);
-    bool clippingEnabled_ = false;
-    float clippingLeftX_ = 0;
-    float clippingRightX_ = 0;
+    // The row sets the clip edges when it is resized, while the drawing reads them.
+    std::atomic<bool> clippingEnabled_{false};
+    std::atomic<float> clippingLeftX_{0};
+    std::atomic<float> clippingRightX_{0};
     /** What the handles are placed by: the view's size and the lines' ends at the last layout. */
     struct HandleLayout {
         double width = 0, height = 0;

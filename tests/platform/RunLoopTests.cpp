@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -179,6 +180,42 @@ TEST(RunLoop, RunUntilNestsAndTimersFireInsideIt) {
     EXPECT_TRUE(innerDone);
     timer->invalidate();
     EXPECT_FALSE(loop.runUntil([] { return false; }, Seconds(0.01)));
+}
+
+TEST(RunLoop, AWaitNestedInATaskRunsTheTasksQueuedBehindIt) {
+    // The tasks are queued before the loop turns, so that one turn finds all three.
+    RunLoop& loop = RunLoop::main();
+    std::vector<int> order;
+    bool behindRan = false, waitEnded = false;
+    loop.perform([&] { order.push_back(1); });
+    loop.perform([&] {
+        waitEnded = loop.runUntil([&] { return behindRan; }, Seconds(30));
+        order.push_back(2);
+    });
+    loop.perform([&] {
+        behindRan = true;
+        order.push_back(3);
+    });
+    EXPECT_TRUE(loop.runUntil([&] { return order.size() == 3; }, Seconds(30)));
+    EXPECT_TRUE(waitEnded);
+    EXPECT_EQ(order, (std::vector<int>{1, 3, 2}));
+    EXPECT_EQ(MainLoop::drain(), 0);
+}
+
+TEST(RunLoop, ATaskThatQueuesItselfAgainRunsOncePerTurn) {
+    RunLoop& loop = RunLoop::main();
+    int ran = 0;
+    bool again = true;
+    std::function<void()> requeue = [&] {
+        ++ran;
+        if (again) loop.perform(requeue);
+    };
+    loop.perform(requeue);
+    const int drained = MainLoop::drain();
+    EXPECT_EQ(drained, ran);
+    EXPECT_GT(ran, 1);
+    again = false;
+    MainLoop::drain();
 }
 
 TEST(RunLoop, RunEndsWhenStoppedFromAnotherThread) {

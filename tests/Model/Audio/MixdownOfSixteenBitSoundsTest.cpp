@@ -91,6 +91,8 @@ protected:
         addSamplerTrack(9201 + bits, 64, bits);
         song().setLength(kSongTicks);
         song().setBitRate(24);
+        // The set of instruments asked for while the song was cleared may unload the samplers.
+        loadSongInstruments();
     }
     /** The bytes of the whole song's offline mixdown. */
     std::vector<uint8_t> mixdown(const std::string& name) { return testing::readWav(mixdownFile(name, false)).data; }

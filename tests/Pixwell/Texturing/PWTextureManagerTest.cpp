@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <thread>
 
 #include "Pixwell/Rendering/PWThread.h"
 #include "Pixwell/Texturing/PWAtlas.h"
@@ -15,6 +16,7 @@
 #include "platform/Image.h"
 #include "platform/Paths.h"
 #include "tests/support/TempHome.h"
+#include "tests/support/TwoThreadsAtOnce.h"
 
 namespace tonaro {
 namespace {
@@ -154,6 +156,23 @@ TEST_F(TextureManager, IndexCountsAndSharedIndexBuffers) {
     EXPECT_EQ(manager.lineIndexBufferCount(), 65535u);
 }
 
+TEST_F(TextureManager, RecordsGrowingOnTwoThreadsAtOnceLeaveTheIndexBufferAsLargeAsItsCount) {
+    ASSERT_TRUE(thread.openGlContext()) << "no GL driver";
+    constexpr int kRounds = 200;
+    constexpr uint32_t kStep = 64;
+    test::runOnTwoThreadsAtOnce(kRounds, [&](int thread, int round) {
+        Record lines(manager);
+        manager.initVBO(&lines, kStep * uint32_t(2 * round + thread + 1), PWVBO::kLines, false, false, true);
+    });
+    GLint bytes = 0;
+    thread.runBlock([&] {
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, manager.lineIndexBuffer());
+        glGetBufferParameteriv(GL_ELEMENT_ARRAY_BUFFER, GL_BUFFER_SIZE, &bytes);
+    });
+    EXPECT_EQ(manager.lineIndexBufferCount(), kStep * 2 * kRounds);
+    EXPECT_EQ(uint32_t(bytes), manager.lineIndexBufferCount() * sizeof(GLushort)) << "the buffer drawn from";
+}
+
 TEST_F(TextureManager, ReleasedRecordsHaveNoMemoryOrBuffer) {
     PWVBO vbo;
     manager.initVBO(&vbo, 4, PWVBO::kLines, false, false, false);
@@ -187,6 +206,29 @@ TEST_F(TextureManager, NamesTakeThePostfixUnlessIgnored) {
     EXPECT_EQ(manager.getNumTextures(), 1);
     EXPECT_FALSE(plain->loaded());
     EXPECT_EQ(manager.textureMemoryByteCount(), 64);
+}
+
+TEST_F(TextureManager, LoadingSwitchedOffOnOneThreadLeavesTheTexturesOfOthersLoadingAtOnce) {
+    libraryTexture("panel_knob");
+    libraryTexture("popup_icon");
+    manager.setAutoLoadNewTextures(false);
+    std::shared_ptr<PWTexture> fromJob;
+    bool jobAutoLoads = false;
+    std::thread job([&] {
+        jobAutoLoads = manager.autoLoadNewTextures();
+        fromJob = manager.addTextureNamed("popup_icon");
+    });
+    job.join();
+    const std::shared_ptr<PWTexture> fromPanel = manager.addTextureNamed("panel_knob");
+    EXPECT_FALSE(manager.autoLoadNewTextures());
+    manager.setAutoLoadNewTextures(true);
+    EXPECT_TRUE(manager.autoLoadNewTextures());
+
+    EXPECT_TRUE(jobAutoLoads);
+    ASSERT_TRUE(fromJob);
+    EXPECT_TRUE(fromJob->loaded()) << "a texture another thread added while a panel was built";
+    ASSERT_TRUE(fromPanel);
+    EXPECT_FALSE(fromPanel->loaded()) << "the panel's own picture loads while shown";
 }
 
 TEST_F(TextureManager, AddingAListStopsAtTheFirstNull) {
