@@ -18,6 +18,7 @@
 #include "Model/Project/SoundLane.h"
 #include "Model/Project/UndoManager.h"
 #include "platform/FileSystem.h"
+#include "tests/support/QueuedWork.h"
 #include "tests/support/TempHome.h"
 
 namespace tonaro::testing {
@@ -43,6 +44,8 @@ public:
     ProjectFixtureInHome() { FileManager::setSharedInstanceForTesting(&files); }
     ~ProjectFixtureInHome() {
         project.clearAllButUndos();
+        // The clear's notices for later ("instrChanged") reach the project while it is whole.
+        deliverQueuedWork();
         FileManager::setSharedInstanceForTesting(nullptr);
     }
 
