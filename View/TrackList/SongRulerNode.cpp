@@ -501,7 +501,7 @@ void SongRulerNode::updateFrame() {
 void SongRulerNode::updateDivisionBuffers() {
     PWTextureManager* manager = textureManager();
     if (!manager) return;
-    const uint8_t n = std::min(lastCalculatedDivision_, lastVisibleDivision_);
+    const uint8_t n = std::min(lastCalculatedDivision_.load(), lastVisibleDivision_.load());
     const float height = float(size().height);
     for (uint8_t k = 0; k < kDivisionCount; ++k) {
         RulerGridData& data = gridData_[k];

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -191,8 +192,9 @@ private:
     bool requireUpdateDrawables_ = false;
     std::array<RulerGridData, kDivisionCount> gridData_;
     RulerGridData barLabelGridData_;
-    uint8_t lastVisibleDivision_ = kFinestDivision;
-    uint8_t lastCalculatedDivision_ = 0;
+    // Set on the main thread, read by the drawing's division buffers.
+    std::atomic<uint8_t> lastVisibleDivision_ = kFinestDivision;
+    std::atomic<uint8_t> lastCalculatedDivision_ = 0;
     uint32_t barLabelStride_ = 1;
     float strideFactorLabels_ = 1.0f;
     float strideFactorLines_ = 1.0f;

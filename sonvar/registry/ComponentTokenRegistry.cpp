@@ -19,9 +19,11 @@ struct TokenTable {
     std::mt19937_64 random{std::random_device{}()};
 };
 
+// Lives for the process: a synth shut down on its own queue while the program ends still
+// takes its components out.
 TokenTable& tokenTable() {
-    static TokenTable table;
-    return table;
+    static TokenTable* table = new TokenTable;
+    return *table;
 }
 
 } // namespace
