@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -152,7 +153,7 @@ private:
     void updateScrollbarLocked();
     bool itemActive(size_t item) const { return item >= activeItems_.size() || activeItems_[item]; }
 
-    bool open_ = false;
+    std::atomic<bool> open_ = false; // set on the main thread, read by the drawing
     bool drawClosedAlways_ = false;
     bool drawSelectionOverlays_ = false;
     bool opensVerticallyCentered_ = false;

@@ -257,7 +257,8 @@ void PWSlider::drawTexture() {
         }
     }
     if (progressBarVisible_ && manager) {
-        if (!progressBarColor_.isWhite()) parent.glColorMultipliedWithColor(&progressBarColor_);
+        const PWColor progressBarColor = progressBarColor_.load();
+        if (!progressBarColor.isWhite()) parent.glColorMultipliedWithColor(&progressBarColor);
         progressBarRect_ = progressBar(storedFrame());
         if (progressBarTexture_)
             manager->drawTexture(progressBarTexture_.get(), progressBarRect_);

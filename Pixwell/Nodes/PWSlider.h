@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Pixwell/Nodes/PWNode.h"
+#include "Pixwell/Nodes/PWSharedValue.h"
 
 namespace tonaro {
 
@@ -118,8 +119,8 @@ public:
     void setProgressBarStartsAtZero(bool atZero) { progressBarStartsAtZero_ = atZero; }
     const std::shared_ptr<PWTexture>& progressBarTexture() const { return progressBarTexture_; }
     void setProgressBarTexture(std::shared_ptr<PWTexture> texture) { progressBarTexture_ = std::move(texture); }
-    const PWColor& progressBarColor() const { return progressBarColor_; }
-    void setProgressBarColor(const PWColor& color) { progressBarColor_ = color; }
+    PWColor progressBarColor() const { return progressBarColor_.load(); }
+    void setProgressBarColor(const PWColor& color) { progressBarColor_.store(color); }
 
 private:
     /** Steps >= 2 with a small-step limit below `value`: the value rounded down. */
@@ -154,10 +155,10 @@ private:
     platform::CGRect handleRect_;
     platform::CGRect touchRect_;
     float touchRectScale_ = 1.5f;
-    bool progressBarVisible_ = false;
+    std::atomic<bool> progressBarVisible_ = false;
     bool progressBarStartsAtZero_ = true;
     std::shared_ptr<PWTexture> progressBarTexture_;
-    PWColor progressBarColor_;
+    PWSharedValue<PWColor> progressBarColor_; // set on the main thread, read by the drawing
     platform::CGRect progressBarRect_; // render thread
     std::shared_ptr<PWLabel> valueLabel_;
     std::string valueLabelFormatString_ = "%.1f";
