@@ -103,6 +103,8 @@ public:
     void startProcessingAni();
     void endProcessingAni();
     bool processing() const;
+    /** Main thread. The edits (all rows but the selection and the save to media) are refused
+        and told while the song is being rebuilt. */
     void actionListTouched(int32_t row);
     /** The queue the actions run on (tests wait on it). */
     platform::DispatchQueue& actionQueue();
@@ -132,7 +134,8 @@ public:
     void playBtnTouched();
     void renameBtnTouched();
     void bpmButtonTouched();
-    /** The tempo typed into the tempo popup: "." or the locale's decimal separator. */
+    /** The tempo typed into the tempo popup: "." or the locale's decimal separator. It and the
+        rename are refused and told while the song is being rebuilt. */
     void applyTempoText(const std::string& text);
     void applyRename(const std::string& text);
     void saveBtnTouched();
@@ -204,6 +207,8 @@ private:
     void undoRedo(bool undo);
     void showPopup(std::shared_ptr<PopupView> popup, bool onTop);
     void showErrorPopup(const std::string& title, const std::string& text, bool onTop);
+    /** Main thread: tells the user and answers true while the song is being rebuilt. */
+    bool refusedWhileRebuilding();
     void showBpm(const char* format);
     void flashPlayhead();
 

@@ -25,6 +25,7 @@
 #include "Sonnery/Sound/SNSound.h"
 #include "View/AudioEditor/AudioEditorView.h"
 #include "View/AudioEditor/WaveformNode.h"
+#include "View/Popup/EditRefusalWhileRebuilding.h"
 #include "View/Popup/PopupController.h"
 #include "View/Popup/PopupTextfieldView.h"
 #include "View/Popup/PopupView.h"
@@ -72,10 +73,17 @@ void AudioEditorView::showErrorPopup(const std::string& title, const std::string
     showPopup(popup, onTop);
 }
 
+bool AudioEditorView::refusedWhileRebuilding() {
+    return EditRefusalWhileRebuilding({}, [this](std::shared_ptr<PopupView> popup) {
+               showPopup(std::move(popup), true);
+           }).refused();
+}
+
 // Action list
 
 void AudioEditorView::actionListTouched(int32_t row) {
     if (row < kSelect || row >= kRowCount) return;
+    if (row != kSelect && row != kSaveToMedia && refusedWhileRebuilding()) return;
     const std::shared_ptr<PWListRow> selected = actionList_->getSelectedRow();
     const PWListRow::Id selectedId = selected ? selected->rowId() : PWListRow::Id{};
     const auto* selectedRow = std::get_if<int64_t>(&selectedId);
@@ -192,7 +200,7 @@ void AudioEditorView::renameBtnTouched() {
 void AudioEditorView::applyRename(const std::string& text) {
     const std::optional<std::string> name = FileManager::sharedInstance().getValidFileName(text);
     const std::shared_ptr<SNSound> sound = audioEditor_->sound();
-    if (!name || name->empty() || !sound) return;
+    if (!name || name->empty() || !sound || refusedWhileRebuilding()) return;
     const std::filesystem::path target = std::filesystem::path(sound->path()).parent_path() / (*name + ".wav");
     if (audioEditor_->renameSound(target.string())) {
         regionNameLabel_->setText(*name);
@@ -223,7 +231,7 @@ void AudioEditorView::applyTempoText(const std::string& text) {
     std::replace(commaRead.begin(), commaRead.end(), ',', '.');
     const float v = std::max(leadingFloat(text), leadingFloat(commaRead));
     const std::shared_ptr<SNSound> sound = audioEditor_->sound();
-    if (!sound || !(v >= kLeastTempo && v <= kMostTempo)) return;
+    if (!sound || !(v >= kLeastTempo && v <= kMostTempo) || refusedWhileRebuilding()) return;
     audioEditor_->saveUndo();
     sound->setTempo(v);
     const std::shared_ptr<AudioRegion> r = region();

@@ -139,7 +139,8 @@ public:
     void typeListRowTapped(const std::shared_ptr<PWListRow>& row);
     static std::string typeRowId(uint32_t type, int32_t target);
 
-    // Touches (touch queue; positions in scene coordinates)
+    // Touches (touch queue; positions in scene coordinates); the timeline's edits are refused
+    // and told while the song is being rebuilt, once per touch.
 
     void touchBegan(const PWTouch& touch) override;
     void touchMoved(const PWTouch& touch) override;
@@ -148,7 +149,8 @@ public:
     void setTouchQueue(platform::DispatchQueue* queue) { touchQueue_ = queue; }
     platform::DispatchQueue& touchQueue();
 
-    // Edits (touches in panel coordinates)
+    // Edits (touches in panel coordinates); the read and write modes and the erase, reset and
+    // reduce actions are refused and told while the song is being rebuilt.
 
     void readWriteBtnTouched(bool write);
     void targetBtnTouched();
@@ -229,6 +231,11 @@ private:
     bool snapsNow(const PWTouch& touch) const;
     float tickThreshold() const;
     void saveUndo(int32_t undoType) const;
+    /** Touch queue: tells the user and answers true while the song is being rebuilt. */
+    static bool refusedWhileRebuilding();
+    /** Touch queue: the same for the touch's edits, told once: a refused touch edits nothing
+        until its fingers lift. */
+    bool touchRefusedWhileRebuilding();
     bool touchEndedOnLeft(const PWTouch& touch, platform::CGPoint p, platform::CGPoint s);
     void timelineTouchMoved(const PWTouch& touch, platform::CGPoint p, platform::CGPoint q);
     void timelineTouchEnded(const PWTouch& touch, platform::CGPoint p);
@@ -263,6 +270,7 @@ private:
     float selectionStartTick_ = 0, selectionEndTick_ = 0;
     float selectionStartValue_ = 0, selectionEndValue_ = 0;
     bool touchResizes_ = false;
+    bool touchRefused_ = false; // the touch's edits came while the song was being rebuilt
     platform::CGPoint gestureOrigin_{}; // the panel's origin as the gesture's first touch began
     bool preventDeselectOnTouchEnded_ = false;
     uint32_t touchStartPointPos_ = 0;

@@ -26,6 +26,7 @@
 #include "View/AutomationEditor/AutomationEditorView.h"
 #include "View/AutomationEditor/AutomationNode.h"
 #include "View/Common/EditorPanelParts.h"
+#include "View/Popup/EditRefusalWhileRebuilding.h"
 #include "View/TrackList/SelectionRectNode.h"
 #include "View/TrackList/SongRulerGridNode.h"
 #include "View/TrackList/SongRulerNode.h"
@@ -148,6 +149,15 @@ void AutomationEditorView::saveUndo(int32_t undoType) const {
     Project::sharedInstance().saveInBackgroundWithUndoType(undoType, number);
 }
 
+bool AutomationEditorView::refusedWhileRebuilding() {
+    return EditRefusalWhileRebuilding().refused();
+}
+
+bool AutomationEditorView::touchRefusedWhileRebuilding() {
+    if (!touchRefused_) touchRefused_ = refusedWhileRebuilding();
+    return touchRefused_;
+}
+
 // Routing
 
 void AutomationEditorView::touchBegan(const PWTouch& touch) {
@@ -156,7 +166,10 @@ void AutomationEditorView::touchBegan(const PWTouch& touch) {
     preventDeselectOnTouchEnded_ = false;
     addTouchId(touch.touchId());
     const bool one = touches().getTouchCount() == 1;
-    if (one) gestureOrigin_ = rootGroup()->frame().origin;
+    if (one) {
+        gestureOrigin_ = rootGroup()->frame().origin;
+        touchRefused_ = false;
+    }
     if (one && automationContains(panelFrame(btnRead_), p)) return readWriteBtnTouched(false);
     if (one && automationContains(panelFrame(btnWrite_), p)) return readWriteBtnTouched(true);
     if (one && automationContains(panelFrame(btnTarget_), p)) return targetBtnTouched();
@@ -177,7 +190,7 @@ void AutomationEditorView::touchBegan(const PWTouch& touch) {
         return;
     }
     if (automationContains(timelineZone(), p)) {
-        if (touchesStartedIn(timelineZone()) != 1) return;
+        if (touchesStartedIn(timelineZone()) != 1 || touchRefusedWhileRebuilding()) return;
         if (drawMode() && !moveHorMode() && !moveVertMode())
             drawModeTouched(inPanel(touch));
         else
@@ -217,7 +230,7 @@ void AutomationEditorView::touchMoved(const PWTouch& touch) {
 void AutomationEditorView::timelineTouchMoved(const PWTouch& touch, CGPoint p, CGPoint q) {
     const uint8_t count = touchesStartedIn(timelineZone());
     if (count == 2) return pinch(touch);
-    if (count != 1) return;
+    if (count != 1 || touchRefusedWhileRebuilding()) return;
     if (drawMode() && !moveHorMode() && !moveVertMode())
         drawModeTouched(inPanel(touch));
     else if (selectMode() || touchMoves_.load())
@@ -298,6 +311,10 @@ bool AutomationEditorView::touchEndedOnLeft(const PWTouch& touch, CGPoint p, CGP
 
 void AutomationEditorView::timelineTouchEnded(const PWTouch& touch, CGPoint p) {
     const uint8_t count = touchesStartedIn(timelineZone());
+    if (touchRefusedWhileRebuilding()) {
+        touchMoves_.store(false);
+        return;
+    }
     const bool drawing = drawMode() && !moveHorMode() && !moveVertMode();
     if (count == 1) {
         if (drawing) {
@@ -502,6 +519,7 @@ void AutomationEditorView::actionListTouched(int32_t row, int64_t phase) {
         return;
     }
     if (phase != kPhaseEnded) return;
+    if ((row == kErase || row == kResetAll || row == kReduce) && refusedWhileRebuilding()) return;
     switch (row) {
     case kSelect:
         setSelectMode(!selectMode());
@@ -593,7 +611,7 @@ void AutomationEditorView::reduceAction() {
 void AutomationEditorView::readWriteBtnTouched(bool write) {
     const uint32_t t = type();
     const int32_t g = targetId();
-    if (t == 0 || g == 0 || frozenOwnTarget()) return;
+    if (t == 0 || g == 0 || frozenOwnTarget() || refusedWhileRebuilding()) return;
     Automator& store = automator();
     const int32_t m = store.getModeForTarget(g);
     const int32_t mode = write ? (m == Automator::kModeWrite ? Automator::kModeRead : Automator::kModeWrite)

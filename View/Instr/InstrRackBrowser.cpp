@@ -40,6 +40,7 @@
 #include "View/Instr/AUInstrView.h"
 #include "View/Instr/InstrRackView.h"
 #include "View/Instr/RetroRigsView.h"
+#include "View/Popup/EditRefusalWhileRebuilding.h"
 #include "platform/Dispatch.h"
 #include "platform/Localize.h"
 
@@ -383,7 +384,7 @@ void InstrRackView::tapFolder(const std::shared_ptr<InstrTreeItem>& folder) {
         const std::shared_ptr<Instrument> instr = track ? track->instr() : nullptr;
         const bool alreadyThatUnit = instr && instr->type() == Instrument::kAudioUnit && instr->auNode() &&
                                      instr->auNode()->blueprintId() == folder->identifier();
-        if (track && !alreadyThatUnit) {
+        if (track && !alreadyThatUnit && !EditRefusalWhileRebuilding().refused()) {
             if (const auto unit = library_.createUnitInstr(folder->identifier(), track.get())) {
                 library_.selectInstr(unit);
                 onMainThread(*this, [this] { updateVisibilities(); });
@@ -394,6 +395,7 @@ void InstrRackView::tapFolder(const std::shared_ptr<InstrTreeItem>& folder) {
 }
 
 void InstrRackView::tapInstrument(const InstrTreeItem& item) {
+    if (EditRefusalWhileRebuilding().refused()) return;
     Project& project = Project::sharedInstance();
     if (item.type() == kInterAppType) {
         Sonnery& sonnery = sonnery_ ? *sonnery_ : Sonnery::sharedInstance();

@@ -193,6 +193,8 @@ private:
     /** Selects the row in the list; none deselects. Under the rack lock. */
     void markRow(const std::shared_ptr<PWListRow>& row);
     void showFolder(std::shared_ptr<InstrTreeItem> folder);
+    /** A unit's folder loads the unit; that and an instrument's choice are refused and told
+        while the song is being rebuilt. */
     void tapFolder(const std::shared_ptr<InstrTreeItem>& folder);
     void tapInstrument(const InstrTreeItem& item);
     void tapUnitPreset(const InstrTreeItem& item);

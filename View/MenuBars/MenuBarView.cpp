@@ -28,6 +28,7 @@
 #include "View/MenuBars/BarHelpers.h"
 #include "View/MidiEditor/MidiEditorView.h"
 #include "View/Notepad/NotepadView.h"
+#include "View/Popup/EditRefusalWhileRebuilding.h"
 #include "View/Popup/PopupController.h"
 #include "View/Popup/PopupTempoView.h"
 #include "View/Sampler/SamplerEditorView.h"
@@ -491,6 +492,7 @@ void MenuBarView::keysBtnTouched() {
         flashHint(groupKeyBtnInfo_, kKeyHintSeconds);
         return;
     }
+    if (EditRefusalWhileRebuilding().refused()) return;
     PWThread& renderThread = pixwell_.renderThread();
     renderThread.setAllowRendering(false);
     const std::shared_ptr<MidiTrack> track = SongTrackList(s).addMidiTrackWithInstr(

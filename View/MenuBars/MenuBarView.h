@@ -113,6 +113,8 @@ public:
     void closeBottomView();
     void closeTrovary();
     void samplerViewOpened();
+    /** Without a MIDI track one is added, which is refused and told while the song is being
+        rebuilt. */
     void keysBtnTouched();
 
     /** The media browser's hint; nothing for an empty text. */

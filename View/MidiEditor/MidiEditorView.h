@@ -104,6 +104,8 @@ public:
         bool tapTogglesSelection = false;
         bool tapDeletesNote = false;
         bool preventDeselectOnTouchEnded = false;
+        /** The touch's edits came while the song was being rebuilt: it edits nothing more. */
+        bool editRefused = false;
         uint32_t touchCurrentTick = 0;
         /** Key (note area), velocity / 127 (velocity lane) or value 0..1 (controller lane). */
         float touchCurrentValue = 0;
@@ -208,7 +210,8 @@ public:
     int32_t previousRegionIndex() const { return previousRegionIndex_; }
     int32_t previousRegionPos() const { return previousRegionPos_; }
 
-    // Touch dispatch (touch queue; positions in scene coordinates)
+    // Touch dispatch (touch queue; positions in scene coordinates); the note and lane edits
+    // are refused and told while the song is being rebuilt, once per touch.
 
     void touchBegan(const PWTouch& touch) override;
     void touchMoved(const PWTouch& touch) override;
@@ -332,6 +335,11 @@ private:
     void setAllowRendering(bool allow) const;
     void send(const std::shared_ptr<MidiEvent>& event) const;
     void applyRename(MidiRegion& target, const std::string& text);
+    /** Main thread: tells the user and answers true while the song is being rebuilt. */
+    bool refusedWhileRebuilding() const;
+    /** Main thread: the same for the touch's edits, told once: a refused touch edits nothing
+        until its fingers lift. */
+    bool touchRefusedWhileRebuilding();
 
     // Touch helpers
     enum class Zone { kNone, kNoteArea, kLowerLane };

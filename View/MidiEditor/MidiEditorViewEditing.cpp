@@ -17,6 +17,7 @@
 #include "View/MidiEditor/MidiEditorVelocityNode.h"
 #include "View/MidiEditor/MidiEditorView.h"
 #include "View/MidiEditor/PianorollNode.h"
+#include "View/Popup/EditRefusalWhileRebuilding.h"
 #include "View/Popup/PopupController.h"
 #include "View/Popup/PopupTextfieldView.h"
 #include "View/TrackList/SongRulerNode.h"
@@ -216,6 +217,19 @@ void MidiEditorView::animateDeletedNote(const MidiNote& note) {
     afterOnMain(kFallingRemovalSeconds, [root, node] { root->removeNode(node); });
 }
 
+// Refusal while the song is rebuilt
+
+bool MidiEditorView::refusedWhileRebuilding() const {
+    return EditRefusalWhileRebuilding({}, [this](std::shared_ptr<PopupView> popup) {
+               (popups_ ? *popups_ : PopupController::sharedInstance()).showPopup(std::move(popup), true);
+           }).refused();
+}
+
+bool MidiEditorView::touchRefusedWhileRebuilding() {
+    if (!touch_.editRefused) touch_.editRefused = refusedWhileRebuilding();
+    return touch_.editRefused;
+}
+
 // Renaming
 
 void MidiEditorView::renameBtnTouched() {
@@ -235,7 +249,7 @@ void MidiEditorView::renameBtnTouched() {
 
 void MidiEditorView::applyRename(MidiRegion& target, const std::string& text) {
     const std::optional<std::string> name = FileManager::sharedInstance().getValidFileName(text);
-    if (!name || name->empty()) return;
+    if (!name || name->empty() || refusedWhileRebuilding()) return;
     target.setName(*name, true);
     regionNameLabel_->setText(*name);
     const auto track = Project::sharedInstance().song().getTrackOfRegion(&target);

@@ -184,6 +184,7 @@ void MidiEditorView::touchBegan(const PWTouch& touch) {
         touch_.touchChangesVelocity = false;
         touch_.tapDeletesNote = false;
         touch_.tapTogglesSelection = false;
+        touch_.editRefused = false;
         touchedNote_.reset();
     }
     addTouchId(touch.touchId());
@@ -223,11 +224,11 @@ void MidiEditorView::touchBegan(const PWTouch& touch) {
         return;
     }
     if (midiTouchContains(panelFrame(regionBg_), p)) {
-        touchBeganInNoteArea(p);
+        if (!touchRefusedWhileRebuilding()) touchBeganInNoteArea(p);
         return;
     }
     if (midiTouchContains(panelFrame(eventAreaBg_), p) && !velocityHeld) {
-        touchBeganInLowerLane(touch, p);
+        if (!touchRefusedWhileRebuilding()) touchBeganInLowerLane(touch, p);
         return;
     }
     if (midiTouchContains(panelFrame(pianoroll_.get()), p) && !param)
@@ -302,7 +303,9 @@ void MidiEditorView::touchMoved(const PWTouch& touch) {
         }
         return;
     }
-    if (midiTouchContains(panelFrame(regionBg_), s)) {
+    const bool inNoteArea = midiTouchContains(panelFrame(regionBg_), s);
+    if ((inNoteArea || midiTouchContains(panelFrame(eventAreaBg_), s)) && touchRefusedWhileRebuilding()) return;
+    if (inNoteArea) {
         touchMovedInNoteArea(touch, p, q);
     } else if (midiTouchContains(panelFrame(eventAreaBg_), s)) {
         touchMovedInLowerLane(touch, p, q);
@@ -411,7 +414,9 @@ void MidiEditorView::routeTouchEnd(const PWTouch& touch) {
         return;
     }
     const bool velocityHeld = helper_.load() == kHelperVelocity;
-    if (midiTouchContains(panelFrame(regionBg_), s)) {
+    const bool inNoteArea = midiTouchContains(panelFrame(regionBg_), s);
+    if ((inNoteArea || midiTouchContains(panelFrame(eventAreaBg_), s)) && touchRefusedWhileRebuilding()) return;
+    if (inNoteArea) {
         if (velocityHeld) return;
         trackTouch(p, Zone::kNoteArea);
         noteTouchEnded(inPanel(touch));
@@ -475,6 +480,7 @@ void MidiEditorView::touchEndedInLowerLane(const PWTouch& touch) {
 }
 
 void MidiEditorView::saveTouchEdit() {
+    if (touch_.editRefused) touch_.requireSaveOnTouchEnded = false;
     if (!touch_.requireSaveOnTouchEnded) return;
     const std::shared_ptr<MidiTrack> track = regionTrack();
     Project::sharedInstance().saveInBackgroundWithUndoType(kUndoTypeNotesEdited, track ? track->trackNumber() : 0);

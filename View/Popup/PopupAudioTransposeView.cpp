@@ -207,7 +207,13 @@ void PopupAudioTransposeView::apply() {
     if (changed) services().save(kUndoTypeAudioPitch, 0);
 }
 
+bool PopupAudioTransposeView::touchRefusedWhileRebuilding() {
+    if (!touchRefused_) touchRefused_ = services().refusedWhileRebuilding();
+    return touchRefused_;
+}
+
 void PopupAudioTransposeView::applyBtnTouched() {
+    if (services().refusedWhileRebuilding()) return;
     apply();
     applyBtn_->overrideState(kTransposeApplyOn, kApplyFlashSeconds);
 }
@@ -243,7 +249,7 @@ void PopupAudioTransposeView::takeSliderValue(Slider s) {
 void PopupAudioTransposeView::sliderTouchedAt(Slider s, CGPoint point) {
     sliders_[s]->touchedAt(point);
     takeSliderValue(s);
-    if (applyImmediately()) apply();
+    if (applyImmediately() && !touchRefusedWhileRebuilding()) apply();
 }
 
 void PopupAudioTransposeView::sliderTouchEndedAt(Slider s, CGPoint point) {
@@ -272,7 +278,7 @@ void PopupAudioTransposeView::closePulldowns() {
 }
 
 void PopupAudioTransposeView::okBtnTouched() {
-    if (!beginClosing()) return;
+    if (services().refusedWhileRebuilding() || !beginClosing()) return;
     applyBtn_->overrideState(kTransposeApplyOn, kApplyFlashSeconds);
     const bool applied = applyImmediately();
     runAndClose([this, applied] {
@@ -297,6 +303,7 @@ int PopupAudioTransposeView::sliderAt(CGPoint point) const {
 
 bool PopupAudioTransposeView::touchBegan(const PWTouch& touch) {
     PopupView::touchBegan(touch);
+    touchRefused_ = false;
     if (!closing() && pulldown_->open()) pulldownTouched(toPanel(localPoints(touch).first));
     return true;
 }

@@ -66,7 +66,8 @@ public:
     /** No transposition, shift 1, order 128, the settings' default algorithm. */
     void reset();
 
-    // Actions (main thread, from the touch queue)
+    // Actions (main thread, from the touch queue); apply, OK and a slider's immediate apply
+    // are refused and told while the song is being rebuilt (a slider's once per touch).
 
     /** Writes the settings into each plain audio region; one undo step when any changed. */
     void apply();
@@ -98,6 +99,9 @@ public:
 private:
     void buildNodes();
     void buildSlider(Slider s);
+    /** Main thread: tells the user and answers true while the song is being rebuilt, once
+        per touch. */
+    bool touchRefusedWhileRebuilding();
     void setAlphaForShiftAndOrder(float alpha);
     /** Shift and order take touches only with "Pro". */
     bool sliderActive(Slider s) const;
@@ -107,6 +111,7 @@ private:
     void releaseRegions() { setRegions({}); }
 
     int8_t cents_ = 0, semitones_ = 0, octaves_ = 0; // touch queue
+    bool touchRefused_ = false; // the touch's edit came while the song was being rebuilt
     int32_t sumCents_ = 0;
     std::atomic<double> pitch_{1.0};
     std::atomic<double> shift_{1.0};

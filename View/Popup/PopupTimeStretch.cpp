@@ -240,21 +240,21 @@ bool PopupTimeStretch::applyTo(AudioRegion& region, bool reset, float tempo, flo
 }
 
 void PopupTimeStretch::manStretchBtnTouched() {
-    if (manStretchBtn_->state() != kBtnOff) return;
+    if (manStretchBtn_->state() != kBtnOff || services().refusedWhileRebuilding()) return;
     setManStretch(true);
     applyWithReset(false);
     update();
 }
 
 void PopupTimeStretch::autoStretchBtnTouched() {
-    if (autoStretchBtn_->state() != kBtnOff) return;
+    if (autoStretchBtn_->state() != kBtnOff || services().refusedWhileRebuilding()) return;
     setAutoStretch(true);
     applyWithReset(false);
     update();
 }
 
 void PopupTimeStretch::resetStretchBtnTouched() {
-    if (resetStretchBtn_->state() != kBtnOff) return;
+    if (resetStretchBtn_->state() != kBtnOff || services().refusedWhileRebuilding()) return;
     resetStretchBtn_->overrideState(kBtnOn, kResetFlashSeconds);
     setAutoStretch(false);
     setManStretch(false);
@@ -270,7 +270,7 @@ void PopupTimeStretch::openCloseArrowTouched() {
 void PopupTimeStretch::pulldownTouched(CGPoint point) {
     if (!pulldown_->open()) return;
     const int16_t item = pulldown_->getItemIndexFromPoint(point, false);
-    if (item >= 0 && algorithmOfItem(item) != algorithm()) {
+    if (item >= 0 && algorithmOfItem(item) != algorithm() && !touchRefusedWhileRebuilding()) {
         algorithm_.store(algorithmOfItem(item));
         applyWithReset(false);
     }
@@ -304,7 +304,13 @@ bool PopupTimeStretch::tookTouch(const PWTouch& touch) {
     return contains(board, end) && contains(board, start);
 }
 
+bool PopupTimeStretch::touchRefusedWhileRebuilding() {
+    if (!touchRefused_) touchRefused_ = services().refusedWhileRebuilding();
+    return touchRefused_;
+}
+
 bool PopupTimeStretch::touchBegan(const PWTouch& touch) {
+    touchRefused_ = false;
     return tookTouch(touch);
 }
 

@@ -57,7 +57,8 @@ public:
     /** Automatic stretch off, the settings' default algorithm. */
     void reset();
 
-    // Actions (main thread, from the touch queue)
+    // Actions (main thread, from the touch queue); the stretch buttons and the algorithm's
+    // choice are refused and told while the song is being rebuilt (the choice once per touch).
 
     /** Applies automatic stretch, the algorithm or, with `reset`, factor 1.0 to the regions. */
     void applyWithReset(bool reset);
@@ -90,6 +91,9 @@ public:
 
 private:
     void buildNodes();
+    /** Main thread: tells the user and answers true while the song is being rebuilt, once
+        per touch. */
+    bool touchRefusedWhileRebuilding();
     PWNode* addActionButton(const char* stem, const char* inactive, uint32_t pointEntry);
     /** Applies the section's fold to the board, the arrow, the list and its label. */
     void layoutFold();
@@ -104,6 +108,7 @@ private:
     std::atomic<bool> manStretch_{false};
     std::atomic<int32_t> algorithm_{2};
     bool open_ = false;
+    bool touchRefused_ = false; // the touch's choice came while the song was being rebuilt
     TrackListView* trackList_ = nullptr;
 
     PWLabel* optionLabel_ = nullptr; // nodes owned by the panel group

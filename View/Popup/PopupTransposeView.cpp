@@ -15,6 +15,7 @@
 #include "Pixwell/Rendering/Pixwell.h"
 #include "Pixwell/Touch/PWTouch.h"
 #include "View/Common/GuiConstants.h"
+#include "View/Popup/EditRefusalWhileRebuilding.h"
 #include "platform/Dispatch.h"
 #include "platform/NotificationCenter.h"
 
@@ -136,18 +137,28 @@ void PopupTransposeView::transpose(const RegionList& regions, int shift, bool se
     song.calculateEventsAndNotify(true);
 }
 
+bool PopupTransposeView::refusedWhileRebuilding() const {
+    return EditRefusalWhileRebuilding([this] { return EditRefusalWhileRebuilding::rebuilding(project_); }, {})
+        .refused();
+}
+
+bool PopupTransposeView::touchRefusedWhileRebuilding() {
+    if (!touchRefused_) touchRefused_ = refusedWhileRebuilding();
+    return touchRefused_;
+}
+
 // Controls
 
 void PopupTransposeView::semitoneSliderTouchedAt(CGPoint point) {
     semitoneSlider_->touchedAt(point);
     semitones_.store(int(std::lround(semitoneSlider_->value())));
-    if (applyImmediately()) apply();
+    if (applyImmediately() && !touchRefusedWhileRebuilding()) apply();
 }
 
 void PopupTransposeView::octaveSliderTouchedAt(CGPoint point) {
     octaveSlider_->touchedAt(point);
     octaves_.store(int(std::lround(octaveSlider_->value())));
-    if (applyImmediately()) apply();
+    if (applyImmediately() && !touchRefusedWhileRebuilding()) apply();
 }
 
 void PopupTransposeView::sliderTouchEndedAt(PWSlider* slider, CGPoint point) {
@@ -168,7 +179,7 @@ void PopupTransposeView::sliderTouchEndedAt(PWSlider* slider, CGPoint point) {
 }
 
 void PopupTransposeView::okBtnTouched() {
-    if (!beginClosing()) return;
+    if (refusedWhileRebuilding() || !beginClosing()) return;
     // What the OK applies is fixed now: the tool bar may set new targets meanwhile.
     RegionList targets = regions();
     const int shift = octaves() * kKeysPerOctave + semitones();
@@ -190,6 +201,11 @@ void PopupTransposeView::cancelBtnTouched() {
 }
 
 // Touches
+
+bool PopupTransposeView::touchBegan(const PWTouch& touch) {
+    touchRefused_ = false;
+    return PopupView::touchBegan(touch);
+}
 
 bool PopupTransposeView::touchMoved(const PWTouch& touch) {
     if (closing() || !touch.movedX()) return true;

@@ -43,7 +43,8 @@ public:
         highest note reaches the top at most, else the lowest the bottom at least. */
     static int limitedShift(int shift, int lowest, int highest, int bottom, int top);
 
-    // Controls (points in board-group coordinates)
+    // Controls (points in board-group coordinates); OK and a slider's immediate transpose
+    // are refused and told while the song is being rebuilt (a slider's once per touch).
 
     void semitoneSliderTouchedAt(platform::CGPoint point);
     void octaveSliderTouchedAt(platform::CGPoint point);
@@ -55,6 +56,7 @@ public:
     void okBtnTouched() override;
     /** Closes; nothing is transposed and the values stay. */
     void cancelBtnTouched() override;
+    bool touchBegan(const PWTouch& touch) override;
     bool touchMoved(const PWTouch& touch) override;
     bool touchEnded(const PWTouch& touch) override;
 
@@ -65,12 +67,17 @@ private:
     void build();
     /** Moves the regions' notes by `shift` keys. */
     void transpose(const RegionList& regions, int shift, bool selectedOnly);
+    /** Main thread: tells the user and answers true while the song is being rebuilt. */
+    bool refusedWhileRebuilding() const;
+    /** Main thread: the same, told once per touch. */
+    bool touchRefusedWhileRebuilding();
 
     Project& project_;
     std::atomic<int> semitones_{0};
     std::atomic<int> octaves_{0};
     /** The clock's nanoseconds at the last single tap on either slider; 0 for none. */
     std::atomic<int64_t> lastTouchTime_{0};
+    bool touchRefused_ = false; // the touch's transpose came while the song was being rebuilt
 
     PWLabel* semitoneTitleLabel_ = nullptr; // nodes owned by the board group
     PWLabel* semitoneValueLabel_ = nullptr;

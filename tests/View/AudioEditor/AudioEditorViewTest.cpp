@@ -1,11 +1,15 @@
 // The audio editor panel: the selection per file, minimap and handle limits, the grid snap of
 // the bars ruler, the action rows and their refusals, transport, resizing, renaming, tempo,
-// saving to the media folder, a shared file's own copy before an edit, split and undo.
+// saving to the media folder, a shared file's own copy before an edit, split and undo, and the
+// edits refused while the song is rebuilt.
 
 #include <gtest/gtest.h>
 
 #include <condition_variable>
 #include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
 #include <stdexcept>
 #include <thread>
 
@@ -125,6 +129,65 @@ TEST(AudioEditorView, TrimAndEraseRefuseTheWholeSoundAndEditASelection) {
     EXPECT_FLOAT_EQ(rig.editor->audioEditor().cursor(), 0) << "the cursor was beyond the end";
     EXPECT_TRUE(rig.editor->undoManager().hasUndo());
     EXPECT_EQ(rig.editor->actionList()->getSelectedRowIndex(), 0) << "back on Select";
+}
+
+TEST(AudioEditorView, EditsWhileTheSongIsRebuiltAreRefusedAndTold) {
+    struct Edit {
+        const char* what;
+        std::function<void(AudioEditorRig&)> make;
+    };
+    const Edit edits[] = {
+        {"trim", [](AudioEditorRig& rig) { rig.act(AudioEditorView::kTrim); }},
+        {"erase", [](AudioEditorRig& rig) { rig.act(AudioEditorView::kErase); }},
+        {"reverse", [](AudioEditorRig& rig) { rig.act(AudioEditorView::kReverse); }},
+        {"normalize", [](AudioEditorRig& rig) { rig.act(AudioEditorView::kNormalize); }},
+        {"fade in", [](AudioEditorRig& rig) { rig.act(AudioEditorView::kFadeIn); }},
+        {"fade out", [](AudioEditorRig& rig) { rig.act(AudioEditorView::kFadeOut); }},
+        {"tempo", [](AudioEditorRig& rig) { rig.editor->applyTempoText("133"); }},
+        {"rename", [](AudioEditorRig& rig) { rig.editor->applyRename("Renamed"); }},
+    };
+    struct Case {
+        const char* what;
+        bool undoTapped; // else a rebuild runs
+    } cases[] = {{"while an undo or a redo waits for its turn", true}, {"while a rebuild runs", false}};
+    Project& project = Project::sharedInstance();
+    for (const Case& c : cases) {
+        for (const Edit& edit : edits) {
+            SCOPED_TRACE(std::string(c.what) + ": " + edit.what);
+            AudioEditorRig rig;
+            const auto region = rig.addRegion("Loop.wav", 4);
+            rig.editor->setRulerShowsBars(false);
+            rig.open(region);
+            rig.editor->rulerHandleLeftMovedToX(xOf(*rig.editor, 1));
+            rig.editor->rulerHandleRightMovedToX(xOf(*rig.editor, 2.5f));
+            // The sound's tempo, the region's name and a hash of the file's bytes.
+            const auto shown = [&] {
+                const auto bytes = testing::readAll(rig.audioPath("Loop.wav"));
+                return std::to_string(region->sound()->tempo()) + " " + region->name().value_or("") + " " +
+                       std::to_string(std::hash<std::string>()(std::string(bytes.begin(), bytes.end())));
+            };
+            const std::string before = shown();
+            {
+                std::optional<Project::Rebuild> rebuild;
+                if (c.undoTapped)
+                    project.setUndoRedoActive(true);
+                else
+                    rebuild.emplace(project);
+                edit.make(rig);
+                project.setUndoRedoActive(false);
+            }
+            AudioEditorRig::showQueuedViews();
+            EXPECT_EQ(shown(), before) << "the song being replaced took the edit";
+            EXPECT_FALSE(rig.editor->undoManager().hasUndo()) << "no step saved";
+            EXPECT_FALSE(rig.editor->processing());
+            size_t tellings = 0;
+            for (const auto& popup : rig.popups.popups()) tellings += popup->title() == "Please Wait";
+            EXPECT_EQ(tellings, 1u) << "the refused edit is told once";
+            rig.popups.closeAllPopups();
+            edit.make(rig);
+            EXPECT_NE(shown(), before) << "after the rebuild the edit is made";
+        }
+    }
 }
 
 TEST(AudioEditorView, TappingSelectAgainSelectsTheVisibleRange) {

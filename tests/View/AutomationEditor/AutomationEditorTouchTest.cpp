@@ -1,17 +1,23 @@
 // The automation editor driven by touches: drawing, taps and the double tap, the rubber band,
 // moves within the lane, the seven actions with their undo steps, the read, write and target
-// buttons, the value slider and the two-finger zoom. Fingers go through the scene's touch
-// handler and reach the editor on its touch queue, as the app's do.
+// buttons, the value slider, the two-finger zoom and the edits refused while the song is
+// rebuilt. Fingers go through the scene's touch handler and reach the editor on its touch
+// queue, as the app's do.
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
 #include <thread>
 
 #include "Pixwell/Nodes/PWList.h"
 #include "Pixwell/Touch/PWTouch.h"
 #include "View/AutomationEditor/AutomationNode.h"
+#include "View/Popup/PopupController.h"
+#include "View/Popup/PopupView.h"
 #include "View/TrackList/SelectionRectNode.h"
 #include "View/TrackList/SongRulerNode.h"
 #include "tests/View/AutomationEditor/AutomationEditorTestSupport.h"
@@ -262,6 +268,74 @@ TEST(AutomationEditorTouches, ActionsSaveTheirUndoTypesAndEmptyOnesSaveNothing) 
             EXPECT_EQ(rig.points().size(), c.left) << c.row;
         else
             EXPECT_LT(rig.points().size(), 40u);
+    }
+}
+
+TEST(AutomationEditorTouches, EditsWhileTheSongIsRebuiltAreRefusedAndTold) {
+    struct Edit {
+        const char* what;
+        std::function<void(LaneRig&)> make;
+    };
+    const Edit edits[] = {
+        {"drawing",
+         [](LaneRig& rig) {
+             rig.onQueue([&] { rig.editor->setDrawMode(true); });
+             rig.drag(rig.at(10, 3.0f), rig.at(200, 0.5f), 6);
+         }},
+        {"a move", [](LaneRig& rig) { rig.drag(rig.at(192, 1.0f), rig.at(288, 2.0f)); }},
+        {"erase", [](LaneRig& rig) { rig.action(AutomationEditorView::kErase); }},
+        {"reset all", [](LaneRig& rig) { rig.action(AutomationEditorView::kResetAll); }},
+        {"reduce", [](LaneRig& rig) { rig.action(AutomationEditorView::kReduce); }},
+        {"read", [](LaneRig& rig) { rig.tap(middleOf(rig.editor->btnRead()->getAbsoluteFrame())); }},
+        {"write", [](LaneRig& rig) { rig.tap(middleOf(rig.editor->btnWrite()->getAbsoluteFrame())); }},
+    };
+    struct Case {
+        const char* what;
+        bool undoTapped; // else a rebuild runs
+    } cases[] = {{"while an undo or a redo waits for its turn", true}, {"while a rebuild runs", false}};
+    Project& project = Project::sharedInstance();
+    PopupController& popups = PopupController::sharedInstance();
+    const auto shown = [] {
+        std::string text = "mode " + std::to_string(store().getModeForTarget(100)) + ":";
+        const AutomationLane::Points points = store().getPos(1, 100);
+        for (size_t i = 0; i < points.size(); ++i)
+            text += " " + std::to_string(points.positions[i]) + "=" + std::to_string(points.values[i]);
+        return text;
+    };
+    for (const Case& c : cases) {
+        for (const Edit& edit : edits) {
+            SCOPED_TRACE(std::string(c.what) + ": " + edit.what);
+            LaneRig rig;
+            AutomationLane::Points many;
+            for (uint32_t i = 0; i < 40; ++i) {
+                many.positions.push_back(96 + i * 12);
+                many.values.push_back(1.0f + 0.001f * float(i % 2));
+                many.curves.push_back(2);
+                many.selected.push_back(i < 37 ? 1 : 0);
+            }
+            setPoints(1, 100, many);
+            const std::string before = shown();
+            {
+                std::optional<Project::Rebuild> rebuild;
+                if (c.undoTapped)
+                    project.setUndoRedoActive(true);
+                else
+                    rebuild.emplace(project);
+                edit.make(rig);
+                project.setUndoRedoActive(false);
+            }
+            EXPECT_TRUE(testing::deliverQueuedWork());
+            EXPECT_EQ(shown(), before) << "the song being replaced took the edit";
+            EXPECT_EQ(rig.undoCursor(), rig.undoStart);
+            size_t tellings = 0;
+            for (const auto& popup : popups.popups()) tellings += popup->title() == "Please Wait";
+            EXPECT_EQ(tellings, 1u) << "the refused edit is told once";
+            popups.closeAllPopups();
+            rig.onQueue([&] { rig.editor->setDrawMode(false); });
+            edit.make(rig);
+            EXPECT_NE(shown(), before) << "after the rebuild the edit is made";
+            EXPECT_GT(rig.undoCursor(), rig.undoStart);
+        }
     }
 }
 

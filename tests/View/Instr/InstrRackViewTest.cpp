@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
+#include <optional>
+#include <string>
 
 #include "Model/Instr/InstrTreeItem.h"
 #include "Model/Instr/Instrument.h"
 #include "Model/Project/MidiTrack.h"
+#include "Model/Project/Project.h"
 #include "Model/Project/SongTrackList.h"
 #include "Pixwell/Nodes/PWButton.h"
 #include "Pixwell/Nodes/PWLabel.h"
@@ -19,6 +23,8 @@
 #include "View/Instr/AUInstrView.h"
 #include "View/Instr/InstrPanelTable.h"
 #include "View/Instr/InstrPanelView.h"
+#include "View/Popup/PopupController.h"
+#include "View/Popup/PopupView.h"
 #include "tests/View/Instr/InstrTestSupport.h"
 #include "tests/support/NoticeDelivery.h"
 
@@ -216,6 +222,54 @@ TEST_F(InstrRackViewTest, NextAndPreviousStopAtTheEndsAndEnterAFolder) {
     platform::post("nextInstr");
     EXPECT_EQ(track->instr(), instrs["/keys/more/Harp.tqi"]) << "nothing after the last";
     EXPECT_EQ(shownFolder(), more);
+}
+
+TEST_F(InstrRackViewTest, InstrumentChoicesWhileTheSongIsRebuiltAreRefusedAndTold) {
+    struct Edit {
+        const char* what;
+        std::function<void()> make;
+    };
+    const Edit edits[] = {
+        {"an instrument", [this] { rack.instrListTreeItemTapped(organ); }},
+        {"a unit", [this] { rack.instrListTreeItemTapped(unit); }},
+        {"the next instrument",
+         [this] {
+             rack.setCurrentTreeFolder(keys);
+             rack.rebuildInstrList();
+             platform::post("nextInstr");
+         }},
+    };
+    struct Case {
+        const char* what;
+        bool undoTapped; // else a rebuild runs
+    } cases[] = {{"while an undo or a redo waits for its turn", true}, {"while a rebuild runs", false}};
+    Project& project = Project::sharedInstance();
+    PopupController& popups = PopupController::sharedInstance();
+    for (const Case& c : cases) {
+        for (const Edit& edit : edits) {
+            SCOPED_TRACE(std::string(c.what) + ": " + edit.what);
+            track->setInstr(instrs["/keys/Piano.tqi"], false);
+            const auto before = track->instr();
+            {
+                std::optional<Project::Rebuild> rebuild;
+                if (c.undoTapped)
+                    project.setUndoRedoActive(true);
+                else
+                    rebuild.emplace(project);
+                edit.make();
+                project.setUndoRedoActive(false);
+            }
+            EXPECT_EQ(track->instr(), before) << "the song being replaced took the choice";
+            EXPECT_EQ(unitsMade, 0);
+            size_t tellings = 0;
+            for (const auto& popup : popups.popups()) tellings += popup->title() == "Please Wait";
+            EXPECT_EQ(tellings, 1u) << "the refused choice is told once";
+            popups.closeAllPopups();
+            edit.make();
+            EXPECT_NE(track->instr(), before) << "after the rebuild the choice is made";
+            unitsMade = 0;
+        }
+    }
 }
 
 TEST_F(InstrRackViewTest, RowsKeepTheFoldersOrderOnlyWithIconSorting) {

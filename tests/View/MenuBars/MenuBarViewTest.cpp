@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "Model/Project/Song.h"
 #include "Model/Project/SongTrackList.h"
 #include "Model/Project/SoundLane.h"
+#include "Model/Project/UndoManager.h"
 #include "Pixwell/Nodes/PWLabel.h"
 #include "Pixwell/Nodes/PWNode.h"
 #include "Pixwell/Nodes/PWNodeGroup.h"
@@ -25,6 +27,7 @@
 #include "View/Notepad/NotepadView.h"
 #include "View/Popup/PopupController.h"
 #include "View/Popup/PopupTempoView.h"
+#include "View/Popup/PopupView.h"
 #include "View/Sampler/SamplerEditorView.h"
 #include "platform/NotificationCenter.h"
 #include "platform/RunLoop.h"
@@ -388,6 +391,46 @@ TEST(MenuBarView, TheKeyboardButtonOpensTheInputViewHintsOrCreatesAMidiTrack) {
     EXPECT_EQ(rig.bar->keyBtnInfoLabel()->getText(),
               "The keyboard can only be opened\nif a MIDI track is selected.");
     EXPECT_EQ(song.getMidiTrackCount(), 1);
+}
+
+TEST(MenuBarView, TheKeyboardButtonsNewTrackWhileTheSongIsRebuiltIsRefusedAndTold) {
+    struct Case {
+        const char* what;
+        bool undoTapped; // else a rebuild runs
+    } cases[] = {{"while an undo or a redo waits for its turn", true}, {"while a rebuild runs", false}};
+    Project& project = Project::sharedInstance();
+    PopupController& popups = PopupController::sharedInstance();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MenuBarRig rig;
+        Song& song = project.song();
+        song.clear();
+        project.setProjectFileName("");
+        project.save();
+        const uint32_t cursor = project.undoManager().cursor();
+        const size_t tracks = song.getTrackCount();
+        {
+            std::optional<Project::Rebuild> rebuild;
+            if (c.undoTapped)
+                project.setUndoRedoActive(true);
+            else
+                rebuild.emplace(project);
+            rig.tap(rig.bar->btnKeys());
+            project.setUndoRedoActive(false);
+        }
+        project.waitForBackgroundSaves();
+        EXPECT_EQ(song.getTrackCount(), tracks) << "the song being replaced took the track";
+        EXPECT_EQ(project.undoManager().cursor(), cursor);
+        EXPECT_FALSE(rig.posted.contains("toggleInputView"));
+        size_t tellings = 0;
+        for (const auto& popup : popups.popups()) tellings += popup->title() == "Please Wait";
+        EXPECT_EQ(tellings, 1u) << "the refused track is told once";
+        popups.closeAllPopups();
+        rig.tap(rig.bar->btnKeys());
+        project.waitForBackgroundSaves();
+        EXPECT_EQ(song.getMidiTrackCount(), 1) << "after the rebuild the track is added";
+        EXPECT_EQ(project.undoManager().cursor(), cursor + 1);
+    }
 }
 
 TEST(MenuBarView, TheMediaBrowserHintShowsOnlyATextThatIsNotEmpty) {

@@ -1,11 +1,15 @@
 // The MIDI editor driven by touches: the dispatch by zone, note drawing, moving, lengths
-// and taps, the held tool buttons, the rubber band, the velocity and controller lanes, and
-// the gestures. Fingers go through the scene's touch handler as the app's do.
+// and taps, the held tool buttons, the rubber band, the velocity and controller lanes, the
+// gestures and the edits refused while the song is rebuilt. Fingers go through the scene's
+// touch handler as the app's do.
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cmath>
+#include <functional>
+#include <optional>
+#include <string>
 #include <thread>
 
 #include "Pixwell/Nodes/PWButton.h"
@@ -15,6 +19,7 @@
 #include "View/MidiEditor/MidiEditorRegionNode.h"
 #include "View/MidiEditor/MidiEditorVelocityNode.h"
 #include "View/MidiEditor/PianorollNode.h"
+#include "View/Popup/PopupTextfieldView.h"
 #include "View/TrackList/SelectionRectNode.h"
 #include "View/TrackList/SongRulerNode.h"
 #include "tests/View/MidiEditor/MidiEditorViewTestSupport.h"
@@ -774,6 +779,95 @@ TEST(MidiEditorTouches, KeySlidesAndEditsAtTheEdgesScroll) {
     hold.lift();
     EXPECT_NE(rig.editor->ruler()->startTickDest(), rulerStart);
     EXPECT_EQ(rig.editor->keyStartDest(), 60);
+}
+
+// While the song is rebuilt
+
+/** The region's name, notes (place, key, length, velocity) and events (place, value). */
+std::string contentOf(MidiRegion& region) {
+    std::string shown = region.name().value_or("") + ":";
+    for (const auto& n : region.notes())
+        shown += " " + std::to_string(n->pos()) + "/" + std::to_string(n->key()) + "/" +
+                 std::to_string(n->length()) + "/" + std::to_string(n->velocity());
+    for (const auto& e : region.getEventsBetweenTick(0, 100000))
+        shown += " e" + std::to_string(e->pos()) + "=" + std::to_string(e->value());
+    return shown;
+}
+
+TEST(MidiEditorTouches, EditsWhileTheSongIsRebuiltAreRefusedAndTold) {
+    struct Edit {
+        const char* what;
+        std::function<void(TouchRig&)> make;
+    };
+    const Edit edits[] = {
+        {"a drawn note",
+         [](TouchRig& rig) {
+             rig.editor->setDrawMode(true);
+             rig.drag(rig.notePoint(200, 64.5), rig.notePoint(260, 64.5));
+         }},
+        {"a moved note",
+         [](TouchRig& rig) {
+             rig.noteAt(0).setSelected(true);
+             rig.drag(rig.notePoint(rig.noteAt(0).pos() + 10, 60.5), rig.notePoint(rig.noteAt(0).pos() + 106, 63.5));
+         }},
+        {"painted velocities",
+         [](TouchRig& rig) {
+             rig.openParamMode();
+             rig.editor->setDrawMode(true);
+             rig.drag(rig.lanePoint(0, 0.2), rig.lanePoint(200, 0.2));
+         }},
+        {"a drawn controller",
+         [](TouchRig& rig) {
+             rig.openParamMode();
+             rig.editor->setParameter(MidiEditorView::kController, 7);
+             rig.editor->setDrawMode(true);
+             rig.tap(rig.lanePoint(30, 0.25));
+         }},
+        {"a rename",
+         [](TouchRig& rig) {
+             rig.editor->renameBtnTouched();
+             auto popup = std::dynamic_pointer_cast<PopupTextfieldView>(rig.popups.getPopupWithTitle("Rename"));
+             ASSERT_NE(popup, nullptr);
+             rig.opened.push_back(popup);
+             popup->okTextFieldBlock()("Chorus");
+         }},
+    };
+    struct Case {
+        const char* what;
+        bool undoTapped; // else a rebuild runs
+    } cases[] = {{"while an undo or a redo waits for its turn", true}, {"while a rebuild runs", false}};
+    Project& project = Project::sharedInstance();
+    for (const Case& c : cases) {
+        for (const Edit& edit : edits) {
+            SCOPED_TRACE(std::string(c.what) + ": " + edit.what);
+            TouchRig rig;
+            rig.shown->addEvent(editorEvent(MidiEditorView::kController, 7, 96));
+            const std::string before = contentOf(*rig.shown);
+            {
+                std::optional<Project::Rebuild> rebuild;
+                if (c.undoTapped)
+                    project.setUndoRedoActive(true);
+                else
+                    rebuild.emplace(project);
+                edit.make(rig);
+                project.setUndoRedoActive(false);
+            }
+            TouchRig::settle();
+            EXPECT_EQ(contentOf(*rig.shown), before) << "the song being replaced took the edit";
+            EXPECT_EQ(rig.undoSteps(), 0u);
+            const auto told = rig.popups.getPopupWithTitle("Please Wait");
+            EXPECT_NE(told, nullptr) << "the refused edit is told";
+            size_t tellings = 0;
+            for (const auto& popup : rig.popups.popups()) tellings += popup->title() == "Please Wait";
+            EXPECT_EQ(tellings, 1u) << "told once";
+            rig.popups.closeAllPopups();
+            if (told) rig.opened.push_back(told);
+            edit.make(rig);
+            TouchRig::settle();
+            EXPECT_NE(contentOf(*rig.shown), before) << "after the rebuild the edit is made";
+            EXPECT_EQ(rig.undoSteps(), 1u);
+        }
+    }
 }
 
 } // namespace

@@ -1,13 +1,16 @@
 // The audio transpose popup: octaves, semitones and cents into one pitch factor, formant
 // shift and order only with "Pro", taps and double taps on the sliders, Apply with one undo
-// step, and a touch outside that discards.
+// step, a touch outside that discards, and transpositions refused while the song is rebuilt.
 
 #include "View/Popup/PopupAudioTransposeView.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "Model/Project/AudioRegion.h"
@@ -235,6 +238,60 @@ TEST(PopupAudioTransposeView, ATouchOutsideDiscardsWhatWasNotApplied) {
     EXPECT_EQ(region->elastiqueParams().pitch, 1.0f);
     EXPECT_TRUE(rig.recorder.saves().empty());
     EXPECT_TRUE(rig.popup->regions().empty());
+}
+
+TEST(PopupAudioTransposeView, TranspositionsWhileTheSongIsRebuiltAreRefusedAndTold) {
+    struct Edit {
+        const char* what;
+        std::function<void(TransposeRig&)> make;
+    };
+    const Edit edits[] = {
+        {"apply", [](TransposeRig& rig) {
+             PopupFinger(rig.scene, *rig.popup).tap(PopupFinger::centreOf(rig.popup->applyBtn()));
+         }},
+        {"OK", [](TransposeRig& rig) { rig.popup->okBtnTouched(); }},
+        {"a slider applied at once", [](TransposeRig& rig) {
+             rig.popup->setApplyImmediately(true);
+             rig.clock.advanceNanos(kPastDoubleTap);
+             PopupFinger finger(rig.scene, *rig.popup);
+             finger.down(rig.onSlider(AudioTranspose::kSemitones, 3));
+             finger.move(rig.onSlider(AudioTranspose::kSemitones, 5));
+             finger.move(rig.onSlider(AudioTranspose::kSemitones, 7));
+             finger.up();
+         }},
+    };
+    struct Case {
+        const char* what;
+        bool undoTapped; // else a rebuild runs
+    } cases[] = {{"while an undo or a redo waits for its turn", true}, {"while a rebuild runs", false}};
+    Project& project = Project::sharedInstance();
+    for (const Case& c : cases) {
+        for (const Edit& edit : edits) {
+            SCOPED_TRACE(std::string(c.what) + ": " + edit.what);
+            TransposeRig rig;
+            auto lane = rig.addLane();
+            const auto region = rig.addRegion(*lane);
+            rig.openOn(region->elastiqueParams());
+            rig.tapSlider(AudioTranspose::kOctaves, 1);
+            {
+                std::optional<Project::Rebuild> rebuild;
+                if (c.undoTapped)
+                    project.setUndoRedoActive(true);
+                else
+                    rebuild.emplace(project);
+                edit.make(rig);
+                platform::RunLoop::main().drain();
+                project.setUndoRedoActive(false);
+            }
+            EXPECT_EQ(region->elastiqueParams().pitch, 1.0f) << "the song being replaced took the edit";
+            EXPECT_TRUE(rig.recorder.saves().empty());
+            EXPECT_EQ(rig.recorder.refusalsTold.load(), 1) << "the refused edit is told once";
+            edit.make(rig);
+            platform::RunLoop::main().drain();
+            EXPECT_NE(region->elastiqueParams().pitch, 1.0f) << "after the rebuild the edit is made";
+            EXPECT_FALSE(rig.recorder.saves().empty());
+        }
+    }
 }
 
 TEST(PopupAudioTransposeView, TheAlgorithmListPicksByItemAndKeepsItOnNoItem) {

@@ -1,13 +1,15 @@
 // The time-stretch popup: automatic, manual and reset with their exclusions and inactive
 // states, each touched track rebuilt once, the algorithm list, undo steps only for changes,
-// touches it declines, manual mode while shown.
+// touches it declines, manual mode while shown, and changes refused while the song is rebuilt.
 
 #include "View/Popup/PopupTimeStretch.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -270,6 +272,62 @@ TEST(PopupTimeStretch, TouchesOffItsBoardAreDeclinedAndAStretchHandleDragMeansMa
     rig.popup->setAutoStretch(true);
     platform::NotificationCenter::defaultCenter().post("stretchHandleTouched");
     EXPECT_FALSE(rig.popup->manStretch()) << "only while shown";
+}
+
+TEST(PopupTimeStretch, StretchChangesWhileTheSongIsRebuiltAreRefusedAndTold) {
+    struct Edit {
+        const char* what;
+        RegionSetup setup;
+        std::function<void(StretchRig&)> make;
+    };
+    const Edit edits[] = {
+        {"manual", {1, true}, [](StretchRig& rig) { rig.tap(rig.popup->manStretchBtn()); }},
+        {"automatic", {1, false}, [](StretchRig& rig) { rig.tap(rig.popup->autoStretchBtn()); }},
+        {"reset", {1.5f, false}, [](StretchRig& rig) { rig.tap(rig.popup->resetStretchBtn()); }},
+        {"an algorithm", {1.5f, false},
+         [](StretchRig& rig) {
+             if (!rig.popup->open()) rig.tap(rig.popup->openCloseArrow());
+             rig.tap(rig.popup->pulldown());
+             PopupFinger(rig.scene, *rig.popup).tap(rig.itemCentre(2));
+         }},
+    };
+    struct Case {
+        const char* what;
+        bool undoTapped; // else a rebuild runs
+    } cases[] = {{"while an undo or a redo waits for its turn", true}, {"while a rebuild runs", false}};
+    Project& project = Project::sharedInstance();
+    for (const Case& c : cases) {
+        for (const Edit& edit : edits) {
+            SCOPED_TRACE(std::string(c.what) + ": " + edit.what);
+            StretchRig rig;
+            auto lane = rig.addLane();
+            const auto region = rig.addRegion(*lane, edit.setup);
+            rig.open();
+            rig.popup->setAutoStretch(edit.setup.autoStretch);
+            rig.popup->update();
+            const auto shown = [&] {
+                return std::to_string(region->elastiqueParams().stretch) + " " +
+                       std::to_string(region->autoStretch()) + " " + std::to_string(region->elastiqueParams().algo);
+            };
+            const std::string before = shown();
+            {
+                std::optional<Project::Rebuild> rebuild;
+                if (c.undoTapped)
+                    project.setUndoRedoActive(true);
+                else
+                    rebuild.emplace(project);
+                edit.make(rig);
+                project.setUndoRedoActive(false);
+            }
+            EXPECT_EQ(shown(), before) << "the song being replaced took the edit";
+            EXPECT_EQ(rig.saves(), 0u);
+            EXPECT_EQ(rig.recorder.refusalsTold.load(), 1) << "the refused edit is told once";
+            rig.popup->update();
+            edit.make(rig);
+            EXPECT_NE(shown(), before) << "after the rebuild the edit is made";
+            EXPECT_EQ(rig.saves(), 1u);
+        }
+    }
 }
 
 TEST(PopupTimeStretch, ShowingStartsTheProjectsManualModeAndHidingEndsIt) {

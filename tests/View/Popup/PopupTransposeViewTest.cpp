@@ -1,9 +1,14 @@
 // The transpose popup: the shift limited to the instrument's keys, OK with the targets it
-// was pressed on, and the sliders' double tap.
+// was pressed on, the sliders' double tap, and transpositions refused while the song is
+// rebuilt.
 
 #include "View/Popup/PopupTransposeView.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <string>
 
 #include "Model/File/FileManager.h"
 #include "Model/Instr/Instrument.h"
@@ -11,6 +16,8 @@
 #include "Pixwell/Nodes/PWButton.h"
 #include "Pixwell/Nodes/PWNodeGroup.h"
 #include "Pixwell/Nodes/PWSlider.h"
+#include "View/Popup/PopupController.h"
+#include "View/Popup/PopupView.h"
 #include "tests/View/Popup/PopupRegionToolsSupport.h"
 #include "tests/View/Popup/PopupTestSupport.h"
 
@@ -102,6 +109,66 @@ TEST(PopupTransposeOk, MovesTheNotesInsideTheInstrumentsKeysInOneUndoStep) {
     test::settle();
     EXPECT_EQ(project().undoManager().cursor(), before + 1);
     EXPECT_EQ(rig.popup->octaves(), 1); // the values stay for the next use
+}
+
+TEST(PopupTransposeView, TranspositionsWhileTheSongIsRebuiltAreRefusedAndTold) {
+    struct Edit {
+        const char* what;
+        bool immediately;
+        std::function<void(TransposeRig&)> make;
+    };
+    const Edit edits[] = {
+        {"OK", false,
+         [](TransposeRig& rig) {
+             const CGPoint ok = PopupScene::centreOf(rig.popup->btnOk());
+             rig.scene.tap(*rig.popup, ok, ok);
+         }},
+        {"a slider applied at once", true,
+         [](TransposeRig& rig) {
+             rig.now += std::chrono::seconds(1);
+             rig.tapSlider(rig.popup->octaveSlider(), 0.5 + 0.125);
+         }},
+    };
+    struct Case {
+        const char* what;
+        bool undoTapped; // else a rebuild runs
+    } cases[] = {{"while an undo or a redo waits for its turn", true}, {"while a rebuild runs", false}};
+    PopupController& popups = PopupController::sharedInstance();
+    for (const Case& c : cases) {
+        for (const Edit& edit : edits) {
+            SCOPED_TRACE(std::string(c.what) + ": " + edit.what);
+            TransposeRig rig;
+            OwnFiles files;
+            ASSERT_TRUE(project().loadDefaultTemplate());
+            const auto region = test::addMidiRegion(0, {{0, 60}, {48, 62}});
+            rig.popup->setRegions({region});
+            if (!edit.immediately) rig.tapSlider(rig.popup->octaveSlider(), 0.5 + 0.125);
+            rig.popup->setApplyImmediately(edit.immediately);
+            const auto before = test::noteStarts(*region);
+            const uint32_t cursor = project().undoManager().cursor();
+            {
+                std::optional<Project::Rebuild> rebuild;
+                if (c.undoTapped)
+                    project().setUndoRedoActive(true);
+                else
+                    rebuild.emplace(project());
+                edit.make(rig);
+                project().setUndoRedoActive(false);
+            }
+            test::settle();
+            project().waitForBackgroundSaves();
+            EXPECT_EQ(test::noteStarts(*region), before) << "the song being replaced took the edit";
+            EXPECT_EQ(project().undoManager().cursor(), cursor);
+            size_t tellings = 0;
+            for (const auto& popup : popups.popups()) tellings += popup->title() == "Please Wait";
+            EXPECT_EQ(tellings, 1u) << "the refused edit is told once";
+            popups.closeAllPopups();
+            edit.make(rig);
+            EXPECT_TRUE(test::eventually([&] { return test::noteStarts(*region) != before; }))
+                << "after the rebuild the edit is made";
+            test::settle();
+        }
+    }
 }
 
 TEST(PopupTransposeView, OnlySelectedNotesMoveAndNoneSelectedMovesNothing) {

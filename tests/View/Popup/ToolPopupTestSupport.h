@@ -98,6 +98,9 @@ public:
             std::lock_guard guard(lock_);
             saves_.emplace_back(type, track);
         };
+        s.showPopup = [this](const std::shared_ptr<PopupView>& popup) {
+            if (popup->title() == "Please Wait") ++refusalsTold;
+        };
         return s;
     }
     std::vector<Save> saves() const {
@@ -107,6 +110,8 @@ public:
 
     std::atomic<bool> playing{false};
     std::atomic<int> starts{0}, stops{0};
+    /** Edits refused and told while the song is being rebuilt. */
+    std::atomic<int> refusalsTold{0};
 
 private:
     mutable std::mutex lock_;
