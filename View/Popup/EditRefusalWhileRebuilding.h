@@ -24,7 +24,8 @@ public:
     /** Any thread: a rebuild of the project's song runs, or an undo or a redo is under way. */
     static bool rebuilding(const Project& project);
 
-    /** Main thread: tells the user and answers true while the song is being rebuilt. */
+    /** Any thread (the popup shows on the main thread): tells the user and answers true while
+        the song is being rebuilt. */
     bool refused() const;
 
 private:
