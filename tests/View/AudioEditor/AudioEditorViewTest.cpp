@@ -22,6 +22,7 @@
 #include "View/Popup/PopupTextfieldView.h"
 #include "tests/View/AudioEditor/AudioEditorTestSupport.h"
 #include "tests/support/FileBytes.h"
+#include "tests/support/SongBeingRebuilt.h"
 
 namespace tonaro {
 namespace {
@@ -168,13 +169,8 @@ TEST(AudioEditorView, EditsWhileTheSongIsRebuiltAreRefusedAndTold) {
             };
             const std::string before = shown();
             {
-                std::optional<Project::Rebuild> rebuild;
-                if (c.undoTapped)
-                    project.setUndoRedoActive(true);
-                else
-                    rebuild.emplace(project);
+                const testing::SongBeingRebuilt beingRebuilt(project, c.undoTapped);
                 edit.make(rig);
-                project.setUndoRedoActive(false);
             }
             AudioEditorRig::showQueuedViews();
             EXPECT_EQ(shown(), before) << "the song being replaced took the edit";

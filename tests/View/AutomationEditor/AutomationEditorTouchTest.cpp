@@ -22,6 +22,7 @@
 #include "View/TrackList/SongRulerNode.h"
 #include "tests/View/AutomationEditor/AutomationEditorTestSupport.h"
 #include "tests/support/QueuedWork.h"
+#include "tests/support/SongBeingRebuilt.h"
 
 namespace tonaro {
 namespace {
@@ -316,13 +317,8 @@ TEST(AutomationEditorTouches, EditsWhileTheSongIsRebuiltAreRefusedAndTold) {
             setPoints(1, 100, many);
             const std::string before = shown();
             {
-                std::optional<Project::Rebuild> rebuild;
-                if (c.undoTapped)
-                    project.setUndoRedoActive(true);
-                else
-                    rebuild.emplace(project);
+                const testing::SongBeingRebuilt beingRebuilt(project, c.undoTapped);
                 edit.make(rig);
-                project.setUndoRedoActive(false);
             }
             EXPECT_TRUE(testing::deliverQueuedWork());
             EXPECT_EQ(shown(), before) << "the song being replaced took the edit";

@@ -28,6 +28,7 @@
 #include "platform/Dispatch.h"
 #include "tests/View/Inspector/InspectorTestSupport.h"
 #include "tests/support/QueuedWork.h"
+#include "tests/support/SongBeingRebuilt.h"
 
 namespace tonaro {
 namespace {
@@ -271,13 +272,8 @@ TEST_F(InspectorSendsSection, SendEditsWhileTheSongIsRebuiltAreRefusedAndTold) {
                     popups.clear();
                 }
                 {
-                    std::optional<Project::Rebuild> rebuild;
-                    if (rebuilt && c.undoTapped)
-                        project.setUndoRedoActive(true);
-                    else if (rebuilt)
-                        rebuild.emplace(project);
+                    const testing::SongBeingRebuilt beingRebuilt(project, c.undoTapped, rebuilt);
                     edit.make();
-                    project.setUndoRedoActive(false);
                 }
                 if (!rebuilt) {
                     EXPECT_NE(shown(), before) << "the edit is made";

@@ -27,6 +27,7 @@
 #include "View/Popup/PopupView.h"
 #include "tests/View/Instr/InstrTestSupport.h"
 #include "tests/support/NoticeDelivery.h"
+#include "tests/support/SongBeingRebuilt.h"
 
 namespace tonaro {
 namespace {
@@ -251,13 +252,8 @@ TEST_F(InstrRackViewTest, InstrumentChoicesWhileTheSongIsRebuiltAreRefusedAndTol
             track->setInstr(instrs["/keys/Piano.tqi"], false);
             const auto before = track->instr();
             {
-                std::optional<Project::Rebuild> rebuild;
-                if (c.undoTapped)
-                    project.setUndoRedoActive(true);
-                else
-                    rebuild.emplace(project);
+                const testing::SongBeingRebuilt beingRebuilt(project, c.undoTapped);
                 edit.make();
-                project.setUndoRedoActive(false);
             }
             EXPECT_EQ(track->instr(), before) << "the song being replaced took the choice";
             EXPECT_EQ(unitsMade, 0);

@@ -34,6 +34,7 @@
 #include "tests/Pixwell/Rendering/SceneTestSupport.h"
 #include "tests/View/MenuBars/MenuBarTestSupport.h"
 #include "tests/support/NoticeDelivery.h"
+#include "tests/support/SongBeingRebuilt.h"
 
 namespace tonaro {
 namespace {
@@ -410,13 +411,8 @@ TEST(MenuBarView, TheKeyboardButtonsNewTrackWhileTheSongIsRebuiltIsRefusedAndTol
         const uint32_t cursor = project.undoManager().cursor();
         const size_t tracks = song.getTrackCount();
         {
-            std::optional<Project::Rebuild> rebuild;
-            if (c.undoTapped)
-                project.setUndoRedoActive(true);
-            else
-                rebuild.emplace(project);
+            const testing::SongBeingRebuilt beingRebuilt(project, c.undoTapped);
             rig.tap(rig.bar->btnKeys());
-            project.setUndoRedoActive(false);
         }
         project.waitForBackgroundSaves();
         EXPECT_EQ(song.getTrackCount(), tracks) << "the song being replaced took the track";

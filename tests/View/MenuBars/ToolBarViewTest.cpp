@@ -47,6 +47,7 @@
 #include "platform/RunLoop.h"
 #include "tests/Pixwell/Rendering/SceneTestSupport.h"
 #include "tests/View/MenuBars/MenuBarTestSupport.h"
+#include "tests/support/SongBeingRebuilt.h"
 
 namespace tonaro {
 namespace {
@@ -381,14 +382,9 @@ TEST(ToolBarView, EditsWhileTheSongIsRebuiltAreRefusedAndTold) {
             rig.bar->update();
             ASSERT_EQ(((*rig.bar).*command.button)()->state(), ToolBarView::kNormal);
             {
-                std::optional<Project::Rebuild> rebuild;
-                if (c.undoTapped)
-                    project.setUndoRedoActive(true);
-                else
-                    rebuild.emplace(project);
+                const testing::SongBeingRebuilt beingRebuilt(project, c.undoTapped);
                 rig.tap(((*rig.bar).*command.button)());
                 rig.bar->waitForCommands();
-                project.setUndoRedoActive(false);
             }
             rig.settle();
             EXPECT_EQ(regionsOf(*track), before) << "the song being replaced took the edit";

@@ -24,6 +24,7 @@
 #include "View/TrackList/SongRulerNode.h"
 #include "tests/View/MidiEditor/MidiEditorViewTestSupport.h"
 #include "tests/support/QueuedWork.h"
+#include "tests/support/SongBeingRebuilt.h"
 
 namespace tonaro {
 namespace {
@@ -844,13 +845,8 @@ TEST(MidiEditorTouches, EditsWhileTheSongIsRebuiltAreRefusedAndTold) {
             rig.shown->addEvent(editorEvent(MidiEditorView::kController, 7, 96));
             const std::string before = contentOf(*rig.shown);
             {
-                std::optional<Project::Rebuild> rebuild;
-                if (c.undoTapped)
-                    project.setUndoRedoActive(true);
-                else
-                    rebuild.emplace(project);
+                const testing::SongBeingRebuilt beingRebuilt(project, c.undoTapped);
                 edit.make(rig);
-                project.setUndoRedoActive(false);
             }
             TouchRig::settle();
             EXPECT_EQ(contentOf(*rig.shown), before) << "the song being replaced took the edit";

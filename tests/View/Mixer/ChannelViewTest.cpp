@@ -26,6 +26,7 @@
 #include "tests/Pixwell/Rendering/SceneTestSupport.h"
 #include "tests/View/Mixer/MixerTestSupport.h"
 #include "tests/support/QueuedWork.h"
+#include "tests/support/SongBeingRebuilt.h"
 
 namespace tonaro {
 namespace {
@@ -227,13 +228,8 @@ TEST_F(ChannelStrip, SavedEditsWhileTheSongIsRebuiltAreRefusedAndTold) {
                     popups.clear();
                 }
                 {
-                    std::optional<Project::Rebuild> rebuild;
-                    if (rebuilt && c.undoTapped)
-                        project.setUndoRedoActive(true);
-                    else if (rebuilt)
-                        rebuild.emplace(project);
+                    const testing::SongBeingRebuilt beingRebuilt(project, c.undoTapped, rebuilt);
                     edit.make();
-                    project.setUndoRedoActive(false);
                 }
                 std::lock_guard guard(lock);
                 if (!rebuilt) {

@@ -34,6 +34,7 @@
 #include "tests/Pixwell/Rendering/SceneTestSupport.h"
 #include "tests/View/Mixer/MixerTestSupport.h"
 #include "tests/support/TestAudioUnits.h"
+#include "tests/support/SongBeingRebuilt.h"
 
 namespace tonaro {
 namespace {
@@ -296,13 +297,8 @@ TEST_F(InspectorInsertsSection, EditsWhileTheSongIsRebuiltAreRefusedAndTold) {
                     popups.clear();
                 }
                 {
-                    std::optional<Project::Rebuild> rebuild;
-                    if (rebuilt && c.undoTapped)
-                        project.setUndoRedoActive(true);
-                    else if (rebuilt)
-                        rebuild.emplace(project);
+                    const testing::SongBeingRebuilt beingRebuilt(project, c.undoTapped, rebuilt);
                     edit.make();
-                    project.setUndoRedoActive(false);
                 }
                 if (!rebuilt) {
                     EXPECT_NE(chain(), before) << "the edit is made";

@@ -26,6 +26,7 @@
 #include "platform/RunLoop.h"
 #include "platform/Sync.h"
 #include "tests/View/Popup/ToolPopupTestSupport.h"
+#include "tests/support/SongBeingRebuilt.h"
 
 namespace tonaro {
 namespace {
@@ -274,14 +275,9 @@ TEST(PopupAudioTransposeView, TranspositionsWhileTheSongIsRebuiltAreRefusedAndTo
             rig.openOn(region->elastiqueParams());
             rig.tapSlider(AudioTranspose::kOctaves, 1);
             {
-                std::optional<Project::Rebuild> rebuild;
-                if (c.undoTapped)
-                    project.setUndoRedoActive(true);
-                else
-                    rebuild.emplace(project);
+                const testing::SongBeingRebuilt beingRebuilt(project, c.undoTapped);
                 edit.make(rig);
                 platform::RunLoop::main().drain();
-                project.setUndoRedoActive(false);
             }
             EXPECT_EQ(region->elastiqueParams().pitch, 1.0f) << "the song being replaced took the edit";
             EXPECT_TRUE(rig.recorder.saves().empty());

@@ -31,6 +31,7 @@
 #include "platform/RunLoop.h"
 #include "platform/Sync.h"
 #include "tests/View/Popup/ToolPopupTestSupport.h"
+#include "tests/support/SongBeingRebuilt.h"
 
 namespace tonaro {
 namespace {
@@ -483,14 +484,9 @@ TEST(PopupTempoView, TempoAndSignatureChangesWhileTheSongIsRebuiltAreRefusedAndT
             TempoRig::song().setSignature(4);
             PopupFinger finger(rig.scene, *rig.popup);
             {
-                std::optional<Project::Rebuild> rebuild;
-                if (c.undoTapped)
-                    project.setUndoRedoActive(true);
-                else
-                    rebuild.emplace(project);
+                const testing::SongBeingRebuilt beingRebuilt(project, c.undoTapped);
                 edit.make(rig, finger);
                 rig.settle();
-                project.setUndoRedoActive(false);
             }
             rig.settle();
             EXPECT_FLOAT_EQ(TempoRig::song().tempo(), 120) << "the song being replaced took the edit";

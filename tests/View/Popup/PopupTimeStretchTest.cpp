@@ -27,6 +27,7 @@
 #include "platform/RunLoop.h"
 #include "platform/Sync.h"
 #include "tests/View/Popup/ToolPopupTestSupport.h"
+#include "tests/support/SongBeingRebuilt.h"
 
 namespace tonaro {
 namespace {
@@ -311,13 +312,8 @@ TEST(PopupTimeStretch, StretchChangesWhileTheSongIsRebuiltAreRefusedAndTold) {
             };
             const std::string before = shown();
             {
-                std::optional<Project::Rebuild> rebuild;
-                if (c.undoTapped)
-                    project.setUndoRedoActive(true);
-                else
-                    rebuild.emplace(project);
+                const testing::SongBeingRebuilt beingRebuilt(project, c.undoTapped);
                 edit.make(rig);
-                project.setUndoRedoActive(false);
             }
             EXPECT_EQ(shown(), before) << "the song being replaced took the edit";
             EXPECT_EQ(rig.saves(), 0u);

@@ -20,6 +20,7 @@
 #include "View/Popup/PopupView.h"
 #include "tests/View/Popup/PopupRegionToolsSupport.h"
 #include "tests/View/Popup/PopupTestSupport.h"
+#include "tests/support/SongBeingRebuilt.h"
 
 namespace tonaro {
 namespace {
@@ -147,13 +148,8 @@ TEST(PopupTransposeView, TranspositionsWhileTheSongIsRebuiltAreRefusedAndTold) {
             const auto before = test::noteStarts(*region);
             const uint32_t cursor = project().undoManager().cursor();
             {
-                std::optional<Project::Rebuild> rebuild;
-                if (c.undoTapped)
-                    project().setUndoRedoActive(true);
-                else
-                    rebuild.emplace(project());
+                const testing::SongBeingRebuilt beingRebuilt(project(), c.undoTapped);
                 edit.make(rig);
-                project().setUndoRedoActive(false);
             }
             test::settle();
             project().waitForBackgroundSaves();

@@ -45,6 +45,7 @@
 #include "platform/View.h"
 #include "tests/Pixwell/Rendering/SceneTestSupport.h"
 #include "tests/support/QueuedWork.h"
+#include "tests/support/SongBeingRebuilt.h"
 #include "tests/support/TempHome.h"
 
 namespace tonaro {
@@ -413,13 +414,8 @@ TEST_F(TrackList, TrackEditsWhileTheSongIsRebuiltAreRefusedAndTold) {
         TrackMediator::selectTrack(song().getTrackNumber(2));
         popups.clear();
         {
-            std::optional<Project::Rebuild> rebuild;
-            if (c.undoTapped)
-                project.setUndoRedoActive(true);
-            else
-                rebuild.emplace(project);
+            const testing::SongBeingRebuilt beingRebuilt(project, c.undoTapped);
             edits();
-            project.setUndoRedoActive(false);
         }
         EXPECT_EQ(song().getTrackCount(), 2) << "the song being replaced took an edit";
         EXPECT_FALSE(song().isAnyTrackMute() || song().isAnyTrackSolo());
@@ -878,13 +874,8 @@ TEST_F(TrackListRegions, RegionAndTrackGesturesWhileTheSongIsRebuiltAreRefusedAn
             ASSERT_NO_FATAL_FAILURE(setUp());
             const std::string before = regionsShown();
             {
-                std::optional<Project::Rebuild> rebuild;
-                if (c.undoTapped)
-                    project.setUndoRedoActive(true);
-                else
-                    rebuild.emplace(project);
+                const testing::SongBeingRebuilt beingRebuilt(project, c.undoTapped);
                 gesture.make();
-                project.setUndoRedoActive(false);
             }
             EXPECT_EQ(regionsShown(), before) << "the song being replaced took the edit";
             EXPECT_TRUE(savesSoFar().empty());
