@@ -1,14 +1,16 @@
 // The memory a big song holds while it is edited and after its edits are taken back and made
 // again: 200 tracks of which 50 are synths, each track with four regions of 60 bars of 16ths (a
-// file of about 9 MB), opened from its file with the engine running on the null audio device,
-// as the headless app runs. 20 region moves, each saved as an undo step whose write finishes
-// before the next edit, then 20 undos and 20 redos, each of which reloads the song from its
-// file; after each reload the bench waits until the engine has freed the synths of the song it
-// replaced ("synths_kept": those that outlived the wait's bound, which should be 0).
+// file of about 9 MB), opened from its file with the engine running on the null audio device
+// and the heap set as the app's start sets it. 20 region moves, each saved as an undo step
+// whose write finishes before the next edit, then 20 undos and 20 redos, each of which reloads
+// the song from its file; after each reload the bench waits until the engine has freed the
+// synths of the song it replaced ("synths_kept": those that outlived the wait's bound, which
+// should be 0).
 // Counters, in MB: "rss_edits_MB" and "hwm_edits_MB" (VmRSS and VmHWM) after the edits,
 // "rss_reloads_MB" and "hwm_reloads_MB" after the reloads, "heap_edits_MB" and
-// "heap_reloads_MB" (the heap in use, mallinfo2) beside them, and "fileMB". The high-water mark
-// and the heap's shape belong to the process: compare separate runs of the program.
+// "heap_reloads_MB" (the heap in use, mallinfo2, without the blocks mapped apart) beside them,
+// and "fileMB". The high-water mark and the heap's shape belong to the process: compare
+// separate runs of the program.
 
 #include <benchmark/benchmark.h>
 
@@ -21,6 +23,7 @@
 #include <memory>
 #include <vector>
 
+#include "App/LargeBlockMapping.h"
 #include "Model/File/FileManager.h"
 #include "Model/Instr/InstrLibrary.h"
 #include "Model/Instr/Instrument.h"
@@ -127,6 +130,7 @@ struct BenchProject {
     bool loaded = false;
 
     BenchProject() {
+        LargeBlockMapping::keepLargeBlocksMapped(); // as the app's start does
         setenv("TONARO_AUDIO", "null", 1);
         Sonnery::sharedInstance().engine().initAudioSessionWithInput(true);
         Sonnery::sharedInstance().startAudioEngine();
