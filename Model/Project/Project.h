@@ -345,8 +345,9 @@ private:
     // Undo and redo steps
     KeptState captureKeptState() const;
     bool exchangeAndReload(bool undo, const KeptState& kept);
-    /** Reverses the exchange of a step that could not be loaded and loads the shown state again,
-        with its kept settings; when that fails too, the project's audio is rescued and the user told. */
+    /** In the undo's or redo's rebuild turn: reverses the exchange of a step that could not be
+        loaded and loads the shown state again, with its kept settings; when that fails too, the
+        project's audio is rescued and the user told. */
     void restoreShownState(bool undo, const KeptState& kept);
     bool reloadProjectFile();
     void applyKeptState(const KeptState& kept);
