@@ -4,10 +4,20 @@
 
 namespace tonaro {
 
+void RefusableGesture::begin() {
+    told_.store(false);
+    refused_.store(false);
+}
+
+void RefusableGesture::begin(const EditRefusalWhileRebuilding& refusal) {
+    told_.store(false);
+    refused_.store(refusal.rebuildingNow());
+}
+
 bool RefusableGesture::refused(const EditRefusalWhileRebuilding& refusal) {
-    if (refused_.load()) return true;
-    if (!refusal.rebuildingNow()) return false;
-    if (!refused_.exchange(true)) refusal.tell(); // a step on another thread may have told it
+    if (!refused_.load() && !refusal.rebuildingNow()) return false;
+    refused_.store(true);
+    if (!told_.exchange(true)) refusal.tell(); // a step on another thread may have told it
     return true;
 }
 
