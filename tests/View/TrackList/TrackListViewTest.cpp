@@ -893,6 +893,112 @@ TEST_F(TrackListRegions, RegionAndTrackGesturesWhileTheSongIsRebuiltAreRefusedAn
     }
 }
 
+TEST_F(TrackListRegions, AGestureThatARebuildMeetsEditsAndSavesNothingFromThereToldOnce) {
+    Project& project = Project::sharedInstance();
+    project.setSnapTicks(48);
+    std::shared_ptr<MidiRegion> region;
+    double hx = 0, hy = 0; // the centre of its right handle
+    // Two MIDI tracks and a selected region of three bars at the start of the first.
+    const auto setUp = [&] {
+        ASSERT_TRUE(testing::deliverQueuedWork());
+        song().clear();
+        addMidiTracks(2);
+        view->groupList().setVelocity({0, 0}); // the header column's drag flung the rows
+        view->groupList().setAcceleration({0, 0});
+        region = addRegion(1, 0, 3 * 192);
+        region->setSelected(true);
+        showRegions();
+        view->ruler()->setStartTick(0, float(kWidth - kHeaderW), false);
+        RegionViewTemplate* regionView = view->getRegionViewForRegion(region.get());
+        ASSERT_NE(regionView, nullptr);
+        regionView->updateFrame();
+        const platform::CGRect handle = regionView->handleTouchRect(RegionViewTemplate::kHandleRight);
+        const platform::CGRect row = view->timelines()[0]->rootGroup()->frame();
+        hx = row.origin.x + regionView->position().x + handle.origin.x + handle.size.width / 2;
+        hy = row.origin.y + regionView->position().y + handle.origin.y + handle.size.height / 2;
+        popups.clear();
+        std::lock_guard guard(savesLock);
+        saves.clear();
+    };
+    const auto songShown = [&] {
+        std::string shown;
+        for (uint16_t t = 1; t <= 2; ++t) {
+            shown += std::to_string(t) + ":";
+            for (const auto& r : song().getTrackNumber(t)->regions())
+                shown += " " + std::to_string(r->pos()) + "+" + std::to_string(r->length());
+            shown += " ";
+        }
+        return shown;
+    };
+    // One finger, in view coordinates.
+    platform::Touch t;
+    std::shared_ptr<PWTouch> touch;
+    const auto down = [&](platform::CGPoint p) {
+        t = platformTouch(++lastId, p.x, p.y);
+        touch = pixwell.touchHandler().createTouchForUITouch(t);
+        began(*touch);
+    };
+    const auto moveTo = [&](platform::CGPoint p) {
+        t.previousLocation = t.location;
+        t.location = {p.x, 768 - p.y};
+        pixwell.touchHandler().updateTouchWithUITouch(t);
+        moved(*touch);
+    };
+    const auto lift = [&] {
+        ended(*touch);
+        pixwell.touchHandler().removeTouch(touch);
+    };
+    struct Gesture {
+        const char* what;
+        std::function<void()> prepare;
+        std::function<platform::CGPoint()> from;
+        platform::CGPoint by; // one move's
+    };
+    const Gesture gestures[] = {
+        {"a held track header moved down and back", [] {}, [&] { return platform::CGPoint{10, yOfRow(1)}; },
+         {0, -kRowH}},
+        {"a drag of the region in time and across tracks", [] {},
+         [&] { return platform::CGPoint{xOfTick(300), yOfRow(1)}; }, {60, 0}},
+        {"a drag of its right handle", [] {}, [&] { return platform::CGPoint{hx, hy}; }, {60, 0}},
+        {"the draw tool", [&] { view->setDrawMode(true); },
+         [&] { return platform::CGPoint{xOfTick(700), yOfRow(2)}; }, {60, 0}},
+    };
+    for (const bool liftedDuringRebuild : {true, false}) {
+        for (const Gesture& gesture : gestures) {
+            SCOPED_TRACE(std::string(gesture.what) + (liftedDuringRebuild ? ", lifted during the rebuild" : ", lifted after it"));
+            ASSERT_NO_FATAL_FAILURE(setUp());
+            gesture.prepare();
+            const platform::CGPoint from = gesture.from();
+            // The n-th move's point; a track header goes back up after its first move.
+            const auto step = [&](int n) {
+                const int rows = gesture.by.y != 0 ? (n % 2) : n;
+                return platform::CGPoint{from.x + n * gesture.by.x, from.y + rows * gesture.by.y};
+            };
+            down(from);
+            if (gesture.by.y != 0) // the hold puts the move overlay on the row
+                ASSERT_TRUE(waitFor([&] { return view->node(Node::kMoveOverlay).position().y == from.y; }));
+            const std::string untouched = songShown();
+            moveTo(step(1));
+            const std::string before = songShown();
+            ASSERT_NE(before, untouched) << "the move before the rebuild edits";
+            {
+                const testing::SongBeingRebuilt beingRebuilt(project, false);
+                moveTo(step(2));
+                moveTo(step(3));
+                if (liftedDuringRebuild) lift();
+            }
+            if (!liftedDuringRebuild) {
+                moveTo(step(4));
+                lift();
+            }
+            view->setDrawMode(false);
+            EXPECT_EQ(songShown(), before) << "a move from the rebuild on edited the song";
+            EXPECT_TRUE(savesSoFar().empty()) << "a step of the replaced song";
+            EXPECT_EQ(popups.size(), 1u) << "told once";
+        }
+    }
+}
+
 TEST_F(TrackListRegions, ShowingTheFirstSelectedRegionScrollsTheRowsAndTheRulerOnlyWhenItIsOutOfSight) {
     addMidiTracks(20);
     const auto inSight = addRegion(2, 100, 192);
