@@ -102,6 +102,38 @@ TEST(MidiEffectView, SwitchesSaveTheirUndoTypesOnlyWithAMidiEffect) {
     EXPECT_EQ(rig.view->btnMidiThru()->state(), 1);
 }
 
+TEST(MidiEffectView, SwitchesWhileTheSongIsRebuiltAreRefusedAndTold) {
+    MidiEffectRig rig;
+    rig.addEffects(1);
+    MidiTrack& track = *rig.services.track;
+    const auto shown = [&] {
+        return std::to_string(track.isMidiEffectEnabled(0)) + std::to_string(track.midiEffectRecordsToTrack()) +
+               std::to_string(track.midiEffectThru());
+    };
+    const struct {
+        const char* what;
+        void (MidiEffectView::*touch)();
+    } switches[] = {{"power", &MidiEffectView::powerBtnTouched},
+                    {"record to track", &MidiEffectView::recToTrackBtnTouched},
+                    {"MIDI thru", &MidiEffectView::midiThruBtnTouched}};
+    const struct {
+        const char* what;
+        bool undoTapped; // else a rebuild runs
+    } cases[] = {{"while an undo or a redo waits for its turn", true}, {"while a rebuild runs", false}};
+    for (const auto& c : cases) {
+        for (const auto& k : switches) {
+            SCOPED_TRACE(std::string(c.what) + ": " + k.what);
+            const std::string before = shown();
+            rig.services.take();
+            (c.undoTapped ? rig.services.undoRedo : rig.services.loading) = true;
+            (rig.view.get()->*k.touch)();
+            rig.services.undoRedo = rig.services.loading = false;
+            EXPECT_EQ(shown(), before) << "the song being replaced took the switch";
+            EXPECT_EQ(rig.services.take(), Calls{"popup Please Wait"}) << "told once, nothing saved";
+        }
+    }
+}
+
 TEST(MidiEffectView, HidingSavesOneStepOnlyAfterAParameterChanged) {
     MidiEffectRig rig;
     rig.addEffects(1);

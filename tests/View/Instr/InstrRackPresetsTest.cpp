@@ -27,6 +27,7 @@
 #include "View/Instr/InstrRackView.h"
 #include "View/Popup/PopupController.h"
 #include "View/Popup/PopupTextfieldView.h"
+#include "View/Popup/PopupView.h"
 #include "platform/RunLoop.h"
 #include "platform/SystemUI.h"
 #include "tests/Sonnery/Input/HostedUnitRig.h"
@@ -34,6 +35,7 @@
 #include "tests/View/Instr/InstrTestSupport.h"
 #include "tests/support/OwnHome.h"
 #include "tests/support/SmallFileSystem.h"
+#include "tests/support/SongBeingRebuilt.h"
 
 namespace tonaro {
 namespace {
@@ -172,6 +174,45 @@ TEST_F(InstrRackPresetsTest, SavingCleansTheNameNumbersATakenOneAndListsTheNewPr
     }
     EXPECT_EQ(rows(), (Names{"MyPreset", "MyPreset (1)"}));
     EXPECT_EQ(refills, (std::vector<bool>{true, true})) << "the folder is refilled with its notice";
+}
+
+TEST_F(InstrRackPresetsTest, APresetTappedWhileTheSongIsRebuiltIsRefusedAndTold) {
+    ASSERT_TRUE(node->loadFactoryPreset("Loud"));
+    const fs::path mine = writePreset("Mine");
+    fillUserFolder();
+    auto factory = InstrTreeItem::itemWithParent(unit);
+    factory->setType(4);
+    factory->setName("Loud");
+    factory->setPath("Loud");
+    struct Edit {
+        const char* what;
+        std::shared_ptr<InstrTreeItem> preset;
+    } edits[] = {{"a user preset", user->children().front()}, {"a factory preset", factory}};
+    const struct {
+        const char* what;
+        bool undoTapped; // else a rebuild runs
+    } cases[] = {{"while an undo or a redo waits for its turn", true}, {"while a rebuild runs", false}};
+    Project& project = Project::sharedInstance();
+    PopupController& popups = PopupController::sharedInstance();
+    for (const auto& c : cases) {
+        for (const Edit& edit : edits) {
+            SCOPED_TRACE(std::string(c.what) + ": " + edit.what);
+            ASSERT_EQ(edit.preset->path(), edit.preset == factory ? std::string("Loud") : mine.string());
+            ASSERT_TRUE(node->loadFactoryPreset("Soft"));
+            const auto before = node->saveState(false);
+            {
+                const testing::SongBeingRebuilt beingRebuilt(project, c.undoTapped);
+                rack.instrListTreeItemTapped(edit.preset);
+            }
+            EXPECT_EQ(node->saveState(false), before) << "the song being replaced took the preset";
+            size_t tellings = 0;
+            for (const auto& popup : popups.popups()) tellings += popup->title() == "Please Wait";
+            EXPECT_EQ(tellings, 1u) << "the refused preset is told once";
+            popups.closeAllPopups();
+            rack.instrListTreeItemTapped(edit.preset);
+            EXPECT_NE(node->saveState(false), before) << "after the rebuild the preset loads";
+        }
+    }
 }
 
 TEST_F(InstrRackPresetsTest, AFailedSaveShowsItsErrorAndKeepsTheCurrentPreset) {

@@ -1,0 +1,18 @@
+#include "View/Popup/EditRefusalPerGesture.h"
+
+#include <memory>
+#include <utility>
+
+namespace tonaro {
+
+EditRefusalPerGesture::EditRefusalPerGesture(EditRefusalWhileRebuilding::Rebuilding rebuilding,
+                                             EditRefusalWhileRebuilding::ShowPopup showPopup)
+    : telling_(rebuilding, std::move(showPopup)), silent_(std::move(rebuilding), [](std::shared_ptr<PopupView>) {}) {}
+
+bool EditRefusalPerGesture::refused(bool gestureEnds) {
+    const bool refused = (told_ ? silent_ : telling_).refused();
+    told_ = !gestureEnds && (told_ || refused);
+    return refused;
+}
+
+} // namespace tonaro
