@@ -155,7 +155,9 @@ void EffectTemplateView::saveGesture() {
 }
 
 bool EffectTemplateView::gestureRefused(int64_t phase) {
-    return gestureRefusal_.refused(isEndPhase(phase));
+    const bool refused = gestureRefusal_.refused();
+    if (isEndPhase(phase)) gestureRefusal_.gestureEnded();
+    return refused;
 }
 
 void EffectTemplateView::previewBtnTouched() {
@@ -353,7 +355,7 @@ void EffectTemplateView::writeContinuous(std::initializer_list<ParamValue> value
 
 void EffectTemplateView::resetParameter(uint32_t param, float value) {
     // The reset is the first change of its touch's gesture.
-    if (gestureRefusal_.refused(false)) return;
+    if (gestureRefusal_.refused()) return;
     services_.setEffectId(targetId(), param, value, false, false);
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "View/Controllers/ViewTemplate.h"
+#include "View/Popup/EditRefusalPerGesture.h"
 
 namespace tonaro {
 
@@ -43,8 +44,17 @@ protected:
     /** Shows or hides on the main thread, the filling background's picture loaded after the
         frame before showing, unloaded after the frame after hiding. */
     void setVisibleLoadingBackground(bool visible);
+    /** Main thread: a change of a touch's gesture (a knob, slider or handle dragged) is refused
+        while the song is being rebuilt; the user is told at the gesture's first refused change. */
+    bool gestureRefused() { return gestureRefusal_.refused(); }
+    /** Main thread: the touch was lifted or cancelled. */
+    void gestureEnded() { gestureRefusal_.gestureEnded(); }
+    /** Any thread: a single edit (a button, a choice) is refused and told while the song is
+        being rebuilt. */
+    static bool editRefused();
 
 private:
+    EditRefusalPerGesture gestureRefusal_;
     PWNode* fillingBg_ = nullptr;
     std::atomic<bool> backgroundShownRequested_{false};
 };

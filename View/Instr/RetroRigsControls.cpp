@@ -108,13 +108,23 @@ void RetroRigsView::endVolumeGesture() const {
 }
 
 void RetroRigsView::volumeKnobTouched(const PWTouch& touch) {
+    const auto phase = platform::TouchPhase(touch.phase());
+    const bool ends = phase == platform::TouchPhase::Ended || phase == platform::TouchPhase::Cancelled;
+    const bool refused = gestureRefused();
+    if (ends) gestureEnded();
+    if (refused) {
+        // An automation pass the touch began still ends with it.
+        const std::shared_ptr<MidiTrack> track = selectedTrack();
+        if (ends && track) TrackMediator::touchEndedForAutomationType(kAutomationTypeVolume, track->trackNumber());
+        return;
+    }
     const double scale = std::max(0.01f, pixwell_.screenScale());
     const double moved = (touch.pos().x - touch.posPrev().x) + (touch.pos().y - touch.posPrev().y);
     const double v =
         std::clamp((double(volumeKnob_->rotationAngle()) + 150) / 300 + moved / scale * kKnobDragPerPoint, 0.0, 1.0);
     const double gain = v * v * v * v * kMaxGain;
     volumeKnob_->setRotationAngle(float(knobAngleForGain(gain)));
-    switch (platform::TouchPhase(touch.phase())) {
+    switch (phase) {
     case platform::TouchPhase::Began:
         setVolume(gain, false);
         setVolume(gain, true);
@@ -296,7 +306,9 @@ void RetroRigsView::touchEnded(const PWTouch& touch) {
         const uint64_t last = lastTouchTime_.load();
         if (last != 0 && clock.getElapsedSecondsSince(last) < kDoubleTapSeconds && contains(volumeKnob_, p)) {
             lastTouchTime_.store(0);
-            volumeKnobDoubleTapped();
+            const bool refused = gestureRefused();
+            gestureEnded();
+            if (!refused) volumeKnobDoubleTapped();
         } else {
             lastTouchTime_.store(clock.getMachTime());
             volumeKnobTouched(touch);

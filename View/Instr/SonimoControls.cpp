@@ -173,7 +173,7 @@ void SonimoView::categoryBtnTouched(int index) {
     if (index < 0 || index >= kCategoryCount) return;
     const std::shared_ptr<Instrument> instr =
         InstrLibrary::sharedInstance().getInstrWithId(kCategories[size_t(index)].instrId);
-    if (instr) Project::sharedInstance().selectInstr(instr);
+    if (instr && !editRefused()) Project::sharedInstance().selectInstr(instr);
 }
 
 // Touches
@@ -184,11 +184,11 @@ void SonimoView::touchBegan(const PWTouch& touch) {
     if (!editMode_) {
         for (PWNodeGroup* handle : {attackHandleGroup_, releaseHandleGroup_})
             if (inside(handlePickRect(*handle), p)) {
-                handle->setTouched(true);
+                if (!gestureRefused()) handle->setTouched(true);
                 return;
             }
     } else if (inside(sliderTouchRect(), p)) {
-        pitchbendSliderTouched(platform::CGPointMinus(p, groupEnvelope_->frame().origin));
+        if (!gestureRefused()) pitchbendSliderTouched(platform::CGPointMinus(p, groupEnvelope_->frame().origin));
         return;
     }
     const int32_t mark = padHit(p, 0);
@@ -201,15 +201,15 @@ void SonimoView::touchMoved(const PWTouch& touch) {
     const CGPoint p = bodyPoint(touch.pos());
     if (!editMode_) {
         if (attackHandleGroup_->touched()) {
-            attackHandleTouched(platform::CGPointMinus(p, groupEnvelope_->frame().origin));
+            if (!gestureRefused()) attackHandleTouched(platform::CGPointMinus(p, groupEnvelope_->frame().origin));
             return;
         }
         if (releaseHandleGroup_->touched()) {
-            releaseHandleTouched(platform::CGPointMinus(p, groupEnvelope_->frame().origin));
+            if (!gestureRefused()) releaseHandleTouched(platform::CGPointMinus(p, groupEnvelope_->frame().origin));
             return;
         }
     } else if (inside(sliderTouchRect(), bodyPoint(touch.posStart()))) {
-        pitchbendSliderTouched(platform::CGPointMinus(p, groupEnvelope_->frame().origin));
+        if (!gestureRefused()) pitchbendSliderTouched(platform::CGPointMinus(p, groupEnvelope_->frame().origin));
         return;
     }
     const int32_t mark = touch.flag();
@@ -224,6 +224,7 @@ void SonimoView::touchMoved(const PWTouch& touch) {
 
 void SonimoView::touchEnded(const PWTouch& touch) {
     removeTouchId(touch.touchId());
+    gestureEnded();
     const CGPoint rootStart = panelPoint(touch.posStart()), rootEnd = panelPoint(touch.pos());
     const CGRect menu = groupMenu_->frame();
     if (inside(menu, rootStart) && inside(menu, rootEnd)) {

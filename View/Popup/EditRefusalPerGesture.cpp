@@ -9,9 +9,9 @@ EditRefusalPerGesture::EditRefusalPerGesture(EditRefusalWhileRebuilding::Rebuild
                                              EditRefusalWhileRebuilding::ShowPopup showPopup)
     : telling_(rebuilding, std::move(showPopup)), silent_(std::move(rebuilding), [](std::shared_ptr<PopupView>) {}) {}
 
-bool EditRefusalPerGesture::refused(bool gestureEnds) {
+bool EditRefusalPerGesture::refused() {
     const bool refused = (told_ ? silent_ : telling_).refused();
-    told_ = !gestureEnds && (told_ || refused);
+    told_ = told_ || refused;
     return refused;
 }
 
