@@ -18,11 +18,10 @@
 #include "View/Input/PadChordEditView.h"
 #include "View/Input/PadDrumEditView.h"
 #include "View/Input/PadView.h"
-#include "View/Popup/PopupController.h"
-#include "View/Popup/PopupView.h"
 #include "tests/View/Input/InputTestSupport.h"
 #include "tests/View/Popup/GlobalQueuesAlone.h"
 #include "tests/support/QueuedWork.h"
+#include "tests/support/RefusalsTold.h"
 #include "tests/support/SongBeingRebuilt.h"
 
 namespace tonaro {
@@ -563,7 +562,6 @@ TEST_F(PadViewTest, PadEditsWhileTheSongIsRebuiltAreRefusedAndTold) {
                  {"closed while an undo waits", true, true},
                  {"closed while a rebuild runs", false, true}};
     Project& project = Project::sharedInstance();
-    PopupController& popups = PopupController::sharedInstance();
     for (const Edit& edit : edits) {
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(edit.what) + ": " + c.what);
@@ -588,10 +586,7 @@ TEST_F(PadViewTest, PadEditsWhileTheSongIsRebuiltAreRefusedAndTold) {
             }
             project.waitForBackgroundSaves();
             EXPECT_EQ(project.undoManager().cursor(), steps) << "a step was kept of the song being replaced";
-            size_t tellings = 0;
-            for (const auto& popup : popups.popups()) tellings += popup->title() == "Please Wait";
-            EXPECT_EQ(tellings, 1u) << "the refused edit is told once";
-            popups.closeAllPopups();
+            EXPECT_EQ(testing::refusalsToldAndClosed(), 1u) << "the refused edit is told once";
             settle();
         }
     }

@@ -27,7 +27,6 @@
 #include "View/Instr/InstrRackView.h"
 #include "View/Popup/PopupController.h"
 #include "View/Popup/PopupTextfieldView.h"
-#include "View/Popup/PopupView.h"
 #include "platform/RunLoop.h"
 #include "platform/SystemUI.h"
 #include "tests/Sonnery/Input/HostedUnitRig.h"
@@ -35,6 +34,7 @@
 #include "tests/View/Instr/InstrTestSupport.h"
 #include "tests/support/OwnHome.h"
 #include "tests/support/SmallFileSystem.h"
+#include "tests/support/RefusalsTold.h"
 #include "tests/support/SongBeingRebuilt.h"
 
 namespace tonaro {
@@ -193,7 +193,6 @@ TEST_F(InstrRackPresetsTest, APresetTappedWhileTheSongIsRebuiltIsRefusedAndTold)
         bool undoTapped; // else a rebuild runs
     } cases[] = {{"while an undo or a redo waits for its turn", true}, {"while a rebuild runs", false}};
     Project& project = Project::sharedInstance();
-    PopupController& popups = PopupController::sharedInstance();
     for (const auto& c : cases) {
         for (const Edit& edit : edits) {
             SCOPED_TRACE(std::string(c.what) + ": " + edit.what);
@@ -205,10 +204,7 @@ TEST_F(InstrRackPresetsTest, APresetTappedWhileTheSongIsRebuiltIsRefusedAndTold)
                 rack.instrListTreeItemTapped(edit.preset);
             }
             EXPECT_EQ(node->saveState(false), before) << "the song being replaced took the preset";
-            size_t tellings = 0;
-            for (const auto& popup : popups.popups()) tellings += popup->title() == "Please Wait";
-            EXPECT_EQ(tellings, 1u) << "the refused preset is told once";
-            popups.closeAllPopups();
+            EXPECT_EQ(testing::refusalsToldAndClosed(), 1u) << "the refused preset is told once";
             rack.instrListTreeItemTapped(edit.preset);
             EXPECT_NE(node->saveState(false), before) << "after the rebuild the preset loads";
         }
