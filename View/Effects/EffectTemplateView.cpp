@@ -55,7 +55,9 @@ private:
 EffectTemplateView::EffectTemplateView(Pixwell& pixwell, PWNodeGroup* parent, uint16_t z)
     : ViewTemplate(pixwell), services_(EffectViewServices::shared()),
       gestureRefusal_([&services = services_] { return services.songBeingRebuilt(); },
-                      [&services = services_](std::shared_ptr<PopupView> popup) { services.showPopup(std::move(popup)); }),
+                      [&services = services_](std::shared_ptr<PopupView> popup) {
+                          services.showPopup(std::move(popup));
+                      }),
       effectClass_(&typeid(SNEffectTemplate)) {
     createRootGroupInGroup(parent, z);
     PWNodeGroup& root = *rootGroup();

@@ -118,8 +118,9 @@ bool EffectViewServices::songBeingRebuilt() {
 }
 
 bool EffectViewServices::refusedWhileRebuilding() {
-    return EditRefusalWhileRebuilding([this] { return songBeingRebuilt(); },
-                                      [this](std::shared_ptr<PopupView> popup) { showPopup(std::move(popup)); })
+    return EditRefusalWhileRebuilding(
+               [this] { return songBeingRebuilt(); },
+               [this](std::shared_ptr<PopupView> popup) { showPopup(std::move(popup)); })
         .refused();
 }
 

@@ -50,8 +50,9 @@ void MidiEffectServices::showPopup(std::shared_ptr<PopupView> popup) {
 }
 
 bool MidiEffectServices::refusedWhileRebuilding() {
-    return EditRefusalWhileRebuilding([this] { return projectLoading() || undoRedoActive(); },
-                                      [this](std::shared_ptr<PopupView> popup) { showPopup(std::move(popup)); })
+    return EditRefusalWhileRebuilding(
+               [this] { return projectLoading() || undoRedoActive(); },
+               [this](std::shared_ptr<PopupView> popup) { showPopup(std::move(popup)); })
         .refused();
 }
 

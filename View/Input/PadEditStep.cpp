@@ -14,7 +14,8 @@ bool PadEditStep::editRefused() {
 void PadEditStep::closed(int32_t undoType, uint16_t trackNumber) {
     Project& project = Project::sharedInstance();
     const bool edited = edited_.exchange(false);
-    if (edited ? EditRefusalWhileRebuilding().refused() : EditRefusalWhileRebuilding::rebuilding(project)) return;
+    if (edited ? EditRefusalWhileRebuilding().refused() : EditRefusalWhileRebuilding::rebuilding(project))
+        return;
     project.saveInBackgroundWithUndoType(undoType, trackNumber);
 }
 

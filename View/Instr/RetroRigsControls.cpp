@@ -115,7 +115,8 @@ void RetroRigsView::volumeKnobTouched(const PWTouch& touch) {
     if (refused) {
         // An automation pass the touch began still ends with it.
         const std::shared_ptr<MidiTrack> track = selectedTrack();
-        if (ends && track) TrackMediator::touchEndedForAutomationType(kAutomationTypeVolume, track->trackNumber());
+        if (ends && track)
+            TrackMediator::touchEndedForAutomationType(kAutomationTypeVolume, track->trackNumber());
         return;
     }
     const double scale = std::max(0.01f, pixwell_.screenScale());

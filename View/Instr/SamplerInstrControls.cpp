@@ -113,8 +113,10 @@ void SamplerInstrView::touchEnded(const PWTouch& touch) {
         const bool attack = attackHandle_->touched(), release = releaseHandle_->touched();
         attackHandle_->setTouched(false);
         releaseHandle_->setTouched(false);
-        if (track && ((attack && track->attackDuration() != handleValueAtStart_) ||
-                      (release && track->releaseDuration() != handleValueAtStart_)) && !gestureRefused())
+        if (track &&
+            ((attack && track->attackDuration() != handleValueAtStart_) ||
+             (release && track->releaseDuration() != handleValueAtStart_)) &&
+            !gestureRefused())
             saveUndo();
         if (tapped(btnPrevRect_, touch)) {
             platform::post("prevInstr");
@@ -126,7 +128,8 @@ void SamplerInstrView::touchEnded(const PWTouch& touch) {
             platform::post("toggleInstrBrowser");
         } else if (platform::CGRectContainsPoint(volumeSlider_->getFrameIncludingHandle(), bodyPoint(touch.pos()))) {
             PWThread& clock = pixwell_.renderThread();
-            if (clock.getElapsedSecondsSince(lastTouchTime_.load()) < kDoubleTapSeconds && lastTouchTime_.load() != 0) {
+            if (clock.getElapsedSecondsSince(lastTouchTime_.load()) < kDoubleTapSeconds &&
+                lastTouchTime_.load() != 0) {
                 if (!gestureRefused()) resetVolume();
             } else {
                 lastTouchTime_.store(clock.getMachTime());

@@ -188,7 +188,8 @@ void SonimoView::touchBegan(const PWTouch& touch) {
                 return;
             }
     } else if (inside(sliderTouchRect(), p)) {
-        if (!gestureRefused()) pitchbendSliderTouched(platform::CGPointMinus(p, groupEnvelope_->frame().origin));
+        if (!gestureRefused())
+            pitchbendSliderTouched(platform::CGPointMinus(p, groupEnvelope_->frame().origin));
         return;
     }
     const int32_t mark = padHit(p, 0);
@@ -201,15 +202,18 @@ void SonimoView::touchMoved(const PWTouch& touch) {
     const CGPoint p = bodyPoint(touch.pos());
     if (!editMode_) {
         if (attackHandleGroup_->touched()) {
-            if (!gestureRefused()) attackHandleTouched(platform::CGPointMinus(p, groupEnvelope_->frame().origin));
+            if (!gestureRefused())
+                attackHandleTouched(platform::CGPointMinus(p, groupEnvelope_->frame().origin));
             return;
         }
         if (releaseHandleGroup_->touched()) {
-            if (!gestureRefused()) releaseHandleTouched(platform::CGPointMinus(p, groupEnvelope_->frame().origin));
+            if (!gestureRefused())
+                releaseHandleTouched(platform::CGPointMinus(p, groupEnvelope_->frame().origin));
             return;
         }
     } else if (inside(sliderTouchRect(), bodyPoint(touch.posStart()))) {
-        if (!gestureRefused()) pitchbendSliderTouched(platform::CGPointMinus(p, groupEnvelope_->frame().origin));
+        if (!gestureRefused())
+            pitchbendSliderTouched(platform::CGPointMinus(p, groupEnvelope_->frame().origin));
         return;
     }
     const int32_t mark = touch.flag();

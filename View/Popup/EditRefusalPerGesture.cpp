@@ -7,7 +7,8 @@ namespace tonaro {
 
 EditRefusalPerGesture::EditRefusalPerGesture(EditRefusalWhileRebuilding::Rebuilding rebuilding,
                                              EditRefusalWhileRebuilding::ShowPopup showPopup)
-    : telling_(rebuilding, std::move(showPopup)), silent_(std::move(rebuilding), [](std::shared_ptr<PopupView>) {}) {}
+    : telling_(rebuilding, std::move(showPopup)),
+      silent_(std::move(rebuilding), [](std::shared_ptr<PopupView>) {}) {}
 
 bool EditRefusalPerGesture::refused() {
     const bool refused = (told_ ? silent_ : telling_).refused();

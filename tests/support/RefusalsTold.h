@@ -12,7 +12,8 @@ namespace tonaro::testing {
 inline size_t refusalsToldAndClosed() {
     PopupController& popups = PopupController::sharedInstance();
     size_t told = 0;
-    for (const auto& popup : popups.popups()) told += popup->title() == "Please Wait";
+    for (const auto& popup : popups.popups())
+        told += popup->title() == "Please Wait";
     popups.closeAllPopups();
     return told;
 }

@@ -218,8 +218,8 @@ TEST(EffectPanelPattern, ACancelledTouchEndsTheGestureInEveryPanel) {
     runs while the song is rebuilt. */
 template <typename Panel>
 Calls dragBesideARebuild(std::shared_ptr<SNEffectTemplate> effect,
-                                            const std::function<CGRect(Panel&)>& control, CGPoint drag,
-                                            bool undoTapped, bool early) {
+                         const std::function<CGRect(Panel&)>& control, CGPoint drag, bool undoTapped,
+                         bool early) {
     PanelRig<Panel> rig(std::move(effect));
     const CGPoint p = rig.at(control(*rig.panel));
     const CGPoint half{p.x + drag.x / 2, p.y + drag.y / 2}, end{p.x + drag.x, p.y + drag.y};
@@ -247,23 +247,23 @@ TEST(EffectPanelPattern, AGestureWhileTheSongIsRebuiltWritesNothingAndIsToldOnce
         {"chorus depth",
          [](bool undoTapped, bool early) {
              return dragBesideARebuild<EffectChorusView>(
-                 std::make_shared<SNDravikChorus>(), [](EffectChorusView& p) { return p.depthSlider()->frame(); },
-                 {0, 40}, undoTapped, early);
+                 std::make_shared<SNDravikChorus>(),
+                 [](EffectChorusView& p) { return p.depthSlider()->frame(); }, {0, 40}, undoTapped, early);
          },
          {"end 201 1002"}},
         {"filter pad",
          [](bool undoTapped, bool early) {
              return dragBesideARebuild<EffectFilterView>(
-                 std::make_shared<SNFilter>(), [](EffectFilterView& p) { return p.panelTouchRect(); }, {10, 10},
-                 undoTapped, early);
+                 std::make_shared<SNFilter>(), [](EffectFilterView& p) { return p.panelTouchRect(); },
+                 {10, 10}, undoTapped, early);
          },
          {"end 201 1124", "end 201 1125"}},
         {"enhancer knob",
          [](bool undoTapped, bool early) {
              return dragBesideARebuild<EffectEnhancerView>(
                  std::make_shared<SNDravikEnhancer>(),
-                 [](EffectEnhancerView& p) { return p.knob(EffectEnhancerView::kHighTune)->frame(); }, {10, 10},
-                 undoTapped, early);
+                 [](EffectEnhancerView& p) { return p.knob(EffectEnhancerView::kHighTune)->frame(); },
+                 {10, 10}, undoTapped, early);
          },
          {"end 201 1151"}},
     };

@@ -19,6 +19,7 @@
 #include "View/Effects/MidiEffectView.h"
 #include "tests/View/Effects/EffectTestSupport.h"
 #include "tests/View/Effects/MidiEffectTestSupport.h"
+#include "tests/support/SongBeingRebuilt.h"
 
 namespace tonaro {
 namespace {
@@ -107,8 +108,8 @@ TEST(MidiEffectView, SwitchesWhileTheSongIsRebuiltAreRefusedAndTold) {
     rig.addEffects(1);
     MidiTrack& track = *rig.services.track;
     const auto shown = [&] {
-        return std::to_string(track.isMidiEffectEnabled(0)) + std::to_string(track.midiEffectRecordsToTrack()) +
-               std::to_string(track.midiEffectThru());
+        return std::to_string(track.isMidiEffectEnabled(0)) +
+               std::to_string(track.midiEffectRecordsToTrack()) + std::to_string(track.midiEffectThru());
     };
     const struct {
         const char* what;
@@ -116,11 +117,7 @@ TEST(MidiEffectView, SwitchesWhileTheSongIsRebuiltAreRefusedAndTold) {
     } switches[] = {{"power", &MidiEffectView::powerBtnTouched},
                     {"record to track", &MidiEffectView::recToTrackBtnTouched},
                     {"MIDI thru", &MidiEffectView::midiThruBtnTouched}};
-    const struct {
-        const char* what;
-        bool undoTapped; // else a rebuild runs
-    } cases[] = {{"while an undo or a redo waits for its turn", true}, {"while a rebuild runs", false}};
-    for (const auto& c : cases) {
+    for (const testing::RebuildState& c : testing::kRebuildStates) {
         for (const auto& k : switches) {
             SCOPED_TRACE(std::string(c.what) + ": " + k.what);
             const std::string before = shown();

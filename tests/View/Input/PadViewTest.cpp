@@ -553,41 +553,38 @@ TEST_F(PadViewTest, PadEditsWhileTheSongIsRebuiltAreRefusedAndTold) {
                  editor.sampleList()->getRowWithId(int64_t(track->getKeyOfDrumPadAtIndex(0) + 1)));
          }},
     };
-    const struct {
-        const char* what;
-        bool undoTapped; // else a rebuild runs
-        bool editBefore; // the edit made before, the editor closed while the song is rebuilt
-    } cases[] = {{"while an undo or a redo waits for its turn", true, false},
-                 {"while a rebuild runs", false, false},
-                 {"closed while an undo waits", true, true},
-                 {"closed while a rebuild runs", false, true}};
     Project& project = Project::sharedInstance();
+    // With editBefore the edit is made before and the editor closed while the song is rebuilt.
     for (const Edit& edit : edits) {
-        for (const auto& c : cases) {
-            SCOPED_TRACE(std::string(edit.what) + ": " + c.what);
-            const auto track = show(edit.instrument);
-            track->setChord({60, Chord::kMajor, 0}, 0);
-            const auto shown = [&] {
-                return std::to_string(track->getChordOfPad(0).key) + " " +
-                       std::to_string(track->getKeyOfDrumPadAtIndex(0));
-            };
-            pads.editBtnTouched();
-            project.waitForBackgroundSaves();
-            const uint32_t steps = project.undoManager().cursor();
-            const std::string before = shown();
-            if (c.editBefore) edit.make();
-            {
-                const testing::SongBeingRebuilt beingRebuilt(project, c.undoTapped);
-                if (!c.editBefore) {
-                    edit.make();
-                    EXPECT_EQ(shown(), before) << "the song being replaced took the edit";
-                }
+        for (const bool editBefore : {false, true}) {
+            for (const testing::RebuildState& c : testing::kRebuildStates) {
+                SCOPED_TRACE(std::string(edit.what) + ": " + c.what +
+                             (editBefore ? ", the edit made before" : ""));
+                const auto track = show(edit.instrument);
+                track->setChord({60, Chord::kMajor, 0}, 0);
+                const auto shown = [&] {
+                    return std::to_string(track->getChordOfPad(0).key) + " " +
+                           std::to_string(track->getKeyOfDrumPadAtIndex(0));
+                };
                 pads.editBtnTouched();
+                project.waitForBackgroundSaves();
+                const uint32_t steps = project.undoManager().cursor();
+                const std::string before = shown();
+                if (editBefore) edit.make();
+                {
+                    const testing::SongBeingRebuilt beingRebuilt(project, c.undoTapped);
+                    if (!editBefore) {
+                        edit.make();
+                        EXPECT_EQ(shown(), before) << "the song being replaced took the edit";
+                    }
+                    pads.editBtnTouched();
+                }
+                project.waitForBackgroundSaves();
+                EXPECT_EQ(project.undoManager().cursor(), steps)
+                    << "a step was kept of the song being replaced";
+                EXPECT_EQ(testing::refusalsToldAndClosed(), 1u) << "the refused edit is told once";
+                settle();
             }
-            project.waitForBackgroundSaves();
-            EXPECT_EQ(project.undoManager().cursor(), steps) << "a step was kept of the song being replaced";
-            EXPECT_EQ(testing::refusalsToldAndClosed(), 1u) << "the refused edit is told once";
-            settle();
         }
     }
 }

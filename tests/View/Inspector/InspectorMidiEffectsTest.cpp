@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -167,20 +166,12 @@ TEST_F(InspectorMidiEffectsSection, EditsWhileTheSongIsRebuiltAreRefusedAndTold)
                      (track->isMidiEffectEnabled(i) ? " on " : " off ");
         return slots;
     };
-    const auto warnings = [&] {
-        std::lock_guard guard(lock);
-        return std::count_if(popups.begin(), popups.end(),
-                             [](const auto& popup) { return popup->icon() == "popup_icon_warning"; });
-    };
-    const struct {
-        const char* what;
-        bool undoTapped; // else a rebuild runs
-    } cases[] = {{"while an undo or a redo waits for its turn", true}, {"while a rebuild runs", false}};
     Project& project = Project::sharedInstance();
-    for (const auto& c : cases) {
+    for (const testing::RebuildState& c : testing::kRebuildStates) {
         for (const Edit& edit : edits) {
             SCOPED_TRACE(std::string(c.what) + ": " + edit.what);
-            while (track->getMidiEffectCount() > 0) track->deleteMidiEffect(0);
+            while (track->getMidiEffectCount() > 0)
+                track->deleteMidiEffect(0);
             track->setAuxMidiEffectFromBlueprint(processor, 0);
             track->enableMidiEffect(true, 0);
             const std::string before = shown();
@@ -196,7 +187,7 @@ TEST_F(InspectorMidiEffectsSection, EditsWhileTheSongIsRebuiltAreRefusedAndTold)
             }
             EXPECT_EQ(shown(), before) << "the song being replaced took the edit";
             EXPECT_TRUE(savesNow().empty());
-            EXPECT_EQ(warnings(), 1) << "the refused edit is told once";
+            EXPECT_EQ(warningsShown(), 1) << "the refused edit is told once";
         }
     }
 }

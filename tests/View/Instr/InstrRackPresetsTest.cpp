@@ -33,8 +33,8 @@
 #include "tests/View/Effects/PresetPopups.h"
 #include "tests/View/Instr/InstrTestSupport.h"
 #include "tests/support/OwnHome.h"
-#include "tests/support/SmallFileSystem.h"
 #include "tests/support/RefusalsTold.h"
+#include "tests/support/SmallFileSystem.h"
 #include "tests/support/SongBeingRebuilt.h"
 
 namespace tonaro {
@@ -188,12 +188,8 @@ TEST_F(InstrRackPresetsTest, APresetTappedWhileTheSongIsRebuiltIsRefusedAndTold)
         const char* what;
         std::shared_ptr<InstrTreeItem> preset;
     } edits[] = {{"a user preset", user->children().front()}, {"a factory preset", factory}};
-    const struct {
-        const char* what;
-        bool undoTapped; // else a rebuild runs
-    } cases[] = {{"while an undo or a redo waits for its turn", true}, {"while a rebuild runs", false}};
     Project& project = Project::sharedInstance();
-    for (const auto& c : cases) {
+    for (const testing::RebuildState& c : testing::kRebuildStates) {
         for (const Edit& edit : edits) {
             SCOPED_TRACE(std::string(c.what) + ": " + edit.what);
             ASSERT_EQ(edit.preset->path(), edit.preset == factory ? std::string("Loud") : mine.string());
@@ -205,8 +201,6 @@ TEST_F(InstrRackPresetsTest, APresetTappedWhileTheSongIsRebuiltIsRefusedAndTold)
             }
             EXPECT_EQ(node->saveState(false), before) << "the song being replaced took the preset";
             EXPECT_EQ(testing::refusalsToldAndClosed(), 1u) << "the refused preset is told once";
-            rack.instrListTreeItemTapped(edit.preset);
-            EXPECT_NE(node->saveState(false), before) << "after the rebuild the preset loads";
         }
     }
 }

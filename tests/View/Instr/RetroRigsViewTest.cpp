@@ -120,7 +120,7 @@ TEST_F(RetroRigsViewTest, AVolumeDragWhileTheSongIsRebuiltIsRefusedAndToldOnce) 
     ASSERT_TRUE(track->bus());
     const struct {
         const char* what;
-        bool undoTapped; // else a rebuild runs
+        bool undoTapped;   // else a rebuild runs
         bool fromTheStart; // else the drag began before
     } cases[] = {{"an undo waits from the touch's start", true, true},
                  {"a rebuild runs from the touch's start", false, true},

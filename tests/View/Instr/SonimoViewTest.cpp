@@ -198,17 +198,13 @@ TEST_F(SonimoViewTest, EditsWhileTheSongIsRebuiltAreRefusedAndToldOncePerGesture
          }},
         {"a category button", false, [&] { tap(panel, centreOfNode(*panel.categoryBtn(3))); }},
     };
-    const struct {
-        const char* what;
-        bool undoTapped; // else a rebuild runs
-    } cases[] = {{"while an undo or a redo waits for its turn", true}, {"while a rebuild runs", false}};
     const auto shown = [&] {
         const auto selected = Project::sharedInstance().song().selectedMidiTrack();
-        return std::to_string(selected->attackDuration()) + " " + std::to_string(selected->pitchbendRange()) + " " +
-               std::to_string(uintptr_t(selected->instr().get()));
+        return std::to_string(selected->attackDuration()) + " " + std::to_string(selected->pitchbendRange()) +
+               " " + std::to_string(uintptr_t(selected->instr().get()));
     };
     Project& project = Project::sharedInstance();
-    for (const auto& c : cases) {
+    for (const testing::RebuildState& c : testing::kRebuildStates) {
         for (const Edit& edit : edits) {
             SCOPED_TRACE(std::string(c.what) + ": " + edit.what);
             track->setAttackDuration(1);

@@ -35,8 +35,8 @@
 #include "tests/Pixwell/Rendering/SceneTestSupport.h"
 #include "tests/View/Mixer/MixerTestSupport.h"
 #include "tests/support/QueuedWork.h"
-#include "tests/support/TestAudioUnits.h"
 #include "tests/support/SongBeingRebuilt.h"
+#include "tests/support/TestAudioUnits.h"
 
 namespace tonaro {
 namespace {
@@ -472,12 +472,8 @@ TEST_F(InspectorInsertsHosted, AChosenUnitPressesItsSlotsEditButtonOnTheMainThre
 TEST_F(InspectorInsertsHosted, AUnitChosenAsTheSongIsRebuiltIsRefusedAndNothingIsConnected) {
     const auto gain = gainBlueprint();
     if (!gain) GTEST_SKIP() << "no hosted unit registered";
-    const struct {
-        const char* what;
-        bool undoTapped; // else a rebuild runs
-    } cases[] = {{"while an undo or a redo waits for its turn", true}, {"while a rebuild runs", false}};
     Project& project = Project::sharedInstance();
-    for (const auto& c : cases) {
+    for (const testing::RebuildState& c : testing::kRebuildStates) {
         SCOPED_TRACE(c.what);
         bus().removeAllEffects();
         const auto compressor = add<SNDravikCompressor>();
@@ -503,11 +499,7 @@ TEST_F(InspectorInsertsHosted, AUnitChosenAsTheSongIsRebuiltIsRefusedAndNothingI
         EXPECT_EQ(bus().getEffectAtIndex(0), compressor);
         EXPECT_EQ(host->getConnectedNodeUniqueIds(), connected) << "a unit left connected outside the chain";
         EXPECT_TRUE(savesNow().empty());
-        std::lock_guard guard(lock);
-        EXPECT_EQ(std::count_if(popups.begin(), popups.end(),
-                                [](const auto& p) { return p->icon() == "popup_icon_warning"; }),
-                  1)
-            << "the refused choice is told once";
+        EXPECT_EQ(warningsShown(), 1) << "the refused choice is told once";
     }
     ASSERT_TRUE(pickGain(0)) << "after the rebuild the choice is made";
     EXPECT_TRUE(dynamic_cast<SNEffectAU*>(bus().getEffectAtIndex(0).get()));

@@ -158,16 +158,12 @@ TEST(TrovaryFileActions, AudioAddedWhileTheSongIsRebuiltIsRefusedToldAndLeavesNo
         const char* what;
         uint16_t bits; // an 8-bit WAV is converted into the project's audio folder
     } files[] = {{"a WAV added as it is", 24}, {"a WAV converted", 8}};
-    const struct {
-        const char* what;
-        bool undoTapped; // else a rebuild runs
-    } cases[] = {{"while an undo or a redo waits for its turn", true}, {"while a rebuild runs", false}};
     Project& project = Project::sharedInstance();
     size_t told = 0, added = 0;
     for (const auto& file : files) {
         const fs::path wav = media / (std::to_string(file.bits) + ".wav");
         writeWavAt(wav, 44100, file.bits);
-        for (const auto& c : cases) {
+        for (const testing::RebuildState& c : testing::kRebuildStates) {
             SCOPED_TRACE(std::string(file.what) + " " + c.what);
             const size_t inFolder = filesIn(projectAudio);
             {
