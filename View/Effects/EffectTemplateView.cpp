@@ -54,10 +54,8 @@ private:
 
 EffectTemplateView::EffectTemplateView(Pixwell& pixwell, PWNodeGroup* parent, uint16_t z)
     : ViewTemplate(pixwell), services_(EffectViewServices::shared()),
-      gestureRefusal_([&services = services_] { return services.songBeingRebuilt(); },
-                      [&services = services_](std::shared_ptr<PopupView> popup) {
-                          services.showPopup(std::move(popup));
-                      }),
+      refusal_([&services = services_] { return services.songBeingRebuilt(); },
+               [&services = services_](std::shared_ptr<PopupView> popup) { services.showPopup(std::move(popup)); }),
       effectClass_(&typeid(SNEffectTemplate)) {
     createRootGroupInGroup(parent, z);
     PWNodeGroup& root = *rootGroup();
@@ -157,9 +155,8 @@ void EffectTemplateView::saveGesture() {
 }
 
 bool EffectTemplateView::gestureRefused(int64_t phase) {
-    const bool refused = gestureRefusal_.refused();
-    if (isEndPhase(phase)) gestureRefusal_.gestureEnded();
-    return refused;
+    if (phase == kPhaseBegan) gesture_.begin();
+    return gesture_.refused(refusal_);
 }
 
 void EffectTemplateView::previewBtnTouched() {
@@ -356,8 +353,8 @@ void EffectTemplateView::writeContinuous(std::initializer_list<ParamValue> value
 }
 
 void EffectTemplateView::resetParameter(uint32_t param, float value) {
-    // The reset is the first change of its touch's gesture.
-    if (gestureRefusal_.refused()) return;
+    // The reset is a change of its touch's gesture.
+    if (gesture_.refused(refusal_)) return;
     services_.setEffectId(targetId(), param, value, false, false);
 }
 

@@ -10,7 +10,8 @@
 #include <vector>
 
 #include "View/Controllers/ViewTemplate.h"
-#include "View/Popup/EditRefusalPerGesture.h"
+#include "View/Popup/EditRefusalWhileRebuilding.h"
+#include "View/Popup/RefusableGesture.h"
 #include "platform/Geometry.h"
 
 namespace tonaro {
@@ -166,8 +167,8 @@ protected:
     void writeContinuous(std::initializer_list<ParamValue> values, int64_t phase);
     /** A quick second tap's reset: written without automation, so the preset reads modified. */
     void resetParameter(uint32_t param, float value);
-    /** Main thread: a change of a touch's gesture is refused while the song is being rebuilt;
-        the user is told at the gesture's first refused change. */
+    /** Main thread: a change of a touch's gesture (a new one at `kPhaseBegan`) is refused from
+        the first that meets a rebuild of the song to the gesture's end; the user is told once. */
     bool gestureRefused(int64_t phase);
     /** The undo step of a gesture that was not refused. */
     void saveGesture();
@@ -180,7 +181,8 @@ private:
     void setShownOnlyTexturesLoaded(bool loaded);
 
     EffectViewServices& services_;
-    EditRefusalPerGesture gestureRefusal_; // main thread
+    EditRefusalWhileRebuilding refusal_; // the services' rebuilds, told through them
+    RefusableGesture gesture_;            // main thread: the edits of the touch in progress
     std::atomic<int32_t> targetId_{0};
     const std::type_info* effectClass_;
     std::atomic<bool> unloading_{false};

@@ -110,9 +110,7 @@ void RetroRigsView::endVolumeGesture() const {
 void RetroRigsView::volumeKnobTouched(const PWTouch& touch) {
     const auto phase = platform::TouchPhase(touch.phase());
     const bool ends = phase == platform::TouchPhase::Ended || phase == platform::TouchPhase::Cancelled;
-    const bool refused = gestureRefused();
-    if (ends) gestureEnded();
-    if (refused) {
+    if (gestureRefused()) {
         // An automation pass the touch began still ends with it.
         const std::shared_ptr<MidiTrack> track = selectedTrack();
         if (ends && track)
@@ -230,6 +228,7 @@ void RetroRigsView::noteRepeatTripletBtnTouched() {
 
 void RetroRigsView::touchBegan(const PWTouch& touch) {
     addTouchId(touch.touchId());
+    editGestureBegan();
     const CGPoint p = guiPoint(touch.pos());
     if (platform::CGRectContainsPoint(btnPrevRect_, p)) {
         platform::post("prevInstr");
@@ -307,9 +306,7 @@ void RetroRigsView::touchEnded(const PWTouch& touch) {
         const uint64_t last = lastTouchTime_.load();
         if (last != 0 && clock.getElapsedSecondsSince(last) < kDoubleTapSeconds && contains(volumeKnob_, p)) {
             lastTouchTime_.store(0);
-            const bool refused = gestureRefused();
-            gestureEnded();
-            if (!refused) volumeKnobDoubleTapped();
+            if (!gestureRefused()) volumeKnobDoubleTapped();
         } else {
             lastTouchTime_.store(clock.getMachTime());
             volumeKnobTouched(touch);

@@ -64,6 +64,7 @@ bool SamplerInstrView::tapped(const CGRect& frame, const PWTouch& touch) const {
 
 void SamplerInstrView::touchBegan(const PWTouch& touch) {
     addTouchId(touch.touchId());
+    editGestureBegan();
     if (editMode_.load()) return;
     const CGPoint p = bodyPoint(touch.pos());
     const std::shared_ptr<MidiTrack> track = samplerTrack();
@@ -136,7 +137,6 @@ void SamplerInstrView::touchEnded(const PWTouch& touch) {
             }
         }
     }
-    gestureEnded();
     if (instrEdited_.load()) Sampler::sharedInstance().saveInstrument(false);
 }
 

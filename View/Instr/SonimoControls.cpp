@@ -180,6 +180,7 @@ void SonimoView::categoryBtnTouched(int index) {
 
 void SonimoView::touchBegan(const PWTouch& touch) {
     addTouchId(touch.touchId());
+    editGestureBegan();
     const CGPoint p = bodyPoint(touch.pos());
     if (!editMode_) {
         for (PWNodeGroup* handle : {attackHandleGroup_, releaseHandleGroup_})
@@ -228,7 +229,6 @@ void SonimoView::touchMoved(const PWTouch& touch) {
 
 void SonimoView::touchEnded(const PWTouch& touch) {
     removeTouchId(touch.touchId());
-    gestureEnded();
     const CGPoint rootStart = panelPoint(touch.posStart()), rootEnd = panelPoint(touch.pos());
     const CGRect menu = groupMenu_->frame();
     if (inside(menu, rootStart) && inside(menu, rootEnd)) {

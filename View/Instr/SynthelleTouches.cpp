@@ -132,6 +132,7 @@ void SynthelleView::endGesture(const Target& t, float value) {
 
 void SynthelleView::touchBegan(const PWTouch& touch) {
     addTouchId(touch.touchId());
+    editGestureBegan();
     const CGPoint p = rootPoint(touch.pos());
     if (isWithin(groupMenu_->frame(), p)) return; // menu taps act at the end
     const Target t = target();
@@ -264,11 +265,6 @@ void SynthelleView::moveStepBar(CGPoint p, const Target& t) {
 // Touch ended
 
 void SynthelleView::touchEnded(const PWTouch& touch) {
-    touchEndedOnPanel(touch);
-    gestureEnded();
-}
-
-void SynthelleView::touchEndedOnPanel(const PWTouch& touch) {
     removeTouchId(touch.touchId());
     arpStepVelLengthTouchIndex_ = -1; // any touch's end ends a bar drag
     const CGPoint rootP = rootPoint(touch.pos()), rootS = rootPoint(touch.posStart());

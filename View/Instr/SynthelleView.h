@@ -216,8 +216,6 @@ private:
     bool pageSwitchTouchEnded(int page, platform::CGPoint s, platform::CGPoint p, const Target& t);
     bool stepToolTouchEnded(platform::CGPoint s, platform::CGPoint p, const Target& t);
     bool stepRowTouchEnded(platform::CGPoint s, platform::CGPoint p, const Target& t);
-    /** The touch's end on the menu bar or a page; touchEnded then ends its gesture. */
-    void touchEndedOnPanel(const PWTouch& touch);
     void knobTouchEnded(int page, platform::CGPoint s, platform::CGPoint p, bool movedAmply, const Target& t);
     void moveStepBar(platform::CGPoint p, const Target& t);
     void toggleStep(int step, const Target& t);
