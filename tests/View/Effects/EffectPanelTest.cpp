@@ -1,6 +1,7 @@
 // The effect panel base and pattern on the chorus, filter and enhancer panels: which effect
 // a panel edits, undo steps, placement, texture loading, refresh gating, the writes of a
-// touch by phase, hit areas, previews, and each panel's laws and texts.
+// touch by phase and their refusal while the song is rebuilt, hit areas, previews, and each
+// panel's laws and texts.
 
 #include <gtest/gtest.h>
 

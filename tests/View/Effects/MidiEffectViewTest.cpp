@@ -1,7 +1,8 @@
 // The MIDI-effect rack: slot toggling, the height caps, full screen left for the input panel,
-// the menu bar's switches and their undo types (nothing saved without a MIDI effect), the undo
-// step on hiding only after a parameter changed, the engine's idle permission, popups hiding
-// the panel only over a shown view, and an unload that does not run twice at once.
+// the menu bar's switches and their undo types (nothing saved without a MIDI effect, nothing
+// changed while the song is rebuilt), the undo step on hiding only after a parameter changed,
+// the engine's idle permission, popups hiding the panel only over a shown view, and an unload
+// that does not run twice at once.
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The instrument rack's user presets of a hosted unit: saving with cleaned and numbered
 // names, renaming, deleting into the trash, sharing, the error popups of each failure with
-// nothing lost, the buttons and the edit icon reached by touches, and nothing done for an
-// instrument that is not a hosted unit.
+// nothing lost, the buttons and the edit icon reached by touches, a preset tapped while the
+// song is rebuilt refused, and nothing done for an instrument that is not a hosted unit.
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // What the media browser does with a file, on a Documents folder of the test's: templates
-// and their names, the progress thresholds, adding audio with or without conversion, rename,
-// delete, restore, the trash and the import notice.
+// and their names, the progress thresholds, adding audio with or without conversion (refused
+// while the song is rebuilt), rename, delete, restore, the trash and the import notice.
 
 #include <gtest/gtest.h>
 
