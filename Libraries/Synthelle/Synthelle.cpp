@@ -141,6 +141,7 @@ void Synthelle::queueChange(int32_t id, double value) const {
 void Synthelle::setParameter(int32_t id, double value) {
     if (!fx_) return;
     uiQueue_.sync([&] { queueChange(id, value); });
+    countStateEdit();
     if (id == kArpEnableParam && value == kArpOn)
         if (Sonnery* engine = Sonnery::instanceIfCreated()) engine->setIdle(false);
 }
@@ -151,6 +152,7 @@ void Synthelle::preconfigureParams() {
     queueChange(kArpStepsParam, kSixteenSteps);
     if (fx_->normalizedValue(kArpRestartModeParam) == kRestartSyncToHost)
         queueChange(kArpRestartModeParam, kRestartNewChord);
+    countStateEdit();
 }
 
 // Engine
@@ -239,6 +241,7 @@ void Synthelle::restartForRender(uint32_t seed) {
         }
         entry::audioFxRestartRandom(fx_, seed);
     });
+    countStateEdit();
     pressedKeyCount_.store(0, std::memory_order_relaxed);
 }
 
@@ -278,6 +281,12 @@ void Synthelle::setPresetPath(std::optional<std::string> path) {
     if (path == presetPath_) return;
     presetPath_ = std::move(path);
     presetName_ = presetPath_ ? std::filesystem::path(*presetPath_).stem().string() : std::string();
+    countStateEdit();
+}
+
+void Synthelle::setPresetName(std::optional<std::string> name) {
+    presetName_ = std::move(name);
+    countStateEdit();
 }
 
 bool Synthelle::loadStateKeepingPolyphony(const std::vector<uint8_t>& bytes, bool keepPolyphony) {
@@ -293,6 +302,7 @@ bool Synthelle::loadStateKeepingPolyphony(const std::vector<uint8_t>& bytes, boo
         if (polyphony > 0) queueChange(kPolyphonyParam, polyphony);
         preconfigureParams();
     });
+    countStateEdit();
     pressedKeyCount_.store(0, std::memory_order_relaxed);
     return loaded;
 }

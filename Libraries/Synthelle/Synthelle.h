@@ -89,6 +89,10 @@ public:
     ~Synthelle() override;
     /** An instance was created. */
     bool hasInstance() const { return fx_ != nullptr; }
+    /** Counts the changes made through this object to what the saved state or the preset's
+        name and path hold, each counted once it is made: a writer that keeps the saved state
+        reads it before and after the save. Any thread. */
+    uint64_t stateEdits() const { return stateEdits_.load(std::memory_order_acquire); }
 
     /** 2048 + 16 x step + p. */
     static int32_t getArpeggiatorParameterID(int32_t p, int32_t step);
@@ -155,7 +159,7 @@ public:
     /** A new path also names the preset after its file (without extension). */
     void setPresetPath(std::optional<std::string> path);
     const std::optional<std::string>& presetName() const { return presetName_; }
-    void setPresetName(std::optional<std::string> name) { presetName_ = std::move(name); }
+    void setPresetName(std::optional<std::string> name);
     bool arpLock() const { return arpLock_; }
     void setArpLock(bool lock) { arpLock_ = lock; }
     uint32_t maxSamplesPerBlock() const { return maxSamplesPerBlock_.load(std::memory_order_relaxed); }
@@ -169,6 +173,7 @@ private:
     std::optional<std::vector<uint8_t>> saveState(const std::string* metaInfo) const;
     /** Queues a change on the UI queue's thread. */
     void queueChange(int32_t id, double value) const;
+    void countStateEdit() { stateEdits_.fetch_add(1, std::memory_order_acq_rel); }
     /** Loads state bytes and applies what a preset load keeps and resets; on the UI queue. */
     bool loadStateKeepingPolyphony(const std::vector<uint8_t>& bytes, bool keepPolyphony);
 
@@ -181,6 +186,7 @@ private:
     std::optional<std::string> presetName_;
     bool arpLock_ = false;
     std::atomic<double> tempo_{120.0};
+    std::atomic<uint64_t> stateEdits_{0};
 };
 
 } // namespace tonaro

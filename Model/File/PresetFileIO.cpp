@@ -34,13 +34,13 @@ SNAudioUnitExtNode* auNodeOf(const Instrument& instrument) {
     return instrument.type() == kAudioUnitInstrument ? instrument.auNode().get() : nullptr;
 }
 
-[[noreturn]] void fail(const char* name, const std::string& reason) {
+[[noreturn]] void failLoad(const char* name, const std::string& reason) {
     throw platform::NamedException(name, reason);
 }
 
 template <typename T> T need(ChunkFile& file, const char* name, const char* reason) {
     T value{};
-    if (!file.read(value)) fail(name, reason);
+    if (!file.read(value)) failLoad(name, reason);
     return value;
 }
 
@@ -159,7 +159,7 @@ bool PresetFileIO::loadPlugin(Plugin plugin, int32_t type, const Path& path) {
     bool first = true;
     while (!file->error()) {
         const auto id = file->readNextChunkId();
-        if (first && id != "HEAD") fail(kPresetLoadException, "HEAD chunk not found.");
+        if (first && id != "HEAD") failLoad(kPresetLoadException, "HEAD chunk not found.");
         first = false;
         if (id == "HEAD") {
             checkHeader(plugin, readHeader(*file, kPresetLoadException, true));
@@ -175,9 +175,9 @@ bool PresetFileIO::loadPlugin(Plugin plugin, int32_t type, const Path& path) {
 void PresetFileIO::readSignature(ChunkFile& file) {
     uint8_t signature[sizeof(kSignature)];
     if (!file.readBytes(signature, sizeof(signature)))
-        fail(kPresetLoadException, "Could not read magic number.");
+        failLoad(kPresetLoadException, "Could not read magic number.");
     if (std::memcmp(signature, kSignature, sizeof(kSignature)) != 0)
-        fail(kPresetLoadException, "Wrong magic number.");
+        failLoad(kPresetLoadException, "Wrong magic number.");
 }
 
 PresetFileIO::Header PresetFileIO::readHeader(ChunkFile& file, const char* exceptionName, bool checkKind) {
@@ -190,7 +190,7 @@ PresetFileIO::Header PresetFileIO::readHeader(ChunkFile& file, const char* excep
     if (!file.read(version) || version == 0)
         throw platform::NamedException::format(exceptionName, "Cannot read version %u", unsigned(version));
     header.kind = need<uint8_t>(file, exceptionName, "Cannot read preset type");
-    if (checkKind && header.kind > kMaxKind) fail(exceptionName, "Preset is not an effect preset");
+    if (checkKind && header.kind > kMaxKind) failLoad(exceptionName, "Preset is not an effect preset");
     header.connection = need<uint8_t>(file, exceptionName, "Cannot read preset connection");
     header.pluginId = need<uint32_t>(file, exceptionName, "Cannot read plugin ID");
     need<uint32_t>(file, kPluginReadException, "Cannot read reserved header field");
@@ -204,14 +204,14 @@ void PresetFileIO::checkHeader(const Plugin& plugin, const Header& header) {
     const uint32_t id = pluginIdOf(plugin);
     const bool audioUnit = isAudioUnit(plugin);
     if (as<SNEffectTemplate>(plugin)) {
-        if ((header.connection == 1) != audioUnit) fail(kPresetLoadException, "Wrong effect connection type");
+        if ((header.connection == 1) != audioUnit) failLoad(kPresetLoadException, "Wrong effect connection type");
         if (header.pluginId != id)
             throw platform::NamedException::format(kPresetLoadException,
                                                    "Read ID %u does not match effect ID %u",
                                                    unsigned(header.pluginId), unsigned(id));
     } else if (as<Instrument>(plugin)) {
         if ((header.connection == 1) != audioUnit)
-            fail(kPresetLoadException, "Wrong instrument connection type");
+            failLoad(kPresetLoadException, "Wrong instrument connection type");
         if (header.pluginId != id)
             throw platform::NamedException::format(kPresetLoadException,
                                                    "Read ID %u does not match instrument ID %u",
@@ -226,16 +226,16 @@ void PresetFileIO::checkHeader(const Plugin& plugin, const Header& header) {
 void PresetFileIO::readData(ChunkFile& file, const Plugin& plugin, const Path& path) {
     const auto length = need<uint32_t>(file, kPresetLoadException, "Cannot read data chunk size");
     // The length is bounded by the file before anything is allocated for it.
-    if (length == 0 || length > file.bytesLeft()) fail(kPresetLoadException, "Cannot read data");
+    if (length == 0 || length > file.bytesLeft()) failLoad(kPresetLoadException, "Cannot read data");
     std::vector<uint8_t> bytes(length);
-    if (!file.readBytes(bytes.data(), bytes.size())) fail(kPresetLoadException, "Cannot read data");
+    if (!file.readBytes(bytes.data(), bytes.size())) failLoad(kPresetLoadException, "Cannot read data");
     const std::string presetName = path.stem().string();
     SNAudioUnitExtNode* node = as<SNAudioUnitExtNode>(plugin);
     if (auto* instrument = as<Instrument>(plugin)) node = auNodeOf(*instrument);
     if (auto* effect = as<SNEffectTemplate>(plugin)) {
         std::stringstream stream;
         if (!stream.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size())))
-            fail(kPresetLoadException, "Reading from stream failed");
+            failLoad(kPresetLoadException, "Reading from stream failed");
         effect->setParams(stream);
         effect->setPresetName(presetName);
         effect->setIsPresetModified(false);
@@ -254,7 +254,7 @@ bool PresetFileIO::readPluginId(uint32_t& pluginId, uint8_t& type, std::string& 
     auto file = ChunkFile::openFile(path);
     if (!file) return false;
     readSignature(*file);
-    if (file->readNextChunkId() != "HEAD") fail(kPluginReadException, "HEAD chunk not found.");
+    if (file->readNextChunkId() != "HEAD") failLoad(kPluginReadException, "HEAD chunk not found.");
     const Header header = readHeader(*file, kPluginReadException, false);
     pluginId = header.pluginId;
     type = header.kind;

@@ -159,6 +159,7 @@ bool ProjectFileIO::loadProjectFromFile(const Path& path) {
     {
         std::lock_guard lock(writeLock_);
         keptRegions_.clear(); // the song's tracks are replaced
+        keptPlugins_.clear();
     }
     ProjectLoad load(*file, *this, projectNameOf(path));
     EngineHold engine;
@@ -334,10 +335,12 @@ std::optional<ProjectBytes> ProjectFileIO::projectFileBytes() {
         });
         bytes.append(std::move(written));
         keptRegions_.forgetOthers();
+        keptPlugins_.forgetOthers();
         return bytes;
     } catch (const std::bad_alloc&) {
         std::fprintf(stderr, "project bytes not made: out of memory\n");
         keptRegions_.clear();
+        keptPlugins_.clear();
         return std::nullopt;
     }
 }
@@ -393,7 +396,8 @@ void ProjectFileIO::writeChunks(ChunkFile& file, const std::function<void(Projec
         if (!midi) continue;
         auto& midiTrack = static_cast<MidiTrack&>(*track);
         ProjectPadChunk::write(file, midiTrack);
-        ProjectPluginChunk::write(file, midiTrack);
+        if (ProjectBytes::Piece plugin = keptPlugins_.chunkOf(track, midiTrack))
+            appendPiece(std::move(plugin));
         for (uint8_t slot = 0; slot < midiTrack.getMidiEffectCount(); ++slot)
             ProjectMidiEffectChunk::write(file, midiTrack, slot);
     }

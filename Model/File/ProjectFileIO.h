@@ -12,6 +12,7 @@
 
 #include <vector>
 
+#include "Model/File/KeptPluginChunks.h"
 #include "Model/File/KeptRegionChunks.h"
 #include "Model/File/ProjectBytes.h"
 #include "platform/DispatchGroup.h"
@@ -73,8 +74,9 @@ public:
         why when the system did. Any thread; saves never interleave. */
     bool writeProjectToFile(const Path& path);
     /** The bytes of the project file as the song is now; nothing when they could not be made.
-        The regions of a track that did not change since the last call are the bytes kept
-        then (KeptRegionChunks). Holds the song's track list lock only while it copies the list. */
+        The regions and the synth state of a track that did not change since the last call are
+        the bytes kept then (KeptRegionChunks, KeptPluginChunks). Holds the song's track list
+        lock only while it copies the list. */
     std::optional<ProjectBytes> projectFileBytes();
     /** Writes `bytes` to a new file beside `path`, flushed to the disk, for replaceFile(); its
         path, empty on failure (platform::fs::lastWriteError() says why). */
@@ -145,6 +147,7 @@ private:
     std::string lastLoadError_;
     std::recursive_mutex writeLock_;
     KeptRegionChunks keptRegions_; // guarded by writeLock_
+    KeptPluginChunks keptPlugins_; // guarded by writeLock_
     platform::DispatchGroup trackInputs_;
 };
 

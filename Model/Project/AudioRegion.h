@@ -123,5 +123,8 @@ inline AudioRegion* asAudioRegion(RegionTemplate* region) {
     if (region && typeid(*region) == typeid(AudioRegion)) return static_cast<AudioRegion*>(region);
     return dynamic_cast<AudioRegion*>(region);
 }
+inline const AudioRegion* asAudioRegion(const RegionTemplate* region) {
+    return asAudioRegion(const_cast<RegionTemplate*>(region));
+}
 
 } // namespace tonaro

@@ -833,7 +833,6 @@ Project::KeptState Project::captureKeptState() const {
 }
 
 bool Project::exchangeAndReload(bool undo, const KeptState& kept) {
-    const Path shown = projectFilePath();
     if (!(undo ? undoManager().undo() : undoManager().redo())) {
         // The history puts every file back when an exchange fails, and tells why: nothing is damaged,
         // and the song stays as shown, with the edits a full disk kept out of the file.
@@ -842,19 +841,30 @@ bool Project::exchangeAndReload(bool undo, const KeptState& kept) {
     forgetRefusedSteps();
     clearAllButUndos();
     if (!reloadProjectFile()) {
-        copyAudioFilesToAudioDirForProject(shown.string());
-        return undo && reloadShownState();
+        restoreShownState(undo, kept);
+        return false;
     }
     applyKeptState(kept);
     return true;
 }
 
-bool Project::reloadShownState() {
-    if (!undoManager().redo())
-        std::fprintf(stderr, "undo failed: %s: the exchange could not be reversed\n",
+void Project::restoreShownState(bool undo, const KeptState& kept) {
+    // The step goes back to its place as it is, and the project file holds the shown state again.
+    const bool reversed = undo ? undoManager().redo() : undoManager().undo();
+    if (!reversed)
+        std::fprintf(stderr, "%s failed: %s: the exchange could not be reversed\n", undo ? "undo" : "redo",
                      projectFilePath().c_str());
     clearAllButUndos();
-    return reloadProjectFile();
+    if (reversed && reloadProjectFile()) {
+        KeptState shown = kept;
+        shown.undoType = 0;
+        shown.changedTrack = 0;
+        shown.trackReappears = false;
+        shown.trackDisappears = false;
+        applyKeptState(shown);
+        return;
+    }
+    copyAudioFilesToAudioDirForProject(projectFilePath().string());
 }
 
 bool Project::reloadProjectFile() {

@@ -215,8 +215,9 @@ public:
     bool redo(std::optional<uint64_t> openedProject = std::nullopt);
     /** Exchanges the project file with the step and reloads it, keeping the tracks' mixer,
         routing and pad settings, the playback position, the locators, the grid and the
-        keyboard view. A failed exchange leaves the song as shown; an undo whose state cannot
-        be loaded reloads the state shown before. */
+        keyboard view. A failed exchange leaves the song as shown; a step whose state cannot be
+        loaded goes back to its place untouched, the shown state is loaded again, and the answer
+        is false. */
     bool undoRedoWrapper(bool undo, std::optional<uint64_t> openedProject = std::nullopt);
     /** Any thread. How many projects were opened (a load, a new one from a template), counted in
         the history's order: an undo or a redo asked for one acts on no other. */
@@ -344,8 +345,10 @@ private:
     // Undo and redo steps
     KeptState captureKeptState() const;
     bool exchangeAndReload(bool undo, const KeptState& kept);
-    /** Reverses an undo exchange and reloads the project file as it was. */
-    bool reloadShownState();
+    /** In the undo's or redo's rebuild turn: reverses the exchange of a step that could not be
+        loaded and loads the shown state again, with its kept settings; when that fails too, the
+        project's audio is rescued and the user told. */
+    void restoreShownState(bool undo, const KeptState& kept);
     bool reloadProjectFile();
     void applyKeptState(const KeptState& kept);
     void selectTrackAfterReload(const KeptState& kept);

@@ -327,6 +327,7 @@ bool SNSound::setAudioFile(const std::string& path) {
     {
         SemaphoreGuard guard(fileLock_); // cache fillers read the path
         path_ = path;
+        pathVersion_.fetch_add(1, std::memory_order_release);
         wavName_ = lastPathComponent(path);
         accepted = acceptFileLocked(path);
     }
@@ -370,6 +371,7 @@ void SNSound::failAudioFile() {
         SemaphoreGuard guard(fileLock_);
         closeFileLocked();
         path_.clear();
+        pathVersion_.fetch_add(1, std::memory_order_release);
     }
     recalculateCaches();
 }
@@ -388,6 +390,7 @@ bool SNSound::setInstrFile(const std::string& path, uint32_t startPos, uint64_t 
     bufferLength_ = bpf ? bytes / bpf : 0;
     bufferByteSize_ = bytes;
     path_ = path;
+    pathVersion_.fetch_add(1, std::memory_order_release);
     return bytes != 0;
 }
 
@@ -399,6 +402,7 @@ std::string SNSound::path() const {
 void SNSound::setPath(const std::string& p) {
     SemaphoreGuard guard(fileLock_);
     path_ = p;
+    pathVersion_.fetch_add(1, std::memory_order_release);
 }
 
 void SNSound::setSourceIsInstrFile(bool v) {
@@ -772,6 +776,7 @@ bool SNSound::renameAudioFile(const std::string& newPath) {
     closeFileLocked();
     if (!platform::fs::moveItem(path_, newPath, false)) return false;
     path_ = newPath;
+    pathVersion_.fetch_add(1, std::memory_order_release);
     wavName_ = lastPathComponent(newPath);
     bool result = true;
     if (cachingRequired_ && !openFileLocked()) {

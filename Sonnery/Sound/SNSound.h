@@ -235,6 +235,8 @@ public:
     /** Counts the times the audio data changed: a file opened or edited. Views that keep
         what they read compare it. */
     uint64_t contentVersion() const { return contentVersion_.load(std::memory_order_acquire); }
+    /** Counts the times the path changed. A writer that keeps what it wrote of the path compares it. */
+    uint64_t pathVersion() const { return pathVersion_.load(std::memory_order_acquire); }
     /** Several regions use the file; not interpreted here. */
     bool sharedAudioFile() const { return sharedAudioFile_; }
     void setSharedAudioFile(bool v) { sharedAudioFile_ = v; }
@@ -277,6 +279,7 @@ private:
     // numbers are atomic for readers that may not take it (the audio thread).
     std::atomic<bool> loaded_{false};
     std::string path_; // guarded by fileLock
+    std::atomic<uint64_t> pathVersion_{0}; // moved on under fileLock with each change of path_
     std::atomic<uint64_t> instrFileStartPos_{0};
     std::string wavName_;
     uint8_t sampleFormat_ = 0;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "View/Controllers/ViewTemplate.h"
+#include "View/Popup/RefusableGesture.h"
 #include "View/TrackList/RulerDelegate.h"
 #include "platform/Geometry.h"
 #include "platform/NotificationCenter.h"
@@ -140,7 +141,8 @@ public:
     static std::string typeRowId(uint32_t type, int32_t target);
 
     // Touches (touch queue; positions in scene coordinates); the timeline's edits are refused
-    // and told while the song is being rebuilt, once per touch.
+    // and told while the song is being rebuilt, once per touch: from the step that meets a
+    // rebuild to the lift the touch edits and saves nothing. Its scrolls and zooms go on.
 
     void touchBegan(const PWTouch& touch) override;
     void touchMoved(const PWTouch& touch) override;
@@ -236,6 +238,9 @@ private:
     /** Touch queue: the same for the touch's edits, told once: a refused touch edits nothing
         until its fingers lift. */
     bool touchRefusedWhileRebuilding();
+    /** Touch queue: the end of the timeline's touch edits nothing; told unless the touch only
+        scrolled or zoomed. */
+    bool touchEndRefused();
     bool touchEndedOnLeft(const PWTouch& touch, platform::CGPoint p, platform::CGPoint s);
     void timelineTouchMoved(const PWTouch& touch, platform::CGPoint p, platform::CGPoint q);
     void timelineTouchEnded(const PWTouch& touch, platform::CGPoint p);
@@ -270,7 +275,8 @@ private:
     float selectionStartTick_ = 0, selectionEndTick_ = 0;
     float selectionStartValue_ = 0, selectionEndValue_ = 0;
     bool touchResizes_ = false;
-    bool touchRefused_ = false; // the touch's edits came while the song was being rebuilt
+    RefusableGesture touchEdits_;  // the edits of the touch in progress
+    bool touchScrolled_ = false;   // a slide or a pinch of the touch scrolled or zoomed the lane
     platform::CGPoint gestureOrigin_{}; // the panel's origin as the gesture's first touch began
     bool preventDeselectOnTouchEnded_ = false;
     uint32_t touchStartPointPos_ = 0;

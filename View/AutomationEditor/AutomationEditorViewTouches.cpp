@@ -154,8 +154,14 @@ bool AutomationEditorView::refusedWhileRebuilding() {
 }
 
 bool AutomationEditorView::touchRefusedWhileRebuilding() {
-    if (!touchRefused_) touchRefused_ = refusedWhileRebuilding();
-    return touchRefused_;
+    return touchEdits_.refused(EditRefusalWhileRebuilding());
+}
+
+bool AutomationEditorView::touchEndRefused() {
+    const bool draws = drawMode() && !moveHorMode() && !moveVertMode();
+    if (touchScrolled_ && !draws && !touchMoves_.load() && !selectMode())
+        return touchEdits_.wasRefused() || EditRefusalWhileRebuilding().rebuildingNow();
+    return touchRefusedWhileRebuilding();
 }
 
 // Routing
@@ -168,7 +174,8 @@ void AutomationEditorView::touchBegan(const PWTouch& touch) {
     const bool one = touches().getTouchCount() == 1;
     if (one) {
         gestureOrigin_ = rootGroup()->frame().origin;
-        touchRefused_ = false;
+        touchScrolled_ = false;
+        touchEdits_.begin(EditRefusalWhileRebuilding());
     }
     if (one && automationContains(panelFrame(btnRead_), p)) return readWriteBtnTouched(false);
     if (one && automationContains(panelFrame(btnWrite_), p)) return readWriteBtnTouched(true);
@@ -190,11 +197,11 @@ void AutomationEditorView::touchBegan(const PWTouch& touch) {
         return;
     }
     if (automationContains(timelineZone(), p)) {
-        if (touchesStartedIn(timelineZone()) != 1 || touchRefusedWhileRebuilding()) return;
-        if (drawMode() && !moveHorMode() && !moveVertMode())
+        if (touchesStartedIn(timelineZone()) != 1) return;
+        if (!drawMode() || moveHorMode() || moveVertMode())
+            selectionTouchBegan(p); // shows where a move or a band begins; edits nothing yet
+        else if (!touchRefusedWhileRebuilding())
             drawModeTouched(inPanel(touch));
-        else
-            selectionTouchBegan(p);
         return;
     }
     if (automationContains(panelFrame(actionList_), p) && !typeListShown()) {
@@ -230,11 +237,13 @@ void AutomationEditorView::touchMoved(const PWTouch& touch) {
 void AutomationEditorView::timelineTouchMoved(const PWTouch& touch, CGPoint p, CGPoint q) {
     const uint8_t count = touchesStartedIn(timelineZone());
     if (count == 2) return pinch(touch);
-    if (count != 1 || touchRefusedWhileRebuilding()) return;
-    if (drawMode() && !moveHorMode() && !moveVertMode())
+    if (count != 1) return;
+    const bool draws = drawMode() && !moveHorMode() && !moveVertMode();
+    if ((draws || touchMoves_.load()) && touchRefusedWhileRebuilding()) return;
+    if (draws)
         drawModeTouched(inPanel(touch));
     else if (selectMode() || touchMoves_.load())
-        selectionTouchMoved(inPanel(touch));
+        selectionTouchMoved(inPanel(touch)); // a band only shows until the lift
     else if (touch.movedAmplyX())
         timelineSlideGestureDistance(float(p.x - q.x));
 }
@@ -252,6 +261,7 @@ void AutomationEditorView::pinch(const PWTouch& touch) {
     const PWTouch& left = touchLeft ? touch : *other;
     const PWTouch& right = touchLeft ? *other : touch;
     if (right.pos().x - left.pos().x < kLeastPinchSpread) return;
+    touchScrolled_ = true;
     const CGPoint at = groupRuler_->getAbsoluteFrame().origin;
     ruler_->setStartTickFromTouchPoints(automationMinus(left.pos(), at), automationMinus(left.posPrev(), at),
                                         automationMinus(right.pos(), at),
@@ -311,8 +321,10 @@ bool AutomationEditorView::touchEndedOnLeft(const PWTouch& touch, CGPoint p, CGP
 
 void AutomationEditorView::timelineTouchEnded(const PWTouch& touch, CGPoint p) {
     const uint8_t count = touchesStartedIn(timelineZone());
-    if (touchRefusedWhileRebuilding()) {
+    if (touchEndRefused()) {
         touchMoves_.store(false);
+        selectionNode_->setVisible(false);
+        automationNode_->setDrawCrosshair(false);
         return;
     }
     const bool drawing = drawMode() && !moveHorMode() && !moveVertMode();
@@ -674,6 +686,7 @@ void AutomationEditorView::valueSliderTouched(const PWTouch& touch) {
 
 void AutomationEditorView::timelineSlideGestureDistance(float dx) {
     preventDeselectOnTouchEnded_ = true;
+    touchScrolled_ = true;
     // The slide scroll moves the ruler the touches read: it runs on the touch queue too.
     afterOnTouchQueue(0, [this, dx] { ruler_->scrollGesturePx(dx, true); });
     if (followPlayhead() && services_.playing()) platform::post("disableFollowPlayhead");

@@ -109,10 +109,11 @@ void EffectFilterView::updateFrom(SNEffectTemplate& effect) {
 
 void EffectFilterView::typeSliderTouchedAt(platform::CGPoint point, int64_t phase) {
     typeSlider_->touchedAt(point);
+    if (gestureRefused(phase)) return;
     const int type = typeForSwitchValue(typeSlider_->value());
     services().writeCurrentValueOfEffectId(targetId(), kParamType);
     services().setEffectId(targetId(), kParamType, float(type), true, false);
-    if (isEndPhase(phase)) saveUndo();
+    if (isEndPhase(phase)) saveGesture();
 }
 
 void EffectFilterView::crosshairTouched(platform::CGPoint point, int64_t phase) {

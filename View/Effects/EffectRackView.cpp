@@ -375,7 +375,7 @@ void EffectRackView::update() {
 
 void EffectRackView::readWriteBtnTouched(bool write) {
     const int32_t target = getTargetId();
-    if (target == 0) return;
+    if (target == 0 || services_.refusedWhileRebuilding()) return;
     const int32_t mode = services_.getModeForTarget(target);
     const int32_t next = write ? (mode == 2 ? 1 : 2) : (mode == 0 ? 1 : 0);
     services_.setModeForTarget(next, target);
@@ -390,7 +390,7 @@ void EffectRackView::automatorBtnTouched() {
 
 void EffectRackView::powerBtnTouched() {
     const std::shared_ptr<EffectTemplateView> panel = effectView();
-    if (!panel || panel->targetId() == 0) return;
+    if (!panel || panel->targetId() == 0 || services_.refusedWhileRebuilding()) return;
     const std::shared_ptr<SNEffectTemplate> effect = panel->getEffect();
     if (effect) services_.setEffectEnabled(effect.get(), !effect->enabled());
     services_.saveInBackground(kUndoTypeEffectPower, 0);

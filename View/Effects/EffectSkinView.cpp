@@ -137,8 +137,9 @@ void EffectSkinView::knobDragged(uint32_t param, float current, const PWTouch& t
 }
 
 void EffectSkinView::writeUnautomated(uint32_t param, float value, int64_t phase) {
+    if (gestureRefused(phase)) return;
     if (isEndPhase(phase)) {
-        saveUndo();
+        saveGesture();
         return;
     }
     services().setEffectId(targetId(), param, value, false, false);

@@ -90,7 +90,8 @@ void EffectTalkBoxView::updateFrom(SNEffectTemplate& effect) {
 
 void EffectTalkBoxView::vowelSliderTouched(const PWTouch& touch, platform::CGPoint point) {
     vowelSlider_->touchedAt(point);
-    if (isEndPhase(touch.phase())) saveUndo();
+    if (gestureRefused(touch.phase())) return;
+    if (isEndPhase(touch.phase())) saveGesture();
     services().setEffectId(targetId(), kParamVowel, vowelSlider_->value(), true, false);
 }
 

@@ -1,5 +1,7 @@
 #include "View/Effects/EffectTemplateView.h"
 
+#include <utility>
+
 #include "Pixwell/Nodes/PWColor.h"
 #include "Pixwell/Nodes/PWLabel.h"
 #include "Pixwell/Nodes/PWNode.h"
@@ -52,6 +54,8 @@ private:
 
 EffectTemplateView::EffectTemplateView(Pixwell& pixwell, PWNodeGroup* parent, uint16_t z)
     : ViewTemplate(pixwell), services_(EffectViewServices::shared()),
+      refusal_([&services = services_] { return services.songBeingRebuilt(); },
+               [&services = services_](std::shared_ptr<PopupView> popup) { services.showPopup(std::move(popup)); }),
       effectClass_(&typeid(SNEffectTemplate)) {
     createRootGroupInGroup(parent, z);
     PWNodeGroup& root = *rootGroup();
@@ -143,7 +147,16 @@ uint16_t EffectTemplateView::undoTrackNumber(int32_t targetId) {
 }
 
 void EffectTemplateView::saveUndo() {
+    if (!services_.refusedWhileRebuilding()) saveGesture();
+}
+
+void EffectTemplateView::saveGesture() {
     services_.saveInBackground(kUndoTypeEffectParams, undoTrackNumber(targetId()));
+}
+
+bool EffectTemplateView::gestureRefused(int64_t phase) {
+    if (phase == kPhaseBegan) gesture_.begin();
+    return gesture_.refused(refusal_);
 }
 
 void EffectTemplateView::previewBtnTouched() {
@@ -315,6 +328,13 @@ bool EffectTemplateView::sliderHit(PWSlider& slider, platform::CGPoint point) {
 
 void EffectTemplateView::writeContinuous(std::initializer_list<ParamValue> values, int64_t phase) {
     const int32_t target = targetId();
+    if (gestureRefused(phase)) {
+        // An automation pass the touch began still ends with it.
+        if (isEndPhase(phase))
+            for (const ParamValue& v : values)
+                services_.touchEndedForEffectId(target, services_.getAutomationTypeForParam(v.param));
+        return;
+    }
     if (isEndPhase(phase)) {
         // A cancelled touch ends the gesture as a lifted one does.
         for (const ParamValue& v : values) {
@@ -322,7 +342,7 @@ void EffectTemplateView::writeContinuous(std::initializer_list<ParamValue> value
             services_.writeCurrentValueOfEffectId(target, v.param);
             services_.touchEndedForEffectId(target, type);
         }
-        saveUndo();
+        saveGesture();
         return;
     }
     if (phase == kPhaseBegan)
@@ -333,6 +353,8 @@ void EffectTemplateView::writeContinuous(std::initializer_list<ParamValue> value
 }
 
 void EffectTemplateView::resetParameter(uint32_t param, float value) {
+    // The reset is a change of its touch's gesture.
+    if (gesture_.refused(refusal_)) return;
     services_.setEffectId(targetId(), param, value, false, false);
 }
 

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "View/Controllers/ViewTemplate.h"
+#include "View/Popup/EditRefusalWhileRebuilding.h"
+#include "View/Popup/RefusableGesture.h"
 #include "platform/Geometry.h"
 
 namespace tonaro {
@@ -69,7 +71,8 @@ public:
     virtual void update();
     /** The root group's anchor goes to the middle of the frame's bottom; its size stays. */
     void setFrame(const platform::CGRect& frame) override;
-    /** One undo step for the effect's track (track number 0 for other slots). */
+    /** One undo step for the effect's track (track number 0 for other slots); refused and told
+        while the song is being rebuilt. */
     void saveUndo();
     /** floor(targetId / 100) for ids of 101 and above, else 0. */
     static uint16_t undoTrackNumber(int32_t targetId);
@@ -159,10 +162,16 @@ protected:
     // Parameter writes through the mediator
 
     /** Began: the current values recorded, then the new ones; moved: the new ones; ended
-        or cancelled: no values, the gesture ended for each and one undo step. */
+        or cancelled: no values, the gesture ended for each and one undo step. While the song
+        is being rebuilt nothing is written or saved (told once per gesture). */
     void writeContinuous(std::initializer_list<ParamValue> values, int64_t phase);
     /** A quick second tap's reset: written without automation, so the preset reads modified. */
     void resetParameter(uint32_t param, float value);
+    /** Main thread: a change of a touch's gesture (a new one at `kPhaseBegan`) is refused from
+        the first that meets a rebuild of the song to the gesture's end; the user is told once. */
+    bool gestureRefused(int64_t phase);
+    /** The undo step of a gesture that was not refused. */
+    void saveGesture();
 
     EffectViewServices& services() const { return services_; }
     const GuiConstants& constants() const;
@@ -172,6 +181,8 @@ private:
     void setShownOnlyTexturesLoaded(bool loaded);
 
     EffectViewServices& services_;
+    EditRefusalWhileRebuilding refusal_; // the services' rebuilds, told through them
+    RefusableGesture gesture_;            // main thread: the edits of the touch in progress
     std::atomic<int32_t> targetId_{0};
     const std::type_info* effectClass_;
     std::atomic<bool> unloading_{false};

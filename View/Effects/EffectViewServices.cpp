@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <utility>
 
 #include "Model/Audio/Automator.h"
 #include "Model/Audio/Trigger.h"
@@ -16,6 +17,9 @@
 #include "Sonnery/Effects/SNEffectTemplate.h"
 #include "Sonnery/Player/SNPlayer.h"
 #include "Sonnery/Sonnery.h"
+#include "View/Popup/EditRefusalWhileRebuilding.h"
+#include "View/Popup/PopupController.h"
+#include "View/Popup/PopupView.h"
 
 namespace tonaro {
 namespace {
@@ -103,6 +107,21 @@ bool EffectViewServices::projectLoading() {
 
 bool EffectViewServices::undoRedoActive() {
     return Project::sharedInstance().undoRedoActive();
+}
+
+void EffectViewServices::showPopup(std::shared_ptr<PopupView> popup) {
+    PopupController::sharedInstance().showPopup(std::move(popup), true);
+}
+
+bool EffectViewServices::songBeingRebuilt() {
+    return projectLoading() || undoRedoActive();
+}
+
+bool EffectViewServices::refusedWhileRebuilding() {
+    return EditRefusalWhileRebuilding(
+               [this] { return songBeingRebuilt(); },
+               [this](std::shared_ptr<PopupView> popup) { showPopup(std::move(popup)); })
+        .refused();
 }
 
 void EffectViewServices::startPreview() {

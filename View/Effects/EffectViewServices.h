@@ -6,6 +6,7 @@
 
 namespace tonaro {
 
+class PopupView;
 class SNEffectTemplate;
 
 /** What the effect rack and its panels ask of the model: effects by target id, parameter
@@ -50,6 +51,13 @@ public:
     virtual bool projectLoading();
     /** The project is performing an undo or a redo. */
     virtual bool undoRedoActive();
+    /** Shows the popup in front of the others (on the main thread). */
+    virtual void showPopup(std::shared_ptr<PopupView> popup);
+    /** Any thread: a load or an undo or a redo rebuilds the song. */
+    bool songBeingRebuilt();
+    /** Any thread (the popup shows on the main thread): tells the user and answers true while
+        the song is being rebuilt; the panels ask it before an edit they save. */
+    bool refusedWhileRebuilding();
 
     // Preview of the selected track
 

@@ -1,12 +1,16 @@
 #include "View/Effects/MidiEffectServices.h"
 
 #include <atomic>
+#include <utility>
 
 #include "Model/Audio/Sequencer.h"
 #include "Model/Project/MidiTrack.h"
 #include "Model/Project/Project.h"
 #include "Model/Project/Song.h"
 #include "Sonnery/Sonnery.h"
+#include "View/Popup/EditRefusalWhileRebuilding.h"
+#include "View/Popup/PopupController.h"
+#include "View/Popup/PopupView.h"
 
 namespace tonaro {
 namespace {
@@ -35,6 +39,21 @@ void MidiEffectServices::saveInBackground(int32_t undoType, uint16_t trackNumber
 
 bool MidiEffectServices::projectLoading() {
     return Project::sharedInstance().loading();
+}
+
+bool MidiEffectServices::undoRedoActive() {
+    return Project::sharedInstance().undoRedoActive();
+}
+
+void MidiEffectServices::showPopup(std::shared_ptr<PopupView> popup) {
+    PopupController::sharedInstance().showPopup(std::move(popup), true);
+}
+
+bool MidiEffectServices::refusedWhileRebuilding() {
+    return EditRefusalWhileRebuilding(
+               [this] { return projectLoading() || undoRedoActive(); },
+               [this](std::shared_ptr<PopupView> popup) { showPopup(std::move(popup)); })
+        .refused();
 }
 
 bool MidiEffectServices::sequencerPlaying() {

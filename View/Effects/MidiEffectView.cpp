@@ -279,7 +279,7 @@ void MidiEffectView::closeBrowser() {
 
 void MidiEffectView::powerBtnTouched() {
     const std::shared_ptr<MidiTrack> track = services_.selectedMidiTrack();
-    if (!track) return;
+    if (!track || services_.refusedWhileRebuilding()) return;
     track->enableMidiEffect(!track->isMidiEffectEnabled(slot()), slot());
     platform::post("midiEffectChanged");
     services_.saveInBackground(kUndoTypePower, track->trackNumber());
@@ -287,7 +287,7 @@ void MidiEffectView::powerBtnTouched() {
 
 void MidiEffectView::recToTrackBtnTouched() {
     const std::shared_ptr<MidiTrack> track = services_.selectedMidiTrack();
-    if (!track || track->getMidiEffectCount() == 0) return;
+    if (!track || track->getMidiEffectCount() == 0 || services_.refusedWhileRebuilding()) return;
     track->setMidiEffectRecordsToTrack(!track->midiEffectRecordsToTrack());
     update();
     services_.saveInBackground(kUndoTypeSettings, track->trackNumber());
@@ -295,7 +295,7 @@ void MidiEffectView::recToTrackBtnTouched() {
 
 void MidiEffectView::midiThruBtnTouched() {
     const std::shared_ptr<MidiTrack> track = services_.selectedMidiTrack();
-    if (!track || track->getMidiEffectCount() == 0) return;
+    if (!track || track->getMidiEffectCount() == 0 || services_.refusedWhileRebuilding()) return;
     track->setMidiEffectThru(!track->midiEffectThru());
     update();
     services_.saveInBackground(kUndoTypeSettings, track->trackNumber());
@@ -419,6 +419,7 @@ void MidiEffectView::allowSonneryIdle(bool allowed) {
 }
 
 void MidiEffectView::saveUndo() {
+    if (services_.refusedWhileRebuilding()) return;
     const std::shared_ptr<MidiTrack> track = trackWithSlot();
     services_.saveInBackground(kUndoTypeMidiEffect, track ? track->trackNumber() : 0);
 }

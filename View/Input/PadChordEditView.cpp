@@ -160,7 +160,7 @@ void PadChordEditView::update() {
 
 template <typename Change> void PadChordEditView::changeChord(Change&& change) {
     const std::shared_ptr<MidiTrack> track = chordEditTrack();
-    if (!track) return;
+    if (!track || step_.editRefused()) return;
     Chord chord = track->getChordOfPad(pad());
     change(chord);
     track->setChord(chord, pad());
@@ -230,7 +230,7 @@ void PadChordEditView::setVisible(bool visible) {
     fade.setHideWhenFinished(true);
     root.addAnimation(fade);
     if (const std::shared_ptr<MidiTrack> track = chordEditTrack())
-        Project::sharedInstance().saveInBackgroundWithUndoType(kPadLayoutUndo, uint16_t(track->trackNumber()));
+        step_.closed(kPadLayoutUndo, uint16_t(track->trackNumber()));
 }
 
 } // namespace tonaro

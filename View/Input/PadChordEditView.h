@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "View/Controllers/ViewTemplate.h"
+#include "View/Input/PadEditStep.h"
 
 namespace tonaro {
 
@@ -62,6 +63,7 @@ private:
     std::function<void()> actionAt(platform::CGPoint p, platform::CGPoint s);
 
     std::atomic<uint8_t> pad_{0};
+    PadEditStep step_;
     PWNodeGroup* groupPopup_ = nullptr;
     PWNode* bg_ = nullptr;
     std::array<PWNode*, kWhiteKeys> whiteKeys_{};

@@ -220,7 +220,7 @@ void PadDrumEditView::updateSelectedSample() {
 }
 
 void PadDrumEditView::selectSampleListRow(const std::shared_ptr<PWListRow>& row) {
-    if (!row || row == sampleList_->getSelectedRow()) return;
+    if (!row || row == sampleList_->getSelectedRow() || step_.editRefused()) return;
     sampleList_->setAllRowsSelected(false);
     row->setSelected(true);
     pixwell_.renderThread().setRequireRendering(true);
@@ -330,7 +330,7 @@ void PadDrumEditView::setVisible(bool visible) {
     fade.setHideWhenFinished(true);
     root.addAnimation(fade);
     if (const std::shared_ptr<MidiTrack> track = drumEditTrack())
-        Project::sharedInstance().saveInBackgroundWithUndoType(kPadLayoutUndo, uint16_t(track->trackNumber()));
+        step_.closed(kPadLayoutUndo, uint16_t(track->trackNumber()));
 }
 
 } // namespace tonaro

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "View/Controllers/ViewTemplate.h"
+#include "View/Input/PadEditStep.h"
 
 namespace tonaro {
 
@@ -65,6 +66,7 @@ private:
     void setScrollRange();
 
     std::atomic<uint8_t> pad_{0};
+    PadEditStep step_;
     PWNodeGroup* groupPopup_ = nullptr;
     PWNode* listBg_ = nullptr;
     PWList* sampleList_ = nullptr;

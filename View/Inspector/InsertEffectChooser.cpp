@@ -302,6 +302,8 @@ void InsertEffectChooser::showHosted(Hosted kind, const Target& target) {
 }
 
 void InsertEffectChooser::hostedChosen(uint32_t id, const Target& target) {
+    // A rebuild may have begun since the tap: nothing is connected or placed then.
+    if (section_.actions().refusedWhileRebuilding()) return;
     SNAudioUnitExt* host = Sonnery::sharedInstance().audioUnitExt();
     const auto blueprint = host ? host->getBlueprintNodeWithId(id) : nullptr;
     if (!blueprint) return;
@@ -395,6 +397,7 @@ void InsertEffectChooser::showInterApp(std::shared_ptr<SNBus> bus, uint8_t slot,
 }
 
 void InsertEffectChooser::interAppChosen(uint32_t id, const Target& target) {
+    if (section_.actions().refusedWhileRebuilding()) return;
     SNInterAppAudio* host = Sonnery::sharedInstance().interAppAudio();
     const auto node = host ? host->getNodeWithId(id) : nullptr;
     if (!node) return;

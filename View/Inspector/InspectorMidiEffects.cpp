@@ -260,6 +260,8 @@ void InspectorMidiEffects::removeChosen(uint8_t s) {
 }
 
 void InspectorMidiEffects::processorChosen(uint32_t blueprintId, uint8_t s, uint32_t previous) {
+    // A rebuild may have begun since the tap: the track is left as it is then.
+    if (actions().refusedWhileRebuilding()) return;
     const auto t = midiTrack();
     SNAudioUnitExt* host = Sonnery::sharedInstance().audioUnitExt();
     const auto blueprint = host ? host->getBlueprintNodeWithId(blueprintId) : nullptr;

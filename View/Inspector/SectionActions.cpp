@@ -25,10 +25,14 @@ SectionActions SectionActions::shared() {
 }
 
 bool SectionActions::refusedWhileRebuilding() const {
+    return editRefusal().refused();
+}
+
+EditRefusalWhileRebuilding SectionActions::editRefusal() const {
     EditRefusalWhileRebuilding::ShowPopup show;
     if (showPopup)
         show = [showPopup = showPopup](std::shared_ptr<PopupView> popup) { showPopup(std::move(popup), true); };
-    return EditRefusalWhileRebuilding(rebuilding, std::move(show)).refused();
+    return EditRefusalWhileRebuilding(rebuilding, std::move(show));
 }
 
 } // namespace tonaro

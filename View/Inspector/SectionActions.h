@@ -6,6 +6,7 @@
 
 namespace tonaro {
 
+class EditRefusalWhileRebuilding;
 class PopupView;
 
 /** What the inspector sections and the mixer's strips ask of the app beyond the model
@@ -23,9 +24,12 @@ struct SectionActions {
     std::function<bool()> rebuilding;
 
     static SectionActions shared();
-    /** Main thread: tells the user (in front of the popups shown) and answers true while the
-        song is being rebuilt; the sections and strips ask it before an edit they save. */
+    /** Any thread (as `showPopup` allows): tells the user (in front of the popups shown) and
+        answers true while the song is being rebuilt; the sections and strips ask it before an
+        edit they save. */
     bool refusedWhileRebuilding() const;
+    /** Any thread: the refusal refusedWhileRebuilding() asks, for a gesture to keep asking. */
+    EditRefusalWhileRebuilding editRefusal() const;
 };
 
 } // namespace tonaro

@@ -235,7 +235,7 @@ void AUInstrView::popupClosed() {
 
 void AUInstrView::readWriteBtnTouched(bool write) {
     const std::shared_ptr<MidiTrack> track = selectedTrack();
-    if (!track) return;
+    if (!track || editRefused()) return;
     Automator& automator = Automator::sharedInstance();
     const int32_t target = automationTarget(), mode = automator.getModeForTarget(target);
     const int32_t next = write ? (mode == kModeWrite ? kModeRead : kModeWrite) : (mode == kModeOff ? kModeRead : kModeOff);
@@ -376,6 +376,8 @@ void AUInstrView::SNAudioUnitExtConnected(const platform::Notification& notifica
 }
 
 void AUInstrView::saveUndo() {
+    // The unit's own window changed its settings: the song being replaced takes them.
+    if (editRefused()) return;
     const std::shared_ptr<MidiTrack> track = selectedTrack();
     const std::shared_ptr<Instrument> instr = track ? track->instr() : nullptr;
     const uint16_t number = instr && instr->auNode() ? track->trackNumber() : 0;

@@ -3,11 +3,12 @@
 #include "Pixwell/Nodes/PWColor.h"
 #include "Pixwell/Nodes/PWNode.h"
 #include "Pixwell/Nodes/PWNodeGroup.h"
-#include "Pixwell/Rendering/Pixwell.h"
 #include "Pixwell/Rendering/PWThread.h"
+#include "Pixwell/Rendering/Pixwell.h"
 #include "Pixwell/Texturing/PWTexture.h"
 #include "Pixwell/Texturing/PWTextureManager.h"
 #include "View/Common/GuiConstants.h"
+#include "View/Popup/EditRefusalWhileRebuilding.h"
 
 #include <algorithm>
 
@@ -21,6 +22,10 @@ constexpr uint32_t kStandInMenuEntry = 296;
 InstrPanelView::InstrPanelView(Pixwell& pixwell, PWNodeGroup* parent, uint16_t z) : ViewTemplate(pixwell) {
     createRootGroupInGroup(parent, z);
     rootGroup()->setVisible(false);
+}
+
+bool InstrPanelView::editRefused() {
+    return EditRefusalWhileRebuilding().refused();
 }
 
 platform::CGPoint InstrPanelView::panelPoint(platform::CGPoint scene) const {

@@ -4,6 +4,8 @@
 #include <cstdint>
 
 #include "View/Controllers/ViewTemplate.h"
+#include "View/Popup/EditRefusalWhileRebuilding.h"
+#include "View/Popup/RefusableGesture.h"
 
 namespace tonaro {
 
@@ -43,8 +45,18 @@ protected:
     /** Shows or hides on the main thread, the filling background's picture loaded after the
         frame before showing, unloaded after the frame after hiding. */
     void setVisibleLoadingBackground(bool visible);
+    /** Main thread: a touch began; nothing of its gesture is refused yet. */
+    void editGestureBegan() { gesture_.begin(); }
+    /** Main thread: a change of the touch's gesture (a knob, slider or handle dragged) is refused
+        from the first that meets a rebuild of the song to the gesture's end; told once. */
+    bool gestureRefused() { return gesture_.refused(refusal_); }
+    /** Any thread: a single edit (a button, a choice) is refused and told while the song is
+        being rebuilt. */
+    static bool editRefused();
 
 private:
+    EditRefusalWhileRebuilding refusal_; // the shared project's rebuilds
+    RefusableGesture gesture_;            // main thread: the edits of the touch in progress
     PWNode* fillingBg_ = nullptr;
     std::atomic<bool> backgroundShownRequested_{false};
 };

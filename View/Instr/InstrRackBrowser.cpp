@@ -420,7 +420,7 @@ void InstrRackView::tapUnitPreset(const InstrTreeItem& item) {
     const std::shared_ptr<MidiTrack> track = Project::sharedInstance().song().selectedMidiTrack();
     const std::shared_ptr<Instrument> instr = track ? track->instr() : nullptr;
     const std::shared_ptr<SNAudioUnitExtNode> node = instr ? instr->auNode() : nullptr;
-    if (!node) return;
+    if (!node || EditRefusalWhileRebuilding().refused()) return;
     bool loaded = false;
     const std::string& path = *item.path();
     if (FileManager::getTypeOfPath(path) == FileManager::kPreset) {

@@ -108,13 +108,22 @@ void RetroRigsView::endVolumeGesture() const {
 }
 
 void RetroRigsView::volumeKnobTouched(const PWTouch& touch) {
+    const auto phase = platform::TouchPhase(touch.phase());
+    const bool ends = phase == platform::TouchPhase::Ended || phase == platform::TouchPhase::Cancelled;
+    if (gestureRefused()) {
+        // An automation pass the touch began still ends with it.
+        const std::shared_ptr<MidiTrack> track = selectedTrack();
+        if (ends && track)
+            TrackMediator::touchEndedForAutomationType(kAutomationTypeVolume, track->trackNumber());
+        return;
+    }
     const double scale = std::max(0.01f, pixwell_.screenScale());
     const double moved = (touch.pos().x - touch.posPrev().x) + (touch.pos().y - touch.posPrev().y);
     const double v =
         std::clamp((double(volumeKnob_->rotationAngle()) + 150) / 300 + moved / scale * kKnobDragPerPoint, 0.0, 1.0);
     const double gain = v * v * v * v * kMaxGain;
     volumeKnob_->setRotationAngle(float(knobAngleForGain(gain)));
-    switch (platform::TouchPhase(touch.phase())) {
+    switch (phase) {
     case platform::TouchPhase::Began:
         setVolume(gain, false);
         setVolume(gain, true);
@@ -219,6 +228,7 @@ void RetroRigsView::noteRepeatTripletBtnTouched() {
 
 void RetroRigsView::touchBegan(const PWTouch& touch) {
     addTouchId(touch.touchId());
+    editGestureBegan();
     const CGPoint p = guiPoint(touch.pos());
     if (platform::CGRectContainsPoint(btnPrevRect_, p)) {
         platform::post("prevInstr");
@@ -296,7 +306,7 @@ void RetroRigsView::touchEnded(const PWTouch& touch) {
         const uint64_t last = lastTouchTime_.load();
         if (last != 0 && clock.getElapsedSecondsSince(last) < kDoubleTapSeconds && contains(volumeKnob_, p)) {
             lastTouchTime_.store(0);
-            volumeKnobDoubleTapped();
+            if (!gestureRefused()) volumeKnobDoubleTapped();
         } else {
             lastTouchTime_.store(clock.getMachTime());
             volumeKnobTouched(touch);

@@ -64,13 +64,16 @@ bool SamplerInstrView::tapped(const CGRect& frame, const PWTouch& touch) const {
 
 void SamplerInstrView::touchBegan(const PWTouch& touch) {
     addTouchId(touch.touchId());
+    editGestureBegan();
     if (editMode_.load()) return;
     const CGPoint p = bodyPoint(touch.pos());
     const std::shared_ptr<MidiTrack> track = samplerTrack();
     if (platform::CGRectContainsPoint(handlePickRect(*attackHandle_), p)) {
+        if (gestureRefused()) return;
         attackHandle_->setTouched(true);
         handleValueAtStart_ = track ? track->attackDuration() : 0;
     } else if (platform::CGRectContainsPoint(handlePickRect(*releaseHandle_), p)) {
+        if (gestureRefused()) return;
         releaseHandle_->setTouched(true);
         handleValueAtStart_ = track ? track->releaseDuration() : 0;
     } else if (platform::CGRectContainsPoint(instrNameLabel_->frame(), p)) {
@@ -83,19 +86,20 @@ void SamplerInstrView::touchBegan(const PWTouch& touch) {
 void SamplerInstrView::touchMoved(const PWTouch& touch) {
     if (!editMode_.load()) {
         if (attackHandle_->touched()) {
-            attackHandleTouched(envelopePoint(touch.pos()));
+            if (!gestureRefused()) attackHandleTouched(envelopePoint(touch.pos()));
             return;
         }
         if (releaseHandle_->touched()) {
-            releaseHandleTouched(envelopePoint(touch.pos()));
+            if (!gestureRefused()) releaseHandleTouched(envelopePoint(touch.pos()));
             return;
         }
     }
     const CGPoint p = bodyPoint(touch.pos());
-    if (platform::CGRectContainsPoint(volumeSlider_->getFrameIncludingHandle(), p))
-        volumeSliderTouched(p);
-    else if (platform::CGRectContainsPoint(pitchBendSlider_->getFrameIncludingHandle(), p))
-        pitchbendSliderTouched(p);
+    if (platform::CGRectContainsPoint(volumeSlider_->getFrameIncludingHandle(), p)) {
+        if (!gestureRefused()) volumeSliderTouched(p);
+    } else if (platform::CGRectContainsPoint(pitchBendSlider_->getFrameIncludingHandle(), p)) {
+        if (!gestureRefused()) pitchbendSliderTouched(p);
+    }
 }
 
 void SamplerInstrView::touchEnded(const PWTouch& touch) {
@@ -110,8 +114,10 @@ void SamplerInstrView::touchEnded(const PWTouch& touch) {
         const bool attack = attackHandle_->touched(), release = releaseHandle_->touched();
         attackHandle_->setTouched(false);
         releaseHandle_->setTouched(false);
-        if (track && ((attack && track->attackDuration() != handleValueAtStart_) ||
-                      (release && track->releaseDuration() != handleValueAtStart_)))
+        if (track &&
+            ((attack && track->attackDuration() != handleValueAtStart_) ||
+             (release && track->releaseDuration() != handleValueAtStart_)) &&
+            !gestureRefused())
             saveUndo();
         if (tapped(btnPrevRect_, touch)) {
             platform::post("prevInstr");
@@ -123,10 +129,12 @@ void SamplerInstrView::touchEnded(const PWTouch& touch) {
             platform::post("toggleInstrBrowser");
         } else if (platform::CGRectContainsPoint(volumeSlider_->getFrameIncludingHandle(), bodyPoint(touch.pos()))) {
             PWThread& clock = pixwell_.renderThread();
-            if (clock.getElapsedSecondsSince(lastTouchTime_.load()) < kDoubleTapSeconds && lastTouchTime_.load() != 0)
-                resetVolume();
-            else
+            if (clock.getElapsedSecondsSince(lastTouchTime_.load()) < kDoubleTapSeconds &&
+                lastTouchTime_.load() != 0) {
+                if (!gestureRefused()) resetVolume();
+            } else {
                 lastTouchTime_.store(clock.getMachTime());
+            }
         }
     }
     if (instrEdited_.load()) Sampler::sharedInstance().saveInstrument(false);

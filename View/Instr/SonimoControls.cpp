@@ -173,22 +173,24 @@ void SonimoView::categoryBtnTouched(int index) {
     if (index < 0 || index >= kCategoryCount) return;
     const std::shared_ptr<Instrument> instr =
         InstrLibrary::sharedInstance().getInstrWithId(kCategories[size_t(index)].instrId);
-    if (instr) Project::sharedInstance().selectInstr(instr);
+    if (instr && !editRefused()) Project::sharedInstance().selectInstr(instr);
 }
 
 // Touches
 
 void SonimoView::touchBegan(const PWTouch& touch) {
     addTouchId(touch.touchId());
+    editGestureBegan();
     const CGPoint p = bodyPoint(touch.pos());
     if (!editMode_) {
         for (PWNodeGroup* handle : {attackHandleGroup_, releaseHandleGroup_})
             if (inside(handlePickRect(*handle), p)) {
-                handle->setTouched(true);
+                if (!gestureRefused()) handle->setTouched(true);
                 return;
             }
     } else if (inside(sliderTouchRect(), p)) {
-        pitchbendSliderTouched(platform::CGPointMinus(p, groupEnvelope_->frame().origin));
+        if (!gestureRefused())
+            pitchbendSliderTouched(platform::CGPointMinus(p, groupEnvelope_->frame().origin));
         return;
     }
     const int32_t mark = padHit(p, 0);
@@ -201,15 +203,18 @@ void SonimoView::touchMoved(const PWTouch& touch) {
     const CGPoint p = bodyPoint(touch.pos());
     if (!editMode_) {
         if (attackHandleGroup_->touched()) {
-            attackHandleTouched(platform::CGPointMinus(p, groupEnvelope_->frame().origin));
+            if (!gestureRefused())
+                attackHandleTouched(platform::CGPointMinus(p, groupEnvelope_->frame().origin));
             return;
         }
         if (releaseHandleGroup_->touched()) {
-            releaseHandleTouched(platform::CGPointMinus(p, groupEnvelope_->frame().origin));
+            if (!gestureRefused())
+                releaseHandleTouched(platform::CGPointMinus(p, groupEnvelope_->frame().origin));
             return;
         }
     } else if (inside(sliderTouchRect(), bodyPoint(touch.posStart()))) {
-        pitchbendSliderTouched(platform::CGPointMinus(p, groupEnvelope_->frame().origin));
+        if (!gestureRefused())
+            pitchbendSliderTouched(platform::CGPointMinus(p, groupEnvelope_->frame().origin));
         return;
     }
     const int32_t mark = touch.flag();

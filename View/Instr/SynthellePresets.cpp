@@ -159,7 +159,7 @@ void SynthelleView::exitCompareMode() {
 
 void SynthelleView::readWriteBtnTouched(bool write) {
     const std::shared_ptr<MidiTrack> track = exactMidiTrack();
-    if (!track) return;
+    if (!track || editRefused()) return;
     const uint16_t number = track->trackNumber();
     const int32_t mode = Automator::sharedInstance().getModeForTarget(TrackMediator::trackTarget(number));
     const int32_t next = write ? (mode == Automator::kModeWrite ? Automator::kModeRead : Automator::kModeWrite)

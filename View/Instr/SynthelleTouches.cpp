@@ -132,6 +132,7 @@ void SynthelleView::endGesture(const Target& t, float value) {
 
 void SynthelleView::touchBegan(const PWTouch& touch) {
     addTouchId(touch.touchId());
+    editGestureBegan();
     const CGPoint p = rootPoint(touch.pos());
     if (isWithin(groupMenu_->frame(), p)) return; // menu taps act at the end
     const Target t = target();
@@ -141,6 +142,7 @@ void SynthelleView::touchBegan(const PWTouch& touch) {
     const int page = currentPage();
     int32_t param = 0;
     if (PWKnob* knob = knobAt(page, q, &param)) {
+        if (gestureRefused()) return;
         TrackMediator::writeCurrentValueOfTrackNumber(number, param);
         beginGesture(t, param);
         knob->touchBegan(q);
@@ -151,6 +153,7 @@ void SynthelleView::touchBegan(const PWTouch& touch) {
         for (int32_t i = 0; i < 8; ++i) {
             PWSlider* slider = i < 4 ? filterSlider_[size_t(i)] : ampSlider_[size_t(i - 4)];
             if (!isWithin(slider->getFrameIncludingHandle(), q)) continue;
+            if (gestureRefused()) return;
             TrackMediator::writeCurrentValueOfTrackNumber(number, i < 4 ? 100 + i : 96 + i - 4);
             beginGesture(t, i < 4 ? 100 + i : 96 + i - 4);
             slider->setTouched(true);
@@ -159,6 +162,7 @@ void SynthelleView::touchBegan(const PWTouch& touch) {
         }
     }
     if (const PanelBinding* b = panelAt(page, q)) {
+        if (gestureRefused()) return;
         b->control->swipeStartPos = q;
         b->control->swipeStartValue = t.synth->getParameter(b->param);
         exitCompareMode();
@@ -168,6 +172,7 @@ void SynthelleView::touchBegan(const PWTouch& touch) {
     for (int i = 0; i < kStepCount; ++i) {
         const auto s = size_t(i);
         if (isWithin(widened(arpStepPitchLabel_[s]->frame()), q)) {
+            if (gestureRefused()) return;
             arpStepPitchLabelSwipeStartPos_ = q;
             arpStepPitchLabelSwipeStartValue_ = t.synth->getParameter(stepParam(kStepPitch, i));
             exitCompareMode();
@@ -175,6 +180,7 @@ void SynthelleView::touchBegan(const PWTouch& touch) {
         }
         PWNode* bar = arpStepVelLengthRect_[s];
         if (bar->visible() && (isWithin(widened(bar->frame()), q) || isWithin(arpStepVelLengthFrame_[s], q))) {
+            if (gestureRefused()) return;
             arpStepVelLengthTouchIndex_ = int8_t(i);
             arpStepVelLengthTouchStartPos_ = q;
             arpStepVelLengthTouchStartVel_ = t.synth->getParameter(stepParam(kStepVelocity, i));
@@ -197,6 +203,7 @@ void SynthelleView::touchMoved(const PWTouch& touch) {
     const int page = currentPage();
     int32_t param = 0;
     if (PWKnob* knob = knobAt(page, s, &param)) {
+        if (gestureRefused()) return;
         knob->touchMovedFrom(r, p);
         TrackMediator::setTrackNumberSynthelleParamValueWriteOnlyIfChanged(number, param, knob->value(), true, true);
         return;
@@ -205,6 +212,7 @@ void SynthelleView::touchMoved(const PWTouch& touch) {
         for (int32_t i = 0; i < 8; ++i) {
             PWSlider* slider = i < 4 ? filterSlider_[size_t(i)] : ampSlider_[size_t(i - 4)];
             if (!isWithin(slider->getFrameIncludingHandle(), s)) continue;
+            if (gestureRefused()) return;
             slider->touchedAt(p);
             TrackMediator::setTrackNumberSynthelleParamValueWriteOnlyIfChanged(number, i < 4 ? 100 + i : 96 + i - 4,
                                                                                slider->value(), true, true);
@@ -212,11 +220,12 @@ void SynthelleView::touchMoved(const PWTouch& touch) {
         }
     }
     if (page == 3 && arpStepVelLengthTouchIndex_ >= 0) {
-        moveStepBar(p, t);
+        if (!gestureRefused()) moveStepBar(p, t);
         return;
     }
     const double scale = std::max(0.01f, pixwell_.screenScale());
     if (const PanelBinding* b = panelAt(page, s)) {
+        if (gestureRefused()) return;
         const ValuePanel& panel = *b->control;
         const double travel = (p.x - panel.swipeStartPos.x) + (p.y - panel.swipeStartPos.y);
         const double value = std::clamp(panel.swipeStartValue + travel * b->touchSpeed / scale, 0.0, b->maxValue);
@@ -225,7 +234,7 @@ void SynthelleView::touchMoved(const PWTouch& touch) {
     }
     if (page != 3) return;
     const int step = stepPitchLabelAt(s);
-    if (step < 0) return;
+    if (step < 0 || gestureRefused()) return;
     const double travel = (p.x - arpStepPitchLabelSwipeStartPos_.x) + (p.y - arpStepPitchLabelSwipeStartPos_.y);
     const double value = std::clamp(arpStepPitchLabelSwipeStartValue_ + travel * kPitchSwipeSpeed / scale, 0.0, 1.0);
     TrackMediator::setTrackNumberSynthelleParamValueWriteOnlyIfChanged(number, stepParam(kStepPitch, step),
@@ -275,15 +284,23 @@ void SynthelleView::touchEnded(const PWTouch& touch) {
             PWSlider* slider = i < 4 ? filterSlider_[size_t(i)] : ampSlider_[size_t(i - 4)];
             if (!isWithin(slider->getFrameIncludingHandle(), s)) continue;
             const int32_t param = i < 4 ? 100 + i : 96 + i - 4;
-            TrackMediator::writeCurrentValueOfTrackNumber(t.track->trackNumber(), param);
+            const bool refused = gestureRefused();
+            if (!refused) TrackMediator::writeCurrentValueOfTrackNumber(t.track->trackNumber(), param);
             TrackMediator::touchEndedForAutomationType(TrackMediator::getAutomationTypeForSynthelleParam(param),
                                                        t.track->trackNumber());
             slider->setTouched(false);
-            endGesture(t, slider->value());
+            if (refused)
+                gestureParam_ = -1;
+            else
+                endGesture(t, slider->value());
             return;
         }
     }
     if (pageSwitchTouchEnded(page, s, p, t)) return;
+    if (gestureRefused()) {
+        gestureParam_ = -1;
+        return;
+    }
     if (page == 3) {
         if (stepToolTouchEnded(s, p, t) || stepRowTouchEnded(s, p, t)) return;
         if (!amply)

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "View/Controllers/ViewTemplate.h"
+#include "View/Popup/RefusableGesture.h"
 #include "View/TrackList/RulerDelegate.h"
 #include "platform/Geometry.h"
 #include "platform/NotificationCenter.h"
@@ -104,8 +105,8 @@ public:
         bool tapTogglesSelection = false;
         bool tapDeletesNote = false;
         bool preventDeselectOnTouchEnded = false;
-        /** The touch's edits came while the song was being rebuilt: it edits nothing more. */
-        bool editRefused = false;
+        /** A slide or a pinch of the touch scrolled or zoomed the view. */
+        bool scrolled = false;
         uint32_t touchCurrentTick = 0;
         /** Key (note area), velocity / 127 (velocity lane) or value 0..1 (controller lane). */
         float touchCurrentValue = 0;
@@ -211,7 +212,8 @@ public:
     int32_t previousRegionPos() const { return previousRegionPos_; }
 
     // Touch dispatch (touch queue; positions in scene coordinates); the note and lane edits
-    // are refused and told while the song is being rebuilt, once per touch.
+    // are refused and told while the song is being rebuilt, once per touch: from the step that
+    // meets a rebuild to the lift the touch edits and saves nothing. Its scrolls and zooms go on.
 
     void touchBegan(const PWTouch& touch) override;
     void touchMoved(const PWTouch& touch) override;
@@ -337,9 +339,14 @@ private:
     void applyRename(MidiRegion& target, const std::string& text);
     /** Main thread: tells the user and answers true while the song is being rebuilt. */
     bool refusedWhileRebuilding() const;
+    /** Any thread: what refusedWhileRebuilding() asks, told in front of the editor's popups. */
+    EditRefusalWhileRebuilding editRefusal() const;
     /** Main thread: the same for the touch's edits, told once: a refused touch edits nothing
         until its fingers lift. */
     bool touchRefusedWhileRebuilding();
+    /** Touch queue: the end of the touch in the note area or the lower lane edits nothing; told
+        unless the touch only scrolled or zoomed. */
+    bool touchEndRefused();
 
     // Touch helpers
     enum class Zone { kNone, kNoteArea, kLowerLane };
@@ -462,6 +469,7 @@ private:
     std::shared_ptr<SelectionRectNode> selectionIndicator_;
 
     TouchState touch_;
+    RefusableGesture touchEdits_; // touch queue: the edits of the touch in progress
     platform::DispatchQueue* touchQueue_ = nullptr;
     std::unique_ptr<platform::DispatchQueue> ownTouchQueue_;
     // Delayed steps run while the view lives: the destructor takes this lock and drops it.

@@ -220,14 +220,17 @@ void MidiEditorView::animateDeletedNote(const MidiNote& note) {
 // Refusal while the song is rebuilt
 
 bool MidiEditorView::refusedWhileRebuilding() const {
+    return editRefusal().refused();
+}
+
+EditRefusalWhileRebuilding MidiEditorView::editRefusal() const {
     return EditRefusalWhileRebuilding({}, [this](std::shared_ptr<PopupView> popup) {
-               (popups_ ? *popups_ : PopupController::sharedInstance()).showPopup(std::move(popup), true);
-           }).refused();
+        (popups_ ? *popups_ : PopupController::sharedInstance()).showPopup(std::move(popup), true);
+    });
 }
 
 bool MidiEditorView::touchRefusedWhileRebuilding() {
-    if (!touch_.editRefused) touch_.editRefused = refusedWhileRebuilding();
-    return touch_.editRefused;
+    return touchEdits_.refused(editRefusal());
 }
 
 // Renaming

@@ -51,6 +51,7 @@ void MidiEditorView::pinchGestureTouch1(const PWTouch& touch, PWNode* area, bool
         ruler_->setStartTickFromTouchPoints(l, lp, r, rp, float(groupRuler_->size().width));
     if (paramMode_.load() && parameter_.load() == kVelocity) updateEventValueLabel();
     touch_.preventDeselectOnTouchEnded = true;
+    touch_.scrolled = true;
 }
 
 void MidiEditorView::pianorollPinchGestureForPoints(CGPoint point1, CGPoint pointPrev1, CGPoint point2,
@@ -73,6 +74,7 @@ void MidiEditorView::pianorollPinchGestureForPoints(CGPoint point1, CGPoint poin
 void MidiEditorView::timelineSlideGestureDistance(float dx) {
     if (viewLocked_.load()) return;
     touch_.preventDeselectOnTouchEnded = true;
+    touch_.scrolled = true;
     afterOnMain(0, [this, dx] { ruler_->scrollGesturePx(dx, true); });
     if (followPlayhead_.load() && services_.playing()) platform::post("disableFollowPlayhead");
 }
@@ -82,6 +84,7 @@ void MidiEditorView::pianorollSlideGestureDistance(float dy) {
     const float dest = keyStartDest_.load();
     if (dy > 0 && dest <= 0) return;
     if (dy < 0 && dest + regionNode_->keyRange() >= 127) return;
+    touch_.scrolled = true;
     afterOnMain(0, [this, dy] {
         const float keys = pianoroll_->convertPxToKeys(dy);
         const float highest = std::max(0.0f, 127 - regionNode_->keyRange());

@@ -22,6 +22,7 @@
 #include "View/MidiEditor/MidiEditorVelocityNode.h"
 #include "View/MidiEditor/MidiEditorView.h"
 #include "View/MidiEditor/PianorollNode.h"
+#include "View/Popup/EditRefusalWhileRebuilding.h"
 #include "View/TrackList/SelectionRectNode.h"
 #include "View/TrackList/SongRulerNode.h"
 #include "platform/Dispatch.h"
@@ -184,7 +185,8 @@ void MidiEditorView::touchBegan(const PWTouch& touch) {
         touch_.touchChangesVelocity = false;
         touch_.tapDeletesNote = false;
         touch_.tapTogglesSelection = false;
-        touch_.editRefused = false;
+        touch_.scrolled = false;
+        touchEdits_.begin(editRefusal());
         touchedNote_.reset();
     }
     addTouchId(touch.touchId());
@@ -224,11 +226,11 @@ void MidiEditorView::touchBegan(const PWTouch& touch) {
         return;
     }
     if (midiTouchContains(panelFrame(regionBg_), p)) {
-        if (!touchRefusedWhileRebuilding()) touchBeganInNoteArea(p);
+        touchBeganInNoteArea(p);
         return;
     }
     if (midiTouchContains(panelFrame(eventAreaBg_), p) && !velocityHeld) {
-        if (!touchRefusedWhileRebuilding()) touchBeganInLowerLane(touch, p);
+        touchBeganInLowerLane(touch, p);
         return;
     }
     if (midiTouchContains(panelFrame(pianoroll_.get()), p) && !param)
@@ -238,6 +240,13 @@ void MidiEditorView::touchBegan(const PWTouch& touch) {
 void MidiEditorView::touchBeganInNoteArea(CGPoint p) {
     if (touchesStartedIn(regionBg_) == 1) {
         updateTouchStartCoords(p);
+        if (touchEdits_.wasRefused()) {
+            // Begun while the song is rebuilt: it scrolls and zooms; one that edits at once is told.
+            if (drawMode_.load() || helper_.load() != kNoHelper ||
+                regionNode_->getNoteAtPos(platform::CGPointMinus(p, regionNode_->position())))
+                touchRefusedWhileRebuilding();
+            return;
+        }
         switch (helper_.load()) {
         case kMoveX:
         case kMoveY:
@@ -255,7 +264,7 @@ void MidiEditorView::touchBeganInNoteArea(CGPoint p) {
     // A further finger while the first draws a new note (or drags a length) cancels that note.
     const std::shared_ptr<MidiRegion> shown = region();
     if (drawMode_.load() && touch_.touchChangesLength && !touch_.tapDeletesNote && touchedNote_ &&
-        touchedNote_->selected() && shown && shown->getNumSelectedNotes() == 1) {
+        touchedNote_->selected() && shown && shown->getNumSelectedNotes() == 1 && !touchRefusedWhileRebuilding()) {
         eraseSelectionAnimated(false);
         regionNode_->setDrawCrosshair(false);
     }
@@ -265,6 +274,10 @@ void MidiEditorView::touchBeganInLowerLane(const PWTouch& touch, CGPoint p) {
     if (touchesStartedIn(eventAreaBg_) == 1) {
         updateTouchStartCoords(p);
         const bool velocityLane = parameter_.load() == kVelocity;
+        if (touchEdits_.wasRefused()) {
+            if (drawMode_.load() || velocityLane) touchRefusedWhileRebuilding(); // as in the note area
+            return;
+        }
         if (drawMode_.load()) {
             if (!velocityLane) eventDrawModeTouched(inPanel(touch));
         } else if (velocityLane) {
@@ -303,9 +316,7 @@ void MidiEditorView::touchMoved(const PWTouch& touch) {
         }
         return;
     }
-    const bool inNoteArea = midiTouchContains(panelFrame(regionBg_), s);
-    if ((inNoteArea || midiTouchContains(panelFrame(eventAreaBg_), s)) && touchRefusedWhileRebuilding()) return;
-    if (inNoteArea) {
+    if (midiTouchContains(panelFrame(regionBg_), s)) {
         touchMovedInNoteArea(touch, p, q);
     } else if (midiTouchContains(panelFrame(eventAreaBg_), s)) {
         touchMovedInLowerLane(touch, p, q);
@@ -326,19 +337,22 @@ void MidiEditorView::touchMovedInNoteArea(const PWTouch& touch, CGPoint p, CGPoi
     const bool ample = touch.movedAmplyX() || touch.movedAmplyY();
     if (touch_.touchStartsSelectionRect && ample) abortSelectionIndicator();
     const int32_t held = helper_.load();
-    if (selectionBox_->visible()) {
-        selectionRectTouchMoved(inPanel(touch));
-    } else if (held == kLength) {
-        lengthModeMovedFrom(q, p);
-    } else if (held == kHelperVelocity) {
-        velocityModeMovedFrom(q, p);
-    } else if (touchedNote_ &&
-               (touch_.touchChangesPos || held == kMoveX || held == kMoveY || touch_.touchChangesLength)) {
-        noteTouchMoved(inPanel(touch));
-    } else {
+    const bool movesNote =
+        touchedNote_ && (touch_.touchChangesPos || held == kMoveX || held == kMoveY || touch_.touchChangesLength);
+    if (!selectionBox_->visible() && held != kLength && held != kHelperVelocity && !movesNote) {
         if (touch.movedAmplyX()) timelineSlideGestureDistance(float(p.x - q.x));
         if (touch.movedAmplyY()) pianorollSlideGestureDistance(float(p.y - q.y));
+        return;
     }
+    if (touchRefusedWhileRebuilding()) return;
+    if (selectionBox_->visible())
+        selectionRectTouchMoved(inPanel(touch));
+    else if (held == kLength)
+        lengthModeMovedFrom(q, p);
+    else if (held == kHelperVelocity)
+        velocityModeMovedFrom(q, p);
+    else
+        noteTouchMoved(inPanel(touch));
 }
 
 void MidiEditorView::touchMovedInLowerLane(const PWTouch& touch, CGPoint p, CGPoint q) {
@@ -354,9 +368,17 @@ void MidiEditorView::touchMovedInLowerLane(const PWTouch& touch, CGPoint p, CGPo
     if (touch_.touchStartsSelectionRect && (touch.movedAmplyX() || touch.movedAmplyY())) abortSelectionIndicator();
     const int32_t held = helper_.load();
     const bool velocityLane = parameter_.load() == kVelocity;
+    const bool draws = held != kMoveX && held != kMoveY && drawMode_.load();
+    const bool edits = held == kHelperVelocity || draws || selectionBox_->visible() ||
+                       (touch_.touchChangesVelocity && velocityLane) || (touch_.touchChangesPos && !velocityLane);
+    if (!edits) {
+        if (touch.movedAmplyX()) timelineSlideGestureDistance(float(p.x - q.x));
+        return;
+    }
+    if (touchRefusedWhileRebuilding()) return;
     if (held == kHelperVelocity) {
         velocityModeMovedFrom(q, p);
-    } else if (held != kMoveX && held != kMoveY && drawMode_.load()) {
+    } else if (draws) {
         if (velocityLane)
             velocityTouchMoved(shifted);
         else
@@ -365,10 +387,8 @@ void MidiEditorView::touchMovedInLowerLane(const PWTouch& touch, CGPoint p, CGPo
         selectionRectTouchMoved(shifted);
     } else if (touch_.touchChangesVelocity && velocityLane) {
         velocityTouchMoved(shifted);
-    } else if (touch_.touchChangesPos && !velocityLane) {
+    } else {
         eventSelectionTouchMoved(shifted);
-    } else if (touch.movedAmplyX()) {
-        timelineSlideGestureDistance(float(p.x - q.x));
     }
 }
 
@@ -415,7 +435,7 @@ void MidiEditorView::routeTouchEnd(const PWTouch& touch) {
     }
     const bool velocityHeld = helper_.load() == kHelperVelocity;
     const bool inNoteArea = midiTouchContains(panelFrame(regionBg_), s);
-    if ((inNoteArea || midiTouchContains(panelFrame(eventAreaBg_), s)) && touchRefusedWhileRebuilding()) return;
+    if ((inNoteArea || midiTouchContains(panelFrame(eventAreaBg_), s)) && touchEndRefused()) return;
     if (inNoteArea) {
         if (velocityHeld) return;
         trackTouch(p, Zone::kNoteArea);
@@ -479,8 +499,14 @@ void MidiEditorView::touchEndedInLowerLane(const PWTouch& touch) {
     }
 }
 
+bool MidiEditorView::touchEndRefused() {
+    const bool onlyScrolled = !touch_.requireSaveOnTouchEnded && touch_.scrolled;
+    if (onlyScrolled) return touchEdits_.wasRefused() || editRefusal().rebuildingNow();
+    return touchRefusedWhileRebuilding();
+}
+
 void MidiEditorView::saveTouchEdit() {
-    if (touch_.editRefused) touch_.requireSaveOnTouchEnded = false;
+    if (touchEdits_.wasRefused()) touch_.requireSaveOnTouchEnded = false;
     if (!touch_.requireSaveOnTouchEnded) return;
     const std::shared_ptr<MidiTrack> track = regionTrack();
     Project::sharedInstance().saveInBackgroundWithUndoType(kUndoTypeNotesEdited, track ? track->trackNumber() : 0);

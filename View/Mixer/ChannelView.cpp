@@ -28,6 +28,7 @@
 #include "Sonnery/Input/SNInputMonitor.h"
 #include "Sonnery/Sonnery.h"
 #include "View/Common/GuiConstants.h"
+#include "View/Popup/EditRefusalWhileRebuilding.h"
 #include "View/Popup/PopupBtnMatrixView.h"
 #include "platform/Localize.h"
 
@@ -523,12 +524,9 @@ void ChannelView::outputLabelTouched() {
 void ChannelView::sliderDrag(PWSlider& slider, platform::CGPoint point, int64_t phase,
                              const std::function<void(float, bool, bool)>& set, uint32_t automationType,
                              int32_t undoType, uint16_t trackNumber) {
-    if (phase == kPhaseBegan) sliderDragRefused_ = actions_.refusedWhileRebuilding();
-    if (sliderDragRefused_) {
-        if (phase == kPhaseEnded) {
-            slider.setTouched(false);
-            sliderDragRefused_ = false;
-        }
+    if (phase == kPhaseBegan) sliderDrag_.begin();
+    if (sliderDrag_.refused(actions_.editRefusal())) {
+        if (phase == kPhaseEnded) slider.setTouched(false);
         return;
     }
     if (phase == kPhaseEnded) {

@@ -13,6 +13,7 @@
 #include "View/Controllers/ViewTemplate.h"
 #include "View/Inspector/LifeGuard.h"
 #include "View/Inspector/SectionActions.h"
+#include "View/Popup/RefusableGesture.h"
 #include "platform/NotificationCenter.h"
 
 namespace tonaro {
@@ -151,8 +152,8 @@ protected:
     static bool tapOn(PWNode* node, platform::CGPoint end, platform::CGPoint start);
     /** The next mode of a target from `mode`, for the read or the write button. */
     static int32_t nextAutomationMode(int32_t mode, bool write);
-    /** The bus's gain writes of a drag in three phases: `set(value, write, onlyIfChanged)`; a
-        drag that begins while the song is being rebuilt writes nothing until it ends. */
+    /** The bus's gain writes of a drag in three phases: `set(value, write, onlyIfChanged)`; from
+        the phase that meets a rebuild of the song on, the drag writes and saves nothing. */
     void sliderDrag(PWSlider& slider, platform::CGPoint point, int64_t phase,
                     const std::function<void(float, bool, bool)>& set, uint32_t automationType,
                     int32_t undoType, uint16_t trackNumber);
@@ -175,7 +176,7 @@ private:
     bool highlighted_ = false;
     bool showEffectBtn_ = true;
     std::atomic<bool> insertPopupActive_{false};
-    bool sliderDragRefused_ = false; // main thread
+    RefusableGesture sliderDrag_; // main thread: the fader or pan drag
     PWNode* bg_ = nullptr;
     PWNode* colorStripe_ = nullptr;
     PWNode* icon_ = nullptr;

@@ -25,13 +25,17 @@ bool EditRefusalWhileRebuilding::rebuilding(const Project& project) {
 
 bool EditRefusalWhileRebuilding::refused() const {
     if (!rebuilding_()) return false;
+    tell();
+    return true;
+}
+
+void EditRefusalWhileRebuilding::tell() const {
     auto popup = std::make_shared<PopupView>();
     popup->setTitle("Please Wait");
     popup->setText("The song is being reloaded (an undo, a redo, a load or an import). The change was not made: "
                    "please make it again once the song is shown.");
     popup->setIcon("popup_icon_warning");
     showPopup_(std::move(popup));
-    return true;
 }
 
 } // namespace tonaro

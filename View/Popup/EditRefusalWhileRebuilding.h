@@ -27,6 +27,10 @@ public:
     /** Any thread (the popup shows on the main thread): tells the user and answers true while
         the song is being rebuilt. */
     bool refused() const;
+    /** Any thread: the song is being rebuilt now; nothing told. */
+    bool rebuildingNow() const { return rebuilding_(); }
+    /** Any thread (the popup shows on the main thread): tells the user an edit was refused. */
+    void tell() const;
 
 private:
     Rebuilding rebuilding_;

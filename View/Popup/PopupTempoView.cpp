@@ -17,6 +17,7 @@
 #include "Pixwell/Touch/PWTouch.h"
 #include "Pixwell/Touch/PWTouchHandler.h"
 #include "View/Common/GuiConstants.h"
+#include "View/Popup/EditRefusalWhileRebuilding.h"
 #include "platform/Bundle.h"
 #include "platform/Dispatch.h"
 #include "platform/Localize.h"
@@ -208,9 +209,8 @@ void PopupTempoView::setVisible(bool visible) {
     stopTimer(plus_);
     // A finger still on a step button is not released while hidden: end its change here,
     // so that playback it stopped starts again.
-    const bool minusHeld = minus_.touched.exchange(false);
-    const bool plusHeld = plus_.touched.exchange(false);
-    if (minusHeld || plusHeld) onTempoQueue(&PopupTempoView::finishChange);
+    if (minus_.touched.exchange(false)) endChange(minus_.hold);
+    if (plus_.touched.exchange(false)) endChange(plus_.hold);
 }
 
 void PopupTempoView::autoLayout() {
@@ -316,8 +316,8 @@ void PopupTempoView::tapTempoBtnTouched() {
 // Tempo step buttons
 
 void PopupTempoView::stepButtonTouched(StepButton& button) {
-    button.refused = services().refusedWhileRebuilding();
-    if (button.refused) return;
+    button.hold.begin();
+    if (refused(button.hold)) return;
     const float tempo = newTempo_.load() + button.step;
     if (button.reachedBound(tempo)) {
         newTempo_.store(button.bound);
@@ -339,6 +339,10 @@ double PopupTempoView::repeatWait(uint16_t count) {
 }
 
 void PopupTempoView::stepTimerFire(StepButton& button) {
+    if (refused(button.hold)) {
+        stopTimer(button);
+        return;
+    }
     if (tempoChangeCount_.load() >= 1 && !changeBeganQueued_.exchange(true))
         onTempoQueue(&PopupTempoView::continuousTempoChangeBegan);
     if (const uint16_t steps = takeDueSteps(now())) queueRepeatSteps(button, steps);
@@ -389,6 +393,10 @@ void PopupTempoView::skipIdleTicks(StepButton& button) {
 void PopupTempoView::repeatStep(StepButton& button) {
     const uint16_t steps = queuedSteps_.exchange(0);
     if (!button.touched.load()) return;
+    if (refused(button.hold)) { // the rebuild began after the tick
+        stopTimer(button);
+        return;
+    }
     float tempo = newTempo_.load();
     for (uint16_t i = 0; i < steps; ++i) tempo = button.clamped(tempo + button.step);
     newTempo_.store(tempo);
@@ -401,8 +409,7 @@ void PopupTempoView::repeatStep(StepButton& button) {
 void PopupTempoView::stepButtonReleased(StepButton& button) {
     stopTimer(button);
     button.node->setState(kTempoOff);
-    if (std::exchange(button.refused, false)) return; // its working tempo is the replaced song's
-    onTempoQueue(&PopupTempoView::finishChange);
+    endChange(button.hold);
 }
 
 void PopupTempoView::startTimer(StepButton& button) {
@@ -446,8 +453,12 @@ void PopupTempoView::continuousTempoChangeBegan() {
 }
 
 void PopupTempoView::continuousTempoChangeEnded() {
-    const bool began = continuousTempoChange_.exchange(false);
     services().song().precacheSoundCaches();
+    endContinuousChange();
+}
+
+void PopupTempoView::endContinuousChange() {
+    const bool began = continuousTempoChange_.exchange(false);
     if (began && wasPlaying_) {
         wasPlaying_ = false;
         services().play(true);
@@ -458,6 +469,15 @@ void PopupTempoView::finishChange() {
     services().song().setTempo(newTempo_.load());
     showTempo(); // the last repeat steps may not have been shown yet
     continuousTempoChangeEnded();
+}
+
+bool PopupTempoView::refused(RefusableGesture& gesture) const {
+    return gesture.refused(services().editRefusal());
+}
+
+void PopupTempoView::endChange(RefusableGesture& gesture) {
+    // The working tempo of a refused change is the replaced song's.
+    onTempoQueue(refused(gesture) ? &PopupTempoView::endContinuousChange : &PopupTempoView::finishChange);
 }
 
 // Beats per bar and recording modes
@@ -525,7 +545,7 @@ bool PopupTempoView::touchBegan(const PWTouch& touch) {
         signaturePlusBtnTouched();
     else if (on(tempoLcd_)) {
         tempoTouchValue_ = services().song().tempo();
-        dragRefused_ = false;
+        drag_.begin();
     }
     else if (on(punchInBtn_))
         punchInBtnPressed();
@@ -546,11 +566,7 @@ bool PopupTempoView::touchMoved(const PWTouch& touch) {
 }
 
 void PopupTempoView::dragTempo(const PWTouch& touch) {
-    if (dragRefused_) return;
-    if (services().refusedWhileRebuilding()) {
-        dragRefused_ = true; // told once per drag
-        return;
-    }
+    if (refused(drag_)) return;
     onTempoQueue(&PopupTempoView::continuousTempoChangeBegan);
     const CGPoint pos = touch.pos(), prev = touch.posPrev();
     tempoTouchValue_ += kDragTempoPerPixel * float((pos.x - prev.x) + (pos.y - prev.y));
@@ -570,7 +586,7 @@ bool PopupTempoView::touchEnded(const PWTouch& touch) {
     if (closing() || !rootGroup()->visible()) return true;
     const auto from = [&](PWNodeTemplate* node) { return contains(frameOnRoot(node), start); };
     if (from(tempoLcd_)) {
-        if (!std::exchange(dragRefused_, false)) onTempoQueue(&PopupTempoView::finishChange);
+        endChange(drag_);
     } else if (from(minus_.node)) {
         tempoMinusBtnReleased();
     } else if (from(plus_.node)) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "View/Popup/PopupToolView.h"
+#include "View/Popup/RefusableGesture.h"
 
 namespace platform {
 class DispatchQueue;
@@ -25,7 +26,8 @@ class Metronome;
     main thread, the repeat timers fire on the main run loop and the repeat steps run on the
     popup's own serial queue; the labels and buttons that any change leads to change on the
     main thread. No thread waits for another here: timers are added to and invalidated on the
-    main loop from any thread. */
+    main loop from any thread. A held button or a drag that meets a rebuild of the song stops
+    there: its later steps and its end change no song, and the user is told once. */
 class PopupTempoView : public PopupToolView {
 public:
     static constexpr float kMinTempo = 20.0f;
@@ -132,7 +134,7 @@ private:
         float bound = 0; // the tempo it stops at
         PWNode* node = nullptr;
         std::atomic<bool> touched{false}; // set by the press, cleared by the touch queue, read by steps
-        bool refused = false; // touch queue: the press came while the song was rebuilt
+        RefusableGesture hold; // begun by the press; asked by the ticks, the steps and the release
         std::shared_ptr<platform::RunLoopTimer> timer; // guarded by timersLock_
         bool reachedBound(float tempo) const { return step < 0 ? tempo <= bound : tempo >= bound; }
         float clamped(float tempo) const { return step < 0 ? std::max(tempo, bound) : std::min(tempo, bound); }
@@ -174,6 +176,13 @@ private:
     /** Tempo queue, after the steps queued before: the song takes the working tempo and
         the change ends. Releases queue it, so that no step lands after them. */
     void finishChange();
+    /** Tempo queue: a refused change ends without the song: playback it stopped starts again. */
+    void endContinuousChange();
+    /** Any thread: whether `gesture` is refused by this popup's services; told once. */
+    bool refused(RefusableGesture& gesture) const;
+    /** Main thread: queues the end of `gesture`'s change: finishChange, or, refused,
+        endContinuousChange. */
+    void endChange(RefusableGesture& gesture);
     /** Queues a task for the tempo queue that runs only while the popup lives. */
     void onTempoQueue(void (PopupTempoView::*task)());
     void dragTempo(const PWTouch& touch);
@@ -203,7 +212,7 @@ private:
     mutable std::mutex timersLock_;
     std::vector<uint64_t> tempoTapTimes_;        // touch queue
     float tempoTouchValue_ = 0;                  // touch queue
-    bool dragRefused_ = false;                   // touch queue: the display's drag came during a rebuild
+    RefusableGesture drag_;                      // the display's drag: begun and asked on the touch queue
     std::atomic<float> newTempo_{120.0f};        // touch queue and tempo queue
     std::atomic<uint16_t> tempoChangeCount_{0};  // touch queue and main thread
     std::atomic<uint64_t> tempoChangePreviousTime_{0}; // on the timeline, not when its tick came

@@ -46,9 +46,13 @@ void ToolPopupServices::save(int32_t undoType, uint16_t trackNumber) const {
 }
 
 bool ToolPopupServices::refusedWhileRebuilding() const {
+    return editRefusal().refused();
+}
+
+EditRefusalWhileRebuilding ToolPopupServices::editRefusal() const {
     EditRefusalWhileRebuilding::Rebuilding asked = rebuilding;
     if (!asked) asked = [&p = theProject()] { return EditRefusalWhileRebuilding::rebuilding(p); };
-    return EditRefusalWhileRebuilding(std::move(asked), showPopup).refused();
+    return EditRefusalWhileRebuilding(std::move(asked), showPopup);
 }
 
 } // namespace tonaro

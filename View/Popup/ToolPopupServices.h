@@ -6,6 +6,7 @@
 
 namespace tonaro {
 
+class EditRefusalWhileRebuilding;
 class Metronome;
 class PopupView;
 class Project;
@@ -45,6 +46,8 @@ struct ToolPopupServices {
     void save(int32_t undoType, uint16_t trackNumber) const;
     /** Main thread: tells the user and answers true while the song is being rebuilt. */
     bool refusedWhileRebuilding() const;
+    /** Any thread: the refusal refusedWhileRebuilding() asks, for a gesture to keep. */
+    EditRefusalWhileRebuilding editRefusal() const;
 };
 
 } // namespace tonaro

@@ -1222,14 +1222,14 @@ void TrackListView::topBarTouchEnded(platform::CGPoint p, platform::CGPoint s) {
 
 void TrackListView::finishTouch(const PWTouch& touch, bool keepPanel) {
     if (!keepPanel && node(Node::kBtnAddTrack).state() == 1) addTrackButtonTouched();
-    if (requireSaveOnTouchEnded_) {
+    if (requireSaveOnTouchEnded_ && !gestureRefusedWhileRebuilding()) {
         const auto selected = song_.selectedTrack();
         actions_.save(currentUndoType_,
                       currentUndoType_ == kUndoTypeTrackMoved && selected ? selected->trackNumber() : 0);
-        requireSaveOnTouchEnded_ = false;
     }
+    requireSaveOnTouchEnded_ = false;
     removeTouchId(touch.touchId());
-    gestureRefused_ = false;
+    gesture_.begin();
     holdTouchId_ = 0;
     trackMove_->cancelHold();
     timelineGestures_->reset();
@@ -1282,8 +1282,7 @@ bool TrackListView::refusedWhileRebuilding() {
 }
 
 bool TrackListView::gestureRefusedWhileRebuilding() {
-    if (!gestureRefused_) gestureRefused_ = refusedWhileRebuilding();
-    return gestureRefused_;
+    return gesture_.refused(EditRefusalWhileRebuilding(actions_.rebuilding, actions_.showPopup));
 }
 
 void TrackListView::addTrackButtonTouchedAudio(bool audio, bool duplicate) {

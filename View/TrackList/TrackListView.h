@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "View/Controllers/ViewTemplate.h"
+#include "View/Popup/RefusableGesture.h"
 #include "View/TrackList/RulerDelegate.h"
 #include "platform/NotificationCenter.h"
 
@@ -242,8 +243,8 @@ public:
 private:
     /** Main thread: tells the user and answers true while the song is being rebuilt. */
     bool refusedWhileRebuilding();
-    /** Main thread: the same for a gesture's edits, told once: a refused gesture edits
-        nothing until a finger lifts. */
+    /** Main thread: the same for a gesture's edits and the save at its end, told once: from
+        the step that meets a rebuild on, the gesture edits and saves nothing until a finger lifts. */
     bool gestureRefusedWhileRebuilding();
     friend class EditToolGestures;
     friend class TimelineGestures;
@@ -317,7 +318,7 @@ private:
     uint64_t lastTouchTime_ = 0; // render-thread clock; 0: no tap that can start a double tap
     platform::CGPoint lastHeaderTapPoint_{0, 0};
     bool requireSaveOnTouchEnded_ = false;
-    bool gestureRefused_ = false; // main thread: the touch's edits came during a rebuild
+    RefusableGesture gesture_; // main thread: the touch's edits and its save
     std::atomic<uint32_t> tapHoldTimerId_{0}; // every increment cancels the pending holds
     uint32_t markerTouchIdLeft_ = 0, markerTouchIdRight_ = 0; // 0: none
     uint32_t holdTouchId_ = 0; // the touch a pending hold waits on

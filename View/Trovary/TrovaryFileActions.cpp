@@ -35,6 +35,8 @@
 #include "Sonnery/Sonnery.h"
 #include "Sonnery/Sound/SNAudioFileTempo.h"
 #include "Sonnery/Sound/SNSound.h"
+#include "View/Controllers/ViewMainThreadSteps.h"
+#include "View/Popup/EditRefusalWhileRebuilding.h"
 #include "View/Popup/PopupController.h"
 #include "View/Popup/PopupProgressView.h"
 #include "View/Popup/PopupTextfieldView.h"
@@ -42,7 +44,6 @@
 #include "View/Trovary/ImportView.h"
 #include "View/Trovary/MixdownView.h"
 #include "View/Trovary/ShareView.h"
-#include "View/Controllers/ViewMainThreadSteps.h"
 #include "platform/Dispatch.h"
 #include "platform/Localize.h"
 #include "platform/NamedException.h"
@@ -484,9 +485,17 @@ bool TrovaryView::loadAudioFileConverting(const std::string& path, uint32_t tick
     // The conversion runs here in the background; the song changes on the main thread, which
     // lays the regions out from it.
     std::shared_ptr<TrackTemplate> track;
-    platform::runOnMainWithoutDeadlocking(
-        [&] { track = project.addAudioFile(source, tick, trackNumber, merge, wasFactoryFile_.exchange(false)); });
+    bool refused = false;
+    platform::runOnMainWithoutDeadlocking([&] {
+        // A rebuild may have begun while the file was read or converted.
+        refused = EditRefusalWhileRebuilding({}, [this](std::shared_ptr<PopupView> shown) {
+                      popups_.showPopup(std::move(shown), true);
+                  }).refused();
+        const bool factory = wasFactoryFile_.exchange(false);
+        if (!refused) track = project.addAudioFile(source, tick, trackNumber, merge, factory);
+    });
     popups_.closePopup(popup);
+    if (refused && source != path) FileManager::deletePath(source); // the conversion made for it
     if (!track) return false;
     platform::post("scrollToSelectedTrack");
     const uint16_t undoTrack =

@@ -1,9 +1,11 @@
-// What an edit's undo step costs where the user feels it, on two big songs: a 3-hour song of
-// 48 MIDI tracks (1.38 million notes, about 15 MB) and 200 tracks of which 50 are synths with a region
-// of notes each.
+// What an edit's undo step costs where the user feels it, on three big songs: a 3-hour song of
+// 48 MIDI tracks (1.38 million notes, about 15 MB); 200 tracks of four regions of notes each, of which
+// 50 are synths playing factory presets (about 9 MB); and 100 audio tracks of 150 regions each.
 // - editStepAsk: the main thread's part of a step (saveInBackgroundWithUndoType after a
-//   region move or a note edit): median CPU "ask_cpu_ms" and "ask_cpu_ms_per_MB" beside "fileMB". The step's
-//   write runs apart, not timed. "rss_growth_MB": the resident memory the edits' steps added.
+//   region move, a note edit or a synth parameter set): median CPU "ask_cpu_ms" and
+//   "ask_cpu_ms_per_MB" beside "fileMB", and "ask_wall_ms", which adds the waits for other threads
+//   (the synth answers on its own queue). The step's write runs apart, not timed. "rss_growth_MB":
+//   the resident memory the edits' steps added.
 // - saveTrackLockHold: the longest wait for the song's track list lock (the lock the playback
 //   thread takes at each tick) of a thread that takes it back to back while a whole save runs
 //   ("longest_hold_ms", "hold_ms_per_MB" beside "fileMB"). One tick at 120 BPM is 10.4 ms.
@@ -13,7 +15,9 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -22,6 +26,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include "Libraries/Synthelle/Synthelle.h"
 #include "Model/File/FileManager.h"
 #include "Model/File/ProjectFileIO.h"
 #include "Model/Instr/InstrLibrary.h"
@@ -31,9 +36,12 @@
 #include "Model/Project/Project.h"
 #include "Model/Project/Song.h"
 #include "Model/Project/SongTrackList.h"
+#include "Model/Project/SoundLane.h"
 #include "Model/Project/UndoManager.h"
 #include "bench/Model/BenchRegions.h"
+#include "bench/Model/MixdownBenchRig.h"
 #include "platform/Sync.h"
+#include "sonvar/registry/SynthPresetRecipes.h"
 #include "tests/support/TempHome.h"
 
 namespace tonaro {
@@ -43,8 +51,10 @@ namespace {
 constexpr int32_t kUndoType = 6;
 constexpr uint32_t kTicksPerBar = 192;
 
+using Fill = void (*)(Song&, const std::filesystem::path& home);
+
 /** 3 hours at 120 BPM in regions of 16 bars, a note every 16th on each of 48 tracks. */
-void fillThreeHourSong(Song& song) {
+void fillThreeHourSong(Song& song, const std::filesystem::path&) {
     constexpr int kTracks = 48, kBars = 3 * 60 * 30, kBarsPerRegion = 16;
     for (int t = 0; t < kTracks; ++t) {
         auto track = SongTrackList(song).addMidiTrackWithoutNotices(nullptr, false);
@@ -56,14 +66,50 @@ void fillThreeHourSong(Song& song) {
     }
 }
 
-/** 200 tracks, every fourth a synth playing a region of 64 bars of 16ths. */
-void fillSynthSong(Song& song) {
-    constexpr int kTracks = 200, kSynthEvery = 4;
-    const std::shared_ptr<Instrument> synth = InstrLibrary::sharedInstance().getInstrWithId(Instrument::kSynthInstrId);
+/** A synth instrument playing the factory preset after "Init Preset" that `n` picks, its
+    settings made as the factory bank makes them. */
+std::shared_ptr<Instrument> synthWithFactoryPreset(int n) {
+    const auto& recipes = Sonvar::synthPresetRecipes();
+    const Sonvar::SynthPresetRecipe& recipe = recipes[1 + size_t(n) % (recipes.size() - 1)];
+    std::shared_ptr<Instrument> instr =
+        InstrLibrary::sharedInstance().getInstrWithId(Instrument::kSynthInstrId);
+    auto* synth = dynamic_cast<Synthelle*>(instr->synth().get());
+    for (const auto& [id, value] : recipe.settings)
+        synth->setParameter(id, value);
+    synth->setPresetName(std::string(recipe.name));
+    return instr;
+}
+
+/** 200 tracks of four regions of 64 bars of 16ths, every fourth a synth with a factory preset. */
+void fillSynthSong(Song& song, const std::filesystem::path&) {
+    constexpr int kTracks = 200, kSynthEvery = 4, kRegions = 4, kBarsPerRegion = 64;
     for (int t = 0; t < kTracks; ++t) {
         const bool isSynth = t % kSynthEvery == 0;
-        auto track = SongTrackList(song).addMidiTrackWithoutNotices(isSynth ? synth : nullptr, false);
-        track->addRegion(bench::regionOfRepeatedNote(64 * kTicksPerBar, 0, 12, uint8_t(36 + t % 48)));
+        auto track = SongTrackList(song).addMidiTrackWithoutNotices(
+            isSynth ? synthWithFactoryPreset(t) : nullptr, false);
+        for (int r = 0; r < kRegions; ++r) {
+            auto region =
+                bench::regionOfRepeatedNote(kBarsPerRegion * kTicksPerBar, 0, 12, uint8_t(36 + t % 48));
+            region->setPos(uint32_t(r * kBarsPerRegion) * kTicksPerBar);
+            track->addRegion(region);
+        }
+    }
+}
+
+/** 100 audio tracks, each of 150 one-bar regions, one every other bar, playing the track's take. */
+void fillAudioSong(Song& song, const std::filesystem::path& home) {
+    constexpr int kTracks = 100, kRegions = 150;
+    for (int t = 0; t < kTracks; ++t) {
+        auto track = SongTrackList(song).addSoundLaneWithEffects(false);
+        auto take = bench::sineSound(home / ("Take " + std::to_string(t + 1) + ".wav"), 0.5f, 220.0f);
+        take->setSharedAudioFile(true);
+        for (int r = 0; r < kRegions; ++r) {
+            auto region = std::make_shared<AudioRegion>();
+            region->setSound(take);
+            region->setPos(uint32_t(2 * r) * kTicksPerBar);
+            region->setLength(kTicksPerBar);
+            track->addRegion(region);
+        }
     }
 }
 
@@ -73,10 +119,10 @@ struct BenchProject {
     UndoManager undo{files};
     std::unique_ptr<Project> project;
 
-    explicit BenchProject(void (*fill)(Song&)) {
+    explicit BenchProject(Fill fill) {
         FileManager::setSharedInstanceForTesting(&files);
         project = std::make_unique<Project>(undo);
-        fill(project->song());
+        fill(project->song(), home.path());
         files.createProjectFolderStructure("Bench.tqp");
         project->setProjectFileName("Bench.tqp");
         project->save();
@@ -101,7 +147,16 @@ struct BenchProject {
         auto& region = static_cast<MidiRegion&>(*track->regions().front());
         region.notes().front()->setKey(uint8_t(60 + round % 2));
     }
+    /** A parameter of the first track's synth set to another value, as its panel does. */
+    void setASynthParameter(int round) {
+        auto track = std::static_pointer_cast<MidiTrack>(song().getTrackNumber(1));
+        auto* synth = dynamic_cast<Synthelle*>(track->instr()->synth().get());
+        synth->setParameter(kSynthParameter, round % 2 == 0 ? 0.25 : 0.75);
+    }
     Song& song() { return project->song(); }
+
+    /** A synth parameter the factory presets set (the filter's cutoff). */
+    static constexpr int32_t kSynthParameter = 66;
 };
 
 /** CPU time of the calling thread, in milliseconds. */
@@ -129,10 +184,10 @@ double median(std::vector<double> values) {
 
 using Edit = void (BenchProject::*)(int);
 
-void editStepAsk(benchmark::State& state, void (*fill)(Song&), Edit edit) {
+void editStepAsk(benchmark::State& state, Fill fill, Edit edit) {
     BenchProject bench(fill);
     int round = 0;
-    std::vector<double> askCpuMs;
+    std::vector<double> askCpuMs, askWallMs;
     const double residentBefore = residentMB();
     for (auto _ : state) {
         state.PauseTiming();
@@ -140,14 +195,18 @@ void editStepAsk(benchmark::State& state, void (*fill)(Song&), Edit edit) {
         (bench.*edit)(++round);
         state.ResumeTiming();
         const double start = threadCpuMs();
+        const auto started = std::chrono::steady_clock::now();
         bench.project->saveInBackgroundWithUndoType(kUndoType, 1);
         askCpuMs.push_back(threadCpuMs() - start);
+        askWallMs.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
     }
     bench.project->waitForBackgroundSaves();
     const double mb = bench.fileMB();
     state.counters["fileMB"] = mb;
     state.counters["ask_cpu_ms"] = median(askCpuMs);
     state.counters["ask_cpu_ms_per_MB"] = median(askCpuMs) / mb;
+    state.counters["ask_wall_ms"] = median(askWallMs);
     state.counters["rss_growth_MB"] = residentMB() - residentBefore;
 }
 BENCHMARK_CAPTURE(editStepAsk, threeHourSongRegionMove, fillThreeHourSong, &BenchProject::moveARegion)
@@ -159,8 +218,14 @@ BENCHMARK_CAPTURE(editStepAsk, threeHourSongNoteEdit, fillThreeHourSong, &BenchP
 BENCHMARK_CAPTURE(editStepAsk, synthSongRegionMove, fillSynthSong, &BenchProject::moveARegion)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(20);
+BENCHMARK_CAPTURE(editStepAsk, synthSongSynthParameter, fillSynthSong, &BenchProject::setASynthParameter)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
+BENCHMARK_CAPTURE(editStepAsk, audioSongRegionMove, fillAudioSong, &BenchProject::moveARegion)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
 
-void saveTrackLockHold(benchmark::State& state, void (*fill)(Song&)) {
+void saveTrackLockHold(benchmark::State& state, Fill fill) {
     BenchProject bench(fill);
     Song& song = bench.project->song();
     double longestMs = 0;
@@ -188,6 +253,7 @@ void saveTrackLockHold(benchmark::State& state, void (*fill)(Song&)) {
 }
 BENCHMARK_CAPTURE(saveTrackLockHold, threeHourSong, fillThreeHourSong)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK_CAPTURE(saveTrackLockHold, synthSong, fillSynthSong)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(saveTrackLockHold, audioSong, fillAudioSong)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 } // namespace tonaro

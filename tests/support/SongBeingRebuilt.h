@@ -7,6 +7,14 @@
 
 namespace tonaro::testing {
 
+/** One of the two states, for a table of cases. */
+struct RebuildState {
+    const char* what;
+    bool undoTapped; // else a rebuild runs
+};
+inline constexpr RebuildState kRebuildStates[] = {{"while an undo or a redo waits for its turn", true},
+                                                  {"while a rebuild runs", false}};
+
 /** Test thread. Holds `project` for its scope with an undo or a redo under way (`undoTapped`) or a
     rebuild running; with `rebuilt` false, in neither. */
 class SongBeingRebuilt final {

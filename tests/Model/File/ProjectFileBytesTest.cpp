@@ -10,13 +10,19 @@
 #include <memory>
 #include <thread>
 
+#include "Libraries/Synthelle/Synthelle.h"
 #include "Model/File/ChunkFile.h"
 #include "Model/File/ProjectFileIO.h"
+#include "Model/Instr/InstrLibrary.h"
+#include "Model/Instr/Instrument.h"
+#include "Model/Project/AudioRegion.h"
 #include "Model/Project/MidiEvent.h"
 #include "Model/Project/MidiNote.h"
 #include "Model/Project/MidiRegion.h"
 #include "Model/Project/MidiTrack.h"
+#include "Model/Project/SoundLane.h"
 #include "Sonnery/Buses/SNBus.h"
+#include "Sonnery/Sound/SNSound.h"
 #include "tests/Model/File/ProjectFileTestSupport.h"
 #include "tests/support/LoadScale.h"
 
@@ -24,6 +30,8 @@ namespace tonaro {
 namespace {
 
 constexpr double kSafetySeconds = 10;
+/** A synth parameter that presets set: the filter's cutoff. */
+constexpr int32_t kSynthCutoff = 66;
 
 uint32_t le32At(const std::string& bytes, size_t at) {
     uint32_t v;
@@ -83,8 +91,29 @@ TEST(ProjectBytesTest, BytesCompareByContentHoweverTheyAreCut) {
     }
 }
 
+/** A sound playing a short silent WAV file made in `folder`. */
+std::shared_ptr<SNSound> takeIn(const std::filesystem::path& folder, const std::string& name) {
+    const std::filesystem::path path = folder / name;
+    testing::writeSilentWav(path, 4410);
+    auto sound = std::make_shared<SNSound>();
+    sound->setAutoReadWriteTempo(false);
+    EXPECT_TRUE(sound->setAudioFile(path.string())) << path;
+    return sound;
+}
+
 class ProjectFileBytesTest : public ::testing::Test, public testing::ProjectFileFixture {
 protected:
+    /** What a case of the edits' table changes. */
+    struct Edited {
+        MidiTrack& track;
+        MidiRegion& region;
+        MidiTrack& synthTrack;
+        Synthelle& synth;
+        SoundLane& lane;
+        AudioRegion& audio;
+        const std::filesystem::path& folder;
+    };
+
     std::shared_ptr<MidiTrack> addTrackWithNotes(int notes) {
         auto track = std::make_shared<MidiTrack>();
         track->setBus(std::make_shared<SNBus>());
@@ -98,58 +127,140 @@ protected:
             region->addNote(note);
         }
         track->addRegion(region);
+        append(track);
+        return track;
+    }
+    std::shared_ptr<MidiTrack> addSynthTrack() {
+        auto track = std::make_shared<MidiTrack>();
+        track->setBus(std::make_shared<SNBus>());
+        track->setInstr(InstrLibrary::sharedInstance().createSynthelleInstr(), true);
+        append(track);
+        return track;
+    }
+    /** An audio track with a region playing a take: a short WAV file in the home. */
+    std::shared_ptr<SoundLane> addAudioTrack() {
+        auto lane = std::make_shared<SoundLane>();
+        lane->setBus(std::make_shared<SNBus>());
+        auto region = std::make_shared<AudioRegion>();
+        region->setAutoFillCache(false);
+        region->setSound(takeIn(home.path(), "Take 1.wav"));
+        region->setLength(96);
+        lane->addRegion(region);
+        append(lane);
+        return lane;
+    }
+    void append(const std::shared_ptr<TrackTemplate>& track) {
         platform::MonitorGuard lock(song.tracksLock());
         song.tracks().push_back(track);
         track->setTrackNumber(uint16_t(song.tracks().size()));
-        return track;
     }
 };
 
-/** The "TREG" pieces of the bytes by track number. */
-std::map<uint16_t, const std::string*> regionPieces(const ProjectBytes& bytes) {
+/** A synth's state with the cutoff at `cutoff`, as a preset holds it. */
+std::vector<uint8_t> presetWithCutoff(double cutoff) {
+    Synthelle other;
+    other.setParameter(kSynthCutoff, cutoff);
+    return other.savePresetToData().value_or(std::vector<uint8_t>());
+}
+
+Synthelle& synthOf(const MidiTrack& track) {
+    return dynamic_cast<Synthelle&>(*track.instr()->synth());
+}
+
+/** The pieces of the bytes that are a chunk `id` ("TREG", "KMXP": the track number after the
+    size and a 16-bit field), by track number. */
+std::map<uint16_t, const std::string*> trackPieces(const ProjectBytes& bytes, const char* id) {
     std::map<uint16_t, const std::string*> pieces;
     for (const auto& piece : bytes.pieces())
-        if (piece->compare(0, 4, "TREG") == 0) pieces[uint16_t(uint8_t((*piece)[10]) | uint8_t((*piece)[11]) << 8)] = piece.get();
+        if (piece->compare(0, 4, id) == 0)
+            pieces[uint16_t(uint8_t((*piece)[10]) | uint8_t((*piece)[11]) << 8)] = piece.get();
     return pieces;
+}
+
+std::map<uint16_t, const std::string*> regionPieces(const ProjectBytes& bytes) {
+    return trackPieces(bytes, "TREG");
 }
 
 TEST_F(ProjectFileBytesTest, AfterEachEditTheBytesAreThoseOfAFirstSave) {
     struct Case {
         const char* what;
-        std::function<void(MidiTrack&, MidiRegion&)> edit;
+        std::function<void(Edited&)> edit;
     } cases[] = {
-        {"a note moved", [](MidiTrack&, MidiRegion& r) { r.notes()[3]->setPos(5); }},
-        {"a note's length", [](MidiTrack&, MidiRegion& r) { r.notes()[3]->setLength(2); }},
-        {"a note's key", [](MidiTrack&, MidiRegion& r) { r.notes()[3]->setKey(61); }},
-        {"a note's velocity", [](MidiTrack&, MidiRegion& r) { r.notes()[3]->setVelocity(1); }},
-        {"a note's channel", [](MidiTrack&, MidiRegion& r) { r.notes()[3]->setChannel(9); }},
-        {"a note added", [](MidiTrack&, MidiRegion& r) { r.addNote(r.notes()[0]->copy()); }},
-        {"notes deleted", [](MidiTrack&, MidiRegion& r) { r.deleteNotes({r.notes()[0], r.notes()[1]}); }},
+        {"a note moved", [](Edited& e) { e.region.notes()[3]->setPos(5); }},
+        {"a note's length", [](Edited& e) { e.region.notes()[3]->setLength(2); }},
+        {"a note's key", [](Edited& e) { e.region.notes()[3]->setKey(61); }},
+        {"a note's velocity", [](Edited& e) { e.region.notes()[3]->setVelocity(1); }},
+        {"a note's channel", [](Edited& e) { e.region.notes()[3]->setChannel(9); }},
+        {"a note added", [](Edited& e) { e.region.addNote(e.region.notes()[0]->copy()); }},
+        {"notes deleted",
+         [](Edited& e) {
+             e.region.deleteNotes({e.region.notes()[0], e.region.notes()[1]});
+         }},
         {"an event added",
-         [](MidiTrack&, MidiRegion& r) {
+         [](Edited& e) {
              auto event = std::make_shared<MidiEvent>();
              event->setType(MidiEvent::kControlChange);
              event->setKey(7);
              event->setValue(90);
-             r.addEvent(event);
+             e.region.addEvent(event);
          }},
-        {"an event's value", [](MidiTrack&, MidiRegion& r) { r.events()[0]->setValue(3); }},
-        {"events deleted", [](MidiTrack&, MidiRegion& r) { r.deleteEvents(MidiRegion::EventList(r.events())); }},
-        {"the region moved", [](MidiTrack&, MidiRegion& r) { r.setPos(r.pos() + 48); }},
-        {"the region's length", [](MidiTrack&, MidiRegion& r) { r.setLength(r.length() + 48); }},
-        {"the region renamed", [](MidiTrack&, MidiRegion& r) { r.setName(std::string("Verse"), false); }},
-        {"the region muted", [](MidiTrack&, MidiRegion& r) { r.setMute(!r.mute()); }},
-        {"the region's gain", [](MidiTrack&, MidiRegion& r) { r.setGain(0.25f); }},
-        {"the region's fades", [](MidiTrack&, MidiRegion& r) { r.setAttackTicks(r.attackTicks() + 3); }},
-        {"a region added", [](MidiTrack& t, MidiRegion& r) { t.addRegion(r.deepCopy()); }},
-        {"the region moved by its content", [](MidiTrack&, MidiRegion& r) { r.moveByTicks(12); }},
-        {"the track renumbered", [](MidiTrack& t, MidiRegion&) { t.setTrackNumber(uint16_t(t.trackNumber() + 10)); }},
+        {"an event's value", [](Edited& e) { e.region.events()[0]->setValue(3); }},
+        {"events deleted",
+         [](Edited& e) { e.region.deleteEvents(MidiRegion::EventList(e.region.events())); }},
+        {"the region moved", [](Edited& e) { e.region.setPos(e.region.pos() + 48); }},
+        {"the region's length", [](Edited& e) { e.region.setLength(e.region.length() + 48); }},
+        {"the region renamed", [](Edited& e) { e.region.setName(std::string("Verse"), false); }},
+        {"the region muted", [](Edited& e) { e.region.setMute(!e.region.mute()); }},
+        {"the region's gain", [](Edited& e) { e.region.setGain(0.25f); }},
+        {"the region's fades", [](Edited& e) { e.region.setAttackTicks(e.region.attackTicks() + 3); }},
+        {"a region added", [](Edited& e) { e.track.addRegion(e.region.deepCopy()); }},
+        {"the region moved by its content", [](Edited& e) { e.region.moveByTicks(12); }},
+        {"the track renumbered",
+         [](Edited& e) { e.track.setTrackNumber(uint16_t(e.track.trackNumber() + 10)); }},
         {"the region deleted",
-         [](MidiTrack& t, MidiRegion&) {
-             platform::MonitorGuard lock(t.regionsLock());
-             const auto region = t.regions().front();
-             t.deleteRegion(region);
+         [](Edited& e) {
+             platform::MonitorGuard lock(e.track.regionsLock());
+             const auto region = e.track.regions().front();
+             e.track.deleteRegion(region);
          }},
+        {"a synth parameter set from its panel", [](Edited& e) { e.synth.setParameter(kSynthCutoff, 0.3); }},
+        {"an arpeggio step set",
+         [](Edited& e) { e.synth.setParameter(Synthelle::getArpeggiatorParameterID(2, 0), 0.7); }},
+        {"a preset loaded", [](Edited& e) { e.synth.loadPresetFromData(presetWithCutoff(0.9)); }},
+        {"a preset file loaded",
+         [](Edited& e) {
+             Synthelle other;
+             other.setParameter(kSynthCutoff, 0.1);
+             const std::string file = (e.folder / "Dark.kmxpreset").string();
+             ASSERT_TRUE(other.savePresetToFile(file));
+             e.synth.loadPresetFromFile(file);
+         }},
+        {"the preset renamed", [](Edited& e) { e.synth.setPresetName(std::string("Lead")); }},
+        {"the synth track renumbered",
+         [](Edited& e) { e.synthTrack.setTrackNumber(uint16_t(e.synthTrack.trackNumber() + 20)); }},
+        {"the synth replaced",
+         [](Edited& e) {
+             e.synthTrack.setInstr(InstrLibrary::sharedInstance().createSynthelleInstr(), true);
+         }},
+        {"an audio region moved", [](Edited& e) { e.audio.setPos(e.audio.pos() + 96); }},
+        {"an audio region's in-point", [](Edited& e) { e.audio.setInPoint(100); }},
+        {"an audio region's pitch", [](Edited& e) { e.audio.setPitch(1.5f, 2, 1.0f, 128); }},
+        {"an audio region's stretch", [](Edited& e) { e.audio.setStretch(1.5f, 2); }},
+        {"an audio region follows the tempo",
+         [](Edited& e) { e.audio.setAutoStretch(true, true, false, 120, -1); }},
+        {"the take's tempo", [](Edited& e) { e.audio.sound()->setTempo(100); }},
+        {"the take renamed",
+         [](Edited& e) {
+             ASSERT_TRUE(e.audio.sound()->renameAudioFile((e.folder / "Take 2.wav").string()));
+         }},
+        {"another take", [](Edited& e) { e.audio.setSound(takeIn(e.folder, "Take 3.wav")); }},
+        {"the take's file lost",
+         [](Edited& e) { EXPECT_FALSE(e.audio.sound()->setAudioFile((e.folder / "Gone.wav").string())); }},
+        {"the region's missing file named",
+         [](Edited& e) { e.audio.setMissingFileName(std::string("Take 1.wav")); }},
+        {"an audio region added", [](Edited& e) { e.lane.addRegion(e.audio.shallowCopy()); }},
+        {"an audio track renumbered",
+         [](Edited& e) { e.lane.setTrackNumber(uint16_t(e.lane.trackNumber() + 30)); }},
     };
     const auto track = addTrackWithNotes(20);
     {
@@ -160,6 +271,8 @@ TEST_F(ProjectFileBytesTest, AfterEachEditTheBytesAreThoseOfAFirstSave) {
         std::dynamic_pointer_cast<MidiRegion>(track->regions().front())->addEvent(event);
     }
     addTrackWithNotes(20);
+    const auto synthTrack = addSynthTrack();
+    const auto lane = addAudioTrack();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::optional<ProjectBytes> before = io.projectFileBytes(); // kept for the next call
@@ -170,7 +283,13 @@ TEST_F(ProjectFileBytesTest, AfterEachEditTheBytesAreThoseOfAFirstSave) {
             ASSERT_FALSE(track->regions().empty());
             region = std::dynamic_pointer_cast<MidiRegion>(track->regions().back());
         }
-        c.edit(*track, *region);
+        std::shared_ptr<AudioRegion> audio;
+        {
+            platform::MonitorGuard lock(lane->regionsLock());
+            audio = std::dynamic_pointer_cast<AudioRegion>(lane->regions().front());
+        }
+        Edited edited{*track, *region, *synthTrack, synthOf(*synthTrack), *lane, *audio, home.path()};
+        c.edit(edited);
         const std::optional<ProjectBytes> after = io.projectFileBytes();
         ProjectFileIO firstSave(song);
         firstSave.setProject(io.project());
@@ -208,6 +327,49 @@ TEST_F(ProjectFileBytesTest, AnEditOfOneTracksRegionsLeavesTheOtherTracksBytesAs
         EXPECT_EQ(is.at(1), was.at(1)) << "the first track's regions were written again";
         EXPECT_EQ(is.at(3), was.at(3)) << "the third track's regions were written again";
         EXPECT_NE(*is.at(2), *was.at(2)) << "the edited track's regions are those of before";
+    }
+}
+
+TEST_F(ProjectFileBytesTest, AnEditOfOneTrackLeavesTheSynthStatesAndAudioRegionsOfTheOthersAsTheyWere) {
+    struct Case {
+        const char* what;
+        void (*edit)(MidiTrack& synthTrack, SoundLane& lane);
+    } cases[] = {
+        {"the first synth's parameter",
+         [](MidiTrack& t, SoundLane&) { synthOf(t).setParameter(kSynthCutoff, 0.2); }},
+        {"the first synth's preset",
+         [](MidiTrack& t, SoundLane&) { synthOf(t).loadPresetFromData(presetWithCutoff(0.8)); }},
+        {"the first audio region moved",
+         [](MidiTrack&, SoundLane& l) {
+             platform::MonitorGuard lock(l.regionsLock());
+             l.regions().front()->setPos(l.regions().front()->pos() + 96);
+         }},
+        {"the first take's tempo",
+         [](MidiTrack&, SoundLane& l) {
+             platform::MonitorGuard lock(l.regionsLock());
+             asAudioRegion(l.regions().front().get())->sound()->setTempo(90);
+         }},
+    };
+    const auto firstSynth = addSynthTrack(); // 1
+    const auto firstLane = addAudioTrack();  // 2
+    addSynthTrack();                         // 3
+    addAudioTrack();                         // 4
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::optional<ProjectBytes> before = io.projectFileBytes();
+        ASSERT_TRUE(before);
+        c.edit(*firstSynth, *firstLane);
+        const std::optional<ProjectBytes> after = io.projectFileBytes();
+        ASSERT_TRUE(after);
+        const auto synthsWere = trackPieces(*before, "KMXP"), synthsAre = trackPieces(*after, "KMXP");
+        const auto regionsWere = regionPieces(*before), regionsAre = regionPieces(*after);
+        ASSERT_EQ(synthsAre.size(), 2u);
+        ASSERT_EQ(regionsAre.size(), 2u);
+        EXPECT_EQ(synthsAre.at(3), synthsWere.at(3)) << "the other synth's state was written again";
+        EXPECT_EQ(regionsAre.at(4), regionsWere.at(4))
+            << "the other audio track's regions were written again";
+        EXPECT_TRUE(*synthsAre.at(1) != *synthsWere.at(1) || *regionsAre.at(2) != *regionsWere.at(2))
+            << "the edited track's bytes are those of before";
     }
 }
 

@@ -28,9 +28,10 @@ public:
         return all;
     }
     /** The project with one track as its undo step and two tracks as its file; answers the file. */
-    Path saveOneThenTwoTracks() {
+    Path saveOneThenTwoTracks(const std::string& name = "Song.tqp") {
         addMidiTrack();
-        const Path file = saveAs("Song.tqp");
+        const Path file = saveAs(name);
+        undo.updateCursor(); // a new project's history, as its load finds it
         addMidiTrack();
         project.saveWithUndoType(1, 2);
         return file;
@@ -252,28 +253,35 @@ TEST_F(ProjectUndoRedoTest, FailedRedoExchangeLeavesTheSong) {
     EXPECT_TRUE(undo.hasRedo());
 }
 
-TEST_F(ProjectUndoRedoTest, UnreadableUndoStateReloadsTheShownState) {
-    const Path file = saveOneThenTwoTracks();
-    const std::string shown = contentOf(file);
-    ASSERT_TRUE(platform::fs::writeFileAtomically(undo.getFilePathForCursor(1), "damaged"));
+TEST_F(ProjectUndoRedoTest, AStepThatCannotBeLoadedLeavesTheShownSongInPlace) {
+    struct Case {
+        const char* what;
+        bool undoFirst; // the damaged step is then the redo step
+        int tracks;     // as shown
+        uint32_t cursor;
+    } cases[] = {{"undo", false, 2, 1}, {"redo", true, 1, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        project.clear();
+        const Path file = saveOneThenTwoTracks(std::string(c.what) + ".tqp");
+        if (c.undoFirst) ASSERT_TRUE(project.undo());
+        track(1)->setPan(-0.5f); // not saved: shown all the same
+        song().setCursor(96);
+        const std::string shown = contentOf(file);
+        const Path step = undo.getFilePathForCursor(1);
+        ASSERT_TRUE(platform::fs::writeFileAtomically(step, "damaged"));
 
-    EXPECT_TRUE(project.undo());
-    EXPECT_EQ(project.rescuedProjects.size(), 1u);
-    EXPECT_EQ(song().getTrackCount(), 2);
-    EXPECT_EQ(undo.cursor(), 1u);
-    EXPECT_EQ(contentOf(file), shown);
-    EXPECT_EQ(contentOf(undo.getFilePathForCursor(1)), "damaged");
-}
-
-TEST_F(ProjectUndoRedoTest, UnreadableRedoStateLeavesAnEmptySong) {
-    saveOneThenTwoTracks();
-    ASSERT_TRUE(project.undo());
-    ASSERT_TRUE(platform::fs::writeFileAtomically(undo.getFilePathForCursor(1), "damaged"));
-
-    EXPECT_FALSE(project.redo());
-    EXPECT_EQ(song().getTrackCount(), 0);
-    EXPECT_EQ(undo.cursor(), 1u);
-    EXPECT_FALSE(project.loading());
+        EXPECT_FALSE(c.undoFirst ? project.redo() : project.undo());
+        EXPECT_EQ(song().getTrackCount(), c.tracks);
+        EXPECT_FLOAT_EQ(pan(1), -0.5f);
+        EXPECT_EQ(song().cursor(), 96);
+        EXPECT_EQ(undo.cursor(), c.cursor);
+        EXPECT_EQ(contentOf(file), shown);
+        EXPECT_EQ(contentOf(step), "damaged") << "the step stays as it was";
+        EXPECT_TRUE(project.rescuedProjects.empty()) << "the shown project lost nothing";
+        EXPECT_FALSE(undo.lastChangeFailed()) << "the files are in place: the caller tells the failure";
+        EXPECT_FALSE(project.loading());
+    }
 }
 
 } // namespace

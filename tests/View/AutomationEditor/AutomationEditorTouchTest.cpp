@@ -439,5 +439,62 @@ TEST(AutomationEditorTouches, TwoFingersCloseTogetherDoNotZoom) {
     }
 }
 
+TEST(AutomationEditorTouches, ATouchBegunWhileTheSongIsRebuiltScrollsAndZoomsButEditsNothing) {
+    struct Gesture {
+        const char* what;
+        std::function<void(LaneRig&)> make;
+        bool told; // it would edit
+    };
+    const Gesture gestures[] = {
+        {"a slide on the lane", [](LaneRig& rig) { rig.drag(rig.at(400, 3.5f), rig.at(250, 3.5f)); }, false},
+        {"a pinch on the lane",
+         [](LaneRig& rig) {
+             const CGPoint left = rig.at(200, 3.5f), right = rig.at(500, 3.5f);
+             LaneRig::Finger a(rig, left);
+             LaneRig::Finger b(rig, right);
+             b.moveTo({right.x + 30, right.y});
+             b.moveTo({right.x + 60, right.y});
+             b.lift();
+             a.lift();
+         },
+         false},
+        {"a drag of a selected point", [](LaneRig& rig) { rig.drag(rig.at(96, 1.0f), rig.at(192, 2.0f)); }, true},
+        {"a tap on the lane", [](LaneRig& rig) { rig.tap(rig.at(300, 3.5f)); }, true},
+    };
+    Project& project = Project::sharedInstance();
+    PopupController& popups = PopupController::sharedInstance();
+    const auto shown = [] {
+        std::string text;
+        const AutomationLane::Points points = store().getPos(1, 100);
+        for (size_t i = 0; i < points.size(); ++i)
+            text += " " + std::to_string(points.positions[i]) + "=" + std::to_string(points.values[i]) +
+                    (points.selected[i] ? "*" : "");
+        return text;
+    };
+    for (const Gesture& g : gestures) {
+        SCOPED_TRACE(g.what);
+        LaneRig rig;
+        setPoints(1, 100, lanePoints({{96, 1.0f}, {480, 1.0f}}, true));
+        const std::string before = shown();
+        const auto range = [&] {
+            return std::to_string(rig.editor->ruler()->startTickDest()) + "-" +
+                   std::to_string(rig.editor->ruler()->endTickDest());
+        };
+        const std::string shownRange = range();
+        {
+            const testing::SongBeingRebuilt beingRebuilt(project, false);
+            g.make(rig);
+            EXPECT_TRUE(testing::deliverQueuedWork());
+        }
+        EXPECT_EQ(shown(), before) << "the song being replaced took an edit";
+        EXPECT_EQ(rig.undoCursor(), rig.undoStart);
+        size_t tellings = 0;
+        for (const auto& popup : popups.popups()) tellings += popup->title() == "Please Wait";
+        EXPECT_EQ(tellings, g.told ? 1u : 0u);
+        if (!g.told) EXPECT_NE(range(), shownRange) << "the lane scrolled or zoomed";
+        popups.closeAllPopups();
+    }
+}
+
 } // namespace
 } // namespace tonaro

@@ -1,9 +1,11 @@
 // The effect panel base and pattern on the chorus, filter and enhancer panels: which effect
 // a panel edits, undo steps, placement, texture loading, refresh gating, the writes of a
-// touch by phase, hit areas, previews, and each panel's laws and texts.
+// touch by phase and their refusal while the song is rebuilt, hit areas, previews, and each
+// panel's laws and texts.
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -211,6 +213,77 @@ TEST(EffectPanelPattern, ACancelledTouchEndsTheGestureInEveryPanel) {
     // No value set on the lift: the gesture ends and one undo step is saved, as for a lifted finger.
     for (const auto& c : cases)
         EXPECT_EQ(c.actual, c.expected) << c.control;
+}
+
+/** The calls of a drag from the control's centre whose later part (all of it with `early`)
+    runs while the song is rebuilt. */
+template <typename Panel>
+Calls dragBesideARebuild(std::shared_ptr<SNEffectTemplate> effect,
+                         const std::function<CGRect(Panel&)>& control, CGPoint drag, bool undoTapped,
+                         bool early) {
+    PanelRig<Panel> rig(std::move(effect));
+    const CGPoint p = rig.at(control(*rig.panel));
+    const CGPoint half{p.x + drag.x / 2, p.y + drag.y / 2}, end{p.x + drag.x, p.y + drag.y};
+    std::atomic<bool>& rebuilding = undoTapped ? rig.scene.services.undoRedo : rig.scene.services.loading;
+    if (early) rebuilding = true;
+    rig.panel->touchBegan(*rig.scene.down(p));
+    rig.panel->touchMoved(*rig.scene.move(half));
+    if (!early) {
+        rig.scene.services.take();
+        rebuilding = true;
+    }
+    rig.panel->touchMoved(*rig.scene.move(end));
+    rig.panel->touchMoved(*rig.scene.move(half));
+    rig.panel->touchEnded(*rig.scene.up(half));
+    rebuilding = false;
+    return rig.scene.services.take();
+}
+
+TEST(EffectPanelPattern, AGestureWhileTheSongIsRebuiltWritesNothingAndIsToldOnce) {
+    const struct {
+        const char* control;
+        std::function<Calls(bool undoTapped, bool early)> drag;
+        Calls ends; // after the telling: the automation touches the gesture still ends
+    } controls[] = {
+        {"chorus depth",
+         [](bool undoTapped, bool early) {
+             return dragBesideARebuild<EffectChorusView>(
+                 std::make_shared<SNDravikChorus>(),
+                 [](EffectChorusView& p) { return p.depthSlider()->frame(); }, {0, 40}, undoTapped, early);
+         },
+         {"end 201 1002"}},
+        {"filter pad",
+         [](bool undoTapped, bool early) {
+             return dragBesideARebuild<EffectFilterView>(
+                 std::make_shared<SNFilter>(), [](EffectFilterView& p) { return p.panelTouchRect(); },
+                 {10, 10}, undoTapped, early);
+         },
+         {"end 201 1124", "end 201 1125"}},
+        {"enhancer knob",
+         [](bool undoTapped, bool early) {
+             return dragBesideARebuild<EffectEnhancerView>(
+                 std::make_shared<SNDravikEnhancer>(),
+                 [](EffectEnhancerView& p) { return p.knob(EffectEnhancerView::kHighTune)->frame(); },
+                 {10, 10}, undoTapped, early);
+         },
+         {"end 201 1151"}},
+    };
+    const struct {
+        const char* what;
+        bool undoTapped, early;
+    } cases[] = {{"an undo waits from the touch's start", true, true},
+                 {"a rebuild runs from the touch's start", false, true},
+                 {"an undo is tapped during the drag", true, false},
+                 {"a rebuild begins during the drag", false, false}};
+    for (const auto& control : controls) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(control.control) + ": " + c.what);
+            Calls expected{"popup Please Wait"};
+            expected.insert(expected.end(), control.ends.begin(), control.ends.end());
+            EXPECT_EQ(control.drag(c.undoTapped, c.early), expected)
+                << "the song being replaced took the drag, or it was told more than once";
+        }
+    }
 }
 
 TEST(EffectPanelPattern, SlidersFollowOnlyMovesAlongTheirAxis) {

@@ -22,6 +22,7 @@
 #include "Sonnery/Effects/SNFilter.h"
 #include "View/Common/GuiConstants.h"
 #include "View/Effects/EffectViewServices.h"
+#include "View/Popup/PopupView.h"
 #include "platform/Image.h"
 #include "platform/View.h"
 #include "tests/Pixwell/Rendering/SceneTestSupport.h"
@@ -97,13 +98,14 @@ public:
     void saveInBackground(int32_t undoType, uint16_t trackNumber) override {
         record("undo " + std::to_string(undoType) + " " + std::to_string(trackNumber));
     }
-    bool projectLoading() override { return false; }
+    bool projectLoading() override { return loading; }
     bool undoRedoActive() override { return undoRedo; }
+    void showPopup(std::shared_ptr<PopupView> popup) override { record("popup " + popup->title()); }
     void startPreview() override { record("preview on"); }
     void stopPreview() override { record("preview off"); }
 
-    /** What undoRedoActive() answers. */
-    std::atomic<bool> undoRedo{false};
+    /** What undoRedoActive() and projectLoading() answer. */
+    std::atomic<bool> undoRedo{false}, loading{false};
 
 private:
     static void apply(SNEffectTemplate& effect, uint32_t param, float value) {

@@ -2,6 +2,7 @@
 // The MIDI-effect rack on the effect scene with recorded services (selected track, undo
 // steps, play state, idle permission), an input panel double and a recording overlay host.
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -13,6 +14,7 @@
 #include "Sonnery/Input/SNAudioUnitExtNode.h"
 #include "View/Effects/MidiEffectServices.h"
 #include "View/Effects/MidiEffectView.h"
+#include "View/Popup/PopupView.h"
 #include "platform/OverlayHost.h"
 #include "tests/View/Effects/EffectTestSupport.h"
 
@@ -30,7 +32,9 @@ public:
     void saveInBackground(int32_t undoType, uint16_t trackNumber) override {
         record("undo " + std::to_string(undoType) + " " + std::to_string(trackNumber));
     }
-    bool projectLoading() override { return false; }
+    bool projectLoading() override { return loading; }
+    bool undoRedoActive() override { return undoRedo; }
+    void showPopup(std::shared_ptr<PopupView> popup) override { record("popup " + popup->title()); }
     bool sequencerPlaying() override { return playing; }
     void setEngineIdleAllowed(bool allowed) override {
         record(allowed ? "idle on" : "idle off");
@@ -48,6 +52,7 @@ public:
 
     std::shared_ptr<MidiTrack> track;
     bool playing = false;
+    std::atomic<bool> loading{false}, undoRedo{false}; // what the project's questions answer
     std::mutex lock;
     Calls calls; // guarded by lock
     /** Runs once inside the next idle change (another thread arriving meanwhile). */

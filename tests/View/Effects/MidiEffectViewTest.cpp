@@ -1,7 +1,8 @@
 // The MIDI-effect rack: slot toggling, the height caps, full screen left for the input panel,
-// the menu bar's switches and their undo types (nothing saved without a MIDI effect), the undo
-// step on hiding only after a parameter changed, the engine's idle permission, popups hiding
-// the panel only over a shown view, and an unload that does not run twice at once.
+// the menu bar's switches and their undo types (nothing saved without a MIDI effect, nothing
+// changed while the song is rebuilt), the undo step on hiding only after a parameter changed,
+// the engine's idle permission, popups hiding the panel only over a shown view, and an unload
+// that does not run twice at once.
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@
 #include "View/Effects/MidiEffectView.h"
 #include "tests/View/Effects/EffectTestSupport.h"
 #include "tests/View/Effects/MidiEffectTestSupport.h"
+#include "tests/support/SongBeingRebuilt.h"
 
 namespace tonaro {
 namespace {
@@ -100,6 +102,34 @@ TEST(MidiEffectView, SwitchesSaveTheirUndoTypesOnlyWithAMidiEffect) {
     rig.view->update();
     EXPECT_EQ(rig.view->btnPower()->state(), 0);
     EXPECT_EQ(rig.view->btnMidiThru()->state(), 1);
+}
+
+TEST(MidiEffectView, SwitchesWhileTheSongIsRebuiltAreRefusedAndTold) {
+    MidiEffectRig rig;
+    rig.addEffects(1);
+    MidiTrack& track = *rig.services.track;
+    const auto shown = [&] {
+        return std::to_string(track.isMidiEffectEnabled(0)) +
+               std::to_string(track.midiEffectRecordsToTrack()) + std::to_string(track.midiEffectThru());
+    };
+    const struct {
+        const char* what;
+        void (MidiEffectView::*touch)();
+    } switches[] = {{"power", &MidiEffectView::powerBtnTouched},
+                    {"record to track", &MidiEffectView::recToTrackBtnTouched},
+                    {"MIDI thru", &MidiEffectView::midiThruBtnTouched}};
+    for (const testing::RebuildState& c : testing::kRebuildStates) {
+        for (const auto& k : switches) {
+            SCOPED_TRACE(std::string(c.what) + ": " + k.what);
+            const std::string before = shown();
+            rig.services.take();
+            (c.undoTapped ? rig.services.undoRedo : rig.services.loading) = true;
+            (rig.view.get()->*k.touch)();
+            rig.services.undoRedo = rig.services.loading = false;
+            EXPECT_EQ(shown(), before) << "the song being replaced took the switch";
+            EXPECT_EQ(rig.services.take(), Calls{"popup Please Wait"}) << "told once, nothing saved";
+        }
+    }
 }
 
 TEST(MidiEffectView, HidingSavesOneStepOnlyAfterAParameterChanged) {

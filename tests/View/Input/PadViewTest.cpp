@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
+#include <string>
 #include <thread>
 
 #include "Model/Instr/Sample.h"
@@ -19,6 +21,8 @@
 #include "tests/View/Input/InputTestSupport.h"
 #include "tests/View/Popup/GlobalQueuesAlone.h"
 #include "tests/support/QueuedWork.h"
+#include "tests/support/RefusalsTold.h"
+#include "tests/support/SongBeingRebuilt.h"
 
 namespace tonaro {
 namespace {
@@ -527,6 +531,62 @@ TEST_F(PadViewTest, ADrumEditorRowTapSelectsTheRowOnTheMainThread) {
     ASSERT_TRUE(tapped);
     EXPECT_EQ(tapped, list.getRowAtIndex(other));
     EXPECT_EQ(track->getKeyOfDrumPadAtIndex(0), std::get<int64_t>(tapped->rowId()));
+}
+
+TEST_F(PadViewTest, PadEditsWhileTheSongIsRebuiltAreRefusedAndTold) {
+    struct Edit {
+        const char* what;
+        int32_t instrument;
+        std::function<void()> make;
+    };
+    const Edit edits[] = {
+        {"a chord editor key", Instrument::kSampler,
+         [&] {
+             tap(onChordEditor(pads.chordPadEditPopup()->whiteKey(2)));
+             settle();
+         }},
+        {"a drum editor row", Instrument::kDrumSampler,
+         [&] {
+             PadDrumEditView& editor = *pads.drumPadEditPopup();
+             const auto track = Project::sharedInstance().song().selectedMidiTrack();
+             editor.selectSampleListRow(
+                 editor.sampleList()->getRowWithId(int64_t(track->getKeyOfDrumPadAtIndex(0) + 1)));
+         }},
+    };
+    Project& project = Project::sharedInstance();
+    // With editBefore the edit is made before and the editor closed while the song is rebuilt.
+    for (const Edit& edit : edits) {
+        for (const bool editBefore : {false, true}) {
+            for (const testing::RebuildState& c : testing::kRebuildStates) {
+                SCOPED_TRACE(std::string(edit.what) + ": " + c.what +
+                             (editBefore ? ", the edit made before" : ""));
+                const auto track = show(edit.instrument);
+                track->setChord({60, Chord::kMajor, 0}, 0);
+                const auto shown = [&] {
+                    return std::to_string(track->getChordOfPad(0).key) + " " +
+                           std::to_string(track->getKeyOfDrumPadAtIndex(0));
+                };
+                pads.editBtnTouched();
+                project.waitForBackgroundSaves();
+                const uint32_t steps = project.undoManager().cursor();
+                const std::string before = shown();
+                if (editBefore) edit.make();
+                {
+                    const testing::SongBeingRebuilt beingRebuilt(project, c.undoTapped);
+                    if (!editBefore) {
+                        edit.make();
+                        EXPECT_EQ(shown(), before) << "the song being replaced took the edit";
+                    }
+                    pads.editBtnTouched();
+                }
+                project.waitForBackgroundSaves();
+                EXPECT_EQ(project.undoManager().cursor(), steps)
+                    << "a step was kept of the song being replaced";
+                EXPECT_EQ(testing::refusalsToldAndClosed(), 1u) << "the refused edit is told once";
+                settle();
+            }
+        }
+    }
 }
 
 TEST_F(PadViewTest, TheDrumsButtonWhileDrumsAreOnChangesNothing) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -17,6 +18,7 @@
 #include "tests/View/Inspector/InspectorTestSupport.h"
 #include "tests/support/NoticeDelivery.h"
 #include "tests/support/QueuedWork.h"
+#include "tests/support/SongBeingRebuilt.h"
 #include "tests/support/TestAudioUnits.h"
 
 namespace tonaro {
@@ -139,6 +141,55 @@ TEST_F(InspectorMidiEffectsSection, AChosenProcessorPressesItsSlotsEditButtonOnT
     ASSERT_TRUE(testing::deliverQueuedWork());
     EXPECT_EQ(pressedOnMain.load(), 1);
     EXPECT_GT(savesNow().size(), before) << "the choice was not saved after the press";
+}
+
+TEST_F(InspectorMidiEffectsSection, EditsWhileTheSongIsRebuiltAreRefusedAndTold) {
+    if (!processor) GTEST_SKIP() << "no MIDI processor registered";
+    struct Edit {
+        const char* what;
+        std::function<void()> make;
+    };
+    const Edit edits[] = {
+        // The list opens before the rebuild; the choice lands on its queue while it runs.
+        {"a processor chosen for the free slot",
+         [&] {
+             ASSERT_TRUE(pick(1));
+             ASSERT_TRUE(test::runGlobalQueuesAlone());
+         }},
+        {"none chosen for a filled slot", [&] { chooseNone(0); }},
+        {"the power button", [&] { section->powerBtnTouched(0); }},
+    };
+    const auto shown = [&] {
+        std::string slots;
+        for (uint8_t i = 0; i < track->getMidiEffectCount(); ++i)
+            slots += std::to_string(uintptr_t(track->getMidiEffect(i).get())) +
+                     (track->isMidiEffectEnabled(i) ? " on " : " off ");
+        return slots;
+    };
+    Project& project = Project::sharedInstance();
+    for (const testing::RebuildState& c : testing::kRebuildStates) {
+        for (const Edit& edit : edits) {
+            SCOPED_TRACE(std::string(c.what) + ": " + edit.what);
+            while (track->getMidiEffectCount() > 0)
+                track->deleteMidiEffect(0);
+            track->setAuxMidiEffectFromBlueprint(processor, 0);
+            track->enableMidiEffect(true, 0);
+            const std::string before = shown();
+            {
+                std::lock_guard guard(lock);
+                saves.clear();
+                popups.clear();
+            }
+            {
+                const testing::SongBeingRebuilt beingRebuilt(project, c.undoTapped);
+                edit.make();
+                ASSERT_TRUE(testing::deliverQueuedWork());
+            }
+            EXPECT_EQ(shown(), before) << "the song being replaced took the edit";
+            EXPECT_TRUE(savesNow().empty());
+            EXPECT_EQ(warningsShown(), 1) << "the refused edit is told once";
+        }
+    }
 }
 
 } // namespace

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <future>
+#include <string>
 #include <thread>
 
 #include "Model/Audio/Automator.h"
@@ -15,6 +17,8 @@
 #include "platform/OverlayHost.h"
 #include "tests/Sonnery/Input/HostedUnitRig.h"
 #include "tests/View/Instr/InstrTestSupport.h"
+#include "tests/support/RefusalsTold.h"
+#include "tests/support/SongBeingRebuilt.h"
 
 namespace tonaro {
 namespace {
@@ -196,6 +200,39 @@ TEST_F(AUInstrViewTest, APopupHidesTheRackOnlyOverAShownViewAndBringsItBack) {
     platform::post("popupClosed");
     EXPECT_EQ(log.take(), (std::vector<std::string>{"hideInstrRack", "showInstrRack"}));
     EXPECT_FALSE(panel->closedByPopup());
+    panel->unloadView();
+}
+
+TEST_F(AUInstrViewTest, EditsWhileTheSongIsRebuiltAreRefusedAndTold) {
+    auto panel = makePanel();
+    panel->setVisible(true);
+    const struct {
+        const char* what;
+        std::function<void()> make;
+    } edits[] = {
+        {"the write button", [&] { tap(*panel, centreOf(panel->btnWrite()->getAbsoluteFrame())); }},
+        {"the unit's own settings saved on hiding",
+         [&] {
+             node->setParamChangeFlag(true);
+             panel->hideView();
+         }},
+    };
+    Project& project = Project::sharedInstance();
+    for (const auto& edit : edits) {
+        for (const testing::RebuildState& c : testing::kRebuildStates) {
+            SCOPED_TRACE(std::string(edit.what) + " " + c.what);
+            panel->setVisible(true);
+            Automator::sharedInstance().setMode(0, target());
+            takeSaves();
+            {
+                const testing::SongBeingRebuilt beingRebuilt(project, c.undoTapped);
+                edit.make();
+            }
+            EXPECT_EQ(Automator::sharedInstance().getModeForTarget(target()), 0);
+            EXPECT_TRUE(takeSaves().empty()) << "a step of the song being replaced";
+            EXPECT_EQ(testing::refusalsToldAndClosed(), 1u) << "the refused edit is told once";
+        }
+    }
     panel->unloadView();
 }
 

@@ -1,7 +1,7 @@
 // The instrument rack's user presets of a hosted unit: saving with cleaned and numbered
 // names, renaming, deleting into the trash, sharing, the error popups of each failure with
-// nothing lost, the buttons and the edit icon reached by touches, and nothing done for an
-// instrument that is not a hosted unit.
+// nothing lost, the buttons and the edit icon reached by touches, a preset tapped while the
+// song is rebuilt refused, and nothing done for an instrument that is not a hosted unit.
 
 #include <gtest/gtest.h>
 
@@ -33,7 +33,9 @@
 #include "tests/View/Effects/PresetPopups.h"
 #include "tests/View/Instr/InstrTestSupport.h"
 #include "tests/support/OwnHome.h"
+#include "tests/support/RefusalsTold.h"
 #include "tests/support/SmallFileSystem.h"
+#include "tests/support/SongBeingRebuilt.h"
 
 namespace tonaro {
 namespace {
@@ -172,6 +174,35 @@ TEST_F(InstrRackPresetsTest, SavingCleansTheNameNumbersATakenOneAndListsTheNewPr
     }
     EXPECT_EQ(rows(), (Names{"MyPreset", "MyPreset (1)"}));
     EXPECT_EQ(refills, (std::vector<bool>{true, true})) << "the folder is refilled with its notice";
+}
+
+TEST_F(InstrRackPresetsTest, APresetTappedWhileTheSongIsRebuiltIsRefusedAndTold) {
+    ASSERT_TRUE(node->loadFactoryPreset("Loud"));
+    const fs::path mine = writePreset("Mine");
+    fillUserFolder();
+    auto factory = InstrTreeItem::itemWithParent(unit);
+    factory->setType(4);
+    factory->setName("Loud");
+    factory->setPath("Loud");
+    struct Edit {
+        const char* what;
+        std::shared_ptr<InstrTreeItem> preset;
+    } edits[] = {{"a user preset", user->children().front()}, {"a factory preset", factory}};
+    Project& project = Project::sharedInstance();
+    for (const testing::RebuildState& c : testing::kRebuildStates) {
+        for (const Edit& edit : edits) {
+            SCOPED_TRACE(std::string(c.what) + ": " + edit.what);
+            ASSERT_EQ(edit.preset->path(), edit.preset == factory ? std::string("Loud") : mine.string());
+            ASSERT_TRUE(node->loadFactoryPreset("Soft"));
+            const auto before = node->saveState(false);
+            {
+                const testing::SongBeingRebuilt beingRebuilt(project, c.undoTapped);
+                rack.instrListTreeItemTapped(edit.preset);
+            }
+            EXPECT_EQ(node->saveState(false), before) << "the song being replaced took the preset";
+            EXPECT_EQ(testing::refusalsToldAndClosed(), 1u) << "the refused preset is told once";
+        }
+    }
 }
 
 TEST_F(InstrRackPresetsTest, AFailedSaveShowsItsErrorAndKeepsTheCurrentPreset) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <optional>
+#include <string>
 #include <thread>
 
 #include "Model/Audio/Arpeggiator.h"
@@ -17,6 +19,8 @@
 #include "View/Common/GuiConstants.h"
 #include "View/Input/InputView.h"
 #include "tests/View/Instr/InstrTestSupport.h"
+#include "tests/support/RefusalsTold.h"
+#include "tests/support/SongBeingRebuilt.h"
 
 namespace tonaro {
 namespace {
@@ -109,6 +113,44 @@ TEST_F(RetroRigsViewTest, TheKnobFollowsTheGainAndItsDragDependsOnTheScreenScale
         scaledFingers.lift(t, {start.x + 100, start.y});
         knobPanel.touchEnded(*t);
         scaledFingers.release(t);
+    }
+}
+
+TEST_F(RetroRigsViewTest, AVolumeDragWhileTheSongIsRebuiltIsRefusedAndToldOnce) {
+    ASSERT_TRUE(track->bus());
+    const struct {
+        const char* what;
+        bool undoTapped;   // else a rebuild runs
+        bool fromTheStart; // else the drag began before
+    } cases[] = {{"an undo waits from the touch's start", true, true},
+                 {"a rebuild runs from the touch's start", false, true},
+                 {"an undo is tapped during the drag", true, false},
+                 {"a rebuild begins during the drag", false, false}};
+    Project& project = Project::sharedInstance();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        track->setVolume(0.5f);
+        panel.update();
+        const uint32_t steps = undoCursor();
+        const CGPoint start = centreOfNode(panel.volumeKnob());
+        std::optional<testing::SongBeingRebuilt> beingRebuilt;
+        if (c.fromTheStart) beingRebuilt.emplace(project, c.undoTapped);
+        const auto finger = fingers.down(start);
+        panel.touchBegan(*finger);
+        fingers.move(finger, {start.x + 20, start.y});
+        panel.touchMoved(*finger);
+        const float before = track->bus()->gain();
+        if (!c.fromTheStart) beingRebuilt.emplace(project, c.undoTapped);
+        fingers.move(finger, {start.x + 60, start.y});
+        panel.touchMoved(*finger);
+        fingers.lift(finger, {start.x + 60, start.y});
+        panel.touchEnded(*finger);
+        fingers.release(finger);
+        beingRebuilt.reset();
+        EXPECT_FLOAT_EQ(track->bus()->gain(), c.fromTheStart ? 0.5f : before)
+            << "the song being replaced took the drag";
+        EXPECT_EQ(undoCursor(), steps) << "a step was kept of the song being replaced";
+        EXPECT_EQ(testing::refusalsToldAndClosed(), 1u) << "the refused drag is told once";
     }
 }
 

@@ -4,7 +4,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <future>
+#include <optional>
+#include <string>
 
 #include "Model/File/FileManager.h"
 #include "Model/Instr/InstrLibrary.h"
@@ -18,6 +21,8 @@
 #include "Pixwell/Nodes/PWSlider.h"
 #include "View/Common/GuiConstants.h"
 #include "tests/View/Instr/InstrTestSupport.h"
+#include "tests/support/RefusalsTold.h"
+#include "tests/support/SongBeingRebuilt.h"
 
 namespace tonaro {
 namespace {
@@ -93,6 +98,59 @@ TEST_F(SamplerInstrViewTest, HandleDragsKeepToTheirRangesAndMakeOneUndoStep) {
     const uint32_t before = undoCursor();
     tap(panel, centreOfNode(*panel.releaseHandle()));
     EXPECT_EQ(undoCursor(), before) << "a handle touched without moving changes nothing";
+}
+
+TEST_F(SamplerInstrViewTest, DragsWhileTheSongIsRebuiltAreRefusedAndToldOnce) {
+    Project::sharedInstance().saveWithUndoType(0, 0); // a project file to keep undo steps beside
+    struct Control {
+        const char* what;
+        std::function<CGPoint()> from;
+        CGPoint by;
+    };
+    const Control controls[] = {
+        {"an envelope handle", [&] { return centreOfNode(*panel.attackHandle()); }, {-300, 0}},
+        {"the pitch bend slider",
+         [&] {
+             const CGRect slider = panel.pitchBendSlider()->getAbsoluteFrame();
+             return CGPoint{slider.origin.x + slider.size.width / 2, slider.origin.y + slider.size.height * 0.1};
+         },
+         {0, 80}},
+    };
+    Project& project = Project::sharedInstance();
+    for (const Control& control : controls) {
+        for (const bool fromTheStart : {true, false}) {
+            for (const testing::RebuildState& c : testing::kRebuildStates) {
+                SCOPED_TRACE(std::string(control.what) + " " + c.what + (fromTheStart ? "" : ", begun before"));
+                track->setAttackDuration(1);
+                track->setPitchbendRange(2);
+                panel.update();
+                const CGPoint from = control.from();
+                const uint32_t steps = undoCursor();
+                std::optional<testing::SongBeingRebuilt> beingRebuilt;
+                if (fromTheStart) beingRebuilt.emplace(project, c.undoTapped);
+                const auto finger = fingers.down(from);
+                panel.touchBegan(*finger);
+                const auto shown = [&] {
+                    return std::to_string(track->attackDuration()) + " " + std::to_string(track->pitchbendRange());
+                };
+                const std::string before = shown();
+                const uint32_t stepsBefore = undoCursor();
+                if (!fromTheStart) beingRebuilt.emplace(project, c.undoTapped);
+                for (int i = 1; i <= 3; ++i) {
+                    fingers.move(finger, {from.x + control.by.x * i / 3, from.y + control.by.y * i / 3});
+                    panel.touchMoved(*finger);
+                }
+                fingers.lift(finger, {from.x + control.by.x, from.y + control.by.y});
+                panel.touchEnded(*finger);
+                fingers.release(finger);
+                beingRebuilt.reset();
+                EXPECT_EQ(shown(), before) << "the song being replaced took the drag";
+                EXPECT_EQ(undoCursor(), stepsBefore) << "a step was kept of the song being replaced";
+                EXPECT_EQ(stepsBefore, steps);
+                EXPECT_EQ(testing::refusalsToldAndClosed(), 1u) << "the refused drag is told once";
+            }
+        }
+    }
 }
 
 TEST_F(SamplerInstrViewTest, AHandleIsPickedUpWithinTwiceItsSize) {

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include <functional>
+
 #include "Model/Instr/InstrLibrary.h"
 #include "Model/Instr/Instrument.h"
 #include "Model/Project/MidiTrack.h"
@@ -12,6 +16,8 @@
 #include "Pixwell/Nodes/PWSlider.h"
 #include "View/Common/GuiConstants.h"
 #include "tests/View/Instr/InstrTestSupport.h"
+#include "tests/support/RefusalsTold.h"
+#include "tests/support/SongBeingRebuilt.h"
 
 namespace tonaro {
 namespace {
@@ -165,6 +171,57 @@ TEST_F(SonimoViewTest, EveryPitchBendSliderCallIsAnUndoStepAndEditModeToggles) {
     }
     EXPECT_TRUE(panel.groupEnvelope()->visible());
     EXPECT_FALSE(panel.groupEdit()->visible()) << "exactly one page after quick toggles";
+}
+
+TEST_F(SonimoViewTest, EditsWhileTheSongIsRebuiltAreRefusedAndToldOncePerGesture) {
+    Project::sharedInstance().setProjectFileName("");
+    Project::sharedInstance().saveWithUndoType(0, 0);
+    auto chosen = std::make_shared<Instrument>(Instrument::kSampler);
+    chosen->setInstrId(SonimoView::kCategories[3].instrId);
+    InstrLibrary::sharedInstance().addInstr(chosen);
+    struct Edit {
+        const char* what;
+        bool editMode;
+        std::function<void()> make;
+    };
+    const Edit edits[] = {
+        {"an envelope handle dragged", false,
+         [&] {
+             const CGPoint from = centreOfNode(*panel.attackHandle());
+             drag(panel, from, {from.x - 300, from.y});
+         }},
+        {"the pitch bend slider dragged", true,
+         [&] {
+             const CGRect slider = panel.pitchbendSlider()->getAbsoluteFrame();
+             const CGPoint from = centreOf(slider);
+             drag(panel, from, {slider.origin.x + slider.size.width * 0.95, from.y});
+         }},
+        {"a category button", false, [&] { tap(panel, centreOfNode(*panel.categoryBtn(3))); }},
+    };
+    const auto shown = [&] {
+        const auto selected = Project::sharedInstance().song().selectedMidiTrack();
+        return std::to_string(selected->attackDuration()) + " " + std::to_string(selected->pitchbendRange()) +
+               " " + std::to_string(uintptr_t(selected->instr().get()));
+    };
+    Project& project = Project::sharedInstance();
+    for (const testing::RebuildState& c : testing::kRebuildStates) {
+        for (const Edit& edit : edits) {
+            SCOPED_TRACE(std::string(c.what) + ": " + edit.what);
+            track->setAttackDuration(1);
+            track->setPitchbendRange(2);
+            panel.setEditMode(edit.editMode);
+            panel.update();
+            const std::string before = shown();
+            const uint32_t steps = undoCursor();
+            {
+                const testing::SongBeingRebuilt beingRebuilt(project, c.undoTapped);
+                edit.make();
+            }
+            EXPECT_EQ(shown(), before) << "the song being replaced took the edit";
+            EXPECT_EQ(undoCursor(), steps);
+            EXPECT_EQ(testing::refusalsToldAndClosed(), 1u) << "the refused gesture is told once";
+        }
+    }
 }
 
 TEST_F(SonimoViewTest, MenuAndZonesPostTheirNotices) {

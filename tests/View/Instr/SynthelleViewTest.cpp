@@ -14,6 +14,8 @@
 #include "platform/Font.h"
 #include "platform/TextFit.h"
 #include "tests/View/Instr/SynthelleTestSupport.h"
+#include "tests/support/RefusalsTold.h"
+#include "tests/support/SongBeingRebuilt.h"
 
 namespace tonaro {
 namespace {
@@ -176,6 +178,35 @@ TEST_F(SynthelleViewTest, AKnobDragWritesThroughTheMediatorAndTheNoticeRefreshes
     EXPECT_GT(synth().getParameter(66), 0.5);
     Project::sharedInstance().waitForBackgroundSaves();
     EXPECT_TRUE(eventually([&] { return panel.knobFor(66)->value() == float(synth().getParameter(66)); }));
+}
+
+TEST_F(SynthelleViewTest, DragsWhileTheSongIsRebuiltAreRefusedAndToldOnce) {
+    Project::sharedInstance().saveWithUndoType(0, 0); // a project file to keep undo steps beside
+    const struct {
+        const char* what;
+        int page;
+        int32_t param;
+        bool knob; // else a value panel swiped
+    } controls[] = {{"a knob", 1, 66, true}, {"a value panel", 0, 8, false}};
+    Project& project = Project::sharedInstance();
+    for (const auto& control : controls) {
+        for (const testing::RebuildState& c : testing::kRebuildStates) {
+            SCOPED_TRACE(std::string(control.what) + " " + c.what);
+            showPage(control.page);
+            synth().setParameter(control.param, 0.03);
+            panel.update();
+            const CGPoint from = control.knob ? knobCentre(control.param)
+                                              : sceneOfPage(panel.panelFor(control.param)->panel->position());
+            const uint32_t steps = undoCursor();
+            {
+                const testing::SongBeingRebuilt beingRebuilt(project, c.undoTapped);
+                drag(panel, from, {from.x + 40, from.y + 40});
+            }
+            EXPECT_DOUBLE_EQ(synth().getParameter(control.param), 0.03) << "the song being replaced took the drag";
+            EXPECT_EQ(undoCursor(), steps) << "a step was kept of the song being replaced";
+            EXPECT_EQ(testing::refusalsToldAndClosed(), 1u) << "the refused drag is told once";
+        }
+    }
 }
 
 TEST_F(SynthelleViewTest, ValuePanelSwipesStopAtTheirMaximaAndMoveAtTheirSpeeds) {

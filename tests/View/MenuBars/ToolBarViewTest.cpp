@@ -43,6 +43,7 @@
 #include "View/Popup/PopupTransposeView.h"
 #include "View/TrackList/SongRulerNode.h"
 #include "View/TrackList/TrackListView.h"
+#include "platform/FileSystem.h"
 #include "platform/NotificationCenter.h"
 #include "platform/RunLoop.h"
 #include "tests/Pixwell/Rendering/SceneTestSupport.h"
@@ -539,6 +540,26 @@ TEST(ToolBarView, AFailedRedoShowsItsErrorPopup) {
     EXPECT_EQ(popup->text(), "Could not locate the backup file of\n" + name);
     EXPECT_EQ(popup->icon(), "popup_icon_error");
     EXPECT_TRUE(popup->hasOkBtn());
+    EXPECT_FALSE(Project::sharedInstance().undoRedoActive());
+}
+
+TEST(ToolBarView, AnUndoWhoseStepCannotBeLoadedKeepsTheSongAndShowsItsErrorPopup) {
+    ToolBarRig rig;
+    ASSERT_NO_FATAL_FAILURE(splitASelectedRegionOfTheTemplate(rig));
+    UndoManager& history = Project::sharedInstance().undoManager();
+    const uint32_t cursor = history.cursor();
+    ASSERT_GE(cursor, 1u);
+    ASSERT_TRUE(platform::fs::writeFileAtomically(history.getFilePathForCursor(cursor), "damaged"));
+
+    rig.bar->undoBtnTouched();
+    rig.settle();
+    EXPECT_EQ(song().getTrackNumber(song().getTrackCount())->regions().size(), 2u) << "the split is still shown";
+    EXPECT_EQ(history.cursor(), cursor);
+    EXPECT_EQ(platform::fs::readTextFile(history.getFilePathForCursor(cursor)).value_or(""), "damaged");
+    bool told = false;
+    for (const auto& shown : PopupController::sharedInstance().popups())
+        told = told || shown->title() == "Undo failed";
+    EXPECT_TRUE(told);
     EXPECT_FALSE(Project::sharedInstance().undoRedoActive());
 }
 

@@ -866,5 +866,69 @@ TEST(MidiEditorTouches, EditsWhileTheSongIsRebuiltAreRefusedAndTold) {
     }
 }
 
+/** The "Please Wait" popups the rig's editor showed. */
+size_t refusalsTold(TouchRig& rig) {
+    size_t told = 0;
+    for (const auto& popup : rig.popups.popups()) told += popup->title() == "Please Wait";
+    return told;
+}
+
+TEST(MidiEditorTouches, ATouchBegunWhileTheSongIsRebuiltScrollsAndZoomsButEditsNothing) {
+    struct Gesture {
+        const char* what;
+        bool lowerLane;
+        std::function<void(TouchRig&)> make;
+        bool told; // it would edit
+    };
+    const auto slide = [](CGPoint (TouchRig::*at)(double, double) const, double fromX, double fromY, double toX, double toY) {
+        return [=](TouchRig& rig) { rig.drag((rig.*at)(fromX, fromY), (rig.*at)(toX, toY)); };
+    };
+    const Gesture gestures[] = {
+        {"a time slide on the empty note area", false, slide(&TouchRig::notePoint, 300, 70.5, 200, 70.5), false},
+        {"a key slide on the empty note area", false, slide(&TouchRig::notePoint, 300, 66.5, 300, 56.5), false},
+        {"a pinch on the note area", false,
+         [](TouchRig& rig) {
+             const CGPoint a = rig.notePoint(150, 70), b = rig.notePoint(330, 70);
+             TouchRig::Finger one(rig, a);
+             TouchRig::Finger two(rig, b);
+             two.moveTo({b.x + 40, b.y});
+             two.lift();
+             one.lift();
+         },
+         false},
+        {"a time slide on the controller lane", true, slide(&TouchRig::lanePoint, 300, 0.5, 150, 0.5), false},
+        {"a slide that starts on a note", false, slide(&TouchRig::notePoint, 24 + 10, 60.5, 200, 60.5), true},
+        {"a tap on the empty note area", false, slide(&TouchRig::notePoint, 300, 70.5, 300, 70.5), true},
+    };
+    const auto view = [](TouchRig& rig) {
+        MidiEditorView& e = *rig.editor;
+        return std::to_string(e.ruler()->startTickDest()) + "-" + std::to_string(e.ruler()->endTickDest()) + " keys " +
+               std::to_string(e.keyStartDest()) + "+" + std::to_string(e.regionNode()->keyRange());
+    };
+    Project& project = Project::sharedInstance();
+    for (const Gesture& g : gestures) {
+        SCOPED_TRACE(g.what);
+        TouchRig rig({60, 62});
+        rig.noteAt(0).setSelected(true);
+        rig.shown->addEvent(editorEvent(MidiEditorView::kController, 7, 96));
+        if (g.lowerLane) {
+            rig.openParamMode();
+            rig.editor->setParameter(MidiEditorView::kController, 7);
+        }
+        TouchRig::settle();
+        const std::string content = contentOf(*rig.shown), shown = view(rig);
+        {
+            const testing::SongBeingRebuilt beingRebuilt(project, false);
+            g.make(rig);
+            TouchRig::settle();
+        }
+        EXPECT_EQ(contentOf(*rig.shown), content) << "the song being replaced took an edit";
+        EXPECT_TRUE(rig.noteAt(0).selected());
+        EXPECT_EQ(rig.undoSteps(), 0u);
+        EXPECT_EQ(refusalsTold(rig), g.told ? 1u : 0u);
+        if (!g.told) EXPECT_NE(view(rig), shown) << "the view scrolled or zoomed";
+    }
+}
+
 } // namespace
 } // namespace tonaro

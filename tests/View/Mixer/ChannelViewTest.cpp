@@ -246,6 +246,69 @@ TEST_F(ChannelStrip, SavedEditsWhileTheSongIsRebuiltAreRefusedAndTold) {
     }
 }
 
+TEST_F(ChannelStrip, AFaderOrPanDragThatARebuildMeetsWritesAndSavesNothingFromThereToldOnce) {
+    Project& project = Project::sharedInstance();
+    settleWithoutDrawing();
+    struct Drag {
+        const char* what;
+        PWSlider* (ChannelView::*slider)() const;
+        platform::CGPoint by; // one move's, in the slider's lengths
+    };
+    const Drag drags[] = {
+        {"the fader", &ChannelView::volumeSlider, {0, -0.1}},
+        {"the pan", &ChannelView::panSlider, {0.1, 0}},
+    };
+    const auto shown = [&] { return std::to_string(track->bus()->gain()) + " " + std::to_string(track->bus()->pan()); };
+    for (const bool liftedDuringRebuild : {true, false}) {
+        for (const Drag& drag : drags) {
+            SCOPED_TRACE(std::string(drag.what) + (liftedDuringRebuild ? ", lifted during the rebuild" : ", lifted after it"));
+            track->bus()->setGain(0.5f);
+            track->bus()->setPan(0.0f);
+            strip->update();
+            {
+                std::lock_guard guard(lock);
+                saves.clear();
+                popups.clear();
+            }
+            PWSlider& slider = *((*strip).*drag.slider)();
+            const platform::CGPoint from = slider.getCenterOfHandle();
+            const platform::CGSize size = slider.size();
+            const auto step = [&](int n) {
+                return platform::CGPoint{from.x + n * drag.by.x * size.width, from.y + n * drag.by.y * size.height};
+            };
+            const auto touch = fingers.down(from);
+            strip->touchBegan(*touch);
+            const auto moveTo = [&](int n) {
+                fingers.move(touch, step(n));
+                strip->touchMoved(*touch);
+            };
+            const auto lift = [&](int n) {
+                fingers.lift(touch, step(n));
+                strip->touchEnded(*touch);
+                fingers.release(touch);
+            };
+            const std::string untouched = shown();
+            moveTo(1);
+            const std::string before = shown();
+            ASSERT_NE(before, untouched) << "the move before the rebuild writes";
+            {
+                const testing::SongBeingRebuilt beingRebuilt(project, false);
+                moveTo(2);
+                moveTo(3);
+                if (liftedDuringRebuild) lift(3);
+            }
+            if (!liftedDuringRebuild) {
+                moveTo(4);
+                lift(4);
+            }
+            EXPECT_EQ(shown(), before) << "a move from the rebuild on wrote the song";
+            std::lock_guard guard(lock);
+            EXPECT_TRUE(saves.empty()) << "a step of the replaced song";
+            EXPECT_EQ(popups.size(), 1u) << "told once";
+        }
+    }
+}
+
 TEST_F(ChannelStrip, MetersFollowThePowerLawFallSlowlyAndClipTheirTextureInPlace) {
     const double full = GuiConstants::sharedInstance().getSize(982).height;
     const auto texture = strip->levelBar(0)->getTextureForState(0);

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <variant>
@@ -33,8 +34,9 @@
 #include "platform/MainThreadWaitForbidden.h"
 #include "tests/Pixwell/Rendering/SceneTestSupport.h"
 #include "tests/View/Mixer/MixerTestSupport.h"
-#include "tests/support/TestAudioUnits.h"
+#include "tests/support/QueuedWork.h"
 #include "tests/support/SongBeingRebuilt.h"
+#include "tests/support/TestAudioUnits.h"
 
 namespace tonaro {
 namespace {
@@ -465,6 +467,42 @@ TEST_F(InspectorInsertsHosted, AChosenUnitPressesItsSlotsEditButtonOnTheMainThre
     EXPECT_EQ(savesNow().size(), saves) << "saved before the press";
     EXPECT_TRUE(test::waitFor([&] { return section->btnEdit(0)->state() == kPressed; }));
     EXPECT_TRUE(test::waitFor([&] { return savesNow().size() > saves; })) << "the choice was not saved after the press";
+}
+
+TEST_F(InspectorInsertsHosted, AUnitChosenAsTheSongIsRebuiltIsRefusedAndNothingIsConnected) {
+    const auto gain = gainBlueprint();
+    if (!gain) GTEST_SKIP() << "no hosted unit registered";
+    Project& project = Project::sharedInstance();
+    for (const testing::RebuildState& c : testing::kRebuildStates) {
+        SCOPED_TRACE(c.what);
+        bus().removeAllEffects();
+        const auto compressor = add<SNDravikCompressor>();
+        {
+            std::lock_guard guard(lock);
+            saves.clear();
+            popups.clear();
+        }
+        const std::set<uint32_t> connected = host->getConnectedNodeUniqueIds();
+        // The list opens before the rebuild; the choice lands on its queue while it runs.
+        section->chooser().showAudioUnits(track->bus(), 0, false);
+        auto popup = lastList();
+        ASSERT_TRUE(popup);
+        auto r = row(*popup, int64_t(gain->blueprintId()));
+        ASSERT_TRUE(r);
+        {
+            const testing::SongBeingRebuilt beingRebuilt(project, c.undoTapped);
+            popup->selectListRow(r);
+            ASSERT_TRUE(test::runGlobalQueuesAlone());
+            ASSERT_TRUE(testing::deliverQueuedWork());
+        }
+        ASSERT_EQ(bus().getEffectCount(), 1) << "the song being replaced took the unit";
+        EXPECT_EQ(bus().getEffectAtIndex(0), compressor);
+        EXPECT_EQ(host->getConnectedNodeUniqueIds(), connected) << "a unit left connected outside the chain";
+        EXPECT_TRUE(savesNow().empty());
+        EXPECT_EQ(warningsShown(), 1) << "the refused choice is told once";
+    }
+    ASSERT_TRUE(pickGain(0)) << "after the rebuild the choice is made";
+    EXPECT_TRUE(dynamic_cast<SNEffectAU*>(bus().getEffectAtIndex(0).get()));
 }
 
 /** The master's panel: four slots, the last fixed to the chain's final effect. */

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <deque>
@@ -137,6 +138,12 @@ protected:
         return a;
     }
 
+    /** The warnings shown through the actions so far (a refused edit's telling among them). */
+    long warningsShown() {
+        std::lock_guard guard(lock);
+        return long(std::count_if(popups.begin(), popups.end(),
+                                  [](const auto& popup) { return popup->icon() == "popup_icon_warning"; }));
+    }
     std::vector<Save> savesNow() {
         std::lock_guard guard(lock);
         return saves;

@@ -503,6 +503,71 @@ TEST(PopupTempoView, TempoAndSignatureChangesWhileTheSongIsRebuiltAreRefusedAndT
     EXPECT_FLOAT_EQ(TempoRig::song().tempo(), 120.1f) << "after the rebuild the edit is made";
 }
 
+TEST(PopupTempoView, AHeldButtonOrADragThatARebuildMeetsStopsThereToldOnce) {
+    struct Gesture {
+        const char* what;
+        std::function<void(TempoRig&, PopupFinger&)> begin, goOn; // before and during the rebuild
+    };
+    const auto hold = [](PWNode* (PopupTempoView::*button)() const) {
+        return [button](TempoRig& rig, PopupFinger& finger) {
+            finger.down(rig.centre(((*rig.popup).*button)()));
+            rig.runFor(0.6); // past the first repeats
+        };
+    };
+    const auto moveOnDisplay = [](double dx) {
+        return [dx](TempoRig& rig, PopupFinger& finger) {
+            const CGPoint lcd = rig.centre(rig.popup->tempoLcd());
+            finger.move({lcd.x + dx, lcd.y});
+        };
+    };
+    const Gesture gestures[] = {
+        {"plus held", hold(&PopupTempoView::btnTempoPlus), [](TempoRig& rig, PopupFinger&) { rig.runFor(0.3); }},
+        {"minus held", hold(&PopupTempoView::btnTempoMinus), [](TempoRig& rig, PopupFinger&) { rig.runFor(0.3); }},
+        {"a drag on the display",
+         [&](TempoRig& rig, PopupFinger& finger) {
+             finger.down(rig.centre(rig.popup->tempoLcd()));
+             moveOnDisplay(20)(rig, finger);
+         },
+         [&](TempoRig& rig, PopupFinger& finger) {
+             moveOnDisplay(60)(rig, finger);
+             moveOnDisplay(100)(rig, finger);
+         }},
+    };
+    Project& project = Project::sharedInstance();
+    for (const Gesture& gesture : gestures) {
+        for (const bool liftedDuringRebuild : {true, false}) {
+            SCOPED_TRACE(std::string(gesture.what) + (liftedDuringRebuild ? ", lifted during the rebuild" : ", lifted after it"));
+            TempoRig rig;
+            rig.recorder.playing = true;
+            PopupFinger finger(rig.scene, *rig.popup);
+            gesture.begin(rig, finger);
+            rig.settle();
+            const float before = TempoRig::song().tempo();
+            ASSERT_NE(before, 120) << "the gesture changed the tempo before the rebuild";
+            {
+                const testing::SongBeingRebuilt beingRebuilt(project, false);
+                gesture.goOn(rig, finger);
+                rig.settle();
+                EXPECT_FALSE(rig.popup->tempoPlusTimerRunning() || rig.popup->tempoMinusTimerRunning())
+                    << "the repeat stopped";
+                if (liftedDuringRebuild) finger.up();
+                rig.settle();
+                EXPECT_FLOAT_EQ(TempoRig::song().tempo(), before) << "the song being replaced took a change";
+            }
+            if (!liftedDuringRebuild) {
+                rig.runFor(0.1);
+                finger.up();
+            }
+            rig.settle();
+            EXPECT_FLOAT_EQ(TempoRig::song().tempo(), before) << "no change after the refusal";
+            EXPECT_EQ(rig.recorder.refusalsTold.load(), 1) << "told once";
+            EXPECT_TRUE(rig.recorder.saves().empty());
+            EXPECT_TRUE(rig.recorder.playing.load()) << "playback the change stopped starts again";
+            EXPECT_FALSE(rig.popup->continuousTempoChange());
+        }
+    }
+}
+
 TEST(PopupTempoView, ATouchOutsideClosesItWithAnUndoStepEveryTime) {
     TempoRig rig;
     rig.popup->setVisible(false);

@@ -635,6 +635,39 @@ protected:
     size_t count(const char* name) const {
         return size_t(std::count(events->begin(), events->end(), std::string(name)));
     }
+    /** Two MIDI tracks, a selected region of three bars at the start of the first, locators over
+        four bars, nothing saved or told yet; `handle` is the centre of the region's right handle. */
+    void showSelectedRegionOnTwoTracks(std::shared_ptr<MidiRegion>& region, platform::CGPoint& handle) {
+        ASSERT_TRUE(testing::deliverQueuedWork());
+        song().clear();
+        addMidiTracks(2);
+        view->groupList().setVelocity({0, 0}); // an earlier header drag flung the rows
+        view->groupList().setAcceleration({0, 0});
+        song().setMarkerLeft(0);
+        song().setMarkerRight(4 * 192);
+        region = addRegion(1, 0, 3 * 192);
+        region->setSelected(true);
+        showRegions();
+        view->ruler()->setStartTick(0, float(kWidth - kHeaderW), false);
+        RegionViewTemplate* regionView = view->getRegionViewForRegion(region.get());
+        ASSERT_NE(regionView, nullptr);
+        regionView->updateFrame();
+        const platform::CGRect rect = regionView->handleTouchRect(RegionViewTemplate::kHandleRight);
+        const platform::CGRect row = view->timelines()[0]->rootGroup()->frame();
+        handle = {row.origin.x + regionView->position().x + rect.origin.x + rect.size.width / 2,
+                  row.origin.y + regionView->position().y + rect.origin.y + rect.size.height / 2};
+        popups.clear();
+        std::lock_guard guard(savesLock);
+        saves.clear();
+    }
+    /** The two tracks' regions, as "track: pos+length" each. */
+    std::string regionsOfTwoTracks() {
+        std::string shown;
+        for (uint16_t t = 1; t <= 2; ++t)
+            for (const auto& r : song().getTrackNumber(t)->regions())
+                shown += std::to_string(t) + ": " + std::to_string(r->pos()) + "+" + std::to_string(r->length()) + " ";
+        return shown;
+    }
 
     TrackListRegions() {
         for (const char* name : {"toggleMidiEditor", "hideAutomationEditor", "regionSelected", "trackListModeChanged"})
@@ -799,36 +832,8 @@ TEST_F(TrackListRegions, RegionAndTrackGesturesWhileTheSongIsRebuiltAreRefusedAn
     Project& project = Project::sharedInstance();
     project.setSnapTicks(48);
     std::shared_ptr<MidiRegion> region;
-    double hx = 0, hy = 0; // the centre of its right handle
-    // Two MIDI tracks, a selected region of three bars at the start of the first, locators over four bars.
-    const auto setUp = [&] {
-        ASSERT_TRUE(testing::deliverQueuedWork());
-        song().clear();
-        addMidiTracks(2);
-        song().setMarkerLeft(0);
-        song().setMarkerRight(4 * 192);
-        region = addRegion(1, 0, 3 * 192);
-        region->setSelected(true);
-        showRegions();
-        view->ruler()->setStartTick(0, float(kWidth - kHeaderW), false);
-        RegionViewTemplate* regionView = view->getRegionViewForRegion(region.get());
-        ASSERT_NE(regionView, nullptr);
-        regionView->updateFrame();
-        const platform::CGRect handle = regionView->handleTouchRect(RegionViewTemplate::kHandleRight);
-        const platform::CGRect row = view->timelines()[0]->rootGroup()->frame();
-        hx = row.origin.x + regionView->position().x + handle.origin.x + handle.size.width / 2;
-        hy = row.origin.y + regionView->position().y + handle.origin.y + handle.size.height / 2;
-        popups.clear();
-        std::lock_guard guard(savesLock);
-        saves.clear();
-    };
-    const auto regionsShown = [&] {
-        std::string shown;
-        for (uint16_t t = 1; t <= 2; ++t)
-            for (const auto& r : song().getTrackNumber(t)->regions())
-                shown += std::to_string(t) + ": " + std::to_string(r->pos()) + "+" + std::to_string(r->length()) + " ";
-        return shown;
-    };
+    platform::CGPoint handle;
+    const auto setUp = [&] { showSelectedRegionOnTwoTracks(region, handle); };
     struct Gesture {
         const char* what;
         std::function<void()> make;
@@ -836,7 +841,7 @@ TEST_F(TrackListRegions, RegionAndTrackGesturesWhileTheSongIsRebuiltAreRefusedAn
     const Gesture gestures[] = {
         {"a drag of the region in time and across tracks",
          [&] { drag(xOfTick(300), yOfRow(1), xOfTick(400), yOfRow(2), 4); }},
-        {"a drag of its right handle", [&] { drag(hx, hy, hx + 96, hy, 4); }},
+        {"a drag of its right handle", [&] { drag(handle.x, handle.y, handle.x + 96, handle.y, 4); }},
         {"the draw tool",
          [&] {
              view->setDrawMode(true);
@@ -872,12 +877,12 @@ TEST_F(TrackListRegions, RegionAndTrackGesturesWhileTheSongIsRebuiltAreRefusedAn
         for (const Gesture& gesture : gestures) {
             SCOPED_TRACE(std::string(c.what) + ": " + gesture.what);
             ASSERT_NO_FATAL_FAILURE(setUp());
-            const std::string before = regionsShown();
+            const std::string before = regionsOfTwoTracks();
             {
                 const testing::SongBeingRebuilt beingRebuilt(project, c.undoTapped);
                 gesture.make();
             }
-            EXPECT_EQ(regionsShown(), before) << "the song being replaced took the edit";
+            EXPECT_EQ(regionsOfTwoTracks(), before) << "the song being replaced took the edit";
             EXPECT_TRUE(savesSoFar().empty());
             EXPECT_EQ(popups.size(), 1u) << "the refused gesture is told once";
             if (!popups.empty()) EXPECT_EQ(popups.front()->icon(), "popup_icon_warning");
@@ -886,10 +891,85 @@ TEST_F(TrackListRegions, RegionAndTrackGesturesWhileTheSongIsRebuiltAreRefusedAn
     for (const Gesture& gesture : gestures) {
         SCOPED_TRACE(std::string("after the rebuild: ") + gesture.what);
         ASSERT_NO_FATAL_FAILURE(setUp());
-        const std::string before = regionsShown();
+        const std::string before = regionsOfTwoTracks();
         gesture.make();
-        EXPECT_NE(regionsShown(), before) << "the edit is made";
+        EXPECT_NE(regionsOfTwoTracks(), before) << "the edit is made";
         EXPECT_EQ(savesSoFar().size(), 1u);
+    }
+}
+
+TEST_F(TrackListRegions, AGestureThatARebuildMeetsEditsAndSavesNothingFromThereToldOnce) {
+    Project& project = Project::sharedInstance();
+    project.setSnapTicks(48);
+    std::shared_ptr<MidiRegion> region;
+    platform::CGPoint handle;
+    const auto setUp = [&] { showSelectedRegionOnTwoTracks(region, handle); };
+    // One finger, in view coordinates.
+    platform::Touch t;
+    std::shared_ptr<PWTouch> touch;
+    const auto down = [&](platform::CGPoint p) {
+        t = platformTouch(++lastId, p.x, p.y);
+        touch = pixwell.touchHandler().createTouchForUITouch(t);
+        began(*touch);
+    };
+    const auto moveTo = [&](platform::CGPoint p) {
+        t.previousLocation = t.location;
+        t.location = {p.x, 768 - p.y};
+        pixwell.touchHandler().updateTouchWithUITouch(t);
+        moved(*touch);
+    };
+    const auto lift = [&] {
+        ended(*touch);
+        pixwell.touchHandler().removeTouch(touch);
+    };
+    struct Gesture {
+        const char* what;
+        std::function<void()> prepare;
+        std::function<platform::CGPoint()> from;
+        platform::CGPoint by; // one move's
+    };
+    const Gesture gestures[] = {
+        {"a held track header moved down and back", [] {}, [&] { return platform::CGPoint{10, yOfRow(1)}; },
+         {0, -kRowH}},
+        {"a drag of the region in time and across tracks", [] {},
+         [&] { return platform::CGPoint{xOfTick(300), yOfRow(1)}; }, {60, 0}},
+        {"a drag of its right handle", [] {}, [&] { return handle; }, {60, 0}},
+        {"the draw tool", [&] { view->setDrawMode(true); },
+         [&] { return platform::CGPoint{xOfTick(700), yOfRow(2)}; }, {60, 0}},
+    };
+    for (const bool liftedDuringRebuild : {true, false}) {
+        for (const Gesture& gesture : gestures) {
+            SCOPED_TRACE(std::string(gesture.what) + (liftedDuringRebuild ? ", lifted during the rebuild" : ", lifted after it"));
+            ASSERT_NO_FATAL_FAILURE(setUp());
+            gesture.prepare();
+            const platform::CGPoint from = gesture.from();
+            // The n-th move's point; a track header goes back up after its first move.
+            const auto step = [&](int n) {
+                const int rows = gesture.by.y != 0 ? (n % 2) : n;
+                return platform::CGPoint{from.x + n * gesture.by.x, from.y + rows * gesture.by.y};
+            };
+            down(from);
+            if (gesture.by.y != 0) // the hold puts the move overlay on the row
+                ASSERT_TRUE(waitFor([&] { return view->node(Node::kMoveOverlay).position().y == from.y; }));
+            const std::string untouched = regionsOfTwoTracks();
+            moveTo(step(1));
+            const std::string before = regionsOfTwoTracks();
+            ASSERT_NE(before, untouched) << "the move before the rebuild edits";
+            {
+                const testing::SongBeingRebuilt beingRebuilt(project, false);
+                moveTo(step(2));
+                moveTo(step(3));
+                if (liftedDuringRebuild) lift();
+            }
+            if (!liftedDuringRebuild) {
+                moveTo(step(4));
+                lift();
+            }
+            view->setDrawMode(false);
+            EXPECT_EQ(regionsOfTwoTracks(), before) << "a move from the rebuild on edited the song";
+            EXPECT_TRUE(savesSoFar().empty()) << "a step of the replaced song";
+            EXPECT_EQ(popups.size(), 1u) << "told once";
+        }
     }
 }
 

@@ -1,6 +1,6 @@
 // What the media browser does with a file, on a Documents folder of the test's: templates
-// and their names, the progress thresholds, adding audio with or without conversion, rename,
-// delete, restore, the trash and the import notice.
+// and their names, the progress thresholds, adding audio with or without conversion (refused
+// while the song is rebuilt), rename, delete, restore, the trash and the import notice.
 
 #include <gtest/gtest.h>
 
@@ -22,6 +22,7 @@
 #include "tests/Pixwell/Rendering/SceneTestSupport.h"
 #include "tests/View/Trovary/TrovaryTestSupport.h"
 #include "tests/support/QueuedWork.h"
+#include "tests/support/SongBeingRebuilt.h"
 
 namespace tonaro {
 namespace {
@@ -147,6 +148,38 @@ TEST(TrovaryFileActions, AudioAtTheEngineRateIsAddedAtOnceOtherRatesAskAndOtherK
         EXPECT_EQ(regionsOn(*rig.lane), ++regions);
     }
     EXPECT_FALSE(rig.browser().loadAudioFile(rig.write(media / "Notes.txt").string(), 0, 1));
+}
+
+TEST(TrovaryFileActions, AudioAddedWhileTheSongIsRebuiltIsRefusedToldAndLeavesNoConvertedFile) {
+    ActionsRig rig;
+    const fs::path media = rig.home.path() / "Media";
+    const fs::path projectAudio = rig.files.getProjectAudioPath("Song.tqp");
+    const struct {
+        const char* what;
+        uint16_t bits; // an 8-bit WAV is converted into the project's audio folder
+    } files[] = {{"a WAV added as it is", 24}, {"a WAV converted", 8}};
+    Project& project = Project::sharedInstance();
+    size_t told = 0, added = 0;
+    for (const auto& file : files) {
+        const fs::path wav = media / (std::to_string(file.bits) + ".wav");
+        writeWavAt(wav, 44100, file.bits);
+        for (const testing::RebuildState& c : testing::kRebuildStates) {
+            SCOPED_TRACE(std::string(file.what) + " " + c.what);
+            const size_t inFolder = filesIn(projectAudio);
+            {
+                const testing::SongBeingRebuilt beingRebuilt(project, c.undoTapped);
+                rig.browser().loadAudioFile(wav.string(), 0, rig.lane->trackNumber());
+            }
+            EXPECT_EQ(regionsOn(*rig.lane), added) << "the song being replaced took the file";
+            EXPECT_EQ(rig.song.getTrackCount(), 1);
+            EXPECT_EQ(filesIn(projectAudio), inFolder) << "a converted file left behind";
+            EXPECT_EQ(rig.shownCount("Please Wait"), ++told) << "the refused file is told once";
+            for (const auto& popup : rig.popups.popups())
+                EXPECT_NE(popup->title(), "Importing") << "the progress popup is closed";
+        }
+        EXPECT_TRUE(rig.browser().loadAudioFile(wav.string(), 0, rig.lane->trackNumber()));
+        EXPECT_EQ(regionsOn(*rig.lane), ++added) << "after the rebuild the file is added";
+    }
 }
 
 TEST(TrovaryFileActions, AudioLoadedInTheBackgroundJoinsTheSongOnTheMainThread) {
