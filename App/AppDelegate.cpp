@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <system_error>
 
+#include "App/LargeBlockMapping.h"
 #include "Model/File/FileManager.h"
 #include "Model/File/FileRefusalNotice.h"
 #include "Model/ViewModels/PopupPresenter.h"
@@ -61,6 +62,8 @@ AppDelegate::AppDelegate(FileManager& files) : files_(files) {}
 AppDelegate::~AppDelegate() = default;
 
 void AppDelegate::didFinishLaunching(const std::vector<std::string>& urls) {
+    // Before the project loads: the blocks a load and its synths free go back to the system.
+    LargeBlockMapping::keepLargeBlocksMapped();
     // The model's popups are shown by the popup views.
     PopupPresenter::install(&PopupController::sharedInstance());
     services_ = std::make_unique<SharedAppServices>();

@@ -35,7 +35,8 @@ public:
     AppDelegate(const AppDelegate&) = delete;
     AppDelegate& operator=(const AppDelegate&) = delete;
 
-    /** Creates the root view controller, loads its view and opens `urls`. */
+    /** Keeps large blocks mapped apart from the heap (LargeBlockMapping), creates the root view
+        controller, loads its view and opens `urls`. */
     void didFinishLaunching(const std::vector<std::string>& urls) override;
     void willTerminate() override;
 

@@ -1,0 +1,243 @@
+// The headless app playing a song of MIDI tracks with the mixer shown, each track with 20
+// automation lanes (volume, pan, three sends and fifteen synth parameters, ramping from bar to
+// bar, so that every tick changes them): the frames the render thread presents per second with
+// the lanes switched off ("fps_without_lanes") and on ("fps_with_lanes"), and their "ratio",
+// which should be 0.8 or more. Each automated volume or pan posts "trackVolumePanChanged" from
+// the sequencer's ticks, which the mixer answers on the main thread: beside the frames, the
+// notices the main thread received ("notices_per_s_with_lanes") and the median wait of round
+// trips through the main queue asked every 50 ms ("main_wait_ms_without_lanes",
+// "main_wait_ms_with_lanes"; one still out at the end counts until then).
+// Cases: 200 and 48 tracks; the app runs once per process, so choose one with
+// --benchmark_filter, e.g. BM_PlayingMixerFrameRate/tracks:48.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "App/AppDelegate.h"
+#include "Model/Audio/Automator.h"
+#include "Model/Audio/Sequencer.h"
+#include "Model/Project/MidiTrack.h"
+#include "Model/Project/Project.h"
+#include "Model/Project/Song.h"
+#include "Model/Project/SongTrackList.h"
+#include "Pixwell/Rendering/PWView.h"
+#include "Pixwell/Rendering/Pixwell.h"
+#include "View/Controllers/ViewController.h"
+#include "bench/App/AppBenchSupport.h"
+#include "platform/Application.h"
+#include "platform/Dispatch.h"
+#include "platform/GLContext.h"
+#include "platform/NotificationCenter.h"
+
+namespace {
+
+using namespace tonaro;
+
+constexpr uint32_t kTicksPerBar = 192;
+constexpr uint32_t kSongBars = 64;
+constexpr int32_t kTrackTargetStep = 100; // a track's automation target: its number × 100
+constexpr double kSettleSeconds = 4;       // the strips' layout, the first frames of the song
+constexpr double kMeasureSeconds = 10;
+constexpr double kProbeSeconds = 0.05;
+constexpr double kLaunchSeconds = 60;
+constexpr double kQuitSeconds = 30;
+constexpr uint32_t kVolume = 1, kPan = 2, kFirstSend = 4, kSends = 3, kFirstSynthParam = 100, kSynthParams = 15;
+
+using bench::sleepSeconds;
+
+/** Returns once the app has loaded its start-up project and renders, or after kLaunchSeconds. */
+void waitUntilLaunched(AppDelegate& delegate) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(kLaunchSeconds);
+    while (std::chrono::steady_clock::now() < deadline) {
+        const ViewController* controller = delegate.viewController();
+        if (controller && controller->initialized() && Pixwell::sharedInstance().running()) return;
+        sleepSeconds(0.01);
+    }
+}
+
+/** A lane of `type` on track `number` that ramps between `low` and `high` from bar to bar. */
+void addRampingLane(Automator& automator, uint32_t type, uint16_t number, float low, float high) {
+    for (uint32_t bar = 0; bar <= kSongBars; ++bar)
+        automator.writeValue(bar % 2 ? high : low, bar * kTicksPerBar, 2, type, number * kTrackTargetStep, false,
+                             false);
+}
+
+void addLanes(Automator& automator, uint16_t number) {
+    addRampingLane(automator, kVolume, number, 0.3f, 0.9f);
+    addRampingLane(automator, kPan, number, -0.5f, 0.5f);
+    for (uint32_t send = 0; send < kSends; ++send) addRampingLane(automator, kFirstSend + send, number, 0.1f, 0.7f);
+    for (uint32_t param = 0; param < kSynthParams; ++param)
+        addRampingLane(automator, kFirstSynthParam + param, number, 0.2f, 0.8f);
+    automator.setMode(Automator::kModeRead, number * kTrackTargetStep);
+}
+
+void setLanesEnabled(Automator& automator, uint16_t tracks, bool enabled) {
+    for (uint16_t number = 1; number <= tracks; ++number)
+        automator.setEnabled(enabled, Automator::kAnyType, number * kTrackTargetStep);
+}
+
+struct PhaseFigures {
+    double fps = 0;
+    double medianMainWaitMs = 0;
+    double noticesPerSecond = 0;
+};
+
+/** Round trips through the main queue, asked at a steady pace whether or not the earlier ones
+    came back; one still out at the end counts as waiting until then. */
+class MainQueueProbes {
+public:
+    void ask() {
+        const size_t index = state_->ask();
+        platform::DispatchQueue::main().async([state = state_, index] { state->answer(index); });
+    }
+    double medianWaitMs() const { return state_->medianWaitMs(); }
+
+private:
+    struct State {
+        std::mutex lock;
+        std::vector<std::chrono::steady_clock::time_point> asked;
+        std::vector<double> waitsMs; // negative: not answered yet
+
+        size_t ask() {
+            std::lock_guard<std::mutex> guard(lock);
+            asked.push_back(std::chrono::steady_clock::now());
+            waitsMs.push_back(-1);
+            return asked.size() - 1;
+        }
+        void answer(size_t index) {
+            std::lock_guard<std::mutex> guard(lock);
+            waitsMs[index] = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - asked[index])
+                                 .count();
+        }
+        double medianWaitMs() {
+            std::lock_guard<std::mutex> guard(lock);
+            const auto now = std::chrono::steady_clock::now();
+            std::vector<double> waits = waitsMs;
+            for (size_t i = 0; i < waits.size(); ++i)
+                if (waits[i] < 0) waits[i] = std::chrono::duration<double, std::milli>(now - asked[i]).count();
+            if (waits.empty()) return 0;
+            std::sort(waits.begin(), waits.end());
+            return waits[waits.size() / 2];
+        }
+    };
+    std::shared_ptr<State> state_ = std::make_shared<State>(); // answers may come after the phase
+};
+
+/** The frames presented, the main queue's round trips and the volume and pan notices the main
+    thread received over kMeasureSeconds. */
+PhaseFigures measurePhase() {
+    std::atomic<uint64_t> notices{0};
+    const auto counting = platform::NotificationCenter::defaultCenter().observeOnMain(
+        "trackVolumePanChanged", nullptr, [&](const platform::Notification&) { notices.fetch_add(1); });
+    platform::Drawable* layer = PWView::sharedInstance().layer();
+    const uint64_t presents = layer ? layer->presentCount() : 0;
+    MainQueueProbes probes;
+    const auto start = std::chrono::steady_clock::now();
+    const auto end = start + std::chrono::duration<double>(kMeasureSeconds);
+    while (std::chrono::steady_clock::now() < end) {
+        probes.ask();
+        sleepSeconds(kProbeSeconds);
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    PhaseFigures figures;
+    figures.fps = double((layer ? layer->presentCount() : 0) - presents) / seconds;
+    figures.noticesPerSecond = double(notices.load()) / seconds;
+    figures.medianMainWaitMs = probes.medianWaitMs();
+    return figures;
+}
+
+/** The app's home of this run, removed before the process ends. */
+std::filesystem::path benchHome;
+
+struct RunFigures {
+    PhaseFigures withoutLanes, withLanes;
+};
+
+RunFigures measurePlayingMixer(uint16_t tracks) {
+    setenv("TONARO_VIDEO", "headless", 1);
+    setenv("TONARO_AUDIO", "null", 1);
+    char home[] = "/tmp/tonaro-mixer-fps-bench-XXXXXX"; // a fresh home: the app's first start
+    if (mkdtemp(home)) {
+        setenv("TONARO_HOME", home, 1);
+        benchHome = home;
+    }
+    // Kept to the process's end, as the app keeps it.
+    auto* delegate = new AppDelegate;
+    RunFigures figures;
+    std::thread driver([&] {
+        waitUntilLaunched(*delegate);
+        Song& song = Project::sharedInstance().song();
+        Automator& automator = Automator::sharedInstance();
+        song.setLength(kSongBars * kTicksPerBar);
+        for (uint16_t i = 0; i < tracks; ++i) {
+            const auto track = SongTrackList(song).addMidiTrackWithInstr(nullptr, false);
+            addLanes(automator, track->trackNumber());
+        }
+        setLanesEnabled(automator, tracks, false);
+        platform::DispatchQueue::main().sync([] {
+            platform::post("toggleMixer");
+            Sequencer::sharedInstance().setPlaying(true);
+        });
+        sleepSeconds(kSettleSeconds);
+        figures.withoutLanes = measurePhase();
+        setLanesEnabled(automator, tracks, true);
+        sleepSeconds(kSettleSeconds);
+        figures.withLanes = measurePhase();
+        // Also told at once: a main thread that cannot keep up takes long to reach the shutdown.
+        std::fprintf(stderr, "%u tracks: %.2f fps without lanes, %.2f with lanes\n", unsigned(tracks),
+                     figures.withoutLanes.fps, figures.withLanes.fps);
+        platform::DispatchQueue::main().sync([] { Sequencer::sharedInstance().setPlaying(false); });
+        platform::Application::shared().terminate(0);
+    });
+    char name[] = "tonaro";
+    char* argv[] = {name, nullptr};
+    platform::Application::shared().run(1, argv, *delegate);
+    driver.join();
+    if (ViewController* controller = delegate->viewController();
+        controller && !controller->waitUntilQuit(kQuitSeconds))
+        std::fprintf(stderr, "the shutdown did not finish\n");
+    return figures;
+}
+
+bool appHasRun = false;
+
+void BM_PlayingMixerFrameRate(benchmark::State& state) {
+    if (std::exchange(appHasRun, true)) {
+        state.SkipWithError("the app runs once per process: choose one case with --benchmark_filter");
+        return;
+    }
+    for (auto _ : state) {
+        const RunFigures figures = measurePlayingMixer(uint16_t(state.range(0)));
+        state.SetIterationTime(2 * kMeasureSeconds);
+        state.counters["fps_without_lanes"] = figures.withoutLanes.fps;
+        state.counters["fps_with_lanes"] = figures.withLanes.fps;
+        state.counters["ratio"] = figures.withoutLanes.fps > 0 ? figures.withLanes.fps / figures.withoutLanes.fps : 0;
+        state.counters["main_wait_ms_without_lanes"] = figures.withoutLanes.medianMainWaitMs;
+        state.counters["main_wait_ms_with_lanes"] = figures.withLanes.medianMainWaitMs;
+        state.counters["notices_per_s_with_lanes"] = figures.withLanes.noticesPerSecond;
+    }
+}
+BENCHMARK(BM_PlayingMixerFrameRate)
+    ->ArgName("tracks")
+    ->Arg(200)
+    ->Arg(48)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return tonaro::bench::RunAppBenchmarks(argc, argv, benchHome);
+}
