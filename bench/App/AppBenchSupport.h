@@ -20,7 +20,49 @@
 #include <utility>
 #include <vector>
 
+#include "App/AppDelegate.h"
+#include "Pixwell/Rendering/Pixwell.h"
+#include "View/Controllers/ViewController.h"
+#include "platform/Application.h"
+
 namespace tonaro::bench {
+
+/** Gives the app a fresh home made from `pattern` (a mkdtemp pattern), its first start, and
+    answers it (empty when it could not be made); the app then runs headless without sound when
+    `headless`, else without sound in the window of the X display. */
+inline std::filesystem::path useFreshHome(std::string pattern, bool headless) {
+    if (headless) setenv("TONARO_VIDEO", "headless", 1);
+    setenv("TONARO_AUDIO", "null", 1);
+    if (!mkdtemp(pattern.data())) return {};
+    setenv("TONARO_HOME", pattern.c_str(), 1);
+    return pattern;
+}
+
+/** Returns once the app has loaded its start-up project and renders, or after `seconds`. */
+inline void waitUntilLaunched(const AppDelegate& delegate, double seconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < deadline) {
+        const ViewController* controller = delegate.viewController();
+        if (controller && controller->initialized() && Pixwell::sharedInstance().running()) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+/** Runs the app's main loop on the calling thread until `driver` (the bench's own thread, which
+    ends it with a terminate) has finished, and joins it. */
+inline void runAppUntilDriverEnds(AppDelegate& delegate, std::thread& driver) {
+    char name[] = "tonaro";
+    char* argv[] = {name, nullptr};
+    platform::Application::shared().run(1, argv, delegate);
+    driver.join();
+}
+
+/** As the app's main does after its loop: the shutdown saves and stops the engine on a queue of
+    its own, over the delegate's services. False when it did not finish within `seconds`. */
+inline bool shutdownFinished(AppDelegate& delegate, double seconds) {
+    ViewController* controller = delegate.viewController();
+    return !controller || controller->waitUntilQuit(seconds);
+}
 
 /** The CPU time of all the process's threads so far. */
 inline double processCpuSeconds() {

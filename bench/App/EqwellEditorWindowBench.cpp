@@ -177,12 +177,7 @@ void measureTurn(platform::AUParameter& gain, Figures& figures) {
 
 Figures runApp(bool turning) {
     Figures figures;
-    setenv("TONARO_AUDIO", "null", 1);
-    char home[] = "/tmp/tonaro-editor-bench-XXXXXX";
-    if (mkdtemp(home)) {
-        setenv("TONARO_HOME", home, 1);
-        benchHome = home;
-    }
+    benchHome = bench::useFreshHome("/tmp/tonaro-editor-bench-XXXXXX", false);
     // Kept to the process's end: its render thread may still draw after the run loop returned.
     auto* delegate = new AppDelegate;
     const uint64_t observer = platform::OverlayHost::shared().addPictureObserver([] { ++editorPictures; });
@@ -217,10 +212,7 @@ Figures runApp(bool turning) {
         }
         platform::Application::shared().terminate(0);
     });
-    char name[] = "tonaro";
-    char* argv[] = {name, nullptr};
-    platform::Application::shared().run(1, argv, *delegate);
-    driver.join();
+    bench::runAppUntilDriverEnds(*delegate, driver);
     platform::OverlayHost::shared().removePictureObserver(observer);
     return figures;
 }

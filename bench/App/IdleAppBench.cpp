@@ -51,35 +51,19 @@ struct RestFigures {
     double seconds = 0;
 };
 
-/** Returns once the app has loaded its start-up project and renders, or after kLaunchSeconds. */
-void waitUntilLaunched(AppDelegate& delegate) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(kLaunchSeconds);
-    while (std::chrono::steady_clock::now() < deadline) {
-        const ViewController* controller = delegate.viewController();
-        if (controller && controller->initialized() && Pixwell::sharedInstance().running()) return;
-        sleepSeconds(0.01);
-    }
-}
-
 /** The app's home of this run, removed before the process ends. */
 std::filesystem::path benchHome;
 
 /** Runs the headless app, fills its song, optionally shows the mixer and adds an audio track
     that monitors its (silent) input, then measures. */
 RestFigures measureAppAtRest(bool mixerShown, bool inputMonitored) {
-    setenv("TONARO_VIDEO", "headless", 1);
-    setenv("TONARO_AUDIO", "null", 1);
-    char home[] = "/tmp/tonaro-idle-bench-XXXXXX"; // a fresh home: the app's first start
-    if (mkdtemp(home)) {
-        setenv("TONARO_HOME", home, 1);
-        benchHome = home;
-    }
+    benchHome = bench::useFreshHome("/tmp/tonaro-idle-bench-XXXXXX", true);
     // Kept to the process's end, as the app keeps it: the render thread and the shutdown's
     // queued work use the controllers after the run loop returned.
     auto* delegate = new AppDelegate;
     RestFigures figures;
     std::thread driver([&] {
-        waitUntilLaunched(*delegate);
+        bench::waitUntilLaunched(*delegate, kLaunchSeconds);
         // As a project load does, off the main thread, whose queue the drawing of the new
         // headers' labels waits for.
         Song& song = Project::sharedInstance().song();
@@ -102,13 +86,8 @@ RestFigures measureAppAtRest(bool mixerShown, bool inputMonitored) {
         figures.frames = double((layer ? layer->presentCount() : 0) - presents);
         platform::Application::shared().terminate(0);
     });
-    char name[] = "tonaro";
-    char* argv[] = {name, nullptr};
-    platform::Application::shared().run(1, argv, *delegate);
-    driver.join();
-    // As the app's main does: the shutdown saves and stops the engine on a queue of its own.
-    if (ViewController* controller = delegate->viewController();
-        controller && !controller->waitUntilQuit(kQuitSeconds))
+    bench::runAppUntilDriverEnds(*delegate, driver);
+    if (!bench::shutdownFinished(*delegate, kQuitSeconds))
         std::fprintf(stderr, "the shutdown did not finish\n");
     return figures;
 }

@@ -56,16 +56,6 @@ constexpr uint32_t kVolume = 1, kPan = 2, kFirstSend = 4, kSends = 3, kFirstSynt
 
 using bench::sleepSeconds;
 
-/** Returns once the app has loaded its start-up project and renders, or after kLaunchSeconds. */
-void waitUntilLaunched(AppDelegate& delegate) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(kLaunchSeconds);
-    while (std::chrono::steady_clock::now() < deadline) {
-        const ViewController* controller = delegate.viewController();
-        if (controller && controller->initialized() && Pixwell::sharedInstance().running()) return;
-        sleepSeconds(0.01);
-    }
-}
-
 /** A lane of `type` on track `number` that ramps between `low` and `high` from bar to bar. */
 void addRampingLane(Automator& automator, uint32_t type, uint16_t number, float low, float high) {
     for (uint32_t bar = 0; bar <= kSongBars; ++bar)
@@ -165,18 +155,12 @@ struct RunFigures {
 };
 
 RunFigures measurePlayingMixer(uint16_t tracks) {
-    setenv("TONARO_VIDEO", "headless", 1);
-    setenv("TONARO_AUDIO", "null", 1);
-    char home[] = "/tmp/tonaro-mixer-fps-bench-XXXXXX"; // a fresh home: the app's first start
-    if (mkdtemp(home)) {
-        setenv("TONARO_HOME", home, 1);
-        benchHome = home;
-    }
+    benchHome = bench::useFreshHome("/tmp/tonaro-mixer-fps-bench-XXXXXX", true);
     // Kept to the process's end, as the app keeps it.
     auto* delegate = new AppDelegate;
     RunFigures figures;
     std::thread driver([&] {
-        waitUntilLaunched(*delegate);
+        bench::waitUntilLaunched(*delegate, kLaunchSeconds);
         Song& song = Project::sharedInstance().song();
         Automator& automator = Automator::sharedInstance();
         song.setLength(kSongBars * kTicksPerBar);
@@ -200,12 +184,8 @@ RunFigures measurePlayingMixer(uint16_t tracks) {
         platform::DispatchQueue::main().sync([] { Sequencer::sharedInstance().setPlaying(false); });
         platform::Application::shared().terminate(0);
     });
-    char name[] = "tonaro";
-    char* argv[] = {name, nullptr};
-    platform::Application::shared().run(1, argv, *delegate);
-    driver.join();
-    if (ViewController* controller = delegate->viewController();
-        controller && !controller->waitUntilQuit(kQuitSeconds))
+    bench::runAppUntilDriverEnds(*delegate, driver);
+    if (!bench::shutdownFinished(*delegate, kQuitSeconds))
         std::fprintf(stderr, "the shutdown did not finish\n");
     return figures;
 }

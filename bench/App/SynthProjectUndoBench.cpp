@@ -102,13 +102,7 @@ double secondsOf(const std::function<bool()>& step, bool& failed) {
 
 /** Runs the headless app, fills its song, keeps two undo steps, then undoes and redoes one. */
 UndoFigures measureUndo() {
-    setenv("TONARO_VIDEO", "headless", 1);
-    setenv("TONARO_AUDIO", "null", 1);
-    char home[] = "/tmp/tonaro-undo-bench-XXXXXX"; // a fresh home: the app's first start
-    if (mkdtemp(home)) {
-        setenv("TONARO_HOME", home, 1);
-        benchHome = home;
-    }
+    benchHome = bench::useFreshHome("/tmp/tonaro-undo-bench-XXXXXX", true);
     AppDelegate delegate;
     UndoFigures figures;
     std::thread driver([&] {
@@ -129,13 +123,9 @@ UndoFigures measureUndo() {
         }
         platform::Application::shared().terminate(0);
     });
-    char name[] = "tonaro";
-    char* argv[] = {name, nullptr};
-    platform::Application::shared().run(1, argv, delegate);
-    driver.join();
+    bench::runAppUntilDriverEnds(delegate, driver);
     // The shutdown runs on a global queue over the delegate's services: they stay until it ends.
-    if (delegate.viewController() && !delegate.viewController()->waitUntilQuit(kQuitTimeoutSeconds))
-        figures.failed = true;
+    if (!bench::shutdownFinished(delegate, kQuitTimeoutSeconds)) figures.failed = true;
     return figures;
 }
 
