@@ -151,8 +151,9 @@ public:
     void setTouchQueue(platform::DispatchQueue* queue) { touchQueue_ = queue; }
     platform::DispatchQueue& touchQueue();
 
-    // Edits (touches in panel coordinates); the read and write modes and the erase, reset and
-    // reduce actions are refused and told while the song is being rebuilt.
+    // Edits (touches in panel coordinates); the read and write modes, the value slider's writes
+    // and the erase, reset and reduce actions are refused and told while the song is being
+    // rebuilt.
 
     void readWriteBtnTouched(bool write);
     void targetBtnTouched();

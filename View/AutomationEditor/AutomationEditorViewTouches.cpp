@@ -669,14 +669,16 @@ void AutomationEditorView::valueSliderTouched(const PWTouch& touch) {
     const int32_t g = targetId();
     Automator& store = automator();
     if (!services_.playing() || t == 0 || store.getModeForTarget(g) != Automator::kModeWrite) return;
-    float v = getValueFromY(float(touch.pos().y), true);
-    if (snapsNow(touch)) v = snapValue(v);
-    const uint32_t cursor = uint32_t(std::max(Project::sharedInstance().song().cursor(), 0));
-    store.writeValue(v, cursor, Automator::getDefaultCurveForType(t), t, g, true, false);
-    store.applyValue(v, t, g);
-    updateValueBar();
-    if (touch.phase() == kPhaseBegan) update();
-    if (touch.phase() == kPhaseEnded) {
+    if (!touchRefusedWhileRebuilding()) {
+        float v = getValueFromY(float(touch.pos().y), true);
+        if (snapsNow(touch)) v = snapValue(v);
+        const uint32_t cursor = uint32_t(std::max(Project::sharedInstance().song().cursor(), 0));
+        store.writeValue(v, cursor, Automator::getDefaultCurveForType(t), t, g, true, false);
+        store.applyValue(v, t, g);
+        updateValueBar();
+        if (touch.phase() == kPhaseBegan) update();
+    }
+    if (touch.phase() == kPhaseEnded) { // a write begun before a refusal ends all the same
         store.setOverwrite(false, t, g);
         store.setRead(true, true, t, g);
     }

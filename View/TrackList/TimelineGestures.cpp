@@ -117,18 +117,22 @@ void TimelineGestures::setLocatorsToTouchedRegion() {
         }
     }
     if (song.markerLeft() == from && song.markerRight() == to) return;
-    // Widening first keeps the left locator before the right one at every step.
-    if (from < song.markerRight()) {
-        song.setMarkerLeft(from);
-        song.setMarkerRight(to);
-    } else {
-        song.setMarkerRight(to);
-        song.setMarkerLeft(from);
+    const bool refused = view_.gestureRefusedWhileRebuilding();
+    if (!refused) {
+        // Widening first keeps the left locator before the right one at every step.
+        if (from < song.markerRight()) {
+            song.setMarkerLeft(from);
+            song.setMarkerRight(to);
+        } else {
+            song.setMarkerRight(to);
+            song.setMarkerLeft(from);
+        }
     }
-    // The region is let go before the loop shows, so whoever sees the loop sees it let go.
+    // The region is let go before the loop shows, so whoever sees the loop sees it let go. A
+    // refused hold takes the touch all the same: its lift is no tap.
     setTouchedRegionView(nullptr);
     touchSetMarkers_ = true;
-    song.setLooping(true);
+    if (!refused) song.setLooping(true);
 }
 
 bool TimelineGestures::isRegionHandleTouchBegan(const PWTouch& touch) {

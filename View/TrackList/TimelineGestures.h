@@ -78,6 +78,8 @@ private:
     PWTouch touchInTimeline(const PWTouch& touch, const TrackTimelineView& timeline) const;
     void startRegionHold(const PWTouch& touch);
     void handleMoved(const PWTouch& touch, platform::CGPoint p);
+    /** Main thread (the hold's timer): the locators over the held region, looping; refused and
+        told while the song is being rebuilt. */
     void setLocatorsToTouchedRegion();
 
     TrackListView& view_;

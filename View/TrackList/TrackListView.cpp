@@ -1091,6 +1091,7 @@ void TrackListView::touchMoved(const PWTouch& touch) {
     }
     const bool leftMarker = touch.touchId() == markerTouchIdLeft_, rightMarker = touch.touchId() == markerTouchIdRight_;
     if (leftMarker || rightMarker) {
+        if (gestureRefusedWhileRebuilding()) return; // the rebuild puts back the locators it found
         const float x = float(p.x - ruler_->frame().origin.x - groupTop_->frame().origin.x);
         if (leftMarker)
             markerLeftMovedTo(x);

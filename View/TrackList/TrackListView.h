@@ -156,7 +156,8 @@ public:
     void updateGrid(RulerGridData* gridData, uint8_t upToDivision) override;
 
     // Touches: routed by where they start (header column, top bar, ruler, track buttons); the
-    // region and track edits they make are refused and told while the song is being rebuilt.
+    // region, track and locator edits they make are refused and told while the song is being
+    // rebuilt.
 
     static constexpr double kDoubleTapSeconds = 0.5;
     /** A marker held this long without moving amply moves both locators together. */

@@ -423,6 +423,86 @@ TEST(AutomationEditorTouches, TheValueSliderWritesOnlyWhilePlayingInWriteMode) {
     }
 }
 
+TEST(AutomationEditorTouches, TheValueSliderThatARebuildMeetsOrBeginsInWritesNothingFromThereToldOnce) {
+    Project& project = Project::sharedInstance();
+    PopupController& popups = PopupController::sharedInstance();
+    const auto shown = [] {
+        std::string text;
+        const AutomationLane::Points points = store().getPos(1, 100);
+        for (size_t i = 0; i < points.size(); ++i)
+            text += " " + std::to_string(points.positions[i]) + "=" + std::to_string(points.values[i]);
+        return text;
+    };
+    const auto tellings = [&] {
+        size_t told = 0;
+        for (const auto& popup : popups.popups())
+            told += popup->title() == "Please Wait";
+        return told;
+    };
+    // The slider pulled while playing in write mode, 30 pixels a move.
+    struct Slide {
+        explicit Slide(LaneRig& rig) : rig(rig) {
+            store().setMode(Automator::kModeWrite, 100);
+            rig.playing = true;
+            from = middleOf(rig.editor->valueSliderHandle()->getAbsoluteFrame());
+        }
+        void down() { finger.emplace(rig, from); }
+        void move(int n) { finger->moveTo({from.x, from.y - 30 * n}); }
+        LaneRig& rig;
+        CGPoint from;
+        std::optional<LaneRig::Finger> finger;
+    };
+    for (const bool liftedDuringRebuild : {true, false}) {
+        SCOPED_TRACE(liftedDuringRebuild ? "lifted during the rebuild" : "lifted after it");
+        LaneRig rig;
+        Slide slide(rig);
+        slide.down();
+        const std::string untouched = shown();
+        slide.move(1);
+        const std::string before = shown();
+        ASSERT_NE(before, untouched) << "the move before the rebuild writes";
+        {
+            const testing::SongBeingRebuilt beingRebuilt(project, false);
+            slide.move(2);
+            slide.move(3);
+            if (liftedDuringRebuild) slide.finger->lift();
+        }
+        if (!liftedDuringRebuild) {
+            slide.move(4);
+            slide.finger->lift();
+        }
+        EXPECT_TRUE(testing::deliverQueuedWork());
+        EXPECT_EQ(shown(), before) << "a move from the rebuild on wrote into the song being replaced";
+        EXPECT_EQ(rig.undoCursor(), rig.undoStart);
+        EXPECT_EQ(tellings(), 1u) << "told once";
+        popups.closeAllPopups();
+    }
+    for (const testing::RebuildState& c : testing::kRebuildStates) {
+        SCOPED_TRACE(std::string("begun ") + c.what);
+        LaneRig rig;
+        Slide slide(rig);
+        {
+            const testing::SongBeingRebuilt beingRebuilt(project, c.undoTapped);
+            slide.down();
+            slide.move(1);
+            slide.move(2);
+            slide.finger->lift();
+        }
+        EXPECT_TRUE(testing::deliverQueuedWork());
+        EXPECT_EQ(shown(), "") << "the slider wrote into the song being replaced";
+        EXPECT_EQ(rig.undoCursor(), rig.undoStart);
+        EXPECT_EQ(tellings(), 1u) << "told once";
+        popups.closeAllPopups();
+    }
+    LaneRig rig;
+    Slide slide(rig);
+    slide.down();
+    slide.move(1);
+    slide.finger->lift();
+    EXPECT_GE(store().getValueCountForType(1, 100), 2u) << "after the rebuild the slider writes";
+    EXPECT_EQ(tellings(), 0u);
+}
+
 TEST(AutomationEditorTouches, TwoFingersCloseTogetherDoNotZoom) {
     for (const double spread : {30.0, 200.0}) {
         LaneRig rig;

@@ -142,10 +142,28 @@ protected:
         pixwell.touchHandler().removeTouch(touch);
     }
     void tap(double x, double y) { drag(x, y, x, y, 0); }
+    /** One finger at a time, in view coordinates: down, moved and lifted. */
+    void down(platform::CGPoint p) {
+        finger = platformTouch(++lastId, p.x, p.y);
+        fingerTouch = pixwell.touchHandler().createTouchForUITouch(finger);
+        began(*fingerTouch);
+    }
+    void moveTo(platform::CGPoint p) {
+        finger.previousLocation = finger.location;
+        finger.location = {p.x, 768 - p.y};
+        pixwell.touchHandler().updateTouchWithUITouch(finger);
+        moved(*fingerTouch);
+    }
+    void lift() {
+        ended(*fingerTouch);
+        pixwell.touchHandler().removeTouch(fingerTouch);
+    }
 
     platform::DispatchQueue touchQueue{"test.touchQueue"};
     platform::View screen;
     uint64_t lastId = 0;
+    platform::Touch finger;
+    std::shared_ptr<PWTouch> fingerTouch;
 };
 
 TEST_F(TrackList, RowsFollowTheSongByIndexAndSetTheScrollRange) {
@@ -660,6 +678,11 @@ protected:
         std::lock_guard guard(savesLock);
         saves.clear();
     }
+    /** The song's locators as "left-right", and whether it loops. */
+    static std::string locatorsAndLoop() {
+        return std::to_string(song().markerLeft()) + "-" + std::to_string(song().markerRight()) +
+               (song().looping() ? " looping" : "");
+    }
     /** The two tracks' regions, as "track: pos+length" each. */
     std::string regionsOfTwoTracks() {
         std::string shown;
@@ -904,24 +927,6 @@ TEST_F(TrackListRegions, AGestureThatARebuildMeetsEditsAndSavesNothingFromThereT
     std::shared_ptr<MidiRegion> region;
     platform::CGPoint handle;
     const auto setUp = [&] { showSelectedRegionOnTwoTracks(region, handle); };
-    // One finger, in view coordinates.
-    platform::Touch t;
-    std::shared_ptr<PWTouch> touch;
-    const auto down = [&](platform::CGPoint p) {
-        t = platformTouch(++lastId, p.x, p.y);
-        touch = pixwell.touchHandler().createTouchForUITouch(t);
-        began(*touch);
-    };
-    const auto moveTo = [&](platform::CGPoint p) {
-        t.previousLocation = t.location;
-        t.location = {p.x, 768 - p.y};
-        pixwell.touchHandler().updateTouchWithUITouch(t);
-        moved(*touch);
-    };
-    const auto lift = [&] {
-        ended(*touch);
-        pixwell.touchHandler().removeTouch(touch);
-    };
     struct Gesture {
         const char* what;
         std::function<void()> prepare;
@@ -971,6 +976,129 @@ TEST_F(TrackListRegions, AGestureThatARebuildMeetsEditsAndSavesNothingFromThereT
             EXPECT_EQ(popups.size(), 1u) << "told once";
         }
     }
+}
+
+TEST_F(TrackListRegions, LocatorGesturesThatARebuildMeetsOrBeginsInMoveNoLocatorFromThereToldOnce) {
+    Project& project = Project::sharedInstance();
+    project.setSnapTicks(48);
+    std::shared_ptr<MidiRegion> region;
+    platform::CGPoint handle;
+    const double markerY = kTop + 8; // in the ruler, on the markers
+    struct Gesture {
+        const char* what;
+        double fromTick; // the marker's, or the held region's
+        double by;       // one move's, in ticks
+        bool held;       // the marker is held until both locators move
+    };
+    const Gesture gestures[] = {
+        {"a drag of the left locator", 240 + 5, 48, false},
+        {"a drag of the right locator", 480 - 5, -48, false},
+        {"a held marker moving both locators", 240 + 5, -48, true},
+    };
+    const auto setUp = [&] {
+        showSelectedRegionOnTwoTracks(region, handle);
+        song().setLooping(false);
+        song().setMarkerLeft(240);
+        song().setMarkerRight(480);
+        view->updateMarkers();
+    };
+    const auto grab = [&](const Gesture& gesture) {
+        down({xOfTick(gesture.fromTick), markerY});
+        if (gesture.held) EXPECT_TRUE(waitFor([&] { return view->markerMoveMode(); }));
+    };
+    const auto step = [&](const Gesture& gesture, int n) {
+        return platform::CGPoint{xOfTick(gesture.fromTick + n * gesture.by), markerY};
+    };
+    for (const bool liftedDuringRebuild : {true, false}) {
+        for (const Gesture& gesture : gestures) {
+            SCOPED_TRACE(std::string(gesture.what) +
+                         (liftedDuringRebuild ? ", lifted during the rebuild" : ", lifted after it"));
+            ASSERT_NO_FATAL_FAILURE(setUp());
+            grab(gesture);
+            const std::string untouched = locatorsAndLoop();
+            moveTo(step(gesture, 1));
+            const std::string before = locatorsAndLoop();
+            ASSERT_NE(before, untouched) << "the move before the rebuild moves the locator";
+            {
+                const testing::SongBeingRebuilt beingRebuilt(project, false);
+                moveTo(step(gesture, 2));
+                moveTo(step(gesture, 3));
+                if (liftedDuringRebuild) lift();
+            }
+            if (!liftedDuringRebuild) {
+                moveTo(step(gesture, 4));
+                lift();
+            }
+            EXPECT_EQ(locatorsAndLoop(), before)
+                << "a move from the rebuild on moved a locator of the song being replaced";
+            EXPECT_TRUE(savesSoFar().empty());
+            EXPECT_EQ(popups.size(), 1u) << "told once";
+        }
+    }
+    for (const testing::RebuildState& c : testing::kRebuildStates) {
+        for (const Gesture& gesture : gestures) {
+            SCOPED_TRACE(std::string("begun ") + c.what + ": " + gesture.what);
+            ASSERT_NO_FATAL_FAILURE(setUp());
+            const std::string before = locatorsAndLoop();
+            {
+                const testing::SongBeingRebuilt beingRebuilt(project, c.undoTapped);
+                grab(gesture);
+                for (int n = 1; n <= 3; ++n)
+                    moveTo(step(gesture, n));
+                lift();
+            }
+            EXPECT_EQ(locatorsAndLoop(), before) << "the drag moved a locator of the song being replaced";
+            EXPECT_TRUE(savesSoFar().empty());
+            EXPECT_EQ(popups.size(), 1u) << "told once";
+        }
+    }
+    for (const Gesture& gesture : gestures) {
+        SCOPED_TRACE(std::string("after the rebuild: ") + gesture.what);
+        ASSERT_NO_FATAL_FAILURE(setUp());
+        const std::string before = locatorsAndLoop();
+        grab(gesture);
+        for (int n = 1; n <= 3; ++n)
+            moveTo(step(gesture, n));
+        lift();
+        EXPECT_NE(locatorsAndLoop(), before) << "the drag moves the locators";
+        EXPECT_TRUE(popups.empty());
+    }
+}
+
+TEST_F(TrackListRegions, HoldingARegionWhileTheSongIsRebuiltLeavesTheLocatorsAndTheLoopToldOnce) {
+    Project& project = Project::sharedInstance();
+    std::shared_ptr<MidiRegion> region;
+    platform::CGPoint handle;
+    const auto setUp = [&] {
+        showSelectedRegionOnTwoTracks(region, handle);
+        region->setSelected(false);
+        song().setLooping(false);
+        song().setMarkerLeft(240);
+        song().setMarkerRight(480);
+        view->updateMarkers();
+    };
+    for (const testing::RebuildState& c : testing::kRebuildStates) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NO_FATAL_FAILURE(setUp());
+        const std::string before = locatorsAndLoop();
+        {
+            const testing::SongBeingRebuilt beingRebuilt(project, c.undoTapped);
+            down({xOfTick(300), yOfRow(1)});
+            ASSERT_TRUE(waitFor([&] { return !popups.empty() || song().looping(); }))
+                << "the hold's time came";
+            lift();
+        }
+        EXPECT_EQ(locatorsAndLoop(), before) << "the hold set the locators of the song being replaced";
+        EXPECT_TRUE(savesSoFar().empty());
+        EXPECT_EQ(popups.size(), 1u) << "told once";
+        EXPECT_EQ(count("regionSelected"), 0u) << "a refused hold is not a tap";
+    }
+    ASSERT_NO_FATAL_FAILURE(setUp());
+    down({xOfTick(300), yOfRow(1)});
+    ASSERT_TRUE(waitFor([&] { return song().looping(); }));
+    lift();
+    EXPECT_EQ(locatorsAndLoop(), "0-576 looping") << "after the rebuild the hold sets them";
+    EXPECT_TRUE(popups.empty());
 }
 
 TEST_F(TrackListRegions, ShowingTheFirstSelectedRegionScrollsTheRowsAndTheRulerOnlyWhenItIsOutOfSight) {
