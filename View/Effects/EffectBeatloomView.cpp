@@ -237,16 +237,18 @@ void EffectBeatloomView::touchBegan(const PWTouch& touch) {
     } filters[] = {{btnHP_, 1}, {btnBP_, 2}, {btnLP_, 0}};
     for (const auto& f : filters)
         if (inside(f.button)) {
-            btnFilterTouched(f.type);
+            if (!tapRefused()) btnFilterTouched(f.type);
             return;
         }
     for (const int note : {16, 8, 4, 2})
         if (inside(btnNote(note))) {
-            btnNoteTouched(note);
+            if (!tapRefused()) btnNoteTouched(note);
             return;
         }
     for (size_t i = 0; i < kButtonCount; ++i)
         if (inside(btnParam_[i])) {
+            if (tapRefused()) return;
+            held_.set(i);
             effectBtnTouched(kParamFirstButton + uint32_t(i), true);
             return;
         }
@@ -268,9 +270,12 @@ void EffectBeatloomView::touchEnded(const PWTouch& touch) {
         panelVer_->setVisible(false);
         return;
     }
+    // A press that was refused lets go of nothing.
     for (size_t i = 0; i < kButtonCount; ++i)
-        if (platform::CGRectContainsPoint(btnParam_[i]->frame(), start))
+        if (held_.test(i) && platform::CGRectContainsPoint(btnParam_[i]->frame(), start)) {
+            held_.reset(i);
             effectBtnTouched(kParamFirstButton + uint32_t(i), false);
+        }
 }
 
 } // namespace tonaro

@@ -86,7 +86,7 @@ int32_t EffectBitReductionView::nextMode() const {
 
 void EffectBitReductionView::modeKnobTapped() {
     const int32_t next = nextMode();
-    if (next < 0) return;
+    if (next < 0 || tapRefused()) return;
     services().setEffectId(targetId(), kParamMode, float(next), false, false);
     saveUndo();
 }

@@ -278,6 +278,7 @@ void EffectChannelStripView::knobTouched(uint32_t param, const PWTouch& touch) {
 }
 
 void EffectChannelStripView::effectBtnTouched(uint32_t param) {
+    if (tapRefused()) return;
     autoEnableEffectForParam(param);
     {
         std::lock_guard lock(panelLock());
@@ -290,6 +291,11 @@ void EffectChannelStripView::effectBtnTouched(uint32_t param) {
 }
 
 void EffectChannelStripView::resetKnob(uint32_t param, float value) {
+    if (gestureStepRefused()) {
+        // The automation pass the tap's touch began still ends.
+        services().touchEndedForEffectId(targetId(), services().getAutomationTypeForParam(param));
+        return;
+    }
     services().setEffectId(targetId(), param, value, true, false);
     services().writeCurrentValueOfEffectId(targetId(), param);
     services().touchEndedForEffectId(targetId(), services().getAutomationTypeForParam(param));

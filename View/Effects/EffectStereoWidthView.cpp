@@ -149,7 +149,7 @@ int32_t EffectStereoWidthView::nextMode() const {
 void EffectStereoWidthView::knobTapped(PWKnob& knob) {
     if (&knob != modeKnob_) return;
     const int32_t next = nextMode();
-    if (next < 0) return;
+    if (next < 0 || tapRefused()) return;
     services().setEffectId(targetId(), kParamMode, float(next), false, false);
     saveUndo();
 }
