@@ -1,7 +1,8 @@
 // The effect panel base and pattern on the chorus, filter and enhancer panels: which effect
 // a panel edits, undo steps, placement, texture loading, refresh gating, the writes of a
-// touch by phase and their refusal while the song is rebuilt, hit areas, previews, and each
-// panel's laws and texts.
+// touch by phase and their refusal while the song is rebuilt, the one-tap controls of the
+// Beatloom, channel strip, Veritone and tape delay panels refused then too, hit areas, previews,
+// and each panel's laws and texts.
 
 #include <gtest/gtest.h>
 
@@ -11,15 +12,24 @@
 #include <string>
 #include <vector>
 
+#include "Model/Effects/SNBrimvaleBeatloom.h"
+#include "Model/Effects/SNBrimvaleChannelStrip.h"
+#include "Model/Effects/SNBrimvaleVeritone.h"
+#include "Model/Effects/SNDravikTapeDelay.h"
 #include "Pixwell/Nodes/PWKnob.h"
 #include "Pixwell/Nodes/PWLabel.h"
 #include "Pixwell/Nodes/PWNode.h"
 #include "Pixwell/Nodes/PWNodeGroup.h"
 #include "Pixwell/Nodes/PWSlider.h"
 #include "Pixwell/Texturing/PWTexture.h"
+#include "View/Effects/EffectBeatloomView.h"
+#include "View/Effects/EffectChannelStripView.h"
 #include "View/Effects/EffectChorusView.h"
 #include "View/Effects/EffectEnhancerView.h"
 #include "View/Effects/EffectFilterView.h"
+#include "View/Effects/EffectTapeDelayView.h"
+#include "View/Effects/EffectVeritoneView.h"
+#include "tests/View/Effects/EffectPanelGestures.h"
 #include "tests/View/Effects/EffectTestSupport.h"
 
 namespace tonaro {
@@ -282,6 +292,120 @@ TEST(EffectPanelPattern, AGestureWhileTheSongIsRebuiltWritesNothingAndIsToldOnce
             expected.insert(expected.end(), control.ends.begin(), control.ends.end());
             EXPECT_EQ(control.drag(c.undoTapped, c.early), expected)
                 << "the song being replaced took the drag, or it was told more than once";
+        }
+    }
+}
+
+/** What a finger's touch on one control did while the song was rebuilt, and after it. */
+struct TapBesideARebuild {
+    std::string before, whileRebuilt, after; // the effect's value and the panel's buttons
+    Calls refusedCalls, laterCalls;
+};
+
+/** The finger touches the control at `at` (a tap; with `held`, only a press then a lift) while
+    the song is rebuilt, then once more after the rebuild; `shown` reads effect and panel. */
+template <typename Panel, typename Effect>
+TapBesideARebuild tapBesideARebuild(const std::function<CGPoint(Panel&)>& at,
+                                    const std::function<std::string(Panel&, Effect&)>& shown, bool undoTapped,
+                                    bool held = false) {
+    test::ShownPanel<Panel, Effect> rig;
+    std::atomic<bool>& rebuilding = undoTapped ? rig.scene.services.undoRedo : rig.scene.services.loading;
+    const CGPoint p = at(*rig.panel);
+    TapBesideARebuild r;
+    r.before = shown(*rig.panel, *rig.effect);
+    rebuilding = true;
+    rig.down(p);
+    r.whileRebuilt = shown(*rig.panel, *rig.effect);
+    rig.up(p);
+    r.refusedCalls = rig.calls();
+    if (!held) r.whileRebuilt = shown(*rig.panel, *rig.effect);
+    rebuilding = false;
+    rig.down(p);
+    r.after = shown(*rig.panel, *rig.effect);
+    rig.up(p);
+    r.laterCalls = rig.calls();
+    if (!held) r.after = shown(*rig.panel, *rig.effect);
+    return r;
+}
+
+std::string onOff(const PWNode& node) {
+    return node.state() == 1 ? "on" : "off";
+}
+
+TEST(EffectPanelPattern, ATapWhileTheSongIsRebuiltChangesNothingAndIsToldOnce) {
+    using Beatloom = EffectBeatloomView;
+    using Strip = EffectChannelStripView;
+    constexpr size_t kGateBypass = 11;
+    const struct {
+        const char* control;
+        std::function<TapBesideARebuild(bool undoTapped)> tap;
+    } controls[] = {
+        {"beatloom grid button",
+         [](bool undoTapped) {
+             return tapBesideARebuild<Beatloom, SNBrimvaleBeatloom>(
+                 [](Beatloom& p) { return centre(p.btnNote(2)->frame()); },
+                 [](Beatloom& p, SNBrimvaleBeatloom& e) {
+                     return std::to_string(e.getGrid()) + " " + onOff(*p.btnNote(2)) + onOff(*p.btnNote(16));
+                 },
+                 undoTapped);
+         }},
+        {"beatloom filter type button",
+         [](bool undoTapped) {
+             return tapBesideARebuild<Beatloom, SNBrimvaleBeatloom>(
+                 [](Beatloom& p) { return centre(p.btnBP()->frame()); },
+                 [](Beatloom& p, SNBrimvaleBeatloom& e) {
+                     return std::to_string(e.getFilterType()) + " " + onOff(*p.btnBP()) + onOff(*p.btnLP()) +
+                            (p.triangleBP()->visible() ? " bp" : " lp");
+                 },
+                 undoTapped);
+         }},
+        {"beatloom effect button, held",
+         [](bool undoTapped) {
+             return tapBesideARebuild<Beatloom, SNBrimvaleBeatloom>(
+                 [](Beatloom& p) { return centre(p.effectBtn(3)->frame()); },
+                 [](Beatloom& p, SNBrimvaleBeatloom& e) {
+                     return std::to_string(e.getParam(3)) + " " + onOff(*p.effectBtn(3));
+                 },
+                 undoTapped, true);
+         }},
+        {"channel strip gate button",
+         [](bool undoTapped) {
+             return tapBesideARebuild<Strip, SNBrimvaleChannelStrip>(
+                 [](Strip& p) { return centre(p.button(kGateBypass)->frame()); },
+                 [](Strip& p, SNBrimvaleChannelStrip& e) {
+                     return std::to_string(e.getParam(int(kGateBypass))) + (p.led(kGateBypass)->visible() ? " lit" : "");
+                 },
+                 undoTapped);
+         }},
+        {"veritone band power",
+         [](bool undoTapped) {
+             return tapBesideARebuild<EffectVeritoneView, SNBrimvaleVeritone>(
+                 [](EffectVeritoneView& p) { return centre(p.powerBtn(2)->frame()); },
+                 [](EffectVeritoneView& p, SNBrimvaleVeritone& e) {
+                     return std::to_string(e.getEqEnabled(3)) + " " + onOff(*p.powerBtn(2));
+                 },
+                 undoTapped);
+         }},
+        {"tape delay sync switch",
+         [](bool undoTapped) {
+             return tapBesideARebuild<EffectTapeDelayView, SNDravikTapeDelay>(
+                 [](EffectTapeDelayView& p) { return centre(p.syncBtn()->frame()); },
+                 [](EffectTapeDelayView&, SNDravikTapeDelay& e) {
+                     return std::to_string(e.sync()) + " " + std::to_string(e.time());
+                 },
+                 undoTapped);
+         }},
+    };
+    for (const auto& control : controls) {
+        for (const bool undoTapped : {true, false}) {
+            SCOPED_TRACE(std::string(control.control) + (undoTapped ? ": an undo waits" : ": a rebuild runs"));
+            const TapBesideARebuild r = control.tap(undoTapped);
+            EXPECT_EQ(r.refusedCalls, Calls{"popup Please Wait"})
+                << "the song being replaced took the tap, or it was told more than once";
+            EXPECT_EQ(r.whileRebuilt, r.before) << "the panel shows what the effect does not hold";
+            EXPECT_NE(r.after, r.before) << "the tap after the rebuild changed nothing";
+            EXPECT_FALSE(r.laterCalls.empty());
+            EXPECT_FALSE(test::hasCall(r.laterCalls, "popup Please Wait"));
         }
     }
 }
