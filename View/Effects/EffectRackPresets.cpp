@@ -71,7 +71,9 @@ std::string EffectRackView::currentPresetName() {
 
 bool EffectRackView::loadPresetFile(const fs::path& file, bool userFile) {
     const std::shared_ptr<SNEffectTemplate> effect = getEffect();
-    if (!effect || services_.refusedWhileRebuilding() || !PresetFileIO::loadPlugin(effect.get(), PresetFileIO::kEffect, file)) return false;
+    if (!effect || services_.refusedWhileRebuilding() ||
+        !PresetFileIO::loadPlugin(effect.get(), PresetFileIO::kEffect, file))
+        return false;
     effect->setIsFactoryPreset(!userFile);
     return true;
 }

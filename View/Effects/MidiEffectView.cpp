@@ -508,7 +508,9 @@ std::string MidiEffectView::currentPresetName() {
 
 bool MidiEffectView::loadPresetFile(const std::filesystem::path& file, bool userFile) {
     const std::shared_ptr<SNAudioUnitExtNode> node = slotNode();
-    if (!node || services_.refusedWhileRebuilding() || !PresetFileIO::loadPlugin(node.get(), PresetFileIO::kAudioUnitNode, file)) return false;
+    if (!node || services_.refusedWhileRebuilding() ||
+        !PresetFileIO::loadPlugin(node.get(), PresetFileIO::kAudioUnitNode, file))
+        return false;
     node->setIsFactoryPreset(!userFile);
     return true;
 }

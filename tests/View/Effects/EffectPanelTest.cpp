@@ -373,7 +373,8 @@ TEST(EffectPanelPattern, ATapWhileTheSongIsRebuiltChangesNothingAndIsToldOnce) {
              return tapBesideARebuild<Strip, SNBrimvaleChannelStrip>(
                  [](Strip& p) { return centre(p.button(kGateBypass)->frame()); },
                  [](Strip& p, SNBrimvaleChannelStrip& e) {
-                     return std::to_string(e.getParam(int(kGateBypass))) + (p.led(kGateBypass)->visible() ? " lit" : "");
+                     const bool lit = p.led(kGateBypass)->visible();
+                     return std::to_string(e.getParam(int(kGateBypass))) + (lit ? " lit" : "");
                  },
                  undoTapped);
          }},

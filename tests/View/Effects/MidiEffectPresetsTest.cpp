@@ -1,7 +1,7 @@
 // The MIDI-effect rack's presets: the unit's factory names then the user's files, the
 // factory row flagged on a name clash, loading with one undo step, a malformed file loading
-// nothing with an error popup, a load refused while the song is rebuilt, saving under the effect's folder with cleaned and numbered
-// names, and a factory row that cannot be deleted.
+// nothing with an error popup, a load refused while the song is rebuilt, saving under the
+// effect's folder with cleaned and numbered names, and a factory row that cannot be deleted.
 
 #include <gtest/gtest.h>
 
