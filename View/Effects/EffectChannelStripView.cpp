@@ -270,7 +270,11 @@ void EffectChannelStripView::autoEnableEffectForParam(uint32_t param) {
 }
 
 void EffectChannelStripView::knobTouched(uint32_t param, const PWTouch& touch) {
-    if (touch.phase() == kPhaseBegan) autoEnableEffectForParam(param);
+    if (touch.phase() == kPhaseBegan) {
+        // Switching a bypassed module on is the gesture's first edit.
+        if (gestureRefused(kPhaseBegan)) return;
+        autoEnableEffectForParam(param);
+    }
     const std::shared_ptr<SNBrimvaleChannelStrip> strip = getEffectOf<SNBrimvaleChannelStrip>();
     const float current = strip ? strip->getParam(int(param - kFirstParam)) : 0.0f;
     writeContinuous({{param, EffectEnhancerView::draggedValue(current, touch, pixwell_.screenScale())}},

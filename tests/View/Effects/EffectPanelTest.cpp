@@ -1,6 +1,7 @@
 // The effect panel base and pattern on the chorus, filter and enhancer panels: which effect
 // a panel edits, undo steps, placement, texture loading, refresh gating, the writes of a
-// touch by phase and their refusal while the song is rebuilt, the one-tap controls of the
+// touch by phase and their refusal while the song is rebuilt (also the channel strip's switch-on
+// of a bypassed module), the one-tap controls of the
 // Beatloom, channel strip, Veritone and tape delay panels refused then too, hit areas, previews,
 // and each panel's laws and texts.
 
@@ -250,6 +251,7 @@ Calls dragBesideARebuild(std::shared_ptr<SNEffectTemplate> effect,
 }
 
 TEST(EffectPanelPattern, AGestureWhileTheSongIsRebuiltWritesNothingAndIsToldOnce) {
+    constexpr size_t kGateThreshold = 15;
     const struct {
         const char* control;
         std::function<Calls(bool undoTapped, bool early)> drag;
@@ -277,6 +279,14 @@ TEST(EffectPanelPattern, AGestureWhileTheSongIsRebuiltWritesNothingAndIsToldOnce
                  {10, 10}, undoTapped, early);
          },
          {"end 201 1151"}},
+        {"channel strip gate threshold of the bypassed gate",
+         [](bool undoTapped, bool early) {
+             return dragBesideARebuild<EffectChannelStripView>(
+                 std::make_shared<SNBrimvaleChannelStrip>(),
+                 [](EffectChannelStripView& p) { return p.knob(kGateThreshold)->frame(); }, {0, 40}, undoTapped,
+                 early);
+         },
+         {"end 201 1188"}},
     };
     const struct {
         const char* what;
