@@ -1,7 +1,7 @@
 // The effect panel base and pattern on the chorus, filter and enhancer panels: which effect
 // a panel edits, undo steps, placement, texture loading, refresh gating, the writes of a
-// touch by phase and their refusal while the song is rebuilt (also the channel strip's switch-on
-// of a bypassed module), the one-tap controls of the
+// touch by phase and their refusal while the song is rebuilt (also on the Beatloom pad and a
+// channel strip knob that switches its module on), the one-tap controls of the
 // Beatloom, channel strip, Veritone and tape delay panels refused then too, hit areas, previews,
 // and each panel's laws and texts.
 
@@ -287,6 +287,13 @@ TEST(EffectPanelPattern, AGestureWhileTheSongIsRebuiltWritesNothingAndIsToldOnce
                  early);
          },
          {"end 201 1188"}},
+        {"beatloom pad",
+         [](bool undoTapped, bool early) {
+             return dragBesideARebuild<EffectBeatloomView>(
+                 std::make_shared<SNBrimvaleBeatloom>(), [](EffectBeatloomView& p) { return p.panelTouchRect(); },
+                 {10, 10}, undoTapped, early);
+         },
+         {"end 201 1124", "end 201 1125"}},
     };
     const struct {
         const char* what;
