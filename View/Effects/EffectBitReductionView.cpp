@@ -92,6 +92,8 @@ void EffectBitReductionView::modeKnobTapped() {
 }
 
 void EffectBitReductionView::modeKnobMoved(const PWTouch& touch) {
+    // The swipe's one step, at its end.
+    if (tapRefused()) return;
     modeKnob_->touchMovedFrom(panelPoint(touch.posPrev()), panelPoint(touch.pos()));
     const int32_t next = nextMode();
     if (next < 0) return;

@@ -155,6 +155,8 @@ void EffectStereoWidthView::knobTapped(PWKnob& knob) {
 }
 
 void EffectStereoWidthView::modeKnobMoved(const PWTouch& touch) {
+    // The swipe's one step, at its end.
+    if (tapRefused()) return;
     modeKnob_->touchMovedFrom(panelPoint(touch.posPrev()), panelPoint(touch.pos()));
     const int32_t next = nextMode();
     if (next < 0) return;

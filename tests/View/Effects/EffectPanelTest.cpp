@@ -1,9 +1,9 @@
 // The effect panel base and pattern on the chorus, filter and enhancer panels: which effect
 // a panel edits, undo steps, placement, texture loading, refresh gating, the writes of a
 // touch by phase and their refusal while the song is rebuilt (also on the Beatloom pad and a
-// channel strip knob that switches its module on), the one-tap controls of the
-// Beatloom, channel strip, Veritone and tape delay panels refused then too, hit areas, previews,
-// and each panel's laws and texts.
+// channel strip knob that switches its module on), the one-tap controls of the Beatloom,
+// channel strip, Veritone, bit reduction, stereo width and tape delay panels refused then too,
+// hit areas, previews, and each panel's laws and texts.
 
 #include <gtest/gtest.h>
 
@@ -16,6 +16,8 @@
 #include "Model/Effects/SNBrimvaleBeatloom.h"
 #include "Model/Effects/SNBrimvaleChannelStrip.h"
 #include "Model/Effects/SNBrimvaleVeritone.h"
+#include "Model/Effects/SNDravikBitReduction.h"
+#include "Model/Effects/SNDravikStereoWidth.h"
 #include "Model/Effects/SNDravikTapeDelay.h"
 #include "Pixwell/Nodes/PWKnob.h"
 #include "Pixwell/Nodes/PWLabel.h"
@@ -24,10 +26,12 @@
 #include "Pixwell/Nodes/PWSlider.h"
 #include "Pixwell/Texturing/PWTexture.h"
 #include "View/Effects/EffectBeatloomView.h"
+#include "View/Effects/EffectBitReductionView.h"
 #include "View/Effects/EffectChannelStripView.h"
 #include "View/Effects/EffectChorusView.h"
 #include "View/Effects/EffectEnhancerView.h"
 #include "View/Effects/EffectFilterView.h"
+#include "View/Effects/EffectStereoWidthView.h"
 #include "View/Effects/EffectTapeDelayView.h"
 #include "View/Effects/EffectVeritoneView.h"
 #include "tests/View/Effects/EffectPanelGestures.h"
@@ -319,29 +323,36 @@ struct TapBesideARebuild {
     Calls refusedCalls, laterCalls;
 };
 
-/** The finger touches the control at `at` (a tap; with `held`, only a press then a lift) while
-    the song is rebuilt, then once more after the rebuild; `shown` reads effect and panel. */
+/** How the finger touches the control. */
+enum class Touch { tap, held, swipe };
+
+/** The finger touches the control at `at` while the song is rebuilt, then once more after the
+    rebuild; `shown` reads effect and panel after the touch (while it is held for `held`). */
 template <typename Panel, typename Effect>
 TapBesideARebuild tapBesideARebuild(const std::function<CGPoint(Panel&)>& at,
                                     const std::function<std::string(Panel&, Effect&)>& shown, bool undoTapped,
-                                    bool held = false) {
+                                    Touch touch = Touch::tap) {
     test::ShownPanel<Panel, Effect> rig;
     std::atomic<bool>& rebuilding = undoTapped ? rig.scene.services.undoRedo : rig.scene.services.loading;
     const CGPoint p = at(*rig.panel);
+    const auto touchOnce = [&] {
+        std::string seen;
+        rig.down(p);
+        if (touch == Touch::held) seen = shown(*rig.panel, *rig.effect);
+        CGPoint lift = p;
+        if (touch == Touch::swipe)
+            for (const double by : {30.0, 60.0}) rig.move(lift = {p.x - by, p.y - by});
+        rig.up(lift);
+        return touch == Touch::held ? seen : shown(*rig.panel, *rig.effect);
+    };
     TapBesideARebuild r;
     r.before = shown(*rig.panel, *rig.effect);
     rebuilding = true;
-    rig.down(p);
-    r.whileRebuilt = shown(*rig.panel, *rig.effect);
-    rig.up(p);
+    r.whileRebuilt = touchOnce();
     r.refusedCalls = rig.calls();
-    if (!held) r.whileRebuilt = shown(*rig.panel, *rig.effect);
     rebuilding = false;
-    rig.down(p);
-    r.after = shown(*rig.panel, *rig.effect);
-    rig.up(p);
+    r.after = touchOnce();
     r.laterCalls = rig.calls();
-    if (!held) r.after = shown(*rig.panel, *rig.effect);
     return r;
 }
 
@@ -383,7 +394,7 @@ TEST(EffectPanelPattern, ATapWhileTheSongIsRebuiltChangesNothingAndIsToldOnce) {
                  [](Beatloom& p, SNBrimvaleBeatloom& e) {
                      return std::to_string(e.getParam(3)) + " " + onOff(*p.effectBtn(3));
                  },
-                 undoTapped, true);
+                 undoTapped, Touch::held);
          }},
         {"channel strip gate button",
          [](bool undoTapped) {
@@ -403,6 +414,24 @@ TEST(EffectPanelPattern, ATapWhileTheSongIsRebuiltChangesNothingAndIsToldOnce) {
                      return std::to_string(e.getEqEnabled(3)) + " " + onOff(*p.powerBtn(2));
                  },
                  undoTapped);
+         }},
+        {"bit reduction mode knob",
+         [](bool undoTapped) {
+             return tapBesideARebuild<EffectBitReductionView, SNDravikBitReduction>(
+                 [](EffectBitReductionView& p) { return centre(p.modeKnob()->frame()); },
+                 [](EffectBitReductionView& p, SNDravikBitReduction& e) {
+                     return std::to_string(e.mode()) + " " + std::to_string(p.modeKnob()->value());
+                 },
+                 undoTapped);
+         }},
+        {"stereo width mode knob, swiped",
+         [](bool undoTapped) {
+             return tapBesideARebuild<EffectStereoWidthView, SNDravikStereoWidth>(
+                 [](EffectStereoWidthView& p) { return centre(p.modeKnob()->frame()); },
+                 [](EffectStereoWidthView& p, SNDravikStereoWidth& e) {
+                     return std::to_string(e.mode()) + " " + std::to_string(p.modeKnob()->value());
+                 },
+                 undoTapped, Touch::swipe);
          }},
         {"tape delay sync switch",
          [](bool undoTapped) {
