@@ -161,7 +161,7 @@ void EffectAmpSimView::previewBtnReleased() {
 
 void EffectAmpSimView::stepModel(int32_t step) {
     const std::shared_ptr<SNDravikAmpSim> amp = getEffectOf<SNDravikAmpSim>();
-    if (!amp) return;
+    if (!amp || tapRefused()) return;
     const int32_t next = ((amp->model() + step) % kModelCount + kModelCount) % kModelCount;
     services().setEffectId(targetId(), kParamModel, float(next), true, false);
     saveUndo();

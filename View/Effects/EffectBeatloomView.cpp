@@ -194,6 +194,13 @@ void EffectBeatloomView::crosshairTouched(platform::CGPoint p, int64_t phase) {
     const float y = std::clamp(float((p.y - rect.origin.y) / rect.size.height), 0.0f, 1.0f);
     const int32_t target = targetId();
     EffectViewServices& s = services();
+    if (gestureRefused(phase)) {
+        // An automation pass the touch began still ends with it.
+        if (isEndPhase(phase))
+            for (const uint32_t param : {kParamFrequency, kParamResonance})
+                s.touchEndedForEffectId(target, s.getAutomationTypeForParam(param));
+        return;
+    }
     if (phase == kPhaseBegan) {
         s.writeCurrentValueOfEffectId(target, kParamFilterOn);
         s.setEffectId(target, kParamFilterOn, 1, true, false);
@@ -224,11 +231,12 @@ void EffectBeatloomView::touchBegan(const PWTouch& touch) {
     const platform::CGPoint p = panelPoint(touch.pos());
     const auto inside = [&](PWNode* node) { return platform::CGRectContainsPoint(node->frame(), p); };
     if (inside(pad_)) {
+        crosshairTouched(p, touch.phase());
+        if (gestureWasRefused()) return; // the marker stays where the effect's filter is
         crosshair_->setPosition(p);
         moveLinesToCrosshair();
         panelHor_->setVisible(true);
         panelVer_->setVisible(true);
-        crosshairTouched(p, touch.phase());
         return;
     }
     const struct {
@@ -237,16 +245,18 @@ void EffectBeatloomView::touchBegan(const PWTouch& touch) {
     } filters[] = {{btnHP_, 1}, {btnBP_, 2}, {btnLP_, 0}};
     for (const auto& f : filters)
         if (inside(f.button)) {
-            btnFilterTouched(f.type);
+            if (!tapRefused()) btnFilterTouched(f.type);
             return;
         }
     for (const int note : {16, 8, 4, 2})
         if (inside(btnNote(note))) {
-            btnNoteTouched(note);
+            if (!tapRefused()) btnNoteTouched(note);
             return;
         }
     for (size_t i = 0; i < kButtonCount; ++i)
         if (inside(btnParam_[i])) {
+            if (tapRefused()) return;
+            held_.set(i);
             effectBtnTouched(kParamFirstButton + uint32_t(i), true);
             return;
         }
@@ -268,9 +278,12 @@ void EffectBeatloomView::touchEnded(const PWTouch& touch) {
         panelVer_->setVisible(false);
         return;
     }
+    // A press that was refused lets go of nothing.
     for (size_t i = 0; i < kButtonCount; ++i)
-        if (platform::CGRectContainsPoint(btnParam_[i]->frame(), start))
+        if (held_.test(i) && platform::CGRectContainsPoint(btnParam_[i]->frame(), start)) {
+            held_.reset(i);
             effectBtnTouched(kParamFirstButton + uint32_t(i), false);
+        }
 }
 
 } // namespace tonaro

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 
 #include "View/Effects/EffectTemplateView.h"
@@ -64,6 +65,7 @@ private:
     void moveLinesToCrosshair();
 
     std::array<PWNode*, kButtonCount> btnParam_{};
+    std::bitset<kButtonCount> held_; // main thread: the effect buttons whose press was taken
     PWNode* pad_ = nullptr;
     PWNode* crosshair_ = nullptr;
     PWNode* panelHor_ = nullptr;

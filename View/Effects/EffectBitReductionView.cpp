@@ -86,12 +86,14 @@ int32_t EffectBitReductionView::nextMode() const {
 
 void EffectBitReductionView::modeKnobTapped() {
     const int32_t next = nextMode();
-    if (next < 0) return;
+    if (next < 0 || tapRefused()) return;
     services().setEffectId(targetId(), kParamMode, float(next), false, false);
     saveUndo();
 }
 
 void EffectBitReductionView::modeKnobMoved(const PWTouch& touch) {
+    // The swipe's one step, at its end.
+    if (tapRefused()) return;
     modeKnob_->touchMovedFrom(panelPoint(touch.posPrev()), panelPoint(touch.pos()));
     const int32_t next = nextMode();
     if (next < 0) return;

@@ -137,6 +137,10 @@ void EffectChambraSEView::knobTouched(uint32_t param, const PWTouch& touch) {
 void EffectChambraSEView::resetKnob(uint32_t param, double value) {
     EffectViewServices& s = services();
     const uint32_t type = s.getAutomationTypeForParam(param);
+    if (gestureStepRefused()) {
+        s.touchEndedForEffectId(targetId(), type); // the automation pass the tap's touch began
+        return;
+    }
     s.setEffectId(targetId(), param, float(value), true, false);
     s.writeCurrentValueOfEffectId(targetId(), param);
     s.touchEndedForEffectId(targetId(), type);

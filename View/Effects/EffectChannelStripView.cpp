@@ -270,7 +270,11 @@ void EffectChannelStripView::autoEnableEffectForParam(uint32_t param) {
 }
 
 void EffectChannelStripView::knobTouched(uint32_t param, const PWTouch& touch) {
-    if (touch.phase() == kPhaseBegan) autoEnableEffectForParam(param);
+    if (touch.phase() == kPhaseBegan) {
+        // Switching a bypassed module on is the gesture's first edit.
+        if (gestureRefused(kPhaseBegan)) return;
+        autoEnableEffectForParam(param);
+    }
     const std::shared_ptr<SNBrimvaleChannelStrip> strip = getEffectOf<SNBrimvaleChannelStrip>();
     const float current = strip ? strip->getParam(int(param - kFirstParam)) : 0.0f;
     writeContinuous({{param, EffectEnhancerView::draggedValue(current, touch, pixwell_.screenScale())}},
@@ -278,6 +282,7 @@ void EffectChannelStripView::knobTouched(uint32_t param, const PWTouch& touch) {
 }
 
 void EffectChannelStripView::effectBtnTouched(uint32_t param) {
+    if (tapRefused()) return;
     autoEnableEffectForParam(param);
     {
         std::lock_guard lock(panelLock());
@@ -290,6 +295,11 @@ void EffectChannelStripView::effectBtnTouched(uint32_t param) {
 }
 
 void EffectChannelStripView::resetKnob(uint32_t param, float value) {
+    if (gestureStepRefused()) {
+        // The automation pass the tap's touch began still ends.
+        services().touchEndedForEffectId(targetId(), services().getAutomationTypeForParam(param));
+        return;
+    }
     services().setEffectId(targetId(), param, value, true, false);
     services().writeCurrentValueOfEffectId(targetId(), param);
     services().touchEndedForEffectId(targetId(), services().getAutomationTypeForParam(param));

@@ -71,7 +71,9 @@ std::string EffectRackView::currentPresetName() {
 
 bool EffectRackView::loadPresetFile(const fs::path& file, bool userFile) {
     const std::shared_ptr<SNEffectTemplate> effect = getEffect();
-    if (!effect || !PresetFileIO::loadPlugin(effect.get(), PresetFileIO::kEffect, file)) return false;
+    if (!effect || services_.refusedWhileRebuilding() ||
+        !PresetFileIO::loadPlugin(effect.get(), PresetFileIO::kEffect, file))
+        return false;
     effect->setIsFactoryPreset(!userFile);
     return true;
 }
@@ -80,7 +82,7 @@ bool EffectRackView::loadFactoryPreset(const std::string& name) {
     const std::shared_ptr<EffectTemplateView> panel = effectView();
     const std::shared_ptr<SNEffectTemplate> effect = panel ? panel->getEffect() : nullptr;
     SNEffectAU* unit = panel && panel->isHostedUnitView() ? rackHostedUnitOf(effect.get()) : nullptr;
-    return unit && unit->loadFactoryPreset(name);
+    return unit && !services_.refusedWhileRebuilding() && unit->loadFactoryPreset(name);
 }
 
 bool EffectRackView::savePresetFile(const fs::path& file) {

@@ -146,6 +146,7 @@ void EffectSkinView::writeUnautomated(uint32_t param, float value, int64_t phase
 }
 
 void EffectSkinView::toggleSync(bool synced, const PWKnob* timeKnob) {
+    if (tapRefused()) return;
     services().setEffectId(targetId(), kParamSync, synced ? 0.0f : 1.0f, false, false);
     if (timeKnob) {
         const float time = synced ? timeKnob->value()

@@ -149,12 +149,14 @@ int32_t EffectStereoWidthView::nextMode() const {
 void EffectStereoWidthView::knobTapped(PWKnob& knob) {
     if (&knob != modeKnob_) return;
     const int32_t next = nextMode();
-    if (next < 0) return;
+    if (next < 0 || tapRefused()) return;
     services().setEffectId(targetId(), kParamMode, float(next), false, false);
     saveUndo();
 }
 
 void EffectStereoWidthView::modeKnobMoved(const PWTouch& touch) {
+    // The swipe's one step, at its end.
+    if (tapRefused()) return;
     modeKnob_->touchMovedFrom(panelPoint(touch.posPrev()), panelPoint(touch.pos()));
     const int32_t next = nextMode();
     if (next < 0) return;

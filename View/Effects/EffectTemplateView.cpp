@@ -159,6 +159,15 @@ bool EffectTemplateView::gestureRefused(int64_t phase) {
     return gesture_.refused(refusal_);
 }
 
+bool EffectTemplateView::gestureStepRefused() {
+    return gesture_.refused(refusal_);
+}
+
+bool EffectTemplateView::tapRefused() {
+    gesture_.begin();
+    return gesture_.refused(refusal_);
+}
+
 void EffectTemplateView::previewBtnTouched() {
     services_.startPreview();
     previewBtn_->setVisible(true);
@@ -354,7 +363,7 @@ void EffectTemplateView::writeContinuous(std::initializer_list<ParamValue> value
 
 void EffectTemplateView::resetParameter(uint32_t param, float value) {
     // The reset is a change of its touch's gesture.
-    if (gesture_.refused(refusal_)) return;
+    if (gestureStepRefused()) return;
     services_.setEffectId(targetId(), param, value, false, false);
 }
 

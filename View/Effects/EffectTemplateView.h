@@ -170,6 +170,14 @@ protected:
     /** Main thread: a change of a touch's gesture (a new one at `kPhaseBegan`) is refused from
         the first that meets a rebuild of the song to the gesture's end; the user is told once. */
     bool gestureRefused(int64_t phase);
+    /** Main thread: a later step of the touch's gesture (a double tap's reset) is refused as
+        gestureRefused's are, told only if the gesture was not told yet. */
+    bool gestureStepRefused();
+    /** Main thread: the touch's gesture is refused; nothing asked, nothing told. */
+    bool gestureWasRefused() const { return gesture_.wasRefused(); }
+    /** Main thread: a tap's edit, a gesture of its own, is refused and told once while the song
+        is being rebuilt; its handler asks first, before the effect or the panel's buttons change. */
+    bool tapRefused();
     /** The undo step of a gesture that was not refused. */
     void saveGesture();
 

@@ -257,14 +257,14 @@ void EffectVeritoneView::autoEnableEq(int band) {
 }
 
 void EffectVeritoneView::powerBtnTouched(int band) {
-    if (!eqBandValid(band)) return;
+    if (!eqBandValid(band) || tapRefused()) return;
     const std::shared_ptr<SNBrimvaleVeritone> eq = getEffectOf<SNBrimvaleVeritone>();
     writeBand(enabledParam(band), eq && eq->getEqEnabled(band + 1) ? 0.0f : 1.0f);
     saveUndo();
 }
 
 void EffectVeritoneView::typeIconTouched(int band) {
-    if (!eqHasType(band)) return;
+    if (!eqHasType(band) || tapRefused()) return;
     const std::shared_ptr<SNBrimvaleVeritone> eq = getEffectOf<SNBrimvaleVeritone>();
     const int type = eq ? eq->getEqType(band + 1) : 0;
     writeBand(typeParam(band), float((type + 1) % kEqTypeCount));
@@ -275,7 +275,7 @@ void EffectVeritoneView::typeIconTouched(int band) {
 // Double-tap resets: through the mediator without automation, so the preset reads modified.
 
 void EffectVeritoneView::handleDoubleTapped(int band) {
-    if (!eqBandValid(band)) return;
+    if (!eqBandValid(band) || tapRefused()) return;
     writeBand(typeParam(band), float(defaultType(band)), false);
     writeBand(gainParam(band), 0, false);
     endAutomation(gainParam(band));
@@ -287,7 +287,7 @@ void EffectVeritoneView::handleDoubleTapped(int band) {
 }
 
 void EffectVeritoneView::gainLabelDoubleTapped(int band) {
-    if (!eqBandValid(band)) return;
+    if (!eqBandValid(band) || tapRefused()) return;
     writeBand(gainParam(band), 0, false);
     endAutomation(gainParam(band));
     autoEnableEq(band);
@@ -295,7 +295,7 @@ void EffectVeritoneView::gainLabelDoubleTapped(int band) {
 }
 
 void EffectVeritoneView::frequencyLabelDoubleTapped(int band) {
-    if (!eqBandValid(band)) return;
+    if (!eqBandValid(band) || tapRefused()) return;
     writeBand(frequencyParam(band), defaultFrequency(band), false);
     endAutomation(frequencyParam(band));
     autoEnableEq(band);
@@ -303,7 +303,7 @@ void EffectVeritoneView::frequencyLabelDoubleTapped(int band) {
 }
 
 void EffectVeritoneView::qLabelDoubleTapped(int band) {
-    if (!eqBandValid(band)) return;
+    if (!eqBandValid(band) || tapRefused()) return;
     writeBand(qParam(band), defaultQ(band), false);
     autoEnableEq(band);
     saveUndo();

@@ -111,6 +111,7 @@ void EffectWahPedalView::updateFrom(SNEffectTemplate& effect) {
 }
 
 void EffectWahPedalView::modeBtnTouched(size_t mode) {
+    if (tapRefused()) return;
     services().setEffectId(targetId(), kParamMode, float(mode), false, false);
     saveUndo();
 }

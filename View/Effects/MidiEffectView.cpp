@@ -508,14 +508,16 @@ std::string MidiEffectView::currentPresetName() {
 
 bool MidiEffectView::loadPresetFile(const std::filesystem::path& file, bool userFile) {
     const std::shared_ptr<SNAudioUnitExtNode> node = slotNode();
-    if (!node || !PresetFileIO::loadPlugin(node.get(), PresetFileIO::kAudioUnitNode, file)) return false;
+    if (!node || services_.refusedWhileRebuilding() ||
+        !PresetFileIO::loadPlugin(node.get(), PresetFileIO::kAudioUnitNode, file))
+        return false;
     node->setIsFactoryPreset(!userFile);
     return true;
 }
 
 bool MidiEffectView::loadFactoryPreset(const std::string& name) {
     const std::shared_ptr<SNAudioUnitExtNode> node = slotNode();
-    return node && node->loadFactoryPreset(name);
+    return node && !services_.refusedWhileRebuilding() && node->loadFactoryPreset(name);
 }
 
 bool MidiEffectView::savePresetFile(const std::filesystem::path& file) {

@@ -54,7 +54,8 @@ public:
     virtual std::string presetEffectName() = 0;
     virtual FactoryPresets factoryPresets() = 0;
     virtual std::string currentPresetName() = 0;
-    /** May raise for a malformed file. */
+    /** May raise for a malformed file. Both loads answer false, told, while the song is being
+        rebuilt: the effect stays as it is. */
     virtual bool loadPresetFile(const std::filesystem::path& file, bool userFile) = 0;
     virtual bool loadFactoryPreset(const std::string& name) = 0;
     virtual bool savePresetFile(const std::filesystem::path& file) = 0;

@@ -1,9 +1,11 @@
 // The channel strip's panel: its 26 parameters on buttons, LEDs and knobs, a bypassed module
 // switched on by touching its controls, the labels' reformatting, both LED chains on the
-// meter clock (dark while idle) and the double-tap resets of the saturation's knobs.
+// meter clock (dark while idle) and the double-tap resets of the saturation's knobs, refused
+// while the song is rebuilt.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -169,6 +171,23 @@ TEST(EffectChannelStripPanel, ADoubleTapResetsTheSaturationsKnobs) {
         rig.tap(k);
         EXPECT_FLOAT_EQ(rig.effect->getParam(int(c.knob)), 0.9f) << "a double tap disarms the next";
     }
+}
+
+TEST(EffectChannelStripPanel, ADoubleTapWhileTheSongIsRebuiltResetsNothingAndEachTapIsToldOnce) {
+    test::SteppedClock clock;
+    Strip rig(disabledStrip());
+    rig.effect->setParam(int(kStripOutput), 0.9f);
+    rig.panel->update();
+    const CGPoint k = centre(rig.panel->knob(kStripOutput)->frame());
+    rig.scene.services.undoRedo = true;
+    rig.tap(k);
+    clock.advanceSeconds(0.3);
+    rig.tap(k);
+    const Calls calls = rig.calls();
+    EXPECT_FLOAT_EQ(rig.effect->getParam(int(kStripOutput)), 0.9f) << "the song being replaced took the reset";
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "popup Please Wait"), 2) << ::testing::PrintToString(calls);
+    EXPECT_FALSE(hasCall(calls, "undo 14 2"));
+    EXPECT_TRUE(hasCall(calls, "end 201 1198")) << "the automation pass of the tap's touch did not end";
 }
 
 } // namespace

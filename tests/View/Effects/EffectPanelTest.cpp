@@ -1,7 +1,9 @@
 // The effect panel base and pattern on the chorus, filter and enhancer panels: which effect
 // a panel edits, undo steps, placement, texture loading, refresh gating, the writes of a
-// touch by phase and their refusal while the song is rebuilt, hit areas, previews, and each
-// panel's laws and texts.
+// touch by phase and their refusal while the song is rebuilt (also on the Beatloom pad and a
+// channel strip knob that switches its module on), the one-tap controls of the Beatloom,
+// channel strip, Veritone, bit reduction, stereo width and tape delay panels refused then too,
+// hit areas, previews, and each panel's laws and texts.
 
 #include <gtest/gtest.h>
 
@@ -11,15 +13,28 @@
 #include <string>
 #include <vector>
 
+#include "Model/Effects/SNBrimvaleBeatloom.h"
+#include "Model/Effects/SNBrimvaleChannelStrip.h"
+#include "Model/Effects/SNBrimvaleVeritone.h"
+#include "Model/Effects/SNDravikBitReduction.h"
+#include "Model/Effects/SNDravikStereoWidth.h"
+#include "Model/Effects/SNDravikTapeDelay.h"
 #include "Pixwell/Nodes/PWKnob.h"
 #include "Pixwell/Nodes/PWLabel.h"
 #include "Pixwell/Nodes/PWNode.h"
 #include "Pixwell/Nodes/PWNodeGroup.h"
 #include "Pixwell/Nodes/PWSlider.h"
 #include "Pixwell/Texturing/PWTexture.h"
+#include "View/Effects/EffectBeatloomView.h"
+#include "View/Effects/EffectBitReductionView.h"
+#include "View/Effects/EffectChannelStripView.h"
 #include "View/Effects/EffectChorusView.h"
 #include "View/Effects/EffectEnhancerView.h"
 #include "View/Effects/EffectFilterView.h"
+#include "View/Effects/EffectStereoWidthView.h"
+#include "View/Effects/EffectTapeDelayView.h"
+#include "View/Effects/EffectVeritoneView.h"
+#include "tests/View/Effects/EffectPanelGestures.h"
 #include "tests/View/Effects/EffectTestSupport.h"
 
 namespace tonaro {
@@ -240,6 +255,7 @@ Calls dragBesideARebuild(std::shared_ptr<SNEffectTemplate> effect,
 }
 
 TEST(EffectPanelPattern, AGestureWhileTheSongIsRebuiltWritesNothingAndIsToldOnce) {
+    constexpr size_t kGateThreshold = 15;
     const struct {
         const char* control;
         std::function<Calls(bool undoTapped, bool early)> drag;
@@ -267,6 +283,21 @@ TEST(EffectPanelPattern, AGestureWhileTheSongIsRebuiltWritesNothingAndIsToldOnce
                  {10, 10}, undoTapped, early);
          },
          {"end 201 1151"}},
+        {"channel strip gate threshold of the bypassed gate",
+         [](bool undoTapped, bool early) {
+             return dragBesideARebuild<EffectChannelStripView>(
+                 std::make_shared<SNBrimvaleChannelStrip>(),
+                 [](EffectChannelStripView& p) { return p.knob(kGateThreshold)->frame(); }, {0, 40}, undoTapped,
+                 early);
+         },
+         {"end 201 1188"}},
+        {"beatloom pad",
+         [](bool undoTapped, bool early) {
+             return dragBesideARebuild<EffectBeatloomView>(
+                 std::make_shared<SNBrimvaleBeatloom>(), [](EffectBeatloomView& p) { return p.panelTouchRect(); },
+                 {10, 10}, undoTapped, early);
+         },
+         {"end 201 1124", "end 201 1125"}},
     };
     const struct {
         const char* what;
@@ -282,6 +313,146 @@ TEST(EffectPanelPattern, AGestureWhileTheSongIsRebuiltWritesNothingAndIsToldOnce
             expected.insert(expected.end(), control.ends.begin(), control.ends.end());
             EXPECT_EQ(control.drag(c.undoTapped, c.early), expected)
                 << "the song being replaced took the drag, or it was told more than once";
+        }
+    }
+}
+
+/** What a finger's touch on one control did while the song was rebuilt, and after it. */
+struct TapBesideARebuild {
+    std::string before, whileRebuilt, after; // the effect's value and the panel's buttons
+    Calls refusedCalls, laterCalls;
+};
+
+/** How the finger touches the control. */
+enum class Touch { tap, held, swipe };
+
+/** The finger touches the control at `at` while the song is rebuilt, then once more after the
+    rebuild; `shown` reads effect and panel after the touch (while it is held for `held`). */
+template <typename Panel, typename Effect>
+TapBesideARebuild tapBesideARebuild(const std::function<CGPoint(Panel&)>& at,
+                                    const std::function<std::string(Panel&, Effect&)>& shown, bool undoTapped,
+                                    Touch touch = Touch::tap) {
+    test::ShownPanel<Panel, Effect> rig;
+    std::atomic<bool>& rebuilding = undoTapped ? rig.scene.services.undoRedo : rig.scene.services.loading;
+    const CGPoint p = at(*rig.panel);
+    const auto touchOnce = [&] {
+        std::string seen;
+        rig.down(p);
+        if (touch == Touch::held) seen = shown(*rig.panel, *rig.effect);
+        CGPoint lift = p;
+        if (touch == Touch::swipe)
+            for (const double by : {30.0, 60.0}) rig.move(lift = {p.x - by, p.y - by});
+        rig.up(lift);
+        return touch == Touch::held ? seen : shown(*rig.panel, *rig.effect);
+    };
+    TapBesideARebuild r;
+    r.before = shown(*rig.panel, *rig.effect);
+    rebuilding = true;
+    r.whileRebuilt = touchOnce();
+    r.refusedCalls = rig.calls();
+    rebuilding = false;
+    r.after = touchOnce();
+    r.laterCalls = rig.calls();
+    return r;
+}
+
+std::string onOff(const PWNode& node) {
+    return node.state() == 1 ? "on" : "off";
+}
+
+TEST(EffectPanelPattern, ATapWhileTheSongIsRebuiltChangesNothingAndIsToldOnce) {
+    using Beatloom = EffectBeatloomView;
+    using Strip = EffectChannelStripView;
+    constexpr size_t kGateBypass = 11;
+    const struct {
+        const char* control;
+        std::function<TapBesideARebuild(bool undoTapped)> tap;
+    } controls[] = {
+        {"beatloom grid button",
+         [](bool undoTapped) {
+             return tapBesideARebuild<Beatloom, SNBrimvaleBeatloom>(
+                 [](Beatloom& p) { return centre(p.btnNote(2)->frame()); },
+                 [](Beatloom& p, SNBrimvaleBeatloom& e) {
+                     return std::to_string(e.getGrid()) + " " + onOff(*p.btnNote(2)) + onOff(*p.btnNote(16));
+                 },
+                 undoTapped);
+         }},
+        {"beatloom filter type button",
+         [](bool undoTapped) {
+             return tapBesideARebuild<Beatloom, SNBrimvaleBeatloom>(
+                 [](Beatloom& p) { return centre(p.btnBP()->frame()); },
+                 [](Beatloom& p, SNBrimvaleBeatloom& e) {
+                     return std::to_string(e.getFilterType()) + " " + onOff(*p.btnBP()) + onOff(*p.btnLP()) +
+                            (p.triangleBP()->visible() ? " bp" : " lp");
+                 },
+                 undoTapped);
+         }},
+        {"beatloom effect button, held",
+         [](bool undoTapped) {
+             return tapBesideARebuild<Beatloom, SNBrimvaleBeatloom>(
+                 [](Beatloom& p) { return centre(p.effectBtn(3)->frame()); },
+                 [](Beatloom& p, SNBrimvaleBeatloom& e) {
+                     return std::to_string(e.getParam(3)) + " " + onOff(*p.effectBtn(3));
+                 },
+                 undoTapped, Touch::held);
+         }},
+        {"channel strip gate button",
+         [](bool undoTapped) {
+             return tapBesideARebuild<Strip, SNBrimvaleChannelStrip>(
+                 [](Strip& p) { return centre(p.button(kGateBypass)->frame()); },
+                 [](Strip& p, SNBrimvaleChannelStrip& e) {
+                     const bool lit = p.led(kGateBypass)->visible();
+                     return std::to_string(e.getParam(int(kGateBypass))) + (lit ? " lit" : "");
+                 },
+                 undoTapped);
+         }},
+        {"veritone band power",
+         [](bool undoTapped) {
+             return tapBesideARebuild<EffectVeritoneView, SNBrimvaleVeritone>(
+                 [](EffectVeritoneView& p) { return centre(p.powerBtn(2)->frame()); },
+                 [](EffectVeritoneView& p, SNBrimvaleVeritone& e) {
+                     return std::to_string(e.getEqEnabled(3)) + " " + onOff(*p.powerBtn(2));
+                 },
+                 undoTapped);
+         }},
+        {"bit reduction mode knob",
+         [](bool undoTapped) {
+             return tapBesideARebuild<EffectBitReductionView, SNDravikBitReduction>(
+                 [](EffectBitReductionView& p) { return centre(p.modeKnob()->frame()); },
+                 [](EffectBitReductionView& p, SNDravikBitReduction& e) {
+                     return std::to_string(e.mode()) + " " + std::to_string(p.modeKnob()->value());
+                 },
+                 undoTapped);
+         }},
+        {"stereo width mode knob, swiped",
+         [](bool undoTapped) {
+             return tapBesideARebuild<EffectStereoWidthView, SNDravikStereoWidth>(
+                 [](EffectStereoWidthView& p) { return centre(p.modeKnob()->frame()); },
+                 [](EffectStereoWidthView& p, SNDravikStereoWidth& e) {
+                     return std::to_string(e.mode()) + " " + std::to_string(p.modeKnob()->value());
+                 },
+                 undoTapped, Touch::swipe);
+         }},
+        {"tape delay sync switch",
+         [](bool undoTapped) {
+             return tapBesideARebuild<EffectTapeDelayView, SNDravikTapeDelay>(
+                 [](EffectTapeDelayView& p) { return centre(p.syncBtn()->frame()); },
+                 [](EffectTapeDelayView&, SNDravikTapeDelay& e) {
+                     return std::to_string(e.sync()) + " " + std::to_string(e.time());
+                 },
+                 undoTapped);
+         }},
+    };
+    for (const auto& control : controls) {
+        for (const bool undoTapped : {true, false}) {
+            SCOPED_TRACE(std::string(control.control) + (undoTapped ? ": an undo waits" : ": a rebuild runs"));
+            const TapBesideARebuild r = control.tap(undoTapped);
+            EXPECT_EQ(r.refusedCalls, Calls{"popup Please Wait"})
+                << "the song being replaced took the tap, or it was told more than once";
+            EXPECT_EQ(r.whileRebuilt, r.before) << "the panel shows what the effect does not hold";
+            EXPECT_NE(r.after, r.before) << "the tap after the rebuild changed nothing";
+            EXPECT_FALSE(r.laterCalls.empty());
+            EXPECT_FALSE(test::hasCall(r.laterCalls, "popup Please Wait"));
         }
     }
 }

@@ -1,10 +1,11 @@
 // The rack's preset browser on the chorus: the list's order, saving with cleaned and
 // numbered names, renaming and deleting user presets, sharing, the states of SHARE and
-// DELETE, loading a preset with its undo step, also from a damaged file, and a hosted
-// unit's list filled once its unit connects.
+// DELETE, loading a preset with its undo step, also from a damaged file, refused while the
+// song is rebuilt, and a hosted unit's list filled once its unit connects.
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -256,6 +257,27 @@ TEST(EffectRackPresets, LoadingAPresetSetsTheEffectAndSavesOneUndoStep) {
     EXPECT_FALSE(folder->folderOpened());
     rig.rack.presetListRowTapped(folder);
     EXPECT_TRUE(folder->folderOpened());
+}
+
+TEST(EffectRackPresets, APresetTappedWhileTheSongIsRebuiltLoadsNothingAndIsToldOnce) {
+    for (const bool undoTapped : {true, false}) {
+        SCOPED_TRACE(undoTapped ? "an undo waits" : "a rebuild runs");
+        PresetRig rig;
+        rig.write("Factory", "Warm", 0.25f);
+        rig.open();
+        rig.chorus->setRate(0.1f);
+        rig.scene.services.take();
+        std::atomic<bool>& rebuilding = undoTapped ? rig.scene.services.undoRedo : rig.scene.services.loading;
+        rebuilding = true;
+        rig.rack.presetListRowTapped(rig.row("Warm"));
+        EXPECT_FLOAT_EQ(rig.chorus->rate(), 0.1f) << "the song being replaced took the preset";
+        EXPECT_EQ(rig.scene.services.take(), std::vector<std::string>{"popup Please Wait"});
+        rebuilding = false;
+        rig.rack.presetListRowTapped(rig.row("Warm"));
+        EXPECT_FLOAT_EQ(rig.chorus->rate(), 0.25f);
+        const auto calls = rig.scene.services.take();
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), "undo 14 2"), 1);
+    }
 }
 
 TEST(EffectRackPresets, ADamagedPresetLoadsNothingAndSaysSo) {

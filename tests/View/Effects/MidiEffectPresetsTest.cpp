@@ -1,10 +1,11 @@
 // The MIDI-effect rack's presets: the unit's factory names then the user's files, the
 // factory row flagged on a name clash, loading with one undo step, a malformed file loading
-// nothing with an error popup, saving under the effect's folder with cleaned and numbered
-// names, and a factory row that cannot be deleted.
+// nothing with an error popup, a load refused while the song is rebuilt, saving under the
+// effect's folder with cleaned and numbered names, and a factory row that cannot be deleted.
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -110,6 +111,28 @@ TEST(MidiEffectPresets, LoadingSavesOneStepAMalformedFileNoneAndSaysSo) {
     const std::shared_ptr<PopupView> error = test::popupTitled("Error");
     ASSERT_TRUE(error);
     EXPECT_EQ(error->text(), "The preset could not be loaded.");
+}
+
+TEST(MidiEffectPresets, APresetTappedWhileTheSongIsRebuiltLoadsNothingAndIsToldOnce) {
+    for (const bool undoTapped : {true, false}) {
+        SCOPED_TRACE(undoTapped ? "an undo waits" : "a rebuild runs");
+        MidiPresetRig rig;
+        rig.write("Mine", 0.9f);
+        rig.open();
+        const float before = rig.unit().depth();
+        rig.midi.services.take();
+        std::atomic<bool>& rebuilding = undoTapped ? rig.midi.services.undoRedo : rig.midi.services.loading;
+        rebuilding = true;
+        for (const char* preset : {"Down", "Mine"}) {
+            rig.browser().presetListRowTapped(rig.row(preset));
+            EXPECT_FLOAT_EQ(rig.unit().depth(), before) << preset << ": the song being replaced took the preset";
+            EXPECT_EQ(rig.midi.services.take(), std::vector<std::string>{"popup Please Wait"}) << preset;
+        }
+        rebuilding = false;
+        rig.browser().presetListRowTapped(rig.row("Mine"));
+        EXPECT_NEAR(rig.unit().depth(), 0.9f, 1e-6);
+        EXPECT_EQ(rig.undos(), 1u);
+    }
 }
 
 TEST(MidiEffectPresets, SavingCleansAndNumbersNamesAFactoryRowIsNotDeleted) {
