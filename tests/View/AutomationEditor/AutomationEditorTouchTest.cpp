@@ -290,10 +290,7 @@ TEST(AutomationEditorTouches, EditsWhileTheSongIsRebuiltAreRefusedAndTold) {
         {"read", [](LaneRig& rig) { rig.tap(middleOf(rig.editor->btnRead()->getAbsoluteFrame())); }},
         {"write", [](LaneRig& rig) { rig.tap(middleOf(rig.editor->btnWrite()->getAbsoluteFrame())); }},
     };
-    struct Case {
-        const char* what;
-        bool undoTapped; // else a rebuild runs
-    } cases[] = {{"while an undo or a redo waits for its turn", true}, {"while a rebuild runs", false}};
+    const auto& cases = testing::kRebuildStates;
     Project& project = Project::sharedInstance();
     PopupController& popups = PopupController::sharedInstance();
     const auto shown = [] {
@@ -303,7 +300,7 @@ TEST(AutomationEditorTouches, EditsWhileTheSongIsRebuiltAreRefusedAndTold) {
             text += " " + std::to_string(points.positions[i]) + "=" + std::to_string(points.values[i]);
         return text;
     };
-    for (const Case& c : cases) {
+    for (const testing::RebuildState& c : cases) {
         for (const Edit& edit : edits) {
             SCOPED_TRACE(std::string(c.what) + ": " + edit.what);
             LaneRig rig;

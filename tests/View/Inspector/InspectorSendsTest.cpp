@@ -252,12 +252,9 @@ TEST_F(InspectorSendsSection, SendEditsWhileTheSongIsRebuiltAreRefusedAndTold) {
         return std::count_if(popups.begin(), popups.end(),
                              [](const auto& popup) { return popup->icon() == "popup_icon_warning"; });
     };
-    struct Case {
-        const char* what;
-        bool undoTapped; // else a rebuild runs
-    } cases[] = {{"while an undo or a redo waits for its turn", true}, {"while a rebuild runs", false}};
+    const auto& cases = testing::kRebuildStates;
     for (const bool rebuilt : {true, false}) {
-        for (const Case& c : cases) {
+        for (const testing::RebuildState& c : cases) {
             if (!rebuilt && &c != cases) break; // once after
             for (const Edit& edit : edits) {
                 SCOPED_TRACE(std::string(rebuilt ? c.what : "after the rebuild") + ": " + edit.what);

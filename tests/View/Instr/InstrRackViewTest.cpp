@@ -240,13 +240,10 @@ TEST_F(InstrRackViewTest, InstrumentChoicesWhileTheSongIsRebuiltAreRefusedAndTol
              platform::post("nextInstr");
          }},
     };
-    struct Case {
-        const char* what;
-        bool undoTapped; // else a rebuild runs
-    } cases[] = {{"while an undo or a redo waits for its turn", true}, {"while a rebuild runs", false}};
+    const auto& cases = testing::kRebuildStates;
     Project& project = Project::sharedInstance();
     PopupController& popups = PopupController::sharedInstance();
-    for (const Case& c : cases) {
+    for (const testing::RebuildState& c : cases) {
         for (const Edit& edit : edits) {
             SCOPED_TRACE(std::string(c.what) + ": " + edit.what);
             track->setInstr(instrs["/keys/Piano.tqi"], false);

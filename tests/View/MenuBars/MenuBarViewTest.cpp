@@ -395,13 +395,10 @@ TEST(MenuBarView, TheKeyboardButtonOpensTheInputViewHintsOrCreatesAMidiTrack) {
 }
 
 TEST(MenuBarView, TheKeyboardButtonsNewTrackWhileTheSongIsRebuiltIsRefusedAndTold) {
-    struct Case {
-        const char* what;
-        bool undoTapped; // else a rebuild runs
-    } cases[] = {{"while an undo or a redo waits for its turn", true}, {"while a rebuild runs", false}};
+    const auto& cases = testing::kRebuildStates;
     Project& project = Project::sharedInstance();
     PopupController& popups = PopupController::sharedInstance();
-    for (const Case& c : cases) {
+    for (const testing::RebuildState& c : cases) {
         SCOPED_TRACE(c.what);
         MenuBarRig rig;
         Song& song = project.song();

@@ -357,10 +357,7 @@ TEST(ToolBarView, EditsWhileTheSongIsRebuiltAreRefusedAndTold) {
         {"erase", &ToolBarView::btnErase}, {"mute", &ToolBarView::btnMute},
         {"paste", &ToolBarView::btnPaste}, {"quantize", &ToolBarView::btnQuantize},
     };
-    struct Case {
-        const char* what;
-        bool undoTapped; // else a rebuild runs
-    } cases[] = {{"while an undo or a redo waits for its turn", true}, {"while a rebuild runs", false}};
+    const auto& cases = testing::kRebuildStates;
     Project& project = Project::sharedInstance();
     ToolBarRig rig;
     ASSERT_TRUE(project.loadDefaultTemplate());
@@ -377,7 +374,7 @@ TEST(ToolBarView, EditsWhileTheSongIsRebuiltAreRefusedAndTold) {
     rig.settle();
     const std::string before = regionsOf(*track);
     const uint32_t cursor = project.undoManager().cursor();
-    for (const Case& c : cases) {
+    for (const testing::RebuildState& c : cases) {
         for (const Command& command : commands) {
             SCOPED_TRACE(std::string(c.what) + ": " + command.what);
             rig.bar->update();

@@ -833,12 +833,9 @@ TEST(MidiEditorTouches, EditsWhileTheSongIsRebuiltAreRefusedAndTold) {
              popup->okTextFieldBlock()("Chorus");
          }},
     };
-    struct Case {
-        const char* what;
-        bool undoTapped; // else a rebuild runs
-    } cases[] = {{"while an undo or a redo waits for its turn", true}, {"while a rebuild runs", false}};
+    const auto& cases = testing::kRebuildStates;
     Project& project = Project::sharedInstance();
-    for (const Case& c : cases) {
+    for (const testing::RebuildState& c : cases) {
         for (const Edit& edit : edits) {
             SCOPED_TRACE(std::string(c.what) + ": " + edit.what);
             TouchRig rig;

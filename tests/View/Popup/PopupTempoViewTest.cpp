@@ -469,12 +469,9 @@ TEST(PopupTempoView, TempoAndSignatureChangesWhileTheSongIsRebuiltAreRefusedAndT
              finger.up();
          }},
     };
-    struct Case {
-        const char* what;
-        bool undoTapped; // else a rebuild runs
-    } cases[] = {{"while an undo or a redo waits for its turn", true}, {"while a rebuild runs", false}};
+    const auto& cases = testing::kRebuildStates;
     Project& project = Project::sharedInstance();
-    for (const Case& c : cases) {
+    for (const testing::RebuildState& c : cases) {
         for (const Edit& edit : edits) {
             SCOPED_TRACE(std::string(c.what) + ": " + edit.what);
             std::vector<std::string> told; // the icons: the popups go with the rig's scene

@@ -130,12 +130,9 @@ TEST(PopupTransposeView, TranspositionsWhileTheSongIsRebuiltAreRefusedAndTold) {
              rig.tapSlider(rig.popup->octaveSlider(), 0.5 + 0.125);
          }},
     };
-    struct Case {
-        const char* what;
-        bool undoTapped; // else a rebuild runs
-    } cases[] = {{"while an undo or a redo waits for its turn", true}, {"while a rebuild runs", false}};
+    const auto& cases = testing::kRebuildStates;
     PopupController& popups = PopupController::sharedInstance();
-    for (const Case& c : cases) {
+    for (const testing::RebuildState& c : cases) {
         for (const Edit& edit : edits) {
             SCOPED_TRACE(std::string(c.what) + ": " + edit.what);
             TransposeRig rig;

@@ -422,12 +422,9 @@ TEST_F(TrackList, TrackEditsWhileTheSongIsRebuiltAreRefusedAndTold) {
         view->soloButtonTouched();
         platform::MainLoop::drain(); // the deletion's task
     };
-    struct Case {
-        const char* what;
-        bool undoTapped; // else a rebuild runs
-    } cases[] = {{"while an undo or a redo waits for its turn", true}, {"while a rebuild runs", false}};
+    const auto& cases = testing::kRebuildStates;
     addMidiTracks(2);
-    for (const Case& c : cases) {
+    for (const testing::RebuildState& c : cases) {
         SCOPED_TRACE(c.what);
         TrackMediator::selectTrack(song().getTrackNumber(2));
         popups.clear();
@@ -892,11 +889,8 @@ TEST_F(TrackListRegions, RegionAndTrackGesturesWhileTheSongIsRebuiltAreRefusedAn
              pixwell.touchHandler().removeTouch(touch);
          }},
     };
-    struct Case {
-        const char* what;
-        bool undoTapped; // else a rebuild runs
-    } cases[] = {{"while an undo or a redo waits for its turn", true}, {"while a rebuild runs", false}};
-    for (const Case& c : cases) {
+    const auto& cases = testing::kRebuildStates;
+    for (const testing::RebuildState& c : cases) {
         for (const Gesture& gesture : gestures) {
             SCOPED_TRACE(std::string(c.what) + ": " + gesture.what);
             ASSERT_NO_FATAL_FAILURE(setUp());
