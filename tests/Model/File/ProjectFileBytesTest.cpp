@@ -391,6 +391,7 @@ TEST_F(ProjectFileBytesTest, WhileASaveWaitsForOneTrackThePlaybackThreadStillGet
         // The save works from its own hold of the tracks once it has them.
         while (first.use_count() == heldBySong && std::chrono::steady_clock::now() < deadline)
             std::this_thread::yield();
+        EXPECT_NE(first.use_count(), heldBySong) << "the save never took the tracks";
         bool tickGotTheList = false;
         std::thread tick([&] {
             while (!tickGotTheList && std::chrono::steady_clock::now() < deadline) {
