@@ -85,6 +85,7 @@ MixerView::~MixerView() {
     {
         std::lock_guard guard(channelsLock_);
         channels_.clear();
+        stripOfTrack_.clear();
     }
     {
         std::lock_guard guard(outputChannelsLock_);
@@ -237,6 +238,7 @@ double MixerView::updateTrackStrips() {
     const auto selected = song.selectedTrack();
     auto x = float(p.x);
     std::lock_guard guard(channelsLock_);
+    stripOfTrack_.clear();
     for (size_t i = 0; i < tracks.size(); ++i) {
         const auto& track = tracks[i];
         std::shared_ptr<ChannelView> strip;
@@ -252,6 +254,7 @@ double MixerView::updateTrackStrips() {
             strip->setTrack(track);
             channels_.push_back(strip);
         }
+        stripOfTrack_.emplace(track.get(), strip);
         strip->setHighlighted(track == selected);
         strip->setFrame({{x, p.y}, s});
         x = float(x + pitch());
@@ -310,8 +313,14 @@ void MixerView::volumePanChanged(const void* track) {
         updateTrackList();
         return;
     }
-    for (const auto& strip : channels())
-        if (strip->track().get() == track) strip->update();
+    std::shared_ptr<ChannelView> strip;
+    {
+        std::lock_guard guard(channelsLock_);
+        const auto found = stripOfTrack_.find(track);
+        if (found == stripOfTrack_.end()) return;
+        strip = found->second;
+    }
+    strip->update();
 }
 
 void MixerView::outputsChanged() {

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <mutex>
+#include <unordered_map>
 #include <vector>
 
 #include "View/Controllers/ViewTemplate.h"
@@ -107,6 +108,8 @@ private:
     PWNodeGroup* groupChannels_ = nullptr;
     mutable std::recursive_mutex channelsLock_;
     std::vector<std::shared_ptr<ChannelView>> channels_; // guarded by channelsLock_
+    /** The strip of each track in channels_, by the track's address; guarded by channelsLock_. */
+    std::unordered_map<const void*, std::shared_ptr<ChannelView>> stripOfTrack_;
     mutable std::recursive_mutex outputChannelsLock_;
     std::vector<std::shared_ptr<OutputChannelView>> outputChannels_; // guarded by outputChannelsLock_
     std::shared_ptr<GlobalChannelView> globalChannel_;
