@@ -86,6 +86,7 @@ MixerView::~MixerView() {
         std::lock_guard guard(channelsLock_);
         channels_.clear();
         stripOfTrack_.clear();
+        changedStrips_.clear();
     }
     {
         std::lock_guard guard(outputChannelsLock_);
@@ -260,8 +261,10 @@ double MixerView::updateTrackStrips() {
         x = float(x + pitch());
     }
     // Surplus strips leave from the end.
-    while (channels_.size() > tracks.size())
+    while (channels_.size() > tracks.size()) {
+        changedStrips_.erase(channels_.back());
         channels_.pop_back();
+    }
     return x;
 }
 
@@ -313,14 +316,25 @@ void MixerView::volumePanChanged(const void* track) {
         updateTrackList();
         return;
     }
-    std::shared_ptr<ChannelView> strip;
     {
         std::lock_guard guard(channelsLock_);
         const auto found = stripOfTrack_.find(track);
         if (found == stripOfTrack_.end()) return;
-        strip = found->second;
+        const bool refreshAsked = !changedStrips_.empty();
+        changedStrips_.insert(found->second);
+        if (refreshAsked) return;
     }
-    strip->update();
+    platform::DispatchQueue::main().async(life_.guarded([this] { refreshChangedStrips(); }));
+}
+
+void MixerView::refreshChangedStrips() {
+    std::unordered_set<std::shared_ptr<ChannelView>> strips;
+    {
+        std::lock_guard guard(channelsLock_);
+        strips.swap(changedStrips_);
+    }
+    for (const auto& strip : strips)
+        strip->update();
 }
 
 void MixerView::outputsChanged() {
