@@ -33,9 +33,16 @@ AutomationLane::Points AutomationLane::copyPoints() const {
     return points_;
 }
 
+AutomationLane::Points AutomationLane::copyPoints(uint64_t& edits) const {
+    SemaphoreGuard guard(lock_);
+    edits = this->edits();
+    return points_;
+}
+
 void AutomationLane::setPoints(Points points) {
     SemaphoreGuard guard(lock_);
     points_ = std::move(points);
+    edited();
 }
 
 float AutomationLane::valueAt(uint32_t tick) const {
@@ -84,6 +91,7 @@ void AutomationLane::insert(uint32_t tick, float value, int32_t curve, bool sele
     points_.values.insert(points_.values.begin() + long(i), value);
     points_.curves.insert(points_.curves.begin() + long(i), curve);
     points_.selected.insert(points_.selected.begin() + long(i), uint8_t(selected ? 1 : 0));
+    edited();
 }
 
 void AutomationLane::erasePoint(size_t index) {
@@ -91,6 +99,7 @@ void AutomationLane::erasePoint(size_t index) {
     points_.values.erase(points_.values.begin() + long(index));
     points_.curves.erase(points_.curves.begin() + long(index));
     points_.selected.erase(points_.selected.begin() + long(index));
+    edited();
 }
 
 bool AutomationLane::deleteNear(uint32_t tick, uint32_t threshold) {
@@ -140,6 +149,7 @@ uint32_t AutomationLane::moveSelection(int32_t dTicks, float dValue) {
             if (points_.positions[k] < points_.positions[j]) j = k;
         if (j > i) swapPoints(i, j);
     }
+    if (moved != 0) edited();
     return moved;
 }
 
@@ -245,6 +255,7 @@ void AutomationLane::removeIndices(const std::vector<uint32_t>& sortedIndices) {
         kept.selected.push_back(points_.selected[i]);
     }
     points_ = std::move(kept);
+    edited();
 }
 
 int64_t AutomationLane::lastIndexAtOrBefore(uint32_t tick) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -43,11 +44,16 @@ public:
     bool overwrite = false;
 
     platform::Semaphore& lock() const { return lock_; }
+    /** Changes of the points' ticks, values, curves or count so far (selection aside): a save
+        keeps a lane's bytes while it stays where it was when they were written. Any thread. */
+    uint64_t edits() const { return edits_.load(std::memory_order_acquire); }
 
     // Point operations; each takes the lane lock
 
     uint32_t count() const;
     Points copyPoints() const;
+    /** The points and the edits() they hold, read together. */
+    Points copyPoints(uint64_t& edits) const;
     /** Replaces all points (the arrays must have equal sizes). */
     void setPoints(Points points);
     /** The value at a tick: ramps interpolate, steps hold, jumps take the next value. */
@@ -89,8 +95,11 @@ private:
                                               float valueThreshold, Fn&& fn) const;
     void swapPoints(size_t a, size_t b);
     void erasePoint(size_t index);
+    /** The points changed; the caller holds the lane lock. */
+    void edited() { edits_.fetch_add(1, std::memory_order_acq_rel); }
 
     Points points_; // guarded by lock_
+    std::atomic<uint64_t> edits_{0}; // moved on under lock_
     mutable platform::Semaphore lock_{1};
 };
 

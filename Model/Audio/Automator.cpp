@@ -121,6 +121,15 @@ std::vector<Automator::LanePtr> Automator::copyAutomations() const {
     return automations_;
 }
 
+std::vector<Automator::LaneWithFlags> Automator::copyAutomationsWithFlags() const {
+    std::vector<LaneWithFlags> lanes;
+    SemaphoreGuard guard(automationLock_);
+    lanes.reserve(automations_.size());
+    for (const LanePtr& lane : automations_)
+        lanes.push_back({lane, lane->type, lane->targetId, lane->enabled, lane->read, lane->write});
+    return lanes;
+}
+
 bool Automator::arePointsSelectedForType(uint32_t type, int32_t target) const {
     bool selected = false;
     forMatching(type, target, [&](const AutomationLane& lane) { selected = selected || lane.anySelected(); });

@@ -69,6 +69,15 @@ public:
     std::vector<LanePtr> getAutomations(uint32_t type, int32_t target, bool deepCopy) const;
     /** Every stored lane, reference-counted. */
     std::vector<LanePtr> copyAutomations() const;
+    /** A lane with its type, target and flags as they were when it was handed out. */
+    struct LaneWithFlags {
+        LanePtr lane;
+        uint32_t type;
+        int32_t targetId;
+        bool enabled, read, write;
+    };
+    /** Every stored lane with its flags, read under the store lock and nothing else. */
+    std::vector<LaneWithFlags> copyAutomationsWithFlags() const;
     bool arePointsSelectedForType(uint32_t type, int32_t target) const;
     /** Appends the type and target of every lane; answers the count of `types`. */
     size_t getAutomationTypes(std::vector<uint32_t>* types, std::vector<int32_t>* targets) const;

@@ -11,14 +11,15 @@ namespace tonaro {
 
 class TrackTemplate;
 
-/** Pieces of a project file written for a track, each kept with the `State` of what it was
-    written from, so that a save takes the piece again while the state stays the same. One
-    thread at a time (the project file's writer, under its lock). */
-template <class State> class KeptTrackPieces final {
+/** Pieces of a project file written for a track (or another `Owner`, held reference-counted),
+    each kept with the `State` of what it was written from, so that a save takes the piece again
+    while the state stays the same. One thread at a time (the project file's writer, under its
+    lock). */
+template <class State, class Owner = TrackTemplate> class KeptTrackPieces final {
 public:
     /** The piece kept for the track when `matches` accepts the state it was written from, else nothing. */
     template <class Matches>
-    ProjectBytes::Piece find(const std::shared_ptr<TrackTemplate>& track, Matches&& matches) {
+    ProjectBytes::Piece find(const std::shared_ptr<Owner>& track, Matches&& matches) {
         auto found = kept_.find(track.get());
         if (found == kept_.end()) return nullptr;
         Kept& kept = found->second;
@@ -31,7 +32,7 @@ public:
         return kept.piece;
     }
     /** Keeps `piece` as written from `state`. */
-    void keep(const std::shared_ptr<TrackTemplate>& track, State state, ProjectBytes::Piece piece) {
+    void keep(const std::shared_ptr<Owner>& track, State state, ProjectBytes::Piece piece) {
         Kept& kept = kept_[track.get()];
         kept.track = track;
         kept.state = std::move(state);
@@ -39,7 +40,7 @@ public:
         kept.asked = true;
     }
     /** Forgets the track's piece. */
-    void drop(const TrackTemplate* track) { kept_.erase(track); }
+    void drop(const Owner* track) { kept_.erase(track); }
     /** Forgets the tracks that neither find() nor keep() met since the last call: the end of a save. */
     void forgetOthers() {
         for (auto it = kept_.begin(); it != kept_.end();) {
@@ -57,12 +58,12 @@ public:
 
 private:
     struct Kept {
-        std::weak_ptr<TrackTemplate> track; // a kept piece must not keep a deleted track alive
+        std::weak_ptr<Owner> track; // a kept piece must not keep a deleted track alive
         State state;
         ProjectBytes::Piece piece;
         bool asked = false;
     };
-    std::unordered_map<const TrackTemplate*, Kept> kept_;
+    std::unordered_map<const Owner*, Kept> kept_;
 };
 
 } // namespace tonaro

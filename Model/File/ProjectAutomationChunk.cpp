@@ -64,8 +64,8 @@ ChunkExtent ProjectAutomationChunk::read(ProjectLoad& load) {
     return extent;
 }
 
-void ProjectAutomationChunk::write(ChunkFile& file, const AutomationLane& lane) {
-    const AutomationLane::Points points = lane.copyPoints();
+void ProjectAutomationChunk::write(ChunkFile& file, const Automator::LaneWithFlags& lane,
+                                   const AutomationLane::Points& points) {
     const auto count = uint32_t(points.size());
     if (lane.type == 0 || lane.targetId == 0 || count == 0) return;
     file.writeChunkHeader("AUTO", kFixedSize + kPointSize * count);

@@ -2,11 +2,11 @@
 
 #include <cstdint>
 
+#include "Model/Audio/Automator.h"
 #include "Model/File/ProjectLoad.h"
 
 namespace tonaro {
 
-class AutomationLane;
 class ChunkFile;
 
 /** The project file's "AUTO" chunk: one automation lane with its flags and points. */
@@ -19,8 +19,9 @@ public:
     /** Replaces a lane of the same type and target. Refuses a point count the chunk's
         size cannot hold. */
     static ChunkExtent read(ProjectLoad& load);
-    /** Nothing for a lane whose type, target or point count is 0. */
-    static void write(ChunkFile& file, const AutomationLane& lane);
+    /** The chunk of a lane with these flags and points; nothing for a lane whose type, target
+        or point count is 0. */
+    static void write(ChunkFile& file, const Automator::LaneWithFlags& lane, const AutomationLane::Points& points);
 };
 
 } // namespace tonaro

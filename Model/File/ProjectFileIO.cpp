@@ -160,6 +160,7 @@ bool ProjectFileIO::loadProjectFromFile(const Path& path) {
         std::lock_guard lock(writeLock_);
         keptRegions_.clear(); // the song's tracks are replaced
         keptPlugins_.clear();
+        keptAutomation_.clear();
     }
     ProjectLoad load(*file, *this, projectNameOf(path));
     EngineHold engine;
@@ -336,11 +337,13 @@ std::optional<ProjectBytes> ProjectFileIO::projectFileBytes() {
         bytes.append(std::move(written));
         keptRegions_.forgetOthers();
         keptPlugins_.forgetOthers();
+        keptAutomation_.forgetOthers();
         return bytes;
     } catch (const std::bad_alloc&) {
         std::fprintf(stderr, "project bytes not made: out of memory\n");
         keptRegions_.clear();
         keptPlugins_.clear();
+        keptAutomation_.clear();
         return std::nullopt;
     }
 }
@@ -401,13 +404,8 @@ void ProjectFileIO::writeChunks(ChunkFile& file, const std::function<void(Projec
         for (uint8_t slot = 0; slot < midiTrack.getMidiEffectCount(); ++slot)
             ProjectMidiEffectChunk::write(file, midiTrack, slot);
     }
-    // A lane's modes are the store's: they are read under its lock, which the main thread's
-    // switches take.
-    const Automator& automator = song_.automator();
-    const std::vector<Automator::LanePtr> lanes = automator.copyAutomations();
-    platform::SemaphoreGuard store(automator.storeLock());
-    for (const auto& lane : lanes)
-        ProjectAutomationChunk::write(file, *lane);
+    for (ProjectBytes::Piece lane : keptAutomation_.chunksOf(song_.automator()))
+        appendPiece(std::move(lane));
 }
 
 void ProjectFileIO::writeEffectChunks(ChunkFile& file, const std::vector<std::shared_ptr<TrackTemplate>>& tracks) {

@@ -12,6 +12,7 @@
 
 #include <vector>
 
+#include "Model/File/KeptAutomationChunks.h"
 #include "Model/File/KeptPluginChunks.h"
 #include "Model/File/KeptRegionChunks.h"
 #include "Model/File/ProjectBytes.h"
@@ -74,9 +75,10 @@ public:
         why when the system did. Any thread; saves never interleave. */
     bool writeProjectToFile(const Path& path);
     /** The bytes of the project file as the song is now; nothing when they could not be made.
-        The regions and the synth state of a track that did not change since the last call are
-        the bytes kept then (KeptRegionChunks, KeptPluginChunks). Holds the song's track list
-        lock only while it copies the list. */
+        The regions and the synth state of a track and the automation lanes that did not change
+        since the last call are the bytes kept then (KeptRegionChunks, KeptPluginChunks,
+        KeptAutomationChunks). Holds the song's track list lock and the automation store's lock
+        only while it copies their lists. */
     std::optional<ProjectBytes> projectFileBytes();
     /** Writes `bytes` to a new file beside `path`, flushed to the disk, for replaceFile(); its
         path, empty on failure (platform::fs::lastWriteError() says why). */
@@ -148,6 +150,7 @@ private:
     std::recursive_mutex writeLock_;
     KeptRegionChunks keptRegions_; // guarded by writeLock_
     KeptPluginChunks keptPlugins_; // guarded by writeLock_
+    KeptAutomationChunks keptAutomation_; // guarded by writeLock_
     platform::DispatchGroup trackInputs_;
 };
 

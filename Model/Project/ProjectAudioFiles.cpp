@@ -70,10 +70,6 @@ std::vector<AudioCopyName> copiesOf(const Path& backupDir, const std::string& ba
     return copies;
 }
 
-bool isUsedBySong(Song& song, const Path& wav) {
-    return !SongRegionEditor(song).getAudioRegionsLinkedToFile(wav.string()).empty();
-}
-
 /** Clipboard regions that played `oldPath` play `newPath`, so they can still be pasted. */
 void relinkClipboardRegions(const Path& oldPath, const Path& newPath) {
     Clipboard& clipboard = Clipboard::sharedInstance();
@@ -133,8 +129,9 @@ void Project::trashUnusedAudioFiles() {
     if (project.empty()) return;
     FileManager& files = FileManager::sharedInstance();
     bool handled = false;
+    const SongRegionEditor::AudioFilesInUse used = SongRegionEditor(song()).getAudioFilesInUse();
     for (const Path& wav : files.getProjectAudioFilePaths(project)) {
-        if (isUsedBySong(song(), wav)) continue;
+        if (used.contains(wav.string())) continue;
         Path file = wav;
         if (file.filename().string().starts_with(".")) {
             // A take left hidden; a visible file of its name is kept.
@@ -229,9 +226,10 @@ void Project::deleteUnusedCacheFiles() {
         if (entry.filename().string().starts_with(".") && entry.extension() == ".cache")
             caches.push_back(entry);
     }
+    const SongRegionEditor::AudioFilesInUse used = SongRegionEditor(song()).getAudioFilesInUse();
     for (const Path& cache : caches) {
         const Path wav = audioDir / (cache.stem().string().substr(1) + ".wav");
-        if (!isUsedBySong(song(), wav)) FileManager::deletePath(cache);
+        if (!used.contains(wav.string())) FileManager::deletePath(cache);
     }
 }
 

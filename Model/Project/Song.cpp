@@ -310,6 +310,9 @@ bool Song::isEmpty() const {
 
 std::shared_ptr<TrackTemplate> Song::getTrackNumber(uint16_t number) const {
     MonitorGuard lock(tracksLock_);
+    // Tracks are numbered by their place in the list; the search is for a list being renumbered.
+    if (number >= 1 && number <= tracks_.size() && tracks_[number - 1u]->trackNumber() == number)
+        return tracks_[number - 1u];
     for (const auto& t : tracks_)
         if (t->trackNumber() == number) return t;
     return nullptr;

@@ -102,6 +102,8 @@ public:
     float getLongestReleaseDuration() const;
     /** No track holds a region. */
     bool isEmpty() const;
+    /** The track at place `number` when it carries that number (the list's order), else the
+        first that does; takes the list's lock, no search in a list numbered in order. Any thread. */
     std::shared_ptr<TrackTemplate> getTrackNumber(uint16_t number) const;
     std::shared_ptr<TrackTemplate> getTrackWithId(uint32_t trackId) const;
     /** The track whose list holds this very region object. */

@@ -28,10 +28,16 @@ bool isMidiTrack(const TrackTemplate& track) { return dynamic_cast<const MidiTra
 
 bool isSoundLane(const TrackTemplate& track) { return dynamic_cast<const SoundLane*>(&track) != nullptr; }
 
+char lowerCase(char c) { return char(std::tolower(static_cast<unsigned char>(c))); }
+
 bool equalsIgnoringCase(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return lowerCase(x) == lowerCase(y); });
+}
+
+std::string lowerCase(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](char c) { return lowerCase(c); });
+    return text;
 }
 
 } // namespace
@@ -130,13 +136,20 @@ std::shared_ptr<AudioRegion> SongRegionEditor::getTopLeftSelectedAudioRegion() c
     return topLeft;
 }
 
+std::vector<std::shared_ptr<TrackTemplate>> SongRegionEditor::copySoundLanes() const {
+    std::vector<std::shared_ptr<TrackTemplate>> lanes;
+    MonitorGuard lock(song_.tracksLock());
+    lanes.reserve(song_.tracks().size());
+    for (const auto& t : song_.tracks())
+        if (isSoundLane(*t)) lanes.push_back(t);
+    return lanes;
+}
+
 SongRegionEditor::RegionList SongRegionEditor::getAudioRegionsLinkedToFile(const std::string& path) const {
     RegionList linked;
-    MonitorGuard lock(song_.tracksLock());
-    for (const auto& t : song_.tracks()) {
-        const auto* lane = dynamic_cast<const SoundLane*>(t.get());
-        if (!lane) continue;
-        const bool recordingIntoPath = lane->audioRecPath() && *lane->audioRecPath() == path;
+    for (const auto& t : copySoundLanes()) {
+        const auto& lane = static_cast<const SoundLane&>(*t);
+        const bool recordingIntoPath = lane.audioRecPath() && *lane.audioRecPath() == path;
         MonitorGuard regionsGuard(t->regionsLock());
         for (const auto& r : t->regions()) {
             const auto* audio = dynamic_cast<const AudioRegion*>(r.get());
@@ -145,6 +158,23 @@ SongRegionEditor::RegionList SongRegionEditor::getAudioRegionsLinkedToFile(const
         }
     }
     return linked;
+}
+
+SongRegionEditor::AudioFilesInUse SongRegionEditor::getAudioFilesInUse() const {
+    AudioFilesInUse used;
+    for (const auto& t : copySoundLanes()) {
+        const auto& lane = static_cast<const SoundLane&>(*t);
+        MonitorGuard regionsGuard(t->regionsLock());
+        if (!t->regions().empty() && lane.audioRecPath()) used.recordingPaths.insert(*lane.audioRecPath());
+        for (const auto& r : t->regions())
+            if (const auto* audio = dynamic_cast<const AudioRegion*>(r.get()); audio && audio->sound())
+                used.soundPaths.insert(lowerCase(audio->sound()->path()));
+    }
+    return used;
+}
+
+bool SongRegionEditor::AudioFilesInUse::contains(const std::string& path) const {
+    return recordingPaths.contains(path) || soundPaths.contains(lowerCase(path));
 }
 
 void SongRegionEditor::updateAudioRegionsWithSound(const SNSound* sound) {

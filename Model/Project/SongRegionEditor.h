@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace tonaro {
@@ -18,10 +19,19 @@ class TrackTemplate;
     arrangement edits on the selected regions of all tracks: move (snapped to the grid,
     never before tick 0), trim start and end, time-stretch, gain and fades, move to other
     tracks, split, glue, mute and delete. Holds the song's track-list lock across each walk
-    and each region-list lock inside it. Main thread or project queues. */
+    and each region-list lock inside it; the audio-file queries walk a copy of the list. Main
+    thread or project queues. */
 class SongRegionEditor {
 public:
     using RegionList = std::vector<std::shared_ptr<RegionTemplate>>;
+
+    /** The audio files the audio tracks use, gathered in one walk. */
+    struct AudioFilesInUse {
+        std::unordered_set<std::string> soundPaths;     // in lower case
+        std::unordered_set<std::string> recordingPaths; // as set, of tracks that have regions
+        /** getAudioRegionsLinkedToFile(path) would find a region. */
+        bool contains(const std::string& path) const;
+    };
 
     explicit SongRegionEditor(Song& song) : song_(song) {}
 
@@ -55,6 +65,9 @@ public:
     /** The audio-track regions whose sound has the path (case-insensitive), and every region
         of an audio track that is recording into exactly that path. */
     RegionList getAudioRegionsLinkedToFile(const std::string& path) const;
+    /** Every file some region plays or a track with regions records into, in one walk of a copy
+        of the track list (its lock held only while it is copied). */
+    AudioFilesInUse getAudioFilesInUse() const;
     /** After a destructive edit of the sound: the regions playing it are cut to its new
         length and their fades to theirs. Posts "trackContentChanged". */
     void updateAudioRegionsWithSound(const SNSound* sound);
@@ -85,6 +98,8 @@ public:
     void deselectAllRegions();
 
 private:
+    /** The audio tracks, copied under the track-list lock. */
+    std::vector<std::shared_ptr<TrackTemplate>> copySoundLanes() const;
     /** Calls visit(track, region) for every selected region under the locks, in track and
         region order, until it answers false. */
     template <typename Visit> void visitSelectedRegions(Visit&& visit) const;

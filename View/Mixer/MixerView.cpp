@@ -85,6 +85,8 @@ MixerView::~MixerView() {
     {
         std::lock_guard guard(channelsLock_);
         channels_.clear();
+        stripOfTrack_.clear();
+        changedStrips_.clear();
     }
     {
         std::lock_guard guard(outputChannelsLock_);
@@ -237,6 +239,7 @@ double MixerView::updateTrackStrips() {
     const auto selected = song.selectedTrack();
     auto x = float(p.x);
     std::lock_guard guard(channelsLock_);
+    stripOfTrack_.clear();
     for (size_t i = 0; i < tracks.size(); ++i) {
         const auto& track = tracks[i];
         std::shared_ptr<ChannelView> strip;
@@ -252,13 +255,16 @@ double MixerView::updateTrackStrips() {
             strip->setTrack(track);
             channels_.push_back(strip);
         }
+        stripOfTrack_.emplace(track.get(), strip);
         strip->setHighlighted(track == selected);
         strip->setFrame({{x, p.y}, s});
         x = float(x + pitch());
     }
     // Surplus strips leave from the end.
-    while (channels_.size() > tracks.size())
+    while (channels_.size() > tracks.size()) {
+        changedStrips_.erase(channels_.back());
         channels_.pop_back();
+    }
     return x;
 }
 
@@ -310,8 +316,25 @@ void MixerView::volumePanChanged(const void* track) {
         updateTrackList();
         return;
     }
-    for (const auto& strip : channels())
-        if (strip->track().get() == track) strip->update();
+    {
+        std::lock_guard guard(channelsLock_);
+        const auto found = stripOfTrack_.find(track);
+        if (found == stripOfTrack_.end()) return;
+        const bool refreshAsked = !changedStrips_.empty();
+        changedStrips_.insert(found->second);
+        if (refreshAsked) return;
+    }
+    platform::DispatchQueue::main().async(life_.guarded([this] { refreshChangedStrips(); }));
+}
+
+void MixerView::refreshChangedStrips() {
+    std::unordered_set<std::shared_ptr<ChannelView>> strips;
+    {
+        std::lock_guard guard(channelsLock_);
+        strips.swap(changedStrips_);
+    }
+    for (const auto& strip : strips)
+        strip->update();
 }
 
 void MixerView::outputsChanged() {

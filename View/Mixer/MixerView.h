@@ -2,6 +2,8 @@
 
 #include <memory>
 #include <mutex>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "View/Controllers/ViewTemplate.h"
@@ -52,7 +54,8 @@ public:
     static bool updatingTrackList();
     void updateTrackListIfVisible();
     /** A volume or pan of `track` (nullptr: of some track) changed: refreshes the strip that shows
-        it; a strip of the track yet to come waits for the next rebuild. */
+        it at the main queue's next turn, once however many of its changes came meanwhile; a strip
+        of the track yet to come waits for the next rebuild. */
     void volumePanChanged(const void* track);
     /** The rebuild at the main loop's next turn. */
     void outputsChanged();
@@ -85,6 +88,8 @@ private:
     double updateTrackStrips();
     void updateOutputStrips(double xAfterTracks, uint8_t outputCount);
     void updateScrollRange(uint16_t trackCount, uint8_t outputCount);
+    /** Main thread. Refreshes the strips whose volume or pan changed since the last call. */
+    void refreshChangedStrips();
     /** The touch relative to the strips' group. */
     platform::CGPoint offsetOfStrips() const;
     template <typename Strip>
@@ -107,6 +112,10 @@ private:
     PWNodeGroup* groupChannels_ = nullptr;
     mutable std::recursive_mutex channelsLock_;
     std::vector<std::shared_ptr<ChannelView>> channels_; // guarded by channelsLock_
+    /** The strip of each track in channels_, by the track's address; guarded by channelsLock_. */
+    std::unordered_map<const void*, std::shared_ptr<ChannelView>> stripOfTrack_;
+    /** Strips whose volume or pan changed, refreshed at the next turn; guarded by channelsLock_. */
+    std::unordered_set<std::shared_ptr<ChannelView>> changedStrips_;
     mutable std::recursive_mutex outputChannelsLock_;
     std::vector<std::shared_ptr<OutputChannelView>> outputChannels_; // guarded by outputChannelsLock_
     std::shared_ptr<GlobalChannelView> globalChannel_;

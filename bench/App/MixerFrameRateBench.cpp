@@ -1,5 +1,6 @@
-// The headless app playing a song of MIDI tracks with the mixer shown, each track with 20
-// automation lanes (volume, pan, three sends and fifteen synth parameters, ramping from bar to
+// The headless app playing a song with the mixer shown, its tracks in turn an audio track
+// playing a take, a sampler track and a synth track, each with notes or regions all along and
+// 20 automation lanes (volume, pan, three sends and fifteen synth parameters, ramping from bar to
 // bar, so that every tick changes them): the frames the render thread presents per second with
 // the lanes switched off ("fps_without_lanes") and on ("fps_with_lanes"), and their "ratio",
 // which should be 0.8 or more. Each automated volume or pan posts "trackVolumePanChanged" from
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -27,14 +29,21 @@
 #include "App/AppDelegate.h"
 #include "Model/Audio/Automator.h"
 #include "Model/Audio/Sequencer.h"
+#include "Model/Instr/InstrLibrary.h"
+#include "Model/Instr/Instrument.h"
+#include "Model/Project/AudioRegion.h"
 #include "Model/Project/MidiTrack.h"
 #include "Model/Project/Project.h"
 #include "Model/Project/Song.h"
 #include "Model/Project/SongTrackList.h"
+#include "Model/Project/SoundLane.h"
 #include "Pixwell/Rendering/PWView.h"
 #include "Pixwell/Rendering/Pixwell.h"
 #include "View/Controllers/ViewController.h"
 #include "bench/App/AppBenchSupport.h"
+#include "bench/Model/BenchRegions.h"
+#include "Sonnery/Sound/SNAudioFileWriter.h"
+#include "Sonnery/Sound/SNSound.h"
 #include "platform/Application.h"
 #include "platform/Dispatch.h"
 #include "platform/GLContext.h"
@@ -70,6 +79,47 @@ void addLanes(Automator& automator, uint16_t number) {
     for (uint32_t param = 0; param < kSynthParams; ++param)
         addRampingLane(automator, kFirstSynthParam + param, number, 0.2f, 0.8f);
     automator.setMode(Automator::kModeRead, number * kTrackTargetStep);
+}
+
+/** A take of a quiet sine, `seconds` long, written at `path` and loaded. */
+std::shared_ptr<SNSound> sineTake(const std::filesystem::path& path, float seconds) {
+    constexpr float kRate = 44100.0f, kHz = 220.0f;
+    const auto frames = uint32_t(seconds * kRate);
+    std::vector<float> samples(frames);
+    for (uint32_t i = 0; i < frames; ++i) samples[i] = 0.05f * std::sin(6.2831853f * kHz * float(i) / kRate);
+    auto writer = SNAudioFileWriter::create(path.string(), 0, 0, false, kRate, 16, frames * 2);
+    writer->setRecording(true);
+    writer->writeFloatLeft(samples.data(), nullptr, frames);
+    writer->closeFile();
+    auto sound = std::make_shared<SNSound>();
+    sound->setAutoReadWriteTempo(false);
+    sound->setAudioFile(path.string());
+    sound->load();
+    sound->setSharedAudioFile(true);
+    return sound;
+}
+
+/** An audio track playing `take` from bar to bar, a sampler track or a synth track playing 8ths. */
+std::shared_ptr<TrackTemplate> addPlayingTrack(Song& song, int index, const std::shared_ptr<SNSound>& take) {
+    constexpr uint32_t kEighth = kTicksPerBar / 8;
+    if (index % 3 == 0) {
+        const auto lane = SongTrackList(song).addSoundLaneWithEffects(false);
+        for (uint32_t bar = 0; lane && bar < kSongBars; ++bar) {
+            auto region = std::make_shared<AudioRegion>();
+            region->setSound(take);
+            region->setPos(bar * kTicksPerBar);
+            region->setLength(kTicksPerBar);
+            lane->addRegion(region);
+        }
+        return lane;
+    }
+    InstrLibrary& library = InstrLibrary::sharedInstance();
+    const auto instr = library.getInstrWithId(index % 3 == 1 ? Instrument::kFallbackInstrId : Instrument::kSynthInstrId);
+    const auto track = SongTrackList(song).addMidiTrackWithInstr(instr, false);
+    if (!track) return nullptr;
+    track->addRegion(bench::regionOfRepeatedNote(kSongBars * kTicksPerBar, 0, kEighth, uint8_t(48 + index % 24)));
+    track->calculateEventsAndNotify(true);
+    return track;
 }
 
 void setLanesEnabled(Automator& automator, uint16_t tracks, bool enabled) {
@@ -164,10 +214,9 @@ RunFigures measurePlayingMixer(uint16_t tracks) {
         Song& song = Project::sharedInstance().song();
         Automator& automator = Automator::sharedInstance();
         song.setLength(kSongBars * kTicksPerBar);
-        for (uint16_t i = 0; i < tracks; ++i) {
-            const auto track = SongTrackList(song).addMidiTrackWithInstr(nullptr, false);
-            addLanes(automator, track->trackNumber());
-        }
+        const auto take = sineTake(benchHome / "Take.wav", 2.0f);
+        for (uint16_t i = 0; i < tracks; ++i)
+            if (const auto track = addPlayingTrack(song, i, take)) addLanes(automator, track->trackNumber());
         setLanesEnabled(automator, tracks, false);
         platform::DispatchQueue::main().sync([] {
             platform::post("toggleMixer");

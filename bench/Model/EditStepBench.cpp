@@ -1,6 +1,8 @@
-// What an edit's undo step costs where the user feels it, on three big songs: a 3-hour song of
+// What an edit's undo step costs where the user feels it, on big songs: a 3-hour song of
 // 48 MIDI tracks (1.38 million notes, about 15 MB); 200 tracks of four regions of notes each, of which
-// 50 are synths playing factory presets (about 9 MB); and 100 audio tracks of 150 regions each.
+// 50 are synths playing factory presets (about 9 MB); 100 audio tracks of 150 regions each, on a take
+// each or on 24 takes in the project's audio folder (which the unused-audio sweep after each step
+// reads); and 48 MIDI tracks of 30 minutes with 5 or 20 automation lanes a track, a point every beat.
 // - editStepAsk: the main thread's part of a step (saveInBackgroundWithUndoType after a
 //   region move, a note edit or a synth parameter set): median CPU "ask_cpu_ms" and
 //   "ask_cpu_ms_per_MB" beside "fileMB", and "ask_wall_ms", which adds the waits for other threads
@@ -9,6 +11,10 @@
 // - saveTrackLockHold: the longest wait for the song's track list lock (the lock the playback
 //   thread takes at each tick) of a thread that takes it back to back while a whole save runs
 //   ("longest_hold_ms", "hold_ms_per_MB" beside "fileMB"). One tick at 120 BPM is 10.4 ms.
+// - stepTickWaits: 30 region moves, each saved as a step (its write and sweep included) while a
+//   thread takes what the playback tick takes, the track list lock and the automation store's lock,
+//   back to back: "longest_wait_ms" and "waits_over_a_tick" (waits longer than 10.4 ms) for a lock
+//   found taken.
 
 #include <benchmark/benchmark.h>
 
@@ -16,6 +22,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
@@ -27,6 +34,8 @@
 #include <unistd.h>
 
 #include "Libraries/Synthelle/Synthelle.h"
+#include "Model/Audio/AutomationLane.h"
+#include "Model/Audio/Automator.h"
 #include "Model/File/FileManager.h"
 #include "Model/File/ProjectFileIO.h"
 #include "Model/Instr/InstrLibrary.h"
@@ -62,6 +71,37 @@ void fillThreeHourSong(Song& song, const std::filesystem::path&) {
             auto region = bench::regionOfRepeatedNote(kBarsPerRegion * kTicksPerBar, 0, 36, uint8_t(36 + t));
             region->setPos(uint32_t(bar) * kTicksPerBar);
             track->addRegion(region);
+        }
+    }
+}
+
+/** 48 tracks of 30 minutes at 120 BPM, a note every 16th, each track with `Lanes` automation lanes
+    (volume, pan, three sends, then synth parameters) of a point every beat, ramping. */
+template <int Lanes> void fillAutomatedSong(Song& song, const std::filesystem::path&) {
+    constexpr int kTracks = 48, kBars = 30 * 30, kBarsPerRegion = 16;
+    constexpr uint32_t kTicksPerBeat = kTicksPerBar / 4;
+    constexpr uint32_t kLaneTypes[] = {1, 2, 4, 5, 6, 100, 101, 102, 103, 104, 105, 106, 107, 108, 109,
+                                       110, 111, 112, 113, 114};
+    static_assert(Lanes <= int(std::size(kLaneTypes)));
+    AutomationLane::Points points;
+    for (uint32_t beat = 0; beat <= uint32_t(kBars) * 4; ++beat) {
+        points.positions.push_back(beat * kTicksPerBeat);
+        points.values.push_back(beat % 2 ? 0.8f : 0.2f);
+        points.curves.push_back(AutomationLane::kCurveRamp);
+        points.selected.push_back(0);
+    }
+    for (int t = 0; t < kTracks; ++t) {
+        auto track = SongTrackList(song).addMidiTrackWithoutNotices(nullptr, false);
+        for (int bar = 0; bar < kBars; bar += kBarsPerRegion) {
+            auto region = bench::regionOfRepeatedNote(kBarsPerRegion * kTicksPerBar, 0, 12, uint8_t(36 + t));
+            region->setPos(uint32_t(bar) * kTicksPerBar);
+            track->addRegion(region);
+        }
+        for (int l = 0; l < Lanes; ++l) {
+            AutomationLane lane(kLaneTypes[l], int32_t(track->trackNumber()) * 100);
+            lane.read = true;
+            lane.setPoints(points);
+            song.automator().addAutomation(&lane);
         }
     }
 }
@@ -113,6 +153,29 @@ void fillAudioSong(Song& song, const std::filesystem::path& home) {
     }
 }
 
+/** 100 audio tracks of 150 one-bar regions, one every other bar, playing 24 takes in the
+    project's audio folder. */
+void fillAudioSongOn24Files(Song& song, const std::filesystem::path&) {
+    constexpr int kTracks = 100, kRegions = 150, kTakes = 24;
+    const FileManager& files = FileManager::sharedInstance();
+    const std::filesystem::path audio = files.checkProjectFolderStructure("Bench.tqp") / "Audio";
+    std::vector<std::shared_ptr<SNSound>> takes;
+    for (int k = 0; k < kTakes; ++k) {
+        takes.push_back(bench::sineSound(audio / ("Take " + std::to_string(k + 1) + ".wav"), 0.5f, 220.0f));
+        takes.back()->setSharedAudioFile(true);
+    }
+    for (int t = 0; t < kTracks; ++t) {
+        auto track = SongTrackList(song).addSoundLaneWithEffects(false);
+        for (int r = 0; r < kRegions; ++r) {
+            auto region = std::make_shared<AudioRegion>();
+            region->setSound(takes[size_t(t % kTakes)]);
+            region->setPos(uint32_t(2 * r) * kTicksPerBar);
+            region->setLength(kTicksPerBar);
+            track->addRegion(region);
+        }
+    }
+}
+
 struct BenchProject {
     testing::TempHome home;
     FileManager files;
@@ -123,7 +186,7 @@ struct BenchProject {
         FileManager::setSharedInstanceForTesting(&files);
         project = std::make_unique<Project>(undo);
         fill(project->song(), home.path());
-        files.createProjectFolderStructure("Bench.tqp");
+        files.checkProjectFolderStructure("Bench.tqp");
         project->setProjectFileName("Bench.tqp");
         project->save();
     }
@@ -224,6 +287,15 @@ BENCHMARK_CAPTURE(editStepAsk, synthSongSynthParameter, fillSynthSong, &BenchPro
 BENCHMARK_CAPTURE(editStepAsk, audioSongRegionMove, fillAudioSong, &BenchProject::moveARegion)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(20);
+BENCHMARK_CAPTURE(editStepAsk, audioSongOn24FilesRegionMove, fillAudioSongOn24Files, &BenchProject::moveARegion)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
+BENCHMARK_CAPTURE(editStepAsk, fiveLanesSongRegionMove, fillAutomatedSong<5>, &BenchProject::moveARegion)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
+BENCHMARK_CAPTURE(editStepAsk, twentyLanesSongRegionMove, fillAutomatedSong<20>, &BenchProject::moveARegion)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
 
 void saveTrackLockHold(benchmark::State& state, Fill fill) {
     BenchProject bench(fill);
@@ -254,6 +326,65 @@ void saveTrackLockHold(benchmark::State& state, Fill fill) {
 BENCHMARK_CAPTURE(saveTrackLockHold, threeHourSong, fillThreeHourSong)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK_CAPTURE(saveTrackLockHold, synthSong, fillSynthSong)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK_CAPTURE(saveTrackLockHold, audioSong, fillAudioSong)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+/** One tick at 120 BPM. */
+constexpr double kTickMs = 10.4;
+
+void stepTickWaits(benchmark::State& state, Fill fill) {
+    constexpr int kSteps = 30;
+    BenchProject bench(fill);
+    Song& song = bench.project->song();
+    const Automator& automator = song.automator();
+    double longestMs = 0;
+    int overATick = 0;
+    for (auto _ : state) {
+        std::atomic<bool> editing{true};
+        std::atomic<double> longest{0};
+        std::atomic<int> over{0};
+        std::thread ticks([&] {
+            // Only a lock found taken is waited for: a thread that is not run on a busy machine
+            // waits for no lock.
+            const auto waited = [&](auto& lock, auto tryTake, auto take, auto release) {
+                if ((lock.*tryTake)()) {
+                    (lock.*release)();
+                    return;
+                }
+                const auto asked = std::chrono::steady_clock::now();
+                (lock.*take)();
+                const double ms =
+                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - asked).count();
+                (lock.*release)();
+                if (ms > longest.load()) longest.store(ms);
+                if (ms > kTickMs) over.fetch_add(1);
+            };
+            using Monitor = platform::MonitorLock;
+            using Semaphore = platform::Semaphore;
+            while (editing.load()) {
+                waited(song.tracksLock(), &Monitor::try_lock, &Monitor::lock, &Monitor::unlock);
+                waited(automator.storeLock(), &Semaphore::tryWait, static_cast<void (Semaphore::*)()>(&Semaphore::wait),
+                       &Semaphore::signal);
+            }
+        });
+        for (int step = 1; step <= kSteps; ++step) {
+            bench.moveARegion(step);
+            bench.project->saveInBackgroundWithUndoType(kUndoType, 1);
+            bench.project->waitForBackgroundSaves();
+        }
+        editing.store(false);
+        ticks.join();
+        longestMs = std::max(longestMs, longest.load());
+        overATick += over.load();
+    }
+    state.counters["fileMB"] = bench.fileMB();
+    state.counters["longest_wait_ms"] = longestMs;
+    state.counters["waits_over_a_tick"] = double(overATick) / double(state.iterations());
+}
+BENCHMARK_CAPTURE(stepTickWaits, fiveLanesSong, fillAutomatedSong<5>)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(stepTickWaits, twentyLanesSong, fillAutomatedSong<20>)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(stepTickWaits, synthSong, fillSynthSong)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(stepTickWaits, audioSongOn24Files, fillAudioSongOn24Files)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 } // namespace
 } // namespace tonaro

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "Libraries/Synthelle/Synthelle.h"
+#include "Model/Audio/Automator.h"
 #include "Model/File/ChunkFile.h"
 #include "Model/File/ProjectFileIO.h"
 #include "Model/Instr/InstrLibrary.h"
@@ -30,6 +31,9 @@ namespace tonaro {
 namespace {
 
 constexpr double kSafetySeconds = 10;
+/** Automation types and the targets of tracks 1 and 2. */
+constexpr uint32_t kVolume = 1, kPan = 2, kFirstSend = 4;
+constexpr int32_t kFirstTrack = 100, kSecondTrack = 200;
 /** A synth parameter that presets set: the filter's cutoff. */
 constexpr int32_t kSynthCutoff = 66;
 
@@ -111,6 +115,7 @@ protected:
         Synthelle& synth;
         SoundLane& lane;
         AudioRegion& audio;
+        Automator& automator;
         const std::filesystem::path& folder;
     };
 
@@ -149,6 +154,13 @@ protected:
         append(lane);
         return lane;
     }
+    /** A volume lane on track 1 and a pan lane on track 2, each of `points` points on a ramp. */
+    void addLanes(uint32_t points) {
+        for (uint32_t i = 0; i < points; ++i) {
+            automator.writeValue(0.1f + 0.01f * float(i), i * 24, 2, kVolume, kFirstTrack, false, false);
+            automator.writeValue(-0.5f + 0.02f * float(i), i * 24, 2, kPan, kSecondTrack, false, false);
+        }
+    }
     void append(const std::shared_ptr<TrackTemplate>& track) {
         platform::MonitorGuard lock(song.tracksLock());
         song.tracks().push_back(track);
@@ -179,6 +191,14 @@ std::map<uint16_t, const std::string*> trackPieces(const ProjectBytes& bytes, co
 
 std::map<uint16_t, const std::string*> regionPieces(const ProjectBytes& bytes) {
     return trackPieces(bytes, "TREG");
+}
+
+/** The "AUTO" pieces of the bytes by their lane's target (after the size and the 16-bit type). */
+std::map<int32_t, const std::string*> lanePieces(const ProjectBytes& bytes) {
+    std::map<int32_t, const std::string*> pieces;
+    for (const auto& piece : bytes.pieces())
+        if (piece->compare(0, 4, "AUTO") == 0) pieces[int32_t(le32At(*piece, 10))] = piece.get();
+    return pieces;
 }
 
 TEST_F(ProjectFileBytesTest, AfterEachEditTheBytesAreThoseOfAFirstSave) {
@@ -261,6 +281,26 @@ TEST_F(ProjectFileBytesTest, AfterEachEditTheBytesAreThoseOfAFirstSave) {
         {"an audio region added", [](Edited& e) { e.lane.addRegion(e.audio.shallowCopy()); }},
         {"an audio track renumbered",
          [](Edited& e) { e.lane.setTrackNumber(uint16_t(e.lane.trackNumber() + 30)); }},
+        {"an automation point written",
+         [](Edited& e) { e.automator.writeValue(0.7f, 30, 2, kVolume, kFirstTrack, false, false); }},
+        {"an automation point deleted",
+         [](Edited& e) { EXPECT_TRUE(e.automator.deleteValuesAt(48, 0, kVolume, kFirstTrack)); }},
+        {"automation points moved",
+         [](Edited& e) {
+             e.automator.selectAll(true, kVolume, kFirstTrack);
+             EXPECT_GT(e.automator.moveSelectionByTicks(5, 0.1f, kVolume, kFirstTrack), 0u);
+         }},
+        {"automation points thinned",
+         [](Edited& e) { EXPECT_TRUE(e.automator.reduceByFactor(0.5f, 0, 100000, kPan, kSecondTrack)); }},
+        {"a lane switched off", [](Edited& e) { e.automator.setEnabled(false, kVolume, kFirstTrack); }},
+        {"a lane no longer read",
+         [](Edited& e) { EXPECT_TRUE(e.automator.setRead(false, false, kPan, kSecondTrack)); }},
+        {"a lane added",
+         [](Edited& e) { e.automator.writeValue(0.2f, 0, 2, kFirstSend, kFirstTrack, false, false); }},
+        {"two targets' lanes swapped", [](Edited& e) { e.automator.swapTargetId(kFirstTrack, kSecondTrack); }},
+        {"the lanes' targets shifted", [](Edited& e) { e.automator.shiftTargetIds(kFirstTrack, 100); }},
+        {"a lane deleted",
+         [](Edited& e) { e.automator.deleteAutomationWithType(kFirstSend, Automator::kAnyTarget); }},
     };
     const auto track = addTrackWithNotes(20);
     {
@@ -273,6 +313,7 @@ TEST_F(ProjectFileBytesTest, AfterEachEditTheBytesAreThoseOfAFirstSave) {
     addTrackWithNotes(20);
     const auto synthTrack = addSynthTrack();
     const auto lane = addAudioTrack();
+    addLanes(20);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::optional<ProjectBytes> before = io.projectFileBytes(); // kept for the next call
@@ -288,7 +329,7 @@ TEST_F(ProjectFileBytesTest, AfterEachEditTheBytesAreThoseOfAFirstSave) {
             platform::MonitorGuard lock(lane->regionsLock());
             audio = std::dynamic_pointer_cast<AudioRegion>(lane->regions().front());
         }
-        Edited edited{*track, *region, *synthTrack, synthOf(*synthTrack), *lane, *audio, home.path()};
+        Edited edited{*track, *region, *synthTrack, synthOf(*synthTrack), *lane, *audio, automator, home.path()};
         c.edit(edited);
         const std::optional<ProjectBytes> after = io.projectFileBytes();
         ProjectFileIO firstSave(song);
@@ -371,6 +412,76 @@ TEST_F(ProjectFileBytesTest, AnEditOfOneTrackLeavesTheSynthStatesAndAudioRegions
         EXPECT_TRUE(*synthsAre.at(1) != *synthsWere.at(1) || *regionsAre.at(2) != *regionsWere.at(2))
             << "the edited track's bytes are those of before";
     }
+}
+
+TEST_F(ProjectFileBytesTest, AnEditOfOneLaneLeavesTheOtherLanesBytesAsTheyWere) {
+    struct Case {
+        const char* what;
+        std::function<void(Automator&)> edit;
+    } cases[] = {
+        {"a point written", [](Automator& a) { a.writeValue(0.9f, 7, 2, kVolume, kFirstTrack, false, false); }},
+        {"a point deleted", [](Automator& a) { EXPECT_TRUE(a.deleteValuesAt(24, 0, kVolume, kFirstTrack)); }},
+        {"the lane switched off", [](Automator& a) { a.setEnabled(false, kVolume, kFirstTrack); }},
+    };
+    addTrackWithNotes(4);
+    addTrackWithNotes(4);
+    addLanes(10);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::optional<ProjectBytes> before = io.projectFileBytes();
+        ASSERT_TRUE(before);
+        c.edit(automator);
+        const std::optional<ProjectBytes> after = io.projectFileBytes();
+        ASSERT_TRUE(after);
+        const auto was = lanePieces(*before), is = lanePieces(*after);
+        ASSERT_EQ(is.size(), 2u);
+        EXPECT_EQ(is.at(kSecondTrack), was.at(kSecondTrack)) << "the other lane was written again";
+        EXPECT_NE(*is.at(kFirstTrack), *was.at(kFirstTrack)) << "the edited lane's bytes are those of before";
+    }
+}
+
+TEST_F(ProjectFileBytesTest, WhileASaveWaitsForOneLaneThePlaybackThreadStillGetsTheAutomation) {
+    constexpr int kTicks = 1000;
+    addTrackWithNotes(4);
+    addTrackWithNotes(4);
+    addLanes(10);
+    const std::vector<Automator::LanePtr> lanes = automator.copyAutomations();
+    ASSERT_EQ(lanes.size(), 2u);
+    const Automator::LanePtr& second = lanes[1];
+    const long heldHere = second.use_count();
+    std::atomic<bool> saved{false};
+    std::optional<ProjectBytes> bytes;
+    std::thread save;
+    {
+        // An editor holds the second lane's points: the save waits there.
+        platform::SemaphoreGuard editing(second->lock());
+        save = std::thread([&] {
+            bytes = io.projectFileBytes();
+            saved = true;
+        });
+        const auto deadline = testing::deadlineIn(kSafetySeconds);
+        // The save works from its own hold of the lanes once it has them.
+        while (second.use_count() == heldHere && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
+        EXPECT_NE(second.use_count(), heldHere) << "the save never took the lanes";
+        // As the playback tick does, tick after tick: the store's lock.
+        int ticks = 0;
+        std::thread tick([&] {
+            while (ticks < kTicks && std::chrono::steady_clock::now() < deadline) {
+                if (automator.storeLock().tryWait()) {
+                    ++ticks;
+                    automator.storeLock().signal();
+                }
+                std::this_thread::yield();
+            }
+        });
+        tick.join();
+        EXPECT_EQ(ticks, kTicks) << "the save held the automation store while it waited for a lane";
+        EXPECT_FALSE(saved.load()) << "the save did not wait for the lane the editor held";
+    }
+    save.join();
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(lanePieces(*bytes).size(), 2u);
 }
 
 TEST_F(ProjectFileBytesTest, WhileASaveWaitsForOneTrackThePlaybackThreadStillGetsTheTrackList) {

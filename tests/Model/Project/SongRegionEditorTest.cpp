@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <thread>
+
 #include "Model/Project/AudioRegion.h"
 #include "Model/Project/MidiNote.h"
 #include "Model/Project/MidiRegion.h"
@@ -9,6 +14,7 @@
 #include "Model/Project/SoundLane.h"
 #include "Sonnery/Sound/SNSound.h"
 #include "tests/Model/Project/ModelTestSupport.h"
+#include "tests/support/LoadScale.h"
 
 namespace tonaro {
 namespace {
@@ -16,6 +22,8 @@ namespace {
 using testing::appendTrack;
 using testing::FakeAutomator;
 using testing::makeRegion;
+
+constexpr double kSafetySeconds = 10;
 
 struct SongRegionEditorTest : ::testing::Test {
     FakeAutomator automator;
@@ -232,9 +240,69 @@ TEST_F(SongRegionEditorTest, RegionsLinkedToAFileIgnoreCaseAndIncludeTheTrackRec
     elsewhere->setSound(soundOf(44100, "Audio/other.wav"));
     other->addRegion(elsewhere);
 
+    auto idle = appendTrack<SoundLane>(song);
+    idle->setAudioRecPath("Audio/idle.wav"); // no region records into it
+
     const auto found = editor.getAudioRegionsLinkedToFile("Audio/take.wav");
     EXPECT_EQ(found, (Song::RegionList{linked, take}));
     EXPECT_TRUE(editor.getAudioRegionsLinkedToFile("Audio/none.wav").empty());
+    // The files in use, gathered at once, are those that some region is linked to.
+    const SongRegionEditor::AudioFilesInUse used = editor.getAudioFilesInUse();
+    for (const char* path : {"Audio/take.wav", "Audio/Take.wav", "AUDIO/OTHER.WAV", "Audio/none.wav",
+                             "Audio/idle.wav", "Audio/take"}) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(used.contains(path), !editor.getAudioRegionsLinkedToFile(path).empty());
+    }
+}
+
+TEST_F(SongRegionEditorTest, WhileAnAudioFileQueryWaitsForOneTrackThePlaybackThreadStillGetsTheTrackList) {
+    struct Case {
+        const char* what;
+        std::function<void(const SongRegionEditor&)> query;
+    } cases[] = {
+        {"the regions of a file", [](const SongRegionEditor& e) { e.getAudioRegionsLinkedToFile("Audio/take.wav"); }},
+        {"the files in use", [](const SongRegionEditor& e) { e.getAudioFilesInUse(); }},
+    };
+    auto first = appendTrack<SoundLane>(song);
+    auto second = appendTrack<SoundLane>(song);
+    for (const auto& lane : {first, second}) {
+        auto region = makeRegion<AudioRegion>(0, 10);
+        region->setSound(soundOf(44100));
+        lane->addRegion(region);
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const long heldBySong = first.use_count();
+        std::atomic<bool> answered{false};
+        std::thread query;
+        {
+            // An editor holds the second track's regions: the query waits there.
+            platform::MonitorGuard editing(second->regionsLock());
+            query = std::thread([&] {
+                c.query(editor);
+                answered = true;
+            });
+            const auto deadline = testing::deadlineIn(kSafetySeconds);
+            // The query walks its own hold of the tracks once it has them.
+            while (first.use_count() == heldBySong && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::yield();
+            EXPECT_NE(first.use_count(), heldBySong) << "the query never took the tracks";
+            bool tickGotTheList = false;
+            std::thread tick([&] {
+                while (!tickGotTheList && std::chrono::steady_clock::now() < deadline) {
+                    if (song.tracksLock().try_lock()) {
+                        tickGotTheList = true;
+                        song.tracksLock().unlock();
+                    }
+                    std::this_thread::yield();
+                }
+            });
+            tick.join();
+            EXPECT_TRUE(tickGotTheList) << "the query held the track list while it waited for a track";
+            EXPECT_FALSE(answered.load()) << "the query did not wait for the track the editor held";
+        }
+        query.join();
+    }
 }
 
 TEST_F(SongRegionEditorTest, RegionsFollowTheirSoundWhenItBecomesShorter) {

@@ -319,6 +319,34 @@ TEST_F(SongFixture, TrackListQueries) {
     EXPECT_EQ(song.getTrackWithInsertEffect(nullptr), nullptr);
 }
 
+TEST_F(SongFixture, ATrackNumberFindsTheTrackAtItsPlaceAndAnyOtherWhileTheListIsRenumbered) {
+    const auto first = appendTrack<MidiTrack>(song);
+    const auto second = appendTrack<SoundLane>(song);
+    const auto third = appendTrack<MidiTrack>(song);
+    struct Case {
+        const char* what;
+        uint16_t firstNumber, secondNumber, thirdNumber;
+        uint16_t asked;
+        std::shared_ptr<TrackTemplate> found;
+    } cases[] = {
+        {"numbered in order", 1, 2, 3, 2, second},
+        {"the last", 1, 2, 3, 3, third},
+        {"past the list", 1, 2, 3, 4, nullptr},
+        {"no track is 0", 1, 2, 3, 0, nullptr},
+        {"moved away from its place", 1, 3, 2, 3, second},
+        {"numbered beyond the list", 1, 2, 7, 7, third},
+        // Mid-renumbering two tracks carry a number: the one at its place answers.
+        {"a number twice", 2, 2, 3, 2, second},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        first->setTrackNumber(c.firstNumber);
+        second->setTrackNumber(c.secondNumber);
+        third->setTrackNumber(c.thirdNumber);
+        EXPECT_EQ(song.getTrackNumber(c.asked), c.found);
+    }
+}
+
 TEST_F(SongFixture, RegionsOverlappingARange) {
     auto first = appendTrack<MidiTrack>(song);
     auto second = appendTrack<MidiTrack>(song);
