@@ -1,6 +1,7 @@
 #include "brimvale/base/Singletons.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 
 #include "brimvale/base/ClassFactory.h"
 #include "brimvale/base/UpdateHandler.h"
+#include "tests/support/LoadScale.h"
 
 using namespace Brimvale;
 
@@ -31,8 +33,8 @@ void reportAfterRelease() {
                  static_cast<void*>(Singletons::instance<Announced<'A'>>(gHolderA, true)));
 }
 
-/** Makes and ends objects with a dependent for ever, as a synth's controller goes on its queue:
-    each start and end reaches the global update handler. */
+/** A thread of its own. Makes and ends objects with a dependent for ever, as a synth's controller
+    goes on its queue: each start and end reaches the global update handler. */
 void keepEndingObjects(std::atomic<int>& ended) {
     for (;;) {
         auto* subject = new FObject;
@@ -83,8 +85,15 @@ TEST(Singletons, ObjectsEndingOnOtherThreadsDuringTheReleaseAtExitFindTheUpdateH
             std::atomic<int> ended[kThreads] = {};
             for (std::atomic<int>& count : ended)
                 std::thread(keepEndingObjects, std::ref(count)).detach();
+            const auto deadline = tonaro::testing::deadlineIn(10);
             for (std::atomic<int>& count : ended)
-                while (count.load(std::memory_order_relaxed) < 100) std::this_thread::yield();
+                while (count.load(std::memory_order_relaxed) < 100) {
+                    if (std::chrono::steady_clock::now() > deadline) {
+                        std::fprintf(stderr, "a thread ended no objects\n");
+                        std::exit(2);
+                    }
+                    std::this_thread::yield();
+                }
             std::exit(0);
         },
         ::testing::ExitedWithCode(0), "");
