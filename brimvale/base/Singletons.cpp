@@ -16,7 +16,7 @@ struct Held {
 
 /** Trivially destructible, so that nothing of it goes away before the release at exit. */
 struct SingletonState {
-    std::vector<Held>* holders = nullptr; // in the order added
+    std::vector<Held>* holders = nullptr;  // in the order added
     std::vector<FObject*>* kept = nullptr; // the kept singletons after the release, to the end
     std::atomic<bool> released{false};
 };

@@ -225,7 +225,8 @@ protected:
         a pair that changed nothing is clicked again. */
     bool stepDoubleClickOpens(const char* name, Area area, int x, int y) {
         constexpr int kTries = 5;
-        return stepChangesTried(name, area, [&] { app->doubleClick(x, y); }, kTries, test::kWindowStepSeconds / kTries);
+        return stepChangesTried(
+            name, area, [&] { app->doubleClick(x, y); }, kTries, test::kWindowStepSeconds / kTries);
     }
 
     /** stepChanges with `act` done again, `tries` times at most, while the area has not changed

@@ -106,7 +106,8 @@ TEST(DispatchQueue, AfterFiresNoEarlierThanAskedAndInOrder) {
     }
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j)
-            if (latest[i] < earliest[j]) EXPECT_LT(place[i], place[j]) << "timer " << i << " fired after " << j;
+            if (latest[i] < earliest[j])
+                EXPECT_LT(place[i], place[j]) << "timer " << i << " fired after " << j;
 }
 
 TEST(DispatchQueue, GlobalQueuesRunConcurrentlyOnOtherThreadsAtEveryPriority) {

@@ -60,8 +60,8 @@ protected:
     void waitForPadsOf(const MidiTrack& track, int32_t type) {
         const bool chords = type >= 0 && type != Instrument::kDrumSampler;
         const auto taken = [&] {
-            return track.drumPads().count() == PadView::kPadCount && track.chordPads().count() == PadView::kPadCount &&
-                   pads.chordMode() == chords;
+            return track.drumPads().count() == PadView::kPadCount &&
+                   track.chordPads().count() == PadView::kPadCount && pads.chordMode() == chords;
         };
         EXPECT_TRUE(testing::settleQueues(taken, testing::deadlineIn(10)))
             << "the view did not take the track's notices: " << track.drumPads().count() << " drum pads, "
