@@ -9,9 +9,15 @@ namespace Brimvale {
 
 namespace {
 
+struct Held {
+    FObject** holder;
+    Singletons::AtExit atExit;
+};
+
 /** Trivially destructible, so that nothing of it goes away before the release at exit. */
 struct SingletonState {
-    std::vector<FObject**>* holders = nullptr; // in the order added
+    std::vector<Held>* holders = nullptr;  // in the order added
+    std::vector<FObject*>* kept = nullptr; // the kept singletons after the release, to the end
     std::atomic<bool> released{false};
 };
 
@@ -40,13 +46,13 @@ void Singletons::unlock() {
     singletonLock().unlock();
 }
 
-void Singletons::add(FObject** holder) {
+void Singletons::add(FObject** holder, AtExit atExit) {
     if (holder == nullptr || isReleased()) return;
     arrangeReleaseAtExit();
     lock();
     SingletonState& s = state();
-    if (s.holders == nullptr) s.holders = new std::vector<FObject**>;
-    s.holders->push_back(holder);
+    if (s.holders == nullptr) s.holders = new std::vector<Held>;
+    s.holders->push_back({holder, atExit});
     unlock();
 }
 
@@ -58,14 +64,20 @@ void Singletons::releaseAll() {
     SingletonState& s = state();
     lock();
     s.released.store(true, std::memory_order_release);
-    std::vector<FObject**>* holders = s.holders;
+    std::vector<Held>* holders = s.holders;
     s.holders = nullptr;
     unlock();
     if (holders == nullptr) return;
-    for (FObject** holder : *holders) {
+    for (const Held& held : *holders) {
         // Cleared first, so that the singleton's own destructor finds no half-gone instance.
-        FObject* object = std::atomic_ref<FObject*>(*holder).exchange(nullptr);
-        if (object != nullptr) object->release();
+        FObject* object = std::atomic_ref<FObject*>(*held.holder).exchange(nullptr);
+        if (object == nullptr) continue;
+        if (held.atExit == AtExit::Release) {
+            object->release();
+        } else {
+            if (s.kept == nullptr) s.kept = new std::vector<FObject*>;
+            s.kept->push_back(object);
+        }
     }
     delete holders;
 }

@@ -29,7 +29,9 @@ private:
 
 UpdateHandler* UpdateHandler::instance(bool create) {
     static FObject* holder = nullptr; // constant-initialised
-    return Singletons::instance<UpdateHandler>(holder, create);
+    // Kept at exit: an object dying on another thread meanwhile (a synth's controller on its
+    // queue) reaches the handler through the global one, which stays installed.
+    return Singletons::instance<UpdateHandler>(holder, create, Singletons::AtExit::Keep);
 }
 
 UpdateHandler::UpdateHandler() : table_(std::make_unique<UpdateTable>()) {

@@ -27,7 +27,8 @@ public:
     /** Dependents copied without heap memory. */
     static constexpr int32_t kStackCopySize = 1024;
 
-    /** The singleton, made on first use with `create` (none after the release at exit). */
+    /** The singleton, made on first use with `create`; none after the release at exit, which keeps
+        it alive and installed as the global handler to the process's end. */
     static UpdateHandler* instance(bool create = true);
 
     UpdateHandler();

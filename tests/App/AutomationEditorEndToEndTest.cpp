@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -192,7 +193,13 @@ std::string runLaneScript(AppDelegate& delegate, const fs::path& home) {
     for (int i = 1; i <= 24; ++i)
         laneTouch(platform::TouchPhase::Moved,
                   {from.x + (to.x - from.x) * i / 24, from.y + (to.y - from.y) * i / 24});
+    // The lift switches the automation on before it saves its two steps, and tells the selection's
+    // change after them: the steps are counted once that is told.
+    std::atomic<int> liftsTold{0};
+    const platform::ObserverToken lift = platform::NotificationCenter::defaultCenter().observe(
+        "automationEditorSelectionChanged", nullptr, [&](const platform::Notification&) { ++liftsTold; });
     laneTouch(platform::TouchPhase::Ended, to);
+    if (!laneWait([&] { return liftsTold > 0; })) return "the drawing's lift was not handled";
     if (!laneWait([&] { return store.getModeForTarget(target) == Automator::kModeRead; }))
         return "drawing did not switch the automation to read";
     const AutomationLane::Points points = store.getPos(1, target);

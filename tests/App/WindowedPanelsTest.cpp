@@ -53,8 +53,8 @@ protected:
         w.click(kPencilToolX, kToolY);
         ASSERT_TRUE(stepChanges("midi-region", kMidiRow,
                                 [&] { w.drag(kRegionFromX, kMidiRowY, kRegionToX, kMidiRowY); }));
-        ASSERT_TRUE(stepChanges("editor", test::kLowerHalf,
-                                [&] { w.doubleClick((kRegionFromX + kRegionToX) / 2, kMidiRowY); }));
+        ASSERT_TRUE(
+            stepDoubleClickOpens("editor", test::kLowerHalf, (kRegionFromX + kRegionToX) / 2, kMidiRowY));
         w.click(kPencilToolX, kToolY);
         ASSERT_TRUE(stepChanges("first-note", kEditorGrid, [&] { w.click(kFirstNoteX, kFirstNoteY); }, 0.003));
         ASSERT_TRUE(stepChanges("second-note", kEditorGrid, [&] { w.click(kSecondNoteX, kSecondNoteY); }, 0.003));

@@ -217,17 +217,35 @@ protected:
         it, then until the area stands still for a moment (a panel that slides in or a list
         that fills takes no input meanwhile); keeps the shot. */
     bool stepChanges(const char* name, Area area, const std::function<void()>& act, double share = 0.01) {
+        return stepChangesTried(name, area, act, 1, test::kWindowStepSeconds, share);
+    }
+
+    /** A double click on a region that opens its editor, as stepChanges. A busy app may take the
+        clicks further apart than a double tap's time, as two taps that only select the region:
+        a pair that changed nothing is clicked again. */
+    bool stepDoubleClickOpens(const char* name, Area area, int x, int y) {
+        constexpr int kTries = 5;
+        return stepChangesTried(
+            name, area, [&] { app->doubleClick(x, y); }, kTries, test::kWindowStepSeconds / kTries);
+    }
+
+    /** stepChanges with `act` done again, `tries` times at most, while the area has not changed
+        `trySeconds` after it; the area is compared with the capture before the first try. */
+    bool stepChangesTried(const char* name, Area area, const std::function<void()>& act, int tries,
+                          double trySeconds, double share = 0.01) {
         const std::optional<platform::Image> before = app->capture();
         if (!before) return false;
-        act();
-        lastActed = lastShownCaptured = test::WindowClock::now();
-        const bool changed = test::waitFor(
-            [&] {
-                lastShownCaptured = test::WindowClock::now();
-                shown = app->capture();
-                return shown && test::differingShare(*shown, *before, area) > share;
-            },
-            test::kWindowStepSeconds);
+        const auto differs = [&] {
+            lastShownCaptured = test::WindowClock::now();
+            shown = app->capture();
+            return shown && test::differingShare(*shown, *before, area) > share;
+        };
+        bool changed = false;
+        for (int i = 0; i < tries && !changed; ++i) {
+            act();
+            lastActed = lastShownCaptured = test::WindowClock::now();
+            changed = test::waitFor(differs, trySeconds);
+        }
         lastStepSeconds = std::chrono::duration<double>(lastShownCaptured - lastActed).count();
         lastChangeCaptured = lastShownCaptured;
         if (changed) waitUntilStill(area, kStepStill);

@@ -153,8 +153,7 @@ TEST_F(WindowedSession, MakesASongFromATemplateWithAnImportedFileNotesAnInstrume
     w.click(kPencilToolX, kToolY);
     ASSERT_TRUE(stepChanges("midi-region", kMidiRow,
                             [&] { w.drag(kRegionFromX, kMidiRowY, kRegionToX, kMidiRowY); }));
-    ASSERT_TRUE(stepChanges("editor", kLowerHalf,
-                            [&] { w.doubleClick((kRegionFromX + kRegionToX) / 2, kMidiRowY); }));
+    ASSERT_TRUE(stepDoubleClickOpens("editor", kLowerHalf, (kRegionFromX + kRegionToX) / 2, kMidiRowY));
     w.click(kPencilToolX, kToolY);
     ASSERT_TRUE(stepChanges(
         "first-note", kEditorGrid, [&] { w.click(kFirstNoteX, kFirstNoteY); }, 0.003));

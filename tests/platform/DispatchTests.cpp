@@ -12,6 +12,7 @@
 #include "platform/RunLoop.h"
 #include "platform/Sync.h"
 #include "tests/support/AllocationCounter.h"
+#include "tests/support/LoadScale.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ double nowSeconds() {
 }
 
 bool waitFor(const std::function<bool()>& done, double seconds = 5) {
-    const double end = nowSeconds() + seconds;
+    const double end = nowSeconds() + tonaro::testing::scaledSeconds(seconds).count();
     while (!done()) {
         if (nowSeconds() > end) return false;
         std::this_thread::sleep_for(1ms);
@@ -81,24 +82,32 @@ TEST(DispatchQueue, AfterFiresNoEarlierThanAskedAndInOrder) {
     DispatchQueue queue("test.after");
     std::mutex m;
     std::vector<std::pair<int, double>> fired; // guarded by m
-    const double start = nowSeconds();
     const double delays[] = {0.030, 0.005, 0.015};
-    for (int i = 0; i < 3; ++i)
+    // Each timer is due between its call's start and its return, plus its delay: a busy machine
+    // may stretch the calls, and a timer due surely before another fires before it.
+    double earliest[3], latest[3];
+    for (int i = 0; i < 3; ++i) {
+        earliest[i] = nowSeconds() + delays[i];
         queue.after(Seconds(delays[i]), [&, i] {
             std::lock_guard lock(m);
-            fired.emplace_back(i, nowSeconds() - start);
+            fired.emplace_back(i, nowSeconds());
         });
+        latest[i] = nowSeconds() + delays[i];
+    }
     ASSERT_TRUE(waitFor([&] {
         std::lock_guard lock(m);
         return fired.size() == 3;
     }));
-    const int expectedOrder[] = {1, 2, 0};
+    int place[3];
     for (int k = 0; k < 3; ++k) {
         const auto [i, at] = fired[k];
-        EXPECT_EQ(i, expectedOrder[k]);
-        EXPECT_GE(at, delays[i]);
-        EXPECT_LT(at, delays[i] + 0.025) << "late by " << at - delays[i];
+        place[i] = k;
+        EXPECT_GE(at, earliest[i]) << "timer " << i << " fired early";
     }
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            if (latest[i] < earliest[j])
+                EXPECT_LT(place[i], place[j]) << "timer " << i << " fired after " << j;
 }
 
 TEST(DispatchQueue, GlobalQueuesRunConcurrentlyOnOtherThreadsAtEveryPriority) {

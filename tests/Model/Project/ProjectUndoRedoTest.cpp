@@ -273,6 +273,7 @@ TEST_F(ProjectUndoRedoTest, AStepThatCannotBeLoadedLeavesTheShownSongInPlace) {
 
         EXPECT_FALSE(c.undoFirst ? project.redo() : project.undo());
         EXPECT_EQ(song().getTrackCount(), c.tracks);
+        ASSERT_TRUE(track(1) && track(1)->bus()) << "the shown song lost its first track";
         EXPECT_FLOAT_EQ(pan(1), -0.5f);
         EXPECT_EQ(song().cursor(), 96);
         EXPECT_EQ(undo.cursor(), c.cursor);

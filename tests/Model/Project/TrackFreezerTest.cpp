@@ -340,6 +340,7 @@ TEST(TrackFreezerTest, TheFreezeTrackIsUntouchedUntilItIsEdited) {
     };
     for (const Case& c : cases) {
         FreezeWorld w;
+        w.song.setTempo(120); // the shared song keeps the tempo an earlier case set
         auto source = SongTrackList(w.song).addSoundLaneWithEffects(true);
         source->addRegion(testing::makeRegion<AudioRegion>(96, 96)); // as long as the rendering's second
         w.freezer.freezeTrack(source);

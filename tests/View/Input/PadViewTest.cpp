@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <functional>
 #include <string>
 #include <thread>
@@ -50,12 +49,23 @@ class PadViewTest : public test::InputFixture {
 protected:
     std::shared_ptr<MidiTrack> show(int32_t type) {
         auto track = selectMidiTrack(type);
-        // "trackSelected" comes from a global queue; let it pass before the view is shown.
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
         pads.setFrame(kPadArea);
         pads.setVisible(true);
+        waitForPadsOf(*track, type);
         forget();
         return track;
+    }
+    /** Waits until the view, shown, has taken the track's selection and instrument notices on the
+        main thread: the track has its pads of both modes and the view the mode of its instrument. */
+    void waitForPadsOf(const MidiTrack& track, int32_t type) {
+        const bool chords = type >= 0 && type != Instrument::kDrumSampler;
+        const auto taken = [&] {
+            return track.drumPads().count() == PadView::kPadCount &&
+                   track.chordPads().count() == PadView::kPadCount && pads.chordMode() == chords;
+        };
+        EXPECT_TRUE(testing::settleQueues(taken, testing::deadlineIn(10)))
+            << "the view did not take the track's notices: " << track.drumPads().count() << " drum pads, "
+            << track.chordPads().count() << " chord pads, chord mode " << pads.chordMode();
     }
     /** A point of pad i on the screen, `share` of its half side right and up from the centre. */
     platform::CGPoint onPad(uint8_t i, double share = 0) {
@@ -589,6 +599,19 @@ TEST_F(PadViewTest, PadEditsWhileTheSongIsRebuiltAreRefusedAndTold) {
     }
 }
 
+TEST_F(PadViewTest, AChordSetOnAPadStaysWhenTheTracksInstrumentAndSelectionNoticesComeAgain) {
+    auto track = show(Instrument::kSampler);
+    track->setChord({60, Chord::kMajor, 0}, 0);
+    ASSERT_EQ(track->getChordOfPad(0).key, 60);
+    auto instr = std::make_shared<Instrument>(Instrument::kSampler);
+    instr->setHighestKey(127);
+    track->setInstr(instr, false);
+    platform::postLater("trackSelected", platform::QueuePriority::Default);
+    settle();
+    EXPECT_EQ(track->getChordOfPad(0).key, 60);
+    EXPECT_EQ(pads.padLabel(0)->getText(), pads.getNameOfChord(track->getChordOfPad(0), true));
+}
+
 TEST_F(PadViewTest, TheDrumsButtonWhileDrumsAreOnChangesNothing) {
     show(Instrument::kDrumSampler);
     PadNotices posted("instrChanged");
@@ -601,7 +624,7 @@ TEST_F(PadViewTest, PastingTheOtherModesMappingDoesNothing) {
     auto track = show(Instrument::kDrumSampler);
     pads.copyBtnTouched();
     auto other = selectMidiTrack(Instrument::kSampler);
-    std::this_thread::sleep_for(std::chrono::milliseconds(50)); // "trackSelected" fills its pads
+    waitForPadsOf(*other, Instrument::kSampler);
     other->setChordPadsFromArray({{1}, {2}});
     pads.setChordMode(true);
     pads.pasteBtnTouched();

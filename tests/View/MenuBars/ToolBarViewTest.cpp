@@ -550,7 +550,9 @@ TEST(ToolBarView, AnUndoWhoseStepCannotBeLoadedKeepsTheSongAndShowsItsErrorPopup
 
     rig.bar->undoBtnTouched();
     rig.settle();
-    EXPECT_EQ(song().getTrackNumber(song().getTrackCount())->regions().size(), 2u) << "the split is still shown";
+    const std::shared_ptr<TrackTemplate> last = song().getTrackNumber(song().getTrackCount());
+    ASSERT_TRUE(last) << "the shown song lost its tracks";
+    EXPECT_EQ(last->regions().size(), 2u) << "the split is still shown";
     EXPECT_EQ(history.cursor(), cursor);
     EXPECT_EQ(platform::fs::readTextFile(history.getFilePathForCursor(cursor)).value_or(""), "damaged");
     bool told = false;

@@ -1,11 +1,15 @@
 #include "brimvale/base/Singletons.h"
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <thread>
 
 #include "brimvale/base/ClassFactory.h"
 #include "brimvale/base/UpdateHandler.h"
+#include "tests/support/LoadScale.h"
 
 using namespace Brimvale;
 
@@ -27,6 +31,20 @@ void reportAfterRelease() {
                  static_cast<void*>(ClassFactory::instance(true)),
                  static_cast<void*>(UpdateHandler::instance(true)),
                  static_cast<void*>(Singletons::instance<Announced<'A'>>(gHolderA, true)));
+}
+
+/** A thread of its own. Makes and ends objects with a dependent for ever, as a synth's controller
+    goes on its queue: each start and end reaches the global update handler. */
+void keepEndingObjects(std::atomic<int>& ended) {
+    for (;;) {
+        auto* subject = new FObject;
+        auto* dependent = new FObject;
+        subject->addDependent(dependent);
+        subject->removeDependent(dependent);
+        dependent->release();
+        subject->release();
+        ended.fetch_add(1, std::memory_order_relaxed);
+    }
 }
 
 } // namespace
@@ -54,4 +72,29 @@ TEST(Singletons, AreReleasedAtExitInTheOrderMadeAndNotMadeAgain) {
         },
         ::testing::ExitedWithCode(0),
         "released B\nreleased A\nafter: released=1 factory=\\(nil\\) handler=\\(nil\\) a=\\(nil\\)");
+}
+
+TEST(Singletons, ObjectsEndingOnOtherThreadsDuringTheReleaseAtExitFindTheUpdateHandlerWhole) {
+    // In a fresh process, which exits while the threads still end objects: a sanitizer reports
+    // any use of a handler the release freed, and the exit code is no longer 0.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            ASSERT_NE(UpdateHandler::instance(true), nullptr);
+            constexpr int kThreads = 4;
+            std::atomic<int> ended[kThreads] = {};
+            for (std::atomic<int>& count : ended)
+                std::thread(keepEndingObjects, std::ref(count)).detach();
+            const auto deadline = tonaro::testing::deadlineIn(10);
+            for (std::atomic<int>& count : ended)
+                while (count.load(std::memory_order_relaxed) < 100) {
+                    if (std::chrono::steady_clock::now() > deadline) {
+                        std::fprintf(stderr, "a thread ended no objects\n");
+                        std::exit(2);
+                    }
+                    std::this_thread::yield();
+                }
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
