@@ -196,6 +196,7 @@ TEST_F(ChannelStrip, SavedEditsWhileTheSongIsRebuiltAreRefusedAndTold) {
     struct Edit {
         const char* what;
         std::function<void()> make;
+        bool saved = true; // else the song keeps it without a save of the strip's
     };
     const Edit edits[] = {
         {"read", [&] { strip->readWriteBtnTouched(false); }},
@@ -203,10 +204,16 @@ TEST_F(ChannelStrip, SavedEditsWhileTheSongIsRebuiltAreRefusedAndTold) {
         {"a fader drag", [&] { dragFader(-0.2 * travel, 5); }},
         {"the fader's double tap", [&] { strip->volumeSliderDoubleTapped(); }},
         {"the pan's double tap", [&] { strip->panSliderDoubleTapped(); }},
+        {"mute", [&] { strip->muteBtnTouched(); }, false},
+        {"solo", [&] { strip->soloBtnTouched(); }, false},
+        {"arm", [&] { strip->armBtnTouched(); }, false},
+        {"monitor", [&] { strip->monitorBtnTouched(); }, false},
     };
     const auto shown = [&] {
         return std::to_string(automator.getModeForTarget(target)) + " " + std::to_string(track->bus()->gain()) +
-               " " + std::to_string(track->bus()->pan());
+               " " + std::to_string(track->bus()->pan()) + (track->mute() ? " muted" : "") +
+               (track->solo() ? " solo" : "") + (track->armed() ? " armed" : "") +
+               (track->isMonitoring() ? " monitoring" : "");
     };
     const auto& cases = testing::kRebuildStates;
     for (const bool rebuilt : {true, false}) {
@@ -217,6 +224,10 @@ TEST_F(ChannelStrip, SavedEditsWhileTheSongIsRebuiltAreRefusedAndTold) {
                 automator.setMode(0, target);
                 track->bus()->setGain(0.25f);
                 track->bus()->setPan(0.5f);
+                song().setTrackMute(track, false);
+                song().setTrackSolo(track, false);
+                track->setArmed(false);
+                track->setMonitoring(false, false);
                 strip->update();
                 const std::string before = shown();
                 {
@@ -224,17 +235,19 @@ TEST_F(ChannelStrip, SavedEditsWhileTheSongIsRebuiltAreRefusedAndTold) {
                     saves.clear();
                     popups.clear();
                 }
+                std::string during;
                 {
                     const testing::SongBeingRebuilt beingRebuilt(project, c.undoTapped, rebuilt);
                     edit.make();
+                    during = shown(); // the rebuild's end may arm the selected track
                 }
                 std::lock_guard guard(lock);
                 if (!rebuilt) {
-                    EXPECT_NE(shown(), before) << "the edit is made";
-                    EXPECT_FALSE(saves.empty());
+                    EXPECT_NE(during, before) << "the edit is made";
+                    if (edit.saved) EXPECT_FALSE(saves.empty());
                     continue;
                 }
-                EXPECT_EQ(shown(), before) << "the song being replaced took the edit";
+                EXPECT_EQ(during, before) << "the song being replaced took the edit";
                 EXPECT_TRUE(saves.empty());
                 EXPECT_EQ(popups.size(), 1u) << "the refused edit is told once";
                 if (!popups.empty()) EXPECT_EQ(popups.front()->icon(), "popup_icon_warning");
