@@ -51,6 +51,7 @@
 #include "tests/Model/Project/ModelTestSupport.h"
 #include "tests/View/MenuBars/MenuBarTestSupport.h"
 #include "tests/View/Trovary/TrovaryTestSupport.h"
+#include "tests/support/QueuedWork.h"
 #include "tests/support/SongBeingRebuilt.h"
 
 namespace tonaro {
@@ -767,6 +768,7 @@ TEST(ToolBarView, AnUndoOrRedoTappedJustBeforeAMidiImportActsOnTheStepItNamedAnd
         ASSERT_TRUE(project.undo()) << "the import is a step of its own, after the command's";
         EXPECT_EQ(song().getTrackCount(), tracks);
         EXPECT_EQ(song().tempo(), c.tempoAfter);
+        EXPECT_TRUE(testing::deliverQueuedWork()) << "the notices the browser observes still came";
     }
 }
 
