@@ -501,7 +501,8 @@ void ChannelView::outputLabelTouched() {
         const auto numbers = t->getOutputBusNumbers();
         return std::find(numbers.begin(), numbers.end(), uint8_t(i + 1)) != numbers.end() ? 1 : 0;
     });
-    popup->setBtnTapBlock([t](uint16_t i) {
+    popup->setBtnTapBlock([t, refusal = actions_.editRefusal()](uint16_t i) {
+        if (refusal.refused()) return;
         const auto numbers = t->getOutputBusNumbers();
         const auto has = [&](uint8_t n) {
             return std::find(numbers.begin(), numbers.end(), n) != numbers.end();
