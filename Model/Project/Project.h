@@ -214,8 +214,10 @@ public:
     /** `openedProject` (projectsOpened() when asked): nothing when another project was opened
         since, before the turn came. `turn`: the place in the history's order taken when it was
         asked for (takeHistoryTurn); none: one taken now. */
-    bool undo(std::optional<uint64_t> openedProject = std::nullopt, std::shared_ptr<HistoryTurns::Turn> turn = nullptr);
-    bool redo(std::optional<uint64_t> openedProject = std::nullopt, std::shared_ptr<HistoryTurns::Turn> turn = nullptr);
+    bool undo(std::optional<uint64_t> openedProject = std::nullopt,
+              std::shared_ptr<HistoryTurns::Turn> turn = nullptr);
+    bool redo(std::optional<uint64_t> openedProject = std::nullopt,
+              std::shared_ptr<HistoryTurns::Turn> turn = nullptr);
     /** Exchanges the project file with the step and reloads it, keeping the tracks' mixer,
         routing and pad settings, the playback position, the locators, the grid and the
         keyboard view. A failed exchange leaves the song as shown; a step whose state cannot be

@@ -705,9 +705,9 @@ void ToolBarView::undoRedoBtnWrapper(bool undo) {
     const bool inEditor = shown(audioEditor_);
     const uint64_t openedProject = project().projectsOpened();
     std::shared_ptr<HistoryTurns::Turn> turn = inEditor ? nullptr : project().takeHistoryTurn();
-    runCommand([this, undo, openedProject, turn = std::move(turn)]() mutable {
-        undoRedo(undo, openedProject, std::move(turn));
-    }, inEditor ? &audioEditor_->actionQueue() : historyQueue_.get());
+    runCommand([this, undo, openedProject,
+                turn = std::move(turn)]() mutable { undoRedo(undo, openedProject, std::move(turn)); },
+               inEditor ? &audioEditor_->actionQueue() : historyQueue_.get());
 }
 
 void ToolBarView::undoRedo(bool undo, uint64_t openedProject, std::shared_ptr<HistoryTurns::Turn> turn) {
@@ -717,7 +717,8 @@ void ToolBarView::undoRedo(bool undo, uint64_t openedProject, std::shared_ptr<Hi
     if (!shown(audioEditor_) && openedProject != p.projectsOpened()) {
         std::fprintf(stderr, "%s dropped: it was asked for a project that is no longer open\n",
                      undo ? "undo" : "redo");
-        showNotMadePopup(undo, platform::L("Another project was opened before it could run. Nothing was changed."));
+        showNotMadePopup(undo,
+                         platform::L("Another project was opened before it could run. Nothing was changed."));
         return;
     }
     if (!p.trySetUndoRedoActive()) {
@@ -732,8 +733,8 @@ void ToolBarView::undoRedo(bool undo, uint64_t openedProject, std::shared_ptr<Hi
         if (undo) saveHostedUnitChanges();
         p.keepRefusedSteps(); // the note names the step this one takes
         // A history that could not keep the change has told the user why already.
-        if (!loadUndoPoint(undo, openedProject, std::move(turn)) && !project().undoManager().lastChangeFailed() &&
-            openedProject == p.projectsOpened())
+        if (!loadUndoPoint(undo, openedProject, std::move(turn)) &&
+            !project().undoManager().lastChangeFailed() && openedProject == p.projectsOpened())
             showUndoErrorPopupTitle(platform::L(undo ? "Undo failed" : "Redo failed"));
     }
     // The bar and its popups (the quantize popup's slider) show the loaded state on the main thread.

@@ -241,10 +241,18 @@ TEST(EffectVeritonePanel, DragsSlidesAndPinchesThatARebuildMeetsWriteNothingFrom
     };
     const Gesture gestures[] = {
         {"a handle drag", false, [](EffectVeritoneView& p) { return handleCentre(p, 1); }, {40, 30}},
-        {"a gain label slide", false, [](EffectVeritoneView& p) { return centre(p.gainLabel(1)->frame()); }, {0, 40}},
-        {"a frequency label slide", false,
-         [](EffectVeritoneView& p) { return centre(p.frequencyLabel(1)->frame()); }, {0, 40}},
-        {"a Q label slide", false, [](EffectVeritoneView& p) { return centre(p.qLabel(1)->frame()); }, {0, 40}},
+        {"a gain label slide",
+         false,
+         [](EffectVeritoneView& p) { return centre(p.gainLabel(1)->frame()); },
+         {0, 40}},
+        {"a frequency label slide",
+         false,
+         [](EffectVeritoneView& p) { return centre(p.frequencyLabel(1)->frame()); },
+         {0, 40}},
+        {"a Q label slide",
+         false,
+         [](EffectVeritoneView& p) { return centre(p.qLabel(1)->frame()); },
+         {0, 40}},
         {"a pinch", true, [](EffectVeritoneView& p) { return handleCentre(p, 1); }, {30, 0}},
     };
     const auto band = [](SNBrimvaleVeritone& eq) {
@@ -254,15 +262,19 @@ TEST(EffectVeritonePanel, DragsSlidesAndPinchesThatARebuildMeetsWriteNothingFrom
     for (const Gesture& g : gestures) {
         for (const testing::RebuildState& c : testing::kRebuildStates) {
             for (const bool early : {true, false}) {
-                SCOPED_TRACE(std::string(g.what) + ": " + c.what + (early ? " from its start" : " from its middle"));
+                SCOPED_TRACE(std::string(g.what) + ": " + c.what +
+                             (early ? " from its start" : " from its middle"));
                 Eq rig;
                 rig.panel->update();
-                std::atomic<bool>& rebuilding = c.undoTapped ? rig.scene.services.undoRedo : rig.scene.services.loading;
+                std::atomic<bool>& rebuilding =
+                    c.undoTapped ? rig.scene.services.undoRedo : rig.scene.services.loading;
                 test::Fingers<Eq> fingers(rig);
                 const CGPoint from = g.from(*rig.panel);
                 const CGPoint other{from.x - 60, from.y};
                 const CGPoint start = g.pinch ? CGPoint{from.x + 60, from.y} : from;
-                const auto moved = [&](double part) { return CGPoint{start.x + g.by.x * part, start.y + g.by.y * part}; };
+                const auto moved = [&](double part) {
+                    return CGPoint{start.x + g.by.x * part, start.y + g.by.y * part};
+                };
                 if (early) rebuilding = true;
                 if (g.pinch) fingers.down(2, other);
                 fingers.down(1, start);
@@ -279,11 +291,13 @@ TEST(EffectVeritonePanel, DragsSlidesAndPinchesThatARebuildMeetsWriteNothingFrom
                 fingers.up(1, moved(0.75));
                 if (g.pinch) fingers.up(2, other);
                 rebuilding = false;
-                EXPECT_EQ(band(*rig.effect), before) << "the effect of the song being replaced took the gesture";
+                EXPECT_EQ(band(*rig.effect), before)
+                    << "the effect of the song being replaced took the gesture";
                 const Calls calls = rig.calls();
                 EXPECT_EQ(std::count(calls.begin(), calls.end(), "popup Please Wait"), 1) << "told once";
                 for (const std::string& call : calls)
-                    EXPECT_TRUE(call.rfind("set ", 0) != 0 && call.rfind("current ", 0) != 0 && call.rfind("undo ", 0) != 0)
+                    EXPECT_TRUE(call.rfind("set ", 0) != 0 && call.rfind("current ", 0) != 0 &&
+                                call.rfind("undo ", 0) != 0)
                         << "written or saved while the song is rebuilt: " << call;
             }
         }

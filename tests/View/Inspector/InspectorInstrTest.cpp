@@ -128,7 +128,6 @@ TEST_F(InspectorInstrSection, InstrumentsOutsideTheAppShowNoValuesAndTakeNoSlide
     }
 }
 
-
 TEST_F(InspectorInstrSection, SliderTouchesWhileTheSongIsRebuiltAreRefusedAndToldOnce) {
     Project& project = Project::sharedInstance();
     struct Touch {
@@ -142,7 +141,9 @@ TEST_F(InspectorInstrSection, SliderTouchesWhileTheSongIsRebuiltAreRefusedAndTol
         {"a release drag", false, true},
         {"a release tap", false, false},
     };
-    const auto shown = [&] { return std::to_string(track->attackDuration()) + " " + std::to_string(track->releaseDuration()); };
+    const auto shown = [&] {
+        return std::to_string(track->attackDuration()) + " " + std::to_string(track->releaseDuration());
+    };
     for (const bool rebuilt : {true, false}) {
         for (const testing::RebuildState& c : testing::kRebuildStates) {
             if (!rebuilt && &c != testing::kRebuildStates) break; // once after

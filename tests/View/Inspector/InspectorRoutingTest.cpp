@@ -213,7 +213,6 @@ TEST_F(InspectorRoutingSection, TheOutputPopupTogglesBusesAndAllNeverRemovesOne)
     EXPECT_EQ(plainSaves, 0) << "the output popup saves nothing";
 }
 
-
 TEST_F(InspectorRoutingSection, ChoicesMadeWhileTheSongIsRebuiltAreRefusedAndTold) {
     Sonnery::sharedInstance().router().setOutputBusCount(4);
     Project& project = Project::sharedInstance();
@@ -245,10 +244,12 @@ TEST_F(InspectorRoutingSection, ChoicesMadeWhileTheSongIsRebuiltAreRefusedAndTol
         {"an output pair", audio, [&] { section->audioOutChannelLabelTouched(); }, pressSecond},
     };
     const auto shown = [&] {
-        std::string text = std::to_string(midi->midiInPort()) + " " + std::to_string(midi->midiOutPort()) + " " +
-                           std::to_string(midi->midiInChannel()) + " " + std::to_string(midi->midiOutChannel()) +
-                           (midi->midiThru() ? " thru" : "") + " outputs";
-        for (const uint8_t bus : audio->getOutputBusNumbers()) text += " " + std::to_string(bus);
+        std::string text = std::to_string(midi->midiInPort()) + " " + std::to_string(midi->midiOutPort()) +
+                           " " + std::to_string(midi->midiInChannel()) + " " +
+                           std::to_string(midi->midiOutChannel()) + (midi->midiThru() ? " thru" : "") +
+                           " outputs";
+        for (const uint8_t bus : audio->getOutputBusNumbers())
+            text += " " + std::to_string(bus);
         return text;
     };
     for (const bool rebuilt : {true, false}) {
@@ -261,7 +262,8 @@ TEST_F(InspectorRoutingSection, ChoicesMadeWhileTheSongIsRebuiltAreRefusedAndTol
                 midi->setMidiInChannel(1);
                 midi->setMidiOutChannel(1);
                 midi->setMidiThru(false);
-                while (audio->getOutputBusNumbers().size() > 1) audio->removeOutputBusNumber(audio->getOutputBusNumbers().back());
+                while (audio->getOutputBusNumbers().size() > 1)
+                    audio->removeOutputBusNumber(audio->getOutputBusNumbers().back());
                 open(choice.track);
                 choice.open();
                 const std::string before = shown();

@@ -114,7 +114,8 @@ TEST_F(InspectorColorSection, ATapWhileTheSongIsRebuiltIsRefusedAndTold) {
             changes = posts("trackColorChanged", [&] { tap(*section, cell); });
         }
         EXPECT_EQ(changes, 0);
-        EXPECT_TRUE(track->color().isEqual(SongTrackList::getTrackColor(2))) << "the song being replaced took the colour";
+        EXPECT_TRUE(track->color().isEqual(SongTrackList::getTrackColor(2)))
+            << "the song being replaced took the colour";
         EXPECT_EQ(warningsShown(), warnings + 1) << "the refused tap is told once";
     }
 }

@@ -47,8 +47,8 @@
 #include "platform/FileSystem.h"
 #include "platform/NotificationCenter.h"
 #include "platform/RunLoop.h"
-#include "tests/Pixwell/Rendering/SceneTestSupport.h"
 #include "tests/Model/Project/ModelTestSupport.h"
+#include "tests/Pixwell/Rendering/SceneTestSupport.h"
 #include "tests/View/MenuBars/MenuBarTestSupport.h"
 #include "tests/View/Trovary/TrovaryTestSupport.h"
 #include "tests/support/QueuedWork.h"
@@ -762,7 +762,8 @@ TEST(ToolBarView, AnUndoOrRedoTappedJustBeforeAMidiImportActsOnTheStepItNamedAnd
         rig.settle();
 
         EXPECT_EQ(rig.bar->undoInfoLabel()->getText(), std::string(c.what) + ": Tempo / signature changed");
-        EXPECT_EQ(song().tempo(), c.tempoAfter) << "the command took back the import instead of the step it named";
+        EXPECT_EQ(song().tempo(), c.tempoAfter)
+            << "the command took back the import instead of the step it named";
         EXPECT_EQ(song().getTrackCount(), tracks + 1) << "the import is shown";
         EXPECT_FALSE(popupTitled("Undo failed") || popupTitled("Redo failed"));
         ASSERT_TRUE(project.undo()) << "the import is a step of its own, after the command's";

@@ -74,7 +74,8 @@ protected:
     /** The output bus numbers of the strip's track, as text. */
     std::string outputs() const {
         std::string text;
-        for (const uint8_t bus : track->getOutputBusNumbers()) text += " " + std::to_string(bus);
+        for (const uint8_t bus : track->getOutputBusNumbers())
+            text += " " + std::to_string(bus);
         return text;
     }
     /** Opens the output selector and taps the button of pair `i`. */
@@ -85,7 +86,8 @@ protected:
         ASSERT_TRUE(popup);
         popup->update();
         const platform::CGRect root = popup->rootGroup()->frame(), f = popup->buttons()[i]->frame();
-        const platform::CGPoint p{root.origin.x + f.origin.x + f.size.width / 2, root.origin.y + f.origin.y + f.size.height / 2};
+        const platform::CGPoint p{root.origin.x + f.origin.x + f.size.width / 2,
+                                  root.origin.y + f.origin.y + f.size.height / 2};
         const auto touch = fingers.down(p);
         popup->touchBegan(*touch);
         fingers.lift(touch, p);
@@ -233,10 +235,11 @@ TEST_F(ChannelStrip, SavedEditsWhileTheSongIsRebuiltAreRefusedAndTold) {
         {"an output pair", [&] { chooseOutputPair(1); }, false},
     };
     const auto shown = [&] {
-        return std::to_string(automator.getModeForTarget(target)) + " " + std::to_string(track->bus()->gain()) +
-               " " + std::to_string(track->bus()->pan()) + (track->mute() ? " muted" : "") +
-               (track->solo() ? " solo" : "") + (track->armed() ? " armed" : "") +
-               (track->isMonitoring() ? " monitoring" : "") + " outputs" + outputs();
+        return std::to_string(automator.getModeForTarget(target)) + " " +
+               std::to_string(track->bus()->gain()) + " " + std::to_string(track->bus()->pan()) +
+               (track->mute() ? " muted" : "") + (track->solo() ? " solo" : "") +
+               (track->armed() ? " armed" : "") + (track->isMonitoring() ? " monitoring" : "") + " outputs" +
+               outputs();
     };
     const auto& cases = testing::kRebuildStates;
     for (const bool rebuilt : {true, false}) {
@@ -251,7 +254,8 @@ TEST_F(ChannelStrip, SavedEditsWhileTheSongIsRebuiltAreRefusedAndTold) {
                 song().setTrackSolo(track, false);
                 track->setArmed(false);
                 track->setMonitoring(false, false);
-                while (track->getOutputBusNumbers().size() > 1) track->removeOutputBusNumber(track->getOutputBusNumbers().back());
+                while (track->getOutputBusNumbers().size() > 1)
+                    track->removeOutputBusNumber(track->getOutputBusNumbers().back());
                 strip->update();
                 const std::string before = shown();
                 {
@@ -273,9 +277,10 @@ TEST_F(ChannelStrip, SavedEditsWhileTheSongIsRebuiltAreRefusedAndTold) {
                 }
                 EXPECT_EQ(during, before) << "the song being replaced took the edit";
                 EXPECT_TRUE(saves.empty());
-                EXPECT_EQ(std::count_if(popups.begin(), popups.end(),
-                                        [](const auto& popup) { return popup->icon() == "popup_icon_warning"; }),
-                          1)
+                EXPECT_EQ(
+                    std::count_if(popups.begin(), popups.end(),
+                                  [](const auto& popup) { return popup->icon() == "popup_icon_warning"; }),
+                    1)
                     << "the refused edit is told once";
             }
         }

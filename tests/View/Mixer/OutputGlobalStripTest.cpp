@@ -159,8 +159,10 @@ TEST_F(MixerStrips, ButtonEditsWhileTheSongIsRebuiltAreRefusedAndTold) {
     };
     const auto shown = [&] {
         std::string text;
-        for (const auto& t : {std::static_pointer_cast<TrackTemplate>(a), std::static_pointer_cast<TrackTemplate>(b)})
-            text += std::string(t->mute() ? "m" : "-") + (t->solo() ? "s" : "-") + (t->armed() ? "a" : "-") + " ";
+        for (const auto& t :
+             {std::static_pointer_cast<TrackTemplate>(a), std::static_pointer_cast<TrackTemplate>(b)})
+            text +=
+                std::string(t->mute() ? "m" : "-") + (t->solo() ? "s" : "-") + (t->armed() ? "a" : "-") + " ";
         return text + (a->isMonitoring() ? "monitoring " : "") + (master()->mute() ? "master muted" : "");
     };
     Project& project = Project::sharedInstance();

@@ -211,8 +211,8 @@ TEST_F(TrackHeader, ButtonEditsWhileTheSongIsRebuiltAreRefusedAndTold) {
     };
     const auto state = [](const TrackTemplate& t) {
         const auto* audio = dynamic_cast<const SoundLane*>(&t);
-        return std::string(t.mute() ? "muted " : "") + (t.solo() ? "solo " : "") + (t.armed() ? "armed " : "") +
-               (audio && audio->isMonitoring() ? "monitoring" : "");
+        return std::string(t.mute() ? "muted " : "") + (t.solo() ? "solo " : "") +
+               (t.armed() ? "armed " : "") + (audio && audio->isMonitoring() ? "monitoring" : "");
     };
     Project& project = Project::sharedInstance();
     for (const bool rebuilt : {true, false}) {
