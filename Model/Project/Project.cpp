@@ -198,7 +198,7 @@ void tellRebuildRefused() {
 
 } // namespace
 
-Project::Rebuild::Rebuild(Project& project) : project_(project) {
+Project::Rebuild::Rebuild(Project& project, std::shared_ptr<HistoryTurns::Turn> turn) : project_(project) {
     if (project.ownsRebuild()) {
         ++project.rebuildDepth_;
         began_ = true;
@@ -209,7 +209,7 @@ Project::Rebuild::Rebuild(Project& project) : project_(project) {
         tellRebuildRefused();
         return;
     }
-    turn_ = project.historyTurns_.take();
+    turn_ = turn ? std::move(turn) : project.historyTurns_.take();
     waitForTurn(*turn_);
     std::lock_guard save(project.saveLock_); // a save writing now ends first; later ones see `loading`
     std::lock_guard snapshot(project.snapshotLock_);
@@ -760,18 +760,19 @@ void Project::didReceiveMemoryWarning() {
 
 // Undo and redo
 
-bool Project::undo(std::optional<uint64_t> openedProject) {
-    return undoRedoWrapper(true, openedProject);
+bool Project::undo(std::optional<uint64_t> openedProject, std::shared_ptr<HistoryTurns::Turn> turn) {
+    return undoRedoWrapper(true, openedProject, std::move(turn));
 }
 
-bool Project::redo(std::optional<uint64_t> openedProject) {
-    return undoRedoWrapper(false, openedProject);
+bool Project::redo(std::optional<uint64_t> openedProject, std::shared_ptr<HistoryTurns::Turn> turn) {
+    return undoRedoWrapper(false, openedProject, std::move(turn));
 }
 
-bool Project::undoRedoWrapper(bool undo, std::optional<uint64_t> openedProject) {
+bool Project::undoRedoWrapper(bool undo, std::optional<uint64_t> openedProject,
+                              std::shared_ptr<HistoryTurns::Turn> turn) {
     // Held to the end: the background saves asked for meanwhile follow the reloaded state.
     if (ownsRebuild()) return false;
-    Rebuild rebuild(*this);
+    Rebuild rebuild(*this, std::move(turn));
     if (!rebuild.began()) return false;
     if (openedProject && *openedProject != projectsOpened()) {
         std::fprintf(stderr, "%s dropped: it was asked for a project that is no longer open\n",

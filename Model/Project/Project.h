@@ -73,7 +73,9 @@ public:
         begun inside another on the same thread is part of it. Owner's thread. */
     class Rebuild final {
     public:
-        explicit Rebuild(Project& project);
+        /** `turn`: the rebuild's place in the history's order, taken when it was asked for (a
+            tap); none: one taken now. */
+        explicit Rebuild(Project& project, std::shared_ptr<HistoryTurns::Turn> turn = nullptr);
         ~Rebuild();
         Rebuild(const Rebuild&) = delete;
         Rebuild& operator=(const Rebuild&) = delete;
@@ -210,15 +212,19 @@ public:
     // it; false while loading or when no state was loaded)
 
     /** `openedProject` (projectsOpened() when asked): nothing when another project was opened
-        since, before the turn came. */
-    bool undo(std::optional<uint64_t> openedProject = std::nullopt);
-    bool redo(std::optional<uint64_t> openedProject = std::nullopt);
+        since, before the turn came. `turn`: the place in the history's order taken when it was
+        asked for (takeHistoryTurn); none: one taken now. */
+    bool undo(std::optional<uint64_t> openedProject = std::nullopt,
+              std::shared_ptr<HistoryTurns::Turn> turn = nullptr);
+    bool redo(std::optional<uint64_t> openedProject = std::nullopt,
+              std::shared_ptr<HistoryTurns::Turn> turn = nullptr);
     /** Exchanges the project file with the step and reloads it, keeping the tracks' mixer,
         routing and pad settings, the playback position, the locators, the grid and the
         keyboard view. A failed exchange leaves the song as shown; a step whose state cannot be
         loaded goes back to its place untouched, the shown state is loaded again, and the answer
         is false. */
-    bool undoRedoWrapper(bool undo, std::optional<uint64_t> openedProject = std::nullopt);
+    bool undoRedoWrapper(bool undo, std::optional<uint64_t> openedProject = std::nullopt,
+                         std::shared_ptr<HistoryTurns::Turn> turn = nullptr);
     /** Any thread. How many projects were opened (a load, a new one from a template), counted in
         the history's order: an undo or a redo asked for one acts on no other. */
     uint64_t projectsOpened() const { return projectsOpened_.load(); }

@@ -159,6 +159,10 @@ bool EffectTemplateView::gestureRefused(int64_t phase) {
     return gesture_.refused(refusal_);
 }
 
+void EffectTemplateView::beginGesture() {
+    gesture_.begin(refusal_);
+}
+
 bool EffectTemplateView::gestureStepRefused() {
     return gesture_.refused(refusal_);
 }

@@ -170,8 +170,12 @@ protected:
     /** Main thread: a change of a touch's gesture (a new one at `kPhaseBegan`) is refused from
         the first that meets a rebuild of the song to the gesture's end; the user is told once. */
     bool gestureRefused(int64_t phase);
-    /** Main thread: a later step of the touch's gesture (a double tap's reset) is refused as
-        gestureRefused's are, told only if the gesture was not told yet. */
+    /** Main thread: a new touch's gesture, all of whose edits are refused when it begins while
+        the song is being rebuilt; told at its first edit. */
+    void beginGesture();
+    /** Any thread (a gesture's step thread too): a later step of the touch's gesture (a double
+        tap's reset, a drag's move) is refused as gestureRefused's are, told only if the gesture
+        was not told yet. */
     bool gestureStepRefused();
     /** Main thread: the touch's gesture is refused; nothing asked, nothing told. */
     bool gestureWasRefused() const { return gesture_.wasRefused(); }

@@ -165,12 +165,14 @@ EffectVeritoneView::EffectVeritoneView(Pixwell& pixwell, PWNodeGroup* parent, ui
         typeIcon_[b]->setPosition(plus(c.getPoint(kEqTypeEntry), column));
 
         moveSteps_[b] = std::make_unique<EffectLatestStep>([this, i](uint64_t value) {
+            if (gestureStepRefused()) return; // a rebuild began after the move was posted
             float x, y;
             EffectLatestStep::unpack(value, x, y);
             moveHandle(i, {x, y});
         });
     }
     pinchStep_ = std::make_unique<EffectLatestStep>([this](uint64_t value) {
+        if (gestureStepRefused()) return;
         float band, q;
         EffectLatestStep::unpack(value, band, q);
         writeBand(qParam(int(band)), q);
@@ -312,7 +314,7 @@ void EffectVeritoneView::qLabelDoubleTapped(int band) {
 // Slides, moves and pinches
 
 void EffectVeritoneView::gainLabelSlide(int band, platform::CGPoint from, platform::CGPoint to) {
-    if (!eqBandValid(band)) return;
+    if (!eqBandValid(band) || gestureStepRefused()) return;
     float v = labelTouchValue_.load();
     v += eqMovement(from, to) * (std::fabs(v) < kEqGainSlowBelow ? kEqGainSlow : kEqGainFast);
     labelTouchValue_.store(v);
@@ -321,7 +323,7 @@ void EffectVeritoneView::gainLabelSlide(int band, platform::CGPoint from, platfo
 }
 
 void EffectVeritoneView::frequencyLabelSlide(int band, platform::CGPoint from, platform::CGPoint to) {
-    if (!eqBandValid(band)) return;
+    if (!eqBandValid(band) || gestureStepRefused()) return;
     float v = labelTouchValue_.load();
     const float decade = std::floor(std::log10(v));
     v += eqMovement(from, to) * std::fmin(std::pow(10.0f, decade), kEqFrequencyMaxStep) * kEqFrequencyRate;
@@ -335,7 +337,7 @@ void EffectVeritoneView::frequencyLabelSlide(int band, platform::CGPoint from, p
 }
 
 void EffectVeritoneView::qLabelSlide(int band, platform::CGPoint from, platform::CGPoint to) {
-    if (!eqBandValid(band)) return;
+    if (!eqBandValid(band) || gestureStepRefused()) return;
     float v = labelTouchValue_.load();
     v += eqMovement(from, to) * eqQFactor(v) * kEqQRate;
     labelTouchValue_.store(v);
@@ -344,7 +346,7 @@ void EffectVeritoneView::qLabelSlide(int band, platform::CGPoint from, platform:
 }
 
 void EffectVeritoneView::handleMovedTo(int band, platform::CGPoint point) {
-    if (!eqBandValid(band)) return;
+    if (!eqBandValid(band) || gestureStepRefused()) return;
     moveSteps_[size_t(band)]->post(EffectLatestStep::pack(float(point.x), float(point.y)));
 }
 
@@ -356,7 +358,7 @@ void EffectVeritoneView::moveHandle(int band, platform::CGPoint point) {
 }
 
 void EffectVeritoneView::handlePinchedDistance(int band, float distance) {
-    if (!eqBandValid(band)) return;
+    if (!eqBandValid(band) || gestureStepRefused()) return;
     float v = labelTouchValue_.load();
     v += distance * eqQFactor(v) * kEqPinchRate;
     labelTouchValue_.store(v);
@@ -411,25 +413,28 @@ void EffectVeritoneView::touchBegan(const PWTouch& touch) {
         previewBtnTouched();
         return;
     }
-    if (pinchedEq_.load() != 0 || startPinch(touch)) return;
+    if (pinchedEq_.load() != 0) return;
+    beginGesture();
+    if (startPinch(touch)) return;
     const std::shared_ptr<SNBrimvaleVeritone> eq = getEffectOf<SNBrimvaleVeritone>();
     const int32_t target = targetId();
     for (int i = 0; i < kBands; ++i) {
         const size_t b = size_t(i);
         if (doubledHit(*groupHandle_[b], p)) {
             handleTouchId_[b].store(touch.touchId());
+            if (gestureStepRefused()) return;
             services().writeCurrentValueOfEffectId(target, gainParam(i));
             services().writeCurrentValueOfEffectId(target, frequencyParam(i));
             return;
         }
         if (doubledHit(*gainLabel_[b], p)) {
             labelTouchValue_.store(eq ? eq->getEqGain(i + 1) : 0.0f);
-            services().writeCurrentValueOfEffectId(target, gainParam(i));
+            if (!gestureStepRefused()) services().writeCurrentValueOfEffectId(target, gainParam(i));
             return;
         }
         if (doubledHit(*frequencyLabel_[b], p)) {
             labelTouchValue_.store(eq ? eq->getEqFrequency(i + 1) : 0.0f);
-            services().writeCurrentValueOfEffectId(target, frequencyParam(i));
+            if (!gestureStepRefused()) services().writeCurrentValueOfEffectId(target, frequencyParam(i));
             return;
         }
         if (doubledHit(*qLabel_[b], p)) {
@@ -480,14 +485,17 @@ void EffectVeritoneView::touchEnded(const PWTouch& touch) {
     if (pinched) pinchStep_->waitIdle();
     for (size_t b = 0; b < size_t(kBands); ++b)
         if (holdsHandle(b)) moveSteps_[b]->waitIdle();
+    // A gesture the song's rebuild met writes and saves nothing more; its automation touches end.
+    const bool preview = platform::CGRectContainsPoint(previewBtn()->frame(), s);
+    const bool refused = !preview && gestureStepRefused();
     bool saved = false;
     const bool tap = !touch.movedAmplyX() && !touch.movedAmplyY();
     const int32_t target = targetId();
     // A double tap's reset is its band's undo step; the gesture's own end saves no second one.
     std::array<bool, kBands> reset{};
-    if (platform::CGRectContainsPoint(previewBtn()->frame(), s)) {
+    if (preview) {
         previewBtnReleased();
-    } else if (tap) {
+    } else if (tap && !refused) {
         PWThread& clock = pixwell_.renderThread();
         const uint64_t last = lastTouchTime_.load();
         if (last != 0 && clock.getElapsedSecondsSince(last) < kDoubleTapSeconds) {
@@ -513,7 +521,7 @@ void EffectVeritoneView::touchEnded(const PWTouch& touch) {
     for (int i = 0; i < kBands; ++i) {
         const size_t b = size_t(i);
         const auto endWrite = [&](uint32_t param) {
-            services().writeCurrentValueOfEffectId(target, param);
+            if (!refused) services().writeCurrentValueOfEffectId(target, param);
             endAutomation(param);
         };
         bool ended = true;
@@ -528,11 +536,11 @@ void EffectVeritoneView::touchEnded(const PWTouch& touch) {
         } else if (!doubledHit(*qLabel_[b], s)) {
             ended = false;
         }
-        if (ended && !reset[b]) saveUndo();
+        if (ended && !reset[b] && !refused) saveUndo();
         saved = saved || ended;
     }
-    if (pinched && !saved) saveUndo();
-    if (!tap) return;
+    if (pinched && !saved && !refused) saveUndo();
+    if (!tap || refused) return;
     for (int i = 0; i < kBands; ++i) {
         const size_t b = size_t(i);
         const platform::CGRect power = scaled(powerBtn_[b]->frame(), kEqHitArea);

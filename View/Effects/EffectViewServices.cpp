@@ -114,7 +114,7 @@ void EffectViewServices::showPopup(std::shared_ptr<PopupView> popup) {
 }
 
 bool EffectViewServices::songBeingRebuilt() {
-    return projectLoading() || undoRedoActive();
+    return EditRefusalWhileRebuilding::rebuilding(projectLoading(), undoRedoActive());
 }
 
 bool EffectViewServices::refusedWhileRebuilding() {

@@ -51,7 +51,7 @@ void MidiEffectServices::showPopup(std::shared_ptr<PopupView> popup) {
 
 bool MidiEffectServices::refusedWhileRebuilding() {
     return EditRefusalWhileRebuilding(
-               [this] { return projectLoading() || undoRedoActive(); },
+               [this] { return EditRefusalWhileRebuilding::rebuilding(projectLoading(), undoRedoActive()); },
                [this](std::shared_ptr<PopupView> popup) { showPopup(std::move(popup)); })
         .refused();
 }

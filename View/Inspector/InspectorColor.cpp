@@ -87,7 +87,7 @@ void InspectorColor::update() {
 
 void InspectorColor::colorTouched(uint8_t cell) {
     const auto t = track();
-    if (!t || cell >= kCellCount) return;
+    if (!t || cell >= kCellCount || actions().refusedWhileRebuilding()) return;
     t->setColor(colorBtn_[cell]->color());
     platform::post("trackColorChanged");
 }

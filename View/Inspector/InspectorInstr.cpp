@@ -19,6 +19,7 @@
 #include "Sonnery/Input/SNInterAppNode.h"
 #include "View/Common/GuiConstants.h"
 #include "View/Inspector/SectionFormat.h"
+#include "View/Popup/EditRefusalWhileRebuilding.h"
 #include "platform/Localize.h"
 
 namespace tonaro {
@@ -207,31 +208,32 @@ void InspectorInstr::update() {
     }
 }
 
-void InspectorInstr::sliderTouchedAt(PWSlider& slider, platform::CGPoint point, bool attack) {
+bool InspectorInstr::sliderTouchedAt(PWSlider& slider, platform::CGPoint point, bool attack) {
     const auto t = midiTrack();
-    if (!t || t->frozenByTrack()) return;
+    if (!t || t->frozenByTrack()) return false;
     const auto instr = t->instr();
-    if (instrIsOutsideApp(instr.get())) return;
+    if (instrIsOutsideApp(instr.get()) || sliderTouch_.refused(actions().editRefusal())) return false;
     slider.touchedAt(point);
     if (!instr || instr->type() != Instrument::kSynth) {
         if (attack)
             t->setAttackDuration(slider.value());
         else
             t->setReleaseDuration(slider.value());
-        return;
+        return true;
     }
-    if (!builtInSynth(instr.get())) return;
+    if (!builtInSynth(instr.get())) return false;
     TrackMediator::setTrackNumberSynthelleParamValueWriteOnlyIfChanged(
         t->trackNumber(), attack ? kSynthAttackParam : kSynthReleaseParam, slider.value() / kSynthSliderFactor,
         true, true);
+    return true;
 }
 
-void InspectorInstr::attackSliderTouchedAt(platform::CGPoint point) {
-    sliderTouchedAt(*attackSlider_, point, true);
+bool InspectorInstr::attackSliderTouchedAt(platform::CGPoint point) {
+    return sliderTouchedAt(*attackSlider_, point, true);
 }
 
-void InspectorInstr::releaseSliderTouchedAt(platform::CGPoint point) {
-    sliderTouchedAt(*releaseSlider_, point, false);
+bool InspectorInstr::releaseSliderTouchedAt(platform::CGPoint point) {
+    return sliderTouchedAt(*releaseSlider_, point, false);
 }
 
 void InspectorInstr::iconTouched() {
@@ -270,6 +272,7 @@ bool InspectorInstr::sliderHolds(PWSlider& slider, platform::CGPoint contentPoin
 }
 
 void InspectorInstr::touchBegan(const PWTouch& touch) {
+    sliderTouch_.begin(actions().editRefusal());
     InspectorSectionTemplate::touchBegan(touch);
 }
 
@@ -304,11 +307,9 @@ void InspectorInstr::touchEnded(const PWTouch& touch) {
             } else if (buttonHit(*btnNext_)) {
                 nextBtnTouched();
             } else if (sliderHolds(*attackSlider_, q)) {
-                attackSliderTouchedAt(p);
-                actions().saveInBackground();
+                if (attackSliderTouchedAt(p)) actions().saveInBackground();
             } else if (sliderHolds(*releaseSlider_, q)) {
-                releaseSliderTouchedAt(p);
-                actions().saveInBackground();
+                if (releaseSliderTouchedAt(p)) actions().saveInBackground();
             }
         }
     }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "View/Inspector/InspectorSectionTemplate.h"
+#include "View/Popup/RefusableGesture.h"
 
 namespace tonaro {
 
@@ -42,9 +43,11 @@ public:
     void iconTouched();
     void prevBtnTouched();
     void nextBtnTouched();
-    /** A point in the section's coordinates moves the slider and writes its value. */
-    void attackSliderTouchedAt(platform::CGPoint point);
-    void releaseSliderTouchedAt(platform::CGPoint point);
+    /** A point in the section's coordinates moves the slider and writes its value; false when
+        nothing was written (refused and told while the song is rebuilt, from then on until
+        the touch ends). */
+    bool attackSliderTouchedAt(platform::CGPoint point);
+    bool releaseSliderTouchedAt(platform::CGPoint point);
 
     void touchBegan(const PWTouch& touch) override;
     void touchMoved(const PWTouch& touch) override;
@@ -68,7 +71,7 @@ private:
     PWLabel* makeLabel(uint8_t alignment, int32_t textAlignment);
     std::shared_ptr<PWTexture> iconTexture(const MidiTrack& track, const Instrument* instr);
     void updateIcon(const std::shared_ptr<PWTexture>& texture);
-    void sliderTouchedAt(PWSlider& slider, platform::CGPoint point, bool attack);
+    bool sliderTouchedAt(PWSlider& slider, platform::CGPoint point, bool attack);
     /** Points relative to the content group. */
     bool sliderHolds(PWSlider& slider, platform::CGPoint contentPoint) const;
     platform::CGPoint toContent(platform::CGPoint local) const;
@@ -84,6 +87,7 @@ private:
     PWLabel* releaseValue_ = nullptr;
     PWSlider* releaseSlider_ = nullptr;
     std::shared_ptr<PWTexture> noneIcon_;
+    RefusableGesture sliderTouch_; // the touch thread
     std::vector<platform::ObserverToken> observers_;
 };
 

@@ -23,6 +23,7 @@
 #include "Sonnery/Sonnery.h"
 #include "View/Common/GuiConstants.h"
 #include "View/Inspector/SectionFormat.h"
+#include "View/Popup/EditRefusalWhileRebuilding.h"
 #include "View/Popup/PopupBtnMatrixView.h"
 #include "View/Popup/PopupListView.h"
 #include "platform/Dispatch.h"
@@ -462,7 +463,7 @@ void InspectorRouting::showMidiPortPopupForInput(bool input) {
     popup->setAddRowsBlock([this, input, current](PWList& list) { addMidiPortRows(list, input, current); });
     popup->setRowSelectionBlock([this, t, input](PWList& list) {
         const auto chosen = list.getSelectedRow();
-        if (!chosen) return;
+        if (!chosen || actions().refusedWhileRebuilding()) return;
         const PWListRow::Id id = chosen->rowId();
         const auto* port = std::get_if<int64_t>(&id);
         if (!port) return;
@@ -492,7 +493,8 @@ void InspectorRouting::showMidiChannelPopupForInput(bool input) {
     popup->setGetBtnStateBlock([t, input, channelOf](uint16_t i) {
         return (input ? t->midiInChannel() : t->midiOutChannel()) == channelOf(i) ? kBtnOn : kBtnOff;
     });
-    popup->setBtnTapBlock([t, input, channelOf](uint16_t i) {
+    popup->setBtnTapBlock([t, input, channelOf, refusal = actions().editRefusal()](uint16_t i) {
+        if (refusal.refused()) return;
         if (input)
             t->setMidiInChannel(channelOf(i));
         else
@@ -505,7 +507,8 @@ void InspectorRouting::showMidiChannelPopupForInput(bool input) {
 }
 
 void InspectorRouting::midiThruBtnTouched() {
-    if (const auto t = std::dynamic_pointer_cast<MidiTrack>(track())) t->setMidiThru(!t->midiThru());
+    const auto t = std::dynamic_pointer_cast<MidiTrack>(track());
+    if (t && !actions().refusedWhileRebuilding()) t->setMidiThru(!t->midiThru());
 }
 
 } // namespace tonaro

@@ -20,6 +20,7 @@
 #include "Sonnery/Sonnery.h"
 #include "View/Inspector/InspectorRouting.h"
 #include "View/Inspector/SectionFormat.h"
+#include "View/Popup/EditRefusalWhileRebuilding.h"
 #include "View/Popup/PopupBtnMatrixView.h"
 #include "View/Popup/PopupListView.h"
 #include "platform/Localize.h"
@@ -88,7 +89,8 @@ void InspectorRouting::audioInSourceLabelTouched() {
         return inputKindButtonState(i, {t->inputType(), t->stereo(), engineInputChannels(), routingClientConnected(),
                                         Sonnery::sharedInstance().isInterAppAudioAvailable()});
     });
-    popup->setBtnTapBlock([this, t](uint16_t i) {
+    popup->setBtnTapBlock([this, t, refusal = actions().editRefusal()](uint16_t i) {
+        if (refusal.refused()) return;
         switch (i) {
         case kMono:
             t->setInputType(kHardwareInput, 0, false, true, false);
@@ -136,7 +138,8 @@ void InspectorRouting::showHardwareInputPopup(const std::shared_ptr<SoundLane>& 
     popup->setAnchor(matrixAnchor(*audioIn_.bg));
     popup->setGetBtnStateBlock(
         [t](uint16_t i) { return inputChannelButtonState(i, t->stereo(), t->inputId(), engineInputChannels()); });
-    popup->setBtnTapBlock([t](uint16_t i) {
+    popup->setBtnTapBlock([t, refusal = actions().editRefusal()](uint16_t i) {
+        if (refusal.refused()) return;
         const uint32_t c = t->stereo() ? 2u * i : i;
         if (c != t->inputId() && inputChannelButtonState(i, t->stereo(), t->inputId(), engineInputChannels()) != kBtnDisabled)
             t->setInputType(kHardwareInput, c, t->stereo(), true, false);
@@ -162,9 +165,9 @@ void InspectorRouting::showSourceListPopup(const std::shared_ptr<SoundLane>& t) 
         else
             addInterAppSourceRows(list, current);
     });
-    popup->setRowSelectionBlock([t, type](PWList& list) {
+    popup->setRowSelectionBlock([t, type, refusal = actions().editRefusal()](PWList& list) {
         const auto chosen = list.getSelectedRow();
-        if (!chosen) return;
+        if (!chosen || refusal.refused()) return;
         const PWListRow::Id id = chosen->rowId();
         const auto* n = std::get_if<int64_t>(&id);
         if (!n) return;
@@ -244,7 +247,8 @@ void InspectorRouting::audioOutChannelLabelTouched() {
     };
     popup->setGetBtnStateBlock(
         [t, busCount](uint16_t i) { return outputButtonState(i, busCount(), t->getOutputBusNumbers()); });
-    popup->setBtnTapBlock([t, busCount, has](uint16_t i) {
+    popup->setBtnTapBlock([t, busCount, has, refusal = actions().editRefusal()](uint16_t i) {
+        if (refusal.refused()) return;
         const uint16_t n = busCount();
         if (i == kOutputPairButtons) {
             for (uint16_t bus = 1; bus <= n; ++bus)

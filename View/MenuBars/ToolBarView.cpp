@@ -700,20 +700,29 @@ void ToolBarView::undoRedoBtnWrapper(bool undo) {
     }
     // The audio editor's undo takes its turn among the editor's edits, the project's among the
     // project's undos and redos, each in the order of the taps and for the project shown now.
+    // The project's takes its place in the history at the tap: an import or any other change of
+    // the history asked for during the command's pause comes after it.
+    const bool inEditor = shown(audioEditor_);
     const uint64_t openedProject = project().projectsOpened();
-    runCommand([this, undo, openedProject] { undoRedo(undo, openedProject); },
-               shown(audioEditor_) ? &audioEditor_->actionQueue() : historyQueue_.get());
+    std::shared_ptr<HistoryTurns::Turn> turn = inEditor ? nullptr : project().takeHistoryTurn();
+    runCommand([this, undo, openedProject,
+                turn = std::move(turn)]() mutable { undoRedo(undo, openedProject, std::move(turn)); },
+               inEditor ? &audioEditor_->actionQueue() : historyQueue_.get());
 }
 
-void ToolBarView::undoRedo(bool undo, uint64_t openedProject) {
+void ToolBarView::undoRedo(bool undo, uint64_t openedProject, std::shared_ptr<HistoryTurns::Turn> turn) {
     Project& p = project();
+    // The changes asked for before the tap land first; none after it until this one has run.
+    if (turn) turn->waitForEarlierTurns();
     if (!shown(audioEditor_) && openedProject != p.projectsOpened()) {
         std::fprintf(stderr, "%s dropped: it was asked for a project that is no longer open\n",
                      undo ? "undo" : "redo");
+        showNotMadePopup(undo,
+                         platform::L("Another project was opened before it could run. Nothing was changed."));
         return;
     }
     if (!p.trySetUndoRedoActive()) {
-        showUndoBusyPopup(undo);
+        showNotMadePopup(undo, platform::L("Another undo or redo was still running. Please try again."));
         return;
     }
     quitDrawAndSelectModes();
@@ -724,8 +733,8 @@ void ToolBarView::undoRedo(bool undo, uint64_t openedProject) {
         if (undo) saveHostedUnitChanges();
         p.keepRefusedSteps(); // the note names the step this one takes
         // A history that could not keep the change has told the user why already.
-        if (!loadUndoPoint(undo, openedProject) && !project().undoManager().lastChangeFailed() &&
-            openedProject == p.projectsOpened())
+        if (!loadUndoPoint(undo, openedProject, std::move(turn)) &&
+            !project().undoManager().lastChangeFailed() && openedProject == p.projectsOpened())
             showUndoErrorPopupTitle(platform::L(undo ? "Undo failed" : "Redo failed"));
     }
     // The bar and its popups (the quantize popup's slider) show the loaded state on the main thread.
@@ -733,7 +742,8 @@ void ToolBarView::undoRedo(bool undo, uint64_t openedProject) {
     p.setUndoRedoActive(false);
 }
 
-bool ToolBarView::loadUndoPoint(bool undo, std::optional<uint64_t> openedProject) {
+bool ToolBarView::loadUndoPoint(bool undo, std::optional<uint64_t> openedProject,
+                                std::shared_ptr<HistoryTurns::Turn> turn) {
     Project& p = project();
     ScopedPopup info;
     if (p.isLarge())
@@ -750,7 +760,7 @@ bool ToolBarView::loadUndoPoint(bool undo, std::optional<uint64_t> openedProject
     platform::post("effectRackRemember");
     bool done = false;
     try {
-        done = undo ? p.undo(openedProject) : p.redo(openedProject);
+        done = undo ? p.undo(openedProject, std::move(turn)) : p.redo(openedProject, std::move(turn));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s failed: %s\n", undo ? "undo" : "redo", e.what());
     }
@@ -841,12 +851,12 @@ ScopedPopup ToolBarView::showUndoInfoPopup(bool undo) {
     return ScopedPopup(popups, popups.showMessage(content, true));
 }
 
-void ToolBarView::showUndoBusyPopup(bool undo) {
+void ToolBarView::showNotMadePopup(bool undo, const std::string& why) {
     auto popup = std::make_shared<PopupView>();
     popup->setHasOkBtn(true);
     popup->setHasCancelBtn(false);
     popup->setTitle(platform::L(undo ? "Undo not made" : "Redo not made"));
-    popup->setText(platform::L("Another undo or redo was still running. Please try again."));
+    popup->setText(why);
     popup->setIcon("popup_icon_warning");
     PopupController::sharedInstance().showPopup(popup, true);
 }

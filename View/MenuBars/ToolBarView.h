@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "Model/Project/HistoryTurns.h"
 #include "Model/ViewModels/ScopedPopup.h"
 #include "View/Controllers/ViewTemplate.h"
 #include "platform/Geometry.h"
@@ -129,9 +130,11 @@ public:
     // Undo information
 
     void showUndoInfoOverlay(bool undo);
-    /** Loads the next undo or redo point with drawing held; false: it failed or threw, or
-        `openedProject` (Project::projectsOpened() at the tap) is no longer the open one. */
-    bool loadUndoPoint(bool undo, std::optional<uint64_t> openedProject = std::nullopt);
+    /** Loads the next undo or redo point with drawing held, in `turn` of the history (none: one
+        taken now); false: it failed or threw, or `openedProject` (Project::projectsOpened() at
+        the tap) is no longer the open one. */
+    bool loadUndoPoint(bool undo, std::optional<uint64_t> openedProject = std::nullopt,
+                       std::shared_ptr<HistoryTurns::Turn> turn = nullptr);
     /** The popup a large project shows while it loads; empty without a description. */
     ScopedPopup showUndoInfoPopup(bool undo);
     void showUndoErrorPopupTitle(const std::string& title);
@@ -211,10 +214,12 @@ private:
     void glue();
     void copy();
     void paste();
-    /** The history's queue: for the project shown at the tap, after the undos and redos tapped before. */
-    void undoRedo(bool undo, uint64_t openedProject);
-    /** Tells that the undo or redo was not made: another one runs beside it. */
-    void showUndoBusyPopup(bool undo);
+    /** The history's queue: for the project shown at the tap, after the undos and redos tapped
+        before, in `turn` (the project's place in the history taken at the tap; none in the
+        audio editor). */
+    void undoRedo(bool undo, uint64_t openedProject, std::shared_ptr<HistoryTurns::Turn> turn);
+    /** Tells that the undo or redo was not made, and `why`. */
+    void showNotMadePopup(bool undo, const std::string& why);
     /** Pending changes of a hosted unit's parameters become an undo step before an undo. */
     void saveHostedUnitChanges();
 

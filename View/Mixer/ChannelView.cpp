@@ -412,13 +412,13 @@ int32_t ChannelView::nextAutomationMode(int32_t mode, bool write) {
 
 void ChannelView::muteBtnTouched() {
     const auto t = track();
-    if (!t || t->frozenByTrack()) return;
+    if (!t || t->frozenByTrack() || actions_.refusedWhileRebuilding()) return;
     TrackMediator::setTrackNumberMuteWrite(t->trackNumber(), !t->mute(), true);
 }
 
 void ChannelView::soloBtnTouched() {
     const auto t = track();
-    if (!t || t->frozenByTrack()) return;
+    if (!t || t->frozenByTrack() || actions_.refusedWhileRebuilding()) return;
     Project::sharedInstance().song().setTrackSolo(t, !t->solo());
 }
 
@@ -451,13 +451,13 @@ void ChannelView::hideInsertsPopup() {
 
 void ChannelView::armBtnTouched() {
     const auto t = track();
-    if (!t || t->frozenByTrack()) return;
+    if (!t || t->frozenByTrack() || actions_.refusedWhileRebuilding()) return;
     TrackMediator::setTrack(t, !t->armed(), true);
 }
 
 void ChannelView::monitorBtnTouched() {
     const auto t = track();
-    if (!t || t->frozenByTrack()) return;
+    if (!t || t->frozenByTrack() || actions_.refusedWhileRebuilding()) return;
     if (auto lane = std::dynamic_pointer_cast<SoundLane>(t)) lane->setMonitoring(!lane->isMonitoring(), true);
 }
 
@@ -501,7 +501,8 @@ void ChannelView::outputLabelTouched() {
         const auto numbers = t->getOutputBusNumbers();
         return std::find(numbers.begin(), numbers.end(), uint8_t(i + 1)) != numbers.end() ? 1 : 0;
     });
-    popup->setBtnTapBlock([t](uint16_t i) {
+    popup->setBtnTapBlock([t, refusal = actions_.editRefusal()](uint16_t i) {
+        if (refusal.refused()) return;
         const auto numbers = t->getOutputBusNumbers();
         const auto has = [&](uint8_t n) {
             return std::find(numbers.begin(), numbers.end(), n) != numbers.end();

@@ -121,12 +121,14 @@ void GlobalChannelView::update() {
 }
 
 void GlobalChannelView::muteBtnTouched() {
+    if (actions().refusedWhileRebuilding()) return;
     Song& song = globalSong();
     song.muteAllTracks(!song.isAnyTrackMute());
     actions().saveInBackground();
 }
 
 void GlobalChannelView::soloBtnTouched() {
+    if (actions().refusedWhileRebuilding()) return;
     Song& song = globalSong();
     song.soloAllTracks(!song.isAnyTrackSolo());
     actions().saveInBackground();
@@ -149,6 +151,7 @@ void GlobalChannelView::effectBtnTouched() {
 }
 
 void GlobalChannelView::armBtnTouched() {
+    if (actions().refusedWhileRebuilding()) return;
     const auto tracks = globalTracks();
     bool arm = false;
     for (const auto& track : tracks)
@@ -159,7 +162,7 @@ void GlobalChannelView::armBtnTouched() {
 }
 
 void GlobalChannelView::monitorBtnTouched() {
-    if (!btnMonitor()->visible()) return;
+    if (!btnMonitor()->visible() || actions().refusedWhileRebuilding()) return;
     Song& song = globalSong();
     song.monitorAllSoundLanes(!song.areAllTracksMonitoring(), true);
 }

@@ -138,7 +138,7 @@ void OutputChannelView::updateLevels() {
 void OutputChannelView::muteBtnTouched() {
     AudioController& controller = AudioController::sharedInstance();
     const auto b = controller.getOutputBusNumber(busNumber_);
-    if (b) controller.setOutputBus(busNumber_, !b->mute(), true);
+    if (b && !actions().refusedWhileRebuilding()) controller.setOutputBus(busNumber_, !b->mute(), true);
 }
 
 void OutputChannelView::readWriteBtnTouched(bool write) {

@@ -18,6 +18,7 @@
 #include "View/Common/GuiConstants.h"
 #include "View/Controllers/MainQueueWork.h"
 #include "View/Inspector/RenderPause.h"
+#include "View/Popup/EditRefusalWhileRebuilding.h"
 #include "platform/Dispatch.h"
 
 namespace tonaro {
@@ -233,6 +234,17 @@ void NotepadView::showText(const std::string& text) {
 }
 
 void NotepadView::updateTrackTextNotes() {
+    // Typed while the song is rebuilt, the notes would go with the song being replaced: refused,
+    // told once per rebuild and editing, and the field shows the notes kept.
+    const EditRefusalWhileRebuilding refusal;
+    if (!refusal.rebuildingNow()) typingRefusal_.begin();
+    if (typingRefusal_.refused(refusal)) {
+        const std::shared_ptr<TrackTemplate> track = selectedTrack();
+        const std::string kept = track ? track->textNotes() : std::string();
+        showText(kept);
+        runOnMainWithoutWaiting([field = textfield_, kept] { field->setText(kept); });
+        return;
+    }
     const std::string text = textfield_->text();
     showText(text);
     runOnMainWithoutWaiting([text] {
@@ -298,6 +310,7 @@ bool NotepadView::textViewShouldBeginEditing(platform::TextView&) {
 }
 
 void NotepadView::textViewDidBeginEditing(platform::TextView&) {
+    typingRefusal_.begin();
     keyboardIsOpen_->store(true);
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "View/Controllers/ViewTemplate.h"
+#include "View/Popup/RefusableGesture.h"
 #include "platform/NotificationCenter.h"
 #include "platform/TextInput.h"
 
@@ -98,6 +99,7 @@ private:
     /** Shared with queued tasks, which may outlive the panel. */
     std::shared_ptr<std::atomic<bool>> keyboardIsOpen_ = std::make_shared<std::atomic<bool>>(false);
     SaveAction save_;
+    RefusableGesture typingRefusal_; // main thread: the changes typed during one rebuild and editing
     std::vector<platform::ObserverToken> observers_;
 };
 

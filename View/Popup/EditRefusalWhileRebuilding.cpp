@@ -20,7 +20,7 @@ EditRefusalWhileRebuilding::EditRefusalWhileRebuilding(Rebuilding rebuilding, Sh
 }
 
 bool EditRefusalWhileRebuilding::rebuilding(const Project& project) {
-    return project.loading() || project.undoRedoActive();
+    return rebuilding(project.loading(), project.undoRedoActive());
 }
 
 bool EditRefusalWhileRebuilding::refused() const {

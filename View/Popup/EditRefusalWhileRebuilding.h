@@ -23,6 +23,8 @@ public:
 
     /** Any thread: a rebuild of the project's song runs, or an undo or a redo is under way. */
     static bool rebuilding(const Project& project);
+    /** The same rule from its two parts, as a view's services report them. */
+    static bool rebuilding(bool songLoading, bool undoRedoActive) { return songLoading || undoRedoActive; }
 
     /** Any thread (the popup shows on the main thread): tells the user and answers true while
         the song is being rebuilt. */

@@ -25,6 +25,7 @@
 #include "Sonnery/Input/SNAudioBus.h"
 #include "Sonnery/Sonnery.h"
 #include "View/Common/GuiConstants.h"
+#include "View/Popup/EditRefusalWhileRebuilding.h"
 #include "View/Popup/PopupController.h"
 #include "View/Popup/PopupView.h"
 #include "platform/Dispatch.h"
@@ -264,30 +265,34 @@ void TrackHeaderView::updateIcon() {
 
 // Actions
 
+bool TrackHeaderView::refusedWhileRebuilding() const {
+    return EditRefusalWhileRebuilding(actions_.rebuilding, actions_.showPopup).refused();
+}
+
 void TrackHeaderView::saveUnlessPlaying() {
     if (!actions_.playing()) actions_.saveInBackground();
 }
 
 void TrackHeaderView::muteBtnTouched() {
-    if (!track_ || track_->frozenByTrack()) return;
+    if (!track_ || track_->frozenByTrack() || refusedWhileRebuilding()) return;
     TrackMediator::setTrackNumberMuteWrite(track_->trackNumber(), !track_->mute(), true);
     saveUnlessPlaying();
 }
 
 void TrackHeaderView::soloBtnTouched() {
-    if (!track_ || track_->frozenByTrack()) return;
+    if (!track_ || track_->frozenByTrack() || refusedWhileRebuilding()) return;
     Project::sharedInstance().song().setTrackSolo(track_, !track_->solo());
     saveUnlessPlaying();
 }
 
 void TrackHeaderView::armBtnTouched() {
-    if (!track_ || track_->frozenByTrack()) return;
+    if (!track_ || track_->frozenByTrack() || refusedWhileRebuilding()) return;
     TrackMediator::setTrack(track_, !track_->armed(), true);
     saveUnlessPlaying();
 }
 
 void TrackHeaderView::monitorBtnTouched() {
-    if (!track_ || track_->frozenByTrack()) return;
+    if (!track_ || track_->frozenByTrack() || refusedWhileRebuilding()) return;
     if (auto* lane = dynamic_cast<SoundLane*>(track_.get())) lane->setMonitoring(!lane->isMonitoring(), true);
 }
 

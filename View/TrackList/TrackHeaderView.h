@@ -14,6 +14,7 @@ class PWLabel;
 class PWNode;
 class PWNodeGroup;
 class PWTexture;
+class PopupView;
 class TrackTemplate;
 
 /** The strip at the left end of a track row: colour stripe, number, name, icon and the mute,
@@ -36,6 +37,10 @@ public:
         /** Asks before unfreezing; `ok` runs on confirmation. */
         std::function<void(const std::string& title, const std::string& text, std::function<void()> ok)>
             confirm;
+        /** The song is being rebuilt, and where the refusal is told; empty: the shared project
+            and popups. */
+        std::function<bool()> rebuilding;
+        std::function<void(std::shared_ptr<PopupView>)> showPopup;
         static Actions shared();
     };
 
@@ -79,6 +84,9 @@ private:
     bool monitorAvailable() const;
     void updateVisibility(bool monitorUsable);
     void updateIcon();
+    /** Tells the user and answers true while the song is being rebuilt: the buttons' edits
+        would go with the song being replaced. */
+    bool refusedWhileRebuilding() const;
     void saveUnlessPlaying();
     /** Unfreezes the track on the global default-priority queue; safe after the header is gone. */
     std::function<void()> unfreezeTask() const;

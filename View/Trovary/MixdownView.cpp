@@ -20,6 +20,7 @@
 #include "Pixwell/Nodes/PWNodeGroup.h"
 #include "Pixwell/Texturing/PWFont.h"
 #include "View/Common/GuiConstants.h"
+#include "View/Popup/EditRefusalWhileRebuilding.h"
 #include "View/Popup/PopupController.h"
 #include "View/Popup/PopupView.h"
 #include "platform/Dispatch.h"
@@ -339,7 +340,7 @@ void MixdownView::renderAudio() {
     }
     // As the play button: the song is rebuilt meanwhile. The tool bar's undo sets its flag at
     // once and loads the project a moment later.
-    if (project().loading() || project().undoRedoActive()) {
+    if (EditRefusalWhileRebuilding::rebuilding(project())) {
         showProjectLoadingError();
         return;
     }

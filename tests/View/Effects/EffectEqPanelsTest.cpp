@@ -27,6 +27,7 @@
 #include "View/Effects/EffectShelfEqView.h"
 #include "View/Effects/EffectVeritoneView.h"
 #include "tests/View/Effects/EffectPanelGestures.h"
+#include "tests/support/SongBeingRebuilt.h"
 
 namespace tonaro {
 namespace {
@@ -226,6 +227,80 @@ TEST(EffectVeritonePanel, TwoFingersPinchTheNearestHandlesQ) {
         const Calls calls = rig.calls();
         EXPECT_EQ(std::count(calls.begin(), calls.end(), "undo 14 2"), 1) << "a pinch is one undo step";
         EXPECT_DOUBLE_EQ(rig.effect->getEqFrequency(2), 1000) << "the pinch moved no handle";
+    }
+}
+
+// The song's rebuilds
+
+TEST(EffectVeritonePanel, DragsSlidesAndPinchesThatARebuildMeetsWriteNothingFromThereAndAreToldOnce) {
+    struct Gesture {
+        const char* what;
+        bool pinch;
+        std::function<CGPoint(EffectVeritoneView&)> from;
+        CGPoint by;
+    };
+    const Gesture gestures[] = {
+        {"a handle drag", false, [](EffectVeritoneView& p) { return handleCentre(p, 1); }, {40, 30}},
+        {"a gain label slide",
+         false,
+         [](EffectVeritoneView& p) { return centre(p.gainLabel(1)->frame()); },
+         {0, 40}},
+        {"a frequency label slide",
+         false,
+         [](EffectVeritoneView& p) { return centre(p.frequencyLabel(1)->frame()); },
+         {0, 40}},
+        {"a Q label slide",
+         false,
+         [](EffectVeritoneView& p) { return centre(p.qLabel(1)->frame()); },
+         {0, 40}},
+        {"a pinch", true, [](EffectVeritoneView& p) { return handleCentre(p, 1); }, {30, 0}},
+    };
+    const auto band = [](SNBrimvaleVeritone& eq) {
+        return std::to_string(eq.getEqFrequency(2)) + " " + std::to_string(eq.getEqGain(2)) + " " +
+               std::to_string(eq.getEqQ(2)) + (eq.getEqEnabled(2) ? " on" : " off");
+    };
+    for (const Gesture& g : gestures) {
+        for (const testing::RebuildState& c : testing::kRebuildStates) {
+            for (const bool early : {true, false}) {
+                SCOPED_TRACE(std::string(g.what) + ": " + c.what +
+                             (early ? " from its start" : " from its middle"));
+                Eq rig;
+                rig.panel->update();
+                std::atomic<bool>& rebuilding =
+                    c.undoTapped ? rig.scene.services.undoRedo : rig.scene.services.loading;
+                test::Fingers<Eq> fingers(rig);
+                const CGPoint from = g.from(*rig.panel);
+                const CGPoint other{from.x - 60, from.y};
+                const CGPoint start = g.pinch ? CGPoint{from.x + 60, from.y} : from;
+                const auto moved = [&](double part) {
+                    return CGPoint{start.x + g.by.x * part, start.y + g.by.y * part};
+                };
+                if (early) rebuilding = true;
+                if (g.pinch) fingers.down(2, other);
+                fingers.down(1, start);
+                fingers.move(1, moved(0.5));
+                ASSERT_NO_FATAL_FAILURE(settle(*rig.panel));
+                if (!early) {
+                    rig.calls();
+                    rebuilding = true;
+                }
+                const std::string before = band(*rig.effect);
+                fingers.move(1, moved(1));
+                fingers.move(1, moved(0.75));
+                ASSERT_NO_FATAL_FAILURE(settle(*rig.panel));
+                fingers.up(1, moved(0.75));
+                if (g.pinch) fingers.up(2, other);
+                rebuilding = false;
+                EXPECT_EQ(band(*rig.effect), before)
+                    << "the effect of the song being replaced took the gesture";
+                const Calls calls = rig.calls();
+                EXPECT_EQ(std::count(calls.begin(), calls.end(), "popup Please Wait"), 1) << "told once";
+                for (const std::string& call : calls)
+                    EXPECT_TRUE(call.rfind("set ", 0) != 0 && call.rfind("current ", 0) != 0 &&
+                                call.rfind("undo ", 0) != 0)
+                        << "written or saved while the song is rebuilt: " << call;
+            }
+        }
     }
 }
 

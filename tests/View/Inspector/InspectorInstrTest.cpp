@@ -10,6 +10,7 @@
 #include "Pixwell/Nodes/PWLabel.h"
 #include "Pixwell/Nodes/PWSlider.h"
 #include "tests/View/Inspector/InspectorTestSupport.h"
+#include "tests/support/SongBeingRebuilt.h"
 
 namespace tonaro {
 namespace {
@@ -124,6 +125,54 @@ TEST_F(InspectorInstrSection, InstrumentsOutsideTheAppShowNoValuesAndTakeNoSlide
         section->attackSliderTouchedAt(inContent(*section->attackSlider(), 1.0f));
         EXPECT_FLOAT_EQ(track->attackDuration(), before);
         EXPECT_FLOAT_EQ(section->attackSlider()->value(), 0);
+    }
+}
+
+TEST_F(InspectorInstrSection, SliderTouchesWhileTheSongIsRebuiltAreRefusedAndToldOnce) {
+    Project& project = Project::sharedInstance();
+    struct Touch {
+        const char* what;
+        bool attack;
+        bool drag; // else a tap
+    };
+    const Touch touches[] = {
+        {"an attack drag", true, true},
+        {"an attack tap", true, false},
+        {"a release drag", false, true},
+        {"a release tap", false, false},
+    };
+    const auto shown = [&] {
+        return std::to_string(track->attackDuration()) + " " + std::to_string(track->releaseDuration());
+    };
+    for (const bool rebuilt : {true, false}) {
+        for (const testing::RebuildState& c : testing::kRebuildStates) {
+            if (!rebuilt && &c != testing::kRebuildStates) break; // once after
+            for (const Touch& t : touches) {
+                SCOPED_TRACE(std::string(rebuilt ? c.what : "after the rebuild") + ": " + t.what);
+                show(instrument(Instrument::kSampler));
+                track->setAttackDuration(0.1f);
+                track->setReleaseDuration(0.1f);
+                section->update();
+                PWSlider& slider = t.attack ? *section->attackSlider() : *section->releaseSlider();
+                const std::string before = shown();
+                const long warnings = warningsShown();
+                const int plain = plainSaves;
+                {
+                    const testing::SongBeingRebuilt beingRebuilt(project, c.undoTapped, rebuilt);
+                    if (t.drag)
+                        gesture(*section, {along(slider, 0.3f), along(slider, 0.6f), along(slider, 0.9f)});
+                    else
+                        tap(*section, along(slider, 0.9f));
+                }
+                if (!rebuilt) {
+                    EXPECT_NE(shown(), before) << "the slider writes its value";
+                    continue;
+                }
+                EXPECT_EQ(shown(), before) << "the song being replaced took the value";
+                EXPECT_EQ(plainSaves, plain);
+                EXPECT_EQ(warningsShown(), warnings + 1) << "the refused touch is told once";
+            }
+        }
     }
 }
 

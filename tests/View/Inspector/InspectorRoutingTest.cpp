@@ -16,6 +16,7 @@
 #include "View/Popup/PopupListView.h"
 #include "tests/View/Inspector/InspectorTestSupport.h"
 #include "tests/support/QueuedWork.h"
+#include "tests/support/SongBeingRebuilt.h"
 
 namespace tonaro {
 namespace {
@@ -111,6 +112,17 @@ protected:
         section->setExtended(true);
         section->update();
     }
+    /** A tap on a button of a matrix popup. */
+    void press(PopupBtnMatrixView& popup, uint16_t i) {
+        const platform::CGRect root = popup.rootGroup()->frame(), f = popup.buttons()[i]->frame();
+        const platform::CGPoint p{root.origin.x + f.origin.x + f.size.width / 2,
+                                  root.origin.y + f.origin.y + f.size.height / 2};
+        const auto touch = fingers.down(p);
+        popup.touchBegan(*touch);
+        fingers.lift(touch, p);
+        popup.touchEnded(*touch);
+        fingers.release(touch);
+    }
     std::unique_ptr<InspectorRouting> section;
 };
 
@@ -186,16 +198,7 @@ TEST_F(InspectorRoutingSection, TheOutputPopupTogglesBusesAndAllNeverRemovesOne)
     auto popup = lastPopup<PopupBtnMatrixView>();
     ASSERT_TRUE(popup);
     popup->update();
-    const auto press = [&](uint16_t i) {
-        const platform::CGRect root = popup->rootGroup()->frame(), f = popup->buttons()[i]->frame();
-        const platform::CGPoint p{root.origin.x + f.origin.x + f.size.width / 2,
-                                  root.origin.y + f.origin.y + f.size.height / 2};
-        const auto touch = fingers.down(p);
-        popup->touchBegan(*touch);
-        fingers.lift(touch, p);
-        popup->touchEnded(*touch);
-        fingers.release(touch);
-    };
+    const auto press = [&](uint16_t i) { this->press(*popup, i); };
     ASSERT_EQ(audio->getOutputBusNumbers(), std::vector<uint8_t>{1});
     press(2);
     EXPECT_EQ(audio->getOutputBusNumbers(), (std::vector<uint8_t>{1, 3}));
@@ -208,6 +211,78 @@ TEST_F(InspectorRoutingSection, TheOutputPopupTogglesBusesAndAllNeverRemovesOne)
     EXPECT_EQ(audio->getOutputBusNumbers().size(), 4u) << "a pair beyond the buses is disabled";
     EXPECT_TRUE(savesNow().empty());
     EXPECT_EQ(plainSaves, 0) << "the output popup saves nothing";
+}
+
+TEST_F(InspectorRoutingSection, ChoicesMadeWhileTheSongIsRebuiltAreRefusedAndTold) {
+    Sonnery::sharedInstance().router().setOutputBusCount(4);
+    Project& project = Project::sharedInstance();
+    const auto midi = addMidiTrack();
+    const auto audio = addAudioTrack();
+    const auto pickFirstRow = [&] {
+        auto list = lastPopup<PopupListView>();
+        ASSERT_TRUE(list);
+        list->rebuildList();
+        list->selectListRow(list->list()->getRowAtIndex(0)); // None
+    };
+    const auto pressSecond = [&] {
+        auto matrix = lastPopup<PopupBtnMatrixView>();
+        ASSERT_TRUE(matrix);
+        matrix->update();
+        press(*matrix, 2);
+    };
+    struct Choice {
+        const char* what;
+        std::shared_ptr<TrackTemplate> track;
+        std::function<void()> open, choose;
+    };
+    const Choice choices[] = {
+        {"the MIDI input port", midi, [&] { section->midiInPortTouched(); }, pickFirstRow},
+        {"the MIDI output port", midi, [&] { section->midiOutPortTouched(); }, pickFirstRow},
+        {"the MIDI input channel", midi, [&] { section->midiInChannelTouched(); }, pressSecond},
+        {"the MIDI output channel", midi, [&] { section->midiOutChannelTouched(); }, pressSecond},
+        {"MIDI thru", midi, [] {}, [&] { section->midiThruBtnTouched(); }},
+        {"an output pair", audio, [&] { section->audioOutChannelLabelTouched(); }, pressSecond},
+    };
+    const auto shown = [&] {
+        std::string text = std::to_string(midi->midiInPort()) + " " + std::to_string(midi->midiOutPort()) +
+                           " " + std::to_string(midi->midiInChannel()) + " " +
+                           std::to_string(midi->midiOutChannel()) + (midi->midiThru() ? " thru" : "") +
+                           " outputs";
+        for (const uint8_t bus : audio->getOutputBusNumbers())
+            text += " " + std::to_string(bus);
+        return text;
+    };
+    for (const bool rebuilt : {true, false}) {
+        for (const testing::RebuildState& c : testing::kRebuildStates) {
+            if (!rebuilt && &c != testing::kRebuildStates) break; // once after
+            for (const Choice& choice : choices) {
+                SCOPED_TRACE(std::string(rebuilt ? c.what : "after the rebuild") + ": " + choice.what);
+                midi->setMidiInPort(R::kVirtualPort);
+                midi->setMidiOutPort(uint8_t(R::kVirtualPort & 0xFF));
+                midi->setMidiInChannel(1);
+                midi->setMidiOutChannel(1);
+                midi->setMidiThru(false);
+                while (audio->getOutputBusNumbers().size() > 1)
+                    audio->removeOutputBusNumber(audio->getOutputBusNumbers().back());
+                open(choice.track);
+                choice.open();
+                const std::string before = shown();
+                const long warnings = warningsShown();
+                const int plain = plainSaves;
+                {
+                    const testing::SongBeingRebuilt beingRebuilt(project, c.undoTapped, rebuilt);
+                    choice.choose();
+                }
+                if (!rebuilt) {
+                    EXPECT_NE(shown(), before) << "the choice is made";
+                    continue;
+                }
+                EXPECT_EQ(shown(), before) << "the song being replaced took the choice";
+                EXPECT_EQ(plainSaves, plain);
+                EXPECT_EQ(warningsShown(), warnings + 1) << "the refused choice is told once";
+            }
+        }
+    }
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "View/Mixer/ChannelView.h"
 #include "platform/RunLoop.h"
 #include "tests/View/Inspector/InspectorTestSupport.h"
+#include "tests/support/SongBeingRebuilt.h"
 
 namespace tonaro {
 namespace {
@@ -99,6 +100,24 @@ TEST_F(InspectorColorSection, ATapRecoloursTheTrackAndASwipeDoesNot) {
     const platform::CGPoint other = centreInSection(*section, *section->colorBtn(3));
     gesture(*section, {other, {other.x + 60, other.y}});
     EXPECT_TRUE(track->color().isEqual(SongTrackList::getTrackColor(10)));
+}
+
+TEST_F(InspectorColorSection, ATapWhileTheSongIsRebuiltIsRefusedAndTold) {
+    const platform::CGPoint cell = centreInSection(*section, *section->colorBtn(10));
+    for (const testing::RebuildState& c : testing::kRebuildStates) {
+        SCOPED_TRACE(c.what);
+        track->setColor(SongTrackList::getTrackColor(2));
+        const long warnings = warningsShown();
+        int changes = 0;
+        {
+            const testing::SongBeingRebuilt beingRebuilt(Project::sharedInstance(), c.undoTapped);
+            changes = posts("trackColorChanged", [&] { tap(*section, cell); });
+        }
+        EXPECT_EQ(changes, 0);
+        EXPECT_TRUE(track->color().isEqual(SongTrackList::getTrackColor(2)))
+            << "the song being replaced took the colour";
+        EXPECT_EQ(warningsShown(), warnings + 1) << "the refused tap is told once";
+    }
 }
 
 TEST_F(InspectorNotepadSection, TheMarkerFollowsTheNotesAlsoWhileClosed) {

@@ -43,11 +43,15 @@
 #include "View/Popup/PopupTransposeView.h"
 #include "View/TrackList/SongRulerNode.h"
 #include "View/TrackList/TrackListView.h"
+#include "platform/Dispatch.h"
 #include "platform/FileSystem.h"
 #include "platform/NotificationCenter.h"
 #include "platform/RunLoop.h"
+#include "tests/Model/Project/ModelTestSupport.h"
 #include "tests/Pixwell/Rendering/SceneTestSupport.h"
 #include "tests/View/MenuBars/MenuBarTestSupport.h"
+#include "tests/View/Trovary/TrovaryTestSupport.h"
+#include "tests/support/QueuedWork.h"
 #include "tests/support/SongBeingRebuilt.h"
 
 namespace tonaro {
@@ -709,7 +713,7 @@ TEST(ToolBarView, AnUndoTappedJustBeforeAnotherProjectOpensLeavesThatProject) {
     std::shared_ptr<HistoryTurns::Turn> slowSave = project.takeHistoryTurn();
     const uint64_t turns = project.historyTurnsTaken();
     rig.bar->undoBtnTouched();
-    // The opening's turn comes before the undo's; both wait until each has its place.
+    // The undo's turn, taken at the tap, comes before the opening's; both wait until each has its place.
     auto release = std::async(std::launch::async, [&] {
         test::waitFor([&] { return project.historyTurnsTaken() >= turns + 2; });
         slowSave.reset();
@@ -722,6 +726,85 @@ TEST(ToolBarView, AnUndoTappedJustBeforeAnotherProjectOpensLeavesThatProject) {
     EXPECT_EQ(song().getTrackCount(), tracks) << "the undo took back the last edit of the project opened after it";
     EXPECT_EQ(project.undoManager().cursor(), cursor);
     EXPECT_FALSE(popupTitled("Undo failed"));
+    EXPECT_FALSE(project.undoRedoActive());
+}
+
+TEST(ToolBarView, AnUndoOrRedoTappedJustBeforeAMidiImportActsOnTheStepItNamedAndTheImportLandsAfterIt) {
+    constexpr int32_t kTempoUndoType = 34;
+    const struct {
+        const char* what;
+        bool undo;
+        float tempoAfter;
+    } cases[] = {{"Undo", true, 100}, {"Redo", false, 110}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ToolBarRig rig;
+        Project& project = Project::sharedInstance();
+        ASSERT_TRUE(project.loadDefaultTemplate());
+        song().setTempo(100);
+        project.save();
+        song().setTempo(110);
+        project.saveWithUndoType(kTempoUndoType, 0);
+        if (!c.undo) ASSERT_TRUE(project.undo());
+        const int tracks = song().getTrackCount();
+        const std::filesystem::path tune = rig.files.midiDir() / "User" / "Tune.mid";
+        std::filesystem::create_directories(tune.parent_path());
+        ASSERT_TRUE(testing::writeOneNoteMidiFile(tune));
+        PopupController browserPopups;
+        test::InlineTrovary browser(rig.pixwell, browserPopups);
+        browser.setFrame({{0, 0}, {1024, 385}});
+        browser.selectFolder(TrovaryView::kMidiFolder);
+        browser.rebuildFileList();
+        const std::shared_ptr<PWListRow> row = browser.fileList().getRowWithId(tune.string());
+        ASSERT_TRUE(row);
+
+        rig.bar->update();
+        rig.tap(c.undo ? rig.bar->btnUndo() : rig.bar->btnRedo());
+        browser.fileListRowDoubleTapped(row); // within the command's pause
+        rig.settle();
+
+        EXPECT_EQ(rig.bar->undoInfoLabel()->getText(), std::string(c.what) + ": Tempo / signature changed");
+        EXPECT_EQ(song().tempo(), c.tempoAfter)
+            << "the command took back the import instead of the step it named";
+        EXPECT_EQ(song().getTrackCount(), tracks + 1) << "the import is shown";
+        EXPECT_FALSE(popupTitled("Undo failed") || popupTitled("Redo failed"));
+        ASSERT_TRUE(project.undo()) << "the import is a step of its own, after the command's";
+        EXPECT_EQ(song().getTrackCount(), tracks);
+        EXPECT_EQ(song().tempo(), c.tempoAfter);
+        EXPECT_TRUE(testing::deliverQueuedWork()) << "the notices the browser observes still came";
+    }
+}
+
+TEST(ToolBarView, AnUndoDroppedBecauseAnotherProjectOpenedBeforeItsTurnIsToldOnScreen) {
+    ToolBarRig rig;
+    Project& project = Project::sharedInstance();
+    ASSERT_TRUE(project.loadDefaultTemplate());
+    const std::string other = project.projectFileName();
+    const auto added = SongTrackList(song()).addMidiTrackWithInstr(nullptr, false);
+    project.saveWithUndoType(2, added->trackNumber());
+    const uint32_t cursor = project.undoManager().cursor();
+    ASSERT_NO_FATAL_FAILURE(splitASelectedRegionOfTheTemplate(rig)); // the project shown at the tap
+
+    std::shared_ptr<HistoryTurns::Turn> slowSave = project.takeHistoryTurn();
+    const uint64_t turns = project.historyTurnsTaken();
+    // The opening waits for its turn on the main thread; the Undo is tapped meanwhile, after it.
+    auto tapThenRelease = std::async(std::launch::async, [&] {
+        test::waitFor([&] { return project.historyTurnsTaken() >= turns + 1; });
+        platform::DispatchQueue::main().async([&] { rig.bar->undoBtnTouched(); });
+        test::waitFor([&] { return project.historyTurnsTaken() >= turns + 2; });
+        slowSave.reset();
+    });
+    ASSERT_TRUE(project.load(FileManager::sharedInstance().getProjectFilePath(other).string()));
+    tapThenRelease.get();
+    rig.settle();
+
+    EXPECT_EQ(project.projectFileName(), other);
+    EXPECT_EQ(project.undoManager().cursor(), cursor) << "the undo took back an edit of the project opened";
+    std::shared_ptr<PopupView> told;
+    for (const auto& shown : PopupController::sharedInstance().popups())
+        if (shown->title() == "Undo not made") told = shown;
+    ASSERT_TRUE(told) << "the dropped undo is told on screen";
+    EXPECT_EQ(told->text(), "Another project was opened before it could run. Nothing was changed.");
     EXPECT_FALSE(project.undoRedoActive());
 }
 

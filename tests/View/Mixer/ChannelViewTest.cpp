@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <functional>
@@ -70,6 +71,29 @@ protected:
         fingers.release(touch);
     }
     void freeze() { track->setFrozenByTrack(addAudioTrack()); }
+    /** The output bus numbers of the strip's track, as text. */
+    std::string outputs() const {
+        std::string text;
+        for (const uint8_t bus : track->getOutputBusNumbers())
+            text += " " + std::to_string(bus);
+        return text;
+    }
+    /** Opens the output selector and taps the button of pair `i`. */
+    void chooseOutputPair(uint16_t i) {
+        Sonnery::sharedInstance().router().setOutputBusCount(4);
+        strip->outputLabelTouched();
+        const auto popup = lastPopup<PopupBtnMatrixView>();
+        ASSERT_TRUE(popup);
+        popup->update();
+        const platform::CGRect root = popup->rootGroup()->frame(), f = popup->buttons()[i]->frame();
+        const platform::CGPoint p{root.origin.x + f.origin.x + f.size.width / 2,
+                                  root.origin.y + f.origin.y + f.size.height / 2};
+        const auto touch = fingers.down(p);
+        popup->touchBegan(*touch);
+        fingers.lift(touch, p);
+        popup->touchEnded(*touch);
+        fingers.release(touch);
+    }
 
     PWNodeGroup* parent = nullptr;
     test::Fingers fingers{pixwell};
@@ -196,6 +220,7 @@ TEST_F(ChannelStrip, SavedEditsWhileTheSongIsRebuiltAreRefusedAndTold) {
     struct Edit {
         const char* what;
         std::function<void()> make;
+        bool saved = true; // else the song keeps it without a save of the strip's
     };
     const Edit edits[] = {
         {"read", [&] { strip->readWriteBtnTouched(false); }},
@@ -203,10 +228,18 @@ TEST_F(ChannelStrip, SavedEditsWhileTheSongIsRebuiltAreRefusedAndTold) {
         {"a fader drag", [&] { dragFader(-0.2 * travel, 5); }},
         {"the fader's double tap", [&] { strip->volumeSliderDoubleTapped(); }},
         {"the pan's double tap", [&] { strip->panSliderDoubleTapped(); }},
+        {"mute", [&] { strip->muteBtnTouched(); }, false},
+        {"solo", [&] { strip->soloBtnTouched(); }, false},
+        {"arm", [&] { strip->armBtnTouched(); }, false},
+        {"monitor", [&] { strip->monitorBtnTouched(); }, false},
+        {"an output pair", [&] { chooseOutputPair(1); }, false},
     };
     const auto shown = [&] {
-        return std::to_string(automator.getModeForTarget(target)) + " " + std::to_string(track->bus()->gain()) +
-               " " + std::to_string(track->bus()->pan());
+        return std::to_string(automator.getModeForTarget(target)) + " " +
+               std::to_string(track->bus()->gain()) + " " + std::to_string(track->bus()->pan()) +
+               (track->mute() ? " muted" : "") + (track->solo() ? " solo" : "") +
+               (track->armed() ? " armed" : "") + (track->isMonitoring() ? " monitoring" : "") + " outputs" +
+               outputs();
     };
     const auto& cases = testing::kRebuildStates;
     for (const bool rebuilt : {true, false}) {
@@ -217,6 +250,12 @@ TEST_F(ChannelStrip, SavedEditsWhileTheSongIsRebuiltAreRefusedAndTold) {
                 automator.setMode(0, target);
                 track->bus()->setGain(0.25f);
                 track->bus()->setPan(0.5f);
+                song().setTrackMute(track, false);
+                song().setTrackSolo(track, false);
+                track->setArmed(false);
+                track->setMonitoring(false, false);
+                while (track->getOutputBusNumbers().size() > 1)
+                    track->removeOutputBusNumber(track->getOutputBusNumbers().back());
                 strip->update();
                 const std::string before = shown();
                 {
@@ -224,20 +263,25 @@ TEST_F(ChannelStrip, SavedEditsWhileTheSongIsRebuiltAreRefusedAndTold) {
                     saves.clear();
                     popups.clear();
                 }
+                std::string during;
                 {
                     const testing::SongBeingRebuilt beingRebuilt(project, c.undoTapped, rebuilt);
                     edit.make();
+                    during = shown(); // the rebuild's end may arm the selected track
                 }
                 std::lock_guard guard(lock);
                 if (!rebuilt) {
-                    EXPECT_NE(shown(), before) << "the edit is made";
-                    EXPECT_FALSE(saves.empty());
+                    EXPECT_NE(during, before) << "the edit is made";
+                    if (edit.saved) EXPECT_FALSE(saves.empty());
                     continue;
                 }
-                EXPECT_EQ(shown(), before) << "the song being replaced took the edit";
+                EXPECT_EQ(during, before) << "the song being replaced took the edit";
                 EXPECT_TRUE(saves.empty());
-                EXPECT_EQ(popups.size(), 1u) << "the refused edit is told once";
-                if (!popups.empty()) EXPECT_EQ(popups.front()->icon(), "popup_icon_warning");
+                EXPECT_EQ(
+                    std::count_if(popups.begin(), popups.end(),
+                                  [](const auto& popup) { return popup->icon() == "popup_icon_warning"; }),
+                    1)
+                    << "the refused edit is told once";
             }
         }
     }

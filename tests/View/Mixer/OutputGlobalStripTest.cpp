@@ -17,6 +17,7 @@
 #include "View/Mixer/GlobalChannelView.h"
 #include "View/Mixer/OutputChannelView.h"
 #include "tests/View/Mixer/MixerTestSupport.h"
+#include "tests/support/SongBeingRebuilt.h"
 
 namespace tonaro {
 namespace {
@@ -137,6 +138,51 @@ TEST_F(MixerStrips, GlobalButtonsCountFrozenTracksAsSatisfied) {
     global->armBtnTouched();
     EXPECT_TRUE(a->armed() && b->armed());
     EXPECT_FALSE(c->armed());
+}
+
+TEST_F(MixerStrips, ButtonEditsWhileTheSongIsRebuiltAreRefusedAndTold) {
+    const auto a = addAudioTrack();
+    const auto b = addMidiTrack();
+    global->setFrame({{0, 0}, GuiConstants::sharedInstance().getSize(962)});
+    global->update();
+    output->setBus(master());
+    struct Edit {
+        const char* what;
+        std::function<void()> touch;
+    };
+    const Edit edits[] = {
+        {"the global mute", [&] { global->muteBtnTouched(); }},
+        {"the global solo", [&] { global->soloBtnTouched(); }},
+        {"the global arm", [&] { global->armBtnTouched(); }},
+        {"the global monitor", [&] { global->monitorBtnTouched(); }},
+        {"the output's mute", [&] { output->muteBtnTouched(); }},
+    };
+    const auto shown = [&] {
+        std::string text;
+        for (const auto& t :
+             {std::static_pointer_cast<TrackTemplate>(a), std::static_pointer_cast<TrackTemplate>(b)})
+            text +=
+                std::string(t->mute() ? "m" : "-") + (t->solo() ? "s" : "-") + (t->armed() ? "a" : "-") + " ";
+        return text + (a->isMonitoring() ? "monitoring " : "") + (master()->mute() ? "master muted" : "");
+    };
+    Project& project = Project::sharedInstance();
+    for (const testing::RebuildState& c : testing::kRebuildStates) {
+        for (const Edit& edit : edits) {
+            SCOPED_TRACE(std::string(c.what) + ": " + edit.what);
+            const std::string before = shown();
+            const long warnings = warningsShown();
+            const int plain = plainSaves;
+            std::string during;
+            {
+                const testing::SongBeingRebuilt beingRebuilt(project, c.undoTapped);
+                edit.touch();
+                during = shown(); // the rebuild's end may arm the selected track
+            }
+            EXPECT_EQ(during, before) << "the song being replaced took the edit";
+            EXPECT_EQ(plainSaves, plain);
+            EXPECT_EQ(warningsShown(), warnings + 1) << "the refused edit is told once";
+        }
+    }
 }
 
 TEST_F(MixerStrips, AnEmptySongShowsEveryGlobalButtonOff) {

@@ -18,11 +18,14 @@
 #include "Pixwell/Nodes/PWNode.h"
 #include "Pixwell/Nodes/PWNodeGroup.h"
 #include "View/Common/GuiConstants.h"
+#include "View/Popup/PopupController.h"
+#include "View/Popup/PopupView.h"
 #include "platform/Dispatch.h"
 #include "platform/RunLoop.h"
 #include "platform/TextInput.h"
 #include "tests/Model/Project/ModelTestSupport.h"
 #include "tests/View/Setup/SetupTestSupport.h"
+#include "tests/support/SongBeingRebuilt.h"
 
 namespace tonaro {
 namespace {
@@ -94,6 +97,44 @@ TEST(Notepad, EveryEditIsStoredInTheSelectedTrackAndAnnounced) {
     Project::sharedInstance().song().setSelectedTrack(rig.second);
     rig.notepad->trackChanged();
     EXPECT_EQ(rig.field().text(), "") << "the other track's notes";
+}
+
+TEST(Notepad, NotesTypedWhileTheSongIsRebuiltAreRefusedToldOnceAndTheFieldShowsTheNotesKept) {
+    NotepadRig rig;
+    PopupController& popups = PopupController::sharedInstance();
+    std::vector<std::shared_ptr<PopupView>> shown;
+    popups.setShowHandlerForTesting(
+        [&shown](const std::shared_ptr<PopupView>& popup, bool) { shown.push_back(popup); });
+    rig.notepad->setVisible(true);
+    ASSERT_TRUE(rig.field().typeText("Verse"));
+    for (const testing::RebuildState& c : testing::kRebuildStates) {
+        SCOPED_TRACE(c.what);
+        shown.clear();
+        rig.notepad->setVisible(true); // the popup that told the last refusal closed it
+        rig.field().becomeFirstResponder();
+        std::string kept, field;
+        {
+            const testing::SongBeingRebuilt beingRebuilt(Project::sharedInstance(), c.undoTapped);
+            ASSERT_TRUE(rig.field().typeText("ab"));
+            rig.field().insertNewline();
+            platform::MainLoop::drain();
+            kept = rig.first->textNotes();
+            field = rig.field().text();
+        }
+        EXPECT_EQ(kept, "Verse") << "the song being replaced took the notes";
+        EXPECT_EQ(field, "Verse") << "the field shows notes that were not kept";
+        ASSERT_EQ(shown.size(), 1u) << "the refusal is told once per rebuild";
+        EXPECT_EQ(shown.front()->title(), "Please Wait");
+        Project::sharedInstance().song().setSelectedTrack(rig.first);
+    }
+    shown.clear();
+    rig.notepad->setVisible(true);
+    rig.field().becomeFirstResponder();
+    ASSERT_TRUE(rig.field().typeText("!"));
+    EXPECT_EQ(rig.first->textNotes(), "Verse!") << "after the rebuild the notes are kept";
+    EXPECT_TRUE(shown.empty());
+    popups.closeAllPopups();
+    popups.setShowHandlerForTesting({});
 }
 
 TEST(Notepad, FontSizeStepsByTwoWithinEightAndForty) {

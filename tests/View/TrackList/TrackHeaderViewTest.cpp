@@ -21,6 +21,7 @@
 #include "View/Common/GuiConstants.h"
 #include "View/Popup/PopupController.h"
 #include "View/Popup/PopupView.h"
+#include "tests/support/SongBeingRebuilt.h"
 
 namespace tonaro {
 namespace {
@@ -50,6 +51,7 @@ protected:
             log.confirmText = text;
             log.confirmOk = std::move(ok);
         };
+        recordingActions = a;
         header.setActions(a);
         midi->setTrackNumber(2);
         header.setTrack(midi);
@@ -85,6 +87,7 @@ protected:
     PWThread thread;
     Pixwell pixwell{thread};
     ActionLog log;
+    TrackHeaderView::Actions recordingActions;
     TrackHeaderView header{pixwell, nullptr, 1};
     std::shared_ptr<MidiTrack> midi = std::make_shared<MidiTrack>();
 };
@@ -185,6 +188,57 @@ TEST_F(TrackHeader, TheAppAsksBeforeAnUnfreezeOnlyWhenTheFreezeTrackWasEdited) {
         popups.closeAllPopups();
     }
     popups.setShowHandlerForTesting({});
+}
+
+TEST_F(TrackHeader, ButtonEditsWhileTheSongIsRebuiltAreRefusedAndTold) {
+    auto lane = std::make_shared<SoundLane>();
+    lane->setTrackNumber(3);
+    lane->setBus(std::make_shared<SNBus>());
+    std::vector<std::shared_ptr<PopupView>> shown;
+    TrackHeaderView::Actions actions = recordingActions;
+    actions.showPopup = [&shown](std::shared_ptr<PopupView> popup) { shown.push_back(std::move(popup)); };
+    header.setActions(actions);
+    struct Edit {
+        const char* what;
+        std::shared_ptr<TrackTemplate> track;
+        void (TrackHeaderView::*touch)();
+    };
+    const Edit edits[] = {
+        {"mute", midi, &TrackHeaderView::muteBtnTouched},
+        {"solo", midi, &TrackHeaderView::soloBtnTouched},
+        {"arm", midi, &TrackHeaderView::armBtnTouched},
+        {"monitor", lane, &TrackHeaderView::monitorBtnTouched},
+    };
+    const auto state = [](const TrackTemplate& t) {
+        const auto* audio = dynamic_cast<const SoundLane*>(&t);
+        return std::string(t.mute() ? "muted " : "") + (t.solo() ? "solo " : "") +
+               (t.armed() ? "armed " : "") + (audio && audio->isMonitoring() ? "monitoring" : "");
+    };
+    Project& project = Project::sharedInstance();
+    for (const bool rebuilt : {true, false}) {
+        for (const testing::RebuildState& c : testing::kRebuildStates) {
+            if (!rebuilt && &c != testing::kRebuildStates) break; // once after
+            for (const Edit& edit : edits) {
+                SCOPED_TRACE(std::string(rebuilt ? c.what : "after the rebuild") + ": " + edit.what);
+                header.setTrack(edit.track);
+                const std::string before = state(*edit.track);
+                const int saves = log.saves;
+                shown.clear();
+                {
+                    const testing::SongBeingRebuilt beingRebuilt(project, c.undoTapped, rebuilt);
+                    (header.*edit.touch)();
+                }
+                if (!rebuilt) {
+                    EXPECT_TRUE(shown.empty());
+                    continue;
+                }
+                EXPECT_EQ(state(*edit.track), before) << "the song being replaced took the edit";
+                EXPECT_EQ(log.saves, saves);
+                ASSERT_EQ(shown.size(), 1u) << "the refused edit is told once";
+                EXPECT_EQ(shown.front()->title(), "Please Wait");
+            }
+        }
+    }
 }
 
 TEST_F(TrackHeader, AnUnfrozenTrackIsFrozen) {
