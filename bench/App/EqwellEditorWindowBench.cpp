@@ -251,7 +251,7 @@ BENCHMARK(BM_EqualiserEditorInAWindow)
 
 int main(int argc, char** argv) {
     if (const char* display = std::getenv("DISPLAY"); !display || !*display) {
-        std::printf("EqwellEditorWindowBench skipped: no X display (run it under xvfb-run)\n");
+        std::fprintf(stderr, "EqwellEditorWindowBench skipped: no X display (run it under xvfb-run)\n");
         return tonaro::bench::kSkippedExitStatus;
     }
     return tonaro::bench::RunAppBenchmarks(argc, argv, benchHome);
