@@ -110,14 +110,16 @@ function(tonaro_test_program name folder)
   tonaro_discover_test_groups(${name} "" ${TONARO_TEST_PROPERTIES})
 endfunction()
 
-# One Google Benchmark program per source file of bench/<folder>/.
+# One Google Benchmark program per source file of bench/<folder>/, which keeps its folder in the
+# TONARO_BENCH_FOLDER property.
 function(tonaro_bench_programs folder)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/${folder}/*.cpp)
   foreach(source IN LISTS sources)
     get_filename_component(stem ${source} NAME_WE)
     add_executable(${stem} ${source})
-    target_link_libraries(${stem} PRIVATE tonaro_bench_allocation_counter ${ARGN} benchmark::benchmark
-                          benchmark::benchmark_main)
+    target_link_libraries(${stem} PRIVATE tonaro_bench_allocation_counter tonaro_bench_home ${ARGN}
+                          benchmark::benchmark benchmark::benchmark_main)
+    set_target_properties(${stem} PROPERTIES TONARO_BENCH_FOLDER ${folder})
     list(APPEND TONARO_BENCH_TARGETS ${stem})
   endforeach()
   set(TONARO_BENCH_TARGETS ${TONARO_BENCH_TARGETS} PARENT_SCOPE)

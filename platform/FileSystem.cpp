@@ -74,6 +74,33 @@ std::optional<std::string> readTextFile(const stdfs::path& p, std::size_t maxByt
     return text;
 }
 
+namespace {
+
+/** The bytes of the open file `fd` up to one past `maxBytes`, read from its start into a buffer
+    made for `sizeHint` bytes and grown while more come (a file that grew, or one that tells no
+    size); nothing on a read error. */
+std::optional<std::string> readUpToPastLimit(int fd, std::size_t sizeHint, std::size_t maxBytes) {
+    constexpr std::size_t kMinimumGrowth = 4096;
+    // One past what is expected, so that the end (or a file longer than its limit) shows.
+    std::string bytes(std::min(sizeHint, maxBytes) + 1, '\0');
+    std::size_t size = 0;
+    for (;;) {
+        const ssize_t n = ::pread(fd, bytes.data() + size, bytes.size() - size, off_t(size));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        size += std::size_t(n);
+        if (size > maxBytes) break;
+        if (size == bytes.size()) bytes.resize(std::min(maxBytes + 1, std::max(2 * size, kMinimumGrowth)));
+    }
+    bytes.resize(size);
+    return bytes;
+}
+
+} // namespace
+
 SmallFile readSmallFile(const stdfs::path& p, std::size_t maxBytes) {
     SmallFile found;
     const auto refuse = [&found](std::string why) {
@@ -87,14 +114,13 @@ SmallFile readSmallFile(const stdfs::path& p, std::size_t maxBytes) {
     if (!S_ISREG(status.st_mode) || std::size_t(status.st_size) > maxBytes) return refuse(limit);
     const int fd = ::open(p.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return errno == ENOENT ? found : refuse(std::strerror(errno));
-    std::string bytes(maxBytes + 1, '\0');
-    ssize_t size = -1;
-    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) size = ::pread(fd, bytes.data(), bytes.size(), 0);
+    std::optional<std::string> bytes;
+    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode))
+        bytes = readUpToPastLimit(fd, std::size_t(status.st_size), maxBytes);
     ::close(fd);
-    if (size < 0 || std::size_t(size) > maxBytes) return refuse(limit);
-    bytes.resize(std::size_t(size));
+    if (!bytes || bytes->size() > maxBytes) return refuse(limit);
     found.state = SmallFile::State::Read;
-    found.bytes = std::move(bytes);
+    found.bytes = std::move(*bytes);
     return found;
 }
 

@@ -23,6 +23,7 @@
 #include "App/AppDelegate.h"
 #include "Pixwell/Rendering/Pixwell.h"
 #include "View/Controllers/ViewController.h"
+#include "bench/support/ProgramHome.h"
 #include "platform/Application.h"
 
 namespace tonaro::bench {
@@ -115,7 +116,7 @@ inline void sleepSeconds(double seconds) {
 }
 
 /** The main: the app's services live until the process ends, as in the app (no static
-    destruction), and the benchmark's home goes once the runs are done. */
+    destruction), and the benchmark's homes go once the runs are done. */
 inline int RunAppBenchmarks(int argc, char** argv, const std::filesystem::path& home) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
@@ -124,6 +125,7 @@ inline int RunAppBenchmarks(int argc, char** argv, const std::filesystem::path& 
     std::fflush(nullptr);
     std::error_code ignored;
     if (!home.empty()) std::filesystem::remove_all(home, ignored);
+    removeProgramHome();
     std::_Exit(0);
 }
 

@@ -11,8 +11,9 @@
 // thread's share of the CPU goes to stderr. Goal: at rest no picture nor present and under 0.5 %
 // of a core; turned, 60 pictures a second.
 //
-// Needs an X display (run under xvfb-run -s "-screen 0 1280x1024x24"); the software rasteriser
-// as in use: LP_NUM_THREADS=4. The app runs once per process: choose a case with --benchmark_filter.
+// Needs an X display (run under xvfb-run -s "-screen 0 1280x1024x24"), else it exits as skipped;
+// the software rasteriser as in use: LP_NUM_THREADS=4. The app runs once per process: choose a
+// case with --benchmark_filter.
 
 #include <benchmark/benchmark.h>
 
@@ -220,10 +221,6 @@ Figures runApp(bool turning) {
 bool appHasRun = false;
 
 void BM_EqualiserEditorInAWindow(benchmark::State& state) {
-    if (std::getenv("DISPLAY") == nullptr) {
-        state.SkipWithError("no X display: run under xvfb-run");
-        return;
-    }
     if (std::exchange(appHasRun, true)) {
         state.SkipWithError("the app runs once per process: choose one case with --benchmark_filter");
         return;
@@ -253,5 +250,9 @@ BENCHMARK(BM_EqualiserEditorInAWindow)
 } // namespace
 
 int main(int argc, char** argv) {
+    if (const char* display = std::getenv("DISPLAY"); !display || !*display) {
+        std::fprintf(stderr, "EqwellEditorWindowBench skipped: no X display (run it under xvfb-run)\n");
+        return tonaro::bench::kSkippedExitStatus;
+    }
     return tonaro::bench::RunAppBenchmarks(argc, argv, benchHome);
 }

@@ -26,22 +26,6 @@ constexpr int kSamplesPerFile = 8;
 constexpr uint64_t kFramesPerSample = 4410; // 0.1 s mono
 constexpr int kKeySamples = 128;
 
-/** A temporary TONARO_HOME for the whole run. */
-const stdfs::path& benchHome() {
-    static const stdfs::path home = [] {
-        std::string pattern = (stdfs::temp_directory_path() / "tonaro-bench-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) std::abort();
-        setenv("TONARO_HOME", pattern.c_str(), 1);
-        platform::resetAppHomeForTesting();
-        std::atexit([] {
-            std::error_code error;
-            stdfs::remove_all(benchHome(), error);
-        });
-        return stdfs::path(pattern);
-    }();
-    return home;
-}
-
 std::shared_ptr<SNSound> rawSound(const stdfs::path& folder, int index) {
     const stdfs::path raw = folder / ("s" + std::to_string(index) + ".raw");
     std::vector<char> bytes(kFramesPerSample * 2, char(index));
@@ -76,7 +60,6 @@ std::vector<std::string> writeInstrumentFiles() {
 }
 
 void loadInstrumentFiles(benchmark::State& state) {
-    benchHome();
     static const std::vector<std::string> paths = writeInstrumentFiles();
     InstrFileIO io;
     io.setFirstMidiKey(24);

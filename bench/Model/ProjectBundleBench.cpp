@@ -2,13 +2,13 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <vector>
 
 #include "Model/File/FileManager.h"
+#include "bench/support/ProgramHome.h"
 
 namespace tonaro {
 namespace {
@@ -17,17 +17,6 @@ namespace stdfs = std::filesystem;
 
 constexpr size_t kWavFiles = 5;
 constexpr size_t kWavBytes = 20 * 1048576;
-
-/** A home of its own under the system's temporary folder, removed at the end. */
-struct BenchHome {
-    stdfs::path path;
-    BenchHome() {
-        char name[] = "/tmp/tonaro-bench-XXXXXX";
-        path = ::mkdtemp(name);
-        ::setenv("TONARO_HOME", path.c_str(), 1);
-    }
-    ~BenchHome() { stdfs::remove_all(path); }
-};
 
 /** A quiet noise signal as 16-bit samples: compresses about as badly as a recording. */
 void writeNoise(const stdfs::path& path, size_t bytes, uint32_t seed) {
@@ -40,19 +29,19 @@ void writeNoise(const stdfs::path& path, size_t bytes, uint32_t seed) {
 }
 
 void BM_UnzipProjectBundle(benchmark::State& state) {
-    BenchHome home;
+    const stdfs::path& home = tonaro::bench::programHome();
     FileManager files;
     files.createProjectFolderStructure("Song.tqp");
     std::ofstream(files.getProjectFilePath("Song.tqp"), std::ios::binary) << std::string(8, '\0');
     for (size_t i = 0; i < kWavFiles; ++i)
         writeNoise(files.getProjectAudioPath("Song.tqp") / ("Take " + std::to_string(i) + ".wav"), kWavBytes,
                    uint32_t(i + 1));
-    const stdfs::path bundle = home.path / "Song.zip";
+    const stdfs::path bundle = home / "Song.zip";
     if (!files.zipProject("Song.tqp", bundle)) {
         state.SkipWithError("bundle not built");
         return;
     }
-    const stdfs::path dest = home.path / "dest";
+    const stdfs::path dest = home / "dest";
     for (auto _ : state) {
         if (files.unzipFile(bundle, dest, true, false) != FileManager::kZipOK) state.SkipWithError("unzip failed");
     }

@@ -22,6 +22,7 @@
 #include "Model/Project/TrackMediator.h"
 #include "bench/Model/BenchRegions.h"
 #include "bench/Model/EngineBenchRig.h"
+#include "bench/support/ProgramHome.h"
 #include "platform/HostTime.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Thread.h"
@@ -118,7 +119,7 @@ BENCHMARK(tickStartJitter)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRea
 /** Wall time of an offline mixdown of 20 s of song, per rendered 64-frame block. */
 void offlineBlockOverhead(benchmark::State& state) {
     constexpr uint32_t kRangeTicks = 20 * 96;
-    const auto path = std::filesystem::temp_directory_path() / "tonaro_sequencer_bench.wav";
+    const auto path = tonaro::bench::programHome() / "tonaro_sequencer_bench.wav";
     auto& center = platform::NotificationCenter::defaultCenter();
     std::atomic<int> playheadNotices{0}, keyNotices{0};
     const auto playheadObserver =

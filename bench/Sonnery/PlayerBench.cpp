@@ -16,6 +16,7 @@
 #include "Sonnery/Player/SNPlayer.h"
 #include "Sonnery/Player/SNSource.h"
 #include "Sonnery/Sound/SNSound.h"
+#include "bench/support/ProgramHome.h"
 #include "platform/AudioFile.h"
 #include "platform/Dispatch.h"
 #include "tests/support/AllocationCounter.h"
@@ -33,7 +34,7 @@ constexpr uint64_t kVoiceSpacing = 1500;
 
 /** A stereo 16-bit sound in memory, written to a temporary file first. */
 std::shared_ptr<SNSound> makeSound() {
-    const auto dir = std::filesystem::temp_directory_path() / "tonaro-player-bench";
+    const auto dir = tonaro::bench::programHome() / "tonaro-player-bench";
     std::filesystem::create_directories(dir);
     const auto path = dir / "voice.wav";
     platform::AudioStreamBasicDescription f;

@@ -1,6 +1,6 @@
 // The automation editor on large lanes: one move of drawing over a lane of 10,000 points (the
 // store's lock included), and the type list rebuilt for a track with five inserts and 100
-// recorded lanes. Run with TONARO_HOME in a scratch folder.
+// recorded lanes.
 
 #include <benchmark/benchmark.h>
 

@@ -4,7 +4,6 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -51,25 +50,7 @@ private:
     std::shared_ptr<tonaro::SNDravikChorus> chorus_;
 };
 
-/** A home of its own for the app's folders while it lives. */
-class BenchHome final {
-public:
-    BenchHome() {
-        char pattern[] = "/tmp/tonaro-bench-XXXXXX";
-        path_ = mkdtemp(pattern);
-        setenv("TONARO_HOME", path_.c_str(), 1);
-    }
-    ~BenchHome() {
-        std::error_code error;
-        fs::remove_all(path_, error);
-    }
-
-private:
-    fs::path path_;
-};
-
 void BM_RebuildPresetList500UserPresets(benchmark::State& state) {
-    BenchHome home;
     tonaro::FileManager files;
     tonaro::FileManager::setSharedInstanceForTesting(&files);
     tonaro::PWThread thread;

@@ -1,6 +1,6 @@
 // The MIDI editor's touch editing on a 10,000-note region, routed by the GUI controller as
 // on the touch queue: one move of a drag that moves 1,000 selected notes, and one move of
-// controller drawing over 10,000 events. Run with TONARO_HOME in a scratch folder.
+// controller drawing over 10,000 events.
 
 #include <benchmark/benchmark.h>
 

@@ -1,8 +1,8 @@
 // The MIDI editor panel: the GUI controller's per-frame checks while nothing moves, a frame of
 // the panel on a 10,000-note region whose geometry is built (at rest, from the panel's kept
 // picture, and while the rows scroll, rebuilt and drawn directly),
-// and the parameter list's rebuild on a region of 10,000 events. Run with TONARO_HOME in a scratch folder and TONARO_RESOURCES
-// at the repository's resources.
+// and the parameter list's rebuild on a region of 10,000 events. Run with TONARO_RESOURCES at the
+// repository's resources.
 
 #include <benchmark/benchmark.h>
 

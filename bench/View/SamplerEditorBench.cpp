@@ -24,7 +24,6 @@
 #include "View/AudioEditor/WaveformNode.h"
 #include "View/Common/GuiConstants.h"
 #include "View/Sampler/SamplerAudioEditorView.h"
-#include "platform/Paths.h"
 #include "tests/App/TestWaveFiles.h"
 
 namespace tonaro {
@@ -32,26 +31,8 @@ namespace {
 
 constexpr uint32_t kRate = 44100;
 
-std::filesystem::path gScratchHome; // outlives the removal registered at its making
-
-/** A scratch home, set before the file manager first looks and removed at exit. */
-void useScratchHome() {
-    if (!gScratchHome.empty()) return;
-    char pattern[] = "/tmp/tonaro-sampler-bench-XXXXXX";
-    const char* made = ::mkdtemp(pattern);
-    if (!made) std::abort();
-    gScratchHome = made;
-    ::setenv("TONARO_HOME", made, 1);
-    platform::resetAppHomeForTesting();
-    std::atexit([] {
-        std::error_code ec;
-        std::filesystem::remove_all(gScratchHome, ec);
-    });
-}
-
 struct SampleEditorRig {
     explicit SampleEditorRig(double seconds) {
-        useScratchHome();
         GuiConstants::sharedInstance().loadConstantsForScreen(0);
         Project::sharedInstance().song().clear();
         const std::filesystem::path dir = FileManager::sharedInstance().audioDir();

@@ -30,14 +30,9 @@ namespace fs = std::filesystem;
 constexpr int kAudioFolders = 20, kAudioFilesPerFolder = 100;
 constexpr int kInstruments = 300, kSynthPresets = 200;
 
-/** A home of its own, made once per process. */
+/** The file manager of the program's home. */
 FileManager& trovaryBenchFiles() {
-    static FileManager* files = [] {
-        char home[] = "/tmp/tonaro-trovarybench-XXXXXX";
-        ::setenv("TONARO_HOME", ::mkdtemp(home), 1);
-        return &FileManager::sharedInstance();
-    }();
-    return *files;
+    return FileManager::sharedInstance();
 }
 
 void writeSmallFile(const fs::path& path) {

@@ -76,15 +76,20 @@ void BM_ZipProjectForSharing(benchmark::State& state) {
 }
 BENCHMARK(BM_ZipProjectForSharing)->Unit(benchmark::kMillisecond)->Iterations(2);
 
-/** The time from the cancel flag to the zip's return, 0.3 s into the job. */
+/** The time from the cancel flag to the zip's return, a quarter into the job. */
 void BM_ZipProjectCancel(benchmark::State& state) {
     FileManager& files = sharingBenchFiles();
     const fs::path zip = files.tempDir() / "Cancelled.zip";
     for (auto _ : state) {
         files.setCancelled(false);
-        std::atomic<bool> zipped{true};
-        std::thread job([&] { zipped = files.zipProject("Song.tqp", zip); });
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        files.setProgress(0);
+        std::atomic<bool> zipped{true}, ended{false};
+        std::thread job([&] {
+            zipped = files.zipProject("Song.tqp", zip);
+            ended = true;
+        });
+        while (!ended && files.progress() < 0.25f)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         const auto start = std::chrono::steady_clock::now();
         files.setCancelled(true);
         job.join();

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/ProgramHome.h"
 #include "hostrel/audiounit/QuarviAudioUnit.h"
 #include "quarvilib/foundation/utils/MidiEventType.h"
 #include "tests/hostrel/audiounit/UnitCycle.h"
@@ -21,7 +22,7 @@ namespace {
 
 /** The variant's unit from a shell bundle of its own, with render resources; null when it fails. */
 std::shared_ptr<tonaro::QuarviAudioUnit> StereoUnit(const char* subType, const char* process, uint32_t frames) {
-    const std::filesystem::path bundle = std::filesystem::temp_directory_path() / "tonaro-bench-shell" / "Hostrel-AUv3-AUX.framework";
+    const std::filesystem::path bundle = tonaro::bench::programHome() / "tonaro-bench-shell" / "Hostrel-AUv3-AUX.framework";
     tonaro::testing::WriteShellBundle(
         bundle, {{subType,
                   {{"ThangName", "Eqwell"},

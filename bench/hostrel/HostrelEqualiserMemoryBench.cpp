@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/support/ProgramHome.h"
 #include "hostrel/audiounit/QuarviAudioUnit.h"
 #include "tests/hostrel/audiounit/UnitCycle.h"
 
@@ -31,7 +32,7 @@ size_t ResidentBytes() {
 
 /** Points the shell at a bundle of its own holding the ten-band stereo variant. */
 void PrepareShell() {
-    const std::filesystem::path bundle = std::filesystem::temp_directory_path() / "tonaro-bench-memory" / "Hostrel-AUv3-AUX.framework";
+    const std::filesystem::path bundle = tonaro::bench::programHome() / "tonaro-bench-memory" / "Hostrel-AUv3-AUX.framework";
     tonaro::testing::WriteShellBundle(
         bundle, {{"EQAS",
                   {{"ThangName", "Eqwell"},

@@ -8,6 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/support/ProgramHome.h"
 #include "hostrel/graphics/ZCGraphicStreamEngineMetal.h"
 #include "hostrel/graphics/ZCPluginGraphicaGSMetal.h"
 #include "platform/GpuGLES3.h"
@@ -74,7 +75,7 @@ void WriteEqualiserStream(ZCGraphicStreamBinaryWriter& w, const std::string& res
 struct Rig {
     Rig(std::shared_ptr<gpu::Device> device, std::unique_ptr<gpu::View> ownView) : view(std::move(ownView)) {
         RM::Init(0, "Bench");
-        folder = std::filesystem::temp_directory_path() / "HostrelGraphicsStreamBench.bundle";
+        folder = tonaro::bench::programHome() / "HostrelGraphicsStreamBench.bundle";
         std::filesystem::create_directories(folder / "TheResources");
         ZCPluginGraphicaGSMetal::SetUpRenderer(renderer, std::move(device));
         renderer.metalView = view.get();
