@@ -3,9 +3,12 @@
 #include <cmath>
 
 #include "Model/Audio/Arpeggiator.h"
+#include "Model/Project/AudioRegion.h"
 #include "Model/Project/Project.h"
 #include "Model/ViewModels/Keyboard.h"
 #include "Sonnery/Buses/SNBus.h"
+#include "Sonnery/Sound/SNSound.h"
+#include "tests/Model/File/ProjectFileTestSupport.h"
 #include "tests/Model/Project/ProjectTestSupport.h"
 
 namespace tonaro {
@@ -181,6 +184,42 @@ TEST_F(ProjectUndoRedoTest, MidiAndAudioTrackSettingsSurviveTheReload) {
     EXPECT_EQ(audio->stereo(), stereo);
     EXPECT_EQ(audio->isMonitoring(), monitoring);
     EXPECT_TRUE(audio->mute());
+}
+
+// A take's tempo is written into its audio file as it is set, outside the history.
+TEST_F(ProjectUndoRedoTest, UndoAndRedoOfATakesTempoMoveItAlsoAfterTheProjectIsOpenedAnew) {
+    constexpr int32_t kEditedUndoType = 46;
+    files.createProjectFolderStructure("Song.tqp");
+    const Path take = files.getProjectAudioPath("Song.tqp") / "take.wav";
+    testing::writeSilentWav(take, 44100);
+    auto region = std::make_shared<AudioRegion>();
+    region->setLength(96);
+    auto lane = addAudioTrack();
+    ASSERT_TRUE(lane->setRegion(*region, take.string(), song().tempo()));
+    lane->addRegion(region);
+    region->sound()->setTempo(120);
+    saveAs("Song.tqp");
+    region->sound()->setTempo(140);
+    project.saveWithUndoType(kEditedUndoType, 1);
+
+    const auto takeTempo = [&] {
+        const auto track = song().getTrackNumber(1);
+        const auto first = track && !track->regions().empty()
+                               ? std::dynamic_pointer_cast<AudioRegion>(track->regions().front())
+                               : nullptr;
+        return first && first->sound() ? first->sound()->tempo() : -1.0f;
+    };
+    const auto openedAnew = [&] {
+        project.clearAllButUndos();
+        EXPECT_TRUE(project.load(projectFile().string()));
+        return takeTempo();
+    };
+    ASSERT_TRUE(project.undo());
+    EXPECT_EQ(takeTempo(), 120);
+    ASSERT_TRUE(project.redo());
+    EXPECT_EQ(takeTempo(), 140);
+    ASSERT_TRUE(project.undo());
+    EXPECT_EQ(openedAnew(), 120);
 }
 
 TEST_F(ProjectUndoRedoTest, PositionLocatorsGridAndKeyboardSurviveUndoAndRedo) {
