@@ -559,8 +559,11 @@ void Project::writeSave(std::optional<Snapshot> snapshot, int32_t undoType, uint
         rememberRefusedStep(std::move(*bytes), undoType, trackNumber);
         return;
     }
-    if (refusedBefore && sameAsFile(*bytes, file))
-        return; // the refused steps hold this save's song: another step would change nothing
+    // A step holds the file as it was before the save: one of the same song would change nothing.
+    if ((refusedBefore || undoType != 0) && sameAsFile(*bytes, file)) {
+        saveFailure_.succeeded(); // the file holds the song
+        return;
+    }
     if (!writeProjectFile(file, *bytes, undoType, trackNumber)) {
         rememberRefusedStep(std::move(*bytes), undoType, trackNumber);
         return;

@@ -146,6 +146,7 @@ TEST_F(ProjectUndoRedoTest, MidiAndAudioTrackSettingsSurviveTheReload) {
     auto midi = addMidiTrack();
     auto audio = addAudioTrack();
     saveAs("Song.tqp");
+    song().setTempo(song().tempo() + 1); // the step's own edit
     project.saveWithUndoType(23, 0);
     midi->setAttackDuration(0.5f);
     midi->setMidiOutPort(2);
@@ -225,6 +226,7 @@ TEST_F(ProjectUndoRedoTest, UndoAndRedoOfATakesTempoMoveItAlsoAfterTheProjectIsO
 TEST_F(ProjectUndoRedoTest, PositionLocatorsGridAndKeyboardSurviveUndoAndRedo) {
     addMidiTrack();
     saveAs("Song.tqp");
+    song().setTempo(song().tempo() + 1); // the step's own edit
     project.saveWithUndoType(23, 0);
     song().setMarkerRight(960);
     song().setMarkerLeft(192);
@@ -258,6 +260,7 @@ TEST_F(ProjectUndoRedoTest, PositionLocatorsGridAndKeyboardSurviveUndoAndRedo) {
 TEST_F(ProjectUndoRedoTest, UndoDuringALoadDoesNothing) {
     addMidiTrack();
     saveAs("Song.tqp");
+    song().setTempo(song().tempo() + 1); // the step's own edit
     project.saveWithUndoType(23, 0);
     project.setLoading(true);
     EXPECT_FALSE(project.undo());
