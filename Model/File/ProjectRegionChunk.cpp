@@ -202,7 +202,9 @@ void ProjectRegionChunk::findSound(ProjectLoad& load, SoundLane& track, AudioReg
             region.setLength(ticks);
             region.setLengthExact(ticks);
         }
-        if (fileTempo > 0 && sound->tempo() == 0) sound->setTempo(fileTempo);
+        // The tempo the project stored is the one of its step: it wins over the file's, which
+        // an undo does not take back. Projects that store none keep the file's.
+        if (fileTempo > 0) sound->setTempo(fileTempo);
     }
     if (region.sound()) load.sounds[path] = region.sound();
 }

@@ -11,6 +11,7 @@
 #include "Model/Effects/EffectMediator.h"
 #include "Model/Effects/SNDravikHallReverb.h"
 #include "Model/File/FileManager.h"
+#include "Model/File/FileRefusalNotice.h"
 #include "Model/File/MidiFileIO.h"
 #include "Model/File/ProjectFileIO.h"
 #include "Model/Project/AudioUndoManager.h"
@@ -352,7 +353,7 @@ bool Project::load(const std::string& path) {
     Rebuild rebuild(*this);
     if (!rebuild.began()) return false;
     ++projectsOpened_;
-    forgetRefusedSteps();
+    keepOrDropRefusedSteps();
     trashUnusedAudioFiles();
     AudioUndoManager::deleteAllUndosAndRedos();
     clearWhileNotRendering();
@@ -469,7 +470,7 @@ bool Project::loadTemplate(const std::string& templatePath, const std::string& p
     Rebuild rebuild(*this);
     if (!rebuild.began()) return false;
     ++projectsOpened_;
-    forgetRefusedSteps();
+    keepOrDropRefusedSteps();
     clear();
     // The name becomes a folder name: only a valid file name may, so that it stays in the projects folder.
     std::string name = files().getValidFileName(projectName).value_or("");
@@ -559,8 +560,11 @@ void Project::writeSave(std::optional<Snapshot> snapshot, int32_t undoType, uint
         rememberRefusedStep(std::move(*bytes), undoType, trackNumber);
         return;
     }
-    if (refusedBefore && sameAsFile(*bytes, file))
-        return; // the refused steps hold this save's song: another step would change nothing
+    // A step holds the file as it was before the save: one of the same song would change nothing.
+    if ((refusedBefore || undoType != 0) && sameAsFile(*bytes, file)) {
+        saveFailure_.succeeded(); // the file holds the song
+        return;
+    }
     if (!writeProjectFile(file, *bytes, undoType, trackNumber)) {
         rememberRefusedStep(std::move(*bytes), undoType, trackNumber);
         return;
@@ -588,8 +592,22 @@ bool Project::writeProjectFile(const Path& file, const ProjectBytes& bytes, int3
 
 void Project::rememberRefusedStep(ProjectBytes bytes, int32_t undoType, uint16_t trackNumber) {
     if (undoType == 0) return;
-    // Beyond the bound the oldest joins the next one's step.
-    if (refusedSteps_.size() >= kRefusedStepsKept) refusedSteps_.erase(refusedSteps_.begin());
+    // Beyond the bound the oldest joins the next one's step: told once, before any undo takes them back.
+    if (refusedSteps_.size() >= kRefusedStepsKept) {
+        refusedSteps_.erase(refusedSteps_.begin());
+        if (!toldOfJoinedSteps_) {
+            toldOfJoinedSteps_ = true;
+            char text[512];
+            std::snprintf(text, sizeof text,
+                          platform::L("More than %zu edits could not be saved: not enough free disk space. Free up "
+                                      "space by deleting e.g. large media files (video, audio) from your device. "
+                                      "The oldest of them are joined into one step: a single Undo will take them "
+                                      "back together.")
+                              .c_str(),
+                          kRefusedStepsKept);
+            FileRefusalNotice::show(text);
+        }
+    }
     refusedSteps_.push_back({std::move(bytes), undoType, trackNumber});
 }
 
@@ -601,6 +619,7 @@ bool Project::keepRefusedStepsLocked(const Path& file) {
         if (changes && !writeProjectFile(file, step.bytes, step.undoType, step.trackNumber)) return false;
         refusedSteps_.erase(refusedSteps_.begin());
     }
+    toldOfJoinedSteps_ = false;
     return true;
 }
 
@@ -609,12 +628,26 @@ void Project::keepRefusedSteps() {
     if (!loading() && !refusedSteps_.empty()) keepRefusedStepsLocked(projectFilePath());
 }
 
+size_t Project::refusedStepCount() {
+    std::lock_guard guard(saveLock_);
+    return refusedSteps_.size();
+}
+
+void Project::keepOrDropRefusedSteps() {
+    {
+        std::lock_guard guard(saveLock_);
+        if (!refusedSteps_.empty()) keepRefusedStepsLocked(projectFilePath());
+    }
+    forgetRefusedSteps();
+}
+
 void Project::forgetRefusedSteps() {
     std::lock_guard guard(saveLock_);
     if (!refusedSteps_.empty())
         std::fprintf(stderr, "%zu steps a full disk refused are dropped: their song was replaced\n",
                      refusedSteps_.size());
     refusedSteps_.clear();
+    toldOfJoinedSteps_ = false;
 }
 
 bool Project::songAsRebuilt(const ProjectBytes& bytes, const Path& file) const {

@@ -190,6 +190,9 @@ public:
         write; nothing while loading. Every save, undo and redo does this first; the tool bar
         before an undo's note names its step. */
     void keepRefusedSteps();
+    /** Any thread. The edits whose steps a full disk refused and that wait for room; opening
+        another project keeps them first when there is room, and drops those it cannot keep. */
+    size_t refusedStepCount();
     static constexpr size_t kRefusedStepsKept = 100;
 
     // Emptying and upkeep
@@ -330,6 +333,8 @@ private:
     bool keepRefusedStepsLocked(const Path& file);
     /** The song they describe was replaced (a load, an undo, a redo). */
     void forgetRefusedSteps();
+    /** Another project opens: they become steps of their own project when there is room, else they go. */
+    void keepOrDropRefusedSteps();
     /** The song `bytes` describes is the one the last rebuild left (else: the file's). Under saveLock_. */
     bool songAsRebuilt(const ProjectBytes& bytes, const Path& file) const;
     /** The file holds `bytes`. */
@@ -395,6 +400,7 @@ private:
         uint16_t trackNumber = 0;
     };
     std::vector<RefusedStep> refusedSteps_; // oldest first; under saveLock_
+    bool toldOfJoinedSteps_ = false;         // the user knows that the oldest were joined; under saveLock_
     WriteFailureNotice saveFailure_{"The project could not be saved"};
     std::mutex backgroundSavesLock_;
     std::condition_variable backgroundSavesDone_;

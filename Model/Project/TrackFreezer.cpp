@@ -9,8 +9,7 @@
 #include "Model/Audio/MixdownFreeze.h"
 #include "Model/Audio/Sequencer.h"
 #include "Model/File/FileManager.h"
-#include "Model/Effects/SNBrimvaleChannelStrip.h"
-#include "Model/Effects/SNBrimvaleVeritone.h"
+#include "Model/File/TrackBytes.h"
 #include "Model/Instr/Instrument.h"
 #include "Model/Project/AudioRegion.h"
 #include "Model/Project/AudioUnitLoader.h"
@@ -30,7 +29,9 @@
 #include "Sonnery/Input/SNInterAppAudio.h"
 #include "Sonnery/Input/SNInterAppNode.h"
 #include "Sonnery/Sonnery.h"
+#include "Sonnery/Sound/SNSound.h"
 #include "platform/Dispatch.h"
+#include "platform/FileSystem.h"
 #include "platform/Localize.h"
 
 namespace tonaro {
@@ -44,17 +45,6 @@ constexpr int32_t kInterAppInput = 2;
 constexpr uint32_t kVolumeType = 1;
 constexpr uint32_t kPanType = 2;
 constexpr uint32_t kModeType = 0;
-
-/** The equaliser and the channel strip that every new track gets, in either order. */
-bool areTheDefaultInserts(const SNEffectTemplate* a, const SNEffectTemplate* b) {
-    const auto eq = [](const SNEffectTemplate* e) {
-        return dynamic_cast<const SNBrimvaleVeritone*>(e) != nullptr;
-    };
-    const auto strip = [](const SNEffectTemplate* e) {
-        return dynamic_cast<const SNBrimvaleChannelStrip*>(e) != nullptr;
-    };
-    return (eq(a) && strip(b)) || (strip(a) && eq(b));
-}
 
 std::string filled(std::string text, const std::string& value) {
     if (const auto at = text.find("%@"); at != std::string::npos) text.replace(at, 2, value);
@@ -81,6 +71,20 @@ bool hasContent(const TrackTemplate& track) {
 
 int32_t automationTarget(const TrackTemplate& track) {
     return int32_t(track.trackNumber()) * kTargetsPerTrack;
+}
+
+/** Beside the freeze file: the freeze track's bytes as the freeze made it. */
+std::filesystem::path printPathOf(const std::filesystem::path& freezeFile) {
+    return freezeFile.string() + ".frozen";
+}
+
+/** The file of the freeze track's one audio event; empty for any other content. */
+std::filesystem::path freezeFileOf(const TrackTemplate& freezeTrack) {
+    platform::MonitorGuard lock(freezeTrack.regionsLock());
+    if (freezeTrack.regions().size() != 1) return {};
+    const auto* region = dynamic_cast<const AudioRegion*>(freezeTrack.regions().front().get());
+    const auto sound = region ? region->sound() : nullptr;
+    return sound ? std::filesystem::path(sound->path()) : std::filesystem::path();
 }
 
 } // namespace
@@ -318,6 +322,7 @@ void TrackFreezer::finish(const std::shared_ptr<Notes>& notes) {
         source.setFrozenByTrack(freeze);
         setSourceAutomation(source, false);
         releasePlugins(notes->source);
+        keepFreezePrint(services_.project->song(), *freeze);
         rebuild.keepStepAtEnd(kUndoTypeFrozen, freeze->trackNumber());
     } else {
         restoreOutputBuses(*notes, source);
@@ -379,21 +384,22 @@ void TrackFreezer::releasePlugins(const std::shared_ptr<TrackTemplate>& source) 
 
 // Unfreezing
 
-bool TrackFreezer::isFreezeTrackUntouched(const TrackTemplate& frozen, const TrackTemplate& freezeTrack) {
-    platform::MonitorGuard freezeGuard(freezeTrack.regionsLock());
-    if (freezeTrack.regions().size() != 1) return false;
-    const SNBus* bus = freezeTrack.bus().get();
-    if (!bus || bus->getEffectCount() != 2) return false;
-    const auto first = bus->getEffectAtIndex(0), second = bus->getEffectAtIndex(1);
-    if (!areTheDefaultInserts(first.get(), second.get()) || first->enabled() || second->enabled())
-        return false;
-    const auto* region = dynamic_cast<const AudioRegion*>(freezeTrack.regions().front().get());
-    if (!region || region->inPoint() != 0 || region->gain() != 1.0f || region->attackTicks() != 0 ||
-        region->releaseTicks() != 0)
-        return false;
-    platform::MonitorGuard frozenGuard(frozen.regionsLock());
-    if (frozen.regions().empty() || region->pos() != frozen.regions().front()->pos()) return false;
-    return region->pos() + region->length() >= frozen.getRealLength();
+void TrackFreezer::keepFreezePrint(Song& song, TrackTemplate& freezeTrack) {
+    const std::filesystem::path file = freezeFileOf(freezeTrack);
+    if (file.empty() || !platform::fs::writeFileAtomically(printPathOf(file), TrackBytes::of(song, freezeTrack)))
+        std::fprintf(stderr, "freeze: %s: the freeze track's state was not kept; its unfreeze will ask\n",
+                     file.c_str());
+}
+
+bool TrackFreezer::isFreezeTrackUntouched(const TrackTemplate& frozen, TrackTemplate& freezeTrack) {
+    if (frozen.frozenByTrack().get() != &freezeTrack) return false;
+    const std::filesystem::path file = freezeFileOf(freezeTrack);
+    if (file.empty()) return false;
+    const auto made = platform::fs::readFile(printPathOf(file));
+    if (!made) return false;
+    const std::string now = TrackBytes::of(Project::sharedInstance().song(), freezeTrack);
+    return std::equal(now.begin(), now.end(), made->begin(), made->end(),
+                      [](char a, uint8_t b) { return uint8_t(a) == b; });
 }
 
 void TrackFreezer::unfreezeTrack(const std::shared_ptr<TrackTemplate>& source) {

@@ -18,6 +18,7 @@ class AudioController;
 class Automator;
 class Project;
 class Settings;
+class Song;
 class SNAudioUnitExtNode;
 class SNBus;
 class Sonnery;
@@ -72,10 +73,14 @@ public:
     /** Counts a connected (or failed) hosted unit of an unfreeze; closes its popup after the last. */
     void closeUnfreezePopupIfFinished();
 
-    /** The freeze track is as the freeze made it, so that unfreezing loses nothing: its one
-        region as the freeze placed it and its two default inserts, both off, in either order.
-        Any thread; holds the freeze track's region lock while it takes the frozen track's. */
-    static bool isFreezeTrackUntouched(const TrackTemplate& frozen, const TrackTemplate& freezeTrack);
+    /** The freeze track is as the freeze made it, so that unfreezing loses nothing: what a save
+        writes of it is what it wrote when the freeze ended (kept beside the freeze file). Any
+        thread that may save. */
+    static bool isFreezeTrackUntouched(const TrackTemplate& frozen, TrackTemplate& freezeTrack);
+    /** Keeps what a save writes of the freeze track, as it is now, beside the file of its one
+        event: the state the freeze made. The end of a freeze calls it; a failure is logged (the
+        unfreeze then asks). */
+    static void keepFreezePrint(Song& song, TrackTemplate& freezeTrack);
 
     /** Hosted units an unfreeze still waits for (tests). */
     uint32_t unfreezeAUXCount() const { return unfreezeAUXCount_.load(); }

@@ -190,6 +190,8 @@ public:
     PWNode* typeListScrollbarHandle() const { return typeListScrollbarHandle_; }
 
 private:
+    /** The read (or write) button's mode change without its step; false when it is refused. */
+    bool switchMode(bool write);
     void buildNodes();
     void buildLeftPanel();
     void buildActionList();

@@ -401,7 +401,8 @@ void AutomationEditorView::drawModeTouched(const PWTouch& touch) {
     if (touch.phase() == kPhaseBegan) automationNode_->setDrawCrosshair(true);
     if (touch.phase() == kPhaseEnded) {
         automationNode_->setDrawCrosshair(false);
-        if (store.getModeForTarget(g) == Automator::kModeOff) readWriteBtnTouched(false);
+        // The lane reads what was drawn: the drawing's one step holds the mode too.
+        if (store.getModeForTarget(g) == Automator::kModeOff) switchMode(false);
         saveUndo(kUndoEdited);
         update();
         platform::post("automationChanged");
@@ -621,9 +622,15 @@ void AutomationEditorView::reduceAction() {
 // Buttons and slider
 
 void AutomationEditorView::readWriteBtnTouched(bool write) {
+    if (!switchMode(write)) return;
+    saveUndo(kUndoModeChanged);
+    update();
+}
+
+bool AutomationEditorView::switchMode(bool write) {
     const uint32_t t = type();
     const int32_t g = targetId();
-    if (t == 0 || g == 0 || frozenOwnTarget() || refusedWhileRebuilding()) return;
+    if (t == 0 || g == 0 || frozenOwnTarget() || refusedWhileRebuilding()) return false;
     Automator& store = automator();
     const int32_t m = store.getModeForTarget(g);
     const int32_t mode = write ? (m == Automator::kModeWrite ? Automator::kModeRead : Automator::kModeWrite)
@@ -643,8 +650,7 @@ void AutomationEditorView::readWriteBtnTouched(bool write) {
         for (uint16_t s = 1; s <= effects; ++s)
             store.setMode(mode, -100 - s);
     }
-    saveUndo(kUndoModeChanged);
-    update();
+    return true;
 }
 
 void AutomationEditorView::targetBtnTouched() {

@@ -338,18 +338,65 @@ void TrovaryView::loadTemplate(const std::string& path) {
     popup->setOkTextFieldBlock([this, path](const std::string& text) {
         const std::optional<std::string> name = FileManager::sharedInstance().getValidFileName(text);
         if (!name || name->empty()) return;
-        std::shared_ptr<PopupView> progress;
-        if (FileManager::getPathSizeMb(path) > kLargeFileMb ||
-            FileManager::getPathSizeMb(fs::path(path).parent_path()) > kLargeTemplateFolderMb)
-            progress = showLoadingPopup(fs::path(path).stem().string());
-        Project::sharedInstance().loadTemplate(path, *name);
-        rebuildFileList();
-        if (progress) popups_.closePopup(progress);
+        openOnceRefusedEditsAreSettled([this, path, name = *name] {
+            std::shared_ptr<PopupView> progress;
+            if (FileManager::getPathSizeMb(path) > kLargeFileMb ||
+                FileManager::getPathSizeMb(fs::path(path).parent_path()) > kLargeTemplateFolderMb)
+                progress = showLoadingPopup(fs::path(path).stem().string());
+            Project::sharedInstance().loadTemplate(path, name);
+            rebuildFileList();
+            if (progress) popups_.closePopup(progress);
+        });
     });
     popups_.showPopup(popup, false);
 }
 
 void TrovaryView::loadProject(const std::string& path) {
+    openOnceRefusedEditsAreSettled([this, path] { loadProjectFile(path); });
+}
+
+void TrovaryView::openOnceRefusedEditsAreSettled(std::function<void()> open) {
+    Project& project = Project::sharedInstance();
+    project.keepRefusedSteps(); // they become steps of this project when there is room now
+    const size_t refused = project.refusedStepCount();
+    if (refused == 0) {
+        open();
+        return;
+    }
+    onMainThread(*this, [this, refused, open = std::move(open)] {
+        auto question = std::make_shared<PopupView>(pixwell_);
+        question->setHasCancelBtn(true);
+        question->setTitle(platform::L("Edits not saved"));
+        char text[512];
+        if (refused == 1)
+            std::snprintf(text, sizeof text, "%s",
+                          platform::L("An edit of this project could not be saved: not enough free disk space. Free "
+                                      "up space and open the other project then, or open it now and lose the edit.")
+                              .c_str());
+        else
+            std::snprintf(text, sizeof text,
+                          platform::L("%zu edits of this project could not be saved: not enough free disk space. "
+                                      "Free up space and open the other project then, or open it now and lose "
+                                      "these edits.")
+                              .c_str(),
+                          refused);
+        question->setText(text);
+        question->setIcon("popup_icon_warning");
+        // The answer runs on the main thread; the project opens in the background.
+        question->setOkBlock([this, open] {
+            runInBackground([this, open] {
+                open();
+                onMainThread(*this, [this] {
+                    updateBtns();
+                    flagCurrentProject();
+                });
+            });
+        });
+        popups_.showPopup(question, true);
+    });
+}
+
+void TrovaryView::loadProjectFile(const std::string& path) {
     std::shared_ptr<PopupView> progress;
     if (FileManager::getPathSizeMb(path) > kLargeFileMb ||
         FileManager::getPathSizeMb(fs::path(path).parent_path()) > kLargeProjectFolderMb)

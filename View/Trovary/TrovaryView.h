@@ -361,6 +361,9 @@ private:
     void foldNextDrumTrack(uint16_t trackNumber);
     void doubleTapInstrument(const PWListRow& row);
     void loadProjectFile(const std::string& path);
+    /** Runs `open` (a load of another project) once the edits a full disk refused are steps of
+        this project, or after the user agreed to lose them. */
+    void openOnceRefusedEditsAreSettled(std::function<void()> open);
     std::shared_ptr<PopupView> showLoadingPopup(const std::string& name);
     void showError(const std::string& title, const std::string& text);
     std::shared_ptr<PopupView> buttonlessPopup(const std::string& title, const std::string& text);

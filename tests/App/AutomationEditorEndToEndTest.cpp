@@ -1,7 +1,8 @@
 // The headless app driven through the automation editor: "showAutomationEditor" for a track's
 // volume, as the inspector posts it (from the script's thread here), opens the panel; the "Draw" row and a
 // drag across the lane draw a falling ramp; a mixdown of a noise loop on the track falls in level along it;
-// two undos on the tool bar leave no lane and the track's automation off.
+// the drawing is one step, with the read mode it switched on, and one undo on the tool bar leaves no lane
+// and the track's automation off.
 
 #include <gtest/gtest.h>
 
@@ -193,8 +194,8 @@ std::string runLaneScript(AppDelegate& delegate, const fs::path& home) {
     for (int i = 1; i <= 24; ++i)
         laneTouch(platform::TouchPhase::Moved,
                   {from.x + (to.x - from.x) * i / 24, from.y + (to.y - from.y) * i / 24});
-    // The lift switches the automation on before it saves its two steps, and tells the selection's
-    // change after them: the steps are counted once that is told.
+    // The lift switches the automation on before it saves its step, and tells the selection's
+    // change after it: the step is counted once that is told.
     std::atomic<int> liftsTold{0};
     const platform::ObserverToken lift = platform::NotificationCenter::defaultCenter().observe(
         "automationEditorSelectionChanged", nullptr, [&](const platform::Notification&) { ++liftsTold; });
@@ -206,7 +207,10 @@ std::string runLaneScript(AppDelegate& delegate, const fs::path& home) {
     if (points.size() < 4) return "the drag drew " + std::to_string(points.size()) + " points";
     if (!(points.values.front() > points.values.back())) return "the drawn ramp does not fall";
     project.waitForBackgroundSaves();
-    if (project.undoManager().cursor() != saved + 2) return "drawing did not save two undo steps";
+    if (project.undoManager().cursor() != saved + 1) return "drawing did not save one undo step";
+    if (const std::string note = project.undoManager().getDescriptionForNextUndo().value_or("");
+        note.find("Automation edited") == std::string::npos)
+        return "the drawing's step is named \"" + note + "\"";
 
     Mixdown& mixdown = Mixdown::sharedInstance();
     mixdown.setPath((home / "lane.wav").string());
@@ -228,15 +232,12 @@ std::string runLaneScript(AppDelegate& delegate, const fs::path& home) {
     }
 
     toolBar.waitForCommands();
-    for (int i = 0; i < 2; ++i) {
-        const uint32_t before = project.undoManager().cursor();
-        laneTap(centreOfFrame(toolBar.btnUndo()->getAbsoluteFrame()));
-        if (!laneWait([&] { return project.undoManager().cursor() == before - 1; }))
-            return "undo " + std::to_string(i + 1) + " did not step back";
-        toolBar.waitForCommands();
-    }
-    if (store.getAutomationCountForType(1, target) != 0) return "the undos left the lane";
-    if (store.getModeForTarget(target) != Automator::kModeOff) return "the undos left the automation on";
+    const uint32_t before = project.undoManager().cursor();
+    laneTap(centreOfFrame(toolBar.btnUndo()->getAbsoluteFrame()));
+    if (!laneWait([&] { return project.undoManager().cursor() == before - 1; })) return "the undo did not step back";
+    toolBar.waitForCommands();
+    if (store.getAutomationCountForType(1, target) != 0) return "the undo left the lane";
+    if (store.getModeForTarget(target) != Automator::kModeOff) return "the undo left the automation on";
     return {};
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -136,6 +137,58 @@ TEST_F(ProjectFullDiskHistoryTest, AnUndoOrRedoThatFailsOnAFullDiskLeavesTheSong
         EXPECT_EQ(undo.cursor(), 1u);
     }
     EXPECT_FALSE(project.loading());
+}
+
+TEST_F(ProjectFullDiskHistoryTest, EditsRefusedOnAFullDiskBecomeStepsOfTheirProjectWhenAnotherOpensWithRoom) {
+    addMidiTrack();
+    const Path other = saveAs("Other.tqp");
+    const Path folder = projectFileOf("Song.tqp").parent_path();
+    testing::SmallFileSystem disk(folder, kDiskMegabytes);
+    if (!disk.mounted()) GTEST_SKIP() << disk.whyNot();
+    song().setTempo(100);
+    const Path first = saveAs("Song.tqp");
+    ASSERT_TRUE(disk.fill());
+    editTempo(110);
+    editTempo(120);
+    ASSERT_EQ(project.refusedStepCount(), 2u);
+    disk.empty();
+
+    ASSERT_TRUE(project.load(other.string()));
+    EXPECT_EQ(project.refusedStepCount(), 0u);
+    ASSERT_TRUE(project.load(first.string()));
+    EXPECT_EQ(song().tempo(), 120);
+    const float walk[] = {110, 100};
+    for (const float tempo : walk) {
+        ASSERT_TRUE(project.undo());
+        EXPECT_EQ(song().tempo(), tempo);
+    }
+}
+
+// Beyond the bound the oldest refused edits share one step: the user is told once, while the
+// disk is still full, before any Undo can take them back together.
+TEST_F(ProjectFullDiskHistoryTest, MoreRefusedEditsThanTheBoundAreToldOnceBeforeAnUndoTakesThemBackTogether) {
+    const Path folder = projectFileOf("Song.tqp").parent_path();
+    testing::SmallFileSystem disk(folder, kDiskMegabytes);
+    if (!disk.mounted()) GTEST_SKIP() << disk.whyNot();
+    addMidiTrack();
+    song().setTempo(30);
+    saveAs("Song.tqp");
+    ASSERT_TRUE(disk.fill());
+    const auto toldOfJoining = [&] {
+        const std::vector<std::string> told = shown();
+        return std::count_if(told.begin(), told.end(), [](const std::string& text) {
+            return text.find("a single Undo will take them back together") != std::string::npos;
+        });
+    };
+    for (size_t i = 1; i <= Project::kRefusedStepsKept; ++i) editTempo(30.0f + float(i));
+    EXPECT_EQ(toldOfJoining(), 0) << "no edit joined another yet";
+    for (size_t i = 1; i <= 5; ++i) editTempo(130.0f + float(i));
+    EXPECT_EQ(toldOfJoining(), 1);
+
+    disk.empty();
+    project.keepRefusedSteps();
+    EXPECT_EQ(undo.cursor(), Project::kRefusedStepsKept);
+    EXPECT_EQ(toldOfJoining(), 1);
 }
 
 } // namespace

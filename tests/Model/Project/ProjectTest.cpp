@@ -224,13 +224,36 @@ TEST_F(ProjectTest, FailedWriteLeavesNoPartialFile) {
 TEST_F(ProjectTest, UndoStepsKeepThePreviousFileAndRecordingsKeepTheirTakes) {
     saveAs("Song.tqp");
     const int trashedBefore = project.trashCalls;
+    song().setTempo(song().tempo() + 1); // each step holds an edit
     project.saveWithUndoType(33, 0);
     EXPECT_EQ(project.trashCalls, trashedBefore);
+    song().setTempo(song().tempo() + 1);
     project.saveWithUndoType(6, 1);
     EXPECT_EQ(project.trashCalls, trashedBefore + 1);
     EXPECT_EQ(undo.cursor(), 2u);
     EXPECT_TRUE(stdfs::exists(undo.getFilePathForCursor(2)));
     EXPECT_EQ(undo.getUndoTypeForCursor(2), 6);
+}
+
+// The next start drops a step that holds the project file's own song: none is kept.
+TEST_F(ProjectTest, ASaveWithAnUndoTypeKeepsAStepOnlyWhenItChangesTheSong) {
+    constexpr int32_t kTempoUndoType = 34;
+    song().setTempo(100);
+    saveAs("Song.tqp");
+    project.saveWithUndoType(kTempoUndoType, 0);
+    EXPECT_EQ(undo.cursor(), 0u) << "a step that changes nothing";
+    song().setTempo(110);
+    project.saveWithUndoType(kTempoUndoType, 0);
+    ASSERT_EQ(undo.cursor(), 1u);
+    project.saveWithUndoType(kTempoUndoType, 0);
+    project.saveInBackgroundWithUndoType(kTempoUndoType, 0);
+    project.waitForBackgroundSaves();
+    EXPECT_EQ(undo.cursor(), 1u) << "a second step of the same song";
+
+    undo.recoverInterruptedChange(); // as the next start does
+    EXPECT_EQ(undo.cursor(), 1u);
+    ASSERT_TRUE(project.undo());
+    EXPECT_EQ(song().tempo(), 100);
 }
 
 TEST_F(ProjectTest, BackgroundSaveWritesTheProject) {

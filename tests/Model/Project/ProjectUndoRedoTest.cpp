@@ -3,9 +3,12 @@
 #include <cmath>
 
 #include "Model/Audio/Arpeggiator.h"
+#include "Model/Project/AudioRegion.h"
 #include "Model/Project/Project.h"
 #include "Model/ViewModels/Keyboard.h"
 #include "Sonnery/Buses/SNBus.h"
+#include "Sonnery/Sound/SNSound.h"
+#include "tests/Model/File/ProjectFileTestSupport.h"
 #include "tests/Model/Project/ProjectTestSupport.h"
 
 namespace tonaro {
@@ -143,6 +146,7 @@ TEST_F(ProjectUndoRedoTest, MidiAndAudioTrackSettingsSurviveTheReload) {
     auto midi = addMidiTrack();
     auto audio = addAudioTrack();
     saveAs("Song.tqp");
+    song().setTempo(song().tempo() + 1); // the step's own edit
     project.saveWithUndoType(23, 0);
     midi->setAttackDuration(0.5f);
     midi->setMidiOutPort(2);
@@ -183,9 +187,46 @@ TEST_F(ProjectUndoRedoTest, MidiAndAudioTrackSettingsSurviveTheReload) {
     EXPECT_TRUE(audio->mute());
 }
 
+// A take's tempo is written into its audio file as it is set, outside the history.
+TEST_F(ProjectUndoRedoTest, UndoAndRedoOfATakesTempoMoveItAlsoAfterTheProjectIsOpenedAnew) {
+    constexpr int32_t kEditedUndoType = 46;
+    files.createProjectFolderStructure("Song.tqp");
+    const Path take = files.getProjectAudioPath("Song.tqp") / "take.wav";
+    testing::writeSilentWav(take, 44100);
+    auto region = std::make_shared<AudioRegion>();
+    region->setLength(96);
+    auto lane = addAudioTrack();
+    ASSERT_TRUE(lane->setRegion(*region, take.string(), song().tempo()));
+    lane->addRegion(region);
+    region->sound()->setTempo(120);
+    saveAs("Song.tqp");
+    region->sound()->setTempo(140);
+    project.saveWithUndoType(kEditedUndoType, 1);
+
+    const auto takeTempo = [&] {
+        const auto track = song().getTrackNumber(1);
+        const auto first = track && !track->regions().empty()
+                               ? std::dynamic_pointer_cast<AudioRegion>(track->regions().front())
+                               : nullptr;
+        return first && first->sound() ? first->sound()->tempo() : -1.0f;
+    };
+    const auto openedAnew = [&] {
+        project.clearAllButUndos();
+        EXPECT_TRUE(project.load(projectFile().string()));
+        return takeTempo();
+    };
+    ASSERT_TRUE(project.undo());
+    EXPECT_EQ(takeTempo(), 120);
+    ASSERT_TRUE(project.redo());
+    EXPECT_EQ(takeTempo(), 140);
+    ASSERT_TRUE(project.undo());
+    EXPECT_EQ(openedAnew(), 120);
+}
+
 TEST_F(ProjectUndoRedoTest, PositionLocatorsGridAndKeyboardSurviveUndoAndRedo) {
     addMidiTrack();
     saveAs("Song.tqp");
+    song().setTempo(song().tempo() + 1); // the step's own edit
     project.saveWithUndoType(23, 0);
     song().setMarkerRight(960);
     song().setMarkerLeft(192);
@@ -219,6 +260,7 @@ TEST_F(ProjectUndoRedoTest, PositionLocatorsGridAndKeyboardSurviveUndoAndRedo) {
 TEST_F(ProjectUndoRedoTest, UndoDuringALoadDoesNothing) {
     addMidiTrack();
     saveAs("Song.tqp");
+    song().setTempo(song().tempo() + 1); // the step's own edit
     project.saveWithUndoType(23, 0);
     project.setLoading(true);
     EXPECT_FALSE(project.undo());

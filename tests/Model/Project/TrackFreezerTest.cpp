@@ -25,6 +25,7 @@
 #include "Model/Project/SongTrackList.h"
 #include "Model/Project/SoundLane.h"
 #include "Model/Project/TrackFreezer.h"
+#include "Model/Project/TrackMediator.h"
 #include "Model/Project/UndoManager.h"
 #include "Model/ViewModels/PopupPresenter.h"
 #include "Model/ViewModels/Settings.h"
@@ -451,6 +452,55 @@ TEST(TrackFreezerTest, AnUnfreezeGivesTheHostedInstrumentANewNodeThatItsReadersS
     // Each reconnection tells of the unit missing on a global queue: its popup is made before the
     // case ends, not while the process ends and takes down what the popup needs.
     EXPECT_TRUE(testing::deliverQueuedWork());
+}
+
+// Every edit of what a save writes of the freeze track makes its unfreeze ask; nothing else does,
+// also once the project was saved and opened again.
+TEST(TrackFreezerTest, AnEditOfAnythingASaveWritesOfTheFreezeTrackMakesItsUnfreezeAsk) {
+    struct Case {
+        const char* edit;
+        std::function<void(SoundLane& freeze, AudioRegion& event)> make;
+        bool asks;
+        bool keptByALoad = true; // a load names an audio event after its file
+    };
+    const Case cases[] = {
+        {"none", [](SoundLane&, AudioRegion&) {}, false},
+        {"the track armed, which follows the selection", [](SoundLane& f, AudioRegion&) { f.setArmed(true); },
+         false},
+        {"the track soloed", [](SoundLane& f, AudioRegion&) { f.setSolo(true); }, true},
+        {"the event muted", [](SoundLane&, AudioRegion& e) { e.setMute(true); }, true},
+        {"the event's pitch", [](SoundLane&, AudioRegion& e) { e.setPitch(1.5f, 2, 1.5f, 128); }, true},
+        {"the event stretched", [](SoundLane&, AudioRegion& e) { e.setStretch(1.25f, 2); }, true},
+        {"the event follows the tempo",
+         [](SoundLane&, AudioRegion& e) { e.setAutoStretch(true, true, false, 120.0f, 0.005f); }, true},
+        {"the event renamed", [](SoundLane&, AudioRegion& e) { e.setName("Chorus", false); }, true, false},
+        {"the track's volume", [](SoundLane& f, AudioRegion&) { f.setVolume(0.5f); }, true},
+        {"the track's pan", [](SoundLane& f, AudioRegion&) { f.setPan(-0.4f); }, true},
+        {"the track renamed", [](SoundLane& f, AudioRegion&) { f.setName("Lead Freeze"); }, true},
+    };
+    for (const bool reopened : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.edit) + (reopened ? ", then saved and opened again" : ""));
+            FreezeWorld w;
+            auto source = SongTrackList(w.song).addSoundLaneWithEffects(true);
+            source->addRegion(testing::makeRegion<AudioRegion>(96, 96)); // as long as the rendering's second
+            w.addAudioTrackWithRegion("Bass");
+            w.freezer.freezeTrack(source);
+            auto freeze = std::dynamic_pointer_cast<SoundLane>(source->frozenByTrack());
+            ASSERT_TRUE(freeze && freeze->regions().size() == 1);
+            TrackMediator::selectTrack(w.song.getTrackNumber(3)); // no edit of the freeze track
+            c.make(*freeze, *std::dynamic_pointer_cast<AudioRegion>(freeze->regions().front()));
+            std::shared_ptr<TrackTemplate> frozen = source;
+            if (reopened) {
+                w.project.save();
+                ASSERT_TRUE(w.project.load(FileManager::sharedInstance().getProjectFilePath(kProject).string()));
+                frozen = w.song.getTrackNumber(1);
+                freeze = std::dynamic_pointer_cast<SoundLane>(frozen->frozenByTrack());
+                ASSERT_TRUE(freeze);
+            }
+            EXPECT_EQ(!TrackFreezer::isFreezeTrackUntouched(*frozen, *freeze), c.asks && (c.keptByALoad || !reopened));
+        }
+    }
 }
 
 } // namespace

@@ -132,7 +132,8 @@ TEST(AutomationEditorTouches, DrawingPutsPointsAtSnappedTicksAndSwitchesAnOffLan
         EXPECT_LT(drawn.positions[i - 1], drawn.positions[i]) << "one per tick";
     EXPECT_GT(drawn.values.front(), drawn.values.back()) << "a falling ramp";
     EXPECT_EQ(store().getModeForTarget(100), Automator::kModeRead);
-    EXPECT_EQ(rig.undoCursor(), rig.undoStart + 2) << "mode changed, then automation edited";
+    EXPECT_EQ(rig.undoCursor(), rig.undoStart + 1) << "one step holds the drawing and the mode it switched on";
+    EXPECT_EQ(rig.nextUndo(), "Automation edited");
     EXPECT_TRUE(rig.posted.contains("automationChanged"));
 }
 
@@ -153,7 +154,8 @@ TEST(AutomationEditorTouches, ADrawingBegunWhileThePanelSlidesInKeepsItsEndStep)
         finger.moveTo(rig.at(10 + 30 * i, 0.1f * i));
     finger.lift();
     EXPECT_GE(rig.points().size(), 3u);
-    EXPECT_EQ(rig.undoCursor(), rig.undoStart + 2) << "the drawing's end step saved no edit";
+    EXPECT_EQ(rig.undoCursor(), rig.undoStart + 1) << "the drawing's end step saved no edit";
+    EXPECT_EQ(rig.nextUndo(), "Automation edited");
 }
 
 TEST(AutomationEditorTouches, DrawingOverPointsRemovesThoseItPasses) {
@@ -262,6 +264,7 @@ TEST(AutomationEditorTouches, ActionsSaveTheirUndoTypesAndEmptyOnesSaveNothing) 
             many.selected.push_back(i < 37 ? 1 : 0);
         }
         setPoints(1, 100, many);
+        Project::sharedInstance().save(); // the file holds the points the action changes
         rig.action(c.row);
         EXPECT_EQ(rig.undoCursor(), rig.undoStart + 1) << c.row;
         EXPECT_EQ(rig.nextUndo(), c.undo) << c.row;
@@ -312,6 +315,7 @@ TEST(AutomationEditorTouches, EditsWhileTheSongIsRebuiltAreRefusedAndTold) {
                 many.selected.push_back(i < 37 ? 1 : 0);
             }
             setPoints(1, 100, many);
+            project.save(); // the file holds the points the edit changes
             const std::string before = shown();
             {
                 const testing::SongBeingRebuilt beingRebuilt(project, c.undoTapped);

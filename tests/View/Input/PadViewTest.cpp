@@ -49,6 +49,7 @@ class PadViewTest : public test::InputFixture {
 protected:
     std::shared_ptr<MidiTrack> show(int32_t type) {
         auto track = selectMidiTrack(type);
+        settle(); // "trackSelected" comes from a global queue: it has passed before the view is shown
         pads.setFrame(kPadArea);
         pads.setVisible(true);
         waitForPadsOf(*track, type);
@@ -356,10 +357,14 @@ TEST_F(PadViewTest, EchoesFromAnotherThreadWhileFingersPlayLeaveNoPadHeld) {
 
 TEST_F(PadViewTest, TheEditButtonOpensTheEditorOfTheModeAndEveryCloseStoresAnUndoStep) {
     PadNotices posted("keyboardToolsChanged");
-    show(Instrument::kDrumSampler);
+    const std::shared_ptr<MidiTrack> track = show(Instrument::kDrumSampler);
     Project::sharedInstance().save(); // a step keeps the project file as it was
     tap(onPad(2));
     pads.editBtnTouched();
+    const std::vector<uint8_t> layout = track->drumPads().copy();
+    std::vector<uint8_t> changed = layout;
+    changed.at(2) = uint8_t(changed.at(2) + 1);
+    track->setDrumPadsFromArray(changed); // the editor's change, which the close's step holds
     EXPECT_TRUE(pads.drumPadEditPopup()->visible());
     EXPECT_FALSE(pads.chordPadEditPopup()->visible());
     EXPECT_TRUE(pads.exclusiveTouch());
@@ -369,6 +374,7 @@ TEST_F(PadViewTest, TheEditButtonOpensTheEditorOfTheModeAndEveryCloseStoresAnUnd
     EXPECT_FALSE(pads.drumPadEditPopup()->visible());
     EXPECT_FALSE(pads.exclusiveTouch());
     EXPECT_NE(lastUndo().find("Pad layout changed on track"), std::string::npos);
+    track->setDrumPadsFromArray(layout);
     pads.editBtnTouched();
     pads.setVisible(false);
     EXPECT_FALSE(pads.drumPadEditPopup()->visible()) << "hiding the view closes it";

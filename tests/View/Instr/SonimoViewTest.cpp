@@ -158,7 +158,7 @@ TEST_F(SonimoViewTest, EveryPitchBendSliderCallIsAnUndoStepAndEditModeToggles) {
     EXPECT_TRUE(panel.groupEdit()->visible());
     const uint32_t before = undoCursor();
     const CGRect slider = panel.pitchbendSlider()->getFrameIncludingHandle();
-    for (const double share : {0.1, 0.5, 0.99})
+    for (const double share : {0.5, 0.1, 0.99}) // each moves the range away from the one before
         panel.pitchbendSliderTouched({slider.origin.x + slider.size.width * share, slider.origin.y + 4});
     EXPECT_EQ(undoCursor(), before + 3);
     EXPECT_GT(track->pitchbendRange(), 6.0f);

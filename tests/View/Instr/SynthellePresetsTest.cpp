@@ -148,10 +148,13 @@ TEST_F(SynthellePresetsTest, ReadAndWriteButtonsCycleTheModeWithAnUndoStepEach) 
     for (const Case& k : {Case{0, false, 1}, Case{1, false, 0}, Case{2, false, 0}, Case{0, true, 2},
                           Case{1, true, 2}, Case{2, true, 1}}) {
         automator.setMode(k.from, target);
+        Project::sharedInstance().save();
         const uint32_t before = undoCursor();
         panel.readWriteBtnTouched(k.write);
         EXPECT_EQ(automator.getModeForTarget(target), k.to) << k.from << (k.write ? " write" : " read");
-        EXPECT_EQ(undoCursor(), before + 1);
+        // A save writes the write mode as read: a step is kept where the saved mode changes.
+        const auto saved = [](int32_t mode) { return mode == 2 ? 1 : mode; };
+        EXPECT_EQ(undoCursor(), before + (saved(k.from) != saved(k.to) ? 1 : 0)) << k.from << " to " << k.to;
         panel.update();
         EXPECT_EQ(panel.btnRead()->visible(), k.to != 0);
         EXPECT_EQ(panel.btnWrite()->visible(), k.to == 2);

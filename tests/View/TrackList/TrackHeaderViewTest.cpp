@@ -10,7 +10,9 @@
 #include "Model/Project/AudioRegion.h"
 #include "Model/Project/MidiRegion.h"
 #include "Model/Project/MidiTrack.h"
+#include "Model/Project/Project.h"
 #include "Model/Project/SoundLane.h"
+#include "Model/Project/TrackFreezer.h"
 #include "Pixwell/Nodes/PWLabel.h"
 #include "Pixwell/Nodes/PWNode.h"
 #include "Pixwell/Nodes/PWNodeGroup.h"
@@ -22,6 +24,8 @@
 #include "View/Popup/PopupController.h"
 #include "View/Popup/PopupView.h"
 #include "tests/support/SongBeingRebuilt.h"
+#include "tests/Model/File/ProjectFileTestSupport.h"
+#include "tests/support/TempHome.h"
 
 namespace tonaro {
 namespace {
@@ -69,21 +73,26 @@ protected:
         return log.unfreezes.load() == n;
     }
 
-    /** A freeze track as the freeze leaves it: the inserts of every new track, one region from the
-        frozen track's start to its end. */
+    /** A freeze track as the freeze leaves it: the inserts of every new track, one region of its
+        file from the frozen track's start to its end, kept as the state the freeze made. */
     std::shared_ptr<SoundLane> freezeTrackFor(const std::shared_ptr<TrackTemplate>& frozen) {
         auto lane = std::make_shared<SoundLane>();
         lane->setTrackNumber(3);
         lane->setBus(std::make_shared<SNBus>());
         EffectMediator::addDefaultInsertsForTrack(lane.get());
+        const std::filesystem::path file = home.path() / "Track 2 Freeze.wav";
+        testing::writeSilentWav(file, 44100);
         auto region = std::make_shared<AudioRegion>();
+        lane->setRegion(*region, file.string(), 120.0f);
         region->setPos(0);
         region->setLength(frozen->getRealLength());
         lane->addRegion(region);
         frozen->setFrozenByTrack(lane);
+        TrackFreezer::keepFreezePrint(Project::sharedInstance().song(), *lane);
         return lane;
     }
 
+    testing::TempHome home;
     PWThread thread;
     Pixwell pixwell{thread};
     ActionLog log;

@@ -22,6 +22,7 @@
 #include "tests/Pixwell/Rendering/SceneTestSupport.h"
 #include "tests/View/Trovary/TrovaryTestSupport.h"
 #include "tests/support/QueuedWork.h"
+#include "tests/support/SmallFileSystem.h"
 #include "tests/support/SongBeingRebuilt.h"
 
 namespace tonaro {
@@ -374,6 +375,57 @@ TEST(TrovaryFileActions, RenamingTheOpenProjectDeletesTheOldFolderOnlyOnceTheCop
     EXPECT_EQ(project.projectFileName(), "Ballad.tqp");
     EXPECT_TRUE(fs::exists(rig.files.getProjectFilePath("Ballad.tqp")));
     EXPECT_FALSE(fs::exists(oldFolder)) << "the old folder goes after the copy was loaded";
+}
+
+// Edits a full disk refused are kept in their own project's history when another project opens
+// with room on the disk; without room the browser asks before they go.
+TEST(TrovaryFileActions, OpeningAnotherProjectKeepsTheEditsAFullDiskRefusedOrAsksBeforeTheyGo) {
+    constexpr int32_t kTempoUndoType = 34;
+    ActionsRig rig;
+    Project& project = Project::sharedInstance();
+    project.setProjectFileName("Other.tqp");
+    rig.files.createProjectFolderStructure("Other.tqp");
+    project.save();
+    const fs::path other = rig.files.getProjectFilePath("Other.tqp");
+    project.setProjectFileName("Song.tqp");
+    testing::SmallFileSystem disk(rig.files.getProjectFilePath("Song.tqp").parent_path(), 4);
+    if (!disk.mounted()) GTEST_SKIP() << disk.whyNot();
+    rig.files.createProjectFolderStructure("Song.tqp");
+    rig.song.setTempo(100);
+    project.save();
+    const fs::path song = rig.files.getProjectFilePath("Song.tqp");
+    const auto refusedEdit = [&](float tempo) {
+        ASSERT_TRUE(disk.fill());
+        rig.song.setTempo(tempo);
+        project.saveWithUndoType(kTempoUndoType, 0);
+        ASSERT_EQ(project.refusedStepCount(), 1u);
+    };
+    const auto openOther = [&] {
+        rig.browser().loadProject(other.string());
+        return rig.shownCount("Edits not saved");
+    };
+
+    refusedEdit(120);
+    EXPECT_EQ(openOther(), 1u);
+    EXPECT_EQ(project.projectFileName(), "Song.tqp") << "opened before the user answered";
+    EXPECT_EQ(project.refusedStepCount(), 1u);
+
+    disk.empty();
+    EXPECT_EQ(openOther(), 1u) << "asked although there is room for the edit";
+    EXPECT_EQ(project.projectFileName(), "Other.tqp");
+    rig.browser().loadProject(song.string());
+    EXPECT_EQ(rig.song.tempo(), 120);
+    ASSERT_TRUE(project.undo());
+    EXPECT_EQ(rig.song.tempo(), 100);
+
+    refusedEdit(130);
+    ASSERT_EQ(openOther(), 2u);
+    const std::shared_ptr<PopupView> question = rig.lastShown();
+    EXPECT_NE(question->text().find("An edit of this project could not be saved"), std::string::npos)
+        << question->text();
+    question->okBlock()();
+    EXPECT_EQ(project.projectFileName(), "Other.tqp");
+    EXPECT_EQ(project.refusedStepCount(), 0u);
 }
 
 TEST(TrovaryFileActions, TheImportNoticeNamesOneFileAndCountsTheOthers) {
