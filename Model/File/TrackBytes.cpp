@@ -71,14 +71,12 @@ std::string TrackBytes::of(Song& song, TrackTemplate& track) {
     replaceAt(regions, kTrackNumberInRegions, uint16_t(0));
     bytes += regions;
 
-    const Automator& automator = song.automator();
-    const auto lanes = automator.copyAutomations();
     const int32_t first = int32_t(number) * kTargetsPerTrack;
-    platform::SemaphoreGuard store(automator.storeLock());
-    for (const auto& lane : lanes) {
-        if (lane->targetId < first || lane->targetId >= first + kTargetsPerTrack) continue;
-        std::string chunk = chunkOf([&](ChunkFile& file) { ProjectAutomationChunk::write(file, *lane); });
-        replaceAt(chunk, kTargetInLane, uint32_t(lane->targetId - first));
+    for (const Automator::LaneWithFlags& lane : song.automator().copyAutomationsWithFlags()) {
+        if (lane.targetId < first || lane.targetId >= first + kTargetsPerTrack) continue;
+        const AutomationLane::Points points = lane.lane->copyPoints();
+        std::string chunk = chunkOf([&](ChunkFile& file) { ProjectAutomationChunk::write(file, lane, points); });
+        replaceAt(chunk, kTargetInLane, uint32_t(lane.targetId - first));
         bytes += chunk;
     }
     return bytes;
