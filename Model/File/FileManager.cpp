@@ -18,7 +18,6 @@
 #include <unistd.h>
 
 #include "Pixwell/Touch/PWGeometry.h"
-#include "Sonnery/Sound/SNSound.h"
 #include "platform/Dispatch.h"
 #include "platform/FileSystem.h"
 #include "platform/FolderWatch.h"
@@ -160,16 +159,12 @@ FileManager::FileManager()
 }
 
 void FileManager::removeStaleTempFiles() const {
-    std::error_code ec;
-    for (stdfs::directory_iterator it(documentsDir_, ec), end; !ec && it != end; it.increment(ec))
-        if (it->path().filename().string().starts_with(kZipStagingPrefix)) deletePath(it->path());
+    platform::fs::removeStaleTempFolders(documentsDir_, kZipStagingName);
     // Saves, uploads, conversions and sample edits leave theirs beside their targets anywhere
-    // in Documents; settings, presets and caches theirs in Library.
-    const auto otherForms = [](std::string_view name) {
-        return SNSound::isTempFileName(name) || (name.starts_with('.') && name.ends_with(kConversionSuffix));
-    };
+    // in Documents; settings, presets and caches theirs in Library. Only the writers' marked
+    // names go: a user's hidden file of a like name stays.
     for (const Path& folder : {documentsDir_, libraryDir_})
-        platform::fs::removeStaleTempFilesBelow(folder, otherForms);
+        platform::fs::removeStaleTempFilesBelow(folder);
 }
 
 FileManager::~FileManager() {
@@ -489,10 +484,18 @@ bool FileManager::createDir(const Path& path) const {
 
 bool FileManager::emptyDir(const Path& path) const {
     if (path.empty()) return false;
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) == 0 && !S_ISDIR(status.st_mode)) {
+        // Never followed: a link leads out of the app's folders, and only the link goes. Anything
+        // else there is set aside, so that a real folder takes the place.
+        const bool freed = S_ISLNK(status.st_mode) ? ::unlink(path.c_str()) == 0
+                                                   : !platform::fs::setAside(path).empty();
+        return freed && createDir(path);
+    }
     std::error_code ec;
     for (stdfs::directory_iterator it(path, ec), end; !ec && it != end; it.increment(ec)) {
         std::error_code removeError;
-        stdfs::remove_all(it->path(), removeError);
+        stdfs::remove_all(it->path(), removeError); // removes a link, never what it leads to
     }
     return true;
 }
