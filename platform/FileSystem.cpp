@@ -325,7 +325,8 @@ int removeStaleTempFilesBelow(const stdfs::path& folder) {
          !ec && it != end; it.increment(ec)) {
         // A link to a folder is not followed: what it leads to may lie outside the home.
         std::error_code typeError;
-        if (it->symlink_status(typeError).type() == stdfs::file_type::directory) removed += removeStaleTempFilesIn(it->path());
+        if (it->symlink_status(typeError).type() == stdfs::file_type::directory)
+            removed += removeStaleTempFilesIn(it->path());
     }
     return removed;
 }

@@ -64,9 +64,10 @@ UserDefaults::UserDefaults(std::filesystem::path file) : file_(std::move(file)) 
     }
     refusedAtCreation_ = true;
     damagedCopy_ = fs::keepDamagedCopy(file_);
-    std::fprintf(stderr, "settings file refused: %s: no property list dictionary; %s, starting with the defaults\n",
-                 file_.c_str(),
-                 damagedCopy_.empty() ? "no copy could be kept" : ("kept as " + damagedCopy_.string()).c_str());
+    std::fprintf(
+        stderr, "settings file refused: %s: no property list dictionary; %s, starting with the defaults\n",
+        file_.c_str(),
+        damagedCopy_.empty() ? "no copy could be kept" : ("kept as " + damagedCopy_.string()).c_str());
 }
 
 void UserDefaults::registerDefaults(const PropertyList::Dictionary& defaults) {

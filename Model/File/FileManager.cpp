@@ -488,8 +488,8 @@ bool FileManager::emptyDir(const Path& path) const {
     if (::lstat(path.c_str(), &status) == 0 && !S_ISDIR(status.st_mode)) {
         // Never followed: a link leads out of the app's folders, and only the link goes. Anything
         // else there is set aside, so that a real folder takes the place.
-        const bool freed = S_ISLNK(status.st_mode) ? ::unlink(path.c_str()) == 0
-                                                   : !platform::fs::setAside(path).empty();
+        const bool freed =
+            S_ISLNK(status.st_mode) ? ::unlink(path.c_str()) == 0 : !platform::fs::setAside(path).empty();
         return freed && createDir(path);
     }
     std::error_code ec;

@@ -138,8 +138,8 @@ constexpr const char* kDamagedText = "could not be loaded, probably because it i
 
 /** The start after the settings file was damaged: empty when it told of it once and opened
     `project` without making another. */
-std::string startAfterTheDamage(AppDelegate& delegate, const std::atomic<int>& told, const std::string& project,
-                                const std::vector<std::string>& projects) {
+std::string startAfterTheDamage(AppDelegate& delegate, const std::atomic<int>& told,
+                                const std::string& project, const std::vector<std::string>& projects) {
     if (!test::waitUntil([&] { return test::loadedGui(delegate) != nullptr && told > 0; }, kStartSeconds))
         return "the start did not finish, or did not tell of the settings";
     const std::string opened = fs::path(Project::sharedInstance().projectFileName()).stem().string();
@@ -193,7 +193,8 @@ INSTANTIATE_TEST_SUITE_P(
                           platform::fs::writeFileAtomically(p, std::string("\x93\x07\xfe\x00x", 5));
                       },
                       {}},
-        SettingsPlace{"AnEmptyFile", [](const fs::path& p) { platform::fs::writeFileAtomically(p, std::string()); },
+        SettingsPlace{"AnEmptyFile",
+                      [](const fs::path& p) { platform::fs::writeFileAtomically(p, std::string()); },
                       {}},
         SettingsPlace{"AFifo", [](const fs::path& p) { ::mkfifo(p.c_str(), 0644); }, {}}),
     [](const ::testing::TestParamInfo<SettingsPlace>& info) { return std::string(info.param.what); });

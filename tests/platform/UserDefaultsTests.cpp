@@ -139,7 +139,8 @@ TEST(UserDefaults, ARefusedFileGoesBesideTheOlderOnesAndReplacesNone) {
         const char* what;
         std::function<void(const stdfs::path&)> place;
     } cases[] = {
-        {"damaged bytes, copied", [](const stdfs::path& p) { ASSERT_TRUE(fs::writeFileAtomically(p, "\x01\x02")); }},
+        {"damaged bytes, copied",
+         [](const stdfs::path& p) { ASSERT_TRUE(fs::writeFileAtomically(p, "\x01\x02")); }},
         {"a FIFO, moved", [](const stdfs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }},
     };
     for (const Case& c : cases) {

@@ -78,7 +78,8 @@ void fillUsersFolder(const stdfs::path& folder) {
 
 bool isEmptyRealFolder(const stdfs::path& folder) {
     std::error_code ec;
-    return stdfs::symlink_status(folder, ec).type() == stdfs::file_type::directory && stdfs::is_empty(folder, ec);
+    return stdfs::symlink_status(folder, ec).type() == stdfs::file_type::directory &&
+           stdfs::is_empty(folder, ec);
 }
 
 TEST(StartSweepTest, TheStartEmptiesItsOwnFoldersAndNothingALinkLeadsTo) {

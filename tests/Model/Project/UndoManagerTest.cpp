@@ -791,7 +791,8 @@ TEST_F(UndoManagerTest, AStepThatIsNoRegularFileIsSetAsideAndTheProjectFileStays
         EXPECT_EQ(contentOf(projectFile()), state);
         EXPECT_EQ(undo.cursor(), cursor);
         EXPECT_FALSE(stdfs::exists(stdfs::symlink_status(odd)));
-        EXPECT_TRUE(stdfs::exists(stdfs::symlink_status(odd.string() + ".damaged"))) << "set aside, not removed";
+        EXPECT_TRUE(stdfs::exists(stdfs::symlink_status(odd.string() + ".damaged")))
+            << "set aside, not removed";
     }
 }
 
