@@ -92,6 +92,20 @@ stdfs::path mostRecent(const stdfs::path& folder, Accept&& accept, Candidate&& c
     return best;
 }
 
+/** Every folder between `home` and `folder` is a real one, no link: `folder` lies inside the
+    home (a link at `folder` itself is emptyDir()'s to replace). */
+bool reachedWithoutALink(const stdfs::path& home, const stdfs::path& folder) {
+    const stdfs::path inside = folder.lexically_relative(home);
+    if (inside.empty() || *inside.begin() == "..") return false;
+    stdfs::path walked = home;
+    for (const stdfs::path& part : inside.parent_path()) {
+        walked /= part;
+        struct stat status {};
+        if (::lstat(walked.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) return false;
+    }
+    return true;
+}
+
 std::string randomHex() {
     uint8_t bytes[16] = {};
     platform::generateUuid(bytes);
@@ -153,9 +167,14 @@ FileManager::FileManager()
       helpDirEN_(libraryDir_ / "help_en"),
       self_(std::make_shared<FileManager*>(this)) {
     createFolderTree();
-    emptyDir(tempDir_);
-    emptyDir(audioDir_ / "Samples/Backup");
+    for (const Path& folder : {tempDir_, audioDir_ / "Samples/Backup"})
+        emptyFolderOfTheStart(folder);
     removeStaleTempFiles();
+}
+
+void FileManager::emptyFolderOfTheStart(const Path& folder) const {
+    if (reachedWithoutALink(documentsDir_.parent_path(), folder)) emptyDir(folder);
+    else std::fprintf(stderr, "start: %s not emptied: a link on the way leads out of the app's home\n", folder.c_str());
 }
 
 void FileManager::removeStaleTempFiles() const {

@@ -302,6 +302,9 @@ public:
 
 private:
     void createFolderTree() const;
+    /** Empties a folder that each start empties, only when it lies inside the app's home: no
+        link on the way to it. */
+    void emptyFolderOfTheStart(const Path& folder) const;
     /** Removes the temporary files that killed saves, uploads and conversions left in the
         Documents and Library trees, and the folders of cut-off zip imports. */
     void removeStaleTempFiles() const;

@@ -83,31 +83,40 @@ bool isEmptyRealFolder(const stdfs::path& folder) {
 }
 
 TEST(StartSweepTest, TheStartEmptiesItsOwnFoldersAndNothingALinkLeadsTo) {
+    enum class Links { AtTheFolders, InsideThem, OnTheWay };
     struct Case {
         const char* what;
-        bool linkedFolders; // tmp/ and Samples/Backup themselves links, else links inside them
-    } cases[] = {{"tmp/ and Samples/Backup links to folders outside", true},
-                 {"links to folders outside in tmp/ and Samples/Backup", false}};
+        Links links;
+    } cases[] = {{"tmp/ and Samples/Backup links to folders outside", Links::AtTheFolders},
+                 {"links to folders outside in tmp/ and Samples/Backup", Links::InsideThem},
+                 {"Samples/ a link to a folder outside with a Backup/", Links::OnTheWay}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         testing::TempHome home;
         OutsideFolder outside;
         ASSERT_FALSE(outside.path().empty());
-        for (const char* sub : {"tmp", "backup", "user"})
+        for (const char* sub : {"tmp", "backup", "user", "samples/Backup"})
             ASSERT_NO_FATAL_FAILURE(fillUsersFolder(outside.path() / sub));
         const stdfs::path temporary = platform::temporaryFolder();
         const stdfs::path backup = platform::documentsFolder() / "Audio" / "Samples" / "Backup";
         const stdfs::path user = platform::documentsFolder() / "Audio" / "User";
         ASSERT_TRUE(platform::fs::createDirectories(backup));
         ASSERT_TRUE(platform::fs::createDirectories(user));
-        if (c.linkedFolders) {
+        switch (c.links) {
+        case Links::AtTheFolders:
             ASSERT_TRUE(platform::fs::removeTree(temporary) && platform::fs::removeTree(backup));
             stdfs::create_directory_symlink(outside.path() / "tmp", temporary);
             stdfs::create_directory_symlink(outside.path() / "backup", backup);
-        } else {
+            break;
+        case Links::InsideThem:
             stdfs::create_directory_symlink(outside.path() / "tmp", temporary / "linked");
             stdfs::create_symlink(outside.path() / "backup" / "notes.txt", backup / "notes.txt");
             ASSERT_TRUE(platform::fs::writeFileAtomically(temporary / "own.tmp", "the app's"));
+            break;
+        case Links::OnTheWay:
+            ASSERT_TRUE(platform::fs::removeTree(backup.parent_path()));
+            stdfs::create_directory_symlink(outside.path() / "samples", backup.parent_path());
+            break;
         }
         stdfs::create_directory_symlink(outside.path() / "user", user / "Linked");
         const std::map<std::string, std::string> before = outside.content();
@@ -116,7 +125,7 @@ TEST(StartSweepTest, TheStartEmptiesItsOwnFoldersAndNothingALinkLeadsTo) {
 
         EXPECT_EQ(outside.content(), before);
         EXPECT_TRUE(isEmptyRealFolder(temporary));
-        EXPECT_TRUE(isEmptyRealFolder(backup));
+        if (c.links != Links::OnTheWay) EXPECT_TRUE(isEmptyRealFolder(backup));
         EXPECT_TRUE(stdfs::is_symlink(user / "Linked")) << "a user's link elsewhere stays";
     }
 }
