@@ -139,12 +139,37 @@ std::optional<std::string> readSmallFileOrSetAside(const stdfs::path& p, std::si
     return std::nullopt;
 }
 
-stdfs::path setAside(const stdfs::path& p) {
+namespace {
+
+/** "NAME.damaged", then "NAME.damaged (1)", "NAME.damaged (2)"...: the k-th name a set-aside tries. */
+stdfs::path asideName(const stdfs::path& p, int k) {
     stdfs::path aside = p;
     aside += ".damaged";
-    removeTree(aside);
-    if (::rename(p.c_str(), aside.c_str()) != 0) return {};
+    if (k > 0) aside += " (" + std::to_string(k) + ")";
     return aside;
+}
+
+/** Renames `from` to the first of asideName()'s names that is free, never over an older
+    set-aside; that name, empty on failure. */
+stdfs::path renameToFreeAsideName(const stdfs::path& from, const stdfs::path& p) {
+    constexpr int kMaxNameTries = 1000;
+    for (int k = 0; k < kMaxNameTries; ++k) {
+        const stdfs::path aside = asideName(p, k);
+        if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) return aside;
+        if (errno == EEXIST) continue;
+        if (errno != EINVAL && errno != ENOSYS) return {};
+        // A filesystem without the flag: looked at first, then renamed.
+        struct stat status {};
+        if (::lstat(aside.c_str(), &status) == 0) continue;
+        return ::rename(from.c_str(), aside.c_str()) == 0 ? aside : stdfs::path();
+    }
+    return {};
+}
+
+} // namespace
+
+stdfs::path setAside(const stdfs::path& p) {
+    return renameToFreeAsideName(p, p);
 }
 
 namespace {
@@ -231,6 +256,14 @@ stdfs::path createTempFileBeside(const stdfs::path& p) {
     return temp;
 }
 
+stdfs::path freeTempNameBeside(const stdfs::path& p) {
+    const stdfs::path temp = createTempFileBeside(p);
+    // Reserved by mkstemp and freed: a writer that creates its file itself, without
+    // replacing one, takes the name.
+    if (!temp.empty()) ::unlink(temp.c_str());
+    return temp;
+}
+
 bool writeFileAtomically(const stdfs::path& p, const std::string& text) {
     return writeFileAtomically(p, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
 }
@@ -255,9 +288,11 @@ const timespec kProcessStart = [] {
     return now;
 }();
 
-bool changedBeforeThisProcess(const stdfs::path& p) {
+/** Whether `p` is, itself and not through a link, of the type (S_IFREG, S_IFDIR) and last
+    changed before this process started. */
+bool changedBeforeThisProcess(const stdfs::path& p, mode_t type) {
     struct stat info {};
-    if (::lstat(p.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+    if (::lstat(p.c_str(), &info) != 0 || (info.st_mode & S_IFMT) != type) return false;
     const timespec& changed = info.st_ctim;
     return changed.tv_sec < kProcessStart.tv_sec ||
            (changed.tv_sec == kProcessStart.tv_sec && changed.tv_nsec < kProcessStart.tv_nsec);
@@ -270,7 +305,7 @@ int removeStaleFilesIn(const stdfs::path& folder, const std::function<bool(std::
     std::error_code ec;
     for (stdfs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
-        if (!isTemporary(name) || !changedBeforeThisProcess(it->path())) continue;
+        if (!isTemporary(name) || !changedBeforeThisProcess(it->path(), S_IFREG)) continue;
         if (::unlink(it->path().c_str()) == 0) ++removed;
     }
     return removed;
@@ -298,24 +333,36 @@ int removeStaleTempFilesIn(const stdfs::path& folder) {
     return removeTempFilesIf(folder, [](std::string_view) { return true; });
 }
 
-int removeStaleTempFilesBelow(const stdfs::path& folder, const std::function<bool(std::string_view)>& otherForms) {
-    const auto removeIn = [&otherForms](const stdfs::path& f) {
-        return removeStaleTempFilesIn(f) + (otherForms ? removeStaleFilesIn(f, otherForms) : 0);
-    };
-    int removed = removeIn(folder);
+int removeStaleTempFolders(const stdfs::path& folder, std::string_view target) {
+    int removed = 0;
+    std::error_code ec;
+    for (stdfs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (tempFileTarget(name) != target || !changedBeforeThisProcess(it->path(), S_IFDIR)) continue;
+        if (removeTree(it->path())) ++removed;
+    }
+    return removed;
+}
+
+int removeStaleTempFilesBelow(const stdfs::path& folder) {
+    int removed = removeStaleTempFilesIn(folder);
     std::error_code ec;
     for (stdfs::recursive_directory_iterator it(folder, stdfs::directory_options::skip_permission_denied, ec), end;
          !ec && it != end; it.increment(ec)) {
+        // A link to a folder is not followed: what it leads to may lie outside the home.
         std::error_code typeError;
-        if (it->is_directory(typeError)) removed += removeIn(it->path());
+        if (it->symlink_status(typeError).type() == stdfs::file_type::directory)
+            removed += removeStaleTempFilesIn(it->path());
     }
     return removed;
 }
 
 stdfs::path keepDamagedCopy(const stdfs::path& p) {
-    stdfs::path copy = p;
-    copy += ".damaged";
-    if (!copyFile(p, copy)) return {};
+    const stdfs::path temp = createTempFileBeside(p);
+    if (temp.empty()) return {};
+    stdfs::path copy;
+    if (copyFile(p, temp)) copy = renameToFreeAsideName(temp, p);
+    if (copy.empty()) ::unlink(temp.c_str());
     return copy;
 }
 

@@ -39,8 +39,9 @@ SmallFile readSmallFile(const std::filesystem::path& p, std::size_t maxBytes);
 std::optional<std::string> readSmallFileOrSetAside(const std::filesystem::path& p, std::size_t maxBytes,
                                                    std::string_view what,
                                                    std::filesystem::path* aside = nullptr);
-/** Moves whatever lies at `p` (a file, a link, a FIFO, a folder) to "NAME.damaged", replacing
-    an older one, so that a fresh file may take its place; that path, empty on failure. */
+/** Moves whatever lies at `p` (a file, a link, a FIFO, a folder) to "NAME.damaged", or to
+    "NAME.damaged (1)", "(2)"... when that is taken (an older set-aside stays), so that a fresh
+    file may take its place; that path, empty on failure. */
 std::filesystem::path setAside(const std::filesystem::path& p);
 /** The mkstemp(3) template of a writer's temporary file beside `p`: "." + name + ".tonaro." and
     six X, so that removeStaleTempFiles() tells it from a user's hidden file. */
@@ -52,6 +53,10 @@ bool writeFileAtomically(const std::filesystem::path& p, const std::string& text
     removeStaleTempFiles() knows (tempFileTemplate()), for a writer
     that renames it into place when complete; its path, empty on failure (errno set). */
 std::filesystem::path createTempFileBeside(const std::filesystem::path& p);
+/** A free name of tempFileTemplate()'s form beside `p`, for a writer that creates the file
+    itself without replacing one (a name taken meanwhile makes it fail or choose another);
+    empty on failure. */
+std::filesystem::path freeTempNameBeside(const std::filesystem::path& p);
 /** Removes the temporary files that writeFileAtomically() and its kin leave beside `p`
     when the writer dies before its rename (named as tempFileTemplate() makes them, and no
     other hidden file), those of earlier processes only: the files of this process's writers stay. Answers
@@ -59,18 +64,21 @@ std::filesystem::path createTempFileBeside(const std::filesystem::path& p);
 int removeStaleTempFiles(const std::filesystem::path& p);
 /** The same for every name in the folder (not below it). */
 int removeStaleTempFilesIn(const std::filesystem::path& folder);
-/** The same in the folder and every folder below it, and the files there whose names pass
-    `otherForms` when given (those of earlier processes only). Answers how many went. */
-int removeStaleTempFilesBelow(const std::filesystem::path& folder,
-                              const std::function<bool(std::string_view)>& otherForms = {});
+/** Removes the folders in `folder` (not below it, never through a link) named as
+    tempFileTemplate(folder / target) makes them, with their content, those of earlier
+    processes only. Answers how many went. */
+int removeStaleTempFolders(const std::filesystem::path& folder, std::string_view target);
+/** The same in the folder and every folder below it, never through a link. Answers how many went. */
+int removeStaleTempFilesBelow(const std::filesystem::path& folder);
 /** Removes the files of the folder (not below it) whose names pass `isTemporary`, those of
     earlier processes only, as above: for writers whose temporary names have another form. */
 int removeStaleFilesIn(const std::filesystem::path& folder, const std::function<bool(std::string_view)>& isTemporary);
 /** Makes `to` a hard link to the file `from` (a copy where links fail), replacing `to` in
     one rename, so that `to` is whole or absent at every moment. */
 bool linkOrCopyFile(const std::filesystem::path& from, const std::filesystem::path& to);
-/** Keeps a copy of a file that could not be read beside it ("NAME.damaged", replacing an
-    older copy), so that a fresh file may take its place; the copy's path, empty on failure. */
+/** Keeps a copy of a file that could not be read beside it, under a free name as setAside()
+    picks it (an older copy stays), so that a fresh file may take its place; the copy's path,
+    empty on failure. */
 std::filesystem::path keepDamagedCopy(const std::filesystem::path& p);
 /** Flushes a written file's data to the disk. */
 bool syncFile(const std::filesystem::path& p);

@@ -5,6 +5,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <system_error>
 
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
@@ -48,16 +49,25 @@ UserDefaults::UserDefaults(std::filesystem::path file) : file_(std::move(file)) 
     fs::removeStaleTempFiles(file_);
     const std::optional<std::string> bytes =
         fs::readSmallFileOrSetAside(file_, kMaxSettingsBytes, "settings file", &damagedCopy_);
-    if (!bytes) return;
+    if (!bytes) {
+        // None at all is a first start; anything that went aside, or stayed, was refused.
+        std::error_code ec;
+        refusedAtCreation_ =
+            !damagedCopy_.empty() || std::filesystem::exists(std::filesystem::symlink_status(file_, ec));
+        return;
+    }
     if (auto stored =
             PropertyList::parse(std::span(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size()));
         stored && stored->type() == PropertyList::Type::Dictionary) {
         values_ = stored->asDictionary();
         return;
     }
+    refusedAtCreation_ = true;
     damagedCopy_ = fs::keepDamagedCopy(file_);
-    std::fprintf(stderr, "settings file refused: %s: no property list dictionary; kept as %s, starting with the defaults\n",
-                 file_.c_str(), damagedCopy_.c_str());
+    std::fprintf(
+        stderr, "settings file refused: %s: no property list dictionary; %s, starting with the defaults\n",
+        file_.c_str(),
+        damagedCopy_.empty() ? "no copy could be kept" : ("kept as " + damagedCopy_.string()).c_str());
 }
 
 void UserDefaults::registerDefaults(const PropertyList::Dictionary& defaults) {

@@ -47,6 +47,9 @@ public:
         a folder, a link, an outsized file) set aside unread; empty when the file was read or
         missing. */
     const std::filesystem::path& damagedCopy() const { return damagedCopy_; }
+    /** A settings file lay there at creation and was refused, kept aside or not: the store
+        started with the defaults. */
+    bool refusedAtCreation() const { return refusedAtCreation_; }
 
 private:
     PropertyList lookup(const std::string& key) const;
@@ -54,6 +57,7 @@ private:
 
     std::filesystem::path file_;
     std::filesystem::path damagedCopy_;
+    bool refusedAtCreation_ = false;
     mutable std::mutex mutex_; // guards values_, defaults_, dirty_
     PropertyList::Dictionary values_;
     PropertyList::Dictionary defaults_;

@@ -18,7 +18,6 @@
 #include <unistd.h>
 
 #include "Pixwell/Touch/PWGeometry.h"
-#include "Sonnery/Sound/SNSound.h"
 #include "platform/Dispatch.h"
 #include "platform/FileSystem.h"
 #include "platform/FolderWatch.h"
@@ -93,6 +92,20 @@ stdfs::path mostRecent(const stdfs::path& folder, Accept&& accept, Candidate&& c
     return best;
 }
 
+/** Every folder between `home` and `folder` is a real one, no link: `folder` lies inside the
+    home (a link at `folder` itself is emptyDir()'s to replace). */
+bool reachedWithoutALink(const stdfs::path& home, const stdfs::path& folder) {
+    const stdfs::path inside = folder.lexically_relative(home);
+    if (inside.empty() || *inside.begin() == "..") return false;
+    stdfs::path walked = home;
+    for (const stdfs::path& part : inside.parent_path()) {
+        walked /= part;
+        struct stat status {};
+        if (::lstat(walked.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) return false;
+    }
+    return true;
+}
+
 std::string randomHex() {
     uint8_t bytes[16] = {};
     platform::generateUuid(bytes);
@@ -154,22 +167,23 @@ FileManager::FileManager()
       helpDirEN_(libraryDir_ / "help_en"),
       self_(std::make_shared<FileManager*>(this)) {
     createFolderTree();
-    emptyDir(tempDir_);
-    emptyDir(audioDir_ / "Samples/Backup");
+    for (const Path& folder : {tempDir_, audioDir_ / "Samples/Backup"})
+        emptyFolderOfTheStart(folder);
     removeStaleTempFiles();
 }
 
+void FileManager::emptyFolderOfTheStart(const Path& folder) const {
+    if (reachedWithoutALink(documentsDir_.parent_path(), folder)) emptyDir(folder);
+    else std::fprintf(stderr, "start: %s not emptied: a link on the way leads out of the app's home\n", folder.c_str());
+}
+
 void FileManager::removeStaleTempFiles() const {
-    std::error_code ec;
-    for (stdfs::directory_iterator it(documentsDir_, ec), end; !ec && it != end; it.increment(ec))
-        if (it->path().filename().string().starts_with(kZipStagingPrefix)) deletePath(it->path());
+    platform::fs::removeStaleTempFolders(documentsDir_, kZipStagingName);
     // Saves, uploads, conversions and sample edits leave theirs beside their targets anywhere
-    // in Documents; settings, presets and caches theirs in Library.
-    const auto otherForms = [](std::string_view name) {
-        return SNSound::isTempFileName(name) || (name.starts_with('.') && name.ends_with(kConversionSuffix));
-    };
+    // in Documents; settings, presets and caches theirs in Library. Only the writers' marked
+    // names go: a user's hidden file of a like name stays.
     for (const Path& folder : {documentsDir_, libraryDir_})
-        platform::fs::removeStaleTempFilesBelow(folder, otherForms);
+        platform::fs::removeStaleTempFilesBelow(folder);
 }
 
 FileManager::~FileManager() {
@@ -489,10 +503,18 @@ bool FileManager::createDir(const Path& path) const {
 
 bool FileManager::emptyDir(const Path& path) const {
     if (path.empty()) return false;
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) == 0 && !S_ISDIR(status.st_mode)) {
+        // Never followed: a link leads out of the app's folders, and only the link goes. Anything
+        // else there is set aside, so that a real folder takes the place.
+        const bool freed =
+            S_ISLNK(status.st_mode) ? ::unlink(path.c_str()) == 0 : !platform::fs::setAside(path).empty();
+        return freed && createDir(path);
+    }
     std::error_code ec;
     for (stdfs::directory_iterator it(path, ec), end; !ec && it != end; it.increment(ec)) {
         std::error_code removeError;
-        stdfs::remove_all(it->path(), removeError);
+        stdfs::remove_all(it->path(), removeError); // removes a link, never what it leads to
     }
     return true;
 }

@@ -53,8 +53,9 @@ public:
         kOther = 17,
     };
 
-    /** The hidden folders in Documents that zip imports unpack into. */
-    static constexpr const char* kZipStagingPrefix = ".unpacking-";
+    /** Zip imports unpack into hidden folders in Documents named as the writers' temporary
+        files beside this name are (platform::fs::tempFileTemplate()). */
+    static constexpr const char* kZipStagingName = "unpacking";
 
     /** Results of zipFile() and unzipFile(). */
     enum ZipResult : int32_t {
@@ -123,8 +124,6 @@ public:
     /** Renames the file to `to` without replacing anything: to its next free duplicate
         path when `to` is taken. The path taken; empty on failure. */
     static Path renameToFreeName(const Path& from, const Path& to);
-    /** Suffix of the hidden file a rate conversion writes beside the file it replaces. */
-    static constexpr std::string_view kConversionSuffix = ".converting";
     /** Lets `write` fill a temporary file beside the target, flushes it and renames it to the
         target or its next free duplicate: the name taken, so that the target is whole or
         absent at every moment. Empty when the temporary could not be made, `write` answered
@@ -182,7 +181,8 @@ public:
     static std::FILE* createTempFileBeside(const Path& target, Path& tempPath);
     /** With intermediate folders; true when it exists. */
     bool createDir(const Path& path) const;
-    /** Removes every entry of the folder, not the folder. */
+    /** Removes every entry of the folder, not the folder, and never through a link: a link at
+        the folder's place goes and a real folder takes it (anything else there is set aside). */
     bool emptyDir(const Path& path) const;
 
     // Projects
@@ -302,6 +302,9 @@ public:
 
 private:
     void createFolderTree() const;
+    /** Empties a folder that each start empties, only when it lies inside the app's home: no
+        link on the way to it. */
+    void emptyFolderOfTheStart(const Path& folder) const;
     /** Removes the temporary files that killed saves, uploads and conversions left in the
         Documents and Library trees, and the folders of cut-off zip imports. */
     void removeStaleTempFiles() const;

@@ -17,6 +17,7 @@
 #include "Model/Instr/Instrument.h"
 #include "Model/ViewModels/Settings.h"
 #include "platform/Bundle.h"
+#include "platform/FileSystem.h"
 #include "platform/Localize.h"
 #include "platform/NamedException.h"
 #include "platform/NotificationCenter.h"
@@ -183,7 +184,7 @@ void FileManager::sortZipFiles() {
 void FileManager::importZipFile(const Path& zip) {
     // Unpacked into a hidden folder beside it, which the sorting skips, and moved out only
     // when every entry is whole.
-    std::string staging = (documentsDir_ / (std::string(kZipStagingPrefix) + "XXXXXX")).string();
+    std::string staging = platform::fs::tempFileTemplate(documentsDir_ / kZipStagingName);
     if (!::mkdtemp(staging.data())) {
         std::fprintf(stderr, "zip import failed: %s: no staging folder: %s\n", zip.c_str(), std::strerror(errno));
         return;

@@ -440,10 +440,12 @@ void Project::rememberAsLastProject() const {
 }
 
 bool Project::loadLastProject() {
-    const std::string name = Settings::sharedInstance().getStringForKey(kLastProjectKey);
-    if (name.empty()) return loadDefaultTemplate();
-    const Path last = files().getProjectFilePath(name + kProjectExtension);
-    if (platform::fs::exists(last)) return load(last.string());
+    const Settings& settings = Settings::sharedInstance();
+    const std::string name = settings.getStringForKey(kLastProjectKey);
+    // No name: a first start, which makes a new project, or refused settings, which lost it.
+    if (name.empty() && !settings.startedWithRefusedFile()) return loadDefaultTemplate();
+    const Path last = name.empty() ? Path() : files().getProjectFilePath(name + kProjectExtension);
+    if (!last.empty() && platform::fs::exists(last)) return load(last.string());
     const Path recent = files().getMostRecentProjectFilePath();
     if (!recent.empty()) return load(recent.string());
     return loadDefaultTemplate();

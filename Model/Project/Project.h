@@ -153,7 +153,8 @@ public:
         gives its audio to the media folder and loads its newest undo step instead; a file
         of the newer format generation loads the default template. */
     bool load(const std::string& path);
-    /** The "lastProject" setting, else the most recent project, else the default template. */
+    /** The "lastProject" setting, else the most recent project, else the default template;
+        a first start, which names none, the default template. */
     bool loadLastProject();
     /** "My Project" (or a free numbered variant) from the factory template. */
     bool loadDefaultTemplate();

@@ -82,7 +82,9 @@ void relinkClipboardRegions(const Path& oldPath, const Path& newPath) {
 /** Converts the WAV file to the rate through a file beside it that then replaces it in one
     rename, so that a failure at any point leaves the file as it was. */
 bool replaceWithConvertedFile(const Path& wav, float sampleRate) {
-    const Path beside = wav.parent_path() / ("." + wav.filename().string() + std::string(FileManager::kConversionSuffix));
+    // A writer's temporary name, which the next start removes when a kill leaves it.
+    const Path beside = platform::fs::freeTempNameBeside(wav);
+    if (beside.empty()) return false;
     Path written;
     try {
         written = AudioFileConverter::sharedInstance().convertFile(wav, beside, sampleRate);

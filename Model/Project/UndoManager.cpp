@@ -398,13 +398,22 @@ bool UndoManager::exchangeStep(bool undo) {
     {
         std::lock_guard lock(historyLock_);
         const uint32_t n = undo ? cursor_.load() : cursor_ + 1;
-        if (n == 0 || projectFileName_.empty() || !platform::fs::exists(getFilePathForCursor(n)))
-            return false;
+        if (n == 0 || projectFileName_.empty() || !isSwappableStep(n)) return false;
         if (!swapProjectFileWithStep(n, undo)) return false;
         historyFailure_.succeeded();
     }
     postCursorChanged(); // outside the lock: an observer may wait for a thread that asks the history
     return true;
+}
+
+bool UndoManager::isSwappableStep(uint32_t n) const {
+    const Path step = getFilePathForCursor(n);
+    struct stat status {};
+    if (::lstat(step.c_str(), &status) != 0) return false;
+    if (S_ISREG(status.st_mode)) return true;
+    // A folder or a link would take the project file's place and leave the song in a step.
+    setAsideFromTheSwap(step, "not a regular file");
+    return false;
 }
 
 bool UndoManager::isStepOfTheHistory(uint32_t n) const {
@@ -413,9 +422,9 @@ bool UndoManager::isStepOfTheHistory(uint32_t n) const {
                                  platform::fs::exists(getFilePathForCursor(n + 1))));
 }
 
-void UndoManager::setAsideParked(const Path& parked, const char* why) const {
-    const Path aside = platform::fs::setAside(parked);
-    std::fprintf(stderr, "undo swap refused: %s: %s; %s\n", parked.c_str(), why,
+void UndoManager::setAsideFromTheSwap(const Path& entry, const char* why) const {
+    const Path aside = platform::fs::setAside(entry);
+    std::fprintf(stderr, "undo swap refused: %s: %s; %s\n", entry.c_str(), why,
                  aside.empty() ? "it could not be set aside" : ("set aside as " + aside.string()).c_str());
 }
 
@@ -428,13 +437,13 @@ void UndoManager::finishParkedSwaps() {
         struct stat status {};
         if (::lstat(parked.c_str(), &status) != 0) continue;
         if (!S_ISREG(status.st_mode)) {
-            setAsideParked(parked, "not a regular file");
+            setAsideFromTheSwap(parked, "not a regular file");
             continue;
         }
         const uint32_t n = getCursorOfFile(Path(name).replace_extension(".tqp"));
         const Path step = getFilePathForCursor(n);
         if (n == 0 || (!platform::fs::exists(step) && !isStepOfTheHistory(n))) {
-            setAsideParked(parked, "names no step of the history");
+            setAsideFromTheSwap(parked, "names no step of the history");
             continue;
         }
         // The step gone: it replaced the project file, whose data waits here for its place.

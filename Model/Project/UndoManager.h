@@ -161,8 +161,12 @@ private:
     void finishParkedSwaps();
     /** Step n is in the history or is the one a swap took out of it. */
     bool isStepOfTheHistory(uint32_t n) const;
-    /** Sets aside a parked entry that no swap can finish, with a log line. */
-    void setAsideParked(const Path& parked, const char* why) const;
+    /** Sets aside an entry that no swap may move (a parked one no swap can finish, a step that
+        is no regular file), with a log line. */
+    void setAsideFromTheSwap(const Path& entry, const char* why) const;
+    /** Step n can take the project file's place: a regular file (not through a link); anything
+        else there is set aside. */
+    bool isSwappableStep(uint32_t n) const;
     /** The step is the project file under a second name, or a copy of it. */
     bool holdsProjectFileData(const Path& step) const;
     void dropStepsOfTheProjectFile();

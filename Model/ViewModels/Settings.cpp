@@ -241,6 +241,8 @@ void Settings::saveServiceValues(const Services& s) {
 
 void Settings::writeNow() { store_.synchronize(); }
 
+bool Settings::startedWithRefusedFile() const { return store_.refusedAtCreation(); }
+
 bool Settings::getBoolForKey(const std::string& key) const { return store_.boolForKey(key); }
 int64_t Settings::getIntForKey(const std::string& key) const { return store_.integerForKey(key); }
 float Settings::getFloatForKey(const std::string& key) const { return store_.floatForKey(key); }

@@ -82,6 +82,9 @@ public:
     void saveSettings();
     /** Flushes the store's pending values to disk. */
     void writeNow();
+    /** The settings file was refused at this start: the values, the last project's name among
+        them, are the defaults, though this is no first start. */
+    bool startedWithRefusedFile() const;
 
     // Pass-through accessors of the store, for keys other parts keep
 

@@ -52,7 +52,6 @@ constexpr const char* kCannotAllocate = "Cannot allocate audio buffer.";
 constexpr const char* kEditException = "SNSoundEditException";
 constexpr const char* kCannotOpenSource = "Cannot open source audio file.";
 constexpr const char* kCannotCreateTarget = "Cannot create target audio file.";
-constexpr const char* kTempFileExtension = "tmp";
 constexpr int kTempFileAttempts = 8;
 constexpr float kEditFilesOpenProgress = 0.1f, kEditFilesClosedProgress = 0.9f;
 
@@ -661,19 +660,12 @@ std::string SNSound::getTempFilePath() const {
 
 std::string SNSound::tempFilePathLocked() const {
     if (path_.empty()) return {};
-    const stdfs::path audioPath(path_);
-    const std::string name = "." + audioPath.stem().string() + "." + uniqueToken() + "." + kTempFileExtension;
-    return (audioPath.parent_path() / name).string();
-}
-
-bool SNSound::isTempFileName(std::string_view name) {
-    const std::string suffix = std::string(".") + kTempFileExtension;
-    constexpr size_t kTokenDigits = 16;
-    if (name.size() < 1 + 1 + kTokenDigits + suffix.size() + 1 || name.front() != '.' || !name.ends_with(suffix))
-        return false;
-    const std::string_view token = name.substr(name.size() - suffix.size() - kTokenDigits, kTokenDigits);
-    return name[name.size() - suffix.size() - kTokenDigits - 1] == '.' &&
-           std::all_of(token.begin(), token.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+    // The writers' temporary form, which the next start removes when a kill leaves it: the
+    // template's six X become as many letters of a token of this edit's.
+    std::string name = platform::fs::tempFileTemplate(path_);
+    constexpr size_t kUniqueLetters = 6;
+    name.replace(name.size() - kUniqueLetters, kUniqueLetters, uniqueToken().substr(0, kUniqueLetters));
+    return name;
 }
 
 std::unique_ptr<platform::AudioFile> SNSound::createTempFile() {

@@ -210,11 +210,9 @@ public:
         false when refused, failed or cancelled, the sound's file then unchanged. Raises
         "SNSoundEditException" when the file cannot be opened or the target created. */
     bool editRange(SNFrameRange range, int action, float parameter, const std::string& target = {});
-    /** A new unique temporary file name beside the audio file; empty without a path. */
+    /** A new unique temporary file name beside the audio file, of the form
+        platform::fs::tempFileTemplate() gives; empty without a path. */
     std::string getTempFilePath() const;
-    /** Whether a file name has the form of getTempFilePath's names: "." + the audio file's
-        stem + "." + 16 hex digits + ".tmp". */
-    static bool isTempFileName(std::string_view name);
     /** Creates the edit's temporary file (a new unique name) with the sound's format;
         nullptr on failure with the status in errStatus. */
     std::unique_ptr<platform::AudioFile> createTempFile();

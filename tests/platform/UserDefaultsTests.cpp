@@ -133,6 +133,38 @@ TEST(UserDefaults, AnythingButASmallRegularFileIsSetAsideUnreadAndTheStoreStarts
     }
 }
 
+TEST(UserDefaults, ARefusedFileGoesBesideTheOlderOnesAndReplacesNone) {
+    namespace stdfs = std::filesystem;
+    struct Case {
+        const char* what;
+        std::function<void(const stdfs::path&)> place;
+    } cases[] = {
+        {"damaged bytes, copied",
+         [](const stdfs::path& p) { ASSERT_TRUE(fs::writeFileAtomically(p, "\x01\x02")); }},
+        {"a FIFO, moved", [](const stdfs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        tonaro::testing::TempHome home;
+        const stdfs::path file = home.path() / "tonaro.plist";
+        // Earlier refusals: a folder with what it holds, and a file.
+        ASSERT_TRUE(fs::createDirectories(home.path() / "tonaro.plist.damaged"));
+        ASSERT_TRUE(fs::writeFileAtomically(home.path() / "tonaro.plist.damaged" / "inside", "older folder"));
+        ASSERT_TRUE(fs::writeFileAtomically(home.path() / "tonaro.plist.damaged (1)", "older file"));
+        ASSERT_NO_FATAL_FAILURE(c.place(file));
+
+        UserDefaults defaults(file);
+
+        EXPECT_TRUE(defaults.refusedAtCreation());
+        EXPECT_EQ(defaults.damagedCopy(), stdfs::path(file.string() + ".damaged (2)"));
+        EXPECT_TRUE(stdfs::exists(stdfs::symlink_status(defaults.damagedCopy())));
+        EXPECT_EQ(fs::readTextFile(home.path() / "tonaro.plist.damaged" / "inside"), "older folder");
+        EXPECT_EQ(fs::readTextFile(home.path() / "tonaro.plist.damaged (1)"), "older file");
+    }
+    tonaro::testing::TempHome home;
+    EXPECT_FALSE(UserDefaults(home.path() / "tonaro.plist").refusedAtCreation()) << "a first start";
+}
+
 TEST(UserDefaults, StandardStoreLivesInThePreferencesFolder) {
     tonaro::testing::TempHome home;
     UserDefaults& defaults = UserDefaults::standard();

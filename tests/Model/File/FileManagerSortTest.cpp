@@ -256,15 +256,6 @@ TEST_F(ZipImportTest, AZipDeclaringMoreThanItCanHoldIsDamaged) {
     EXPECT_EQ(popups.shown().size(), 1u);
 }
 
-TEST_F(ZipImportTest, WhatACutOffImportUnpackedIsRemovedAtTheNextStart) {
-    const fs::path staging = docs / (std::string(FileManager::kZipStagingPrefix) + "a1b2c3");
-    writeText(staging / "Half.mid", "MThd");
-    writeText(docs / ".keep", "not an import");
-    FileManager nextStart;
-    EXPECT_FALSE(fs::exists(staging));
-    EXPECT_TRUE(fs::exists(docs / ".keep"));
-}
-
 class FactoryContentTest : public FileManagerSortTest {
 protected:
     fs::path archives = home.path() / "factory";

@@ -263,10 +263,15 @@ TEST_F(KillSafeTransferTest, TheNextStartRemovesTheLeftoversOfSampleEditsConvers
     stdfs::create_directories(presets);
     stdfs::create_directories(preferences);
     const std::vector<stdfs::path> leftovers = {
-        user / ".Take.0123456789abcdef.tmp", takes / ".Take 1.wav.converting",
+        user / ".Take.wav.tonaro.0a1b2c", takes / ".Take 1.wav.tonaro.Q1w2E3",
         presets / ".Synth Startup Preset.xps.tonaro.a1B2c3", preferences / ".settings.plist.tonaro.Zz09yx"};
-    const std::vector<stdfs::path> kept = {user / ".Take.cache", user / "Take.0123456789abcdef.tmp",
-                                           user / ".Take.0123.tmp", presets / "Synth Startup Preset.xps",
+    // A user's hidden files of like names, among them the forms these writers once had.
+    const std::vector<stdfs::path> kept = {user / ".Take.cache",
+                                           user / "Take.0123456789abcdef.tmp",
+                                           user / ".Take.0123.tmp",
+                                           user / ".Take.0123456789abcdef.tmp",
+                                           takes / ".Take 1.wav.converting",
+                                           presets / "Synth Startup Preset.xps",
                                            presets / ".Synth Startup Preset.xps.a1B2"};
     for (const stdfs::path& file : leftovers) testing::writeAll(file, pattern(64));
     for (const stdfs::path& file : kept) testing::writeAll(file, pattern(64));

@@ -752,5 +752,70 @@ TEST_F(UndoManagerTest, AParkedEntryNoSwapCanFinishIsSetAsideAtTheStart) {
     }
 }
 
+TEST_F(UndoManagerTest, AStepThatIsNoRegularFileIsSetAsideAndTheProjectFileStays) {
+    struct Case {
+        const char* what;
+        bool undoing; // else a redo meets the step
+        std::function<void(const stdfs::path&)> place;
+    } cases[] = {
+        {"a folder to undo to", true,
+         [](const stdfs::path& p) { ASSERT_TRUE(platform::fs::createDirectories(p / "inside")); }},
+        {"a folder to redo to", false,
+         [](const stdfs::path& p) { ASSERT_TRUE(platform::fs::createDirectories(p / "inside")); }},
+        {"a link to a file", true,
+         [](const stdfs::path& p) {
+             ASSERT_TRUE(platform::fs::writeFileAtomically(p.string() + " elsewhere", "elsewhere"));
+             stdfs::create_symlink(p.string() + " elsewhere", p);
+         }},
+        {"a FIFO", true, [](const stdfs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }},
+    };
+    int number = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        projectName = files.createProjectFolderStructure("Odd Step " + std::to_string(++number) + ".tqp")
+                          .filename()
+                          .string();
+        undo.setProjectFileName(projectName);
+        undo.updateCursor();
+        saveChanges(3);
+        if (!c.undoing) ASSERT_TRUE(undo.undo());
+        const std::string state = contentOf(projectFile());
+        const uint32_t cursor = undo.cursor();
+        const stdfs::path odd = undo.getFilePathForCursor(c.undoing ? cursor : cursor + 1);
+        ASSERT_TRUE(platform::fs::removeTree(odd));
+        ASSERT_NO_FATAL_FAILURE(c.place(odd));
+
+        EXPECT_FALSE(c.undoing ? undo.undo() : undo.redo());
+
+        EXPECT_TRUE(stdfs::is_regular_file(stdfs::symlink_status(projectFile())));
+        EXPECT_EQ(contentOf(projectFile()), state);
+        EXPECT_EQ(undo.cursor(), cursor);
+        EXPECT_FALSE(stdfs::exists(stdfs::symlink_status(odd)));
+        EXPECT_TRUE(stdfs::exists(stdfs::symlink_status(odd.string() + ".damaged")))
+            << "set aside, not removed";
+    }
+}
+
+TEST_F(UndoManagerTest, ASetAsideKeepsTheOlderSetAsidesWithWhatTheyHold) {
+    saveChanges(3);
+    const stdfs::path parked = backup() / ".undo (1).parked";
+    const std::vector<stdfs::path> older = {parked.string() + ".damaged", parked.string() + ".damaged (1)"};
+    for (const stdfs::path& folder : older) {
+        ASSERT_TRUE(platform::fs::createDirectories(folder));
+        ASSERT_TRUE(platform::fs::writeFileAtomically(folder / "inside", folder.filename().string()));
+    }
+    ASSERT_TRUE(platform::fs::createDirectories(parked / "newer"));
+
+    UndoManager restarted(files);
+    restarted.setProjectFileName(projectName);
+    restarted.recoverInterruptedChange();
+
+    for (const stdfs::path& folder : older)
+        EXPECT_EQ(contentOf(folder / "inside"), folder.filename().string());
+    EXPECT_FALSE(stdfs::exists(stdfs::symlink_status(parked)));
+    EXPECT_TRUE(stdfs::is_directory(parked.string() + ".damaged (2)/newer"));
+    EXPECT_EQ(contentOf(projectFile()), "state 3");
+}
+
 } // namespace
 } // namespace tonaro

@@ -10,6 +10,7 @@
 #include "Sonnery/Sound/SNSound.h"
 #include "Sonnery/Sound/SNSoundEditor.h"
 #include "platform/AudioFile.h"
+#include "platform/FileSystem.h"
 #include "platform/NamedException.h"
 #include "tests/Sonnery/Sound/TestWavFiles.h"
 #include "tests/support/TempHome.h"
@@ -342,8 +343,10 @@ TEST_F(SNSoundEditTest, TheTemporaryFileIsAHiddenUniqueFileBesideTheSound) {
     const stdfs::path a = s->getTempFilePath(), b = s->getTempFilePath();
     EXPECT_NE(a, b);
     EXPECT_EQ(a.parent_path(), stdfs::path(s->path()).parent_path());
-    EXPECT_EQ(a.filename().string().rfind(".Take.", 0), 0u);
-    EXPECT_EQ(a.extension(), ".tmp");
+    // The writers' marked form, which the start's sweep removes and no user's file has.
+    const std::string marked = stdfs::path(platform::fs::tempFileTemplate(s->path())).filename().string();
+    EXPECT_EQ(a.filename().string().size(), marked.size());
+    EXPECT_EQ(a.filename().string().rfind(marked.substr(0, marked.size() - 6), 0), 0u) << a;
     EXPECT_EQ(SNSound().getTempFilePath(), "");
 }
 
