@@ -1,0 +1,167 @@
+// Play sounds from its first block whenever it is pressed: also right after a mixdown, whose end
+// wakes the engine into a silence check, and while that check is deciding to idle. And the notes
+// that a playback left queued in a synth without a block to take them end with the next
+// mixdown's sound-off: that mixdown is the one made at rest.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Model/Audio/Sequencer.h"
+#include "Model/Instr/InstrLibrary.h"
+#include "Model/Instr/Instrument.h"
+#include "Model/Project/MidiNote.h"
+#include "Model/Project/MidiRegion.h"
+#include "Model/Project/MidiTrack.h"
+#include "Model/Project/SongTrackList.h"
+#include "Sonnery/Buses/SNBus.h"
+#include "Sonnery/Sonnery.h"
+#include "tests/Model/Audio/AppMixdownTestSupport.h"
+#include "tests/Model/Project/ModelTestSupport.h"
+
+namespace tonaro {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kProjectName = "Play after mixdown.tqp";
+constexpr uint32_t kBeat = 48;
+constexpr uint32_t kSongTicks = 4 * kBeat;
+/** How far a playback runs before it is looked at or stopped: into the chord held from 0. */
+constexpr int32_t kPlayedTicks = kBeat / 2;
+constexpr int kPlayTimeoutMs = 20000;
+constexpr int kRounds = 10;
+
+std::vector<uint8_t> bytesOf(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+/** One silence check held between its decision to idle and the idle, until a state is met. */
+struct HeldSilenceCheck {
+    std::atomic<bool> armed{false};
+    std::atomic<bool> holding{false};
+    std::function<bool()> releaseWhen;
+};
+HeldSilenceCheck gHeldCheck;
+
+void holdTheSilenceCheck() { // audio thread
+    if (!gHeldCheck.armed.exchange(false)) return;
+    gHeldCheck.holding = true;
+    testing::waitFor(gHeldCheck.releaseWhen, kPlayTimeoutMs);
+    gHeldCheck.holding = false;
+}
+
+class PlayAfterMixdownTest : public testing::AppMixdownTest {
+protected:
+    PlayAfterMixdownTest() : AppMixdownTest(kProjectName) {
+        song().setLength(kSongTicks);
+        song().setBitRate(24);
+    }
+    ~PlayAfterMixdownTest() override {
+        Sequencer::sharedInstance().setPlaying(false);
+        Sonnery::sharedInstance().setBeforeGoingIdleForTesting(nullptr);
+        Sonnery::sharedInstance().setResumePrevented(false);
+        gHeldCheck.armed = false;
+        gHeldCheck.releaseWhen = nullptr;
+    }
+
+    /** A synth track of the library's synth holding a chord from the song's start to its end. */
+    SNBus& addChordTrack() {
+        const auto synth = InstrLibrary::sharedInstance().getInstrWithId(Instrument::kSynthInstrId);
+        EXPECT_TRUE(synth && synth->type() == Instrument::kSynth);
+        auto track = SongTrackList(song()).addMidiTrackWithInstr(synth, false);
+        auto region = testing::makeRegion<MidiRegion>(0, kSongTicks);
+        for (const uint8_t key : {48, 55, 64}) {
+            auto note = std::make_shared<MidiNote>();
+            note->setPos(0);
+            note->setLength(kSongTicks);
+            note->setKey(key);
+            note->setVelocity(100);
+            region->addNote(note);
+        }
+        track->addRegion(region);
+        track->calculateEventsAndNotify(true);
+        song().setSelectedTrack(track);
+        loadSongInstruments();
+        track->bus()->setLevelMetering(true);
+        return *track->bus();
+    }
+
+    void play() {
+        song().setCursor(0);
+        Sequencer::sharedInstance().collectEndedRun();
+        Sequencer::sharedInstance().setPlaying(true);
+    }
+    bool playedInto(int32_t ticks) {
+        return testing::waitFor([&] { return song().cursor() >= ticks; }, kPlayTimeoutMs);
+    }
+};
+
+TEST_F(PlayAfterMixdownTest, PlayPressedWhileTheSilenceCheckAfterAMixdownDecidesToIdleSounds) {
+    SNBus& bus = addChordTrack();
+    Sonnery& root = Sonnery::sharedInstance();
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        mixdownFile("before.wav", false); // its end wakes the engine into a silence check
+        gHeldCheck.releaseWhen = [this] { return song().cursor() >= kPlayedTicks; };
+        gHeldCheck.armed = true;
+        root.setBeforeGoingIdleForTesting(holdTheSilenceCheck);
+        root.setIdle(false); // the check after the mixdown's, should that one have idled already
+        ASSERT_TRUE(testing::waitFor([] { return gHeldCheck.holding.load(); }, kPlayTimeoutMs));
+        bus.resetLevels();
+        play(); // the transport forbids idling and wakes the engine while the check holds
+        ASSERT_TRUE(playedInto(kPlayedTicks));
+        ASSERT_TRUE(testing::waitFor([] { return !gHeldCheck.holding; }, kPlayTimeoutMs));
+        ASSERT_TRUE(playedInto(2 * kPlayedTicks));
+        EXPECT_FALSE(root.idle()) << "the engine idles while the song plays";
+        EXPECT_GT(bus.levels()[0], 0.0f) << "the chord played silent";
+        Sequencer::sharedInstance().setPlaying(false);
+        root.setBeforeGoingIdleForTesting(nullptr);
+    }
+}
+
+TEST_F(PlayAfterMixdownTest, NotesAPlaybackLeftQueuedEndWithTheNextMixdownsSoundOff) {
+    addChordTrack();
+    const std::vector<uint8_t> rest = bytesOf(mixdownFile("rest.wav", true));
+    ASSERT_GT(std::count_if(rest.begin(), rest.end(), [](uint8_t b) { return b != 0; }), 1000);
+    Sonnery& root = Sonnery::sharedInstance();
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        // A playback whose notes the synth only queues: the engine renders no block meanwhile.
+        root.forceIdle();
+        root.setResumePrevented(true);
+        play();
+        ASSERT_TRUE(playedInto(kPlayedTicks));
+        Sequencer::sharedInstance().setPlaying(false);
+        Sequencer::sharedInstance().collectEndedRun();
+        root.setResumePrevented(false);
+        EXPECT_TRUE(bytesOf(mixdownFile("after.wav", true)) == rest) << "the queued chord sounds in the mixdown";
+    }
+}
+
+TEST_F(PlayAfterMixdownTest, TheMixdownAfterAPlaybackStartedRightAfterAMixdownIsTheOneAtRest) {
+    SNBus& bus = addChordTrack();
+    const std::vector<uint8_t> rest = bytesOf(mixdownFile("rest.wav", true));
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        bus.resetLevels();
+        play(); // right after the mixdown, whose end woke the engine into a silence check
+        ASSERT_TRUE(playedInto(kPlayedTicks));
+        EXPECT_GT(bus.levels()[0], 0.0f) << "the chord played silent";
+        Sequencer::sharedInstance().setPlaying(false);
+        EXPECT_TRUE(bytesOf(mixdownFile("after.wav", true)) == rest);
+    }
+}
+
+} // namespace
+} // namespace tonaro
