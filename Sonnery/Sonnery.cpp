@@ -288,16 +288,19 @@ void Sonnery::resume() {
         clearAutomationHistoryInBackground();
         return;
     }
-    if (resumeInProgress_.exchange(true, std::memory_order_acq_rel)) return; // it wakes again for this one
+    // A wake-up in progress looks again once done, for this one too. Sequentially consistent
+    // with the count: the look after the flag's release sees the count of every caller that
+    // found the flag raised.
+    if (resumeInProgress_.exchange(true)) return;
     for (;;) {
         const uint32_t served = wakeCount_.load() & ~kGoingIdle;
         wakeUnderRenderLock();
-        resumeInProgress_.store(false, std::memory_order_release);
+        resumeInProgress_.store(false);
         // A wake-up that found this one in progress returned at once: if the engine has gone
         // idle, or is going, since this one looked, it is woken again here.
         const uint32_t now = wakeCount_.load();
         const bool owed = (now & ~kGoingIdle) != served && ((now & kGoingIdle) != 0 || idle());
-        if (!owed || resumeInProgress_.exchange(true, std::memory_order_acq_rel)) break;
+        if (!owed || resumeInProgress_.exchange(true)) break;
     }
     clearAutomationHistoryInBackground();
 }

@@ -214,8 +214,8 @@ private:
     std::vector<std::unique_ptr<const SNPlayStateBlock>> playStateBlocksSet_; // main thread
     std::atomic<const SNPlayStateBlock*> playStateBlock_{&noPlayStateBlock_};
 
-    // Lock order: renderLock_, then hostsLock_. The audio thread waits for renderLock_ only while
-    // a wake-up or forceIdle holds it, neither of which waits for anything else.
+    // Lock order: renderLock_, then hostsLock_ (a wake-up starts the hosts under both). The
+    // silence check's decision takes no lock beyond renderLock_, which its cycle holds.
     platform::Semaphore renderLock_{1}; // held for a whole cycle and around idle changes
     std::atomic<bool> renderInProgress_{false};
     /** Wake-ups and forbids counted in steps of kWakeStep; bit kGoingIdle is set by the render

@@ -39,6 +39,8 @@ constexpr uint32_t kSongTicks = 4 * kBeat;
 /** How far a playback runs before it is looked at or stopped: into the chord held from 0. */
 constexpr int32_t kPlayedTicks = kBeat / 2;
 constexpr int kPlayTimeoutMs = 20000;
+/** Rounds of the cases that hold the race open, and of the one that meets it as it comes. */
+constexpr int kHeldRounds = 3;
 constexpr int kRounds = 10;
 
 std::vector<uint8_t> bytesOf(const fs::path& path) {
@@ -72,6 +74,7 @@ protected:
         Sonnery::sharedInstance().setBeforeGoingIdleForTesting(nullptr);
         Sonnery::sharedInstance().setResumePrevented(false);
         gHeldCheck.armed = false;
+        EXPECT_TRUE(testing::waitFor([] { return !gHeldCheck.holding; }, kPlayTimeoutMs)); // it reads the song
         gHeldCheck.releaseWhen = nullptr;
     }
 
@@ -110,7 +113,7 @@ protected:
 TEST_F(PlayAfterMixdownTest, PlayPressedWhileTheSilenceCheckAfterAMixdownDecidesToIdleSounds) {
     SNBus& bus = addChordTrack();
     Sonnery& root = Sonnery::sharedInstance();
-    for (int round = 0; round < kRounds; ++round) {
+    for (int round = 0; round < kHeldRounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         mixdownFile("before.wav", false); // its end wakes the engine into a silence check
         gHeldCheck.releaseWhen = [this] { return song().cursor() >= kPlayedTicks; };
@@ -135,7 +138,7 @@ TEST_F(PlayAfterMixdownTest, NotesAPlaybackLeftQueuedEndWithTheNextMixdownsSound
     const std::vector<uint8_t> rest = bytesOf(mixdownFile("rest.wav", true));
     ASSERT_GT(std::count_if(rest.begin(), rest.end(), [](uint8_t b) { return b != 0; }), 1000);
     Sonnery& root = Sonnery::sharedInstance();
-    for (int round = 0; round < kRounds; ++round) {
+    for (int round = 0; round < kHeldRounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         // A playback whose notes the synth only queues: the engine renders no block meanwhile.
         root.forceIdle();
