@@ -47,7 +47,12 @@ TEST(SonneryIdleRace, AWakeOrAForbidBetweenTheSilenceDecisionAndTheIdleKeepsTheE
         std::function<void(Sonnery&)> step;
         bool idleAllowedAfter;
     } cases[] = {
-        {"the transport's start", [](Sonnery& r) { r.setIdleAllowed(false); r.setIdle(false); }, false},
+        {"the transport's start",
+         [](Sonnery& r) {
+             r.setIdleAllowed(false);
+             r.setIdle(false);
+         },
+         false},
         {"a wake-up", [](Sonnery& r) { r.setIdle(false); }, true},
         {"a forbid", [](Sonnery& r) { r.setIdleAllowed(false); }, false},
     };

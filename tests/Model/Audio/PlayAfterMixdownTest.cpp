@@ -1,7 +1,7 @@
-// Play sounds from its first block whenever it is pressed: also right after a mixdown, whose end
-// wakes the engine into a silence check, and while that check is deciding to idle. And the notes
-// that a playback left queued in a synth without a block to take them end with the next
-// mixdown's sound-off: that mixdown is the one made at rest.
+// Play sounds from its first block whenever it is pressed: also right after a mixdown or a stop,
+// each of which wakes the engine into a silence check, and while that check decides to idle.
+// And the notes that a playback left queued in a synth without a block to take them end with the
+// next mixdown's sound-off: that mixdown is the one made at rest.
 
 #include <gtest/gtest.h>
 
@@ -24,6 +24,7 @@
 #include "Model/Project/MidiTrack.h"
 #include "Model/Project/SongTrackList.h"
 #include "Sonnery/Buses/SNBus.h"
+#include "Sonnery/Buses/SNRouter.h"
 #include "Sonnery/Sonnery.h"
 #include "tests/Model/Audio/AppMixdownTestSupport.h"
 #include "tests/Model/Project/ModelTestSupport.h"
@@ -50,17 +51,29 @@ std::vector<uint8_t> bytesOf(const fs::path& path) {
 
 /** One silence check held between its decision to idle and the idle, until a state is met. */
 struct HeldSilenceCheck {
-    std::atomic<bool> armed{false};
-    std::atomic<bool> holding{false};
-    std::function<bool()> releaseWhen;
+    enum State { kOff, kArmed, kHolding, kLeft };
+    std::atomic<int> state{kOff};
+    std::function<bool()> releaseWhen; // set while off or left
+
+    void arm(std::function<bool()> until) {
+        releaseWhen = std::move(until);
+        state = kArmed;
+    }
+    bool reached(State s) const { return state.load() == s; }
+    /** The hook is off: it was never taken, or its wait is over. */
+    bool disarm() {
+        int armed = kArmed;
+        if (state.compare_exchange_strong(armed, kOff) || armed == kOff) return true;
+        return testing::waitFor([this] { return reached(kLeft); }, kPlayTimeoutMs);
+    }
 };
 HeldSilenceCheck gHeldCheck;
 
 void holdTheSilenceCheck() { // audio thread
-    if (!gHeldCheck.armed.exchange(false)) return;
-    gHeldCheck.holding = true;
+    int armed = HeldSilenceCheck::kArmed;
+    if (!gHeldCheck.state.compare_exchange_strong(armed, HeldSilenceCheck::kHolding)) return;
     testing::waitFor(gHeldCheck.releaseWhen, kPlayTimeoutMs);
-    gHeldCheck.holding = false;
+    gHeldCheck.state = HeldSilenceCheck::kLeft;
 }
 
 class PlayAfterMixdownTest : public testing::AppMixdownTest {
@@ -73,8 +86,7 @@ protected:
         Sequencer::sharedInstance().setPlaying(false);
         Sonnery::sharedInstance().setBeforeGoingIdleForTesting(nullptr);
         Sonnery::sharedInstance().setResumePrevented(false);
-        gHeldCheck.armed = false;
-        EXPECT_TRUE(testing::waitFor([] { return !gHeldCheck.holding; }, kPlayTimeoutMs)); // it reads the song
+        EXPECT_TRUE(gHeldCheck.disarm()); // a held check reads the song
         gHeldCheck.releaseWhen = nullptr;
     }
 
@@ -110,26 +122,42 @@ protected:
     }
 };
 
-TEST_F(PlayAfterMixdownTest, PlayPressedWhileTheSilenceCheckAfterAMixdownDecidesToIdleSounds) {
+TEST_F(PlayAfterMixdownTest, PlayPressedWhileTheSilenceCheckDecidesToIdleSoundsFromItsStart) {
     SNBus& bus = addChordTrack();
     Sonnery& root = Sonnery::sharedInstance();
-    for (int round = 0; round < kHeldRounds; ++round) {
-        SCOPED_TRACE("round " + std::to_string(round));
-        mixdownFile("before.wav", false); // its end wakes the engine into a silence check
-        gHeldCheck.releaseWhen = [this] { return song().cursor() >= kPlayedTicks; };
-        gHeldCheck.armed = true;
-        root.setBeforeGoingIdleForTesting(holdTheSilenceCheck);
-        root.setIdle(false); // the check after the mixdown's, should that one have idled already
-        ASSERT_TRUE(testing::waitFor([] { return gHeldCheck.holding.load(); }, kPlayTimeoutMs));
-        bus.resetLevels();
-        play(); // the transport forbids idling and wakes the engine while the check holds
-        ASSERT_TRUE(playedInto(kPlayedTicks));
-        ASSERT_TRUE(testing::waitFor([] { return !gHeldCheck.holding; }, kPlayTimeoutMs));
-        ASSERT_TRUE(playedInto(2 * kPlayedTicks));
-        EXPECT_FALSE(root.idle()) << "the engine idles while the song plays";
-        EXPECT_GT(bus.levels()[0], 0.0f) << "the chord played silent";
-        Sequencer::sharedInstance().setPlaying(false);
-        root.setBeforeGoingIdleForTesting(nullptr);
+    struct Case {
+        const char* after;
+        std::function<void()> step; // wakes the engine into a silence check
+    } cases[] = {
+        {"a mixdown", [this] { mixdownFile("before.wav", false); }},
+        {"a stop",
+         [this] {
+             play();
+             EXPECT_TRUE(playedInto(kPlayedTicks));
+             Sequencer::sharedInstance().setPlaying(false);
+         }},
+    };
+    for (const Case& c : cases) {
+        for (int round = 0; round < kHeldRounds; ++round) {
+            SCOPED_TRACE(std::string("after ") + c.after + ", round " + std::to_string(round));
+            c.step();
+            song().setCursor(0);
+            gHeldCheck.arm([this] { return song().cursor() >= kPlayedTicks; });
+            root.setBeforeGoingIdleForTesting(holdTheSilenceCheck);
+            root.setIdle(false); // the check after the step's, should that one have idled already
+            ASSERT_TRUE(testing::waitFor([] { return !gHeldCheck.reached(HeldSilenceCheck::kArmed); },
+                                         kPlayTimeoutMs))
+                << "no silence check decided to idle";
+            bus.resetLevels();
+            play(); // the transport forbids idling and wakes the engine while the check holds
+            ASSERT_TRUE(
+                testing::waitFor([] { return gHeldCheck.reached(HeldSilenceCheck::kLeft); }, kPlayTimeoutMs));
+            ASSERT_TRUE(playedInto(2 * kPlayedTicks));
+            EXPECT_FALSE(root.idle()) << "the engine idles while the song plays";
+            EXPECT_GT(bus.levels()[0], 0.0f) << "the chord played silent";
+            Sequencer::sharedInstance().setPlaying(false);
+            root.setBeforeGoingIdleForTesting(nullptr);
+        }
     }
 }
 
@@ -148,7 +176,8 @@ TEST_F(PlayAfterMixdownTest, NotesAPlaybackLeftQueuedEndWithTheNextMixdownsSound
         Sequencer::sharedInstance().setPlaying(false);
         Sequencer::sharedInstance().collectEndedRun();
         root.setResumePrevented(false);
-        EXPECT_TRUE(bytesOf(mixdownFile("after.wav", true)) == rest) << "the queued chord sounds in the mixdown";
+        EXPECT_TRUE(bytesOf(mixdownFile("after.wav", true)) == rest)
+            << "the queued chord sounds in the mixdown";
     }
 }
 
