@@ -224,8 +224,8 @@ void Synthelle::endSoundingVoices() {
             }
         });
     };
-    // Notes still queued (no block has taken them while the engine slept) start in a block of
-    // their own: the engine puts a sound-off ahead of the notes of its block, which would outlive it.
+    // Notes still queued (no block took them while the engine slept) start in a block of their
+    // own: the engine takes a sound-off ahead of the notes of its block, which then outlive it.
     renderAway(block);
     releaseAllSounds();
     renderAway(uint32_t(std::ceil(double(sampleRate()) * kSoundOffSeconds)));
