@@ -183,6 +183,8 @@ void Sonnery::render(uint32_t frames, const platform::AudioTimeStamp* timeStamp)
 }
 
 void Sonnery::runSilenceCheck() {
+    // Read before every condition below: a wake-up or a forbid from here on voids the decision.
+    const uint32_t wakes = wakeCount_.load();
     if (!idleAllowed() || resuming()) return;
     // The input that woke the engine was dropped while it slept, so the first cycles awake may
     // show silence: a check then would put it back to sleep with the input still sounding.
@@ -198,7 +200,16 @@ void Sonnery::runSilenceCheck() {
     setIdleCheckForced(false);
     if (!silent) return;
     idleCheckCounter_ = 0; // the first cycle after the idle period checks again
+    goIdleUnlessWokenSince(wakes);
+}
+
+void Sonnery::goIdleUnlessWokenSince(uint32_t wakes) {
+    if (void (*hook)() = beforeGoingIdleForTesting_.load()) hook();
+    // The bit is clear in `wakes`: only this cycle sets it, and clears it before it ends.
+    uint32_t expected = wakes;
+    if (!wakeCount_.compare_exchange_strong(expected, wakes | kGoingIdle)) return; // woken meanwhile
     goIdle(true);
+    wakeCount_.fetch_and(~kGoingIdle);
 }
 
 void Sonnery::receiveInputType(int type, uint32_t inputId, bool stereo, float** buffers, uint32_t length,
@@ -269,12 +280,32 @@ void Sonnery::stopHostsIfStillIdle(uint32_t hostGeneration) {
 }
 
 void Sonnery::resume() {
-    if (!idle()) return;
+    // Counted before idle() is read: a silence check deciding now can no longer claim the idle,
+    // and one that has claimed it shows the bit until idle_ is set.
+    const uint32_t before = wakeCount_.fetch_add(kWakeStep);
+    if ((before & kGoingIdle) == 0 && !idle()) return;
     if (resumePrevented()) {
         clearAutomationHistoryInBackground();
         return;
     }
-    if (resumeInProgress_.exchange(true, std::memory_order_acq_rel)) return; // another wake-up runs
+    // A wake-up in progress looks again once done, for this one too. Sequentially consistent
+    // with the count: the look after the flag's release sees the count of every caller that
+    // found the flag raised.
+    if (resumeInProgress_.exchange(true)) return;
+    for (;;) {
+        const uint32_t served = wakeCount_.load() & ~kGoingIdle;
+        wakeUnderRenderLock();
+        resumeInProgress_.store(false);
+        // A wake-up that found this one in progress returned at once: if the engine has gone
+        // idle, or is going, since this one looked, it is woken again here.
+        const uint32_t now = wakeCount_.load();
+        const bool owed = (now & ~kGoingIdle) != served && ((now & kGoingIdle) != 0 || idle());
+        if (!owed || resumeInProgress_.exchange(true)) break;
+    }
+    clearAutomationHistoryInBackground();
+}
+
+void Sonnery::wakeUnderRenderLock() {
     renderLock_.wait();
     if (idle()) {
         {
@@ -295,8 +326,11 @@ void Sonnery::resume() {
         idle_.store(false, std::memory_order_release);
     }
     renderLock_.signal();
-    resumeInProgress_.store(false, std::memory_order_release);
-    clearAutomationHistoryInBackground();
+}
+
+void Sonnery::setIdleAllowed(bool allowed) {
+    idleAllowed_.store(allowed, std::memory_order_release);
+    if (!allowed) wakeCount_.fetch_add(kWakeStep); // a check deciding now does not idle
 }
 
 void Sonnery::clearAutomationHistoryInBackground() {

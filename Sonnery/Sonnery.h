@@ -93,9 +93,11 @@ public:
     /** true: idles at once (between two cycles when called outside the cycle). false:
         wakes the engine unless resumePrevented(); concurrent wake-ups run once. */
     void setIdle(bool idle);
-    /** The silence check may idle the engine. */
-    bool idleAllowed() const { return idleAllowed_.load(std::memory_order_relaxed); }
-    void setIdleAllowed(bool v) { idleAllowed_.store(v, std::memory_order_relaxed); }
+    /** The silence check may idle the engine. Forbidding it voids a check that is deciding:
+        that check goes idle only if it had decided before; a caller that keeps the engine
+        awake wakes it after forbidding. */
+    bool idleAllowed() const { return idleAllowed_.load(std::memory_order_acquire); }
+    void setIdleAllowed(bool v);
     /** Never raised; read by the silence check and the bus effect loop. */
     bool resuming() const { return resuming_.load(std::memory_order_relaxed); }
     /** Run the silence check on the next cycle instead of waiting for the 100-cycle spacing. */
@@ -105,6 +107,9 @@ public:
     void setResumePrevented(bool v) { resumePrevented_.store(v, std::memory_order_relaxed); }
     /** Waits for the cycle in progress, then idles. */
     void forceIdle();
+    /** Called on the audio thread once a silence check has decided to idle, before it does;
+        null for none. Lets a test wake the engine in between. */
+    void setBeforeGoingIdleForTesting(void (*hook)()) { beforeGoingIdleForTesting_.store(hook); }
 
     // Teardown after a long idle period
 
@@ -173,10 +178,14 @@ private:
     struct WakeNotice;
 
     void runSilenceCheck();
+    /** Render cycle: idles unless a wake-up or a forbid came since `wakes` was read. */
+    void goIdleUnlessWokenSince(uint32_t wakes);
     void goIdle(bool fromRenderCycle);
     void finishGoingIdle(uint32_t hostGeneration);
     void stopHostsIfStillIdle(uint32_t hostGeneration);
     void resume();
+    /** Under the render lock: the wake-up proper, when the engine is idle. */
+    void wakeUnderRenderLock();
     void clearAutomationHistoryInBackground();
     void teardownTimerFired(uint32_t timerId);
     /** A task that runs only while this root lives (it holds off the destructor). */
@@ -205,8 +214,18 @@ private:
     std::vector<std::unique_ptr<const SNPlayStateBlock>> playStateBlocksSet_; // main thread
     std::atomic<const SNPlayStateBlock*> playStateBlock_{&noPlayStateBlock_};
 
+    // Lock order: renderLock_, then hostsLock_ (a wake-up starts the hosts under both). The
+    // silence check's decision takes no lock beyond renderLock_, which its cycle holds.
     platform::Semaphore renderLock_{1}; // held for a whole cycle and around idle changes
     std::atomic<bool> renderInProgress_{false};
+    /** Wake-ups and forbids counted in steps of kWakeStep; bit kGoingIdle is set by the render
+        cycle (holding renderLock_) from the moment its silence check claims the idle until idle_
+        is set. The claim is a compare-exchange against the count the check began with, so idling
+        is decided and entered in one step against every wake-up and forbid that came meanwhile. */
+    std::atomic<uint32_t> wakeCount_{0};
+    static constexpr uint32_t kGoingIdle = 1;
+    static constexpr uint32_t kWakeStep = 2;
+    std::atomic<void (*)()> beforeGoingIdleForTesting_{nullptr};
     uint8_t idleCheckCounter_ = 0; // render cycle only
     /** A live input that sounded woke the engine; the next silence check is skipped. */
     std::atomic<bool> wokenByInput_{false};

@@ -212,18 +212,23 @@ void Synthelle::releaseAllSounds() {
 }
 
 void Synthelle::endSoundingVoices() {
-    releaseAllSounds();
     const uint32_t block = maxSamplesPerBlock();
-    const auto frames = uint32_t(std::ceil(double(sampleRate()) * kSoundOffSeconds));
     std::vector<float> left(block), right(block);
     float* buffers[] = {left.data(), right.data()};
-    IAudioFxLib::runAndWait(audioQueue_, [&] {
-        for (uint32_t done = 0; done < frames; done += block) {
-            std::fill(left.begin(), left.end(), 0.0f);
-            std::fill(right.begin(), right.end(), 0.0f);
-            fx_->process(buffers, kStereo, buffers, kStereo, int32_t(block));
-        }
-    });
+    const auto renderAway = [&](uint32_t frames) {
+        IAudioFxLib::runAndWait(audioQueue_, [&] {
+            for (uint32_t done = 0; done < frames; done += block) {
+                std::fill(left.begin(), left.end(), 0.0f);
+                std::fill(right.begin(), right.end(), 0.0f);
+                fx_->process(buffers, kStereo, buffers, kStereo, int32_t(block));
+            }
+        });
+    };
+    // Notes still queued (no block took them while the engine slept) start in a block of their
+    // own: the engine takes a sound-off ahead of the notes of its block, which then outlive it.
+    renderAway(block);
+    releaseAllSounds();
+    renderAway(uint32_t(std::ceil(double(sampleRate()) * kSoundOffSeconds)));
 }
 
 void Synthelle::restartForRender(uint32_t seed) {

@@ -166,8 +166,8 @@ public:
     uint32_t pressedKeyCount() const { return pressedKeyCount_.load(std::memory_order_relaxed); }
 
 private:
-    /** Not the audio thread. Stops every voice at once and renders the synth until they
-        have faded and gone, into blocks that are dropped. */
+    /** Not the audio thread. Stops every voice at once, those of the notes still queued too,
+        and renders the synth until they have faded and gone, into blocks that are dropped. */
     void endSoundingVoices();
     /** The state saved into a buffer that grows until it fits; none when saving failed. */
     std::optional<std::vector<uint8_t>> saveState(const std::string* metaInfo) const;

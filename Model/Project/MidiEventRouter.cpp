@@ -334,15 +334,22 @@ void MidiEventRouter::updateIdling(MidiTrack& track) {
         anyPressed = !track.pressedKeys().empty();
     }
     Sonnery& root = mediator_.sonnery();
-    std::lock_guard<std::mutex> lock(stateLock_);
-    if (anyPressed && root.idleAllowed()) {
-        root.setIdleAllowed(false);
-        heldKeys_ = true;
+    bool forbidden = false;
+    {
+        std::lock_guard<std::mutex> lock(stateLock_);
+        if (anyPressed && root.idleAllowed()) {
+            root.setIdleAllowed(false);
+            heldKeys_ = true;
+            forbidden = true;
+        }
+        if (heldKeys_ && !root.idleAllowed() && !anyPressed && !mediator_.playing()) {
+            root.setIdleAllowed(true);
+            heldKeys_ = false;
+        }
     }
-    if (heldKeys_ && !root.idleAllowed() && !anyPressed && !mediator_.playing()) {
-        root.setIdleAllowed(true);
-        heldKeys_ = false;
-    }
+    // A silence check may have idled the engine just before the forbid: the held key wakes it.
+    // Outside stateLock_, as the wake-up waits for the render cycle.
+    if (forbidden) root.setIdle(false);
 }
 
 // Other kinds

@@ -193,6 +193,16 @@ TEST_F(RoutingTest, TheSustainPedalHoldsSampledVoicesUntilItIsReleased) {
     EXPECT_TRUE(held->releasing());
 }
 
+TEST_F(RoutingTest, AHeldKeyWakesTheEngineAndKeepsItAwakeUntilItsRelease) {
+    ASSERT_TRUE(world.root->idle()); // as a silence check leaves it
+    // The hosted instrument plays the key itself: nothing on the way to an instrument wakes it.
+    noteOn(60, Router::kHostedInstrument);
+    EXPECT_FALSE(world.root->idleAllowed());
+    EXPECT_FALSE(world.root->idle());
+    play(midiEvent(MidiEvent::kNoteOff, 60, 0), Router::kHostedInstrument);
+    EXPECT_TRUE(world.root->idleAllowed());
+}
+
 TEST_F(RoutingTest, LiveNotesAreTransposedButTheKeyboardSeesTheKeyPlayed) {
     testing::CallLog shown;
     auto token = platform::NotificationCenter::defaultCenter().observe(
