@@ -119,8 +119,10 @@ uint32_t Trigger::playMidiTrack(MidiTrack* track, const MidiEvent* event, uint32
     const float velocity = float(event->value()) / kMaxVelocity;
     switch (instr->type()) {
     case Instrument::kSynth:
-        services_.sonnery->setIdle(false);
+        // The wake comes once the synth counts the key: a silence check between the two would
+        // find no key held and idle the engine after the wake.
         if (instr->synth()) instr->synth()->setKey(event->key(), true, velocity);
+        services_.sonnery->setIdle(false);
         return 0;
     case Instrument::kAudioUnit:
         services_.sonnery->setIdle(false);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <functional>
+
 #include "Model/Audio/Metronome.h"
 #include "Model/Audio/TriggerSoundParams.h"
 #include "Model/Instr/Instrument.h"
@@ -16,6 +19,8 @@
 #include "Sonnery/Buses/SNBus.h"
 #include "Sonnery/Player/SNPlayer.h"
 #include "Sonnery/Player/SNSource.h"
+#include "Sonnery/Player/SNSynthTemplate.h"
+#include "Sonnery/Sonnery.h"
 #include "tests/Model/Audio/TransportTestSupport.h"
 #include "Sonnery/Input/SNInterAppNode.h"
 #include "tests/Sonnery/Input/HostedUnitRig.h"
@@ -93,6 +98,41 @@ TEST(Trigger, NoteGainFollowsVelocityAndInstrumentAndSampleGain) {
         EXPECT_EQ(cached[0]->noteId(), 5u);
         EXPECT_EQ(cached[0]->priority(), 0);
     }
+}
+
+/** A synth whose key reaches it while the audio thread runs a cycle, before the key is counted:
+    the cycle's silence check finds no key held. */
+struct KeyTakenDuringACycleSynth : SNSynthTemplate {
+    std::function<void()> cycle;
+    std::atomic<int> held{0};
+    bool isSilent() override { return held.load() == 0; }
+    void setKey(uint8_t /*key*/, bool down, float /*velocity*/) override {
+        if (cycle) cycle();
+        if (down) held.fetch_add(1);
+    }
+};
+
+TEST(Trigger, ASynthNoteLeavesTheEngineAwakeWhenASilenceCheckRunsAsTheSynthTakesItsKey) {
+    TriggerRig rig;
+    Sonnery& root = *rig.engine.root;
+    auto synth = std::make_shared<KeyTakenDuringACycleSynth>();
+    synth->cycle = [&root] {
+        const platform::AudioTimeStamp ts{};
+        root.setIdleCheckForced(true);
+        root.render(64, &ts);
+    };
+    auto instr = std::make_shared<Instrument>(Instrument::kSynth);
+    instr->setSynth(synth);
+    auto track = testing::appendTrack<MidiTrack>(rig.song);
+    track->setBus(std::make_shared<SNBus>());
+    track->setInstr(instr, false);
+    root.setIdle(false);
+    ASSERT_FALSE(root.idle());
+
+    const MidiEvent e = noteOn(60, 100);
+    rig.trigger.playMidiTrack(track.get(), &e, 1, false);
+    EXPECT_EQ(synth->held.load(), 1);
+    EXPECT_FALSE(root.idle()) << "the note's synth holds a key while the engine idles";
 }
 
 TEST(Trigger, TwoSamplesOfAKeyCrossFadeByDistance) {
