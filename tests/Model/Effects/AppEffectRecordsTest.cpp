@@ -9,19 +9,15 @@
 #include "brimvale/effects/pluginset/eq/HighEndEQTable.h"
 #include "brimvale/effects/pluginset/phaser/PhaserTable.h"
 #include "sonvar/core/ModuleFactoryRegistry.h"
-
-namespace Brimvale::Synthelle {
-// The synth library's entry (sonvar/registry/SynthelleEntry.h, which brings the synth side's
-// build of the effect set into a file, unlike this one).
-bool audioFxInit();
-bool audioFxExit();
-} // namespace Brimvale::Synthelle
+#include "Libraries/Synthelle/IAudioFxLib.h"
 
 namespace tonaro {
 namespace {
 
 TEST(AppEffectRecords, TheAppsEQAndPhaserKeepTheirRangesAfterTheSynthStarts) {
-    ASSERT_TRUE(Brimvale::Synthelle::audioFxInit());
+    // Started as the app starts it, once per run and kept to the end: the synths earlier cases
+    // left to the shared project still use the library's parameter sets, which its exit frees.
+    IAudioFxLib::sharedInstance().globalInit();
     Brimvale::FUID eq;
     ASSERT_TRUE(Sonvar::findModuleClassInfo("Veritone", eq)); // the engine's EQ module is registered
 
@@ -40,7 +36,6 @@ TEST(AppEffectRecords, TheAppsEQAndPhaserKeepTheirRangesAfterTheSynthStarts) {
     SNBrimvaleVeritone insert;
     insert.setEqGain(2, 30.0f);
     EXPECT_FLOAT_EQ(insert.getEqGain(2), 24.0f);
-    Brimvale::Synthelle::audioFxExit();
 }
 
 } // namespace
