@@ -4,17 +4,22 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 
+#include "Libraries/Synthelle/IAudioFxLib.h"
+#include "Libraries/Synthelle/Synthelle.h"
 #include "Model/Effects/SNBrimvaleVeritone.h"
 #include "brimvale/effects/pluginset/eq/HighEndEQTable.h"
 #include "brimvale/effects/pluginset/phaser/PhaserTable.h"
 #include "sonvar/core/ModuleFactoryRegistry.h"
-#include "Libraries/Synthelle/IAudioFxLib.h"
 
 namespace tonaro {
 namespace {
 
 TEST(AppEffectRecords, TheAppsEQAndPhaserKeepTheirRangesAfterTheSynthStarts) {
+    // A synth as an earlier case may leave it in the shared project, alive through this case.
+    auto earlier = std::make_unique<Synthelle>();
+    ASSERT_TRUE(earlier->hasInstance());
     // Started as the app starts it, once per run and kept to the end: the synths earlier cases
     // left to the shared project still use the library's parameter sets, which its exit frees.
     IAudioFxLib::sharedInstance().globalInit();
@@ -36,6 +41,12 @@ TEST(AppEffectRecords, TheAppsEQAndPhaserKeepTheirRangesAfterTheSynthStarts) {
     SNBrimvaleVeritone insert;
     insert.setEqGain(2, 30.0f);
     EXPECT_FLOAT_EQ(insert.getEqGain(2), 24.0f);
+
+    // The earlier synth still reads its parameters and shuts down on what it was made with.
+    constexpr int32_t kFilterCutoff = 66;
+    earlier->setParameter(kFilterCutoff, 0.25);
+    EXPECT_EQ(earlier->getParameter(kFilterCutoff), 0.25);
+    earlier.reset();
 }
 
 } // namespace
