@@ -6,7 +6,6 @@
 #include <cstring>
 #include <memory>
 
-#include "Libraries/Synthelle/IAudioFxLib.h"
 #include "Libraries/Synthelle/Synthelle.h"
 #include "Model/Effects/SNBrimvaleVeritone.h"
 #include "brimvale/effects/pluginset/eq/HighEndEQTable.h"
@@ -18,11 +17,10 @@ namespace {
 
 TEST(AppEffectRecords, TheAppsEQAndPhaserKeepTheirRangesAfterTheSynthStarts) {
     // A synth as an earlier case may leave it in the shared project, alive through this case.
+    // Making it starts the synth library as the app does, once per run and kept to the end: the
+    // library's exit would free the parameter sets such a synth still uses.
     auto earlier = std::make_unique<Synthelle>();
     ASSERT_TRUE(earlier->hasInstance());
-    // Started as the app starts it, once per run and kept to the end: the synths earlier cases
-    // left to the shared project still use the library's parameter sets, which its exit frees.
-    IAudioFxLib::sharedInstance().globalInit();
     Brimvale::FUID eq;
     ASSERT_TRUE(Sonvar::findModuleClassInfo("Veritone", eq)); // the engine's EQ module is registered
 
