@@ -4,24 +4,23 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 
+#include "Libraries/Synthelle/Synthelle.h"
 #include "Model/Effects/SNBrimvaleVeritone.h"
 #include "brimvale/effects/pluginset/eq/HighEndEQTable.h"
 #include "brimvale/effects/pluginset/phaser/PhaserTable.h"
 #include "sonvar/core/ModuleFactoryRegistry.h"
 
-namespace Brimvale::Synthelle {
-// The synth library's entry (sonvar/registry/SynthelleEntry.h, which brings the synth side's
-// build of the effect set into a file, unlike this one).
-bool audioFxInit();
-bool audioFxExit();
-} // namespace Brimvale::Synthelle
-
 namespace tonaro {
 namespace {
 
 TEST(AppEffectRecords, TheAppsEQAndPhaserKeepTheirRangesAfterTheSynthStarts) {
-    ASSERT_TRUE(Brimvale::Synthelle::audioFxInit());
+    // A synth as an earlier case may leave it in the shared project, alive through this case.
+    // Making it starts the synth library as the app does, once per run and kept to the end: the
+    // library's exit would free the parameter sets such a synth still uses.
+    auto earlier = std::make_unique<Synthelle>();
+    ASSERT_TRUE(earlier->hasInstance());
     Brimvale::FUID eq;
     ASSERT_TRUE(Sonvar::findModuleClassInfo("Veritone", eq)); // the engine's EQ module is registered
 
@@ -40,7 +39,12 @@ TEST(AppEffectRecords, TheAppsEQAndPhaserKeepTheirRangesAfterTheSynthStarts) {
     SNBrimvaleVeritone insert;
     insert.setEqGain(2, 30.0f);
     EXPECT_FLOAT_EQ(insert.getEqGain(2), 24.0f);
-    Brimvale::Synthelle::audioFxExit();
+
+    // The earlier synth still reads its parameters and shuts down on what it was made with.
+    constexpr int32_t kFilterCutoff = 66;
+    earlier->setParameter(kFilterCutoff, 0.25);
+    EXPECT_EQ(earlier->getParameter(kFilterCutoff), 0.25);
+    earlier.reset();
 }
 
 } // namespace
