@@ -410,19 +410,29 @@ void RegionViewTemplate::uploadVertices() {
 
 void RegionViewTemplate::updateFrame() {
     PWNode::updateFrame();
+    const bool underGlLock = layoutUnderGlLock();
     if (platform::isMainThread()) {
-        layout();
+        if (underGlLock)
+            renderThread().runBlock([this] { layout(); });
+        else
+            layout();
         return;
     }
     // One layout queued at a time: it reads the region as it is when it runs. It holds the view's
     // life, which the render thread waits for under the GL lock when it frees a view it removed
-    // after a frame: the layout takes no GL lock.
+    // after a frame: a layout under the GL lock takes it before the life, as the render thread.
     if (layoutQueued_.exchange(true)) return;
-    platform::DispatchQueue::main().async([this, token = aliveToken()] {
-        PWNodeTemplate::whileAlive(token, [this] {
-            layoutQueued_.store(false);
-            layout();
-        });
+    platform::DispatchQueue::main().async([this, token = aliveToken(), &thread = renderThread(), underGlLock] {
+        const auto layOutWhileAlive = [this, &token] {
+            PWNodeTemplate::whileAlive(token, [this] {
+                layoutQueued_.store(false);
+                layout();
+            });
+        };
+        if (underGlLock)
+            thread.runBlock(layOutWhileAlive);
+        else
+            layOutWhileAlive();
     });
 }
 

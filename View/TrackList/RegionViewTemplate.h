@@ -153,6 +153,10 @@ public:
 protected:
     /** Main thread. Lays out label, handles and lines from the region. */
     virtual void layout();
+    /** The layout changes nodes the drawing reads whole and grows their buffers on GL (a
+        waveform's), so it runs under the GL lock, taken before the drawing lock; false by
+        default: the layout does no GL work. */
+    virtual bool layoutUnderGlLock() const { return false; }
     /** Main thread. Runs `change` while this view is not drawn (under its drawing lock): for
         what the drawing reads whole or through a pointer (the region, the track, vertex data).
         `change` does no GL work and waits for no lock of the drawing (lock order at
