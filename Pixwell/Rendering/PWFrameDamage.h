@@ -40,7 +40,8 @@ public:
 
     /** Compares the visible top-level groups with the last frame drawn over `screen`; after it
         whole() or rects() tell what to draw. `wholeRequested`: a frame was asked for without a
-        counted change. */
+        counted change. A hidden group's nodes are not remembered: a group shown again changes
+        the digest of the groups, and the frame is drawn whole. */
     void collect(const Groups& groups, platform::CGSize screen, bool wholeRequested);
     /** The next frame draws the whole screen (new framebuffers, another drawing mode). */
     void invalidate() { valid_ = false; }

@@ -444,14 +444,14 @@ void RegionViewTemplate::layout() {
         releaseX = float(size().width - region_->releaseTicks() * p);
         gainY = float(size().height * std::min(region_->gain(), 1.0f));
     }
-    layoutHandles(attackX, releaseX, gainY);
-    layoutTitle(titleBesideHandles());
     betweenFrames([&] {
+        layoutHandles(attackX, releaseX, gainY);
         drawAttackLines_ = region_ && region_->attackTicks() != 0;
         drawReleaseLines_ = region_ && region_->releaseTicks() != 0;
         drawGainLine_ = region_ && region_->gain() < 1;
         layoutLines(attackX, releaseX, gainY);
     });
+    layoutTitle(titleBesideHandles()); // beside the handles placed
     countDrawingChange();
 }
 

@@ -58,7 +58,7 @@ public:
     ~RegionViewTemplate() override;
 
     /** Main thread. A different region is retained and the frame marked changed; the one let go
-        is no longer drawn (it is swapped between two frames). */
+        is no longer drawn (it is swapped under the drawing lock). */
     virtual void setRegion(std::shared_ptr<RegionTemplate> region);
     const std::shared_ptr<RegionTemplate>& region() const { return region_; }
     /** Marks the frame changed. */
@@ -98,7 +98,7 @@ public:
     // Properties
 
     const std::shared_ptr<TrackTemplate>& track() const { return track_; }
-    /** Main thread. Swapped between two frames, as the region is. */
+    /** Main thread. Swapped under the drawing lock, as the region is. */
     void setTrack(std::shared_ptr<TrackTemplate> track);
     const PWColor& labelColor() const { return labelColor_; }
     void setLabelColor(const PWColor& c) { setLook(labelColor_, c); }
@@ -260,8 +260,8 @@ private:
     uint32_t touchStartAttack_ = 0;
     uint32_t touchStartRelease_ = 0;
     bool topHandlesVisible_ = true;
-    bool topHandlesTouched_ = false;
-    bool bottomHandlesTouched_ = false;
+    bool topHandlesTouched_ = false;    // laid out under drawingLock_
+    bool bottomHandlesTouched_ = false; // laid out under drawingLock_
     bool sendStrechNotification_ = false;
 };
 
