@@ -422,18 +422,19 @@ void RegionViewTemplate::updateFrame() {
     // life, which the render thread waits for under the GL lock when it frees a view it removed
     // after a frame: a layout under the GL lock takes it before the life, as the render thread.
     if (layoutQueued_.exchange(true)) return;
-    platform::DispatchQueue::main().async([this, token = aliveToken(), &thread = renderThread(), underGlLock] {
-        const auto layOutWhileAlive = [this, &token] {
-            PWNodeTemplate::whileAlive(token, [this] {
-                layoutQueued_.store(false);
-                layout();
-            });
-        };
-        if (underGlLock)
-            thread.runBlock(layOutWhileAlive);
-        else
-            layOutWhileAlive();
-    });
+    platform::DispatchQueue::main().async(
+        [this, token = aliveToken(), &thread = renderThread(), underGlLock] {
+            const auto layOutWhileAlive = [this, &token] {
+                PWNodeTemplate::whileAlive(token, [this] {
+                    layoutQueued_.store(false);
+                    layout();
+                });
+            };
+            if (underGlLock)
+                thread.runBlock(layOutWhileAlive);
+            else
+                layOutWhileAlive();
+        });
 }
 
 void RegionViewTemplate::layout() {

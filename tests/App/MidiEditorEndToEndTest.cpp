@@ -172,7 +172,8 @@ std::string openEditorOnNewRegion(AppDelegate& delegate, EditorOnRegion& shown) 
         waitUntil(opened, 2);
     }
     if (!opened()) return "the double tap did not open the MIDI editor on the region";
-    if (!waitUntil([&] { return !editor.rootGroup()->areAnimationsActive(); })) return "the editor kept sliding";
+    if (!waitUntil([&] { return !editor.rootGroup()->areAnimationsActive(); }))
+        return "the editor kept sliding";
     return {};
 }
 
@@ -203,7 +204,8 @@ std::string runEditorScript(AppDelegate& delegate) {
     tapAt(middleOf(toolBar.btnUndo()->frame(), originOf(toolBar)));
     const auto restored = [&] {
         const auto shown = editor.region();
-        return project.undoManager().cursor() == saved && shown && shown != region && shown->notes().size() == 3;
+        return project.undoManager().cursor() == saved && shown && shown != region &&
+               shown->notes().size() == 3;
     };
     if (!waitUntil(restored)) return "the undo did not show the region with its notes again";
     toolBar.waitForCommands();
@@ -213,7 +215,8 @@ std::string runEditorScript(AppDelegate& delegate) {
 }
 
 /** The region view of `region` in the track list; null when it has none. Main thread. */
-std::shared_ptr<RegionViewTemplate> trackListViewOf(GuiController& gui, const std::shared_ptr<MidiRegion>& region) {
+std::shared_ptr<RegionViewTemplate> trackListViewOf(GuiController& gui,
+                                                    const std::shared_ptr<MidiRegion>& region) {
     for (const auto& timeline : gui.trackListView()->timelines())
         for (const auto& view : timeline->regionViews())
             if (view->region() == region) return view;
@@ -248,7 +251,8 @@ std::string addNotesOneAtATimeScript(AppDelegate& delegate) {
     }
     const auto laidOut = [&] {
         return test::onMain([&] {
-            const auto view = std::dynamic_pointer_cast<MidiRegionView>(trackListViewOf(*shown.gui, shown.region));
+            const auto view =
+                std::dynamic_pointer_cast<MidiRegionView>(trackListViewOf(*shown.gui, shown.region));
             return view && view->noteVBO().count == 4 * (before + kNotes);
         });
     };

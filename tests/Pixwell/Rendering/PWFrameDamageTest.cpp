@@ -273,8 +273,10 @@ TEST(PWFrameDamage, ANodeRemovedFromAHiddenGroupIsNeverReadAgain) {
     DamageRig rig;
     PWNodeGroup* hidden = rig.root.addGroupAtZ(2);
     hidden->setVisible(false);
-    PWNode* strip = test::addRect(*hidden, 1, platform::CGRectMake(20, 10, 16, 40), PWColor::colorWithR(0, 1, 0));
-    PWNode* meter = test::addRect(*rig.group, 1, platform::CGRectMake(90, 4, 8, 40), PWColor::colorWithR(1, 0, 0));
+    PWNode* strip =
+        test::addRect(*hidden, 1, platform::CGRectMake(20, 10, 16, 40), PWColor::colorWithR(0, 1, 0));
+    PWNode* meter =
+        test::addRect(*rig.group, 1, platform::CGRectMake(90, 4, 8, 40), PWColor::colorWithR(1, 0, 0));
     rig.start();
     rig.wholeFrame();
     ASSERT_TRUE(rig.damage().whole());
