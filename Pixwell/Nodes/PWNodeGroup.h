@@ -135,7 +135,9 @@ public:
     /** Own motion and animations, then those of the visible children marked for the pass. */
     void animate() override;
     /** Frame, off-screen and sorting updates, then those of the visible children marked for
-        the pass; a child whose frame or off-screen state is still marked changed stays marked. */
+        the pass; a child whose frame or off-screen state is still marked changed stays marked.
+        Under the GL lock (the root's pass), which is taken before the children's lock held
+        around the children's pre-render and the GL work they nest. */
     void preRender() override;
     /** Draws the visible on-screen children in list order with the combined colour. */
     void render() override;

@@ -78,17 +78,10 @@ int64_t PWFrameDamage::damagedArea() const {
 
 void PWFrameDamage::collect(const Groups& groups, platform::CGSize screen, bool wholeRequested) {
     rects_.clear();
-    whole_ = wholeRequested || !valid_ || screen.width != screen_.width || screen.height != screen_.height ||
-             groupsDigest(groups) != groupsDigest_;
+    whole_ = wholeRequested || !valid_ || screen.width != screen_.width || screen.height != screen_.height;
     screen_ = screen;
     screenRect_ = {0, 0, int(std::ceil(screen.width)), int(std::ceil(screen.height))};
-    if (!whole_) {
-        for (const auto& group : groups)
-            if (group->visible() && !visitGroup(*group)) {
-                whole_ = true;
-                break;
-            }
-    }
+    if (!whole_ && !visitGroups(groups)) whole_ = true;
     // Every remembered node is still in the tree unless a list changed, which the walk saw.
     if (!whole_ && !compareUncounted()) whole_ = true;
     if (!whole_ && !damageKeepers()) whole_ = true;
@@ -101,13 +94,22 @@ void PWFrameDamage::collect(const Groups& groups, platform::CGSize screen, bool 
     joinRects();
 }
 
-uint64_t PWFrameDamage::groupsDigest(const Groups& groups) {
+uint64_t PWFrameDamage::mixGroup(uint64_t digest, const PWNodeGroup& group, bool shown) {
+    digest = mix(digest, uint64_t(reinterpret_cast<uintptr_t>(&group)));
+    return mix(digest, shown ? 1 : 2);
+}
+
+bool PWFrameDamage::visitGroups(const Groups& groups) {
+    // Each group's visibility is read once, for the digest and the walk: the digest equal to the
+    // remembered one, the walk covers the groups remembered, so it sees every list that changed.
     uint64_t digest = groups.size();
+    bool known = true;
     for (const auto& group : groups) {
-        digest = mix(digest, uint64_t(reinterpret_cast<uintptr_t>(group.get())));
-        digest = mix(digest, group->visible() ? 1 : 2);
+        const bool shown = group->visible();
+        digest = mixGroup(digest, *group, shown);
+        if (shown && known) known = visitGroup(*group);
     }
-    return digest;
+    return known && digest == groupsDigest_;
 }
 
 PWFrameDamage::GroupState PWFrameDamage::stateOf(PWNodeGroup& group) {
@@ -143,9 +145,15 @@ void PWFrameDamage::remember(const Groups& groups) {
     counted_.clear();
     occluders_.clear();
     order_ = 0;
-    groupsDigest_ = groupsDigest(groups);
-    for (const auto& group : groups)
-        rememberNode(*group, nullptr);
+    // Only the groups shown, as the frames after it walk them: a hidden group's nodes may go
+    // unseen by those walks, and none of them may stay remembered.
+    uint64_t digest = groups.size();
+    for (const auto& group : groups) {
+        const bool shown = group->visible();
+        digest = mixGroup(digest, *group, shown);
+        if (shown) rememberNode(*group, nullptr);
+    }
+    groupsDigest_ = digest;
     std::erase_if(seen_, [this](const auto& entry) { return entry.second.generation != generation_; });
     valid_ = true;
 }

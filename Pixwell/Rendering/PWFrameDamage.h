@@ -40,7 +40,8 @@ public:
 
     /** Compares the visible top-level groups with the last frame drawn over `screen`; after it
         whole() or rects() tell what to draw. `wholeRequested`: a frame was asked for without a
-        counted change. */
+        counted change. A hidden group's nodes are not remembered: a group shown again changes
+        the digest of the groups, and the frame is drawn whole. */
     void collect(const Groups& groups, platform::CGSize screen, bool wholeRequested);
     /** The next frame draws the whole screen (new framebuffers, another drawing mode). */
     void invalidate() { valid_ = false; }
@@ -105,7 +106,11 @@ private:
     /** Where a node draws: its frame grown by `reach` and a pixel for filtering, on the
         screen; empty when it draws nothing. */
     Rect drawnRect(PWNodeTemplate& node, platform::CGSize reach) const;
-    static uint64_t groupsDigest(const Groups& groups);
+    /** The group and whether it is shown, into the digest of the top-level groups. */
+    static uint64_t mixGroup(uint64_t digest, const PWNodeGroup& group, bool shown);
+    /** Walks the shown top-level groups; false when the list of groups or its visibility
+        changed, or a walk met what it cannot name. */
+    bool visitGroups(const Groups& groups);
     /** `rect` drawn again, but for what opaque nodes drawn after `drawnLast` cover. */
     void addDamage(const Rect& rect, uint32_t drawnLast);
     /** The node covers every pixel of its rectangle with opaque texels. */

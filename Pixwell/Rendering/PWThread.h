@@ -102,7 +102,13 @@ public:
     PWRenderBatch& renderBatch() { return *renderBatch_; }
     /** The copies of the quads filled into vertex buffers of this context. Render context only. */
     PWQuadStore& quadStore() { return *quadStore_; }
-    /** Held by whoever makes the context current. */
+    /** Held by whoever makes the context current. Lock order between the render thread and
+        every other: the GL lock first. Under it a thread may take the root's group list, a
+        group's children's lock (a parent's before its children's), a node's own locks (a
+        region view's drawing lock before its colours and overlaps) and last a model's locks
+        (a region's notes or events); a thread that holds any of those never waits for the GL
+        lock. The render thread's passes (pre-render, drawing, the tasks after a frame) run
+        under it, so the GL work they nest waits for nothing. */
     platform::Semaphore& openGlLock() { return openGlLock_; }
 
     // Frame flags (single flags; any thread)
@@ -168,7 +174,7 @@ private:
     std::unique_ptr<platform::GLContext> openGlContext_;
     std::unique_ptr<PWRenderBatch> renderBatch_; // used under openGlLock_
     std::unique_ptr<PWQuadStore> quadStore_;     // used under openGlLock_
-    platform::Semaphore openGlLock_{1};
+    platform::Semaphore openGlLock_{1}; // taken first: the lock order at openGlLock()
     std::atomic<std::thread::id> openGlLockOwner_{};
 
     std::atomic<PWRenderTarget*> renderTarget_{nullptr};

@@ -226,10 +226,22 @@ void Pixwell::animateGroups() {
         if (group->visible() && group->takeAnimateRequest()) group->animate();
 }
 
-void Pixwell::preRenderGroups() {
+bool Pixwell::groupAsksForPreRender() {
     platform::SemaphoreGuard guard(groupsLock_);
-    for (const auto& group : groups_)
-        if (group->visible() && group->takePreRenderRequest()) group->preRender();
+    return std::any_of(groups_.begin(), groups_.end(),
+                       [](const auto& group) { return group->visible() && group->preRenderRequested(); });
+}
+
+void Pixwell::preRenderGroups() {
+    if (!groupAsksForPreRender()) return;
+    // Under the GL lock, as the drawing: the pass takes the groups', the nodes' and the models'
+    // locks after it (PWThread::openGlLock()), so the GL work it nests (a grown buffer, an
+    // upload) waits for no thread that holds the GL lock and waits for one of those.
+    renderThread_.runBlock([this] {
+        platform::SemaphoreGuard guard(groupsLock_);
+        for (const auto& group : groups_)
+            if (group->visible() && group->takePreRenderRequest()) group->preRender();
+    });
 }
 
 bool Pixwell::drawFrame() {

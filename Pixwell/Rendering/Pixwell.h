@@ -95,6 +95,9 @@ private:
     void createFramebufferOnContext(platform::Drawable* layer);
     void setFixedGlState(int width, int height);
     void animateGroups();
+    /** A shown group waits for its pre-render pass. */
+    bool groupAsksForPreRender();
+    /** Render thread, under the GL lock. */
     void preRenderGroups();
     /** Draws what changed and presents it; false when the layer's picture stayed as it was, so
         that nothing was presented. */

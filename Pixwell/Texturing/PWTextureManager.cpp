@@ -255,6 +255,12 @@ void PWTextureManager::initVBO(PWVBO* vbo, uint32_t allocate, int32_t primitive,
 }
 
 bool PWTextureManager::allocVBO(PWVBO* vbo, uint32_t count) {
+    if (!growVBOMemory(vbo, count)) return false;
+    resizeIndexBufferForVBO(vbo);
+    return true;
+}
+
+bool PWTextureManager::growVBOMemory(PWVBO* vbo, uint32_t count) {
     if (!vbo) return false;
     const uint32_t limit = limitForPrimitive(vbo->primitiveType);
     uint32_t request = count == 0 ? kDefaultRequest : count;
@@ -269,7 +275,6 @@ bool PWTextureManager::allocVBO(PWVBO* vbo, uint32_t count) {
     vbo->data = data;
     vbo->allocated = grown;
     if (vbo->hasTexData) vbo->requireTexUpdate = true;
-    resizeIndexBufferForVBO(vbo);
     return true;
 }
 

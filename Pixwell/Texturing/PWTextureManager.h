@@ -76,8 +76,12 @@ public:
     // Vertex buffers (a record belongs to one owner; no lock)
 
     void initVBO(PWVBO* vbo, uint32_t allocate, int32_t primitive, bool texCoords, bool color, bool isStatic);
-    /** Grows the memory to hold `count` vertices; true when it grew. */
+    /** Grows the memory to hold `count` vertices, and the shared index buffer with it (under
+        the GL lock); true when it grew. */
     bool allocVBO(PWVBO* vbo, uint32_t count);
+    /** The memory only, no GL work: the index buffer is grown (resizeIndexBufferForVBO())
+        before the record is drawn. */
+    static bool growVBOMemory(PWVBO* vbo, uint32_t count);
     /** Shrinks the memory to `count` rounded up to 64 (at least 64). */
     static void freeUnusedMemFromVBO(PWVBO* vbo);
     /** Frees the GL buffer (after the frame) and the memory. */

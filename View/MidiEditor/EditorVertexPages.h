@@ -14,7 +14,8 @@ class PWTextureManager;
 
 /** Figures of a fixed number of vertices (note bodies, outlines, bars) in as many vertex
     buffers as 16-bit indices need: a buffer holds at most the texture manager's limit for its
-    primitive, so a region of many notes takes several. Render thread, under its node's lock. */
+    primitive, so a region of many notes takes several. Render thread, under the GL lock and its
+    node's lock. */
 class EditorVertexPages {
 public:
     EditorVertexPages(uint32_t figureVertices, int32_t primitive, bool texCoords, bool color);

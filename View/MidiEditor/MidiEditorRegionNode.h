@@ -5,9 +5,11 @@
 // - Retained regions (and sounds) are swapped under the node's lock; a rebuild or a hit test
 //   takes a reference under that lock, so the region it reads stays alive to its end.
 // - Retained colours and textures are guarded by the same lock.
-// - Rebuilds run on the render thread only when the frame is marked changed, and copy model
-//   data under the model's own locks (a region's notes or events lock, the automation store's
-//   locks). Hit tests use the region's locked queries.
+// - Rebuilds run on the render thread only when the frame is marked changed, in the pre-render
+//   pass under the GL lock, and copy model data under the model's own locks (a region's notes
+//   or events lock, the automation store's locks), taken after the GL lock and the node's lock
+//   (PWThread::openGlLock()): the buffers grown meanwhile wait for nothing. Hit tests use the
+//   region's locked queries.
 // - Edits of notes and events go through the region's locked operations; delayed steps that
 //   change touch state fire on the touch queue and run on the main thread.
 

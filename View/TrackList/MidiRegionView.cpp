@@ -50,8 +50,10 @@ void MidiRegionView::updateKeyRange() {
 void MidiRegionView::layout() {
     RegionViewTemplate::layout();
     if (region_) titleLabel_->setText(region_->name().value_or(""));
-    updateKeyRange();
-    layoutNotes();
+    betweenFrames([this] {
+        updateKeyRange();
+        layoutNotes();
+    });
     countDrawingChange();
 }
 
@@ -59,10 +61,8 @@ void MidiRegionView::layoutNotes() {
     PWTextureManager* manager = textureManager();
     auto* region = dynamic_cast<MidiRegion*>(region_.get());
     noteVBO_.count = 0;
-    if (!manager || !region || region->length() == 0) {
-        if (manager) manager->finalizeVBO(&noteVBO_);
-        return;
-    }
+    markVerticesChanged();
+    if (!manager || !region || region->length() == 0) return;
     const double width = size().width, height = size().height;
     const double range = std::max(keyHigh_ - keyLow_, 1);
     const double m = height * verticalBorder_;
@@ -81,7 +81,7 @@ void MidiRegionView::layoutNotes() {
     platform::SemaphoreGuard guard(region->notesLock());
     const uint32_t wanted =
         std::min<uint64_t>(uint64_t(region->notes().size()) * kVerticesPerNote, kMaxVertices);
-    if (wanted) manager->allocVBO(&noteVBO_, wanted);
+    if (wanted) PWTextureManager::growVBOMemory(&noteVBO_, wanted);
     const uint32_t capacity = std::min(std::min(noteVBO_.allocated, kMaxVertices), wanted);
     uint32_t count = 0;
     for (const auto& note : region->notes()) {
@@ -107,7 +107,13 @@ void MidiRegionView::layoutNotes() {
         putVertex(noteVBO_, count++, float(o + x2), float(y + nh));
     }
     noteVBO_.count = count;
-    manager->finalizeVBO(&noteVBO_);
+}
+
+void MidiRegionView::uploadVertices() {
+    RegionViewTemplate::uploadVertices();
+    PWTextureManager& manager = *textureManager();
+    manager.resizeIndexBufferForVBO(&noteVBO_);
+    manager.finalizeVBO(&noteVBO_);
 }
 
 void MidiRegionView::drawContent() {

@@ -36,6 +36,8 @@ public:
 protected:
     /** Main thread. The template's layout, then the note rectangles. */
     void layout() override;
+    /** Render thread. The template's lines, then the note rectangles. */
+    void uploadVertices() override;
     void drawContent() override;
     bool addContentKey(PWPictureCache::Key& key) const override;
 
@@ -47,9 +49,9 @@ private:
     uint8_t minNoteHeight_ = 1;
     uint8_t maxNoteHeight_ = 1;
     float verticalBorder_ = 0;
-    uint8_t keyLow_ = 0;
-    uint8_t keyHigh_ = 127;
-    PWVBO noteVBO_;
+    uint8_t keyLow_ = 0;   // guarded by the drawing lock, as the notes
+    uint8_t keyHigh_ = 127; // guarded by the drawing lock
+    PWVBO noteVBO_;         // written under the drawing lock, uploaded by the drawing
 };
 
 } // namespace tonaro

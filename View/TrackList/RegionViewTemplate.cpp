@@ -101,7 +101,8 @@ void RegionViewTemplate::setTrack(std::shared_ptr<TrackTemplate> track) {
 }
 
 void RegionViewTemplate::betweenFrames(const std::function<void()>& change) {
-    renderThread().runBlock(change);
+    std::lock_guard<std::recursive_mutex> guard(drawingLock_);
+    change();
 }
 
 void RegionViewTemplate::forceUpdate() {
@@ -382,7 +383,7 @@ void RegionViewTemplate::layoutLines(float attackX, float releaseX, float gainY)
     const float b = 2 * borderWidth_;
     const float top = gainY - b;
     const uint32_t count = (drawAttackLines_ ? 4 : 0) + (drawReleaseLines_ ? 4 : 0) + (drawGainLine_ ? 2 : 0);
-    if (count) manager->allocVBO(&handleLineVBO_, count);
+    if (count) PWTextureManager::growVBOMemory(&handleLineVBO_, count);
     uint32_t i = 0;
     const auto line = [&](float x1, float y1, float x2, float y2) {
         putVertex(handleLineVBO_, i++, x1, y1);
@@ -398,27 +399,42 @@ void RegionViewTemplate::layoutLines(float attackX, float releaseX, float gainY)
     }
     if (drawGainLine_) line(attackX, top, releaseX, top);
     handleLineVBO_.count = i;
-    manager->finalizeVBO(&handleLineVBO_);
+    markVerticesChanged();
+}
+
+void RegionViewTemplate::uploadVertices() {
+    PWTextureManager& manager = *textureManager();
+    manager.resizeIndexBufferForVBO(&handleLineVBO_);
+    manager.finalizeVBO(&handleLineVBO_);
 }
 
 void RegionViewTemplate::updateFrame() {
     PWNode::updateFrame();
+    const bool underGlLock = layoutUnderGlLock();
     if (platform::isMainThread()) {
-        betweenFrames([this] { layout(); });
+        if (underGlLock)
+            renderThread().runBlock([this] { layout(); });
+        else
+            layout();
         return;
     }
-    // One layout queued at a time: it reads the region as it is when it runs. It holds the GL lock
-    // before the view's life, as the render thread does when it frees a view it removed after a
-    // frame: the layout's buffer uploads take that lock, and the other order would deadlock.
+    // One layout queued at a time: it reads the region as it is when it runs. It holds the view's
+    // life, which the render thread waits for under the GL lock when it frees a view it removed
+    // after a frame: a layout under the GL lock takes it before the life, as the render thread.
     if (layoutQueued_.exchange(true)) return;
-    platform::DispatchQueue::main().async([this, token = aliveToken(), &thread = renderThread()] {
-        thread.runBlock([this, &token] {
-            PWNodeTemplate::whileAlive(token, [this] {
-                layoutQueued_.store(false);
-                layout();
-            });
+    platform::DispatchQueue::main().async(
+        [this, token = aliveToken(), &thread = renderThread(), underGlLock] {
+            const auto layOutWhileAlive = [this, &token] {
+                PWNodeTemplate::whileAlive(token, [this] {
+                    layoutQueued_.store(false);
+                    layout();
+                });
+            };
+            if (underGlLock)
+                thread.runBlock(layOutWhileAlive);
+            else
+                layOutWhileAlive();
         });
-    });
 }
 
 void RegionViewTemplate::layout() {
@@ -429,12 +445,14 @@ void RegionViewTemplate::layout() {
         releaseX = float(size().width - region_->releaseTicks() * p);
         gainY = float(size().height * std::min(region_->gain(), 1.0f));
     }
-    layoutHandles(attackX, releaseX, gainY);
-    layoutTitle(titleBesideHandles());
-    drawAttackLines_ = region_ && region_->attackTicks() != 0;
-    drawReleaseLines_ = region_ && region_->releaseTicks() != 0;
-    drawGainLine_ = region_ && region_->gain() < 1;
-    layoutLines(attackX, releaseX, gainY);
+    betweenFrames([&] {
+        layoutHandles(attackX, releaseX, gainY);
+        drawAttackLines_ = region_ && region_->attackTicks() != 0;
+        drawReleaseLines_ = region_ && region_->releaseTicks() != 0;
+        drawGainLine_ = region_ && region_->gain() < 1;
+        layoutLines(attackX, releaseX, gainY);
+    });
+    layoutTitle(titleBesideHandles()); // beside the handles placed
     countDrawingChange();
 }
 
@@ -567,6 +585,7 @@ void RegionViewTemplate::drawFreezeIcon() {
 }
 
 bool RegionViewTemplate::addPictureKey(PWPictureCache::Key& key) const {
+    std::lock_guard<std::recursive_mutex> guard(drawingLock_);
     PWNodeTemplate::addPictureKey(key); // the node's own textures are not drawn
     key.add(uint64_t(vboChanged())).add(drawingChanges()); // the count includes each layout
     if (!region_) return true; // draws nothing
@@ -592,6 +611,7 @@ void RegionViewTemplate::addLookKey(PWPictureCache::Key& key) const {
 }
 
 bool RegionViewTemplate::addUncountedKey(PWPictureCache::Key& key) const {
+    std::lock_guard<std::recursive_mutex> guard(drawingLock_);
     if (!region_) return true; // draws nothing
     const bool sel = highlightIfSelected_ && region_->selected();
     if (region_->recording() || (sel && drawHandlesIfHighlighted_)) return false;
@@ -609,7 +629,10 @@ bool RegionViewTemplate::addUncountedKey(PWPictureCache::Key& key) const {
 
 void RegionViewTemplate::drawTexture() {
     PWTextureManager* manager = textureManager();
-    if (!manager || !region_) return;
+    if (!manager) return;
+    std::lock_guard<std::recursive_mutex> guard(drawingLock_);
+    if (std::exchange(verticesChanged_, false)) uploadVertices();
+    if (!region_) return;
     const platform::CGRect f = storedFrame();
     const double fx = f.origin.x, fy = f.origin.y, fw = f.size.width, fh = f.size.height;
     if (clippingEnabled_ && (fx > clippingRightX_ || fx + fw < clippingLeftX_)) return;

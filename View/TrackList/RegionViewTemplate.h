@@ -29,7 +29,10 @@ class TrackTemplate;
     made when first drawn or touched (only a selected view needs them) and laid out from the
     last layout then. The layout reads the region and runs on the main thread, which edits it:
     a frame the render thread updates queues it there. Drawing on the render thread; touches on
-    the main thread, which runs the layout. */
+    the main thread, which runs the layout. What the drawing reads whole or through a pointer
+    (the region, the track, the vertex data) changes under the view's drawing lock, which the
+    drawing holds; the vertex data the layout writes is uploaded by the drawing, so the main
+    thread does no GL work for a view. */
 class RegionViewTemplate : public PWNode {
 public:
     static constexpr uint8_t kHandleCount = 5;
@@ -55,7 +58,7 @@ public:
     ~RegionViewTemplate() override;
 
     /** Main thread. A different region is retained and the frame marked changed; the one let go
-        is no longer drawn (it is swapped between two frames). */
+        is no longer drawn (it is swapped under the drawing lock). */
     virtual void setRegion(std::shared_ptr<RegionTemplate> region);
     const std::shared_ptr<RegionTemplate>& region() const { return region_; }
     /** Marks the frame changed. */
@@ -95,7 +98,7 @@ public:
     // Properties
 
     const std::shared_ptr<TrackTemplate>& track() const { return track_; }
-    /** Main thread. Swapped between two frames, as the region is. */
+    /** Main thread. Swapped under the drawing lock, as the region is. */
     void setTrack(std::shared_ptr<TrackTemplate> track);
     const PWColor& labelColor() const { return labelColor_; }
     void setLabelColor(const PWColor& c) { setLook(labelColor_, c); }
@@ -148,11 +151,22 @@ public:
     virtual void didReceiveMemoryWarning() {}
 
 protected:
-    /** Main thread, between two frames. Lays out label, handles and lines from the region. */
+    /** Main thread. Lays out label, handles and lines from the region. */
     virtual void layout();
-    /** Main thread. Runs `change` while no frame draws (under the GL lock): for what the drawing
-        reads whole or through a pointer (the region, the track, vertex data). */
+    /** The layout changes nodes the drawing reads whole and grows their buffers on GL (a
+        waveform's), so it runs under the GL lock, taken before the drawing lock; false by
+        default: the layout does no GL work. */
+    virtual bool layoutUnderGlLock() const { return false; }
+    /** Main thread. Runs `change` while this view is not drawn (under its drawing lock): for
+        what the drawing reads whole or through a pointer (the region, the track, vertex data).
+        `change` does no GL work and waits for no lock of the drawing (lock order at
+        drawingLock_). */
     void betweenFrames(const std::function<void()>& change);
+    /** Inside betweenFrames(): the vertex data changed, the next drawing uploads it. */
+    void markVerticesChanged() { verticesChanged_ = true; }
+    /** Render thread, under the GL lock and the drawing lock: uploads the vertex data the
+        layouts wrote since the last drawing, growing the shared index buffers first. */
+    virtual void uploadVertices();
     /** Render thread. Drawn between background and border in the content colour. */
     virtual void drawContent() {}
     /** Render thread. What drawContent() reads beyond the counted changes; false when it
@@ -165,8 +179,8 @@ protected:
     Song& song() const;
     bool topHandlesTouched() const { return topHandlesTouched_; }
 
-    std::shared_ptr<RegionTemplate> region_;
-    std::shared_ptr<TrackTemplate> track_;
+    std::shared_ptr<RegionTemplate> region_; // written under drawingLock_ on the main thread
+    std::shared_ptr<TrackTemplate> track_;   // written under drawingLock_ on the main thread
     std::shared_ptr<PWLabel> titleLabel_;
     PWColor labelColor_ = PWColor::white();
 
@@ -196,6 +210,12 @@ private:
     void drawHandleLinesAndHandles(bool sel);
     void drawFreezeIcon();
 
+    /** Held by the drawing (and its picture keys) and by the main thread's changes of what it
+        reads whole. Lock order: the GL lock (the drawing holds it), then this lock, then the
+        view's own locks (colours, overlaps, handles, its labels') and the region's notes lock.
+        The main thread takes it without the GL lock and takes no GL lock under it. */
+    mutable std::recursive_mutex drawingLock_;
+    bool verticesChanged_ = false; // guarded by drawingLock_
     Song* song_ = nullptr;
     std::atomic<bool> layoutQueued_{false};
     std::atomic<bool> titleLaidBesideHandles_{false}; // what the last layout placed the title for
@@ -231,17 +251,17 @@ private:
     std::array<bool, kHandleCount> handleTouched_{};
     std::array<platform::CGRect, kHandleCount> handleTouchRects_{};
     PWVBO handleLineVBO_;
-    bool drawAttackLines_ = false;
-    bool drawReleaseLines_ = false;
-    bool drawGainLine_ = false;
+    bool drawAttackLines_ = false;  // guarded by drawingLock_, as the line buffer
+    bool drawReleaseLines_ = false; // guarded by drawingLock_
+    bool drawGainLine_ = false;     // guarded by drawingLock_
     uint32_t touchStartTick_ = 0;
     uint32_t touchStartPos_ = 0;
     uint32_t touchStartLength_ = 0;
     uint32_t touchStartAttack_ = 0;
     uint32_t touchStartRelease_ = 0;
     bool topHandlesVisible_ = true;
-    bool topHandlesTouched_ = false;
-    bool bottomHandlesTouched_ = false;
+    bool topHandlesTouched_ = false;    // laid out under drawingLock_
+    bool bottomHandlesTouched_ = false; // laid out under drawingLock_
     bool sendStrechNotification_ = false;
 };
 

@@ -1,6 +1,8 @@
 // The headless app driven by touches through the MIDI editor: a double tap on a MIDI region
 // opens the editor on it, the tool bar's erase deletes the selected notes as one undo step,
-// and the tool bar's undo brings them back with the editor on the same region, unzoomed.
+// and the tool bar's undo brings them back with the editor on the same region, unzoomed. Notes
+// added one at a time to the region the editor shows, as a user draws them, while both the
+// editor and the track list draw it, never stop the app.
 
 #include <gtest/gtest.h>
 
@@ -26,6 +28,7 @@
 #include "View/Controllers/ViewController.h"
 #include "View/MenuBars/ToolBarView.h"
 #include "View/MidiEditor/MidiEditorView.h"
+#include "View/TrackList/MidiRegionView.h"
 #include "View/TrackList/RegionViewTemplate.h"
 #include "View/TrackList/SongRulerNode.h"
 #include "View/TrackList/TrackListView.h"
@@ -36,6 +39,7 @@
 #include "tests/App/HeadlessAppScript.h"
 #include "tests/support/LoadScale.h"
 #include "tests/support/TempHome.h"
+#include "tests/support/Watchdog.h"
 
 namespace tonaro {
 namespace {
@@ -79,8 +83,18 @@ void tapAt(CGPoint scene) {
     touchAt(platform::TouchPhase::Ended, scene);
 }
 
-/** Answers what failed, empty when the script held. */
-std::string runEditorScript(AppDelegate& delegate) {
+/** The loaded app with a region of three notes on the template's MIDI track, shown in the
+    MIDI editor after a double tap on its view in the track list. */
+struct EditorOnRegion {
+    GuiController* gui = nullptr;
+    MidiEditorView* editor = nullptr;
+    std::shared_ptr<MidiTrack> track;
+    std::shared_ptr<MidiRegion> region;
+    uint32_t saved = 0; // the undo cursor once the region was saved
+};
+
+/** Answers what failed, empty when the editor shows `shown.region`. */
+std::string openEditorOnNewRegion(AppDelegate& delegate, EditorOnRegion& shown) {
     const auto loaded = [&] {
         ViewController* controller = delegate.viewController();
         GuiController* gui = controller && controller->initialized() ? controller->guiController() : nullptr;
@@ -89,10 +103,11 @@ std::string runEditorScript(AppDelegate& delegate) {
     if (!waitUntil(loaded, kEditorLoadSeconds)) return "the app did not finish loading";
     GuiController& gui = *delegate.viewController()->guiController();
     TrackListView& list = *gui.trackListView();
-    auto& toolBar = dynamic_cast<ToolBarView&>(*gui.toolBarView());
     MidiEditorView& editor = *list.midiEditor();
     Project& project = Project::sharedInstance();
     Song& song = project.song();
+    shown.gui = &gui;
+    shown.editor = &editor;
 
     // A region of three notes on the template's MIDI track, in view at the song's start.
     std::shared_ptr<MidiTrack> track;
@@ -117,7 +132,9 @@ std::string runEditorScript(AppDelegate& delegate) {
     platform::post("trackContentChanged");
     project.save(); // the state the undo returns to
     project.waitForBackgroundSaves();
-    const uint32_t saved = project.undoManager().cursor();
+    shown.saved = project.undoManager().cursor();
+    shown.track = track;
+    shown.region = region;
 
     CGPoint target{};
     const auto regionInView = [&] {
@@ -155,7 +172,21 @@ std::string runEditorScript(AppDelegate& delegate) {
         waitUntil(opened, 2);
     }
     if (!opened()) return "the double tap did not open the MIDI editor on the region";
-    if (!waitUntil([&] { return !editor.rootGroup()->areAnimationsActive(); })) return "the editor kept sliding";
+    if (!waitUntil([&] { return !editor.rootGroup()->areAnimationsActive(); }))
+        return "the editor kept sliding";
+    return {};
+}
+
+/** Answers what failed, empty when the script held. */
+std::string runEditorScript(AppDelegate& delegate) {
+    EditorOnRegion shown;
+    if (std::string failure = openEditorOnNewRegion(delegate, shown); !failure.empty()) return failure;
+    auto& toolBar = dynamic_cast<ToolBarView&>(*shown.gui->toolBarView());
+    MidiEditorView& editor = *shown.editor;
+    Project& project = Project::sharedInstance();
+    const std::shared_ptr<MidiTrack>& track = shown.track;
+    const std::shared_ptr<MidiRegion>& region = shown.region;
+    const uint32_t saved = shown.saved;
 
     // With the notes selected, the tool bar's erase deletes them in one undo step.
     platform::DispatchQueue::main().sync([&] { editor.selectAllNotes(true); });
@@ -173,7 +204,8 @@ std::string runEditorScript(AppDelegate& delegate) {
     tapAt(middleOf(toolBar.btnUndo()->frame(), originOf(toolBar)));
     const auto restored = [&] {
         const auto shown = editor.region();
-        return project.undoManager().cursor() == saved && shown && shown != region && shown->notes().size() == 3;
+        return project.undoManager().cursor() == saved && shown && shown != region &&
+               shown->notes().size() == 3;
     };
     if (!waitUntil(restored)) return "the undo did not show the region with its notes again";
     toolBar.waitForCommands();
@@ -182,12 +214,61 @@ std::string runEditorScript(AppDelegate& delegate) {
     return {};
 }
 
-[[noreturn]] void runAppWithEditorScript() {
+/** The region view of `region` in the track list; null when it has none. Main thread. */
+std::shared_ptr<RegionViewTemplate> trackListViewOf(GuiController& gui,
+                                                    const std::shared_ptr<MidiRegion>& region) {
+    for (const auto& timeline : gui.trackListView()->timelines())
+        for (const auto& view : timeline->regionViews())
+            if (view->region() == region) return view;
+    return nullptr;
+}
+
+/** A thousand notes drawn into the region the editor shows, one at a time, each as the editor's
+    note drawing adds it (the track's events rebuilt and told), with frames drawn throughout:
+    the editor's rebuilds and the track list's layouts of the region read the notes at once. */
+std::string addNotesOneAtATimeScript(AppDelegate& delegate) {
+    constexpr uint32_t kNotes = 1000;
+    EditorOnRegion shown;
+    if (std::string failure = openEditorOnNewRegion(delegate, shown); !failure.empty()) return failure;
+    const platform::Drawable* layer = PWView::sharedInstance().layer();
+    if (!layer) return "the app has no layer to present to";
+    const uint32_t length = shown.region->length(), before = uint32_t(shown.region->notes().size());
+    for (uint32_t i = 0; i < kNotes; ++i) {
+        const uint64_t frames = layer->presentCount();
+        auto note = std::make_shared<MidiNote>();
+        note->setPos(i * (length / kNotes));
+        note->setLength(std::max(1u, length / kNotes));
+        note->setKey(uint8_t(48 + i % 36));
+        note->setVelocity(100);
+        platform::DispatchQueue::main().sync([&] {
+            shown.region->addNote(note);
+            shown.track->calculateEventsAndNotify(true);
+            shown.editor->rootGroup()->setFrameChanged(true);
+            if (const auto view = trackListViewOf(*shown.gui, shown.region)) view->forceUpdate();
+        });
+        if ((i % 10 == 0 || i + 1 == kNotes) && !waitUntil([&] { return layer->presentCount() > frames; }))
+            return "no frame was drawn after note " + std::to_string(before + i + 1);
+    }
+    const auto laidOut = [&] {
+        return test::onMain([&] {
+            const auto view =
+                std::dynamic_pointer_cast<MidiRegionView>(trackListViewOf(*shown.gui, shown.region));
+            return view && view->noteVBO().count == 4 * (before + kNotes);
+        });
+    };
+    if (!waitUntil(laidOut)) return "the track list's view did not lay out every note";
+    return {};
+}
+
+[[noreturn]] void runAppWithEditorScript(std::string (*run)(AppDelegate&)) {
+    // A frozen app answers no step of the script and never quits: the process ends with this.
+    const testing::Watchdog watchdog(kEditorLoadSeconds + 4 * kEditorStepSeconds + kEditorQuitSeconds,
+                                     "MIDI editor script: the app froze");
     setenv("TONARO_VIDEO", "headless", 1);
     AppDelegate delegate;
     std::string failure;
     std::thread script([&] {
-        failure = runEditorScript(delegate);
+        failure = run(delegate);
         platform::Application::shared().terminate(failure.empty() ? 0 : 1);
     });
     char name[] = "tonaro";
@@ -204,7 +285,12 @@ std::string runEditorScript(AppDelegate& delegate) {
 // A forked process of its own: the app's shared services start once per process.
 TEST(MidiEditorEndToEnd, DoubleTapEraseAndUndoThroughTheEditorInTheHeadlessApp) {
     testing::TempHome home;
-    EXPECT_EXIT(runAppWithEditorScript(), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(runAppWithEditorScript(runEditorScript), ::testing::ExitedWithCode(0), "");
+}
+
+TEST(MidiEditorEndToEnd, AThousandNotesDrawnOneAtATimeIntoTheShownRegionNeverStopTheApp) {
+    testing::TempHome home;
+    EXPECT_EXIT(runAppWithEditorScript(addNotesOneAtATimeScript), ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace

@@ -267,5 +267,27 @@ TEST(PWFrameDamage, ANodeOfUnknownDrawingInAKeptPictureRedrawsThePicturesBounds)
     expectSamePicture(drawn, rig.wholeFrame());
 }
 
+TEST(PWFrameDamage, ANodeRemovedFromAHiddenGroupIsNeverReadAgain) {
+    // A hidden top-level group (the mixer while the track list shows) loses a node between two
+    // frames, which changed what they draw but no list they walk; the node is freed at once.
+    DamageRig rig;
+    PWNodeGroup* hidden = rig.root.addGroupAtZ(2);
+    hidden->setVisible(false);
+    PWNode* strip =
+        test::addRect(*hidden, 1, platform::CGRectMake(20, 10, 16, 40), PWColor::colorWithR(0, 1, 0));
+    PWNode* meter =
+        test::addRect(*rig.group, 1, platform::CGRectMake(90, 4, 8, 40), PWColor::colorWithR(1, 0, 0));
+    rig.start();
+    rig.wholeFrame();
+    ASSERT_TRUE(rig.damage().whole());
+
+    hidden->removeNode(strip); // the thread does not run: removed, and freed, now
+    ASSERT_EQ(hidden->nodeCount(), 0u);
+    meter->setSize({8, 20});
+    const platform::Image drawn = rig.frame(); // the sanitizer reports a read of the strip
+    EXPECT_FALSE(rig.damage().whole());
+    expectSamePicture(drawn, rig.wholeFrame());
+}
+
 } // namespace
 } // namespace tonaro

@@ -1,7 +1,9 @@
 // The track list's region views changed on the main thread while the render thread draws them:
 // a view reused for another region lets the old one go, and a MIDI region's notes are laid out
 // again into a buffer that grows. The drawing must never meet a region or vertex data that the
-// main thread freed (the sanitizers report it).
+// main thread freed (the sanitizers report it). Beside the MIDI editor's note area showing the
+// same region, whose rebuild in the render thread's pre-render reads the notes under their lock
+// and grows the shared index buffers, the two threads never wait for each other.
 
 #include <gtest/gtest.h>
 
@@ -18,12 +20,14 @@
 #include "Pixwell/Nodes/PWNode.h"
 #include "Pixwell/Nodes/PWNodeGroup.h"
 #include "View/Common/GuiConstants.h"
+#include "View/MidiEditor/MidiEditorRegionNode.h"
 #include "View/TrackList/MidiRegionView.h"
 #include "View/TrackList/RegionViewTemplate.h"
 #include "View/TrackList/SongRulerNode.h"
 #include "View/TrackList/TrackTimelineView.h"
 #include "tests/Pixwell/Rendering/SceneTestSupport.h"
 #include "tests/support/TempHome.h"
+#include "tests/support/Watchdog.h"
 
 namespace tonaro {
 namespace {
@@ -152,6 +156,82 @@ TEST_F(RegionViewsWhileDrawing, NotesLaidOutAgainOnTheMainThreadNeverDrawFromABu
         ASSERT_NO_FATAL_FAILURE(drawNow(round, 10));
     }
     EXPECT_GT(view.noteVBO().count, 0u);
+}
+
+/** The track list's view and the MIDI editor's note area show the same region, which gains
+    notes one at a time as a user draws them. */
+class RegionViewBesideTheEditor : public RegionViewsWhileDrawing {
+protected:
+    static constexpr uint32_t kNotes = 600;
+
+    RegionViewBesideTheEditor() {
+        editorGroup->setVisible(true);
+        editor->setAlignment(0);
+        editor->setSize({384, 24});
+        editor->setKeyStart(36);
+        editor->setKeyRange(48);
+        editor->setRegion(region);
+        editorGroup->addNode(editor);
+        track->addRegion(region);
+        timeline.setTrack(track);
+    }
+
+    MidiRegionView& view() {
+        const std::vector<std::shared_ptr<RegionViewTemplate>> views = timeline.regionViews();
+        return dynamic_cast<MidiRegionView&>(*views.at(0));
+    }
+    /** The `index`-th note, each in a step of its own, so that every note is drawn. */
+    void addNote(uint32_t index) {
+        auto note = std::make_shared<MidiNote>();
+        note->setPos(index * (4 * kBeat) / kNotes);
+        note->setLength(8); // wider than a pixel in the editor: none is merged with another
+        note->setKey(uint8_t(36 + index % 48));
+        region->addNote(note);
+        editor->setFrameChanged(true); // the next pre-render rebuilds the editor's notes
+    }
+    /** The editor's notes as its last rebuild left them, read while no pass runs. */
+    uint32_t editorFigures() {
+        uint32_t figures = 0;
+        rig.thread.runBlock([&] { figures = editor->noteFills().figures(); });
+        return figures;
+    }
+
+    std::shared_ptr<MidiRegion> region = regionOfNotes(0, 0);
+    PWNodeGroup* editorGroup = rig.root.addGroupAtZ(3);
+    std::shared_ptr<MidiEditorRegionNode> editor =
+        std::make_shared<MidiEditorRegionNode>(&rig.root.textureManager());
+};
+
+TEST_F(RegionViewBesideTheEditor, TheEditorsRebuildNeverWaitsForALayoutMadeAtOnceOnTheMainThread) {
+    const testing::Watchdog watchdog(
+        30, "the editor's rebuild and the region view's layout on the main thread wait for each other");
+    ASSERT_NO_FATAL_FAILURE(startDrawing());
+    drawWithoutPause();
+    MidiRegionView& shown = view();
+    for (uint32_t i = 0; i < kNotes; ++i) {
+        addNote(i);
+        shown.forceUpdate();
+        shown.updateFrame(); // laid out at once, reading the notes
+        ASSERT_EQ(shown.noteVBO().count, 4 * (i + 1)) << "note " << i;
+        ASSERT_NO_FATAL_FAILURE(drawNow(int(i), 20));
+    }
+    ASSERT_TRUE(rig.waitTicks(2));
+    EXPECT_TRUE(SceneRig::runMainUntil([&] { return editorFigures() == kNotes; })) << editorFigures();
+}
+
+TEST_F(RegionViewBesideTheEditor, TheEditorsRebuildNeverWaitsForALayoutQueuedByAFrame) {
+    const testing::Watchdog watchdog(
+        30, "the editor's rebuild and the region view's queued layout wait for each other");
+    ASSERT_NO_FATAL_FAILURE(startDrawing());
+    drawWithoutPause();
+    MidiRegionView& shown = view();
+    for (uint32_t i = 0; i < kNotes; ++i) {
+        addNote(i);
+        shown.forceUpdate(); // the next pre-render queues the layout on the main queue
+        ASSERT_TRUE(SceneRig::runMainUntil([&] { return shown.noteVBO().count == 4 * (i + 1); }))
+            << "note " << i << ": " << shown.noteVBO().count;
+    }
+    EXPECT_TRUE(SceneRig::runMainUntil([&] { return editorFigures() == kNotes; })) << editorFigures();
 }
 
 } // namespace
