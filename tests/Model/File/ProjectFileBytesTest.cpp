@@ -25,6 +25,7 @@
 #include "Sonnery/Buses/SNBus.h"
 #include "Sonnery/Sound/SNSound.h"
 #include "tests/Model/File/ProjectFileTestSupport.h"
+#include "tests/Model/Project/ModelTestSupport.h"
 #include "tests/support/LoadScale.h"
 
 namespace tonaro {
@@ -503,18 +504,7 @@ TEST_F(ProjectFileBytesTest, WhileASaveWaitsForOneTrackThePlaybackThreadStillGet
         while (first.use_count() == heldBySong && std::chrono::steady_clock::now() < deadline)
             std::this_thread::yield();
         EXPECT_NE(first.use_count(), heldBySong) << "the save never took the tracks";
-        bool tickGotTheList = false;
-        std::thread tick([&] {
-            while (!tickGotTheList && std::chrono::steady_clock::now() < deadline) {
-                if (song.tracksLock().try_lock()) {
-                    tickGotTheList = true;
-                    song.tracksLock().unlock();
-                }
-                std::this_thread::yield();
-            }
-        });
-        tick.join();
-        EXPECT_TRUE(tickGotTheList) << "the save held the track list while it waited for a track";
+        EXPECT_TRUE(testing::tickTakesTheTrackList(song, deadline)) << "the save held the track list while it waited for a track";
         EXPECT_FALSE(saved.load()) << "the save did not wait for the track the editor held";
     }
     save.join();

@@ -73,6 +73,23 @@ public:
 };
 
 /** Appends the track to the song's list with the next number. */
+/** Whether another thread, as the playback tick does, takes the song's track list before
+    `deadline`: a holder that waits elsewhere must have let it go. */
+inline bool tickTakesTheTrackList(Song& song, std::chrono::steady_clock::time_point deadline) {
+    bool taken = false;
+    std::thread tick([&] {
+        while (!taken && std::chrono::steady_clock::now() < deadline) {
+            if (song.tracksLock().try_lock()) {
+                taken = true;
+                song.tracksLock().unlock();
+            }
+            std::this_thread::yield();
+        }
+    });
+    tick.join();
+    return taken;
+}
+
 template <typename Track> std::shared_ptr<Track> appendTrack(Song& song, std::shared_ptr<Track> track) {
     platform::MonitorGuard lock(song.tracksLock());
     song.tracks().push_back(track);

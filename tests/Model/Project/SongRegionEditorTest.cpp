@@ -287,18 +287,7 @@ TEST_F(SongRegionEditorTest, WhileAnAudioFileQueryWaitsForOneTrackThePlaybackThr
             while (first.use_count() == heldBySong && std::chrono::steady_clock::now() < deadline)
                 std::this_thread::yield();
             EXPECT_NE(first.use_count(), heldBySong) << "the query never took the tracks";
-            bool tickGotTheList = false;
-            std::thread tick([&] {
-                while (!tickGotTheList && std::chrono::steady_clock::now() < deadline) {
-                    if (song.tracksLock().try_lock()) {
-                        tickGotTheList = true;
-                        song.tracksLock().unlock();
-                    }
-                    std::this_thread::yield();
-                }
-            });
-            tick.join();
-            EXPECT_TRUE(tickGotTheList) << "the query held the track list while it waited for a track";
+            EXPECT_TRUE(testing::tickTakesTheTrackList(song, deadline)) << "the query held the track list while it waited for a track";
             EXPECT_FALSE(answered.load()) << "the query did not wait for the track the editor held";
         }
         query.join();
