@@ -697,18 +697,31 @@ TEST(ToolBarView, AnUndoTappedWhileOneRunsIsMadeAfterIt) {
     EXPECT_FALSE(project.undoRedoActive());
 }
 
+/** "Other": a project whose last edit, a new track, is an undo step, left for the template with a
+    split region (the project shown at a tap). */
+struct OtherProject {
+    std::string name;
+    int tracks = 0;
+    uint32_t cursor = 0;
+};
+
+void leaveAnotherProjectForTheTemplate(ToolBarRig& rig, OtherProject& other) {
+    Project& project = Project::sharedInstance();
+    ASSERT_TRUE(project.loadDefaultTemplate());
+    other.name = project.projectFileName();
+    const auto added = SongTrackList(song()).addMidiTrackWithInstr(nullptr, false);
+    project.saveWithUndoType(2, added->trackNumber());
+    other.tracks = song().getTrackCount();
+    other.cursor = project.undoManager().cursor();
+    ASSERT_NO_FATAL_FAILURE(splitASelectedRegionOfTheTemplate(rig));
+    ASSERT_NE(project.projectFileName(), other.name);
+}
+
 TEST(ToolBarView, AnUndoTappedJustBeforeAnotherProjectOpensLeavesThatProject) {
     ToolBarRig rig;
     Project& project = Project::sharedInstance();
-    // "Other": a project whose last edit, a new track, is an undo step.
-    ASSERT_TRUE(project.loadDefaultTemplate());
-    const std::string other = project.projectFileName();
-    const auto added = SongTrackList(song()).addMidiTrackWithInstr(nullptr, false);
-    project.saveWithUndoType(2, added->trackNumber());
-    const int tracks = song().getTrackCount();
-    const uint32_t cursor = project.undoManager().cursor();
-    ASSERT_NO_FATAL_FAILURE(splitASelectedRegionOfTheTemplate(rig)); // the project shown at the tap
-    ASSERT_NE(project.projectFileName(), other);
+    OtherProject other;
+    ASSERT_NO_FATAL_FAILURE(leaveAnotherProjectForTheTemplate(rig, other));
 
     std::shared_ptr<HistoryTurns::Turn> slowSave = project.takeHistoryTurn();
     const uint64_t turns = project.historyTurnsTaken();
@@ -718,13 +731,13 @@ TEST(ToolBarView, AnUndoTappedJustBeforeAnotherProjectOpensLeavesThatProject) {
         test::waitFor([&] { return project.historyTurnsTaken() >= turns + 2; });
         slowSave.reset();
     });
-    ASSERT_TRUE(project.load(FileManager::sharedInstance().getProjectFilePath(other).string()));
+    ASSERT_TRUE(project.load(FileManager::sharedInstance().getProjectFilePath(other.name).string()));
     release.get();
     rig.settle();
 
-    EXPECT_EQ(project.projectFileName(), other);
-    EXPECT_EQ(song().getTrackCount(), tracks) << "the undo took back the last edit of the project opened after it";
-    EXPECT_EQ(project.undoManager().cursor(), cursor);
+    EXPECT_EQ(project.projectFileName(), other.name);
+    EXPECT_EQ(song().getTrackCount(), other.tracks) << "the undo took back the last edit of the project opened after it";
+    EXPECT_EQ(project.undoManager().cursor(), other.cursor);
     EXPECT_FALSE(popupTitled("Undo failed"));
     EXPECT_FALSE(project.undoRedoActive());
 }
@@ -778,12 +791,8 @@ TEST(ToolBarView, AnUndoOrRedoTappedJustBeforeAMidiImportActsOnTheStepItNamedAnd
 TEST(ToolBarView, AnUndoDroppedBecauseAnotherProjectOpenedBeforeItsTurnIsToldOnScreen) {
     ToolBarRig rig;
     Project& project = Project::sharedInstance();
-    ASSERT_TRUE(project.loadDefaultTemplate());
-    const std::string other = project.projectFileName();
-    const auto added = SongTrackList(song()).addMidiTrackWithInstr(nullptr, false);
-    project.saveWithUndoType(2, added->trackNumber());
-    const uint32_t cursor = project.undoManager().cursor();
-    ASSERT_NO_FATAL_FAILURE(splitASelectedRegionOfTheTemplate(rig)); // the project shown at the tap
+    OtherProject other;
+    ASSERT_NO_FATAL_FAILURE(leaveAnotherProjectForTheTemplate(rig, other));
 
     std::shared_ptr<HistoryTurns::Turn> slowSave = project.takeHistoryTurn();
     const uint64_t turns = project.historyTurnsTaken();
@@ -794,12 +803,12 @@ TEST(ToolBarView, AnUndoDroppedBecauseAnotherProjectOpenedBeforeItsTurnIsToldOnS
         test::waitFor([&] { return project.historyTurnsTaken() >= turns + 2; });
         slowSave.reset();
     });
-    ASSERT_TRUE(project.load(FileManager::sharedInstance().getProjectFilePath(other).string()));
+    ASSERT_TRUE(project.load(FileManager::sharedInstance().getProjectFilePath(other.name).string()));
     tapThenRelease.get();
     rig.settle();
 
-    EXPECT_EQ(project.projectFileName(), other);
-    EXPECT_EQ(project.undoManager().cursor(), cursor) << "the undo took back an edit of the project opened";
+    EXPECT_EQ(project.projectFileName(), other.name);
+    EXPECT_EQ(project.undoManager().cursor(), other.cursor) << "the undo took back an edit of the project opened";
     std::shared_ptr<PopupView> told;
     for (const auto& shown : PopupController::sharedInstance().popups())
         if (shown->title() == "Undo not made") told = shown;
