@@ -127,7 +127,8 @@ public:
                                                [&](const auto& o) { return !pred(*o); });
             removed.assign(std::make_move_iterator(split), std::make_move_iterator(observers_.end()));
             observers_.erase(split, observers_.end());
-            for (const auto& o : removed) unindex(o);
+            for (const auto& o : removed)
+                unindex(o);
         }
         for (const auto& o : removed)
             o->alive.store(false, std::memory_order_seq_cst);
