@@ -201,6 +201,7 @@ TEST_F(MediatorTest, ChangesMeanwhileReachTheMainThreadAsOneNoticePerTrackThatFi
         {"send levels", {{1, 0}, {1, 0}, {1, 0}}, {"send"}},
     };
     for (const Case& c : cases) {
+        ASSERT_TRUE(testing::deliverQueuedWork()); // what earlier code told is posted before
         MainNotices notices;
         float value = 0.1f;
         for (const auto& [number, param] : c.changes) {
@@ -223,6 +224,7 @@ TEST_F(MediatorTest, ChangesMeanwhileReachTheMainThreadAsOneNoticePerTrackThatFi
 
 TEST_F(MediatorTest, AChangeToldWhileItsNoticeIsDeliveredIsPostedAgain) {
     auto t = track();
+    ASSERT_TRUE(testing::deliverQueuedWork());
     MainNotices notices;
     notices.onFirst = [] {
         Mediator::setTrackNumberSynthelleParamValueWriteOnlyIfChanged(1, 12, 0.9f, false, true);
