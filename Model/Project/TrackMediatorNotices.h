@@ -41,7 +41,7 @@ private:
         const char* name;
         const char* subjectKey; // nullptr: the notices carry nothing
         const char* detailKey;
-        std::mutex lock;
+        std::mutex lock;                            // a leaf: nothing else is locked while it is held
         std::vector<Told> told;                     // guarded by lock, in the order first told
         std::unordered_map<int64_t, size_t> places; // guarded by lock, each subject's place in told
         /** Main thread: posts the notices told so far, on the default center. */
