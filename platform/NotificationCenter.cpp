@@ -9,6 +9,7 @@
 #include <limits>
 #include <mutex>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 
 namespace platform {
@@ -113,6 +114,7 @@ public:
         observer->object = object;
         observer->handler = std::move(handler);
         observer->onMain = onMain;
+        byName_[name].push_back(observer);
         observers_.push_back(std::move(observer));
         return observers_.back()->id;
     }
@@ -125,6 +127,8 @@ public:
                                                [&](const auto& o) { return !pred(*o); });
             removed.assign(std::make_move_iterator(split), std::make_move_iterator(observers_.end()));
             observers_.erase(split, observers_.end());
+            for (const auto& o : removed)
+                unindex(o);
         }
         for (const auto& o : removed)
             o->alive.store(false, std::memory_order_seq_cst);
@@ -133,12 +137,7 @@ public:
     }
 
     void deliver(const Notification& n) {
-        std::vector<std::shared_ptr<Observer>> snapshot;
-        {
-            std::lock_guard lock(mutex_);
-            for (const auto& o : observers_)
-                if (o->matches(n.name, n.object)) snapshot.push_back(o);
-        }
+        std::vector<std::shared_ptr<Observer>> snapshot = matching(n);
         if (isMainThread()) {
             for (const auto& o : snapshot)
                 deliverTo(*o, n);
@@ -158,6 +157,34 @@ public:
     }
 
 private:
+    // The observers of the notice's name and of every name, in registration order.
+    std::vector<std::shared_ptr<Observer>> matching(const Notification& n) {
+        static const std::vector<std::shared_ptr<Observer>> kNone;
+        std::vector<std::shared_ptr<Observer>> found;
+        std::lock_guard lock(mutex_);
+        const auto named = byName_.find(n.name);
+        const auto& ofName = named == byName_.end() ? kNone : named->second;
+        const auto every = n.name.empty() ? byName_.end() : byName_.find(std::string());
+        const auto& ofEvery = every == byName_.end() ? kNone : every->second;
+        found.reserve(ofName.size() + ofEvery.size());
+        auto a = ofName.begin(), b = ofEvery.begin();
+        while (a != ofName.end() || b != ofEvery.end()) {
+            const bool takeName = b == ofEvery.end() || (a != ofName.end() && (*a)->id < (*b)->id);
+            const auto& o = takeName ? *a++ : *b++;
+            if (o->matches(n.name, n.object)) found.push_back(o);
+        }
+        return found;
+    }
+
+    // Under mutex_.
+    void unindex(const std::shared_ptr<Observer>& o) {
+        const auto named = byName_.find(o->name);
+        if (named == byName_.end()) return;
+        auto& list = named->second;
+        list.erase(std::find(list.begin(), list.end(), o));
+        if (list.empty()) byName_.erase(named);
+    }
+
     // Counts the delivery before checking liveness, so that a remover either sees it
     // running or this delivery sees the removal.
     void deliverTo(Observer& o, const Notification& n) {
@@ -190,6 +217,8 @@ private:
 
     std::mutex mutex_;
     std::vector<std::shared_ptr<Observer>> observers_; // guarded by mutex_, registration order
+    /** observers_ by name ("": every name), each in registration order; guarded by mutex_. */
+    std::unordered_map<std::string, std::vector<std::shared_ptr<Observer>>> byName_;
     ObserverId nextId_ = 1;                            // guarded by mutex_
     std::mutex idleMutex_;
     std::condition_variable idle_;

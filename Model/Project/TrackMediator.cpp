@@ -317,7 +317,7 @@ bool TrackMediator::setTrackNumberSendNumberLevelWriteOnlyIfChanged(uint16_t tra
     const int32_t target = trackTarget(trackNumber);
     if (write && self.writesAutomation(target))
         self.writeAtCursor(level, kContinuousCurve, sendType(sendNumber), target, true);
-    postLater("trackSendLevelChanged", QueuePriority::Low);
+    self.sendLevelNotices_.changed();
     return true;
 }
 
@@ -336,8 +336,7 @@ bool TrackMediator::setTrackNumberSynthelleParamValueWriteOnlyIfChanged(uint16_t
         if (curve == kSwitchCurve) self.writePreviousValueIfLaneEmpty(previous, type, target);
         self.writeAtCursor(value, curve, type, target, curve != kSwitchCurve);
     }
-    postLater("synthelleParamChanged", QueuePriority::Low,
-              {{"trackNumber", int64_t(trackNumber)}, {"param", int64_t(synthelleParam)}});
+    self.synthParamNotices_.changed(trackNumber, synthelleParam);
     return true;
 }
 

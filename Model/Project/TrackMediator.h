@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "Model/IO/MidiIODelegate.h"
+#include "Model/Project/TrackMediatorNotices.h"
 #include "platform/NotificationCenter.h"
 
 namespace tonaro {
@@ -105,10 +106,13 @@ public:
     static bool setTrackNumberMuteWrite(uint16_t trackNumber, bool mute, bool write);
     /** Switches the send (1-based) and its lane's read and write flags. */
     static void setTrackNumberSendBusEnabled(uint16_t trackNumber, uint32_t sendNumber, bool enabled);
-    /** Enables a disabled send; posts "trackSendLevelChanged" (low-priority queue). */
+    /** Enables a disabled send; posts "trackSendLevelChanged" on the main thread at the main
+        queue's next turn, once for the changes meanwhile. */
     static bool setTrackNumberSendNumberLevelWriteOnlyIfChanged(uint16_t trackNumber, uint32_t sendNumber,
                                                                 float level, bool write, bool onlyIfChanged);
-    /** Posts "synthelleParamChanged" (low-priority queue, "trackNumber", "param"). */
+    /** Posts "synthelleParamChanged" ("trackNumber", "param") on the main thread at the main
+        queue's next turn, once for the track's changes meanwhile: "param" is -1 when several
+        parameters changed. */
     static bool setTrackNumberSynthelleParamValueWriteOnlyIfChanged(uint16_t trackNumber, int synthelleParam,
                                                                     float value, bool write,
                                                                     bool onlyIfChanged);
@@ -196,6 +200,8 @@ private:
     std::mutex selectionLock_;        // one selection at a time
     bool rememberedArmState_ = false; // guarded by selectionLock_
     std::shared_ptr<char> alive_ = std::make_shared<char>(); // queued tasks hold it weakly
+    MainTurnNotices synthParamNotices_{"synthelleParamChanged", "trackNumber", "param"};
+    MainTurnNotices sendLevelNotices_{"trackSendLevelChanged"};
     platform::ObserverToken engineStartedObserver_;
     platform::ObserverToken projectLoadedObserver_;
 };

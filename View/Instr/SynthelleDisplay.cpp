@@ -105,7 +105,12 @@ void SynthelleView::paramChanged(const platform::Notification& notification) {
     const std::shared_ptr<TrackTemplate> selected = Project::sharedInstance().song().selectedTrack();
     if (!selected || notification.userInfo.intValue("trackNumber", -1) != selected->trackNumber()) return;
     if (!exactMidiTrack()) return;
-    updateForParam(int32_t(notification.userInfo.intValue("param", -1)));
+    const auto param = int32_t(notification.userInfo.intValue("param", -1));
+    if (param < 0) { // several parameters changed
+        update();
+        return;
+    }
+    updateForParam(param);
 }
 
 void SynthelleView::updateForParam(int32_t param) {

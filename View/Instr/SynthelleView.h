@@ -69,7 +69,8 @@ public:
     // Display
     /** Every control from one batched read of the synth. */
     void update() override;
-    /** "synthelleParamChanged": the control of one parameter of the selected track. */
+    /** "synthelleParamChanged": the control of one parameter of the selected track, every
+        control when several changed ("param" -1). */
     void paramChanged(const platform::Notification& notification);
     void updateForParam(int32_t param);
     void updateArpStepVelLengthRect(int step);

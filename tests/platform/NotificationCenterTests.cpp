@@ -1,6 +1,7 @@
 #include "platform/NotificationCenter.h"
 
 #include <atomic>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -26,6 +27,27 @@ TEST(NotificationCenter, PostDeliversBeforeReturningInRegistrationOrder) {
         });
     center.post("Changed", nullptr, {{"value", int64_t(42)}});
     EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 4}));
+}
+
+TEST(NotificationCenter, ObserversOfTheNameAndOfEveryNameRunInRegistrationOrderAfterRemovals) {
+    NotificationCenter center;
+    std::vector<std::string> order;
+    std::vector<ObserverId> ids;
+    int owner = 0;
+    for (const char* name : {"", "Ping", "Pong", "", "Ping", "", "Ping"})
+        ids.push_back(
+            center.addObserver(&owner, name, nullptr, [&order, i = ids.size()](const Notification& n) {
+                order.push_back(n.name + std::to_string(i));
+            }));
+    center.removeObserver(ids[4]);
+    center.removeObserver(&owner, "Pong");
+    ids.push_back(
+        center.addObserver(&owner, "Pong", nullptr, [&](const Notification&) { order.push_back("Pong7"); }));
+    center.post("Ping");
+    center.post("Pong");
+    center.post("Other");
+    EXPECT_EQ(order, (std::vector<std::string>{"Ping0", "Ping1", "Ping3", "Ping5", "Ping6", "Pong0", "Pong3",
+                                               "Pong5", "Pong7", "Other0", "Other3", "Other5"}));
 }
 
 TEST(NotificationCenter, ObserversAreFilteredByNameAndSender) {

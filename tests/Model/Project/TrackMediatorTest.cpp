@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "Model/Audio/AutomationTypeTable.h"
 #include "Model/Project/SoundLane.h"
@@ -13,6 +16,7 @@
 #include "platform/RunLoop.h"
 #include "tests/Model/Project/TrackMediatorTestSupport.h"
 #include "tests/Sonnery/Input/HostedUnitRig.h"
+#include "tests/support/QueuedWork.h"
 
 namespace tonaro {
 namespace {
@@ -155,6 +159,79 @@ TEST_F(MediatorTest, ASynthParameterChangeIsSetWrittenAndAnswersNoWithoutASynth)
     EXPECT_EQ(p.positions, (std::vector<uint32_t>{95, 96}));
     EXPECT_EQ(p.values, (std::vector<float>{before, 0.75f}));
     EXPECT_FALSE(Mediator::setTrackNumberSynthelleParamValueWriteOnlyIfChanged(1, 12, 0.75f, true, true));
+}
+
+/** The synth parameter and send level notices that reached the main thread, as
+    "track:param" and "send". */
+struct MainNotices {
+    std::vector<std::string> received;
+    bool allOnMain = true;
+    std::function<void()> onFirst; // runs inside the first delivery
+    std::vector<platform::ObserverToken> tokens;
+
+    MainNotices() {
+        auto& center = platform::NotificationCenter::defaultCenter();
+        tokens.push_back(
+            center.observe("synthelleParamChanged", nullptr, [this](const platform::Notification& n) {
+                note(std::to_string(n.userInfo.intValue("trackNumber")) + ":" +
+                     std::to_string(n.userInfo.intValue("param")));
+            }));
+        tokens.push_back(center.observe("trackSendLevelChanged", nullptr,
+                                        [this](const platform::Notification&) { note("send"); }));
+    }
+    void note(std::string notice) {
+        allOnMain = allOnMain && platform::isMainThread();
+        received.push_back(std::move(notice));
+        if (received.size() == 1 && onFirst) onFirst();
+    }
+};
+
+TEST_F(MediatorTest, ChangesMeanwhileReachTheMainThreadAsOneNoticePerTrackThatFindsTheLatestValues) {
+    auto first = track();
+    auto second = track();
+    first->bus()->addOutputBus(world.audioController.addSendBus());
+    struct Case {
+        const char* what;
+        std::vector<std::pair<uint16_t, int>> changes; // track number, synth parameter (0: send 1)
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"one parameter thrice", {{1, 12}, {1, 12}, {1, 12}}, {"1:12"}},
+        {"two parameters of a track", {{1, 12}, {1, 17}, {1, 12}}, {"1:-1"}},
+        {"two tracks, in the order first told", {{2, 17}, {1, 12}, {2, 17}}, {"2:17", "1:12"}},
+        {"send levels", {{1, 0}, {1, 0}, {1, 0}}, {"send"}},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(testing::deliverQueuedWork()); // what earlier code told is posted before
+        MainNotices notices;
+        float value = 0.1f;
+        for (const auto& [number, param] : c.changes) {
+            value += 0.1f;
+            if (param == 0)
+                EXPECT_TRUE(
+                    Mediator::setTrackNumberSendNumberLevelWriteOnlyIfChanged(number, 1, value, false, true));
+            else
+                EXPECT_TRUE(Mediator::setTrackNumberSynthelleParamValueWriteOnlyIfChanged(
+                    number, param, value, false, true));
+        }
+        ASSERT_TRUE(testing::deliverQueuedWork()) << c.what;
+        EXPECT_EQ(notices.received, c.expected) << c.what;
+        EXPECT_TRUE(notices.allOnMain) << c.what;
+        const auto [number, param] = c.changes.back();
+        if (param != 0)
+            EXPECT_FLOAT_EQ(Mediator::getCurrentValueOfTrackNumber(number, param), value) << c.what;
+    }
+}
+
+TEST_F(MediatorTest, AChangeToldWhileItsNoticeIsDeliveredIsPostedAgain) {
+    auto t = track();
+    ASSERT_TRUE(testing::deliverQueuedWork());
+    MainNotices notices;
+    notices.onFirst = [] {
+        Mediator::setTrackNumberSynthelleParamValueWriteOnlyIfChanged(1, 12, 0.9f, false, true);
+    };
+    ASSERT_TRUE(Mediator::setTrackNumberSynthelleParamValueWriteOnlyIfChanged(1, 12, 0.3f, false, true));
+    ASSERT_TRUE(testing::deliverQueuedWork());
+    EXPECT_EQ(notices.received, (std::vector<std::string>{"1:12", "1:12"}));
 }
 
 TEST_F(MediatorTest, AutomationModesReachInsertsAndSendsOnlyWithEffects) {

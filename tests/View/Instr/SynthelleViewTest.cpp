@@ -146,7 +146,8 @@ TEST_F(SynthelleViewTest, TheFullRefreshShowsEveryControlFromTheSynth) {
     EXPECT_FLOAT_EQ(panel.panelFor(1110)->valueLabel->getAlpha(), 0.5f);
 }
 
-TEST_F(SynthelleViewTest, AOneParameterRefreshTouchesTheCurrentPageOnlyAndOnlyForTheSelectedTrack) {
+TEST_F(SynthelleViewTest,
+       AParameterNoticeRefreshesTheCurrentPageOfTheSelectedTrackAndSeveralRefreshEveryControl) {
     panel.update();
     const auto notify = [&](uint16_t number, int32_t param) {
         panel.paramChanged({"synthelleParamChanged", nullptr,
@@ -164,6 +165,11 @@ TEST_F(SynthelleViewTest, AOneParameterRefreshTouchesTheCurrentPageOnlyAndOnlyFo
     synth().setParameter(4, 0.1);
     notify(uint16_t(track->trackNumber() + 1), 4);
     EXPECT_FLOAT_EQ(panel.knobFor(4)->value(), 0.8f) << "another track's change";
+    notify(track->trackNumber(), -1);
+    EXPECT_FLOAT_EQ(panel.knobFor(4)->value(), 0.1f) << "several parameters changed";
+    EXPECT_FLOAT_EQ(panel.knobFor(66)->value(), 0.9f) << "several parameters changed: every page";
+    synth().setParameter(4, 0.8);
+    panel.update();
     panel.setVisible(false);
     notify(track->trackNumber(), 4);
     EXPECT_FLOAT_EQ(panel.knobFor(4)->value(), 0.8f) << "hidden";
