@@ -42,7 +42,7 @@
 #include "View/Controllers/ViewController.h"
 #include "bench/App/AppBenchSupport.h"
 #include "bench/Model/BenchRegions.h"
-#include "Sonnery/Sound/SNAudioFileWriter.h"
+#include "bench/support/SineSound.h"
 #include "Sonnery/Sound/SNSound.h"
 #include "platform/Application.h"
 #include "platform/Dispatch.h"
@@ -81,20 +81,9 @@ void addLanes(Automator& automator, uint16_t number) {
     automator.setMode(Automator::kModeRead, number * kTrackTargetStep);
 }
 
-/** A take of a quiet sine, `seconds` long, written at `path` and loaded. */
+/** A take of a quiet sine, `seconds` long, written at `path`, loaded and shared by its regions. */
 std::shared_ptr<SNSound> sineTake(const std::filesystem::path& path, float seconds) {
-    constexpr float kRate = 44100.0f, kHz = 220.0f;
-    const auto frames = uint32_t(seconds * kRate);
-    std::vector<float> samples(frames);
-    for (uint32_t i = 0; i < frames; ++i) samples[i] = 0.05f * std::sin(6.2831853f * kHz * float(i) / kRate);
-    auto writer = SNAudioFileWriter::create(path.string(), 0, 0, false, kRate, 16, frames * 2);
-    writer->setRecording(true);
-    writer->writeFloatLeft(samples.data(), nullptr, frames);
-    writer->closeFile();
-    auto sound = std::make_shared<SNSound>();
-    sound->setAutoReadWriteTempo(false);
-    sound->setAudioFile(path.string());
-    sound->load();
+    auto sound = bench::sineSound(path, seconds, 220.0f);
     sound->setSharedAudioFile(true);
     return sound;
 }
