@@ -285,13 +285,15 @@ private:
         return {};
     }
 
-    /** The reloaded track's synth reads the cutoff it had before the undone drag. */
+    /** The reloaded track's synth reads the cutoff it had before the undone drag, and the undo's
+        command has ended: until then the panel refuses a drag, as while the song is rebuilt. */
     template <typename SynthOf>
     std::string cutoffBack(const SynthOf& synthOf, double expected, const std::string& what) {
         Project& project = Project::sharedInstance();
         const auto near = [&] {
             Synthelle* synth = synthOf();
-            return !project.loading() && synth && std::abs(synth->getParameter(kCutoff) - expected) < 1e-3;
+            return !project.loading() && !project.undoRedoActive() && synth &&
+                   std::abs(synth->getParameter(kCutoff) - expected) < 1e-3;
         };
         if (test::waitUntil(near, kStepSeconds)) return {};
         Synthelle* synth = synthOf();
