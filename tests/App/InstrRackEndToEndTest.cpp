@@ -107,7 +107,9 @@ public:
         test::waitUntil(
             [&] {
                 track_ = std::dynamic_pointer_cast<MidiTrack>(Project::sharedInstance().song().getTrackNumber(number));
-                return track_ && track_->instr() && !Project::sharedInstance().loading();
+                // The rack refuses a choice until the undo's command has ended, not only its reload.
+                const Project& project = Project::sharedInstance();
+                return track_ && track_->instr() && !project.loading() && !project.undoRedoActive();
             },
             kRackStepSeconds);
         if (!track_ || !track_->instr()) return "the track lost its instrument with the undo";
