@@ -6,7 +6,7 @@
 #include <mutex>
 
 #include "Model/IO/MidiIODelegate.h"
-#include "Model/Project/TrackMediatorNotices.h"
+#include "Model/Project/MainTurnNotices.h"
 #include "platform/NotificationCenter.h"
 
 namespace tonaro {

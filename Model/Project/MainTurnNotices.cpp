@@ -1,4 +1,4 @@
-#include "Model/Project/TrackMediatorNotices.h"
+#include "Model/Project/MainTurnNotices.h"
 
 #include "platform/Dispatch.h"
 
