@@ -17,8 +17,8 @@ void PWListRow::setRowId(Id id) {
 }
 
 void PWListRow::setFolderOpened(bool opened) {
-    if (opened == folderOpened_) return;
-    folderOpened_ = opened;
+    if (opened == folderOpened_.load()) return;
+    folderOpened_.store(opened);
     PWThread::sharedInstance().setRequireRendering(true);
 }
 

@@ -42,7 +42,7 @@ public:
     void setIgnoreIconColor(bool ignore) { ignoreIconColor_ = ignore; }
     bool folder() const { return folder_; }
     void setFolder(bool folder) { folder_ = folder; }
-    bool folderOpened() const { return folderOpened_; }
+    bool folderOpened() const { return folderOpened_.load(); }
     /** A change asks for a frame. */
     void setFolderOpened(bool opened);
     uint8_t folderLevel() const { return folderLevel_; }
@@ -65,7 +65,7 @@ private:
     std::atomic<bool> selected_{false};
     bool ignoreIconColor_ = false;
     bool folder_ = false;
-    bool folderOpened_ = false;
+    std::atomic<bool> folderOpened_{false}; // set on the main thread, read by the drawing
     uint8_t folderLevel_ = 0;
     std::shared_ptr<PWListRow> parentFolder_;
     float alpha_ = 1.0f;
