@@ -126,22 +126,19 @@ void PWNodeTemplate::setSize(const platform::CGSize& size) {
         if (size == this->size()) setOffScreenChanged(true);
         return;
     }
-    platform::CGSize old;
-    const bool resized = geometry_.update([&size, &old](Geometry& g) {
-        old = g.size;
+    const bool resized = geometry_.update([&size](Geometry& g) {
         if (g.size == size) return false;
+        if (g.size.width != 0 && g.size.height != 0) {
+            g.rotationAnchor.x *= size.width / g.size.width;
+            g.rotationAnchor.y *= size.height / g.size.height;
+        }
         g.size = size;
         return true;
     });
-    if (!resized) {
+    if (resized)
+        setFrameChanged(true);
+    else
         setOffScreenChanged(true);
-        return;
-    }
-    if (old.width != 0 && old.height != 0) {
-        rotationAnchor_.x *= size.width / old.width;
-        rotationAnchor_.y *= size.height / old.height;
-    }
-    setFrameChanged(true);
 }
 
 void PWNodeTemplate::setAlignment(uint8_t alignment) {
@@ -234,8 +231,9 @@ void PWNodeTemplate::preRender() {
 }
 
 void PWNodeTemplate::setScale(platform::CGSize scale) {
-    scale_ = {raisedScale(scale.width), raisedScale(scale.height)};
-    scaling_ = scale_.width + scale_.height != 2;
+    const platform::CGSize raised{raisedScale(scale.width), raisedScale(scale.height)};
+    scale_.store(raised);
+    scaling_ = raised.width + raised.height != 2;
     requestRendering();
 }
 
@@ -736,7 +734,8 @@ void PWNodeTemplate::applyAnimation(const PWAnimation& a) {
     case PWAnimation::kScale:
     case PWAnimation::kPulseScale: {
         const double f = a.type() == PWAnimation::kScale ? t : pulse;
-        setScale({between(s.x, e.x, f, scale_.width), between(s.y, e.y, f, scale_.height)});
+        const platform::CGSize now = scale();
+        setScale({between(s.x, e.x, f, now.width), between(s.y, e.y, f, now.height)});
         break;
     }
     case PWAnimation::kWobble:

@@ -104,7 +104,7 @@ public:
     bool allowSubPx() const { return allowSubPx_; }
     void setAllowSubPx(bool allow) { allowSubPx_ = allow; }
 
-    const platform::CGSize& scale() const { return scale_; }
+    platform::CGSize scale() const { return scale_.load(); }
     /** Factors below 0.001 in magnitude become ±0.001; scaling = the sum is not 2. */
     void setScale(platform::CGSize scale);
     bool scaling() const { return scaling_; }
@@ -115,10 +115,13 @@ public:
     void setRotationVelocity(float velocity);
     float rotationAcceleration() const { return rotationAcceleration_; }
     void setRotationAcceleration(float acceleration);
-    /** Relative to the frame origin. */
-    const platform::CGPoint& rotationAnchor() const { return rotationAnchor_; }
+    /** Relative to the frame origin; stored with the size, which scales it. */
+    platform::CGPoint rotationAnchor() const { return geometry_.load().rotationAnchor; }
     void setRotationAnchor(platform::CGPoint anchor) {
-        rotationAnchor_ = anchor;
+        geometry_.update([anchor](Geometry& g) {
+            g.rotationAnchor = anchor;
+            return true;
+        });
         countDrawingChange();
     }
     bool rotating() const { return rotating_; }
@@ -343,6 +346,7 @@ private:
         platform::CGPoint position;
         platform::CGSize size;
         platform::CGPoint scrollMinPos, scrollMaxPos;
+        platform::CGPoint rotationAnchor;
     };
     /** The frame that position, size and alignment give now. */
     platform::CGRect computedFrame() const;
@@ -362,9 +366,8 @@ private:
     std::atomic<float> rotationAngle_{0};
     std::atomic<float> rotationVelocity_{0};
     std::atomic<float> rotationAcceleration_{0};
-    platform::CGPoint rotationAnchor_;
     std::atomic<bool> rotating_{false};
-    platform::CGSize scale_;
+    PWSharedValue<platform::CGSize> scale_; // set by the main thread and by animations
     std::atomic<bool> scaling_{false}; // read by the render thread's damage pass
     bool touched_ = false;
     std::atomic<bool> scrollable_{false}; // read by the render thread's frame updates

@@ -125,6 +125,24 @@ TEST(NodeAnimatedGeometry, TheScrollRangeChangesWhileTheRenderThreadAnimatesTheN
     EXPECT_EQ(outside, 0) << "changes that left the position outside the range";
 }
 
+// A layout resizes a turned and scaled node (which scales its rotation anchor) and scales it
+// while the render thread draws it about that anchor.
+TEST(NodeAnimatedGeometry, ATurnedNodeResizedAndScaledWhileTheRenderThreadDrawsIt) {
+    RunningScene scene;
+    const std::shared_ptr<PWNode> node = scene.addNode();
+    node->setRotationAngle(30.f);
+    node->setRotationAnchor({2, 2});
+    ASSERT_TRUE(scene.changeForFrames(RunningScene::kChangingFrames, [&](int round) {
+        const double side = 4 + round % 5;
+        node->setSize({side, side});
+        node->setScale({1 + 0.1 * (round % 3), 1});
+    }));
+    node->setSize({4, 4});
+    const platform::CGPoint anchor = node->rotationAnchor();
+    EXPECT_NEAR(anchor.x, 2, 1e-9);
+    EXPECT_NEAR(anchor.y, 2, 1e-9);
+}
+
 // A spinner: the main thread starts and stops its turning while the render thread turns it.
 TEST(NodeAnimatedGeometry, ARotationStartedAndStoppedWhileTheRenderThreadTurnsTheNode) {
     RunningScene scene;
