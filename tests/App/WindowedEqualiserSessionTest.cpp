@@ -45,6 +45,8 @@ constexpr int kSecondGainX = 168;
     header; once that is open, its first row. */
 constexpr int kEqualiserEditX = 181, kEqualiserSlotY = 376, kAutomationHeaderY = 554, kFirstAutomationRowY = 366;
 constexpr Area kAutomationSection{0, 300, 214, 100};
+/** The inspector's column below the track's name: its sections slide here as one opens. */
+constexpr Area kInspectorSections{0, 170, 214, 598};
 /** With a lane, the automation section's first row: its power button. */
 constexpr int kLanePowerX = 31, kLanePowerY = 369;
 /** The automation editor in the lower half: its parameter pull-down, in the type list the
@@ -53,6 +55,9 @@ constexpr int kLanePowerX = 31, kLanePowerY = 369;
 constexpr int kPulldownX = 70, kPulldownY = 407, kFirstGainRowY = 626, kDrawX = 95, kDrawY = 470;
 constexpr Area kPulldown{5, 397, 128, 20}, kTypeList{0, 418, 136, 312};
 constexpr Area kLane{146, 420, 860, 345};
+/** The lower half beside the inspector: the editor opening changes it, the inspector's sections
+    sliding into place do not. */
+constexpr Area kBesideTheInspector{214, 420, 810, 345};
 constexpr int kEditorCloseY = 403;
 /** On the lane: the height of 0 dB and of a boost; a flat stretch up to the middle of the
     song's region and a boosted one from a grid step past it. */
@@ -136,9 +141,9 @@ protected:
         automation section, the parameter chosen from its type list, and two stretches drawn. */
     void drawFirstGainLane() {
         test::WindowedApp& w = *app;
-        ASSERT_TRUE(stepChanges("automation-section", kAutomationSection,
+        ASSERT_TRUE(stepChanges("automation-section", kInspectorSections,
                                 [&] { w.click(test::kInspectorX, kAutomationHeaderY); }));
-        ASSERT_TRUE(stepChanges("automation-editor", test::kLowerHalf,
+        ASSERT_TRUE(stepChanges("automation-editor", kBesideTheInspector,
                                 [&] { w.click(test::kInspectorX, kFirstAutomationRowY); }))
             << "the automation editor did not open\n"
             << w.log();
