@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -181,53 +182,74 @@ TEST(RedisConnectionSilentPeer, RepliesAreAwaitedWithinTheReadTimeout) {
     EXPECT_FALSE(connection.is_connected());
 }
 
-/** A server that reads one command and answers `reply`, then `stream` bytes of filler while
-    the client still reads (a megabyte at a time); it waits for the client to leave. */
+/** A server that reads one command and answers `reply`; then, when given a `filler`, sends it
+    again and again while the client still reads, up to kMostFiller bytes, counting what the
+    client took; it waits for the client to leave. */
 class HostileServer final {
 public:
-    HostileServer(std::string reply, std::size_t stream = 0)
-        : peer_([reply = std::move(reply), stream](int fd) {
+    static constexpr std::size_t kMostFiller = Redis::kMaxReplyBytes + (std::size_t(64) << 20);
+
+    explicit HostileServer(std::string reply, std::string filler = std::string())
+        : peer_([this, reply = std::move(reply), filler = std::move(filler)](int fd) {
               char request[4096];
               if (::recv(fd, request, sizeof request, 0) <= 0) return;
               if (::send(fd, reply.data(), reply.size(), MSG_NOSIGNAL) != ssize_t(reply.size())) return;
-              const std::string filler(1 << 20, 'x');
-              for (std::size_t sent = 0; sent < stream; sent += filler.size())
-                  if (::send(fd, filler.data(), filler.size(), MSG_NOSIGNAL) != ssize_t(filler.size())) return;
+              sendFiller(fd, filler);
               char byte;
               while (::recv(fd, &byte, 1, 0) > 0) {
               }
           }) {}
     int port() const { return peer_.port(); }
+    /** The filler's bytes the client's socket took before it left (or the server stopped). */
+    std::size_t fillerSent() const { return fillerSent_.load(); }
 
 private:
+    void sendFiller(int fd, const std::string& filler) {
+        if (filler.empty()) return;
+        std::string chunk;
+        while (chunk.size() < (std::size_t(1) << 20)) chunk += filler;
+        while (fillerSent_.load() < kMostFiller) {
+            const ssize_t sent = ::send(fd, chunk.data(), chunk.size(), MSG_NOSIGNAL);
+            if (sent <= 0) return;
+            fillerSent_.fetch_add(std::size_t(sent));
+        }
+    }
+
+    std::atomic<std::size_t> fillerSent_{0};
     tonaro::testing::LoopbackPeer peer_;
 };
 
-TEST(RedisConnectionHostilePeer, OversizedRepliesAreRefusedAtOnceAndTeardownIsQuick) {
+// A reply beyond the limits is refused as it arrives: the client leaves having read no more than
+// its limits allow (an array's count at its header; a string's or a line's bytes as they
+// grow), where a client that believed the header would read on while the server sends.
+TEST(RedisConnectionHostilePeer, OversizedRepliesAreRefusedAsTheyArrive) {
+    // What loopback sockets hold unread on both sides, beyond what the client read.
+    constexpr std::size_t kSocketBuffers = std::size_t(16) << 20;
+    constexpr std::size_t kAtTheHeader = kSocketBuffers, kAtTheLimit = Redis::kMaxReplyBytes + kSocketBuffers;
     struct Case {
         const char* name;
-        std::string reply;
-        std::size_t stream;
+        std::string reply, filler;
+        std::size_t mostRead;
     } const cases[] = {
-        {"a 1 GB string", "$1073741824\r\n", std::size_t(1) << 30},
-        {"an array of 2^31 elements", "*2147483648\r\n", 0},
-        {"an array of 2^31 - 1 elements", "*2147483647\r\n", 0},
-        {"an array whose count wraps to 0 with an element", "*4294967296\r\n:1\r\n", 0},
-        {"nested arrays that claim more together", "*2\r\n*1000000\r\n:1\r\n*1000000\r\n", 0},
-        {"an error text without end", "-ERR ", std::size_t(1) << 30},
-        {"a length without end", "$1", std::size_t(1) << 30},
+        {"a 1 GB string", "$1073741824\r\n", "x", kAtTheLimit},
+        {"an array of 2^31 elements", "*2147483648\r\n", ":1\r\n", kAtTheHeader},
+        {"an array of 2^31 - 1 elements", "*2147483647\r\n", ":1\r\n", kAtTheHeader},
+        {"an array whose count wraps to 0 with an element", "*4294967296\r\n:1\r\n", ":1\r\n", kAtTheHeader},
+        {"nested arrays that claim more together", "*2\r\n*1000000\r\n:1\r\n*1000000\r\n", ":1\r\n",
+         kAtTheHeader},
+        {"an error text without end", "-ERR ", "x", kAtTheLimit},
+        {"a length without end", "$1", "1", kAtTheLimit},
     };
     for (const Case& c : cases) {
-        HostileServer server(c.reply, c.stream);
+        HostileServer server(c.reply, c.filler);
         auto connection = std::make_unique<ZCRedisConnection>();
         connection->set_connection_details("127.0.0.1", server.port());
         connection->connect();
         ASSERT_TRUE(connection->is_connected()) << c.name;
-        const auto start = std::chrono::steady_clock::now();
         EXPECT_EQ(connection->get_value("k"), "") << c.name;
         EXPECT_FALSE(connection->is_connected()) << c.name << ": a server beyond the limits is left";
         connection.reset();
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << c.name;
+        EXPECT_LE(server.fillerSent(), c.mostRead) << c.name << ": read on after the reply went beyond the limits";
     }
 }
 
