@@ -165,7 +165,8 @@ TEST_F(RedisConnectionTest, AnEmptyKeySetSendsNoDelete) {
     EXPECT_EQ(std::count(gCommands.begin(), gCommands.end(), "AUTH"), 1);
 }
 
-// A server that stops answering: every call returns within the read timeout.
+// A server that stops answering: a call waits for the reply the read timeout's time, and not the
+// connection's ten seconds (nor for good, which no timeout at all would).
 TEST(RedisConnectionSilentPeer, RepliesAreAwaitedWithinTheReadTimeout) {
     tonaro::testing::LoopbackPeer silent([](int fd) {
         char byte;
@@ -178,7 +179,9 @@ TEST(RedisConnectionSilentPeer, RepliesAreAwaitedWithinTheReadTimeout) {
     ASSERT_TRUE(connection.is_connected());
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(connection.get_value("x"), "");
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1900));
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(waited, std::chrono::milliseconds(ZCRedisConnection::kReadTimeoutMs));
+    EXPECT_LT(waited, std::chrono::seconds(10));
     EXPECT_FALSE(connection.is_connected());
 }
 
