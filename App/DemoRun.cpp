@@ -5,6 +5,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include <future>
+#include <memory>
 
 #include "App/AppDelegate.h"
 #include "App/FactoryContent.h"
@@ -17,6 +19,7 @@
 #include "Pixwell/Rendering/Pixwell.h"
 #include "View/Controllers/GuiController.h"
 #include "View/Controllers/ViewController.h"
+#include "View/MenuBars/MenuBarView.h"
 #include "View/TrackList/SongRulerNode.h"
 #include "View/TrackList/TrackListView.h"
 #include "platform/Application.h"
@@ -74,6 +77,7 @@ void DemoRun::run() {
     }
     if (ok) showWholeSong();
     ok = ok && playForAWhile();
+    ok = ok && waitUntilStopShown();
     ok = ok && writeScreenshot(screenshot);
     if (ok) std::printf("Tonaro: screenshot %s\n", screenshot.c_str());
     const std::optional<std::filesystem::path> written = ok ? writeMixdown(mixdown) : std::nullopt;
@@ -116,18 +120,44 @@ bool DemoRun::playForAWhile() const {
     return played;
 }
 
+bool DemoRun::waitUntilStopShown() const {
+    const bool shown = waitFor(
+        [this] {
+            bool stopped = false;
+            platform::DispatchQueue::main().sync([&] {
+                GuiController* gui = delegate_.viewController()->guiController();
+                const auto* menuBar = gui ? dynamic_cast<const MenuBarView*>(gui->menuBarView()) : nullptr;
+                stopped = !menuBar || menuBar->btnPlay()->state() == 0;
+            });
+            return stopped;
+        },
+        kLoadTimeoutSeconds);
+    if (!shown) std::fprintf(stderr, "demo: the menu bar did not show the stop\n");
+    return shown;
+}
+
 platform::Image DemoRun::captureFrame() {
     Pixwell& root = Pixwell::sharedInstance();
-    PWThread::sharedInstance().setRequireRendering(true);
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    platform::Image image;
-    const platform::CGSize size = root.screenSize();
-    root.renderThread().runBlock([&] {
-        if (!root.frameBuffer()) return;
-        platform::GLExtensions::get().glBindFramebufferOES(GL_FRAMEBUFFER_OES, root.frameBuffer());
-        image = platform::GLContext::readPixels(0, 0, int(size.width), int(size.height));
+    PWThread& thread = root.renderThread();
+    // The frame under way may have begun before the caller's change: the one after it is read.
+    auto read = std::make_shared<std::promise<platform::Image>>();
+    std::future<platform::Image> image = read->get_future();
+    thread.setRequireRendering(true);
+    thread.runBlockAfterRendering([&root, &thread, read] {
+        thread.setRequireRendering(true);
+        thread.runBlockAfterRendering([&root, read] {
+            platform::Image pixels;
+            const platform::CGSize size = root.screenSize();
+            if (root.frameBuffer()) {
+                platform::GLExtensions::get().glBindFramebufferOES(GL_FRAMEBUFFER_OES, root.frameBuffer());
+                pixels = platform::GLContext::readPixels(0, 0, int(size.width), int(size.height));
+            }
+            read->set_value(std::move(pixels));
+        });
     });
-    return image;
+    if (image.wait_for(std::chrono::duration<double>(kLoadTimeoutSeconds)) != std::future_status::ready)
+        return {};
+    return image.get();
 }
 
 bool DemoRun::writeScreenshot(const std::filesystem::path& path) {

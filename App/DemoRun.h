@@ -36,7 +36,8 @@ public:
     void start();
     /** 0 when everything was written. */
     int exitCode() const { return exitCode_; }
-    /** The scene's next frame as drawn into the frame buffer (empty when there is none). */
+    /** A frame of the scene begun after the call, as drawn into the frame buffer (empty when
+        there is none). */
     static platform::Image captureFrame();
 
 private:
@@ -44,6 +45,9 @@ private:
     bool waitUntilLoaded() const;
     bool playForAWhile() const;
     void showWholeSong() const;
+    /** Waits until the menu bar shows the transport stopped: the stop's notice reaches the
+        views through a global queue and then the main one. */
+    bool waitUntilStopShown() const;
     static bool writeScreenshot(const std::filesystem::path& path);
     /** The file written: `path`, or a numbered name beside it when `path` exists. */
     static std::optional<std::filesystem::path> writeMixdown(const std::filesystem::path& path);

@@ -234,9 +234,8 @@ void Application::wheelTurned(double x, double y, bool flipped) {
     }
     int px = 0, py = 0;
     SDL_GetMouseState(&px, &py);
-    const SDL_Keymod mods = SDL_GetModState();
-    injectTouches(wheel_.turn(CGPointMake(px, py), x, y, (mods & KMOD_SHIFT) != 0, (mods & KMOD_CTRL) != 0,
-                              monotonicSeconds()));
+    injectTouches(wheel_.turn(CGPointMake(px, py), x, y, (heldModifiers_ & KMOD_SHIFT) != 0,
+                              (heldModifiers_ & KMOD_CTRL) != 0, monotonicSeconds()));
 }
 
 void Application::keyPressed(int32_t key) {
@@ -352,7 +351,11 @@ bool Application::pumpEvents() {
             });
             break;
         case SDL_KEYDOWN:
+            heldModifiers_ = event.key.keysym.mod;
             keyPressed(event.key.keysym.sym);
+            break;
+        case SDL_KEYUP:
+            heldModifiers_ = event.key.keysym.mod;
             break;
         default:
             break;

@@ -88,6 +88,10 @@ private:
 
     std::map<uint64_t, std::unique_ptr<Touch>> touches_;
     WheelGesture wheel_;
+    /** The modifier keys held as of the last key event handed out: SDL's own state is the
+        state after every event it has read, so a wheel turned with Shift held and read with
+        the Shift's release behind it would find Shift up. */
+    uint16_t heldModifiers_ = 0;
     int exitCode_ = 0;
     bool pumping_ = false;
 };

@@ -211,9 +211,10 @@ void PWSlider::updateVBO() {
     setVboChanged(false);
     const platform::CGRect f = frame();
     placeHandle(f);
-    boardRect_ = {{f.origin.x - std::rint((boardSize_.width - f.size.width) / 2),
-                   f.origin.y - std::rint((boardSize_.height - f.size.height) / 2)},
-                  boardSize_};
+    const platform::CGSize board = boardSize_.load();
+    boardRect_ = {{f.origin.x - std::rint((board.width - f.size.width) / 2),
+                   f.origin.y - std::rint((board.height - f.size.height) / 2)},
+                  board};
     {
         std::lock_guard<std::recursive_mutex> guard(handleLock_);
         if (PWTexture* handle = textureForState(handleTextures_)) handle->fillVBO(&handleVBO_, handleRect_, isStatic());

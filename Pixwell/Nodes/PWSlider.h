@@ -101,8 +101,8 @@ public:
     void setBoardVisible(bool visible) { boardVisible_ = visible; }
     const PWColor& boardColor() const { return boardColor_; }
     void setBoardColor(const PWColor& color) { boardColor_ = color; }
-    const platform::CGSize& boardSize() const { return boardSize_; }
-    void setBoardSize(platform::CGSize size) { boardSize_ = size; }
+    platform::CGSize boardSize() const { return boardSize_.load(); }
+    void setBoardSize(platform::CGSize size) { boardSize_.store(size); }
     const std::shared_ptr<PWLabel>& valueLabel() const { return valueLabel_; }
     void setValueLabel(std::shared_ptr<PWLabel> label) { valueLabel_ = std::move(label); }
     const std::string& valueLabelFormatString() const { return valueLabelFormatString_; }
@@ -144,7 +144,7 @@ private:
     mutable std::recursive_mutex boardLock_;
     std::vector<std::shared_ptr<PWTexture>> boardTextures_; // guarded by boardLock_
     PWColor boardColor_;
-    platform::CGSize boardSize_;
+    PWSharedValue<platform::CGSize> boardSize_; // set by layouts on the main thread, read by the drawing
     platform::CGRect boardRect_; // render thread
     uint32_t boardVBO_ = 0;
     bool handleVisible_ = true;

@@ -62,6 +62,11 @@ TEST(DemoRun, AHeadlessStartWritesAScreenshotAndAMixdownThatIsNotSilent) {
         EXPECT_GT(pixel[0] + pixel[1] + pixel[2], 3 * 150) << "not the first header at y " << y;
     }
 
+    // The shot shows the song stopped: the play button's face beside its mark is not lit blue.
+    constexpr int kPlayFaceX = 1020, kPlayFaceY = 20;
+    const uint8_t* play = shot->at(kPlayFaceX, kPlayFaceY);
+    EXPECT_LT(play[2] - play[0], 60) << "the play button is lit";
+
     const fs::path wav = home.path() / DemoRun::kMixdownName;
     ASSERT_TRUE(fs::exists(wav));
     EXPECT_GT(peakOf(wav), 0.05f);

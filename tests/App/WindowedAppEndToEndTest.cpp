@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -151,6 +152,11 @@ protected:
         ASSERT_TRUE(shown) << "the screen could not be read";
         shown->writePng(shotPath("arranged").string());
         ASSERT_TRUE(arranged) << rowsWithHeaders(*shown) << " rows have a header\n" << app->log();
+    }
+
+    void TearDown() override {
+        // A wait that failed may have met an app that had ended: its log says why.
+        if (HasFailure() && app) std::cerr << "the app's log:\n" << app->log();
     }
 
     testing::TempHome home;

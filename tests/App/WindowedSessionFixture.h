@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <map>
 #include <memory>
 #include <optional>
@@ -282,6 +283,8 @@ protected:
     void TearDown() override {
         for (const auto& [name, shot] : keptShots)
             shot.writePng(test::shotPath(name.c_str(), shots).string());
+        // A step whose wait failed may have met an app that had ended: its log says why.
+        if (HasFailure() && app) std::cerr << "the app's log:\n" << app->log();
     }
 
     /** Like stepChanges, and then waits until the area has stopped changing (a menu or prompt

@@ -1,11 +1,16 @@
 #include "platform/Application.h"
 
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "platform/Screen.h"
 #include "platform/View.h"
+#include "tests/support/VirtualDisplay.h"
 
 namespace platform {
 namespace {
@@ -87,6 +92,65 @@ TEST(Application, UnhandledTouchesGoOnToTheNextResponder) {
     app.setRootView(nullptr);
     ASSERT_EQ(controller.events.size(), 2u);
     EXPECT_EQ(controller.events[1].phase, TouchPhase::Cancelled);
+}
+
+/** A Shift key event as the window's SDL queue holds it: the modifiers held after it. */
+SDL_Event shiftEvent(bool down) {
+    SDL_Event event{};
+    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.scancode = SDL_SCANCODE_LSHIFT;
+    event.key.keysym.sym = SDLK_LSHIFT;
+    event.key.keysym.mod = down ? KMOD_LSHIFT : KMOD_NONE;
+    return event;
+}
+
+/** Shift pressed, the wheel turned a notch and Shift let go, all queued before the window's
+    events are pumped (as a busy main thread finds them); answers what went wrong, empty when
+    nothing did. */
+std::string turnTheWheelWithShiftReadLate() {
+    tonaro::testing::VirtualDisplay display("800x600x24", 770);
+    if (!display.start()) return "Xvfb did not start";
+    setenv("TONARO_SCREEN", "640x480", 1);
+    Application& app = Application::shared();
+    if (!app.openWindow("wheel test")) return "no window opened";
+    RecordingView view;
+    app.setRootView(&view);
+    SDL_Event wheel{};
+    wheel.type = SDL_MOUSEWHEEL;
+    wheel.wheel.y = -1;
+    wheel.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+    for (SDL_Event event : {shiftEvent(true), wheel, shiftEvent(false)})
+        if (SDL_PushEvent(&event) != 1) return std::string("an event was not queued: ") + SDL_GetError();
+    app.pumpEvents();
+    app.setRootView(nullptr);
+    int moves = 0;
+    for (const RecordingView::Event& e : view.events) {
+        if (e.phase != TouchPhase::Moved) continue;
+        ++moves;
+        if (e.location.y != e.previous.y || e.location.x == e.previous.x)
+            return "a finger moved from " + std::to_string(e.previous.x) + "," +
+                   std::to_string(e.previous.y) + " to " + std::to_string(e.location.x) + "," +
+                   std::to_string(e.location.y) + ", not sideways";
+    }
+    return moves == 2 ? "" : std::to_string(moves) + " finger moves, not 2";
+}
+
+// The wheel's meaning is the keys held when it turned, not when the app got to its event.
+TEST(ApplicationWindowDeathTest,
+     AWheelTurnedWithShiftHeldSlidesSidewaysThoughShiftWasLetGoBeforeTheAppReadIt) {
+    if (tonaro::testing::VirtualDisplay::serverPath().empty())
+        GTEST_SKIP() << "Xvfb is not installed (package xvfb): the window is not checked";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // In a process of its own that ends without the leak check: SDL's input methods and the
+    // X libraries keep blocks for the life of the process.
+    EXPECT_EXIT(
+        {
+            const std::string problem = turnTheWheelWithShiftReadLate();
+            std::fprintf(stderr, "%s\n", problem.c_str());
+            std::_Exit(problem.empty() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST(Screen, ParsesSizeAndScaleAndRefusesOtherText) {

@@ -20,6 +20,7 @@
 #include "Pixwell/Nodes/PWLabel.h"
 #include "Pixwell/Nodes/PWNode.h"
 #include "Pixwell/Nodes/PWNodeGroup.h"
+#include "Pixwell/Nodes/PWSlider.h"
 #include "WidgetTestSupport.h"
 #include "tests/support/TempHome.h"
 
@@ -141,6 +142,24 @@ TEST(NodeAnimatedGeometry, ATurnedNodeResizedAndScaledWhileTheRenderThreadDrawsI
     const platform::CGPoint anchor = node->rotationAnchor();
     EXPECT_NEAR(anchor.x, 2, 1e-9);
     EXPECT_NEAR(anchor.y, 2, 1e-9);
+}
+
+// A layout sizes a slider and its board while the render thread places the board by them.
+TEST(NodeAnimatedGeometry, ASlidersBoardResizedWhileTheRenderThreadDrawsIt) {
+    RunningScene scene;
+    PWSlider& slider = *scene.group->addSliderAtZ(1);
+    slider.setAlignment(PWNodeTemplate::kLowerLeftAlignment);
+    ASSERT_TRUE(scene.changeForFrames(RunningScene::kChangingFrames, [&](int round) {
+        const double width = 40 + round % 5;
+        slider.setSize({width, 6});
+        slider.setBoardSize({width + 4, 6.0 + round % 3});
+    }));
+    slider.setSize({40, 6});
+    slider.setBoardSize({44, 10});
+    ASSERT_TRUE(scene.rig.waitTicks(2));
+    platform::CGRect board;
+    scene.rig.thread.runBlock([&] { board = slider.boardRect(); });
+    EXPECT_EQ(board, (platform::CGRect{{-2, -2}, {44, 10}})) << "the board as the last layout sized it";
 }
 
 // A spinner: the main thread starts and stops its turning while the render thread turns it.
