@@ -184,8 +184,12 @@ public:
             taskQueued_ = false;
             making_.swap(added_);
         }
+        changedSynths_.clear();
         for (Change& change : making_)
-            change.synth->makeChangeIfDifferent(change.id, change.value, change.changed);
+            if (change.synth->makeChangeIfDifferent(change.id, change.value, change.changed) &&
+                std::find(changedSynths_.begin(), changedSynths_.end(), change.synth) == changedSynths_.end())
+                changedSynths_.push_back(change.synth);
+        for (Synthelle* synth : changedSynths_) synth->readArpeggioHold();
         making_.clear(); // the capacity goes back to the adders at the next swap
     }
 
@@ -193,7 +197,8 @@ private:
     std::mutex lock_; // a leaf
     std::vector<Change> added_; // guarded by lock_
     bool taskQueued_ = false;   // guarded by lock_
-    std::vector<Change> making_; // UI queue only
+    std::vector<Change> making_;           // UI queue only
+    std::vector<Synthelle*> changedSynths_; // UI queue only
 };
 
 void Synthelle::setParameterIfDifferent(int32_t id, double value, std::function<void()> changed) {
@@ -206,14 +211,16 @@ void Synthelle::setParameterIfDifferent(int32_t id, double value, std::function<
         return;
     }
     bool made = false;
-    uiQueue_.sync([&] { made = makeChangeIfDifferent(id, value, changed); });
+    uiQueue_.sync([&] {
+        made = makeChangeIfDifferent(id, value, changed);
+        if (made) readArpeggioHold();
+    });
     if (made && wakes && engine) engine->setIdle(false);
 }
 
 bool Synthelle::makeChangeIfDifferent(int32_t id, double value, const std::function<void()>& changed) {
     if (IAudioFxLib::exited() || fx_->normalizedValue(uint32_t(id)) == value) return false;
     queueChange(id, value);
-    readArpeggioHold();
     countStateEdit();
     if (changed) changed();
     return true;

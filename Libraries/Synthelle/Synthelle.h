@@ -184,7 +184,7 @@ private:
     void readArpeggioHold();
     class PendingChanges;
     /** UI queue. Queues the change unless the parameter has the value, then calls `changed`;
-        whether it queued. */
+        whether it queued (the caller reads the arpeggiator's hold again then). */
     bool makeChangeIfDifferent(int32_t id, double value, const std::function<void()>& changed);
     void countStateEdit() { stateEdits_.fetch_add(1, std::memory_order_acq_rel); }
     /** Loads state bytes and applies what a preset load keeps and resets; on the UI queue. */
