@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
+#include <utility>
 
 #include "Libraries/Synthelle/IAudioFxLib.h"
 #include "Sonnery/Sonnery.h"
@@ -57,10 +59,13 @@ Synthelle::Synthelle(float sampleRate)
         fx_->setSampleRate(double(sampleRate));
         fx_->setMaxSamplesPerBlock(int32_t(kInitialMaxSamplesPerBlock));
         fx_->queueParameterChange(kPolyphonyParam, kNextBlock, kSixVoices);
+        readArpeggioHold();
     });
 }
 
 Synthelle::~Synthelle() {
+    // The silence test's reads handed over from the audio thread run before the instance goes.
+    platform::handOverRealtimeTasks();
     uiQueue_.sync([this] {
         if (!fx_) return;
         fx_->shutdown();
@@ -140,10 +145,92 @@ void Synthelle::queueChange(int32_t id, double value) const {
 
 void Synthelle::setParameter(int32_t id, double value) {
     if (!fx_) return;
-    uiQueue_.sync([&] { queueChange(id, value); });
+    uiQueue_.sync([&] {
+        queueChange(id, value);
+        readArpeggioHold();
+    });
     countStateEdit();
     if (id == kArpEnableParam && value == kArpOn)
         if (Sonnery* engine = Sonnery::instanceIfCreated()) engine->setIdle(false);
+}
+
+/** The playback's changes on their way to the UI queue, shared by every synth (they share the
+    queue): one task there makes all that came meanwhile, so that a tick's changes wake the queue
+    once instead of once each. A change added while a task is queued runs in that task, before
+    every call queued after the change was added. */
+class Synthelle::PendingChanges final {
+public:
+    struct Change {
+        Synthelle* synth;
+        int32_t id;
+        double value;
+        std::function<void()> changed;
+    };
+
+    static PendingChanges& shared() {
+        static auto* changes = new PendingChanges; // kept to the end: the UI queue may outlive statics
+        return *changes;
+    }
+    /** Any thread. Whether the caller is to queue the task that makes them. */
+    bool add(Change change) {
+        std::lock_guard<std::mutex> guard(lock_);
+        added_.push_back(std::move(change));
+        return !std::exchange(taskQueued_, true);
+    }
+    /** UI queue: the task. */
+    void makeAll() {
+        {
+            std::lock_guard<std::mutex> guard(lock_);
+            taskQueued_ = false;
+            making_.swap(added_);
+        }
+        changedSynths_.clear();
+        for (Change& change : making_)
+            if (change.synth->makeChangeIfDifferent(change.id, change.value, change.changed) &&
+                std::find(changedSynths_.begin(), changedSynths_.end(), change.synth) == changedSynths_.end())
+                changedSynths_.push_back(change.synth);
+        for (Synthelle* synth : changedSynths_) synth->readArpeggioHold();
+        making_.clear(); // the capacity goes back to the adders at the next swap
+    }
+
+private:
+    std::mutex lock_; // a leaf
+    std::vector<Change> added_; // guarded by lock_
+    bool taskQueued_ = false;   // guarded by lock_
+    std::vector<Change> making_;           // UI queue only
+    std::vector<Synthelle*> changedSynths_; // UI queue only
+};
+
+void Synthelle::setParameterIfDifferent(int32_t id, double value, std::function<void()> changed) {
+    if (!fx_) return;
+    Sonnery* engine = Sonnery::instanceIfCreated();
+    const bool wakes = id == kArpEnableParam && value == kArpOn;
+    if (!wakes && !(engine && engine->renderingOffline())) {
+        PendingChanges& pending = PendingChanges::shared();
+        if (pending.add({this, id, value, std::move(changed)})) uiQueue_.async([&pending] { pending.makeAll(); });
+        return;
+    }
+    bool made = false;
+    uiQueue_.sync([&] {
+        made = makeChangeIfDifferent(id, value, changed);
+        if (made) readArpeggioHold();
+    });
+    if (made && wakes && engine) engine->setIdle(false);
+}
+
+bool Synthelle::makeChangeIfDifferent(int32_t id, double value, const std::function<void()>& changed) {
+    if (IAudioFxLib::exited() || fx_->normalizedValue(uint32_t(id)) == value) return false;
+    queueChange(id, value);
+    countStateEdit();
+    if (changed) changed();
+    return true;
+}
+
+void Synthelle::readArpeggioHold() {
+    if (IAudioFxLib::exited()) return;
+    holdsArpeggio_.store(fx_->normalizedValue(kArpHoldParam) == kArpHoldOn &&
+                             fx_->normalizedValue(kArpEnableParam) == kArpOn,
+                         std::memory_order_release);
 }
 
 void Synthelle::preconfigureParams() {
@@ -171,12 +258,9 @@ void Synthelle::setSampleRate(float rate) {
 bool Synthelle::isSilent() {
     if (!fx_) return true;
     if (!fx_->isOutputSilent() || pressedKeyCount() != 0) return false;
-    bool arpeggiating = false;
-    IAudioFxLib::runAndWait(uiQueue_, [&] {
-        arpeggiating = fx_->normalizedValue(kArpHoldParam) == kArpHoldOn &&
-                       fx_->normalizedValue(kArpEnableParam) == kArpOn;
-    });
-    return !arpeggiating;
+    // The library's idle also sets values (those the synth's blocks sent back): read again.
+    platform::asyncFromRealtime(uiQueue_, [this] { readArpeggioHold(); });
+    return !holdsArpeggio_.load(std::memory_order_acquire);
 }
 
 void Synthelle::setKey(uint8_t key, bool down, float velocity) {
@@ -245,6 +329,7 @@ void Synthelle::restartForRender(uint32_t seed) {
             entry::audioFxIdle();
         }
         entry::audioFxRestartRandom(fx_, seed);
+        readArpeggioHold();
     });
     countStateEdit();
     pressedKeyCount_.store(0, std::memory_order_relaxed);
@@ -306,6 +391,7 @@ bool Synthelle::loadStateKeepingPolyphony(const std::vector<uint8_t>& bytes, boo
         Brimvale::Synthelle::audioFxIdle();
         if (polyphony > 0) queueChange(kPolyphonyParam, polyphony);
         preconfigureParams();
+        readArpeggioHold();
     });
     countStateEdit();
     pressedKeyCount_.store(0, std::memory_order_relaxed);

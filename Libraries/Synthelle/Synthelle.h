@@ -3,6 +3,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -110,6 +111,12 @@ public:
     ParameterRead readParameters(const std::vector<int32_t>& valueIds, const std::vector<int32_t>& textIds) const;
     /** Queues the change; "Arp Enable" set to exactly 1 wakes the engine. */
     virtual void setParameter(int32_t id, double value);
+    /** The playback's automation: queues the change unless the parameter has the value already,
+        then calls `changed` on the UI queue. Returns at once, the task left to the UI queue,
+        which gives every later call there the change made; it waits while the engine renders
+        offline, so that the next block takes the change, and for "Arp Enable" set to exactly 1,
+        which wakes the engine once made. */
+    void setParameterIfDifferent(int32_t id, double value, std::function<void()> changed);
     /** Resets "Distortion Type" and the arpeggiator's steps and restart mode after a load. */
     void preconfigureParams();
 
@@ -120,8 +127,8 @@ public:
     /** The tempo last set. */
     double tempo() const { return tempo_.load(std::memory_order_relaxed); }
     void setSampleRate(float rate) override;
-    /** Audio thread when the last processed block may have sounded; otherwise reads the
-        arpeggiator's state on the UI queue. */
+    /** Audio thread; never waits. A held arpeggio counts as sounding as the UI queue last read
+        it: after each change made here and on the UI queue's next turn after each call. */
     bool isSilent() override;
     /** Audio queue. velocity 0..1. */
     void setKey(uint8_t key, bool down, float velocity) override;
@@ -173,6 +180,12 @@ private:
     std::optional<std::vector<uint8_t>> saveState(const std::string* metaInfo) const;
     /** Queues a change on the UI queue's thread. */
     void queueChange(int32_t id, double value) const;
+    /** UI queue. Reads whether a held arpeggio sounds, for the silence test. */
+    void readArpeggioHold();
+    class PendingChanges;
+    /** UI queue. Queues the change unless the parameter has the value, then calls `changed`;
+        whether it queued (the caller reads the arpeggiator's hold again then). */
+    bool makeChangeIfDifferent(int32_t id, double value, const std::function<void()>& changed);
     void countStateEdit() { stateEdits_.fetch_add(1, std::memory_order_acq_rel); }
     /** Loads state bytes and applies what a preset load keeps and resets; on the UI queue. */
     bool loadStateKeepingPolyphony(const std::vector<uint8_t>& bytes, bool keepPolyphony);
@@ -186,6 +199,7 @@ private:
     std::optional<std::string> presetName_;
     bool arpLock_ = false;
     std::atomic<double> tempo_{120.0};
+    std::atomic<bool> holdsArpeggio_{false}; // written on the UI queue, read by the audio thread
     std::atomic<uint64_t> stateEdits_{0};
 };
 

@@ -326,7 +326,15 @@ bool TrackMediator::setTrackNumberSynthelleParamValueWriteOnlyIfChanged(uint16_t
                                                                         bool write, bool onlyIfChanged) {
     TrackMediator& self = sharedInstance();
     Synthelle* synth = synthOf(self.track(trackNumber).get());
-    if (!synth || (onlyIfChanged && synth->getParameter(synthelleParam) == value)) return false;
+    if (!synth) return false;
+    // The playback's automation waits for no synth, but a mixdown's blocks take each change.
+    if (!write && onlyIfChanged && !self.mixdown().running()) {
+        synth->setParameterIfDifferent(synthelleParam, value, [trackNumber, synthelleParam] {
+            sharedInstance().synthParamNotices_.changed(trackNumber, synthelleParam);
+        });
+        return true;
+    }
+    if (onlyIfChanged && synth->getParameter(synthelleParam) == value) return false;
     const float previous = synth->getParameter(synthelleParam);
     synth->setParameter(synthelleParam, value);
     const int32_t target = trackTarget(trackNumber);

@@ -112,7 +112,9 @@ public:
                                                                 float level, bool write, bool onlyIfChanged);
     /** Posts "synthelleParamChanged" ("trackNumber", "param") on the main thread at the main
         queue's next turn, once for the track's changes meanwhile: "param" is -1 when several
-        parameters changed. */
+        parameters changed. Without writing and only if changed (the playback's automation), while
+        no mixdown runs, it does not wait for the synth: the change and its notice are made on
+        the synth's UI queue, and true means queued. */
     static bool setTrackNumberSynthelleParamValueWriteOnlyIfChanged(uint16_t trackNumber, int synthelleParam,
                                                                     float value, bool write,
                                                                     bool onlyIfChanged);

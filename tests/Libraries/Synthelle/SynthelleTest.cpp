@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -256,6 +257,114 @@ TEST_F(SynthelleTest, KeysGoThroughTheAudioQueueAndCountForTheSilenceTest) {
     EXPECT_FALSE(synth.isSilent()); // a held arpeggio goes on sounding
     synth.setParameter(Synthelle::kArpHoldParam, 1.0);
     EXPECT_TRUE(synth.isSilent());
+}
+
+/** Holds the synths' UI queue with a task of its own until released (or, should a caller wait
+    for the queue meanwhile, until a bound that only keeps a failing test from hanging). */
+class UIQueueHold {
+public:
+    UIQueueHold() {
+        IAudioFxLib::sharedInstance().getUIQueue().async([state = state_] {
+            std::unique_lock<std::mutex> lock(state->lock);
+            state->holding = true;
+            state->changed.notify_all();
+            state->changed.wait_for(lock, std::chrono::seconds(30), [&] { return state->released; });
+            state->holding = false;
+        });
+        std::unique_lock<std::mutex> lock(state_->lock);
+        state_->changed.wait(lock, [&] { return state_->holding; });
+    }
+    ~UIQueueHold() { release(); }
+    /** Whether the queue is still held by this. */
+    bool holding() const {
+        std::lock_guard<std::mutex> guard(state_->lock);
+        return state_->holding;
+    }
+    void release() {
+        std::lock_guard<std::mutex> guard(state_->lock);
+        state_->released = true;
+        state_->changed.notify_all();
+    }
+
+private:
+    struct State {
+        mutable std::mutex lock;
+        std::condition_variable changed;
+        bool holding = false;
+        bool released = false;
+    };
+    std::shared_ptr<State> state_ = std::make_shared<State>();
+};
+
+TEST_F(SynthelleTest, TheSilenceTestAnswersWhileTheUIQueueIsBusy) {
+    Synthelle synth;
+    synth.setParameter(Synthelle::kArpHoldParam, 0.5);
+    synth.setParameter(Synthelle::kArpEnableParam, 1.0);
+    {
+        UIQueueHold hold;
+        EXPECT_FALSE(synth.isSilent()); // a held arpeggio goes on sounding
+        EXPECT_TRUE(hold.holding());
+    }
+    synth.setParameter(Synthelle::kArpHoldParam, 1.0);
+    {
+        UIQueueHold hold;
+        EXPECT_TRUE(synth.isSilent());
+        EXPECT_TRUE(hold.holding());
+    }
+    fx->outputSilent = 0;
+    EXPECT_FALSE(synth.isSilent());
+}
+
+TEST_F(SynthelleTest, PlaybackChangesDoNotWaitAndEachDifferentOneArrivesInOrder) {
+    Synthelle synth;
+    synth.setParameter(301, 0.5);
+    log.clear();
+    const uint64_t edits = synth.stateEdits();
+    std::vector<double> told; // by the changes made, on the UI queue
+    {
+        UIQueueHold hold;
+        for (const double value : {0.2, 0.4, 0.4, 0.6})
+            synth.setParameterIfDifferent(300, value, [&told, value] { told.push_back(value); });
+        synth.setParameterIfDifferent(301, 0.5, [&told] { told.push_back(-1); }); // the value it has
+        EXPECT_TRUE(hold.holding()); // none waited
+    }
+    EXPECT_EQ(synth.getParameter(300), 0.6); // a later call on the UI queue finds them made
+    EXPECT_EQ(told, (std::vector<double>{0.2, 0.4, 0.6}));
+    std::vector<double> queued;
+    for (const Call& call : log.named("queueParameterChange")) queued.push_back(call.value);
+    EXPECT_EQ(queued, (std::vector<double>{0.2, 0.4, 0.6}));
+    expectAllOn(log.named("queueParameterChange"), On::UI);
+    EXPECT_EQ(synth.stateEdits(), edits + 3);
+}
+
+TEST_F(SynthelleTest, PlaybackChangesWaitWhileRenderingOfflineAndToWakeTheArpeggiator) {
+    Sonnery engine;
+    ASSERT_TRUE(engine.idle());
+    Synthelle synth;
+    engine.setRenderingOffline(true);
+    log.clear();
+    synth.setParameterIfDifferent(300, 0.7, {});
+    EXPECT_EQ(lastValueOf(log.named("queueParameterChange"), 300), 0.7); // before the next block
+    engine.setRenderingOffline(false);
+    synth.setParameterIfDifferent(Synthelle::kArpEnableParam, 1.0, {});
+    EXPECT_FALSE(engine.idle());
+}
+
+TEST_F(SynthelleTest, ASynthGoneRightAfterAPlaybackChangeMakesItFirst) {
+    for (int run = 0; run < 20; ++run) {
+        auto synth = std::make_unique<Synthelle>();
+        log.clear();
+        {
+            UIQueueHold hold;
+            synth->setParameterIfDifferent(300, 0.25, {});
+        }
+        synth.reset();
+        const auto calls = log.all();
+        ASSERT_GE(calls.size(), 2u);
+        EXPECT_EQ(calls.front().what, "normalizedValue");
+        EXPECT_EQ(lastValueOf(log.named("queueParameterChange"), 300), 0.25);
+        EXPECT_EQ(calls.back().what, "shutdown");
+    }
 }
 
 TEST_F(SynthelleTest, BlocksRenderOnTheAudioQueueWithTheTransportInQuarterNotes) {

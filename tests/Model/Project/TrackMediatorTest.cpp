@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "Libraries/Synthelle/IAudioFxLib.h"
 #include "Model/Audio/AutomationTypeTable.h"
 #include "Model/Project/SoundLane.h"
 #include "Sonnery/Effects/SNFilter.h"
@@ -186,6 +187,17 @@ struct MainNotices {
     }
 };
 
+/** Test thread. The playback's synth changes are made on the synths' UI queue, which tells their
+    notices: once those made before the call (and those told while their notices are delivered)
+    are made and their work has run. */
+bool deliverSynthChanges() {
+    for (int round = 0; round < 2; ++round) {
+        IAudioFxLib::sharedInstance().getUIQueue().sync([] {});
+        if (!testing::deliverQueuedWork()) return false;
+    }
+    return true;
+}
+
 TEST_F(MediatorTest, ChangesMeanwhileReachTheMainThreadAsOneNoticePerTrackThatFindsTheLatestValues) {
     auto first = track();
     auto second = track();
@@ -201,7 +213,7 @@ TEST_F(MediatorTest, ChangesMeanwhileReachTheMainThreadAsOneNoticePerTrackThatFi
         {"send levels", {{1, 0}, {1, 0}, {1, 0}}, {"send"}},
     };
     for (const Case& c : cases) {
-        ASSERT_TRUE(testing::deliverQueuedWork()); // what earlier code told is posted before
+        ASSERT_TRUE(deliverSynthChanges()); // what earlier code told is posted before
         MainNotices notices;
         float value = 0.1f;
         for (const auto& [number, param] : c.changes) {
@@ -213,7 +225,7 @@ TEST_F(MediatorTest, ChangesMeanwhileReachTheMainThreadAsOneNoticePerTrackThatFi
                 EXPECT_TRUE(Mediator::setTrackNumberSynthelleParamValueWriteOnlyIfChanged(
                     number, param, value, false, true));
         }
-        ASSERT_TRUE(testing::deliverQueuedWork()) << c.what;
+        ASSERT_TRUE(deliverSynthChanges()) << c.what;
         EXPECT_EQ(notices.received, c.expected) << c.what;
         EXPECT_TRUE(notices.allOnMain) << c.what;
         const auto [number, param] = c.changes.back();
@@ -230,7 +242,7 @@ TEST_F(MediatorTest, AChangeToldWhileItsNoticeIsDeliveredIsPostedAgain) {
         Mediator::setTrackNumberSynthelleParamValueWriteOnlyIfChanged(1, 12, 0.9f, false, true);
     };
     ASSERT_TRUE(Mediator::setTrackNumberSynthelleParamValueWriteOnlyIfChanged(1, 12, 0.3f, false, true));
-    ASSERT_TRUE(testing::deliverQueuedWork());
+    ASSERT_TRUE(deliverSynthChanges());
     EXPECT_EQ(notices.received, (std::vector<std::string>{"1:12", "1:12"}));
 }
 
