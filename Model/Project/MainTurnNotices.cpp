@@ -13,6 +13,10 @@ MainTurnNotices::MainTurnNotices(const char* name, const char* subjectKey, const
 
 MainTurnNotices::MainTurnNotices(const char* name) : MainTurnNotices(name, nullptr, nullptr) {}
 
+MainTurnNotices::MainTurnNotices(const char* name, BySender) : MainTurnNotices(name, nullptr, nullptr) {
+    state_->bySender = true;
+}
+
 void MainTurnNotices::changed(int64_t subject, int64_t detail) {
     {
         std::lock_guard guard(state_->lock);
@@ -39,7 +43,8 @@ void MainTurnNotices::State::postTold() {
     for (const Told& notice : notices) {
         platform::UserInfo info;
         if (subjectKey) info = {{subjectKey, notice.subject}, {detailKey, notice.detail}};
-        center.post(name, nullptr, info);
+        const void* sender = bySender ? reinterpret_cast<const void*>(intptr_t(notice.subject)) : nullptr;
+        center.post(name, sender, info);
     }
 }
 

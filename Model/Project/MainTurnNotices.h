@@ -26,11 +26,17 @@ public:
     MainTurnNotices(const char* name, const char* subjectKey, const char* detailKey);
     /** Notices that carry nothing: one per turn. */
     explicit MainTurnNotices(const char* name);
+    /** Notices whose subjects are their senders (observers compare them, never use them: one
+        may be gone by the time its notice arrives); they carry nothing. */
+    struct BySender {};
+    MainTurnNotices(const char* name, BySender);
     MainTurnNotices(const MainTurnNotices&) = delete;
     MainTurnNotices& operator=(const MainTurnNotices&) = delete;
 
     /** Any thread. Allocates only for a subject not told since the last turn. */
     void changed(int64_t subject = 0, int64_t detail = 0);
+    /** As changed(), for notices by sender. */
+    void changedBy(const void* sender) { changed(int64_t(reinterpret_cast<intptr_t>(sender))); }
 
 private:
     struct Told {
@@ -40,6 +46,7 @@ private:
     struct State {
         const char* name;
         const char* subjectKey; // nullptr: the notices carry nothing
+        bool bySender = false;  // each subject is the sender of its notice
         const char* detailKey;
         std::mutex lock;                            // a leaf: nothing else is locked while it is held
         std::vector<Told> told;                     // guarded by lock, in the order first told

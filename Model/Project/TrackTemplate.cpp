@@ -7,6 +7,7 @@
 #include "Model/Audio/AudioController.h"
 #include "Model/File/FileManager.h"
 #include "Model/Project/FormatText.h"
+#include "Model/Project/MainTurnNotices.h"
 #include "Model/Project/MidiEvent.h"
 #include "Model/Project/RegionTemplate.h"
 #include "Pixwell/Texturing/PWTexture.h"
@@ -127,6 +128,11 @@ void TrackTemplate::setBus(std::shared_ptr<SNBus> bus) {
     MonitorGuard lock(outputBusNumbersLock_);
     for (uint8_t number : outputBusNumbers_)
         if (auto output = AudioController::sharedInstance().getOutputBusNumber(number)) bus->addOutputBus(output);
+}
+
+MainTurnNotices& TrackTemplate::volumePanNotices() {
+    static auto* notices = new MainTurnNotices("trackVolumePanChanged", MainTurnNotices::BySender{});
+    return *notices;
 }
 
 void TrackTemplate::setVolume(float gain) {

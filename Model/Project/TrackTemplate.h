@@ -96,8 +96,9 @@ public:
     std::shared_ptr<SNBus> bus() const { return bus_.load(); }
     /** Connects a new bus to every listed output bus. */
     virtual void setBus(std::shared_ptr<SNBus> bus);
-    /** Linear gain into the bus; posts "trackVolumePanChanged" (low-priority queue, the track as
-        its sender) on a change. */
+    /** Linear gain into the bus; on a change, "trackVolumePanChanged" (the track as its sender)
+        is posted on the main thread at the main queue's next turn, once for the changes of
+        either told meanwhile. */
     void setVolume(float gain);
     /** Clamped to -1..1 and rounded to hundredths; posts "trackVolumePanChanged" on a change. */
     void setPan(float pan);
@@ -188,7 +189,9 @@ private:
     mutable std::mutex textNotesLock_;
     std::string textNotes_; // guarded by textNotesLock_
     std::atomic<std::shared_ptr<SNBus>> bus_;
-    ChangeNotice volumePanChanged_{"trackVolumePanChanged", platform::QueuePriority::Low, this};
+    /** The "trackVolumePanChanged" notices of every track, kept to the process's end. */
+    static MainTurnNotices& volumePanNotices();
+    ChangeNotice volumePanChanged_{volumePanNotices(), platform::QueuePriority::Low, this};
     std::vector<uint8_t> outputBusNumbers_; // guarded by outputBusNumbersLock_
     mutable platform::MonitorLock outputBusNumbersLock_;
     std::atomic<std::shared_ptr<TrackTemplate>> frozenByTrack_;

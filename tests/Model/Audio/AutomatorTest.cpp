@@ -16,6 +16,7 @@
 #include "tests/Model/Project/ModelTestSupport.h"
 #include "tests/Model/Project/TrackMediatorTestSupport.h"
 #include "tests/support/AllocationCounter.h"
+#include "tests/support/QueuedWork.h"
 
 namespace tonaro {
 namespace {
@@ -278,7 +279,8 @@ TEST(Automator, PlayingVolumeAndPanLanesAllocatesNothingAndTellsTheMixer) {
     automator.writeValue(1.0f, 600, 2, kPan, 100, false, false);
     testing::NoticeCounter notices("trackVolumePanChanged");
     automator.applyPlayback(1); // the first notice makes the queues it goes through
-    ASSERT_GE(notices.settle(1), 1);
+    ASSERT_TRUE(testing::deliverQueuedWork());
+    ASSERT_EQ(notices.count(), 1);
     std::size_t allocations = 1;
     std::thread playback([&] {
         automator.applyPlayback(2); // the thread's list grows once
@@ -293,7 +295,8 @@ TEST(Automator, PlayingVolumeAndPanLanesAllocatesNothingAndTellsTheMixer) {
     EXPECT_EQ(allocations, 0u);
     EXPECT_FLOAT_EQ(track->bus()->gain(), 1.0f);
     EXPECT_FLOAT_EQ(track->bus()->pan(), 1.0f);
-    EXPECT_GE(notices.settle(600), 600); // one for each change of either
+    ASSERT_TRUE(testing::deliverQueuedWork());
+    EXPECT_GE(notices.count(), 2) << "the track's changes reach the main turn after the first";
 }
 
 TEST(Automator, PlaybackReachesMuteSendLevelsAndSynthParametersThroughTheTrackMediator) {

@@ -13,7 +13,10 @@
 #include "Sonnery/Buses/SNBus.h"
 #include "Sonnery/Buses/SNRouter.h"
 #include "Sonnery/Sonnery.h"
+#include "platform/Dispatch.h"
+#include "platform/NotificationCenter.h"
 #include "tests/Model/Project/ModelTestSupport.h"
+#include "tests/support/QueuedWork.h"
 #include "tests/support/TwoThreadsAtOnce.h"
 
 namespace tonaro {
@@ -72,16 +75,60 @@ TEST(TrackTemplate, PanIsClampedAndRoundedToHundredths) {
     }
 }
 
-TEST(TrackTemplate, SameVolumeOrPanTwicePostsOneNotice) {
+/** The senders of the "trackVolumePanChanged" notices delivered, in order, and whether every
+    one arrived on the main thread. */
+struct VolumePanNotices {
+    std::vector<const void*> senders;
+    bool allOnMain = true;
+    platform::ObserverToken token = platform::NotificationCenter::defaultCenter().observe(
+        "trackVolumePanChanged", nullptr, [this](const platform::Notification& n) {
+            allOnMain = allOnMain && platform::isMainThread();
+            senders.push_back(n.object);
+        });
+};
+
+TEST(TrackTemplate, AVolumeOrPanChangePostsOneNoticeAtTheMainTurnAndTheSameValueNone) {
     auto track = trackWithBus();
-    NoticeCounter notices("trackVolumePanChanged");
+    ASSERT_TRUE(testing::deliverQueuedWork());
+    VolumePanNotices notices;
     track->setPan(0.5f);
     track->setPan(0.5f);
+    EXPECT_TRUE(notices.senders.empty()) << "posted inside the setter";
+    ASSERT_TRUE(testing::deliverQueuedWork());
+    EXPECT_EQ(notices.senders, (std::vector<const void*>{track.get()}));
     track->setVolume(0.25f);
     track->setVolume(0.25f);
-    EXPECT_EQ(notices.settle(2), 2);
-    EXPECT_EQ(notices.onTestThread(), 0);
+    ASSERT_TRUE(testing::deliverQueuedWork());
+    track->setPan(0.5f);
+    track->setVolume(0.25f);
+    ASSERT_TRUE(testing::deliverQueuedWork());
+    EXPECT_EQ(notices.senders.size(), 2u) << "a value set again changed nothing";
+    EXPECT_TRUE(notices.allOnMain);
     EXPECT_FLOAT_EQ(track->bus()->gain(), 0.25f);
+}
+
+// The playback's automation sets many values a tick; the mixer shows each track's latest.
+TEST(TrackTemplate, ChangesMeanwhileReachTheMainThreadAsOneNoticePerTrack) {
+    auto first = trackWithBus(), second = trackWithBus();
+    ASSERT_TRUE(testing::deliverQueuedWork());
+    VolumePanNotices notices;
+    std::thread playback([&] {
+        for (int step = 1; step <= 50; ++step) {
+            second->setVolume(float(step) / 100);
+            first->setPan(float(step) / 100);
+        }
+    });
+    playback.join();
+    ASSERT_TRUE(testing::deliverQueuedWork());
+    const std::vector<const void*>& senders = notices.senders;
+    EXPECT_EQ(std::set<const void*>(senders.begin(), senders.end()),
+              (std::set<const void*>{first.get(), second.get()}));
+    // One turn for all (the main queue is served only by the delivery), and one more for a
+    // track whose last change came while its turn was under way.
+    EXPECT_LE(senders.size(), 4u) << "of 100 changes";
+    EXPECT_TRUE(notices.allOnMain);
+    EXPECT_FLOAT_EQ(second->bus()->gain(), 0.5f);
+    EXPECT_FLOAT_EQ(first->bus()->pan(), 0.5f);
 }
 
 TEST(TrackTemplate, VolumeAndPanTexts) {
