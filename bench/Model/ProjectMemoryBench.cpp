@@ -71,8 +71,7 @@ std::vector<std::weak_ptr<SNSynthTemplate>> synthsOf(Song& song) {
 size_t awaitFreed(const std::vector<std::weak_ptr<SNSynthTemplate>>& synths) {
     const auto alive = [&] {
         size_t count = 0;
-        for (const auto& synth : synths)
-            count += synth.expired() ? 0 : 1;
+        for (const auto& synth : synths) count += synth.expired() ? 0 : 1;
         return count;
     };
     platform::RunLoop::main().runUntil([&] { return alive() == 0; }, platform::Seconds(kFreeingBound));
