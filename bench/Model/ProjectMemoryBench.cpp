@@ -126,12 +126,13 @@ struct BenchProject {
     }
     /** Synths of replaced songs that outlived the bound. */
     size_t synthsKept = 0;
-    /** Edit `round` moves the last region of a track by a bar and back, a different track each time. */
+    /** Edit `round` moves the last region of a track a bar later (odd rounds) or earlier, a
+        different track each time, so that each edit changes the song and keeps a step. */
     uint16_t moveARegion(int round) {
         const auto number = uint16_t(1 + (round * 7) % kTracks);
         auto track = project->song().getTrackNumber(number);
         platform::MonitorGuard lock(track->regionsLock());
-        const uint32_t bar = (kRegionsPerTrack - 1) * kBarsPerRegion + uint32_t(round % 2);
+        const uint32_t bar = (kRegionsPerTrack - 1) * kBarsPerRegion + (round % 2 ? 1 : -1);
         track->regions().back()->setPos(bar * kTicksPerBar);
         return number;
     }
