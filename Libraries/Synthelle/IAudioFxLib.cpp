@@ -35,7 +35,8 @@ void IAudioFxLib::globalInit() {
     idleTimer_ =
         uiQueue_.timer(platform::Seconds(kIdleIntervalSeconds), platform::Seconds(kIdleIntervalSeconds),
                        platform::Seconds(kIdleLeewaySeconds), [this] {
-                           if (idleTick(engineIsIdle())) Brimvale::Synthelle::audioFxIdle();
+                           const uint64_t retired = Brimvale::Synthelle::audioFxRetiredVersions();
+                           if (idleTick(engineIsIdle(), retired)) Brimvale::Synthelle::audioFxIdle();
                        });
 }
 
@@ -52,9 +53,10 @@ void IAudioFxLib::setEffectFactory(EffectFactory factory) {
     effectFactory_ = std::move(factory);
 }
 
-bool IAudioFxLib::idleTick(bool engineIdle) {
-    const bool runIdle = !(engineIdle && engineWasIdle_);
+bool IAudioFxLib::idleTick(bool engineIdle, uint64_t retiredVersions) {
+    const bool runIdle = !(engineIdle && engineWasIdle_) || retiredVersions != retiredAtLastIdle_;
     engineWasIdle_ = engineIdle;
+    if (runIdle) retiredAtLastIdle_ = retiredVersions;
     return runIdle;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <type_traits>
@@ -37,9 +38,12 @@ public:
     /** Whether globalExit has begun. Read on the UI queue, a task queued after it sees true and
         leaves the stopped library alone. */
     static bool exited();
-    /** One tick of the idle timer: whether the library's idle runs, which it skips when the
-        engine was idle now and at the previous tick. */
-    bool idleTick(bool engineIdle);
+    /** One tick of the idle timer, given the library's count of retired versions read now:
+        whether the library's idle runs, which it skips when the engine was idle now and at the
+        previous tick and the audio side has retired nothing since the last idle the timer ran.
+        A block the engine renders between two ticks may give up a replaced processor tree,
+        which only an idle frees. */
+    bool idleTick(bool engineIdle, uint64_t retiredVersions);
 
     /** Makes a synth instance; the caller deletes it with deleteEffect. */
     using EffectFactory = std::function<Brimvale::Kmx::SynthSide::IAudioFx*()>;
@@ -104,6 +108,7 @@ private:
     SynthAudioQueue audioQueue_;
     std::shared_ptr<platform::DispatchTimer> idleTimer_; // touched on the caller's thread at init and quit
     bool engineWasIdle_ = false;                         // UI queue only
+    uint64_t retiredAtLastIdle_ = 0;                     // UI queue only
     EffectFactory effectFactory_;                        // read on the UI queue
 };
 

@@ -17,24 +17,20 @@
 #include <malloc.h>
 
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <vector>
 
 #include "App/LargeBlockMapping.h"
 #include "Model/File/FileManager.h"
-#include "Model/Instr/InstrLibrary.h"
-#include "Model/Instr/Instrument.h"
 #include "Model/Project/MidiTrack.h"
 #include "Model/Project/Project.h"
 #include "Model/Project/Song.h"
-#include "Model/Project/SongTrackList.h"
 #include "Model/Project/UndoManager.h"
 #include "Sonnery/SNEngine.h"
 #include "Sonnery/Sonnery.h"
-#include "bench/Model/BenchRegions.h"
+#include "bench/Model/BigSynthSong.h"
+#include "bench/support/ProcessMemory.h"
 #include "platform/RunLoop.h"
 #include "platform/Sync.h"
 #include "tests/support/TempHome.h"
@@ -44,43 +40,10 @@ namespace {
 
 /** A track's setting changed and kept as an undo step. */
 constexpr int32_t kUndoType = 6;
-constexpr uint32_t kTicksPerBar = 192;
-constexpr int kTracks = 200, kSynthEvery = 4;
-constexpr int kRegionsPerTrack = 4;
-constexpr uint32_t kBarsPerRegion = 60;
+using namespace bench::big_synth_song;
 constexpr int kEdits = 20;
 /** A safety bound only: the engine frees a replaced song's synths within a few blocks. */
 constexpr auto kFreeingBound = std::chrono::seconds(60);
-
-/** 200 tracks, every fourth a synth; each plays four regions of 16ths one after the other. */
-void fillSynthSong(Song& song) {
-    const std::shared_ptr<Instrument> synth = InstrLibrary::sharedInstance().getInstrWithId(Instrument::kSynthInstrId);
-    for (int t = 0; t < kTracks; ++t) {
-        const bool isSynth = t % kSynthEvery == 0;
-        auto track = SongTrackList(song).addMidiTrackWithoutNotices(isSynth ? synth : nullptr, false);
-        for (int r = 0; r < kRegionsPerTrack; ++r) {
-            auto region = bench::regionOfRepeatedNote(kBarsPerRegion * kTicksPerBar, 0, 12, uint8_t(36 + t % 48));
-            region->setPos(uint32_t(r) * kBarsPerRegion * kTicksPerBar);
-            track->addRegion(region);
-        }
-    }
-}
-
-/** A field of /proc/self/status ("VmRSS", "VmHWM"), in MB; 0 when missing. */
-double statusMB(const char* field) {
-    double kB = 0;
-    if (std::FILE* status = std::fopen("/proc/self/status", "r")) {
-        char line[256];
-        const size_t length = std::strlen(field);
-        while (std::fgets(line, sizeof line, status))
-            if (std::strncmp(line, field, length) == 0 && line[length] == ':') {
-                std::sscanf(line + length + 1, "%lf", &kB);
-                break;
-            }
-        std::fclose(status);
-    }
-    return kB / 1024.0;
-}
 
 double heapInUseMB() {
     return double(mallinfo2().uordblks) / (1024.0 * 1024.0);
@@ -119,7 +82,9 @@ size_t awaitFreed(const std::vector<std::weak_ptr<SNSynthTemplate>>& synths) {
 struct MemoryFigures {
     double rss = 0, hwm = 0, heap = 0;
 
-    static MemoryFigures now() { return {statusMB("VmRSS"), statusMB("VmHWM"), heapInUseMB()}; }
+    static MemoryFigures now() {
+        return {bench::processStatusMB("VmRSS"), bench::processStatusMB("VmHWM"), heapInUseMB()};
+    }
 };
 
 struct BenchProject {
@@ -136,7 +101,7 @@ struct BenchProject {
         Sonnery::sharedInstance().startAudioEngine();
         FileManager::setSharedInstanceForTesting(&files);
         project = std::make_unique<Project>(undo);
-        fillSynthSong(project->song());
+        fill(project->song());
         files.createProjectFolderStructure("Bench.tqp");
         project->setProjectFileName("Bench.tqp");
         project->save();
@@ -161,12 +126,13 @@ struct BenchProject {
     }
     /** Synths of replaced songs that outlived the bound. */
     size_t synthsKept = 0;
-    /** Edit `round` moves the last region of a track by a bar and back, a different track each time. */
+    /** Edit `round` moves the last region of a track a bar later (odd rounds) or earlier, a
+        different track each time, so that each edit changes the song and keeps a step. */
     uint16_t moveARegion(int round) {
         const auto number = uint16_t(1 + (round * 7) % kTracks);
         auto track = project->song().getTrackNumber(number);
         platform::MonitorGuard lock(track->regionsLock());
-        const uint32_t bar = (kRegionsPerTrack - 1) * kBarsPerRegion + uint32_t(round % 2);
+        const uint32_t bar = (kRegionsPerTrack - 1) * kBarsPerRegion + (round % 2 ? 1 : -1);
         track->regions().back()->setPos(bar * kTicksPerBar);
         return number;
     }

@@ -9,6 +9,7 @@
 #include "sonvar/core/Engine.h"
 #include "sonvar/core/PlugProcessor.h"
 #include "sonvar/core/ParameterSet.h"
+#include "sonvar/core/RetiredVersions.h"
 #include "sonvar/registry/SingleCallerCheck.h"
 #include "sonvar/registry/StartupProcedures.h"
 #include "sonvar/registry/StartupTables.h"
@@ -76,6 +77,10 @@ void audioFxRestartRandom(IAudioFx* fx, uint32_t seed) {
     auto* host = dynamic_cast<Kmx::AudioFx*>(fx);
     auto* plug = host != nullptr ? dynamic_cast<Sonvar::PlugProcessor*>(host->processor()) : nullptr;
     if (Sonvar::Engine* engine = plug != nullptr ? plug->getEngine() : nullptr) engine->restartRandom(seed);
+}
+
+uint64_t audioFxRetiredVersions() {
+    return LockFree::RetiredVersions::total();
 }
 
 } // namespace Brimvale::Synthelle

@@ -43,5 +43,9 @@ void audioFxIdle();
     that what follows renders the same after every restart with that seed. Nothing for an effect
     that holds no synth; null is tolerated. */
 void audioFxRestartRandom(IAudioFx* fx, uint32_t seed);
+/** Any thread (not one of the five above). The versions the audio threads have given up so far
+    (a replaced processor tree among them), which an idle frees: while the count stands still,
+    an idle that ran after the reading before has nothing more of theirs to free. */
+uint64_t audioFxRetiredVersions();
 
 } // namespace Brimvale::Synthelle

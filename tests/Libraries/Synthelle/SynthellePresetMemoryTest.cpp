@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "Libraries/Synthelle/IAudioFxLib.h"
@@ -80,6 +82,29 @@ TEST(SynthellePresetMemoryTest, PresetsLoadedOneAfterAnotherKeepNoReplacedProces
         EXPECT_LT(peak, kBoundMegabytes) << loads << " loads";
         EXPECT_LT(atEnd, kBoundMegabytes) << loads << " loads";
     }
+}
+
+TEST(SynthellePresetMemoryTest, ATreeABlockGaveUpWhileTheEngineStaysIdleIsFreedByTheIdleTimer) {
+    // No engine runs here, so every tick of the idle timer finds it idle: the tree a load
+    // replaced, given up by the block that took the new one, goes at the next tick all the same.
+    constexpr double kBoundMegabytes = 4.0; // a tree is about 8 MB
+    constexpr auto kWaitBound = std::chrono::seconds(60);
+    Synthelle synth(44100.0f);
+    ASSERT_TRUE(synth.hasInstance());
+    const std::optional<std::vector<uint8_t>> preset = synth.savePresetToData();
+    ASSERT_TRUE(preset);
+    ASSERT_TRUE(synth.loadPresetFromData(*preset));
+    for (int i = 0; i < 2; ++i) {
+        render(synth, 2);
+        runIdle();
+    }
+    const std::size_t settled = testing::heapBytesInUse();
+    ASSERT_TRUE(synth.loadPresetFromData(*preset)); // its own idles run before a block takes the tree
+    render(synth, 2);
+    const auto deadline = std::chrono::steady_clock::now() + kWaitBound;
+    while (megabytesSince(settled) >= kBoundMegabytes && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_LT(megabytesSince(settled), kBoundMegabytes);
 }
 
 /** Renders until the synth's output is silent (its voices and tails ended), then lets the

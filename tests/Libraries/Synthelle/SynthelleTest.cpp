@@ -10,6 +10,7 @@
 #include <cmath>
 #include <condition_variable>
 #include <filesystem>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -548,7 +549,19 @@ TEST(IAudioFxLibTest, IdleRunsUnlessTheEngineStaysIdle) {
         bool runs;
     } ticks[] = {{true, true}, {true, false}, {false, true}, {false, true}, {true, true}, {true, false}};
     for (const auto& tick : ticks)
-        EXPECT_EQ(library.idleTick(tick.engineIdle), tick.runs);
+        EXPECT_EQ(library.idleTick(tick.engineIdle, 0), tick.runs);
+}
+
+TEST(IAudioFxLibTest, IdleRunsOnceAfterTheAudioSideRetiredVersionsThoughTheEngineStaysIdle) {
+    // A block rendered between two ticks that both find the engine idle may give up a replaced
+    // processor tree: the next tick frees it.
+    IAudioFxLib library;
+    const struct {
+        uint64_t retired;
+        bool runs;
+    } ticks[] = {{0, true}, {0, false}, {2, true}, {2, false}, {2, false}, {3, true}, {3, false}};
+    for (size_t i = 0; i < std::size(ticks); ++i)
+        EXPECT_EQ(library.idleTick(true, ticks[i].retired), ticks[i].runs) << "tick " << i;
 }
 
 /** Counts the library's idle passes. */
