@@ -60,6 +60,7 @@ TEST(InstrPanelShowing, APanelShowsAndHidesOnTheMainThreadWhileTheRenderThreadLo
     ASSERT_TRUE(rig.attachLayer());
     GuiConstants::sharedInstance().loadConstantsForScreen(0);
     rig.root.setRunning(true);
+    ASSERT_TRUE(renderLoopRuns(rig.thread)); // before, the caller runs the render thread's steps itself
     const struct {
         const char* name;
         std::function<std::unique_ptr<ViewTemplate>(Pixwell&)> make;
