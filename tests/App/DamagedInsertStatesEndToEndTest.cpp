@@ -99,8 +99,13 @@ public:
         unit->parameterTree()
             ->parameterWithAddress(EqualiserSlot::kGainAddress)
             ->setValue(EqualiserSlot::kBoostState);
+        // Boosted, and the boost seen by the insert: until then a save gives the state it loaded.
         if (!test::waitUntil(
-                [&] { return std::fabs(EqualiserSlot::gainState(*unit) - EqualiserSlot::kBoostState) < 0.5; },
+                [&] {
+                    const auto insert = slot_.insert();
+                    return std::fabs(EqualiserSlot::gainState(*unit) - EqualiserSlot::kBoostState) < 0.5 &&
+                           insert && insert->isPresetModified();
+                },
                 EqualiserSlot::kStepSeconds))
             return "the band was not boosted";
         const std::vector<double> saved = EqualiserSlot::states(*unit);
