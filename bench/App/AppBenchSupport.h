@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "App/AppDelegate.h"
+#include "Model/Project/Project.h"
 #include "Pixwell/Rendering/Pixwell.h"
 #include "View/Controllers/ViewController.h"
 #include "bench/support/ProgramHome.h"
@@ -47,6 +48,20 @@ inline void waitUntilLaunched(const AppDelegate& delegate, double seconds) {
         if (controller && controller->initialized() && Pixwell::sharedInstance().running()) return;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+}
+
+/** Waits until the app has built itself and loaded its start-up project; false after `seconds`. */
+inline bool waitForTheLaunch(const AppDelegate& delegate, double seconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    const auto launched = [&] {
+        const ViewController* controller = delegate.viewController();
+        return controller && controller->initialized() && !Project::sharedInstance().loading();
+    };
+    while (!launched()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
 }
 
 /** Runs the app's main loop on the calling thread until `driver` (the bench's own thread, which

@@ -93,20 +93,6 @@ bool writeBigSongFile(const fs::path& home, const fs::path& file) {
     return waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == EXIT_SUCCESS;
 }
 
-/** Waits until the app has built itself and loaded its start-up project; false after `seconds`. */
-bool waitForTheLaunch(const AppDelegate& delegate, double seconds) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    const auto launched = [&] {
-        const ViewController* controller = delegate.viewController();
-        return controller && controller->initialized() && !Project::sharedInstance().loading();
-    };
-    while (!launched()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        bench::sleepSeconds(0.01);
-    }
-    return true;
-}
-
 /** Until the background saves asked for so far are written and the main queue has run what
     was queued on it before. */
 void settle(Project& project) {
@@ -155,7 +141,7 @@ MemoryFigures measureMemory() {
     std::thread driver([&] {
         Project& project = Project::sharedInstance();
         const GuiController* gui = nullptr;
-        if (waitForTheLaunch(*delegate, kLaunchSeconds)) gui = delegate->viewController()->guiController();
+        if (bench::waitForTheLaunch(*delegate, kLaunchSeconds)) gui = delegate->viewController()->guiController();
         if (!gui || !gui->trovaryView()) {
             figures.failure = "the app did not start";
         } else {

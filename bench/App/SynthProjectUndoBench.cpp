@@ -80,20 +80,6 @@ bool fillSong(Song& song) {
     return true;
 }
 
-/** Waits until the app has built itself and loaded its start-up project; false after `seconds`. */
-bool waitForTheLaunch(const AppDelegate& delegate, double seconds) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    const auto launched = [&] {
-        const ViewController* controller = delegate.viewController();
-        return controller && controller->initialized() && !Project::sharedInstance().loading();
-    };
-    while (!launched()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        bench::sleepSeconds(0.01);
-    }
-    return true;
-}
-
 double secondsOf(const std::function<bool()>& step, bool& failed) {
     const auto start = std::chrono::steady_clock::now();
     failed = !step() || failed;
@@ -106,7 +92,7 @@ UndoFigures measureUndo() {
     AppDelegate delegate;
     UndoFigures figures;
     std::thread driver([&] {
-        if (!waitForTheLaunch(delegate, kLaunchTimeoutSeconds) ||
+        if (!bench::waitForTheLaunch(delegate, kLaunchTimeoutSeconds) ||
             !fillSong(Project::sharedInstance().song())) {
             figures.failed = true;
         } else {
