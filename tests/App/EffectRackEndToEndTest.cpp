@@ -151,6 +151,9 @@ public:
         if (!(dark < open * 0.5))
             return "the mixdown kept its highs: " + std::to_string(dark) + " of " + std::to_string(open);
 
+        // The bar shows the drag's step on the main thread after the mixdown; a tap on a disabled undo does nothing.
+        if (!rackWait([&] { return toolBar.btnUndo()->state() != ToolBarView::kDisabled; }))
+            return "the tool bar offers no undo after the drag";
         rackTap(rackMiddle(toolBar.btnUndo()->getAbsoluteFrame()));
         if (!rackWait([&] { return frequency() > 0.99f; }))
             return "the tool bar's undo left the frequency at " + std::to_string(frequency());
