@@ -344,6 +344,9 @@ private:
     std::vector<uint8_t> stateToLoad_; // guarded by stateToLoadLock_
     platform::Semaphore previousStateLock_{1};
     std::vector<uint8_t> previousState_; // guarded by previousStateLock_
+    /** Counts the changes that end previousState_: a save that read the unit before one keeps
+        nothing of what it read. Guarded by previousStateLock_. */
+    uint64_t previousStateEnds_ = 0;
     std::vector<uint8_t> unreadableState_; // guarded by previousStateLock_
     std::atomic<bool> loadStateRunning_{false};
     std::atomic<bool> loadedDamagedValues_{false};

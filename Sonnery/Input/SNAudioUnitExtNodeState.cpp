@@ -288,9 +288,11 @@ std::vector<uint8_t> SNAudioUnitExtNode::saveState(bool fallbackToOldState) {
     }
     auto unit = auAudioUnit();
     if (!unit) return fallbackToOldState ? fallbackState() : std::vector<uint8_t>();
+    uint64_t endsBefore = 0;
     {
         SemaphoreGuard lock(previousStateLock_);
         if (!previousState_.empty()) return previousState_;
+        endsBefore = previousStateEnds_;
     }
     auto state = std::make_shared<std::optional<platform::PropertyList::Dictionary>>();
     bool done = true;
@@ -307,7 +309,8 @@ std::vector<uint8_t> SNAudioUnitExtNode::saveState(bool fallbackToOldState) {
     if (done && state->has_value()) bytes = SNAudioUnitStateArchive::archive(**state);
     if (bytes.empty()) return fallbackToOldState ? fallbackState() : std::vector<uint8_t>();
     SemaphoreGuard lock(previousStateLock_);
-    previousState_ = bytes;
+    // A change of the unit's while it was read: the next save reads it again.
+    if (previousStateEnds_ == endsBefore) previousState_ = bytes;
     return bytes;
 }
 
@@ -331,6 +334,7 @@ void SNAudioUnitExtNode::loadState(const uint8_t* bytes, std::size_t size) {
     {
         SemaphoreGuard lock(previousStateLock_);
         previousState_.clear();
+        ++previousStateEnds_;
         unreadableState_.clear();
         if (given) previousState_.assign(bytes, bytes + size);
         if (given && !state) unreadableState_ = previousState_;
@@ -387,6 +391,7 @@ void SNAudioUnitExtNode::copyStateToLoadToNode(SNAudioUnitExtNode& node) {
 void SNAudioUnitExtNode::clearPreviousState() {
     SemaphoreGuard lock(previousStateLock_);
     previousState_.clear();
+    ++previousStateEnds_;
 }
 
 // View

@@ -100,11 +100,13 @@ public:
     std::atomic<std::size_t> logged{0};
     /** Runs while render resources are allocated (a test may block it there). */
     std::function<void()> onAllocate;
-    /** Runs while the full state is read (a test may block it there). */
-    std::function<void()> onFullState;
+    /** Runs while the full state is read (a test may block it there), and once it is read. */
+    std::function<void()> onFullState, onFullStateRead;
     platform::PropertyList::Dictionary fullState() const override {
         if (onFullState) onFullState();
-        return AUAudioUnit::fullState();
+        platform::PropertyList::Dictionary state = AUAudioUnit::fullState();
+        if (onFullStateRead) onFullStateRead();
+        return state;
     }
     /** Render answers this status when not 0. */
     std::atomic<platform::OSStatus> failWith{0};

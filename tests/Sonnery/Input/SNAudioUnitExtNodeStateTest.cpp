@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "Sonnery/Input/SNAudioUnitExtNode.h"
 #include "Sonnery/Input/SNAudioUnitStateArchive.h"
 #include "Sonnery/SNBufferFunctions.h"
@@ -169,6 +171,23 @@ TEST(SNAudioUnitExtNodeStateTest, StateRoundTripsByteForByte) {
     late->createAudioUnitAsync();
     ASSERT_TRUE(connected.waitFor(late->uniqueId()));
     EXPECT_FLOAT_EQ(late->getValueOfParameter(kLevelId), 0.8f);
+}
+
+// A save reads the unit while a knob is turned in it (an edit on the unit's view while a step is
+// saved in the background): the next save has the turn, or a project saved later loses it.
+TEST(SNAudioUnitExtNodeStateTest, AKnobTurnedWhileASaveReadsTheUnitReachesTheNextSave) {
+    HostedUnitRig rig;
+    auto node = rig.liveNode(testing::kEchoInstrument);
+    auto& unit = rig.unitOf<TestEchoInstrument>(*node);
+    bool turned = false;
+    unit.onFullStateRead = [&] {
+        if (!std::exchange(turned, true)) levelOf(rig, *node).setValue(0.2f);
+    };
+    ASSERT_FALSE(node->saveState(false).empty()); // read at the default level, turned meanwhile
+    const Bytes next = node->saveState(false);
+    const auto decoded = SNAudioUnitStateArchive::unarchive(next);
+    ASSERT_TRUE(decoded);
+    EXPECT_NEAR(decoded->at("data").find("level")->asReal(), 0.2, 1e-6);
 }
 
 TEST(SNAudioUnitExtNodeStateTest, MalformedStateBlocksAreRejected) {
