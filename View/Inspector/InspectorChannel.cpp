@@ -32,10 +32,15 @@ InspectorChannel::InspectorChannel(Pixwell& pixwell, PWNodeGroup* parent, uint16
     channel_ = std::make_shared<ChannelView>(pixwell, groupContent(), 1);
     channel_->setShowEffectBtn(false);
     auto& center = platform::NotificationCenter::defaultCenter();
-    for (const char* name : {"trackVolumePanChanged", "trackColorChanged", "instrChanged", "trackMuteSoloChanged",
-                             "trackArmedChanged", "trackNameChanged", "trackIOChanged"})
+    for (const char* name : {"trackColorChanged", "instrChanged", "trackMuteSoloChanged", "trackArmedChanged",
+                             "trackNameChanged", "trackIOChanged"})
         observers_.push_back(
             center.observeOnMain(name, nullptr, [this](const platform::Notification&) { update(); }));
+    // The playback's automation tells every track's volume and pan once a main turn: only this
+    // section's track shows here (a notice without a sender may concern any).
+    observers_.push_back(center.observeOnMain("trackVolumePanChanged", nullptr, [this](const platform::Notification& n) {
+        if (!n.object || n.object == track().get()) update();
+    }));
 }
 
 InspectorChannel::~InspectorChannel() {
