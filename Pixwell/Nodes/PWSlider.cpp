@@ -132,6 +132,7 @@ void PWSlider::setSize(const platform::CGSize& size) {
 
 void PWSlider::setHandleSize(platform::CGSize size) {
     handleRect_.size = size;
+    handleSize_.store(size);
     if (!frameChanged()) setFrameChanged(true);
 }
 
@@ -205,6 +206,17 @@ void PWSlider::placeHandle(const platform::CGRect& f) {
         touchRect_ = {{f.origin.x - hw / 2, f.origin.y - f.size.height * 0.5 * (scale - 1)},
                       {f.size.width + hw, f.size.height * scale}};
     }
+}
+
+platform::CGSize PWSlider::reachBeyondFrame() const {
+    const platform::CGSize frame = size(), board = boardSize_.load(), handle = handleSize_.load();
+    const auto overhang = [](double inner, double outer) { return std::max(0.0, std::ceil((outer - inner) / 2)); };
+    // The handle's centre moves along the whole track; across it, it is centred on the frame.
+    const double alongX = isVertical_ ? overhang(frame.width, handle.width) : std::ceil(handle.width / 2);
+    const double alongY = isVertical_ ? std::ceil(handle.height / 2) : overhang(frame.height, handle.height);
+    constexpr double kRounding = 1; // the handle's origin is floored, the board's rounded
+    return {std::max(overhang(frame.width, board.width), alongX + std::abs(handleOffset_.x)) + kRounding,
+            std::max(overhang(frame.height, board.height), alongY + std::abs(handleOffset_.y)) + kRounding};
 }
 
 void PWSlider::updateVBO() {

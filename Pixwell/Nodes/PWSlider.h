@@ -75,6 +75,9 @@ public:
 
     // Drawing (render thread)
 
+    /** How far past its frame the board and the handle may draw, on every side, wherever the
+        value puts the handle: a new value damages no more than that. */
+    platform::CGSize reachBeyondFrame() const;
     void updateVBO() override;
     /** The board, the progress bar, then the handle. */
     void drawTexture() override;
@@ -153,6 +156,7 @@ private:
     uint32_t handleVBO_ = 0;
     platform::CGPoint handleOffset_;
     platform::CGRect handleRect_;
+    PWSharedValue<platform::CGSize> handleSize_; // as handleRect_'s, for the frame damage's reach
     platform::CGRect touchRect_;
     float touchRectScale_ = 1.5f;
     std::atomic<bool> progressBarVisible_ = false;

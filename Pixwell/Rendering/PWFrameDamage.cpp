@@ -8,6 +8,7 @@
 #include "Pixwell/Nodes/PWLabel.h"
 #include "Pixwell/Nodes/PWNode.h"
 #include "Pixwell/Nodes/PWNodeGroup.h"
+#include "Pixwell/Nodes/PWSlider.h"
 #include "Pixwell/Texturing/PWFont.h"
 
 namespace tonaro {
@@ -51,11 +52,12 @@ platform::CGRect upright(platform::CGRect f) {
 
 /** How far past its frame a node that is neither turned nor scaled may draw: nothing for a
     plain node (its texture fills its frame); for a label its text, the text's width and height
-    beyond the frame on every side with a line's height and the shadow's offset; nullopt for
-    any other class, whose drawing is not known. */
+    beyond the frame on every side with a line's height and the shadow's offset; for a slider
+    its board and handle; nullopt for any other class, whose drawing is not known. */
 std::optional<platform::CGSize> reachBeyondFrame(const PWNodeTemplate& node) {
     if (node.rotating() || node.scaling()) return std::nullopt;
     if (typeid(node) == typeid(PWNode)) return platform::CGSize{0, 0};
+    if (typeid(node) == typeid(PWSlider)) return static_cast<const PWSlider&>(node).reachBeyondFrame();
     if (typeid(node) != typeid(PWLabel)) return std::nullopt;
     const auto& label = static_cast<const PWLabel&>(node);
     const double line = label.font() ? label.font()->size() : 0;

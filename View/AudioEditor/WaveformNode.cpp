@@ -155,11 +155,6 @@ float WaveformNode::getSecFromPxWithoutStart(float pixels) const {
     return float(double(secRange()) * pixels / size().width);
 }
 
-void WaveformNode::setSize(const CGSize& size) {
-    PWNode::setSize(size);
-    reserve(std::max(uint32_t(kVerticesPerColumn * std::max(this->size().width, 0.0)), kMinVertices));
-}
-
 void WaveformNode::reserve(uint32_t count) {
     if (PWTextureManager* manager = textureManager()) manager->allocVBO(&lineVBO_, count);
 }

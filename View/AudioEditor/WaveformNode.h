@@ -1,7 +1,8 @@
 #pragma once
-// Threads: the owner's touch and UI code sets the window and the sound; the render thread
-// rebuilds and draws. The window and the flags are atomics, the sound is swapped under the
-// node's lock and the rebuild keeps its own reference. Min/max and sample columns read the
+// Threads: the owner's touch and UI code sets the size, the window and the sound; the render
+// thread rebuilds and draws, and only it grows the line buffer (on GL, for the columns it draws).
+// The window and the flags are atomics, the sound is swapped under the node's lock and the
+// rebuild keeps its own reference. Min/max and sample columns read the
 // audio file, so a worker queue fills them; a rebuild draws the columns that are ready (the
 // overview meanwhile) and the worker marks the frame changed when new ones arrive.
 
@@ -76,8 +77,6 @@ public:
     bool showStereo() const { return showStereo_.load(); }
     void setLowQuality(bool low) { lowQuality_.store(low); }
     bool lowQuality() const { return lowQuality_.load(); }
-    /** Also reserves two vertices per pixel. */
-    void setSize(const platform::CGSize& size) override;
     const PWVBO& lineVBO() const { return lineVBO_; }
     /** The source of the last rebuild. */
     Source lastSource() const { return lastSource_.load(); }

@@ -133,28 +133,30 @@ void AudioRegionView::layout() {
 void AudioRegionView::updateWaveformWindow() {
     const auto* audio = static_cast<const AudioRegion*>(region_.get());
     const Song& s = song();
-    const platform::CGRect& f = storedFrame();
-    const double fx = f.origin.x, fw = f.size.width;
-    const double left = clippingLeftX(), right = clippingRightX();
+    const Place place = placeOf(storedFrame());
     const double stretch = audio->elastiqueParams().stretch > 0 ? audio->elastiqueParams().stretch : 1.0;
     const double rate = audio->sound() ? audio->sound()->sampleRate() : 0;
     const double in = rate > 0 ? audio->inPoint() / rate : 0;
     const double secondsPerTick = double(s.convertTicksToSeconds(s.ticksPerBeat())) / s.ticksPerBeat();
     double start = 0, range = 0;
-    if (!clippingEnabled() || (fx > left && fx + fw < right)) {
+    switch (place.cut) {
+    case Place::Cut::kWhole:
         waveform_->setSize(size());
         start = in / stretch;
         range = s.convertTicksToSeconds(int32_t(audio->length())) / stretch;
-    } else if (fx > right || fx + fw < left || fw <= 0) {
+        break;
+    case Place::Cut::kHidden:
         waveform_->setSize({0, 0});
-    } else {
-        const double sL = std::max(left, fx), sR = std::min(fx + fw, right);
+        break;
+    case Place::Cut::kPartly: {
         const double exactSeconds = audio->lengthExact() * secondsPerTick;
-        const double k = exactSeconds / fw;
-        waveform_->setSize({sR - sL, size().height});
-        const double from = in + k * (sL - fx);
+        const double k = exactSeconds / place.size.width;
+        waveform_->setSize({place.shownRight - place.shownLeft, size().height});
+        const double from = in + k * place.shownLeft;
         start = from / stretch;
-        range = std::min(in + k * (sR - fx) - from, in + exactSeconds) / stretch;
+        range = std::min(in + k * place.shownRight - from, in + exactSeconds) / stretch;
+        break;
+    }
     }
     waveform_->setStartSec(float(start), float(range), false);
     waveform_->setFrameChanged(true);

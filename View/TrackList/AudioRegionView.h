@@ -40,8 +40,6 @@ public:
 protected:
     /** Main thread. The template's layout, then the waveform window when the view moved. */
     void layout() override;
-    /** The waveform's size and window change its buffers, which its drawing fills. */
-    bool layoutUnderGlLock() const override { return true; }
     void drawContent() override;
     /** The waveform's lines and the stretch marks; false while the waveform's lines are due. */
     bool addContentKey(PWPictureCache::Key& key) const override;

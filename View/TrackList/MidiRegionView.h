@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "Pixwell/Texturing/PWVBO.h"
@@ -36,6 +37,8 @@ public:
 protected:
     /** Main thread. The template's layout, then the note rectangles. */
     void layout() override;
+    /** Notes beyond the region are cut at the clip edges wherever the view lies. */
+    bool layoutFollowsEveryMove() const override { return drawOffRegionNotes_; }
     /** Render thread. The template's lines, then the note rectangles. */
     void uploadVertices() override;
     void drawContent() override;
@@ -45,7 +48,7 @@ private:
     void updateKeyRange();
     void layoutNotes();
 
-    bool drawOffRegionNotes_ = false;
+    std::atomic<bool> drawOffRegionNotes_{false}; // read by the render thread's updateFrame()
     uint8_t minNoteHeight_ = 1;
     uint8_t maxNoteHeight_ = 1;
     float verticalBorder_ = 0;

@@ -90,7 +90,7 @@ void RegionViewTemplate::setRegion(std::shared_ptr<RegionTemplate> region) {
     if (region == region_) return;
     std::shared_ptr<RegionTemplate> previous; // let go once no frame can read it
     betweenFrames([&] { previous = std::exchange(region_, std::move(region)); });
-    setFrameChanged(true);
+    requestLayout();
 }
 
 void RegionViewTemplate::setTrack(std::shared_ptr<TrackTemplate> track) {
@@ -106,6 +106,11 @@ void RegionViewTemplate::betweenFrames(const std::function<void()>& change) {
 }
 
 void RegionViewTemplate::forceUpdate() {
+    requestLayout();
+}
+
+void RegionViewTemplate::requestLayout() {
+    layoutDue_.store(true); // before the mark, which the render thread reads first
     setFrameChanged(true);
 }
 
@@ -184,6 +189,23 @@ bool RegionViewTemplate::isMutedOrFrozen() const {
 
 bool RegionViewTemplate::clippedLeft() const {
     return clippingEnabled_ && storedFrame().origin.x < clippingLeftX_;
+}
+
+RegionViewTemplate::Place RegionViewTemplate::placeOf(const platform::CGRect& frame) const {
+    Place place;
+    place.size = frame.size;
+    if (const PWNodeGroup* parent = parentGroup()) place.parentWidth = parent->size().width;
+    const double x = frame.origin.x, width = frame.size.width;
+    const double left = clippingLeftX_, right = clippingRightX_;
+    if (!clippingEnabled_ || (x > left && x + width < right)) return place;
+    if (x > right || x + width < left || width <= 0) {
+        place.cut = Place::Cut::kHidden;
+        return place;
+    }
+    place.cut = Place::Cut::kPartly;
+    place.shownLeft = std::max(left, x) - x;
+    place.shownRight = std::min(x + width, right) - x;
+    return place;
 }
 
 bool RegionViewTemplate::isManualStretch() const {
@@ -410,31 +432,23 @@ void RegionViewTemplate::uploadVertices() {
 
 void RegionViewTemplate::updateFrame() {
     PWNode::updateFrame();
-    const bool underGlLock = layoutUnderGlLock();
     if (platform::isMainThread()) {
-        if (underGlLock)
-            renderThread().runBlock([this] { layout(); });
-        else
-            layout();
+        layout();
         return;
     }
+    const Place place = placeOf(storedFrame());
+    if (!layoutDue_.exchange(false) && place == queuedPlace_ && !layoutFollowsEveryMove()) return;
+    queuedPlace_ = place;
     // One layout queued at a time: it reads the region as it is when it runs. It holds the view's
     // life, which the render thread waits for under the GL lock when it frees a view it removed
-    // after a frame: a layout under the GL lock takes it before the life, as the render thread.
+    // after a frame: the layout takes no GL lock.
     if (layoutQueued_.exchange(true)) return;
-    platform::DispatchQueue::main().async(
-        [this, token = aliveToken(), &thread = renderThread(), underGlLock] {
-            const auto layOutWhileAlive = [this, &token] {
-                PWNodeTemplate::whileAlive(token, [this] {
-                    layoutQueued_.store(false);
-                    layout();
-                });
-            };
-            if (underGlLock)
-                thread.runBlock(layOutWhileAlive);
-            else
-                layOutWhileAlive();
+    platform::DispatchQueue::main().async([this, token = aliveToken()] {
+        PWNodeTemplate::whileAlive(token, [this] {
+            layoutQueued_.store(false);
+            layout();
         });
+    });
 }
 
 void RegionViewTemplate::layout() {
@@ -663,7 +677,7 @@ void RegionViewTemplate::drawTexture() {
         inherited.glColorMultipliedWithColor(&labelColor_);
         // The selection shows or hides the handles: the title moves beside them in the layout
         // this asks the main thread for.
-        if (titleBesideHandles() != titleLaidBesideHandles_.load()) setFrameChanged(true);
+        if (titleBesideHandles() != titleLaidBesideHandles_.load()) requestLayout();
         titleLabel_->preRender();
         titleLabel_->render();
         inherited.glColor();

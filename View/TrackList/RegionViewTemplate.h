@@ -57,11 +57,11 @@ public:
     explicit RegionViewTemplate(PWTextureManager* textureManager, const HandleTextures* handles = nullptr);
     ~RegionViewTemplate() override;
 
-    /** Main thread. A different region is retained and the frame marked changed; the one let go
-        is no longer drawn (it is swapped under the drawing lock). */
+    /** Main thread. A different region is retained and laid out next; the one let go is no
+        longer drawn (it is swapped under the drawing lock). */
     virtual void setRegion(std::shared_ptr<RegionTemplate> region);
     const std::shared_ptr<RegionTemplate>& region() const { return region_; }
-    /** Marks the frame changed. */
+    /** Lays the view out next, from the region as it is then. */
     virtual void forceUpdate();
     /** Edits go to this song; the shared project's by default. */
     void setSong(Song* song) { song_ = song; }
@@ -138,7 +138,8 @@ public:
     /** The base frame only; the changed mark stays for the render-time updateFrame(). */
     platform::CGRect frame() override;
     /** Render thread, and after touch begins and ends: the base frame, then layout() on the main
-        thread (at once there, else queued). */
+        thread (at once there, else queued). The render thread queues none for a move that leaves
+        the view's placeOf() as at the last layout it queued: a scroll moves every region. */
     void updateFrame() override;
     void drawTexture() override;
     /** Everything drawTexture() reads; false while the region records (the icon turns) or
@@ -151,12 +152,24 @@ public:
     virtual void didReceiveMemoryWarning() {}
 
 protected:
+    /** What a layout reads of the view's geometry: its size, its parent's width and how the clip
+        edges cut it. */
+    struct Place {
+        enum class Cut : uint8_t { kWhole, kHidden, kPartly };
+        platform::CGSize size;
+        double parentWidth = 0;
+        Cut cut = Cut::kWhole;
+        // kPartly: the part between the clip edges, in the view's coordinates.
+        double shownLeft = 0, shownRight = 0;
+        bool operator==(const Place&) const = default;
+    };
+    /** The place of the view at `frame`: whole with clipping off or strictly between the edges,
+        hidden outside them or without width. */
+    Place placeOf(const platform::CGRect& frame) const;
     /** Main thread. Lays out label, handles and lines from the region. */
     virtual void layout();
-    /** The layout changes nodes the drawing reads whole and grows their buffers on GL (a
-        waveform's), so it runs under the GL lock, taken before the drawing lock; false by
-        default: the layout does no GL work. */
-    virtual bool layoutUnderGlLock() const { return false; }
+    /** The layout reads the view's position beyond its placeOf(); false by default. */
+    virtual bool layoutFollowsEveryMove() const { return false; }
     /** Main thread. Runs `change` while this view is not drawn (under its drawing lock): for
         what the drawing reads whole or through a pointer (the region, the track, vertex data).
         `change` does no GL work and waits for no lock of the drawing (lock order at
@@ -185,6 +198,8 @@ protected:
     PWColor labelColor_ = PWColor::white();
 
 private:
+    /** Any thread. Marks the frame changed, and the layout due even where the place stays. */
+    void requestLayout();
     /** Stores a value drawTexture() reads and counts the change. */
     template <typename T, typename V> void setLook(T& field, V&& value) {
         field = std::forward<V>(value);
@@ -218,6 +233,8 @@ private:
     bool verticesChanged_ = false; // guarded by drawingLock_
     Song* song_ = nullptr;
     std::atomic<bool> layoutQueued_{false};
+    std::atomic<bool> layoutDue_{true}; // a layout whatever the place: the region or what it shows changed
+    Place queuedPlace_;                 // render thread: the place of the last layout it queued
     std::atomic<bool> titleLaidBesideHandles_{false}; // what the last layout placed the title for
     PWColor contentColor_ = PWColor::white();    // guarded by colorLock_
     PWColor contentColorSel_ = PWColor::white(); // guarded by colorLock_

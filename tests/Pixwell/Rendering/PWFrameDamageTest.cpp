@@ -9,6 +9,9 @@
 #include "Pixwell/Nodes/PWLabel.h"
 #include "Pixwell/Nodes/PWNode.h"
 #include "Pixwell/Nodes/PWNodeGroup.h"
+#include "Pixwell/Nodes/PWSlider.h"
+#include "Pixwell/Texturing/PWTexture.h"
+#include "Pixwell/Texturing/PWTextureManager.h"
 #include "Pixwell/Rendering/Pixwell.h"
 #include "SceneTestSupport.h"
 
@@ -100,6 +103,32 @@ TEST(PWFrameDamage, ALabelWhoseTextChangesRedrawsWhereItsTextReaches) {
     EXPECT_FALSE(rig.damage().whole());
     EXPECT_TRUE(covers(rig.damage().rects(), {4, 4, 44, 20}));
     expectSamePicture(drawn, rig.wholeFrame());
+}
+
+// A fader that automation moves every frame: only around its track is drawn again, its handle
+// reaching past the frame at either end.
+TEST(PWFrameDamage, ASliderWhoseValueChangesRedrawsAroundItsTrackOnly) {
+    DamageRig rig;
+    PWSlider* fader = rig.group->addSliderAtZ(1);
+    fader->setAlignment(0);
+    fader->setIsVertical(true);
+    fader->setPosition({60, 12});
+    fader->setSize({4, 40});
+    fader->setBoardSize({8, 44});
+    fader->setHandleSize({16, 8});
+    const std::shared_ptr<PWTexture>& blank = rig.root.textureManager().blankTexture();
+    fader->addBoard(blank, blank);
+    fader->setBoardColor(PWColor::colorWithR(0, 0, 1));
+    fader->setValue(0);
+    rig.start();
+    rig.wholeFrame();
+    for (float value : {1.0f, 0.5f, 0.0f}) {
+        fader->setValue(value);
+        const platform::Image drawn = rig.frame();
+        ASSERT_FALSE(rig.damage().whole()) << value;
+        EXPECT_LT(rig.damage().damagedArea(), 128 * 64 / 4) << value;
+        expectSamePicture(drawn, rig.wholeFrame());
+    }
 }
 
 TEST(PWFrameDamage, AMirroredNodeIsDrawnAgainWhereItLies) {

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <future>
 #include <memory>
 #include <thread>
@@ -39,6 +40,28 @@ protected:
         node.updateFrame();
         WaveformNode::waitForColumns();
         node.updateFrame();
+    }
+
+    /** Calls `change` with 0, 1, 2... while another thread rebuilds the node as the render thread
+        does: at least `times` times, an even number of times, and until the node was rebuilt
+        twice meanwhile. */
+    void changeWhileRebuilt(int times, const std::function<void(int)>& change) {
+        std::atomic<bool> changed{false};
+        std::atomic<int> rebuilds{0};
+        std::thread render([&] {
+            while (!changed.load()) {
+                node.updateFrame();
+                ++rebuilds;
+            }
+        });
+        while (rebuilds.load() == 0)
+            std::this_thread::yield();
+        const int before = rebuilds.load();
+        for (int i = 0; i < times || i % 2 != 0 || rebuilds.load() < before + 2; ++i)
+            change(i);
+        changed = true;
+        render.join();
+        EXPECT_GE(rebuilds.load(), before + 2);
     }
 
     testing::TempHome home;
@@ -199,25 +222,19 @@ TEST_F(Waveform, TheRenderThreadLaysOutWhileTheSoundOpensAnotherFile) {
     const fs::path longer = home.path() / "long.wav";
     node.setSound(shown);
     node.setStartSec(0, 2, false);
-    std::atomic<bool> opened{false};
-    std::atomic<int> layouts{0};
-    std::thread render([&] {
-        while (!opened.load()) {
-            node.updateFrame();
-            ++layouts;
-        }
-    });
-    // The files open until the render thread has laid the waveform out twice meanwhile.
-    while (layouts.load() == 0)
-        std::this_thread::yield();
-    const int before = layouts.load();
-    for (int i = 0; i < 6 || i % 2 != 0 || layouts.load() < before + 2; ++i)
-        EXPECT_TRUE(shown->setAudioFile((i % 2 ? longer : shorter).string()));
-    opened = true;
-    render.join();
+    changeWhileRebuilt(6, [&](int i) { EXPECT_TRUE(shown->setAudioFile((i % 2 ? longer : shorter).string())); });
     WaveformNode::waitForColumns();
-    EXPECT_GE(layouts.load(), before + 2);
     EXPECT_EQ(shown->channels(), 2);
+}
+
+// A region view's layout resizes its waveform on the main thread while the render thread
+// rebuilds it: only the rebuild grows the line buffer it fills.
+TEST_F(Waveform, AWaveformResizedWhileTheRenderThreadRebuildsItDrawsItsLastWidth) {
+    node.setSound(sound("ten.wav", 10, 1));
+    node.setStartSec(0, 10, false);
+    changeWhileRebuilt(20, [&](int i) { node.setSize({i % 2 ? 100.0 : 3000.0, 200}); });
+    rebuild();
+    EXPECT_EQ(node.lineVBO().count, 200u) << "two vertices a column of the last width";
 }
 
 TEST_F(Waveform, StereoLanesSplitTheHeightFirstChannelOnTop) {

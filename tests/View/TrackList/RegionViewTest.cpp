@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -23,6 +24,8 @@
 #include "View/TrackList/MidiRegionView.h"
 #include "platform/Touch.h"
 #include "tests/Pixwell/Nodes/NodeTestSupport.h"
+#include "platform/RunLoop.h"
+#include "tests/support/LoadScale.h"
 #include "tests/support/QueuedWork.h"
 
 namespace tonaro {
@@ -367,6 +370,83 @@ TEST(AudioRegionViews, WaveformWindowIsCutAtTheClipEdges) {
     view.setPosition({2000, 0});
     view.updateFrame();
     EXPECT_DOUBLE_EQ(view.waveform().size().width, 0) << "entirely outside";
+}
+
+/** An audio view of a beat-long region, 200 points wide, clipped to [0, 1000] as a row clips
+    its regions, laid out once at x 100. */
+struct ClippedAudioView {
+    ClippedAudioView() {
+        GuiConstants::sharedInstance().loadConstantsForScreen(0);
+        view.setClippingEnabled(true);
+        view.setClippingLeftX(0);
+        view.setClippingRightX(1000);
+        view.setPosition({100, 0});
+        EXPECT_TRUE(renderThreadAskedForALayout());
+    }
+    /** The frame updated on another thread, as the render thread does; whether that asked the
+        main thread for a layout, which then ran. */
+    bool renderThreadAskedForALayout() {
+        std::thread([&] { view.preRender(); }).join();
+        return platform::MainLoop::drain() > 0;
+    }
+
+    test::NodeRig rig;
+    AudioRegionView view{&rig.manager};
+    std::shared_ptr<AudioRegion> region = showBeatLongAudioRegion(view);
+};
+
+// A playing song scrolls its rows every frame, moving every region view: only the views whose
+// cut at the clip edges changed are laid out again.
+TEST(AudioRegionViews, AScrolledViewIsLaidOutAgainOnlyWhereTheClipEdgesCutItAnew) {
+    ClippedAudioView clipped;
+    AudioRegionView& view = clipped.view;
+    struct Step {
+        double x;
+        bool laidOut;
+        double waveformWidth;
+        const char* what;
+    };
+    const Step steps[] = {
+        {300, false, 200, "still whole"},   {2000, true, 0, "hidden right of the clip"},
+        {2500, false, 0, "still hidden"},   {900, true, 100, "cut by the right edge"},
+        {950, true, 50, "cut elsewhere"},   {400, true, 200, "whole again"},
+        {-150, true, 50, "cut by the left edge"},
+    };
+    for (const Step& step : steps) {
+        view.setPosition({step.x, 0});
+        EXPECT_EQ(clipped.renderThreadAskedForALayout(), step.laidOut) << step.what;
+        EXPECT_DOUBLE_EQ(view.waveform().size().width, step.waveformWidth) << step.what;
+    }
+    clipped.region->setAttackTicks(48); // an edit: laid out where the view stands
+    view.forceUpdate();
+    EXPECT_TRUE(clipped.renderThreadAskedForALayout());
+    EXPECT_TRUE(view.drawAttackLines());
+}
+
+// The render thread holds the GL lock while it draws a frame: a region view's layout on the main
+// thread waits for none (a scroll of a big song queued one per audio region, each a frame long).
+TEST(AudioRegionViews, ALayoutRunsWhileTheRenderThreadDrawsAFrame) {
+    ClippedAudioView clipped;
+    std::atomic<bool> drawing{false}, released{false}, frameTimedOut{false};
+    std::thread frame([&] {
+        clipped.rig.thread.runBlock([&] {
+            drawing = true;
+            // Bounded, so that a layout waiting for this frame fails the case instead of hanging.
+            const auto deadline = testing::deadlineIn(10);
+            while (!released.load() && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::yield();
+            frameTimedOut = !released.load();
+        });
+    });
+    while (!drawing.load())
+        std::this_thread::yield();
+    clipped.view.setPosition({900, 0});
+    const bool laidOut = clipped.renderThreadAskedForALayout();
+    released = true;
+    frame.join();
+    EXPECT_TRUE(laidOut);
+    EXPECT_FALSE(frameTimedOut) << "the layout waited for the frame";
+    EXPECT_DOUBLE_EQ(clipped.view.waveform().size().width, 100);
 }
 
 } // namespace
