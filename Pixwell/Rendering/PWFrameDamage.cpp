@@ -199,6 +199,14 @@ void PWFrameDamage::rememberNode(PWNodeTemplate& node, PWNodeGroup* keeper) {
         seen.drawnLast = order_;
         return;
     }
+    const PWNodeGroup* parent = node.parentGroup();
+    if (node.offScreen() && parent && !parent->renderOffScreenNodes()) {
+        // Its group leaves it out this frame: it draws nothing, wherever its drawing reaches.
+        seen.bounded = true;
+        seen.rect = {};
+        if (node.countsDrawingChanges()) counted_.push_back({&node, {}, false});
+        return;
+    }
     seen.occluder = occludes(node);
     if (seen.occluder) {
         const platform::CGRect f = upright(node.getAbsoluteFrame());

@@ -408,10 +408,7 @@ void WaveformNode::runColumnRequests(const std::shared_ptr<ColumnState>& state) 
         state->delivered = key;
         state->columns = std::move(columns);
         state->scheduled = false;
-        if (WaveformNode* owner = state->owner) {
-            owner->setFrameChanged(true);
-            if (PWTextureManager* manager = owner->textureManager()) manager->renderThread().setRequireRendering(true);
-        }
+        if (WaveformNode* owner = state->owner) owner->setFrameChanged(true); // asks for a frame
         return;
     }
 }
@@ -445,7 +442,8 @@ bool WaveformNode::linesComplete() const {
 }
 
 bool WaveformNode::addLinesKey(PWPictureCache::Key& key) const {
-    if (!linesComplete()) return false;
+    // Columns on their way change nothing drawn until they arrive, which marks the frame changed.
+    if (frameChanged()) return false;
     PWNode::addPictureKey(key); // its frame, colour and drawing state
     key.add(lineFills_).add(uint64_t(lineVBO_.count)).add(sound().get());
     return blendsOver();

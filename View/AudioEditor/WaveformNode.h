@@ -87,7 +87,7 @@ public:
     void updateFrame() override;
     void drawTexture() override;
     /** Render thread. Adds what its drawing reads to a kept picture's key: its look and the
-        count of line fills; false while a fill is due or columns are on their way. */
+        count of line fills; false while a fill is due (columns arriving make one due). */
     bool addLinesKey(PWPictureCache::Key& key) const;
     /** Render thread. True once the lines are those of the window and the source it asks for:
         no fill is due and no column read is on its way. */

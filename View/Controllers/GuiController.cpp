@@ -290,6 +290,7 @@ void GuiController::frameStep() {
     followMidiEffectView(due);
     if (views_.trovaryView && views_.trovaryView->isScrolling()) views_.trovaryView->updateScrollbars();
     scrollRulers();
+    if (views_.mixerView) views_.mixerView->refreshStripsComingIntoView();
     followAudioEditor();
     if (views_.inspectorView) views_.inspectorView->preRenderSystemMetering();
 }

@@ -87,6 +87,7 @@ MixerView::~MixerView() {
         channels_.clear();
         stripOfTrack_.clear();
         changedStrips_.clear();
+        staleStrips_.clear();
     }
     {
         std::lock_guard guard(outputChannelsLock_);
@@ -240,6 +241,7 @@ double MixerView::updateTrackStrips() {
     auto x = float(p.x);
     std::lock_guard guard(channelsLock_);
     stripOfTrack_.clear();
+    staleStrips_.clear(); // each strip is refreshed here
     for (size_t i = 0; i < tracks.size(); ++i) {
         const auto& track = tracks[i];
         std::shared_ptr<ChannelView> strip;
@@ -263,6 +265,7 @@ double MixerView::updateTrackStrips() {
     // Surplus strips leave from the end.
     while (channels_.size() > tracks.size()) {
         changedStrips_.erase(channels_.back());
+        staleStrips_.erase(channels_.back());
         channels_.pop_back();
     }
     return x;
@@ -328,13 +331,40 @@ void MixerView::volumePanChanged(const void* track) {
 }
 
 void MixerView::refreshChangedStrips() {
-    std::unordered_set<std::shared_ptr<ChannelView>> strips;
+    std::vector<std::shared_ptr<ChannelView>> due;
     {
         std::lock_guard guard(channelsLock_);
-        strips.swap(changedStrips_);
+        for (const auto& strip : changedStrips_) {
+            if (inView(*strip))
+                due.push_back(strip);
+            else
+                staleStrips_.insert(strip);
+        }
+        changedStrips_.clear();
     }
-    for (const auto& strip : strips)
+    for (const auto& strip : due)
         strip->update();
+}
+
+void MixerView::refreshStripsComingIntoView() {
+    if (!visible()) return;
+    std::vector<std::shared_ptr<ChannelView>> due;
+    {
+        std::lock_guard guard(channelsLock_);
+        std::erase_if(staleStrips_, [&](const std::shared_ptr<ChannelView>& strip) {
+            if (!inView(*strip)) return false;
+            due.push_back(strip);
+            return true;
+        });
+    }
+    for (const auto& strip : due)
+        strip->update();
+}
+
+bool MixerView::inView(const ChannelView& strip) const {
+    const platform::CGRect f = strip.rootGroup()->frame();
+    const double x = groupChannels_->position().x + f.origin.x, margin = pitch();
+    return x + f.size.width >= -margin && x <= groupChannels_->size().width + margin;
 }
 
 void MixerView::outputsChanged() {

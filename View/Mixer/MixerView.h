@@ -54,9 +54,13 @@ public:
     static bool updatingTrackList();
     void updateTrackListIfVisible();
     /** A volume or pan of `track` (nullptr: of some track) changed: refreshes the strip that shows
-        it at the main queue's next turn, once however many of its changes came meanwhile; a strip
-        of the track yet to come waits for the next rebuild. */
+        it at the main queue's next turn, once however many of its changes came meanwhile, or, out
+        of view, once the row brings it into view; a strip of the track yet to come waits for the
+        next rebuild. */
     void volumePanChanged(const void* track);
+    /** Main thread, each frame: refreshes the strips told changed while out of view that the row
+        has brought into view. */
+    void refreshStripsComingIntoView();
     /** The rebuild at the main loop's next turn. */
     void outputsChanged();
     /** Glides the selected track's strip to the left edge unless it is in view. */
@@ -88,8 +92,11 @@ private:
     double updateTrackStrips();
     void updateOutputStrips(double xAfterTracks, uint8_t outputCount);
     void updateScrollRange(uint16_t trackCount, uint8_t outputCount);
-    /** Main thread. Refreshes the strips whose volume or pan changed since the last call. */
+    /** Main thread. Refreshes the strips in view whose volume or pan changed since the last call;
+        the others wait until they come into view. */
     void refreshChangedStrips();
+    /** The strip lies in the row's shown part, or within a strip of it; caller holds channelsLock_. */
+    bool inView(const ChannelView& strip) const;
     /** The touch relative to the strips' group. */
     platform::CGPoint offsetOfStrips() const;
     template <typename Strip>
@@ -116,6 +123,8 @@ private:
     std::unordered_map<const void*, std::shared_ptr<ChannelView>> stripOfTrack_;
     /** Strips whose volume or pan changed, refreshed at the next turn; guarded by channelsLock_. */
     std::unordered_set<std::shared_ptr<ChannelView>> changedStrips_;
+    /** Strips told changed while out of view; guarded by channelsLock_. */
+    std::unordered_set<std::shared_ptr<ChannelView>> staleStrips_;
     mutable std::recursive_mutex outputChannelsLock_;
     std::vector<std::shared_ptr<OutputChannelView>> outputChannels_; // guarded by outputChannelsLock_
     std::shared_ptr<GlobalChannelView> globalChannel_;

@@ -178,6 +178,10 @@ void AudioRegionView::drawContent() {
 }
 
 bool AudioRegionView::addContentKey(PWPictureCache::Key& key) const {
+    // Without width (hidden by the clip edges) nothing is drawn: its lines are never filled.
+    const double width = waveform_->size().width;
+    key.add(uint64_t(width > 0));
+    if (width <= 0) return true;
     if (!waveform_->addLinesKey(key)) return false;
     key.add(uint64_t(clippedLeft()));
     for (const PWNode* node : {static_cast<const PWNode*>(stretchIcon_.get()), static_cast<const PWNode*>(stretchLabel_.get())}) {

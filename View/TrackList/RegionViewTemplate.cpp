@@ -436,6 +436,9 @@ void RegionViewTemplate::updateFrame() {
         layout();
         return;
     }
+    // Off the screen (its row scrolled away) it is laid out once it is back: a scroll moves the
+    // regions of every row.
+    if (missesScreen(getAbsoluteFrame())) return;
     const Place place = placeOf(storedFrame());
     if (!layoutDue_.exchange(false) && place == queuedPlace_ && !layoutFollowsEveryMove()) return;
     queuedPlace_ = place;

@@ -138,8 +138,9 @@ public:
     /** The base frame only; the changed mark stays for the render-time updateFrame(). */
     platform::CGRect frame() override;
     /** Render thread, and after touch begins and ends: the base frame, then layout() on the main
-        thread (at once there, else queued). The render thread queues none for a move that leaves
-        the view's placeOf() as at the last layout it queued: a scroll moves every region. */
+        thread (at once there, else queued). The render thread queues none while the view is off
+        the screen, nor for a move that leaves its placeOf() as at the last layout it queued: a
+        scroll moves every region. */
     void updateFrame() override;
     void drawTexture() override;
     /** Everything drawTexture() reads; false while the region records (the icon turns) or

@@ -131,6 +131,23 @@ TEST(PWFrameDamage, ASliderWhoseValueChangesRedrawsAroundItsTrackOnly) {
     }
 }
 
+// A whole frame leaves out what its groups leave off the screen (most regions of a big song):
+// a node coming back or leaving is drawn where it lies.
+TEST(PWFrameDamage, ANodeOffTheScreenIsDrawnWhereItComesBack) {
+    DamageRig rig;
+    PWNode* region =
+        test::addRect(*rig.group, 1, platform::CGRectMake(300, 10, 20, 20), PWColor::colorWithR(1, 0, 0));
+    rig.start();
+    rig.wholeFrame();
+    ASSERT_TRUE(region->offScreen());
+    for (const platform::CGPoint at : {platform::CGPoint{40, 10}, platform::CGPoint{-100, 10}}) {
+        region->setPosition(at);
+        const platform::Image drawn = rig.frame();
+        ASSERT_FALSE(rig.damage().whole()) << at.x;
+        expectSamePicture(drawn, rig.wholeFrame());
+    }
+}
+
 TEST(PWFrameDamage, AMirroredNodeIsDrawnAgainWhereItLies) {
     // A node of negative width (a switch drawn mirrored) lies left of its origin: a change of
     // its own, or of a node below it, redraws it there.

@@ -199,6 +199,27 @@ TEST_F(Waveform, TheRenderThreadDrawsTheOverviewUntilTheWorkersColumnsArrive) {
     EXPECT_EQ(node.lastSource(), Source::MinMax);
 }
 
+// Columns on their way change nothing drawn: a kept picture names the lines until they arrive,
+// which asks for a frame of what changed, not of the whole screen.
+TEST_F(Waveform, LinesWaitingForColumnsAreNamedUntilTheyArrive) {
+    node.setSound(sound("twenty.wav", 20, 1));
+    node.setStartSec(1, 0.5f, false); // columns from the file
+    std::promise<void> gate;
+    WaveformNode::columnWorker().async([opened = gate.get_future().share()] { opened.wait(); });
+    node.frame();
+    node.updateFrame();
+    ASSERT_FALSE(node.linesComplete()) << "the worker is busy: the columns are on their way";
+    PWPictureCache::Key waiting;
+    EXPECT_TRUE(node.addLinesKey(waiting));
+    rig.thread.takeWholeFrameRequest();
+    gate.set_value();
+    WaveformNode::waitForColumns();
+    PWPictureCache::Key arrived;
+    EXPECT_FALSE(node.addLinesKey(arrived)) << "the columns arrived: the lines are due";
+    EXPECT_FALSE(rig.thread.takeWholeFrameRequest());
+    EXPECT_TRUE(rig.thread.requireRendering());
+}
+
 TEST_F(Waveform, ColumnsReadBeforeAnEditAreNotDrawnAfterIt) {
     // A ramp: reversed, the same length, every column changes.
     const auto s = sound("ramp.wav", 2, 1, [](uint32_t i, uint16_t) { return -0.9 + i * 1.8 / 88200; });

@@ -233,6 +233,28 @@ TEST_F(MixerViewTest, AVolumeOrPanChangeRefreshesTheStripOfItsTrackAlone) {
     }
 }
 
+// Automation moves the faders of every track each tick: a strip out of view is refreshed once
+// the row brings it into view, as the frame step asks, not for each notice.
+TEST_F(MixerViewTest, AStripOutOfViewIsRefreshedWhenTheRowBringsItIntoView) {
+    show();
+    addTracks(14);
+    ASSERT_TRUE(test::runGlobalQueuesAlone());
+    ASSERT_TRUE(testing::deliverQueuedWork());
+    ASSERT_TRUE(test::waitFor([&] { return !MixerView::updatingTrackList(); }));
+    const auto strips = mixer->channels();
+    const std::shared_ptr<ChannelView> near = strips[1], far = strips[13];
+    ASSERT_LT(mixer->groupChannels()->scrollMinPos().x, -3 * pitch()) << "the last strips lie out of view";
+    near->track()->setVolume(0.5f);
+    far->track()->setVolume(0.5f);
+    ASSERT_TRUE(test::waitFor([&] { return near->volumeSlider()->value() == 0.5f; }));
+    ASSERT_TRUE(testing::deliverQueuedWork());
+    mixer->refreshStripsComingIntoView();
+    EXPECT_NE(far->volumeSlider()->value(), 0.5f) << "refreshed out of view";
+    mixer->groupChannels()->setPosition({mixer->groupChannels()->scrollMinPos().x, 0});
+    mixer->refreshStripsComingIntoView();
+    EXPECT_EQ(far->volumeSlider()->value(), 0.5f) << "not refreshed in view";
+}
+
 TEST_F(MixerViewTest, TheRebuildForNewOutputsAndTheLevelResetAfterHidingRunOnTheMainThread) {
     show();
     addTracks(1);

@@ -395,25 +395,30 @@ struct ClippedAudioView {
     std::shared_ptr<AudioRegion> region = showBeatLongAudioRegion(view);
 };
 
-// A playing song scrolls its rows every frame, moving every region view: only the views whose
-// cut at the clip edges changed are laid out again.
+// A playing song scrolls its rows every frame, moving every region view: only the views on the
+// screen whose cut at the clip edges changed are laid out again.
 TEST(AudioRegionViews, AScrolledViewIsLaidOutAgainOnlyWhereTheClipEdgesCutItAnew) {
-    ClippedAudioView clipped;
+    ClippedAudioView clipped; // on a screen of 1280 by 720
     AudioRegionView& view = clipped.view;
     struct Step {
-        double x;
+        platform::CGPoint at;
         bool laidOut;
         double waveformWidth;
         const char* what;
     };
     const Step steps[] = {
-        {300, false, 200, "still whole"},   {2000, true, 0, "hidden right of the clip"},
-        {2500, false, 0, "still hidden"},   {900, true, 100, "cut by the right edge"},
-        {950, true, 50, "cut elsewhere"},   {400, true, 200, "whole again"},
-        {-150, true, 50, "cut by the left edge"},
+        {{300, 0}, false, 200, "still whole"},
+        {{1100, 0}, true, 0, "hidden right of the clip"},
+        {{1150, 0}, false, 0, "still hidden"},
+        {{900, 0}, true, 100, "cut by the right edge"},
+        {{950, 0}, true, 50, "cut elsewhere"},
+        {{400, 0}, true, 200, "whole again"},
+        {{900, 2000}, false, 200, "its row scrolled off the screen"},
+        {{900, 0}, true, 100, "back on the screen, cut"},
+        {{-150, 0}, true, 50, "cut by the left edge"},
     };
     for (const Step& step : steps) {
-        view.setPosition({step.x, 0});
+        view.setPosition(step.at);
         EXPECT_EQ(clipped.renderThreadAskedForALayout(), step.laidOut) << step.what;
         EXPECT_DOUBLE_EQ(view.waveform().size().width, step.waveformWidth) << step.what;
     }
@@ -421,6 +426,18 @@ TEST(AudioRegionViews, AScrolledViewIsLaidOutAgainOnlyWhereTheClipEdgesCutItAnew
     view.forceUpdate();
     EXPECT_TRUE(clipped.renderThreadAskedForALayout());
     EXPECT_TRUE(view.drawAttackLines());
+}
+
+// A region the clip edges hide draws nothing: its row's kept picture names it without the
+// waveform it never fills, or the row is drawn again every frame.
+TEST(AudioRegionViews, AViewTheClipEdgesHideNamesItsDrawing) {
+    ClippedAudioView clipped;
+    clipped.view.setPosition({1100, 0});
+    ASSERT_TRUE(clipped.renderThreadAskedForALayout());
+    ASSERT_DOUBLE_EQ(clipped.view.waveform().size().width, 0);
+    ASSERT_TRUE(clipped.view.waveform().frameChanged()) << "the layout asks for lines nothing draws";
+    PWPictureCache::Key key;
+    std::thread([&] { EXPECT_TRUE(clipped.view.addUncountedKey(key)); }).join();
 }
 
 // The render thread holds the GL lock while it draws a frame: a region view's layout on the main
