@@ -52,6 +52,11 @@ protected:
             return !MixerView::updatingTrackList() && mixer->channels().size() == song().getTrackCount();
         }));
     }
+    /** The notices of the new tracks are in: none rebuilds the strips later. */
+    bool settleRebuilds() {
+        return test::runGlobalQueuesAlone() && testing::deliverQueuedWork() &&
+               test::waitFor([&] { return !MixerView::updatingTrackList(); });
+    }
     double pitch() const {
         const GuiConstants& gc = GuiConstants::sharedInstance();
         return gc.getSize(962).width + gc.getPoint(960).x;
@@ -214,10 +219,7 @@ TEST_F(MixerViewTest, AVolumeOrPanChangeRefreshesTheStripOfItsTrackAlone) {
     };
     show();
     addTracks(3);
-    // The notices of the new tracks are in: none rebuilds the strips later.
-    ASSERT_TRUE(test::runGlobalQueuesAlone());
-    ASSERT_TRUE(testing::deliverQueuedWork());
-    ASSERT_TRUE(test::waitFor([&] { return !MixerView::updatingTrackList(); }));
+    ASSERT_TRUE(settleRebuilds());
     const auto strips = mixer->channels();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -238,9 +240,7 @@ TEST_F(MixerViewTest, AVolumeOrPanChangeRefreshesTheStripOfItsTrackAlone) {
 TEST_F(MixerViewTest, AStripOutOfViewIsRefreshedWhenTheRowBringsItIntoView) {
     show();
     addTracks(14);
-    ASSERT_TRUE(test::runGlobalQueuesAlone());
-    ASSERT_TRUE(testing::deliverQueuedWork());
-    ASSERT_TRUE(test::waitFor([&] { return !MixerView::updatingTrackList(); }));
+    ASSERT_TRUE(settleRebuilds());
     const auto strips = mixer->channels();
     const std::shared_ptr<ChannelView> near = strips[1], far = strips[13];
     ASSERT_LT(mixer->groupChannels()->scrollMinPos().x, -3 * pitch()) << "the last strips lie out of view";
