@@ -172,7 +172,7 @@ PWFrameDamage::Rect PWFrameDamage::keptRect(PWNodeGroup& group) const {
     return shown.empty() ? Rect{} : shown;
 }
 
-void PWFrameDamage::rememberNode(PWNodeTemplate& node, PWNodeGroup* keeper) {
+const PWFrameDamage::Seen& PWFrameDamage::rememberNode(PWNodeTemplate& node, PWNodeGroup* keeper) {
     Seen& seen = seen_[&node];
     seen = Seen{};
     seen.changes = node.drawingChanges(); // first: a change made while reading shows next frame
@@ -187,8 +187,7 @@ void PWFrameDamage::rememberNode(PWNodeTemplate& node, PWNodeGroup* keeper) {
         seen.bounded = true;
         seen.rect = {};
         group->forEachNode([&](PWNodeTemplate& child) {
-            rememberNode(child, keeps ? group : keeper);
-            const Seen& drawn = seen_[&child];
+            const Seen& drawn = rememberNode(child, keeps ? group : keeper);
             seen.bounded = seen.bounded && drawn.bounded;
             seen.rect = cover(seen.rect, drawn.rect);
         });
@@ -197,7 +196,7 @@ void PWFrameDamage::rememberNode(PWNodeTemplate& node, PWNodeGroup* keeper) {
             seen.rect = keptRect(*group);
         }
         seen.drawnLast = order_;
-        return;
+        return seen;
     }
     const PWNodeGroup* parent = node.parentGroup();
     if (node.offScreen() && parent && !parent->renderOffScreenNodes()) {
@@ -205,7 +204,7 @@ void PWFrameDamage::rememberNode(PWNodeTemplate& node, PWNodeGroup* keeper) {
         seen.bounded = true;
         seen.rect = {};
         if (node.countsDrawingChanges()) counted_.push_back({&node, {}, false});
-        return;
+        return seen;
     }
     seen.occluder = occludes(node);
     if (seen.occluder) {
@@ -223,6 +222,7 @@ void PWFrameDamage::rememberNode(PWNodeTemplate& node, PWNodeGroup* keeper) {
         counted.named = node.addUncountedKey(counted.uncounted);
         counted_.push_back(counted);
     }
+    return seen;
 }
 
 bool PWFrameDamage::misses(const PWNodeTemplate& node, const Rect& clip) const {

@@ -88,7 +88,8 @@ private:
     };
 
     void remember(const Groups& groups);
-    void rememberNode(PWNodeTemplate& node, PWNodeGroup* keeper);
+    /** What it remembered of `node` (the map's entries stay where they are as it grows). */
+    const Seen& rememberNode(PWNodeTemplate& node, PWNodeGroup* keeper);
     bool visitGroup(PWNodeGroup& group);
     bool visitLeaf(PWNodeTemplate& node);
     /** Damages what a changed leaf draws (for a node in a kept picture, the picture's bounds
