@@ -280,7 +280,10 @@ TEST(Automator, PlayingVolumeAndPanLanesAllocatesNothingAndTellsTheMixer) {
     testing::NoticeCounter notices("trackVolumePanChanged");
     automator.applyPlayback(1); // the first notice makes the queues it goes through
     ASSERT_TRUE(testing::deliverQueuedWork());
-    ASSERT_EQ(notices.count(), 1);
+    // The volume and the pan reach one main turn, or two when the hand-over ran between them.
+    const int first = notices.count();
+    ASSERT_GE(first, 1);
+    ASSERT_LE(first, 2);
     std::size_t allocations = 1;
     std::thread playback([&] {
         automator.applyPlayback(2); // the thread's list grows once
@@ -296,7 +299,7 @@ TEST(Automator, PlayingVolumeAndPanLanesAllocatesNothingAndTellsTheMixer) {
     EXPECT_FLOAT_EQ(track->bus()->gain(), 1.0f);
     EXPECT_FLOAT_EQ(track->bus()->pan(), 1.0f);
     ASSERT_TRUE(testing::deliverQueuedWork());
-    EXPECT_GE(notices.count(), 2) << "the track's changes reach the main turn after the first";
+    EXPECT_GT(notices.count(), first) << "the track's changes reach the main turns after the first";
 }
 
 TEST(Automator, PlaybackReachesMuteSendLevelsAndSynthParametersThroughTheTrackMediator) {

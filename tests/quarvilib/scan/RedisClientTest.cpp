@@ -10,6 +10,7 @@
 #include <yaml-cpp/yaml.h>
 
 #include "tests/quarvilib/scan/RedisServerFixture.h"
+#include "tests/support/LoadScale.h"
 
 namespace {
 
@@ -224,7 +225,8 @@ TEST_F(RedisClientTest, TheLockFailsWhileHeldAndNeverFreesAnotherHolder) {
     if (holder == 0) {
         ZCRedisClient other("holder", "tests");
         other.connect();
-        Locker lock(other, "shared-lock", 300);
+        // Long enough to be held still when a loaded machine gets to the check below.
+        Locker lock(other, "shared-lock", 3000);
         _exit(lock.try_lock(1, 0) ? 0 : 1);
         // exits without releasing: the lock stays until it expires
     }
@@ -235,7 +237,9 @@ TEST_F(RedisClientTest, TheLockFailsWhileHeldAndNeverFreesAnotherHolder) {
     const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(mine->try_lock(3, 10));
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(30));
-    std::this_thread::sleep_for(std::chrono::milliseconds(350)); // the holder's lock expires
+    const auto expired = tonaro::testing::deadlineIn(10);
+    while (!probe_.get_value("shared-lock").empty() && std::chrono::steady_clock::now() < expired)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10)); // until the holder's lock expires
     EXPECT_TRUE(mine->try_lock(1, 0));
     EXPECT_TRUE(mine->try_lock(0, 0)); // already held
     std::this_thread::sleep_for(std::chrono::milliseconds(300)); // mine expires too
