@@ -22,9 +22,9 @@
 #include "View/Common/GuiConstants.h"
 #include "View/TrackList/AudioRegionView.h"
 #include "View/TrackList/MidiRegionView.h"
+#include "platform/RunLoop.h"
 #include "platform/Touch.h"
 #include "tests/Pixwell/Nodes/NodeTestSupport.h"
-#include "platform/RunLoop.h"
 #include "tests/support/LoadScale.h"
 #include "tests/support/QueuedWork.h"
 
