@@ -168,6 +168,7 @@ platform::CGRect WaveformNode::frame() {
 
 void WaveformNode::updateFrame() {
     PWNode::updateFrame();
+    if (trimLines_.exchange(false)) PWTextureManager::freeUnusedMemFromVBO(&lineVBO_);
     PWTextureManager* manager = textureManager();
     const std::shared_ptr<SNSound> shown = sound();
     if (!manager || !shown) return;
@@ -450,7 +451,8 @@ bool WaveformNode::addLinesKey(PWPictureCache::Key& key) const {
 }
 
 void WaveformNode::didReceiveMemoryWarning() {
-    PWTextureManager::freeUnusedMemFromVBO(&lineVBO_);
+    trimLines_.store(true); // the next rebuild, on the render thread that fills the buffer
+    setFrameChanged(true);
 }
 
 } // namespace tonaro

@@ -92,6 +92,7 @@ public:
     /** Render thread. True once the lines are those of the window and the source it asks for:
         no fill is due and no column read is on its way. */
     bool linesComplete() const;
+    /** The next rebuild frees the line buffer's unused memory. */
     void didReceiveMemoryWarning();
 
     /** The serial queue that reads the columns. */
@@ -144,6 +145,7 @@ private:
     std::atomic<float> secRange_{0};
     std::atomic<bool> showStereo_{false};
     std::atomic<bool> lowQuality_{false};
+    std::atomic<bool> trimLines_{false}; // a memory warning's, for the next rebuild
     std::atomic<Source> lastSource_{Source::None};
     PWVBO lineVBO_; // render thread
     uint64_t lineFills_ = 0; // render thread

@@ -258,6 +258,19 @@ TEST_F(Waveform, AWaveformResizedWhileTheRenderThreadRebuildsItDrawsItsLastWidth
     EXPECT_EQ(node.lineVBO().count, 200u) << "two vertices a column of the last width";
 }
 
+// A memory warning reaches the views on the main thread while the render thread fills the lines.
+TEST_F(Waveform, AMemoryWarningWhileTheRenderThreadRebuildsFreesOnlyWhatTheLinesLeave) {
+    node.setSound(sound("ten.wav", 10, 1));
+    node.setStartSec(0, 10, false);
+    node.setSize({3000, 200});
+    rebuild();
+    node.setSize({100, 200});
+    changeWhileRebuilt(20, [&](int) { node.didReceiveMemoryWarning(); });
+    rebuild();
+    EXPECT_EQ(node.lineVBO().count, 200u);
+    EXPECT_LT(node.lineVBO().allocated, 6000u) << "the wide picture's memory was kept";
+}
+
 TEST_F(Waveform, StereoLanesSplitTheHeightFirstChannelOnTop) {
     // Left +0.5, right -0.5, flat: each column is a one-pixel line at the level.
     node.setSound(sound("dc.wav", 20, 2, [](uint32_t, uint16_t c) { return c == 0 ? 0.5 : -0.5; }));
