@@ -180,4 +180,12 @@ inline void registerTestAudioUnits() {
                               [](const platform::AudioComponentDescription&) { return nullptr; });
 }
 
+/** Takes the test units out of the registry again, for a case whose later neighbours list the
+    hosted units. */
+inline void unregisterTestAudioUnits() {
+    auto& registry = platform::AudioComponentRegistry::shared();
+    for (const auto& d : {kGainEffect, kEchoInstrument, kMidiOnlyInstrument, kMidiProcessor, kBrokenEffect})
+        registry.unregister(d);
+}
+
 } // namespace tonaro::testing

@@ -41,6 +41,13 @@ protected:
         section->setFrame({{0, 0}, {202, 300}});
         section->setExtended(true);
     }
+    /** The hosted units' list forgets the test units: the media browser lists hosted units only
+        when there are any. */
+    ~InspectorMidiEffectsSection() override {
+        section.reset();
+        testing::unregisterTestAudioUnits();
+        if (SNAudioUnitExt* host = Sonnery::sharedInstance().audioUnitExt()) host->nodeListChanged();
+    }
     /** Taps `slot` and picks the processor in the list it opens. */
     bool pick(uint8_t slot) {
         tap(*section, centreInSection(*section, *section->slotBg(slot)));

@@ -16,13 +16,16 @@
 #include "tests/View/Instr/SynthelleTestSupport.h"
 #include "tests/support/RefusalsTold.h"
 #include "tests/support/SongBeingRebuilt.h"
+#include "tests/support/SongTimingKept.h"
 
 namespace tonaro {
 namespace {
 
 using test::centreOf;
 
-class SynthelleViewTest : public test::SynthFixture {};
+class SynthelleViewTest : public test::SynthFixture {
+    testing::SongTimingKept timing; // a case sets the tempo the arpeggiator follows
+};
 
 TEST_F(SynthelleViewTest, StartsHiddenOnPageZeroWithItsButtonsKnobsAndSpotlights) {
     SynthelleView fresh(pixwell);

@@ -35,6 +35,7 @@
 #include "tests/View/MenuBars/MenuBarTestSupport.h"
 #include "tests/support/NoticeDelivery.h"
 #include "tests/support/SongBeingRebuilt.h"
+#include "tests/support/SongTimingKept.h"
 
 namespace tonaro {
 namespace {
@@ -86,6 +87,7 @@ struct MenuBarRig : test::BarScene {
     }
     void post(const char* name) { platform::NotificationCenter::defaultCenter().post(name); }
 
+    testing::SongTimingKept timing; // the cases move the cursor and set the tempo and the locators
     test::PostedLog posted{kViewNotices};
     std::unique_ptr<MenuBarView> bar;
     std::unique_ptr<MidiEditorView> midiEditor;
