@@ -47,6 +47,9 @@ namespace {
 struct CurrentLifeline {
     std::mutex lock;
     std::weak_ptr<void> life; // a Sonnery::Lifeline; guarded by lock
+    /** The live roots in the order they were made, each with its Lifeline: when the current one
+        goes, the one made before it that still lives is current again. Guarded by lock. */
+    std::vector<std::pair<Sonnery*, std::weak_ptr<void>>> live;
 };
 
 CurrentLifeline& currentLifeline() {
@@ -96,21 +99,27 @@ Sonnery::Sonnery(Components c)
         audioUnitExt_ = c.audioUnitExt ? std::move(c.audioUnitExt) : std::make_shared<SNAudioUnitExt>();
     }
     engine_->attachToRoot(this);
-    gCurrentRoot.store(this, std::memory_order_release);
     CurrentLifeline& current = currentLifeline();
     std::lock_guard<std::mutex> lock(current.lock);
+    current.live.emplace_back(this, lifeline_);
     current.life = lifeline_;
+    gCurrentRoot.store(this, std::memory_order_release);
 }
 
 Sonnery::~Sonnery() {
     stopAudioEngine();
     engine_->attachToRoot(nullptr); // no callback runs into this root any more
-    Sonnery* self = this;
-    gCurrentRoot.compare_exchange_strong(self, nullptr);
     {
         CurrentLifeline& current = currentLifeline();
         std::lock_guard<std::mutex> lock(current.lock);
-        if (current.life.lock() == lifeline_) current.life.reset();
+        std::erase_if(current.live, [this](const auto& root) { return root.first == this; });
+        if (current.live.empty()) {
+            current.life.reset();
+            gCurrentRoot.store(nullptr, std::memory_order_release);
+        } else {
+            current.life = current.live.back().second;
+            gCurrentRoot.store(current.live.back().first, std::memory_order_release);
+        }
     }
     {
         std::unique_lock<std::shared_mutex> lock(lifeline_->mutex);

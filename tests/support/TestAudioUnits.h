@@ -180,12 +180,12 @@ inline void registerTestAudioUnits() {
                               [](const platform::AudioComponentDescription&) { return nullptr; });
 }
 
-/** Takes the test units out of the registry again, for a case whose later neighbours list the
-    hosted units. */
+/** Takes every test unit (a component of the maker "Test Units") out of the registry again, for a
+    case whose later neighbours list the hosted units. */
 inline void unregisterTestAudioUnits() {
     auto& registry = platform::AudioComponentRegistry::shared();
-    for (const auto& d : {kGainEffect, kEchoInstrument, kMidiOnlyInstrument, kMidiProcessor, kBrokenEffect})
-        registry.unregister(d);
+    for (const platform::AudioComponentInfo& info : registry.components({}))
+        if (info.name.rfind("Test Units: ", 0) == 0) registry.unregister(info.description);
 }
 
 } // namespace tonaro::testing

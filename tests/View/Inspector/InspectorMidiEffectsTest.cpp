@@ -31,8 +31,9 @@ protected:
         testing::registerTestAudioUnits();
         if (SNAudioUnitExt* host = Sonnery::sharedInstance().audioUnitExt()) {
             host->nodeListChanged();
-            const auto nodes = host->getBlueprintNodesOfType(InspectorMidiEffects::kMidiProcessorType, true, false);
-            if (!nodes.empty()) processor = nodes.front();
+            // The test's own processor: the MIDI effects that other cases registered come first.
+            for (const auto& node : host->getBlueprintNodesOfType(InspectorMidiEffects::kMidiProcessorType, true, false))
+                if (node->compDesc().componentSubType == testing::kMidiProcessor.componentSubType) processor = node;
         }
         track = addMidiTrack();
         section = std::make_unique<InspectorMidiEffects>(pixwell, pixwell.addGroupAtZ(1), 1);

@@ -8,8 +8,11 @@
 
 #include "Model/ViewModels/Settings.h"
 #include "Pixwell/Nodes/PWLabel.h"
+#include "Sonnery/Input/SNAudioUnitExt.h"
+#include "Sonnery/Sonnery.h"
 #include "tests/View/Trovary/TrovaryTestSupport.h"
 #include "tests/support/QueuedWork.h"
+#include "tests/support/TestAudioUnits.h"
 
 namespace tonaro {
 namespace {
@@ -155,6 +158,8 @@ TEST(TrovaryFileList, TheTrashListsOnlyTheKindsItCanRestore) {
 
 TEST(TrovaryFileList, InstrumentsListTheVirtualFoldersAndHostedUnitsOnlyWhenThereAreAny) {
     TrovaryRig rig;
+    testing::unregisterTestAudioUnits(); // the hosted-unit cases before this one leave them
+    if (SNAudioUnitExt* host = Sonnery::sharedInstance().audioUnitExt()) host->nodeListChanged();
     rig.write(rig.files.synthelleDir() / "Factory" / "Bass Arp.kmxpreset");
     rig.write(rig.files.synthelleDir() / "Factory" / "Init Preset.kmxpreset");
     rig.write(rig.files.synthelleDir() / "User" / "Init Preset.kmxpreset");
