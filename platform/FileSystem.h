@@ -18,8 +18,28 @@ bool isDirectory(const std::filesystem::path& p);
 bool createDirectories(const std::filesystem::path& p);
 /** Removes a file or a folder with its content; answers false on failure. */
 bool removeTree(const std::filesystem::path& p);
+/** The whole content of a file (through a link), read in one call where its size is known and
+    in growing blocks where it is not or where the file grows meanwhile; nothing for a folder,
+    a missing file or a read error. */
 std::optional<std::vector<uint8_t>> readFile(const std::filesystem::path& p);
+/** The same as text. */
 std::optional<std::string> readTextFile(const std::filesystem::path& p);
+/** Two regular files of the same size and bytes, compared block by block (a difference stops
+    the reading); false when one cannot be read. */
+bool sameContent(const std::filesystem::path& a, const std::filesystem::path& b);
+/** What tells one state of a file from another: its device and inode, its size, and the times
+    of its last write and of its last change (which a write, a rename and a change of its
+    attributes set). */
+struct FileStamp {
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    int64_t size = 0;
+    int64_t modifiedNs = 0;
+    int64_t changedNs = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+/** The stamp of the file at `p` (through a link); nothing when it cannot be read. */
+std::optional<FileStamp> fileStamp(const std::filesystem::path& p);
 /** The text of a file of at most `maxBytes`; nothing for a longer one, which is not read further. */
 std::optional<std::string> readTextFile(const std::filesystem::path& p, std::size_t maxBytes);
 /** What readSmallFile() found at a path. */
