@@ -206,7 +206,11 @@ std::optional<std::string> readSmallFileOrSetAside(const stdfs::path& p, std::si
 
 namespace {
 
-/** "NAME.damaged", then "NAME.damaged (1)", "NAME.damaged (2)"...: the k-th name a set-aside tries. */
+/** How many set-asides of one name are kept: beyond, the oldest goes. */
+constexpr int kKeptAsides = 4;
+
+/** "NAME.damaged", then "NAME.damaged (1)" up to "(kKeptAsides - 1)": the k-th name a set-aside
+    tries, oldest first. */
 stdfs::path asideName(const stdfs::path& p, int k) {
     stdfs::path aside = p;
     aside += ".damaged";
@@ -214,27 +218,49 @@ stdfs::path asideName(const stdfs::path& p, int k) {
     return aside;
 }
 
+/** Renames `from` to `to` unless something lies at `to`; false with errno set (EEXIST: taken). */
+bool renameUnlessTaken(const stdfs::path& from, const stdfs::path& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    // A filesystem without the flag: looked at first, then renamed.
+    struct stat status {};
+    if (::lstat(to.c_str(), &status) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    return ::rename(from.c_str(), to.c_str()) == 0;
+}
+
 /** Renames `from` to the first of asideName()'s names that is free, never over an older
-    set-aside; that name, empty on failure. */
+    set-aside; that name, empty on failure or when every name is taken. */
 stdfs::path renameToFreeAsideName(const stdfs::path& from, const stdfs::path& p) {
-    constexpr int kMaxNameTries = 1000;
-    for (int k = 0; k < kMaxNameTries; ++k) {
+    for (int k = 0; k < kKeptAsides; ++k) {
         const stdfs::path aside = asideName(p, k);
-        if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) return aside;
-        if (errno == EEXIST) continue;
-        if (errno != EINVAL && errno != ENOSYS) return {};
-        // A filesystem without the flag: looked at first, then renamed.
-        struct stat status {};
-        if (::lstat(aside.c_str(), &status) == 0) continue;
-        return ::rename(from.c_str(), aside.c_str()) == 0 ? aside : stdfs::path();
+        if (renameUnlessTaken(from, aside)) return aside;
+        if (errno != EEXIST) return {};
     }
     return {};
+}
+
+/** The oldest set-aside of `p` goes and the others move one name down, which frees the last. */
+void dropOldestAside(const stdfs::path& p) {
+    removeTree(asideName(p, 0));
+    for (int k = 1; k < kKeptAsides; ++k) renameUnlessTaken(asideName(p, k), asideName(p, k - 1));
+}
+
+/** Renames `from` to a name of asideName()'s, the oldest set-aside of `p` giving its place when
+    all are taken; that name, empty on failure. */
+stdfs::path renameToAsideName(const stdfs::path& from, const stdfs::path& p) {
+    stdfs::path aside = renameToFreeAsideName(from, p);
+    if (!aside.empty() || errno != EEXIST) return aside;
+    dropOldestAside(p);
+    return renameToFreeAsideName(from, p);
 }
 
 } // namespace
 
 stdfs::path setAside(const stdfs::path& p) {
-    return renameToFreeAsideName(p, p);
+    return renameToAsideName(p, p);
 }
 
 namespace {
@@ -426,7 +452,7 @@ stdfs::path keepDamagedCopy(const stdfs::path& p) {
     const stdfs::path temp = createTempFileBeside(p);
     if (temp.empty()) return {};
     stdfs::path copy;
-    if (copyFile(p, temp)) copy = renameToFreeAsideName(temp, p);
+    if (copyFile(p, temp)) copy = renameToAsideName(temp, p);
     if (copy.empty()) ::unlink(temp.c_str());
     return copy;
 }

@@ -60,8 +60,10 @@ std::optional<std::string> readSmallFileOrSetAside(const std::filesystem::path& 
                                                    std::string_view what,
                                                    std::filesystem::path* aside = nullptr);
 /** Moves whatever lies at `p` (a file, a link, a FIFO, a folder) to "NAME.damaged", or to
-    "NAME.damaged (1)", "(2)"... when that is taken (an older set-aside stays), so that a fresh
-    file may take its place; that path, empty on failure. */
+    "NAME.damaged (1)", "(2)", "(3)" when that is taken (an older set-aside stays), so that a fresh
+    file may take its place; that path, empty on failure. Four are kept: when all names are
+    taken, the oldest ("NAME.damaged") goes, the others move one name down and this one
+    takes "(3)". */
 std::filesystem::path setAside(const std::filesystem::path& p);
 /** The mkstemp(3) template of a writer's temporary file beside `p`: "." + name + ".tonaro." and
     six X, so that removeStaleTempFiles() tells it from a user's hidden file. */
@@ -96,9 +98,9 @@ int removeStaleFilesIn(const std::filesystem::path& folder, const std::function<
 /** Makes `to` a hard link to the file `from` (a copy where links fail), replacing `to` in
     one rename, so that `to` is whole or absent at every moment. */
 bool linkOrCopyFile(const std::filesystem::path& from, const std::filesystem::path& to);
-/** Keeps a copy of a file that could not be read beside it, under a free name as setAside()
-    picks it (an older copy stays), so that a fresh file may take its place; the copy's path,
-    empty on failure. */
+/** Keeps a copy of a file that could not be read beside it, under a name as setAside() picks
+    it (an older copy stays, up to the four kept), so that a fresh file may take its place; the
+    copy's path, empty on failure. */
 std::filesystem::path keepDamagedCopy(const std::filesystem::path& p);
 /** Flushes a written file's data to the disk. */
 bool syncFile(const std::filesystem::path& p);
