@@ -8,6 +8,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <string_view>
 #include <system_error>
 
@@ -43,22 +44,6 @@ bool removeTree(const stdfs::path& p) {
     return !ec;
 }
 
-std::optional<std::vector<uint8_t>> readFile(const stdfs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    if (!in || isDirectory(p)) return std::nullopt;
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return std::nullopt;
-    return bytes;
-}
-
-std::optional<std::string> readTextFile(const stdfs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    if (!in || isDirectory(p)) return std::nullopt;
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return std::nullopt;
-    return text;
-}
-
 std::optional<std::string> readTextFile(const stdfs::path& p, std::size_t maxBytes) {
     std::ifstream in(p, std::ios::binary);
     if (!in || isDirectory(p)) return std::nullopt;
@@ -76,16 +61,17 @@ std::optional<std::string> readTextFile(const stdfs::path& p, std::size_t maxByt
 
 namespace {
 
-/** The bytes of the open file `fd` up to one past `maxBytes`, read from its start into a buffer
-    made for `sizeHint` bytes and grown while more come (a file that grew, or one that tells no
-    size); nothing on a read error. */
-std::optional<std::string> readUpToPastLimit(int fd, std::size_t sizeHint, std::size_t maxBytes) {
+/** The bytes of the open file `fd` up to one past `maxBytes`, read from where it stands into a
+    buffer made for `sizeHint` bytes, in one call when the file holds as many, and grown while
+    more come (a file that grew, or one that tells no size); nothing on a read error. */
+template <typename Bytes>
+std::optional<Bytes> readUpToPastLimit(int fd, std::size_t sizeHint, std::size_t maxBytes) {
     constexpr std::size_t kMinimumGrowth = 4096;
     // One past what is expected, so that the end (or a file longer than its limit) shows.
-    std::string bytes(std::min(sizeHint, maxBytes) + 1, '\0');
+    Bytes bytes(std::min(sizeHint, maxBytes) + 1, 0);
     std::size_t size = 0;
     for (;;) {
-        const ssize_t n = ::pread(fd, bytes.data() + size, bytes.size() - size, off_t(size));
+        const ssize_t n = ::read(fd, bytes.data() + size, bytes.size() - size);
         if (n < 0) {
             if (errno == EINTR) continue;
             return std::nullopt;
@@ -99,7 +85,86 @@ std::optional<std::string> readUpToPastLimit(int fd, std::size_t sizeHint, std::
     return bytes;
 }
 
+/** Opens `p` for reading, closed with the object. */
+class ReadFd {
+public:
+    explicit ReadFd(const stdfs::path& p) : fd_(::open(p.c_str(), O_RDONLY | O_CLOEXEC)) {}
+    ~ReadFd() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    ReadFd(const ReadFd&) = delete;
+    ReadFd& operator=(const ReadFd&) = delete;
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+/** The whole content of the file at `p` (through a link), read in one call where its size is
+    known; nothing for a folder, a missing file or a read error. */
+template <typename Bytes> std::optional<Bytes> readWholeFile(const stdfs::path& p) {
+    const ReadFd fd(p);
+    struct stat status {};
+    if (fd.get() < 0 || ::fstat(fd.get(), &status) != 0 || S_ISDIR(status.st_mode)) return std::nullopt;
+    // Without a size (a pipe, a file of /proc) the buffer grows as the bytes come.
+    const std::size_t sizeHint = S_ISREG(status.st_mode) ? std::size_t(status.st_size) : 0;
+    return readUpToPastLimit<Bytes>(fd.get(), sizeHint, Bytes().max_size() - 1);
+}
+
 } // namespace
+
+std::optional<std::vector<uint8_t>> readFile(const stdfs::path& p) {
+    return readWholeFile<std::vector<uint8_t>>(p);
+}
+
+std::optional<std::string> readTextFile(const stdfs::path& p) {
+    return readWholeFile<std::string>(p);
+}
+
+namespace {
+
+/** Reads up to `size` bytes of `fd` into `into`; how many came (fewer at the end), -1 on an error. */
+ssize_t readBlock(int fd, uint8_t* into, std::size_t size) {
+    std::size_t got = 0;
+    while (got < size) {
+        const ssize_t n = ::read(fd, into + got, size - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return -1;
+        if (n == 0) break;
+        got += std::size_t(n);
+    }
+    return ssize_t(got);
+}
+
+} // namespace
+
+bool sameContent(const stdfs::path& a, const stdfs::path& b) {
+    const ReadFd first(a), second(b);
+    struct stat firstStatus {}, secondStatus {};
+    if (first.get() < 0 || second.get() < 0 || ::fstat(first.get(), &firstStatus) != 0 ||
+        ::fstat(second.get(), &secondStatus) != 0)
+        return false;
+    if (!S_ISREG(firstStatus.st_mode) || !S_ISREG(secondStatus.st_mode) || firstStatus.st_size != secondStatus.st_size)
+        return false;
+    // Block by block, so that two big files cost no buffer of their size and a difference ends the reading.
+    constexpr std::size_t kBlock = std::size_t(1) << 20;
+    const auto firstBlock = std::make_unique<uint8_t[]>(kBlock);
+    const auto secondBlock = std::make_unique<uint8_t[]>(kBlock);
+    for (;;) {
+        const ssize_t n = readBlock(first.get(), firstBlock.get(), kBlock);
+        if (n < 0 || readBlock(second.get(), secondBlock.get(), kBlock) != n) return false;
+        if (n == 0) return true;
+        if (std::memcmp(firstBlock.get(), secondBlock.get(), std::size_t(n)) != 0) return false;
+    }
+}
+
+std::optional<FileStamp> fileStamp(const stdfs::path& p) {
+    struct stat status {};
+    if (::stat(p.c_str(), &status) != 0) return std::nullopt;
+    const auto nanoseconds = [](const timespec& t) { return int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec; };
+    return FileStamp{uint64_t(status.st_dev), uint64_t(status.st_ino), int64_t(status.st_size),
+                     nanoseconds(status.st_mtim), nanoseconds(status.st_ctim)};
+}
 
 SmallFile readSmallFile(const stdfs::path& p, std::size_t maxBytes) {
     SmallFile found;
@@ -116,7 +181,7 @@ SmallFile readSmallFile(const stdfs::path& p, std::size_t maxBytes) {
     if (fd < 0) return errno == ENOENT ? found : refuse(std::strerror(errno));
     std::optional<std::string> bytes;
     if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode))
-        bytes = readUpToPastLimit(fd, std::size_t(status.st_size), maxBytes);
+        bytes = readUpToPastLimit<std::string>(fd, std::size_t(status.st_size), maxBytes);
     ::close(fd);
     if (!bytes || bytes->size() > maxBytes) return refuse(limit);
     found.state = SmallFile::State::Read;
@@ -141,7 +206,11 @@ std::optional<std::string> readSmallFileOrSetAside(const stdfs::path& p, std::si
 
 namespace {
 
-/** "NAME.damaged", then "NAME.damaged (1)", "NAME.damaged (2)"...: the k-th name a set-aside tries. */
+/** How many set-asides of one name are kept: beyond, the oldest goes. */
+constexpr int kKeptAsides = 4;
+
+/** "NAME.damaged", then "NAME.damaged (1)" up to "(kKeptAsides - 1)": the k-th name a set-aside
+    tries, oldest first. */
 stdfs::path asideName(const stdfs::path& p, int k) {
     stdfs::path aside = p;
     aside += ".damaged";
@@ -149,27 +218,49 @@ stdfs::path asideName(const stdfs::path& p, int k) {
     return aside;
 }
 
+/** Renames `from` to `to` unless something lies at `to`; false with errno set (EEXIST: taken). */
+bool renameUnlessTaken(const stdfs::path& from, const stdfs::path& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    // A filesystem without the flag: looked at first, then renamed.
+    struct stat status {};
+    if (::lstat(to.c_str(), &status) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    return ::rename(from.c_str(), to.c_str()) == 0;
+}
+
 /** Renames `from` to the first of asideName()'s names that is free, never over an older
-    set-aside; that name, empty on failure. */
+    set-aside; that name, empty on failure or when every name is taken. */
 stdfs::path renameToFreeAsideName(const stdfs::path& from, const stdfs::path& p) {
-    constexpr int kMaxNameTries = 1000;
-    for (int k = 0; k < kMaxNameTries; ++k) {
+    for (int k = 0; k < kKeptAsides; ++k) {
         const stdfs::path aside = asideName(p, k);
-        if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) return aside;
-        if (errno == EEXIST) continue;
-        if (errno != EINVAL && errno != ENOSYS) return {};
-        // A filesystem without the flag: looked at first, then renamed.
-        struct stat status {};
-        if (::lstat(aside.c_str(), &status) == 0) continue;
-        return ::rename(from.c_str(), aside.c_str()) == 0 ? aside : stdfs::path();
+        if (renameUnlessTaken(from, aside)) return aside;
+        if (errno != EEXIST) return {};
     }
     return {};
+}
+
+/** The oldest set-aside of `p` goes and the others move one name down, which frees the last. */
+void dropOldestAside(const stdfs::path& p) {
+    removeTree(asideName(p, 0));
+    for (int k = 1; k < kKeptAsides; ++k) renameUnlessTaken(asideName(p, k), asideName(p, k - 1));
+}
+
+/** Renames `from` to a name of asideName()'s, the oldest set-aside of `p` giving its place when
+    all are taken; that name, empty on failure. */
+stdfs::path renameToAsideName(const stdfs::path& from, const stdfs::path& p) {
+    stdfs::path aside = renameToFreeAsideName(from, p);
+    if (!aside.empty() || errno != EEXIST) return aside;
+    dropOldestAside(p);
+    return renameToFreeAsideName(from, p);
 }
 
 } // namespace
 
 stdfs::path setAside(const stdfs::path& p) {
-    return renameToFreeAsideName(p, p);
+    return renameToAsideName(p, p);
 }
 
 namespace {
@@ -361,7 +452,7 @@ stdfs::path keepDamagedCopy(const stdfs::path& p) {
     const stdfs::path temp = createTempFileBeside(p);
     if (temp.empty()) return {};
     stdfs::path copy;
-    if (copyFile(p, temp)) copy = renameToFreeAsideName(temp, p);
+    if (copyFile(p, temp)) copy = renameToAsideName(temp, p);
     if (copy.empty()) ::unlink(temp.c_str());
     return copy;
 }

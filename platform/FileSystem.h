@@ -18,8 +18,28 @@ bool isDirectory(const std::filesystem::path& p);
 bool createDirectories(const std::filesystem::path& p);
 /** Removes a file or a folder with its content; answers false on failure. */
 bool removeTree(const std::filesystem::path& p);
+/** The whole content of a file (through a link), read in one call where its size is known and
+    in growing blocks where it is not or where the file grows meanwhile; nothing for a folder,
+    a missing file or a read error. */
 std::optional<std::vector<uint8_t>> readFile(const std::filesystem::path& p);
+/** The same as text. */
 std::optional<std::string> readTextFile(const std::filesystem::path& p);
+/** Two regular files of the same size and bytes, compared block by block (a difference stops
+    the reading); false when one cannot be read. */
+bool sameContent(const std::filesystem::path& a, const std::filesystem::path& b);
+/** What tells one state of a file from another: its device and inode, its size, and the times
+    of its last write and of its last change (which a write, a rename and a change of its
+    attributes set). */
+struct FileStamp {
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    int64_t size = 0;
+    int64_t modifiedNs = 0;
+    int64_t changedNs = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+/** The stamp of the file at `p` (through a link); nothing when it cannot be read. */
+std::optional<FileStamp> fileStamp(const std::filesystem::path& p);
 /** The text of a file of at most `maxBytes`; nothing for a longer one, which is not read further. */
 std::optional<std::string> readTextFile(const std::filesystem::path& p, std::size_t maxBytes);
 /** What readSmallFile() found at a path. */
@@ -40,8 +60,10 @@ std::optional<std::string> readSmallFileOrSetAside(const std::filesystem::path& 
                                                    std::string_view what,
                                                    std::filesystem::path* aside = nullptr);
 /** Moves whatever lies at `p` (a file, a link, a FIFO, a folder) to "NAME.damaged", or to
-    "NAME.damaged (1)", "(2)"... when that is taken (an older set-aside stays), so that a fresh
-    file may take its place; that path, empty on failure. */
+    "NAME.damaged (1)", "(2)", "(3)" when that is taken (an older set-aside stays), so that a fresh
+    file may take its place; that path, empty on failure. Four are kept: when all names are
+    taken, the oldest ("NAME.damaged") goes, the others move one name down and this one
+    takes "(3)". */
 std::filesystem::path setAside(const std::filesystem::path& p);
 /** The mkstemp(3) template of a writer's temporary file beside `p`: "." + name + ".tonaro." and
     six X, so that removeStaleTempFiles() tells it from a user's hidden file. */
@@ -76,9 +98,9 @@ int removeStaleFilesIn(const std::filesystem::path& folder, const std::function<
 /** Makes `to` a hard link to the file `from` (a copy where links fail), replacing `to` in
     one rename, so that `to` is whole or absent at every moment. */
 bool linkOrCopyFile(const std::filesystem::path& from, const std::filesystem::path& to);
-/** Keeps a copy of a file that could not be read beside it, under a free name as setAside()
-    picks it (an older copy stays), so that a fresh file may take its place; the copy's path,
-    empty on failure. */
+/** Keeps a copy of a file that could not be read beside it, under a name as setAside() picks
+    it (an older copy stays, up to the four kept), so that a fresh file may take its place; the
+    copy's path, empty on failure. */
 std::filesystem::path keepDamagedCopy(const std::filesystem::path& p);
 /** Flushes a written file's data to the disk. */
 bool syncFile(const std::filesystem::path& p);

@@ -581,13 +581,25 @@ bool Project::writeProjectFile(const Path& file, const ProjectBytes& bytes, int3
         return false;
     }
     const bool stepKept = undoType != 0 && undoManager().saveUndoType(undoType, trackNumber);
+    const std::optional<platform::fs::FileStamp> writtenStamp = platform::fs::fileStamp(written);
     if (!ProjectFileIO::replaceFile(written, file)) {
         if (stepKept) undoManager().forgetNewestStep();
         reportSaveFailure(file, platform::fs::lastWriteError());
         return false;
     }
+    rememberWrittenFile(file, bytes, writtenStamp);
     saveFailure_.succeeded();
     return true;
+}
+
+void Project::rememberWrittenFile(const Path& file, const ProjectBytes& bytes,
+                                  const std::optional<platform::fs::FileStamp>& written) {
+    lastWritten_.reset();
+    const std::optional<platform::fs::FileStamp> stamp = platform::fs::fileStamp(file);
+    // The file the save wrote, not one another writer renamed there meanwhile; the rename set
+    // its change time.
+    if (!stamp || !written || stamp->device != written->device || stamp->inode != written->inode) return;
+    lastWritten_ = WrittenFile{file, *stamp, bytes};
 }
 
 // Steps a full disk refused
@@ -650,6 +662,7 @@ void Project::forgetRefusedSteps() {
                      refusedSteps_.size());
     refusedSteps_.clear();
     toldOfJoinedSteps_ = false;
+    lastWritten_.reset(); // nor does the file hold the last save's song any more
 }
 
 bool Project::songAsRebuilt(const ProjectBytes& bytes, const Path& file) const {
@@ -658,7 +671,14 @@ bool Project::songAsRebuilt(const ProjectBytes& bytes, const Path& file) const {
     return sameAsFile(bytes, file);
 }
 
-bool Project::sameAsFile(const ProjectBytes& bytes, const Path& file) {
+bool Project::sameAsFile(const ProjectBytes& bytes, const Path& file) const {
+    const std::optional<platform::fs::FileStamp> stamp = platform::fs::fileStamp(file);
+    if (!stamp) return false;
+    // Untouched since the last save (a write, a rename, an undo's exchange would have changed
+    // its stamp): it holds that save's bytes, whose unchanged pieces this song shares.
+    if (lastWritten_ && lastWritten_->path == file && lastWritten_->stamp == *stamp)
+        return bytes.sameBytesAs(lastWritten_->bytes);
+    if (uint64_t(stamp->size) != bytes.size()) return false;
     const auto saved = platform::fs::readFile(file);
     return saved && bytes.equals(*saved);
 }

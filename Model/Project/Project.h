@@ -17,6 +17,7 @@
 #include "Model/File/WriteFailureNotice.h"
 #include "Model/Project/HistoryTurns.h"
 #include "Model/Project/QuantParams.h"
+#include "platform/FileSystem.h"
 #include "platform/NotificationCenter.h"
 
 namespace tonaro {
@@ -338,8 +339,13 @@ private:
     void keepOrDropRefusedSteps();
     /** The song `bytes` describes is the one the last rebuild left (else: the file's). Under saveLock_. */
     bool songAsRebuilt(const ProjectBytes& bytes, const Path& file) const;
-    /** The file holds `bytes`. */
-    static bool sameAsFile(const ProjectBytes& bytes, const Path& file);
+    /** The file holds `bytes`: compared with the bytes the last save wrote while the file is the
+        one it left, else read when it is of their size. Under saveLock_. */
+    bool sameAsFile(const ProjectBytes& bytes, const Path& file) const;
+    /** Notes that `file` now holds `bytes`, renamed into place from the file written
+        (`written`: that file's stamp before the rename), for sameAsFile(). Under saveLock_. */
+    void rememberWrittenFile(const Path& file, const ProjectBytes& bytes,
+                             const std::optional<platform::fs::FileStamp>& written);
     /** Saves on the default-priority global queue in a turn taken now. */
     void queueSave(std::optional<Snapshot> snapshot, int32_t undoType, uint16_t trackNumber,
                    bool afterRebuild = false);
@@ -395,6 +401,13 @@ private:
     int rebuildDepth_ = 0;                        // the owner's nested rebuilds
     std::vector<std::function<void()>> rebuildEndWork_; // the owner's, run at the outermost end
     std::optional<Snapshot> rebuiltSong_; // the song as the last rebuild left it; under saveLock_
+    /** The bytes the last save wrote, with the file they went to as the save left it. */
+    struct WrittenFile {
+        Path path;
+        platform::fs::FileStamp stamp;
+        ProjectBytes bytes;
+    };
+    std::optional<WrittenFile> lastWritten_; // under saveLock_
     struct RefusedStep {
         ProjectBytes bytes;
         int32_t undoType = 0;

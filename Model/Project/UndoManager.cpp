@@ -464,9 +464,7 @@ bool UndoManager::holdsProjectFileData(const Path& step) const {
     const Path project = projectFilePath();
     std::error_code ec;
     if (std::filesystem::equivalent(step, project, ec)) return true;
-    const int64_t size = platform::fs::fileSize(step);
-    if (size < 0 || size != platform::fs::fileSize(project)) return false;
-    return platform::fs::readFile(step) == platform::fs::readFile(project);
+    return platform::fs::sameContent(step, project);
 }
 
 void UndoManager::dropStepsOfTheProjectFile() {

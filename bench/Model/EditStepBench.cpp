@@ -11,6 +11,12 @@
 // - saveTrackLockHold: the longest wait for the song's track list lock (the lock the playback
 //   thread takes at each tick) of a thread that takes it back to back while a whole save runs
 //   ("longest_hold_ms", "hold_ms_per_MB" beside "fileMB"). One tick at 120 BPM is 10.4 ms.
+// - editStepWrite: a whole step on the saving thread (saveWithUndoType after a region move, or
+//   after no edit at all, which keeps no step): median "step_ms" beside "fileMB", the check
+//   whether the edit changed the song included.
+// - startStepCheck: the next start's check of a step that holds the project file's data, a
+//   copy of it as a save killed before its rename leaves on a filesystem without hard links
+//   (recoverInterruptedChange, which drops it): median "check_ms" beside "fileMB".
 // - stepTickWaits: 30 region moves, each saved as a step (its write and sweep included) while a
 //   thread takes what the playback tick takes, the track list lock and the automation store's lock,
 //   back to back: "longest_wait_ms" and "waits_over_a_tick" (waits longer than 10.4 ms) for a lock
@@ -216,6 +222,8 @@ struct BenchProject {
         auto* synth = dynamic_cast<Synthelle*>(track->instr()->synth().get());
         synth->setParameter(kSynthParameter, round % 2 == 0 ? 0.25 : 0.75);
     }
+    /** No edit: a step asked for a song as saved. */
+    void leaveAsSaved(int) {}
     Song& song() { return project->song(); }
 
     /** A synth parameter the factory presets set (the filter's cutoff). */
@@ -296,6 +304,52 @@ BENCHMARK_CAPTURE(editStepAsk, fiveLanesSongRegionMove, fillAutomatedSong<5>, &B
 BENCHMARK_CAPTURE(editStepAsk, twentyLanesSongRegionMove, fillAutomatedSong<20>, &BenchProject::moveARegion)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(20);
+
+double msSince(std::chrono::steady_clock::time_point started) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+}
+
+void editStepWrite(benchmark::State& state, Fill fill, Edit edit) {
+    BenchProject bench(fill);
+    int round = 0;
+    std::vector<double> stepMs;
+    for (auto _ : state) {
+        state.PauseTiming();
+        (bench.*edit)(++round);
+        state.ResumeTiming();
+        const auto started = std::chrono::steady_clock::now();
+        bench.project->saveWithUndoType(kUndoType, 1);
+        stepMs.push_back(msSince(started));
+    }
+    state.counters["fileMB"] = bench.fileMB();
+    state.counters["step_ms"] = median(stepMs);
+    state.counters["steps_kept"] = double(bench.undo.cursor());
+}
+BENCHMARK_CAPTURE(editStepWrite, twentyLanesSongRegionMove, fillAutomatedSong<20>, &BenchProject::moveARegion)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(15);
+BENCHMARK_CAPTURE(editStepWrite, twentyLanesSongNoEdit, fillAutomatedSong<20>, &BenchProject::leaveAsSaved)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(15);
+
+void startStepCheck(benchmark::State& state, Fill fill) {
+    BenchProject bench(fill);
+    const std::filesystem::path project = bench.files.getProjectFilePath("Bench.tqp");
+    std::vector<double> checkMs;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const std::filesystem::path step = bench.undo.getFilePathForCursor(bench.undo.cursor() + 1);
+        std::filesystem::copy_file(project, step, std::filesystem::copy_options::overwrite_existing);
+        state.ResumeTiming();
+        const auto started = std::chrono::steady_clock::now();
+        bench.undo.recoverInterruptedChange();
+        checkMs.push_back(msSince(started));
+        if (std::filesystem::exists(step)) state.SkipWithError("the step of the project file's data stayed");
+    }
+    state.counters["fileMB"] = bench.fileMB();
+    state.counters["check_ms"] = median(checkMs);
+}
+BENCHMARK_CAPTURE(startStepCheck, twentyLanesSong, fillAutomatedSong<20>)->Unit(benchmark::kMillisecond)->Iterations(15);
 
 void saveTrackLockHold(benchmark::State& state, Fill fill) {
     BenchProject bench(fill);

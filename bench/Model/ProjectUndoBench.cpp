@@ -56,7 +56,8 @@ struct BenchProject {
         files.createProjectFolderStructure("Bench.tqp");
         project->setProjectFileName("Bench.tqp");
         project->save();
-        project->saveWithUndoType(6, 1); // one step to exchange with
+        project->song().getTrackNumber(1)->setVolume(0.5f); // an edit: a step that changes nothing is not kept
+        project->saveWithUndoType(6, 1);                   // one step to exchange with
     }
     ~BenchProject() {
         project->clearAllButUndos();

@@ -9,7 +9,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace tonaro;
     static PWThread* thread = (fuzz::home(), new PWThread()); // lives for the process
-    const auto path = fuzz::writeInput(data, size, fuzz::home(), "atlas.plist").string();
+    const auto path = fuzz::writeInput(data, size, "atlas.plist").string();
     PWAtlas atlas(thread);
     if (atlas.readPlistAtlas(path))
         for (uint16_t i = 0; i < atlas.numTextures(); ++i) atlas.getNameOfTexture(i);

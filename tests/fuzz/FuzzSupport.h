@@ -1,9 +1,9 @@
 #pragma once
 // Shared parts of the fuzz harnesses: a temporary home made once per process (in memory when
 // the system has a memory file system; removed at exit, and by a later run when the process
-// ended without exit handlers), and the input written to a file there
-// for the readers that take a path. No presenter is installed, so a refusal's popup goes to the
-// model's silent one and builds no views.
+// ended without exit handlers), and the input written to a file there for the readers that
+// take a path, in a folder emptied for each input. No presenter is installed, so a refusal's
+// popup goes to the model's silent one and builds no views.
 
 #include <atomic>
 #include <cerrno>
@@ -119,6 +119,22 @@ inline std::filesystem::path writeInput(const uint8_t* data, size_t size, const 
     const std::filesystem::path path = folder / name;
     std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data), std::streamsize(size));
     return path;
+}
+
+/** The home's folder of the input files, emptied on each call: what a reader left beside the
+    last input (a refused settings file's kept copies) is gone, so each input starts from a
+    clean home. */
+inline std::filesystem::path emptiedInputFolder() {
+    const std::filesystem::path folder = home() / "Input";
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+    std::filesystem::create_directories(folder, ec);
+    return folder;
+}
+
+/** Writes the input to `name` in the emptied input folder and answers the path. */
+inline std::filesystem::path writeInput(const uint8_t* data, size_t size, const std::string& name) {
+    return writeInput(data, size, emptiedInputFolder(), name);
 }
 
 

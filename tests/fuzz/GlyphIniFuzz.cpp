@@ -9,7 +9,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace tonaro;
     static PWThread* thread = (fuzz::home(), new PWThread()); // lives for the process
-    const auto path = fuzz::writeInput(data, size, fuzz::home(), "glyphs.ini").string();
+    const auto path = fuzz::writeInput(data, size, "glyphs.ini").string();
     PWFont font(PWFont::kGlyphTable, thread);
     if (font.loadGlyphsFromIni(path)) font.getWidthOfText("Tonaro 123", 1);
     return 0;

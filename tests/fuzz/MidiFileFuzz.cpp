@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const fuzz::SettledInput settled; // ends last
     static Automator* automator = (fuzz::home(), new Automator()); // lives for the process
     static Song* song = new Song(*automator);
-    const auto path = fuzz::writeInput(data, size, fuzz::home(), "Fuzz.mid");
+    const auto path = fuzz::writeInput(data, size, "Fuzz.mid");
     MidiFileIO(*song).loadMidiFile(path);
     song->clear();
     fuzz::dropPlayerSources();

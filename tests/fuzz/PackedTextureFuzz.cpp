@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace tonaro;
     static PWThread* thread = (fuzz::home(), new PWThread()); // lives for the process
     static PWFont* font = new PWFont(PWFont::kGlyphTable, thread);
-    const auto path = fuzz::writeInput(data, size, fuzz::home(), "Fuzz.pwt").string();
+    const auto path = fuzz::writeInput(data, size, "Fuzz.pwt").string();
     PWTexture texture(path, thread);
     if (auto file = texture.openPwtFile(); file && texture.readPwtHeader(file.get())) texture.readPwtPixels(file.get());
     if (const auto atlas = PWAtlas::initWithFilepath(path, thread))

@@ -12,7 +12,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace tonaro;
-    const auto path = fuzz::writeInput(data, size, fuzz::home(), "Fuzz.tqpreset");
+    const auto path = fuzz::writeInput(data, size, "Fuzz.tqpreset");
     try {
         uint32_t id = 0;
         uint8_t type = 0;

@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const fuzz::SettledInput settled; // ends last
     static EffectChunkReader* reader = (fuzz::home(), new EffectChunkReader()); // lives for the process
     if (size < 2) return 0;
-    const auto path = fuzz::writeInput(data, size, fuzz::home(), "Chunk.bin");
+    const auto path = fuzz::writeInput(data, size, "Chunk.bin");
     const auto file = ChunkFile::openFile(path);
     if (!file || !file->seek(2)) return 0;
     ProjectLoad load(*file, reader->io, "Fuzz.tqp");

@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         platform::PropertyList::parseXml(value->toXml());
         platform::PropertyList::parseBinary(value->toBinary());
     }
-    const auto path = fuzz::writeInput(data, size, fuzz::home(), "settings.plist");
+    const auto path = fuzz::writeInput(data, size, "settings.plist");
     platform::UserDefaults settings(path);
     settings.stringForKey("lastProject");
     return 0;

@@ -29,7 +29,7 @@ void readAudio(const std::filesystem::path& path) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace tonaro;
-    const auto path = fuzz::writeInput(data, size, fuzz::home(), "Fuzz.wav");
+    const auto path = fuzz::writeInput(data, size, "Fuzz.wav");
     readAudio(path);
     SNAudioFileTempo().getTempoFromFile(path.string());
     SNAudioFileTempo().saveTempo(123.0f, path.string());

@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         made->setAvailableDiskMbForTesting([] { return kZipFuzzFreeMb; });
         return made;
     }();
-    const auto archive = fuzz::writeInput(data, size, fuzz::home(), "Fuzz.zip");
+    const auto archive = fuzz::writeInput(data, size, "Fuzz.zip");
     const auto destination = fuzz::home() / "Unzipped";
     files->unzipFile(archive, destination, true, true);
     std::error_code ec;

@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <fstream>
+#include <iterator>
 #include <thread>
 
+#include "tests/support/ReadCounts.h"
 #include "tests/support/TempHome.h"
 
 namespace {
@@ -32,6 +35,56 @@ TEST(FileSystem, WritesAtomicallyAndReadsBack) {
     EXPECT_FALSE(fs::readFile(home.path() / "absent"));
     EXPECT_FALSE(fs::readTextFile(home.path()));
     EXPECT_EQ(fs::fileSize(home.path() / "absent"), -1);
+}
+
+TEST(FileSystem, AFileIsReadWholeInOneCallAndOneThatTellsNoSizeAsItsBytesCome) {
+    tonaro::testing::TempHome home;
+    const auto file = home.path() / "big.bin";
+    std::vector<uint8_t> bytes(size_t(4) << 20);
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = uint8_t(i * 31 + i / 4096);
+    ASSERT_TRUE(fs::writeFileAtomically(file, bytes));
+
+    const long long before = tonaro::testing::processReadCount("syscr");
+    const std::optional<std::vector<uint8_t>> read = fs::readFile(file);
+    const long long calls = tonaro::testing::processReadCount("syscr") - before;
+    EXPECT_EQ(read, bytes);
+    if (before >= 0) EXPECT_LE(calls, 4) << "4 MB read in pieces";
+
+    // The system's files tell a size of 0 and hold more.
+    const char* const unsized = "/proc/self/environ";
+    std::ifstream in(unsized, std::ios::binary);
+    const std::string expected((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(expected.empty());
+    EXPECT_EQ(fs::readTextFile(unsized), expected);
+    EXPECT_EQ(fs::readFile(unsized), std::vector<uint8_t>(expected.begin(), expected.end()));
+}
+
+TEST(FileSystem, SameContentIsTheSameBytesOfTwoRegularFiles) {
+    tonaro::testing::TempHome home;
+    const auto file = home.path() / "file";
+    std::vector<uint8_t> bytes(3 << 20, 7); // beyond one block of the comparison
+    ASSERT_TRUE(fs::writeFileAtomically(file, bytes));
+    std::vector<uint8_t> lastByteChanged = bytes;
+    lastByteChanged.back() = 8;
+    std::vector<uint8_t> longer = bytes;
+    longer.push_back(7);
+    const struct Case {
+        const char* what;
+        std::vector<uint8_t> other;
+        bool same;
+    } cases[] = {
+        {"the same bytes", bytes, true},
+        {"the last byte another", lastByteChanged, false},
+        {"one byte more", longer, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(fs::writeFileAtomically(home.path() / "other", c.other));
+        EXPECT_EQ(fs::sameContent(file, home.path() / "other"), c.same);
+        EXPECT_EQ(fs::sameContent(home.path() / "other", file), c.same);
+    }
+    EXPECT_FALSE(fs::sameContent(file, home.path() / "absent"));
+    EXPECT_FALSE(fs::sameContent(home.path(), home.path())) << "a folder";
 }
 
 TEST(FileSystem, MoveReplacesOnlyWhenAsked) {

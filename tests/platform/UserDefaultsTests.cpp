@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <future>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -163,6 +164,33 @@ TEST(UserDefaults, ARefusedFileGoesBesideTheOlderOnesAndReplacesNone) {
     }
     tonaro::testing::TempHome home;
     EXPECT_FALSE(UserDefaults(home.path() / "tonaro.plist").refusedAtCreation()) << "a first start";
+}
+
+TEST(UserDefaults, DamagedStartsKeepTheNewestFourCopiesTheOldestGoing) {
+    namespace stdfs = std::filesystem;
+    tonaro::testing::TempHome home;
+    const stdfs::path file = home.path() / "tonaro.plist";
+    const auto copiesKept = [&home] {
+        std::vector<std::string> names;
+        for (const std::string& name : fs::listDirectory(home.path()))
+            if (name.starts_with("tonaro.plist.damaged")) names.push_back(name);
+        return names;
+    };
+    constexpr int kStarts = 9;
+    for (int start = 1; start <= kStarts; ++start) {
+        SCOPED_TRACE(start);
+        ASSERT_TRUE(fs::writeFileAtomically(file, "damaged start " + std::to_string(start)));
+        UserDefaults defaults(file);
+        ASSERT_TRUE(defaults.refusedAtCreation());
+        ASSERT_FALSE(defaults.damagedCopy().empty());
+        EXPECT_EQ(fs::readTextFile(defaults.damagedCopy()), "damaged start " + std::to_string(start));
+        EXPECT_LE(copiesKept().size(), 4u);
+    }
+    // Oldest first, under the names they took.
+    const char* const names[] = {"tonaro.plist.damaged", "tonaro.plist.damaged (1)", "tonaro.plist.damaged (2)",
+                                 "tonaro.plist.damaged (3)"};
+    for (int k = 0; k < 4; ++k)
+        EXPECT_EQ(fs::readTextFile(home.path() / names[k]), "damaged start " + std::to_string(kStarts - 3 + k));
 }
 
 TEST(UserDefaults, StandardStoreLivesInThePreferencesFolder) {
