@@ -162,7 +162,7 @@ bool FreezePrint::matches(Song& song, TrackTemplate& freezeTrack, const Path& fr
     if (read.state != platform::fs::SmallFile::State::Read) return false;
     const std::optional<Print> kept = Print::parse(read.bytes);
     if (!kept) {
-        std::fprintf(stderr, "freeze: the print %s holds no key of the audio (an older build's); the unfreeze asks\n",
+        std::fprintf(stderr, "freeze: the print %s holds no key of the audio (an older build's, or damaged); the unfreeze asks\n",
                      path.c_str());
         return false;
     }

@@ -15,15 +15,16 @@
 
 #include "Model/Audio/AudioController.h"
 #include "Model/Audio/Automator.h"
+#include "Model/Audio/TriggerSoundParams.h"
 #include "Model/Effects/SNBrimvaleChannelStrip.h"
 #include "Model/Effects/SNBrimvaleVeritone.h"
-#include "Model/Audio/TriggerSoundParams.h"
 #include "Model/File/ChunkFile.h"
 #include "Model/File/FileManager.h"
 #include "Model/File/ProjectTrackChunk.h"
 #include "Model/File/TrackBytes.h"
 #include "Model/Instr/Instrument.h"
 #include "Model/Project/AudioRegion.h"
+#include "Model/Project/FreezePrint.h"
 #include "Model/Project/MidiRegion.h"
 #include "Model/Project/MidiTrack.h"
 #include "Model/Project/Project.h"
@@ -42,6 +43,7 @@
 #include "Sonnery/Input/SNAudioUnitExtNode.h"
 #include "Sonnery/Sonnery.h"
 #include "Sonnery/Sound/SNSound.h"
+#include "platform/FileSystem.h"
 #include "tests/Model/File/ProjectFileTestSupport.h"
 #include "tests/Model/Project/ModelTestSupport.h"
 #include "tests/Model/ViewModels/AudioEditorTestSupport.h"
@@ -588,6 +590,20 @@ TEST(TrackFreezerTest, AnAudioEditOfTheFreezeTrackMakesItsUnfreezeAskAndItsUndoB
         EXPECT_EQ(!TrackFreezer::isFreezeTrackUntouched(*unfrozenBack, *unfrozenBack->frozenByTrack()), edited)
             << "asks after the undo";
     }
+}
+
+// A print that an older build wrote holds what a save wrote of the track, and nothing of its
+// audio: the unfreeze asks, as the audio may have been edited.
+TEST(TrackFreezerTest, APrintOfAnOlderBuildMakesTheUnfreezeAsk) {
+    FreezeWorld w;
+    auto source = w.addAudioTrackWithRegion("Lead");
+    w.freezer.freezeTrack(source);
+    const auto freeze = source->frozenByTrack();
+    ASSERT_TRUE(freeze);
+    ASSERT_TRUE(TrackFreezer::isFreezeTrackUntouched(*source, *freeze));
+    const fs::path print = FreezePrint::pathBeside(soundOf(*freeze)->path());
+    ASSERT_TRUE(platform::fs::writeFileAtomically(print, TrackBytes::of(w.song, *freeze)));
+    EXPECT_FALSE(TrackFreezer::isFreezeTrackUntouched(*source, *freeze));
 }
 
 // The print names the fields it leaves out: in a track chunk of a later layout, a field added
