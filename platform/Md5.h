@@ -27,7 +27,7 @@ public:
 
 private:
     uint32_t state_[4];
-    uint8_t block_[64];       // the bytes of the block being filled
+    uint8_t block_[64]; // the bytes of the block being filled
     size_t blockBytes_ = 0;
     uint64_t messageBytes_ = 0;
 };

@@ -408,8 +408,8 @@ bool Synthelle::loadPresetFromFile(const std::string& path) {
     if (file.state == platform::fs::SmallFile::State::Read)
         bytes.emplace(file.bytes.begin(), file.bytes.end());
     else
-        std::fprintf(stderr, "synth: preset %s cannot be read%s%s\n", path.c_str(), file.refusal.empty() ? "" : ": ",
-                     file.refusal.c_str());
+        std::fprintf(stderr, "synth: preset %s cannot be read%s%s\n", path.c_str(),
+                     file.refusal.empty() ? "" : ": ", file.refusal.c_str());
     const bool loaded = loadStateKeepingPolyphony(bytes.value_or(std::vector<uint8_t>()), true);
     if (bytes && !loaded) std::fprintf(stderr, "synth: preset %s does not load\n", path.c_str());
     if (kept && arpLock_) loadArpParams(*kept);

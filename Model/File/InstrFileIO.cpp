@@ -286,7 +286,8 @@ bool InstrFileIO::loadIniFile(const std::string& path, Instrument* instr) {
     // A FIFO, a device or a huge file is refused at once: the tap that chose it waits for this read.
     const platform::fs::SmallFile file = platform::fs::readSmallFileThroughLinks(path, kMaxIniFileSize);
     if (file.state != platform::fs::SmallFile::State::Read) {
-        if (!file.refusal.empty()) std::fprintf(stderr, "instrument %s refused: %s\n", path.c_str(), file.refusal.c_str());
+        if (!file.refusal.empty())
+            std::fprintf(stderr, "instrument %s refused: %s\n", path.c_str(), file.refusal.c_str());
         return false;
     }
     const std::string& text = file.bytes;

@@ -23,8 +23,8 @@ public:
         or point count is 0. */
     static void write(ChunkFile& file, const Automator::LaneWithFlags& lane, const AutomationLane::Points& points);
     /** The same with `target` written for the lane's own. */
-    static void write(ChunkFile& file, const Automator::LaneWithFlags& lane, const AutomationLane::Points& points,
-                      uint32_t target);
+    static void write(ChunkFile& file, const Automator::LaneWithFlags& lane,
+                      const AutomationLane::Points& points, uint32_t target);
 };
 
 } // namespace tonaro

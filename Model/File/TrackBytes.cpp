@@ -31,9 +31,10 @@ template <typename Write> std::string chunkOf(Write write) {
 } // namespace
 
 std::string TrackBytes::of(Song& song, TrackTemplate& track) {
-    return of(song, track, [](ChunkFile& file, Song& s, TrackTemplate& t, const ProjectTrackChunk::Place& place) {
-        ProjectTrackChunk::write(file, s, t, place);
-    });
+    return of(song, track,
+              [](ChunkFile& file, Song& s, TrackTemplate& t, const ProjectTrackChunk::Place& place) {
+                  ProjectTrackChunk::write(file, s, t, place);
+              });
 }
 
 std::string TrackBytes::of(Song& song, TrackTemplate& track, const TrackChunkWriter& writeTrackChunk) {

@@ -19,8 +19,8 @@ class TrackTemplate;
 class TrackBytes final {
 public:
     /** Writes the "TINF" chunk of the track with the place given. */
-    using TrackChunkWriter =
-        std::function<void(ChunkFile& file, Song& song, TrackTemplate& track, const ProjectTrackChunk::Place& place)>;
+    using TrackChunkWriter = std::function<void(ChunkFile& file, Song& song, TrackTemplate& track,
+                                                const ProjectTrackChunk::Place& place)>;
 
     static std::string of(Song& song, TrackTemplate& track);
     /** The same with another writer of the "TINF" chunk (one of a later layout). */

@@ -44,7 +44,8 @@ std::optional<AudioKey> stampOf(const Path& file) {
     const int64_t modified = int64_t(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
     return AudioKey{std::to_string(status.st_size),
                     std::to_string(status.st_dev) + ":" + std::to_string(status.st_ino),
-                    std::to_string(modified), {}};
+                    std::to_string(modified),
+                    {}};
 }
 
 /** The MD5 of a regular file's bytes, opened without blocking; nothing for anything else. */
@@ -113,7 +114,8 @@ struct Print {
             const size_t end = text.find('\n');
             const size_t space = text.substr(0, end).find(' ');
             if (end == std::string_view::npos || space == std::string_view::npos) return std::nullopt;
-            const std::string_view name = text.substr(0, space), value = text.substr(space + 1, end - space - 1);
+            const std::string_view name = text.substr(0, space),
+                                   value = text.substr(space + 1, end - space - 1);
             text.remove_prefix(end + 1);
             if (name != kTrackField) {
                 fields.emplace(name, value);
@@ -121,11 +123,13 @@ struct Print {
             }
             size_t count = 0;
             const auto [at, error] = std::from_chars(value.data(), value.data() + value.size(), count);
-            if (error != std::errc() || at != value.data() + value.size() || count != text.size()) return std::nullopt;
+            if (error != std::errc() || at != value.data() + value.size() || count != text.size())
+                return std::nullopt;
             break;
         }
-        Print print{{fields["audio.size"], fields["audio.file"], fields["audio.modified"], fields["audio.md5"]},
-                    std::string(text)};
+        Print print{
+            {fields["audio.size"], fields["audio.file"], fields["audio.modified"], fields["audio.md5"]},
+            std::string(text)};
         if (print.audio.size.empty() || print.audio.md5.empty()) return std::nullopt;
         return print;
     }
@@ -144,8 +148,8 @@ bool FreezePrint::liesBeside(const Path& freezeFile) {
 
 bool FreezePrint::keep(Song& song, TrackTemplate& freezeTrack, const Path& freezeFile) {
     const std::optional<AudioKey> audio = audioKeyOf(freezeFile);
-    if (!audio || !platform::fs::writeFileAtomically(pathBeside(freezeFile),
-                                                     Print{*audio, TrackBytes::of(song, freezeTrack)}.text())) {
+    if (!audio || !platform::fs::writeFileAtomically(
+                      pathBeside(freezeFile), Print{*audio, TrackBytes::of(song, freezeTrack)}.text())) {
         std::fprintf(stderr, "freeze: %s: the freeze track's state was not kept; its unfreeze will ask\n",
                      freezeFile.c_str());
         return false;
@@ -162,7 +166,9 @@ bool FreezePrint::matches(Song& song, TrackTemplate& freezeTrack, const Path& fr
     if (read.state != platform::fs::SmallFile::State::Read) return false;
     const std::optional<Print> kept = Print::parse(read.bytes);
     if (!kept) {
-        std::fprintf(stderr, "freeze: the print %s holds no key of the audio (an older build's, or damaged); the unfreeze asks\n",
+        std::fprintf(stderr,
+                     "freeze: the print %s holds no key of the audio (an older build's, or damaged); the "
+                     "unfreeze asks\n",
                      path.c_str());
         return false;
     }

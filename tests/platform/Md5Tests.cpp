@@ -24,7 +24,8 @@ TEST(Md5Test, AMessageGivenInPartsHasTheDigestOfTheWholeMessage) {
         {"abc", "900150983cd24fb0d6963f7d28e17f72"},
         {"message digest", "f96b697d7cb7938d525a2f31aaf161d0"},
         {"abcdefghijklmnopqrstuvwxyz", "c3fcd3d76192e4007dfb496cca67e13b"},
-        {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789", "d174ab98d277d9f5a5611c2c9f419d9f"},
+        {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789",
+         "d174ab98d277d9f5a5611c2c9f419d9f"},
         {"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
          "57edf4a22be3c955ac49da2e2107b67a"},
     };
@@ -32,7 +33,8 @@ TEST(Md5Test, AMessageGivenInPartsHasTheDigestOfTheWholeMessage) {
         EXPECT_EQ(platform::Md5::hexDigest(c.message), c.digest) << c.message;
         for (const size_t part : {size_t(1), size_t(7), size_t(63), size_t(64), size_t(65)}) {
             platform::Md5 md5;
-            for (size_t at = 0; at < c.message.size(); at += part) md5.add(bytesOf(c.message.substr(at, part)));
+            for (size_t at = 0; at < c.message.size(); at += part)
+                md5.add(bytesOf(c.message.substr(at, part)));
             EXPECT_EQ(platform::Md5::hexOf(md5.finish()), c.digest) << c.message << " in parts of " << part;
         }
     }

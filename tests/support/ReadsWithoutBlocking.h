@@ -18,15 +18,17 @@
 namespace tonaro::testing {
 
 /** Runs `read` on a thread of its own and answers whether it ended within ten seconds of an
-    idle machine, stretched by the load; what it throws is thrown on. A read still blocked on one of the FIFOs then is freed
-    by opening the FIFO's writing end, so that the case fails instead of hanging. */
-inline bool readsWithoutBlocking(const std::function<void()>& read, const std::vector<std::filesystem::path>& fifos) {
+    idle machine, stretched by the load; what it throws is thrown on. A read still blocked on one of the FIFOs
+   then is freed by opening the FIFO's writing end, so that the case fails instead of hanging. */
+inline bool readsWithoutBlocking(const std::function<void()>& read,
+                                 const std::vector<std::filesystem::path>& fifos) {
     auto done = std::async(std::launch::async, read);
     if (done.wait_for(scaledSeconds(10)) == std::future_status::ready) {
         done.get(); // what it threw fails the case
         return true;
     }
-    for (const std::filesystem::path& fifo : fifos) ::close(::open(fifo.c_str(), O_WRONLY | O_NONBLOCK));
+    for (const std::filesystem::path& fifo : fifos)
+        ::close(::open(fifo.c_str(), O_WRONLY | O_NONBLOCK));
     done.wait();
     return false;
 }

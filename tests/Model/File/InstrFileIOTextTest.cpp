@@ -92,7 +92,8 @@ TEST_F(InstrFileIOTextTest, AFileThatIsNoSmallRegularFileIsRefusedAtOnceAndALink
         ASSERT_TRUE(c.place(path));
         Instrument instr;
         bool loaded = true;
-        EXPECT_TRUE(testing::readsWithoutBlocking([&] { loaded = io.loadIniFile(path.string(), &instr); }, {path}))
+        EXPECT_TRUE(
+            testing::readsWithoutBlocking([&] { loaded = io.loadIniFile(path.string(), &instr); }, {path}))
             << "the read waited for the file";
         EXPECT_FALSE(loaded);
     }

@@ -9,10 +9,10 @@
 #include <thread>
 #include <vector>
 
+#include "Libraries/Synthelle/Synthelle.h"
 #include "Model/File/FileManager.h"
 #include "Model/Instr/InstrLibrary.h"
 #include "Model/Instr/Instrument.h"
-#include "Libraries/Synthelle/Synthelle.h"
 #include "Model/Project/MidiTrack.h"
 #include "Model/Project/Project.h"
 #include "Model/Project/SoundLane.h"
@@ -379,7 +379,8 @@ TEST_F(ProjectInstrSelectionTest, SynthPresetsThatAreNoSmallRegularFilesAreRefus
             testing::readsWithoutBlocking([&] { project.selectInstrAtPath(preset.string()); }, {preset});
         const std::string told = ::testing::internal::GetCapturedStderr();
         EXPECT_TRUE(atOnce) << "the choice waited for the preset";
-        EXPECT_NE(told.find(preset.string() + " cannot be read: not a regular file"), std::string::npos) << told;
+        EXPECT_NE(told.find(preset.string() + " cannot be read: not a regular file"), std::string::npos)
+            << told;
         expected.push_back(name + "\ncould not be loaded, probably because it is damaged.");
         std::filesystem::remove(preset);
     }

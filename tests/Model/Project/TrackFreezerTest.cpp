@@ -532,7 +532,8 @@ std::unique_ptr<AudioEditor> audioEditorOf(const std::shared_ptr<SNSound>& sound
 
 std::shared_ptr<SNSound> soundOf(const TrackTemplate& track) {
     platform::MonitorGuard lock(track.regionsLock());
-    const auto* region = track.regions().empty() ? nullptr : dynamic_cast<AudioRegion*>(track.regions().front().get());
+    const auto* region =
+        track.regions().empty() ? nullptr : dynamic_cast<AudioRegion*>(track.regions().front().get());
     return region ? region->sound() : nullptr;
 }
 
@@ -556,7 +557,9 @@ TEST(TrackFreezerTest, AnAudioEditOfTheFreezeTrackMakesItsUnfreezeAskAndItsUndoB
     for (const Case& c : cases) {
         SCOPED_TRACE(c.edit);
         FreezeWorld w;
-        w.writeRendering = [](const fs::path& file) { test::writeSignal(file, test::kEditorRate, 2, test::drumLoop); };
+        w.writeRendering = [](const fs::path& file) {
+            test::writeSignal(file, test::kEditorRate, 2, test::drumLoop);
+        };
         auto source = w.addAudioTrackWithRegion("Lead");
         w.project.save();
         w.freezer.freezeTrack(source);
@@ -579,16 +582,23 @@ TEST(TrackFreezerTest, AnAudioEditOfTheFreezeTrackMakesItsUnfreezeAskAndItsUndoB
         w.freezer.unfreezeTrack(source);
         ASSERT_EQ(w.lastUndoType(), TrackFreezer::kUndoTypeUnfrozen);
         ASSERT_FALSE(fs::exists(file)) << "the unfreeze's step left the freeze file";
-        ASSERT_TRUE(w.project.undo());
-        w.project.waitForBackgroundSaves();
-        const auto unfrozenBack = w.song.getTrackNumber(1);
-        ASSERT_TRUE(unfrozenBack && unfrozenBack->frozenByTrack());
-        const auto soundBack = soundOf(*unfrozenBack->frozenByTrack());
-        ASSERT_TRUE(soundBack);
-        EXPECT_EQ(fs::path(soundBack->path()), file);
-        EXPECT_TRUE(testing::readAll(file) == audio) << "the undo brought back other audio than the unfreeze deleted";
-        EXPECT_EQ(!TrackFreezer::isFreezeTrackUntouched(*unfrozenBack, *unfrozenBack->frozenByTrack()), edited)
-            << "asks after the undo";
+        // The undo, and again after its redo deleted the freeze track once more.
+        for (const bool redoneFirst : {false, true}) {
+            SCOPED_TRACE(redoneFirst ? "undone after a redo" : "undone");
+            if (redoneFirst) ASSERT_TRUE(w.project.redo());
+            ASSERT_TRUE(w.project.undo());
+            w.project.waitForBackgroundSaves();
+            const auto unfrozenBack = w.song.getTrackNumber(1);
+            ASSERT_TRUE(unfrozenBack && unfrozenBack->frozenByTrack());
+            const auto soundBack = soundOf(*unfrozenBack->frozenByTrack());
+            ASSERT_TRUE(soundBack);
+            EXPECT_EQ(fs::path(soundBack->path()), file);
+            EXPECT_TRUE(testing::readAll(file) == audio)
+                << "the undo brought back other audio than was deleted";
+            EXPECT_EQ(!TrackFreezer::isFreezeTrackUntouched(*unfrozenBack, *unfrozenBack->frozenByTrack()),
+                      edited)
+                << "asks after the undo";
+        }
     }
 }
 
@@ -611,7 +621,7 @@ TEST(TrackFreezerTest, APrintOfAnOlderBuildMakesTheUnfreezeAsk) {
 // field still counts.
 TEST(TrackFreezerTest, ThePrintLeavesOutTheTracksPlaceByNameInAChunkWithAFieldAdded) {
     const TrackBytes::TrackChunkWriter withAFieldAdded = [](ChunkFile& file, Song& song, TrackTemplate& track,
-                                                             const ProjectTrackChunk::Place& place) {
+                                                            const ProjectTrackChunk::Place& place) {
         std::string chunk;
         {
             const std::unique_ptr<ChunkFile> written = ChunkFile::createInMemory(chunk);
@@ -630,7 +640,8 @@ TEST(TrackFreezerTest, ThePrintLeavesOutTheTracksPlaceByNameInAChunkWithAFieldAd
     };
     const Case cases[] = {
         {"none", [](Song&, SoundLane&) {}, false},
-        {"moved a place up", [](Song& song, SoundLane&) { SongTrackList(song).moveTrackNumber(2, -1); }, false},
+        {"moved a place up", [](Song& song, SoundLane&) { SongTrackList(song).moveTrackNumber(2, -1); },
+         false},
         {"armed", [](Song&, SoundLane& t) { t.setArmed(true); }, false},
         {"muted", [](Song&, SoundLane& t) { t.setMute(true); }, true},
         {"soloed", [](Song&, SoundLane& t) { t.setSolo(true); }, true},

@@ -26,9 +26,9 @@
 #include "View/Common/GuiConstants.h"
 #include "View/Popup/PopupController.h"
 #include "View/Popup/PopupView.h"
-#include "tests/support/SongBeingRebuilt.h"
 #include "tests/Model/File/ProjectFileTestSupport.h"
 #include "tests/support/ReadsWithoutBlocking.h"
+#include "tests/support/SongBeingRebuilt.h"
 #include "tests/support/TempHome.h"
 
 namespace tonaro {
