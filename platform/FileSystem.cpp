@@ -189,6 +189,12 @@ SmallFile readSmallFile(const stdfs::path& p, std::size_t maxBytes) {
     return found;
 }
 
+SmallFile readSmallFileThroughLinks(const stdfs::path& p, std::size_t maxBytes) {
+    std::error_code ec;
+    const stdfs::path target = stdfs::canonical(p, ec);
+    return readSmallFile(ec ? p : target, maxBytes);
+}
+
 std::optional<std::string> readSmallFileOrSetAside(const stdfs::path& p, std::size_t maxBytes,
                                                    std::string_view what, stdfs::path* aside) {
     SmallFile file = readSmallFile(p, maxBytes);

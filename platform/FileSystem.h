@@ -52,6 +52,9 @@ struct SmallFile {
 /** The bytes of a regular file of at most `maxBytes`, read without following a link and
     without blocking (a FIFO or a device is refused, never opened for reading). */
 SmallFile readSmallFile(const std::filesystem::path& p, std::size_t maxBytes);
+/** readSmallFile() of the file that `p` names through its links, for a file the user chose: a
+    link to a regular file is read, a link to anything else is refused as that would be. */
+SmallFile readSmallFileThroughLinks(const std::filesystem::path& p, std::size_t maxBytes);
 /** The bytes of a small regular file as readSmallFile() reads them; nothing when it is missing.
     Anything else at `p` (a FIFO, a folder, a link, a longer file) is set aside unopened with a
     log line that names it as `what`; `aside`, when given, receives where it went (empty when it

@@ -1,5 +1,6 @@
 #include "platform/Md5.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -61,18 +62,34 @@ void processBlock(const uint8_t* block, uint32_t state[4]) {
 
 } // namespace
 
-Md5::Digest Md5::digest(std::span<const uint8_t> bytes) {
-    uint32_t state[4] = {0x67452301, 0xefcdab89, 0x98badcfe, 0x10325476};
-    const size_t fullBlocks = bytes.size() / 64;
-    for (size_t i = 0; i < fullBlocks; ++i)
-        processBlock(bytes.data() + i * 64, state);
+Md5::Md5() : state_{0x67452301, 0xefcdab89, 0x98badcfe, 0x10325476}, block_{} {}
 
+void Md5::add(std::span<const uint8_t> bytes) {
+    messageBytes_ += bytes.size();
+    size_t at = 0;
+    if (blockBytes_ > 0) {
+        const size_t taken = std::min(bytes.size(), sizeof block_ - blockBytes_);
+        std::memcpy(block_ + blockBytes_, bytes.data(), taken);
+        blockBytes_ += taken;
+        at = taken;
+        if (blockBytes_ < sizeof block_) return;
+        processBlock(block_, state_);
+        blockBytes_ = 0;
+    }
+    for (; bytes.size() - at >= sizeof block_; at += sizeof block_)
+        processBlock(bytes.data() + at, state_);
+    std::memcpy(block_, bytes.data() + at, bytes.size() - at);
+    blockBytes_ = bytes.size() - at;
+}
+
+Md5::Digest Md5::finish() const {
+    uint32_t state[4] = {state_[0], state_[1], state_[2], state_[3]};
     // The tail, the 0x80 marker, zero padding and the bit length fill one or two blocks.
-    std::vector<uint8_t> tail(bytes.begin() + fullBlocks * 64, bytes.end());
+    std::vector<uint8_t> tail(block_, block_ + blockBytes_);
     tail.push_back(0x80);
     while (tail.size() % 64 != 56)
         tail.push_back(0);
-    const uint64_t bitLength = uint64_t(bytes.size()) * 8;
+    const uint64_t bitLength = messageBytes_ * 8;
     for (int i = 0; i < 8; ++i)
         tail.push_back(uint8_t(bitLength >> (8 * i)));
     for (size_t i = 0; i < tail.size(); i += 64)
@@ -84,15 +101,24 @@ Md5::Digest Md5::digest(std::span<const uint8_t> bytes) {
     return out;
 }
 
-std::string Md5::hexDigest(std::string_view text) {
-    const Digest d = digest({reinterpret_cast<const uint8_t*>(text.data()), text.size()});
+Md5::Digest Md5::digest(std::span<const uint8_t> bytes) {
+    Md5 md5;
+    md5.add(bytes);
+    return md5.finish();
+}
+
+std::string Md5::hexOf(const Digest& digest) {
     std::string hex;
     char buf[3];
-    for (uint8_t byte : d) {
+    for (uint8_t byte : digest) {
         std::snprintf(buf, sizeof buf, "%02x", byte);
         hex += buf;
     }
     return hex;
+}
+
+std::string Md5::hexDigest(std::string_view text) {
+    return hexOf(digest({reinterpret_cast<const uint8_t*>(text.data()), text.size()}));
 }
 
 } // namespace platform

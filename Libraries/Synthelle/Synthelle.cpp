@@ -402,8 +402,14 @@ bool Synthelle::loadPresetFromFile(const std::string& path) {
     setPresetPath(path);
     if (!fx_) return false;
     const std::optional<ArpParams> kept = arpLock_ ? std::optional<ArpParams>(saveArpParams()) : std::nullopt;
-    const std::optional<std::vector<uint8_t>> bytes = platform::fs::readFile(path);
-    if (!bytes) std::fprintf(stderr, "synth: preset %s cannot be read\n", path.c_str());
+    // A FIFO, a device or a huge file is refused at once: the tap that chose it waits for this read.
+    const platform::fs::SmallFile file = platform::fs::readSmallFileThroughLinks(path, kMaxPresetBytes);
+    std::optional<std::vector<uint8_t>> bytes;
+    if (file.state == platform::fs::SmallFile::State::Read)
+        bytes.emplace(file.bytes.begin(), file.bytes.end());
+    else
+        std::fprintf(stderr, "synth: preset %s cannot be read%s%s\n", path.c_str(),
+                     file.refusal.empty() ? "" : ": ", file.refusal.c_str());
     const bool loaded = loadStateKeepingPolyphony(bytes.value_or(std::vector<uint8_t>()), true);
     if (bytes && !loaded) std::fprintf(stderr, "synth: preset %s does not load\n", path.c_str());
     if (kept && arpLock_) loadArpParams(*kept);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <mutex>
@@ -282,15 +283,21 @@ std::optional<std::string> InstrFileIO::loadInstrFile(ChunkFile* file, Instrumen
 
 bool InstrFileIO::loadIniFile(const std::string& path, Instrument* instr) {
     if (path.empty() || !instr) return false;
-    const std::optional<std::string> text = platform::fs::readTextFile(path, kMaxIniFileSize);
-    if (!text) return false;
-    if (text->find_first_not_of(" \t\r\n") == std::string::npos) return false; // no instrument in it
-    if (!text->empty() && platform::toWide(nullptr, text->c_str(), 0, platform::kCodePageUtf8) == 0)
+    // A FIFO, a device or a huge file is refused at once: the tap that chose it waits for this read.
+    const platform::fs::SmallFile file = platform::fs::readSmallFileThroughLinks(path, kMaxIniFileSize);
+    if (file.state != platform::fs::SmallFile::State::Read) {
+        if (!file.refusal.empty())
+            std::fprintf(stderr, "instrument %s refused: %s\n", path.c_str(), file.refusal.c_str());
+        return false;
+    }
+    const std::string& text = file.bytes;
+    if (text.find_first_not_of(" \t\r\n") == std::string::npos) return false; // no instrument in it
+    if (!text.empty() && platform::toWide(nullptr, text.c_str(), 0, platform::kCodePageUtf8) == 0)
         return false;
     InstrIniReader reader(*this, *instr, stdfs::path(path).parent_path());
-    for (size_t start = 0; start <= text->size();) {
-        const size_t end = std::min(text->find('\n', start), text->size());
-        if (!reader.readLine(text->substr(start, end - start))) return false;
+    for (size_t start = 0; start <= text.size();) {
+        const size_t end = std::min(text.find('\n', start), text.size());
+        if (!reader.readLine(text.substr(start, end - start))) return false;
         start = end + 1;
     }
     return reader.finish();

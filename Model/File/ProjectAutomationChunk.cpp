@@ -66,11 +66,16 @@ ChunkExtent ProjectAutomationChunk::read(ProjectLoad& load) {
 
 void ProjectAutomationChunk::write(ChunkFile& file, const Automator::LaneWithFlags& lane,
                                    const AutomationLane::Points& points) {
+    write(file, lane, points, uint32_t(lane.targetId));
+}
+
+void ProjectAutomationChunk::write(ChunkFile& file, const Automator::LaneWithFlags& lane,
+                                   const AutomationLane::Points& points, uint32_t target) {
     const auto count = uint32_t(points.size());
     if (lane.type == 0 || lane.targetId == 0 || count == 0) return;
     file.writeChunkHeader("AUTO", kFixedSize + kPointSize * count);
     file.write(uint16_t(lane.type));
-    file.write(uint32_t(lane.targetId));
+    file.write(target);
     file.write(lane.enabled);
     file.write(bool(lane.read || lane.write));
     file.write(false);

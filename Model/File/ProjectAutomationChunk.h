@@ -22,6 +22,9 @@ public:
     /** The chunk of a lane with these flags and points; nothing for a lane whose type, target
         or point count is 0. */
     static void write(ChunkFile& file, const Automator::LaneWithFlags& lane, const AutomationLane::Points& points);
+    /** The same with `target` written for the lane's own. */
+    static void write(ChunkFile& file, const Automator::LaneWithFlags& lane,
+                      const AutomationLane::Points& points, uint32_t target);
 };
 
 } // namespace tonaro

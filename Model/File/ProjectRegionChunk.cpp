@@ -291,9 +291,13 @@ void ProjectRegionChunk::readEvents(ProjectLoad& load, MidiRegion& region, const
 }
 
 void ProjectRegionChunk::write(ChunkFile& file, TrackTemplate& track) {
+    write(file, track, track.trackNumber());
+}
+
+void ProjectRegionChunk::write(ChunkFile& file, TrackTemplate& track, uint16_t trackNumber) {
     const uint64_t sizeAt = file.beginChunk("TREG");
     file.write(kHeaderSize);
-    file.write(track.trackNumber());
+    file.write(trackNumber);
     platform::MonitorGuard lock(track.regionsLock());
     file.write(uint32_t(track.regions().size()));
     for (const auto& region : track.regions()) {

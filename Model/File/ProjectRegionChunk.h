@@ -25,6 +25,8 @@ public:
     /** Holds the region list's monitor, and each MIDI region's note and event locks while
         writing its content. */
     static void write(ChunkFile& file, TrackTemplate& track);
+    /** The chunk with `trackNumber` written for the track's own. */
+    static void write(ChunkFile& file, TrackTemplate& track, uint16_t trackNumber);
 
     /** The stored file name reduced to its last path component; nothing for "", "."
         and "..". */

@@ -334,7 +334,15 @@ uint8_t ProjectTrackChunk::inputKindOf(const TrackTemplate& track) {
     return 0;
 }
 
+ProjectTrackChunk::Place ProjectTrackChunk::placeOf(Song& song, const TrackTemplate& track) {
+    return {track.trackNumber(), song.selectedTrack().get() == &track ? false : track.armed()};
+}
+
 void ProjectTrackChunk::write(ChunkFile& file, Song& song, TrackTemplate& track) {
+    write(file, song, track, placeOf(song, track));
+}
+
+void ProjectTrackChunk::write(ChunkFile& file, Song& song, TrackTemplate& track, const Place& place) {
     const auto* midi = dynamic_cast<const MidiTrack*>(&track);
     const auto* lane = dynamic_cast<const SoundLane*>(&track);
     const auto instr = midi ? midi->instr() : nullptr;
@@ -347,19 +355,18 @@ void ProjectTrackChunk::write(ChunkFile& file, Song& song, TrackTemplate& track)
     const auto outPortName = midi ? midi->midiOutPortName() : std::nullopt;
     const size_t units = ChunkFile::stringUnits(name) + ChunkFile::stringUnits(textNotes) +
                          ChunkFile::stringUnits(inPortName) + ChunkFile::stringUnits(outPortName);
-    const auto selected = song.selectedTrack();
     int32_t mode = song.automator().getModeForTarget(automationTarget(track.trackNumber()));
     if (mode == 2) mode = 1;
 
     file.writeChunkHeader("TINF", uint32_t(kFixedSize + 7 * sends.size() + outputs.size() + 2 * units));
-    file.write(track.trackNumber());
+    file.write(place.trackNumber);
     file.write(lane ? kAudioTrack : kMidiTrack);
     file.writeString(name);
     file.write(instr ? instr->instrId() : 0u);
     file.write(colorHex(track.color()));
     file.write(track.mute());
     file.write(track.solo());
-    file.write(selected.get() == &track ? false : track.armed());
+    file.write(place.armed);
     file.write(lane ? lane->isMonitoring() : false);
     file.write(track.bus() ? track.bus()->gain() : 1.0f);
     file.write(track.bus() ? track.bus()->pan() : 0.0f);

@@ -23,7 +23,17 @@ public:
     /** Reads one track and appends it to the song; past the song's track limit the
         values are read and dropped. */
     static ChunkExtent read(ProjectLoad& load);
+    /** What the chunk holds of the track's place in the song rather than of the track: its
+        number, and its armed flag, which follows the selection. */
+    struct Place {
+        uint16_t trackNumber = 0;
+        bool armed = false;
+    };
+    /** The place a save writes: the track's number, armed unless selected (the selection arms). */
+    static Place placeOf(Song& song, const TrackTemplate& track);
     static void write(ChunkFile& file, Song& song, TrackTemplate& track);
+    /** The chunk with `place` written for the track's own place. */
+    static void write(ChunkFile& file, Song& song, TrackTemplate& track, const Place& place);
 
 private:
     struct Send {

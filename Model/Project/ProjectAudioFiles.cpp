@@ -14,6 +14,7 @@
 #include "Model/Project/AudioCopyName.h"
 #include "Model/Project/AudioRegion.h"
 #include "Model/Project/Clipboard.h"
+#include "Model/Project/FreezePrint.h"
 #include "Model/Project/Project.h"
 #include "Model/Project/Song.h"
 #include "Model/Project/SongRegionEditor.h"
@@ -68,6 +69,16 @@ std::vector<AudioCopyName> copiesOf(const Path& backupDir, const std::string& ba
     for (const std::string& entry : platform::fs::listDirectory(backupDir))
         if (auto copy = AudioCopyName::parse(entry); copy && copy->base == base) copies.push_back(*copy);
     return copies;
+}
+
+/** The copies that belong to the file with base name `base` take the base name `newBase`. */
+void renameCopies(const FileManager& files, const Path& backupDir, const std::string& base,
+                  const std::string& newBase) {
+    for (AudioCopyName copy : copiesOf(backupDir, base)) {
+        const Path from = backupDir / copy.fileName();
+        copy.base = newBase;
+        moveWithCache(files, from, backupDir / copy.fileName());
+    }
 }
 
 /** Clipboard regions that played `oldPath` play `newPath`, so they can still be pasted. */
@@ -144,7 +155,9 @@ void Project::trashUnusedAudioFiles() {
             }
             file = visible;
         }
-        Path trashed = moveOriginalAudioFileToTrash(file.filename().string());
+        // A freeze file goes as it is, its edits following it: the undo of its unfreeze brings them back.
+        const bool keepsItsEdits = FreezePrint::liesBeside(file);
+        Path trashed = keepsItsEdits ? Path() : Path(moveOriginalAudioFileToTrash(file.filename().string()));
         if (trashed.empty()) {
             trashed = files.getTrashedAudioFilePath(file, project);
             if (!FileManager::movePathToRenameIfExists(file, trashed, true)) {
@@ -152,6 +165,9 @@ void Project::trashUnusedAudioFiles() {
                 continue;
             }
             moveCacheAlong(files, file, trashed);
+            if (keepsItsEdits)
+                renameCopies(files, files.getProjectAudioBackupPath(project), file.stem().string(),
+                             trashed.stem().string());
         }
         relinkClipboardRegions(wav, trashed);
         handled = true;
@@ -191,12 +207,7 @@ std::string Project::moveOriginalAudioFileToTrash(const std::string& fileName) {
                       backupDir / AudioCopyName{base, i - 1, true}.fileName());
     if (lastEdit != 0) moveWithCache(files, file, backupDir / AudioCopyName{base, lastEdit, true}.fileName());
 
-    const std::string newBase = trashed.stem().string();
-    for (AudioCopyName copy : copiesOf(backupDir, base)) {
-        const Path from = backupDir / copy.fileName();
-        copy.base = newBase;
-        moveWithCache(files, from, backupDir / copy.fileName());
-    }
+    renameCopies(files, backupDir, base, trashed.stem().string());
     return trashed.string();
 }
 

@@ -9,10 +9,10 @@
 #include "Model/Audio/MixdownFreeze.h"
 #include "Model/Audio/Sequencer.h"
 #include "Model/File/FileManager.h"
-#include "Model/File/TrackBytes.h"
 #include "Model/Instr/Instrument.h"
 #include "Model/Project/AudioRegion.h"
 #include "Model/Project/AudioUnitLoader.h"
+#include "Model/Project/FreezePrint.h"
 #include "Model/Project/InterAppAudioLoader.h"
 #include "Model/Project/MidiTrack.h"
 #include "Model/Project/Project.h"
@@ -31,7 +31,6 @@
 #include "Sonnery/Sonnery.h"
 #include "Sonnery/Sound/SNSound.h"
 #include "platform/Dispatch.h"
-#include "platform/FileSystem.h"
 #include "platform/Localize.h"
 
 namespace tonaro {
@@ -71,11 +70,6 @@ bool hasContent(const TrackTemplate& track) {
 
 int32_t automationTarget(const TrackTemplate& track) {
     return int32_t(track.trackNumber()) * kTargetsPerTrack;
-}
-
-/** Beside the freeze file: the freeze track's bytes as the freeze made it. */
-std::filesystem::path printPathOf(const std::filesystem::path& freezeFile) {
-    return freezeFile.string() + ".frozen";
 }
 
 /** The file of the freeze track's one audio event; empty for any other content. */
@@ -386,20 +380,17 @@ void TrackFreezer::releasePlugins(const std::shared_ptr<TrackTemplate>& source) 
 
 void TrackFreezer::keepFreezePrint(Song& song, TrackTemplate& freezeTrack) {
     const std::filesystem::path file = freezeFileOf(freezeTrack);
-    if (file.empty() || !platform::fs::writeFileAtomically(printPathOf(file), TrackBytes::of(song, freezeTrack)))
-        std::fprintf(stderr, "freeze: %s: the freeze track's state was not kept; its unfreeze will ask\n",
-                     file.c_str());
+    if (file.empty()) {
+        std::fprintf(stderr, "freeze: the freeze track holds no one audio event; its unfreeze will ask\n");
+        return;
+    }
+    FreezePrint::keep(song, freezeTrack, file);
 }
 
 bool TrackFreezer::isFreezeTrackUntouched(const TrackTemplate& frozen, TrackTemplate& freezeTrack) {
     if (frozen.frozenByTrack().get() != &freezeTrack) return false;
     const std::filesystem::path file = freezeFileOf(freezeTrack);
-    if (file.empty()) return false;
-    const auto made = platform::fs::readFile(printPathOf(file));
-    if (!made) return false;
-    const std::string now = TrackBytes::of(Project::sharedInstance().song(), freezeTrack);
-    return std::equal(now.begin(), now.end(), made->begin(), made->end(),
-                      [](char a, uint8_t b) { return uint8_t(a) == b; });
+    return !file.empty() && FreezePrint::matches(Project::sharedInstance().song(), freezeTrack, file);
 }
 
 void TrackFreezer::unfreezeTrack(const std::shared_ptr<TrackTemplate>& source) {

@@ -74,12 +74,12 @@ public:
     void closeUnfreezePopupIfFinished();
 
     /** The freeze track is as the freeze made it, so that unfreezing loses nothing: what a save
-        writes of it is what it wrote when the freeze ended (kept beside the freeze file). Any
-        thread that may save. */
+        writes of it, and the audio of its file, are what they were when the freeze ended (its
+        print, kept beside the freeze file). Any thread that may save. */
     static bool isFreezeTrackUntouched(const TrackTemplate& frozen, TrackTemplate& freezeTrack);
-    /** Keeps what a save writes of the freeze track, as it is now, beside the file of its one
-        event: the state the freeze made. The end of a freeze calls it; a failure is logged (the
-        unfreeze then asks). */
+    /** Keeps the print of the freeze track, as it is now, beside the file of its one event: the
+        state the freeze made. The end of a freeze calls it; a failure is logged (the unfreeze
+        then asks). */
     static void keepFreezePrint(Song& song, TrackTemplate& freezeTrack);
 
     /** Hosted units an unfreeze still waits for (tests). */

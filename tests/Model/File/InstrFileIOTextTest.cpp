@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -15,6 +16,7 @@
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
 #include "tests/Model/Instr/InstrTestSupport.h"
+#include "tests/support/ReadsWithoutBlocking.h"
 #include "tests/support/TempHome.h"
 
 namespace tonaro {
@@ -78,6 +80,28 @@ TEST_F(InstrFileIOTextTest, SampleBeforeTheNameFails) {
     EXPECT_FALSE(load("[HEADER]\ngain=1\n[SAMPLE]\nname=Piano\n", instr));
     EXPECT_FALSE(io.loadIniFile((set / "missing.ini").string(), &instr));
     EXPECT_FALSE(io.loadIniFile("", &instr));
+}
+
+// Chosen on a tap: a FIFO, a link to a device or a huge file is refused at once; a link to a text
+// file is read.
+TEST_F(InstrFileIOTextTest, AFileThatIsNoSmallRegularFileIsRefusedAtOnceAndALinkToOneIsRead) {
+    constexpr size_t kLongestText = 64 * 1024 * 1024;
+    for (const testing::NoSmallRegularFile& c : testing::noSmallRegularFiles(kLongestText)) {
+        SCOPED_TRACE(c.what);
+        const stdfs::path path = set / (std::string(c.name) + ".ini");
+        ASSERT_TRUE(c.place(path));
+        Instrument instr;
+        bool loaded = true;
+        EXPECT_TRUE(
+            testing::readsWithoutBlocking([&] { loaded = io.loadIniFile(path.string(), &instr); }, {path}))
+            << "the read waited for the file";
+        EXPECT_FALSE(loaded);
+    }
+    Instrument linked;
+    ASSERT_TRUE(platform::fs::writeFileAtomically(set / "Piano.txt", "name=Piano\n"));
+    stdfs::create_symlink(set / "Piano.txt", set / "Linked.ini");
+    EXPECT_TRUE(io.loadIniFile((set / "Linked.ini").string(), &linked));
+    EXPECT_EQ(linked.name(), std::optional<std::string>("Piano"));
 }
 
 TEST_F(InstrFileIOTextTest, PercentOffsetsApplyToTheirSampleAndEveryLaterOne) {

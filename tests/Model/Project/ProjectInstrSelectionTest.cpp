@@ -9,10 +9,10 @@
 #include <thread>
 #include <vector>
 
+#include "Libraries/Synthelle/Synthelle.h"
 #include "Model/File/FileManager.h"
 #include "Model/Instr/InstrLibrary.h"
 #include "Model/Instr/Instrument.h"
-#include "Libraries/Synthelle/Synthelle.h"
 #include "Model/Project/MidiTrack.h"
 #include "Model/Project/Project.h"
 #include "Model/Project/SoundLane.h"
@@ -25,6 +25,7 @@
 #include "platform/FileSystem.h"
 #include "tests/Model/Project/ModelTestSupport.h"
 #include "tests/support/PopupRecorder.h"
+#include "tests/support/ReadsWithoutBlocking.h"
 #include "tests/support/TempHome.h"
 
 namespace tonaro {
@@ -358,6 +359,33 @@ TEST_F(ProjectInstrSelectionTest, SynthPresetsThatCannotBeReadAreReportedOncePer
     ASSERT_EQ(texts.size(), 2u) << "each file once";
     EXPECT_EQ(texts[0], "Factory/Init Preset.kmxpreset\ncould not be loaded, probably because it is damaged.");
     EXPECT_EQ(texts[1], "Gone.kmxpreset\ncould not be loaded, probably because it is damaged.");
+}
+
+// A preset that is no small regular file (a FIFO, a link to a device, a huge file) is refused at
+// once, for that reason, and told; the track keeps its synth.
+TEST_F(ProjectInstrSelectionTest, SynthPresetsThatAreNoSmallRegularFilesAreRefusedAtOnceAndTold) {
+    testing::PopupRecorder popups;
+    popups.install();
+    auto synthInstr = InstrLibrary::sharedInstance().createSynthelleInstr();
+    auto track = selectedMidiTrackWith(synthInstr);
+    std::vector<std::string> expected;
+    for (const testing::NoSmallRegularFile& c : testing::noSmallRegularFiles(Synthelle::kMaxPresetBytes)) {
+        SCOPED_TRACE(c.what);
+        const std::string name = std::string(c.name) + ".kmxpreset";
+        const std::filesystem::path preset = files.tempDir() / name;
+        ASSERT_TRUE(c.place(preset));
+        ::testing::internal::CaptureStderr();
+        const bool atOnce =
+            testing::readsWithoutBlocking([&] { project.selectInstrAtPath(preset.string()); }, {preset});
+        const std::string told = ::testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(atOnce) << "the choice waited for the preset";
+        EXPECT_NE(told.find(preset.string() + " cannot be read: not a regular file"), std::string::npos)
+            << told;
+        expected.push_back(name + "\ncould not be loaded, probably because it is damaged.");
+        std::filesystem::remove(preset);
+    }
+    EXPECT_EQ(track->instr(), synthInstr) << "the track keeps its synth";
+    EXPECT_EQ(popups.shownTexts(), expected);
 }
 
 TEST_F(ProjectInstrSelectionTest, InstrumentFilesAreFoundAsUserOrFactoryInstruments) {

@@ -6,18 +6,25 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <optional>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <typeinfo>
 #include <vector>
 
 #include "Model/Audio/AudioController.h"
 #include "Model/Audio/Automator.h"
+#include "Model/Audio/TriggerSoundParams.h"
 #include "Model/Effects/SNBrimvaleChannelStrip.h"
 #include "Model/Effects/SNBrimvaleVeritone.h"
+#include "Model/File/ChunkFile.h"
 #include "Model/File/FileManager.h"
+#include "Model/File/ProjectTrackChunk.h"
+#include "Model/File/TrackBytes.h"
 #include "Model/Instr/Instrument.h"
 #include "Model/Project/AudioRegion.h"
+#include "Model/Project/FreezePrint.h"
 #include "Model/Project/MidiRegion.h"
 #include "Model/Project/MidiTrack.h"
 #include "Model/Project/Project.h"
@@ -27,6 +34,7 @@
 #include "Model/Project/TrackFreezer.h"
 #include "Model/Project/TrackMediator.h"
 #include "Model/Project/UndoManager.h"
+#include "Model/ViewModels/AudioEditor.h"
 #include "Model/ViewModels/PopupPresenter.h"
 #include "Model/ViewModels/Settings.h"
 #include "Sonnery/Buses/SNBus.h"
@@ -34,8 +42,12 @@
 #include "Sonnery/Effects/SNFilter.h"
 #include "Sonnery/Input/SNAudioUnitExtNode.h"
 #include "Sonnery/Sonnery.h"
+#include "Sonnery/Sound/SNSound.h"
+#include "platform/FileSystem.h"
 #include "tests/Model/File/ProjectFileTestSupport.h"
 #include "tests/Model/Project/ModelTestSupport.h"
+#include "tests/Model/ViewModels/AudioEditorTestSupport.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/QueuedWork.h"
 #include "tests/support/TempHome.h"
 
@@ -110,6 +122,9 @@ struct FreezeWorld {
     bool renderCancels = false;
     Mixdown::StartOutcome renderStart = Mixdown::StartOutcome::Started;
     bool renderThrows = false;
+    std::function<void(const fs::path&)> writeRendering = [](const fs::path& file) {
+        testing::writeSilentWav(file, 44100);
+    };
     bool finishLater = false;            // the rendering ends when the test calls pendingFinish
     std::function<void()> pendingFinish;
     int renders = 0;
@@ -120,7 +135,7 @@ struct FreezeWorld {
             ++renders;
             if (renderStart != Mixdown::StartOutcome::Started) return renderStart;
             if (renderThrows) throw std::runtime_error("the mixdown failed");
-            testing::writeSilentWav(file, 44100);
+            writeRendering(file);
             if (finishLater) {
                 pendingFinish = finish;
                 return renderStart;
@@ -500,6 +515,147 @@ TEST(TrackFreezerTest, AnEditOfAnythingASaveWritesOfTheFreezeTrackMakesItsUnfree
             }
             EXPECT_EQ(!TrackFreezer::isFreezeTrackUntouched(*frozen, *freeze), c.asks && (c.keptByALoad || !reopened));
         }
+    }
+}
+
+/** An audio editor of the app's on a sound, its preview and the song's transport left alone. */
+std::unique_ptr<AudioEditor> audioEditorOf(const std::shared_ptr<SNSound>& sound) {
+    AudioEditor::Services quiet;
+    quiet.playSound = [](TriggerSoundParams&) {};
+    quiet.stopPreview = [](int32_t, int) {};
+    quiet.changePreviewGain = [](float) {};
+    quiet.stopSong = [] {};
+    auto editor = std::make_unique<AudioEditor>(quiet);
+    editor->setSound(sound);
+    return editor;
+}
+
+std::shared_ptr<SNSound> soundOf(const TrackTemplate& track) {
+    platform::MonitorGuard lock(track.regionsLock());
+    const auto* region =
+        track.regions().empty() ? nullptr : dynamic_cast<AudioRegion*>(track.regions().front().get());
+    return region ? region->sound() : nullptr;
+}
+
+// The audio editor rewrites the freeze file in place, which nothing a save writes shows: each of
+// its edits makes the unfreeze ask, and the unfreeze's undo brings back the edited audio.
+TEST(TrackFreezerTest, AnAudioEditOfTheFreezeTrackMakesItsUnfreezeAskAndItsUndoBringsTheEditBack) {
+    struct Case {
+        const char* edit;
+        std::optional<int32_t> action;
+        float parameter = 0;
+        bool undoneInTheEditor = false; // the file is another one, holding the frozen audio
+    };
+    const Case cases[] = {
+        {"none", std::nullopt},
+        {"reversed", AudioEditor::kReverse},
+        {"faded in", AudioEditor::kFadeIn, 1.0f},
+        {"its gain halved", AudioEditor::kGain, 0.5f},
+        {"silence inserted", AudioEditor::kInsertSilence},
+        {"reversed, then undone in the editor", AudioEditor::kReverse, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.edit);
+        FreezeWorld w;
+        w.writeRendering = [](const fs::path& file) {
+            test::writeSignal(file, test::kEditorRate, 2, test::drumLoop);
+        };
+        auto source = w.addAudioTrackWithRegion("Lead");
+        w.project.save();
+        w.freezer.freezeTrack(source);
+        const auto freeze = source->frozenByTrack();
+        ASSERT_TRUE(freeze);
+        const auto sound = soundOf(*freeze);
+        ASSERT_TRUE(sound);
+        const fs::path file = sound->path();
+        const std::vector<uint8_t> frozen = testing::readAll(file);
+        if (c.action) {
+            const auto editor = audioEditorOf(sound);
+            editor->performAction(*c.action, 0.1f, 0.6f, c.parameter);
+            if (c.undoneInTheEditor) ASSERT_TRUE(editor->undo());
+        }
+        const bool edited = c.action && !c.undoneInTheEditor;
+        const std::vector<uint8_t> audio = testing::readAll(file);
+        ASSERT_EQ(audio != frozen, edited) << "the edit did not change the file";
+        EXPECT_EQ(!TrackFreezer::isFreezeTrackUntouched(*source, *freeze), edited) << "asks";
+
+        w.freezer.unfreezeTrack(source);
+        ASSERT_EQ(w.lastUndoType(), TrackFreezer::kUndoTypeUnfrozen);
+        ASSERT_FALSE(fs::exists(file)) << "the unfreeze's step left the freeze file";
+        // The undo, and again after its redo deleted the freeze track once more.
+        for (const bool redoneFirst : {false, true}) {
+            SCOPED_TRACE(redoneFirst ? "undone after a redo" : "undone");
+            if (redoneFirst) ASSERT_TRUE(w.project.redo());
+            ASSERT_TRUE(w.project.undo());
+            w.project.waitForBackgroundSaves();
+            const auto unfrozenBack = w.song.getTrackNumber(1);
+            ASSERT_TRUE(unfrozenBack && unfrozenBack->frozenByTrack());
+            const auto soundBack = soundOf(*unfrozenBack->frozenByTrack());
+            ASSERT_TRUE(soundBack);
+            EXPECT_EQ(fs::path(soundBack->path()), file);
+            EXPECT_TRUE(testing::readAll(file) == audio)
+                << "the undo brought back other audio than was deleted";
+            EXPECT_EQ(!TrackFreezer::isFreezeTrackUntouched(*unfrozenBack, *unfrozenBack->frozenByTrack()),
+                      edited)
+                << "asks after the undo";
+        }
+    }
+}
+
+// A print that an older build wrote holds what a save wrote of the track, and nothing of its
+// audio: the unfreeze asks, as the audio may have been edited.
+TEST(TrackFreezerTest, APrintOfAnOlderBuildMakesTheUnfreezeAsk) {
+    FreezeWorld w;
+    auto source = w.addAudioTrackWithRegion("Lead");
+    w.freezer.freezeTrack(source);
+    const auto freeze = source->frozenByTrack();
+    ASSERT_TRUE(freeze);
+    ASSERT_TRUE(TrackFreezer::isFreezeTrackUntouched(*source, *freeze));
+    const fs::path print = FreezePrint::pathBeside(soundOf(*freeze)->path());
+    ASSERT_TRUE(platform::fs::writeFileAtomically(print, TrackBytes::of(w.song, *freeze)));
+    EXPECT_FALSE(TrackFreezer::isFreezeTrackUntouched(*source, *freeze));
+}
+
+// The print names the fields it leaves out: in a track chunk of a later layout, a field added
+// before the others, the track's number and its arming still count for nothing and every other
+// field still counts.
+TEST(TrackFreezerTest, ThePrintLeavesOutTheTracksPlaceByNameInAChunkWithAFieldAdded) {
+    const TrackBytes::TrackChunkWriter withAFieldAdded = [](ChunkFile& file, Song& song, TrackTemplate& track,
+                                                            const ProjectTrackChunk::Place& place) {
+        std::string chunk;
+        {
+            const std::unique_ptr<ChunkFile> written = ChunkFile::createInMemory(chunk);
+            ProjectTrackChunk::write(*written, song, track, place);
+        }
+        constexpr size_t kHeader = 8;
+        const uint32_t added = 0x5A5A5A5A;
+        file.writeChunkHeader("TINF", uint32_t(chunk.size() - kHeader + sizeof added));
+        file.write(added);
+        file.writeBytes(chunk.data() + kHeader, chunk.size() - kHeader);
+    };
+    struct Case {
+        const char* edit;
+        std::function<void(Song& song, SoundLane& track)> make;
+        bool counts;
+    };
+    const Case cases[] = {
+        {"none", [](Song&, SoundLane&) {}, false},
+        {"moved a place up", [](Song& song, SoundLane&) { SongTrackList(song).moveTrackNumber(2, -1); },
+         false},
+        {"armed", [](Song&, SoundLane& t) { t.setArmed(true); }, false},
+        {"muted", [](Song&, SoundLane& t) { t.setMute(true); }, true},
+        {"soloed", [](Song&, SoundLane& t) { t.setSolo(true); }, true},
+        {"renamed", [](Song&, SoundLane& t) { t.setName("Lead Freeze"); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.edit);
+        FreezeWorld w;
+        w.addAudioTrackWithRegion("Bass");
+        auto track = w.addAudioTrackWithRegion("Lead");
+        TrackMediator::selectTrack(w.song.getTrackNumber(1)); // no edit of the track
+        const std::string before = TrackBytes::of(w.song, *track, withAFieldAdded);
+        c.make(w.song, *track);
+        EXPECT_EQ(TrackBytes::of(w.song, *track, withAFieldAdded) != before, c.counts);
     }
 }
 

@@ -4,10 +4,13 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
+#include <string>
 #include <thread>
 
 #include "Model/Effects/EffectMediator.h"
 #include "Model/Project/AudioRegion.h"
+#include "Model/Project/FreezePrint.h"
 #include "Model/Project/MidiRegion.h"
 #include "Model/Project/MidiTrack.h"
 #include "Model/Project/Project.h"
@@ -23,8 +26,9 @@
 #include "View/Common/GuiConstants.h"
 #include "View/Popup/PopupController.h"
 #include "View/Popup/PopupView.h"
-#include "tests/support/SongBeingRebuilt.h"
 #include "tests/Model/File/ProjectFileTestSupport.h"
+#include "tests/support/ReadsWithoutBlocking.h"
+#include "tests/support/SongBeingRebuilt.h"
 #include "tests/support/TempHome.h"
 
 namespace tonaro {
@@ -253,6 +257,30 @@ TEST_F(TrackHeader, ButtonEditsWhileTheSongIsRebuiltAreRefusedAndTold) {
 TEST_F(TrackHeader, AnUnfrozenTrackIsFrozen) {
     header.freezeBtnTouched();
     EXPECT_EQ(log.freezes, 1);
+}
+
+// A print that is no small regular file (a FIFO, a link to a device, a huge file) is refused at
+// once and said so; the unfreeze asks, as for a track it cannot tell unchanged.
+TEST_F(TrackHeader, APrintThatIsNoSmallRegularFileIsRefusedAtOnceAndTheUnfreezeAsks) {
+    auto region = std::make_shared<MidiRegion>();
+    region->setLength(192);
+    midi->addRegion(region);
+    for (const testing::NoSmallRegularFile& c : testing::noSmallRegularFiles(FreezePrint::kMaxBytes)) {
+        SCOPED_TRACE(c.what);
+        log.confirmTitle.clear();
+        freezeTrackFor(midi);
+        const std::filesystem::path print = FreezePrint::pathBeside(home.path() / "Track 2 Freeze.wav");
+        ASSERT_TRUE(std::filesystem::remove(print));
+        ASSERT_TRUE(c.place(print));
+        ::testing::internal::CaptureStderr();
+        const bool atOnce = testing::readsWithoutBlocking([this] { header.freezeBtnTouched(); }, {print});
+        const std::string told = ::testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(atOnce) << "the tap waited for the print";
+        EXPECT_NE(told.find("print " + print.string() + " was refused"), std::string::npos) << told;
+        EXPECT_EQ(log.confirmTitle, "Unfreeze?");
+        EXPECT_EQ(log.unfreezes.load(), 0) << "unfrozen without asking";
+        std::filesystem::remove(print);
+    }
 }
 
 } // namespace
