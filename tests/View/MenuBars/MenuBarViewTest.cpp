@@ -185,6 +185,9 @@ TEST(MenuBarView, LoopAndMetronomeButtonsFlipTheirSettingsAndShowThem) {
     rig.tap(rig.bar->btnLoop());
     EXPECT_FALSE(song.looping());
     EXPECT_EQ(rig.bar->btnLoop()->state(), 0);
+    rig.tap(rig.bar->btnMetronome()); // off again: later drawings show the click's state
+    EXPECT_FALSE(click.enabledAtPlay());
+    EXPECT_FALSE(click.enabledAtRec());
 }
 
 TEST(MenuBarView, RewindJumpsToThePreviousMarkerAndAfterAHeldPressToTheStart) {
