@@ -240,6 +240,8 @@ void AudioEditorView::applyTempoText(const std::string& text) {
         r->setAutoStretch(true, true, true, song.tempo(), song.convertTicksToSeconds(1));
         if (const auto track = song.getTrackOfRegion(r.get())) track->calculateEventsAndNotify(true);
     }
+    // A step of its own: the tempo is the take's, kept in the project and in the audio file.
+    Project::sharedInstance().saveInBackgroundWithUndoType(AudioEditor::kUndoTypeEdited, 1);
     update();
 }
 

@@ -424,6 +424,8 @@ void SamplerAudioEditorView::deleteBtnTouched() {
     content.text = text;
     content.icon = "popup_icon_warning";
     content.hasOkBtn = content.hasCancelBtn = true;
+    content.okButtonText = platform::L("Delete");
+    content.cancelButtonText = platform::L("Keep");
     content.okBlock = [life = life_] {
         std::lock_guard guard(life->lock);
         SamplerAudioEditorView* view = life->view;

@@ -29,6 +29,7 @@
 #include "View/Popup/PopupController.h"
 #include "View/Popup/PopupView.h"
 #include "platform/Dispatch.h"
+#include "platform/Localize.h"
 
 namespace tonaro {
 
@@ -87,6 +88,8 @@ TrackHeaderView::Actions TrackHeaderView::Actions::shared() {
         popup->setIcon("popup_icon_warning");
         popup->setHasOkBtn(true);
         popup->setHasCancelBtn(true);
+        popup->setOkButtonText(platform::L("Unfreeze"));
+        popup->setCancelButtonText(platform::L("Keep Frozen"));
         popup->setOkBlock(std::move(ok));
         PopupController::sharedInstance().showPopup(popup, true);
     };

@@ -382,6 +382,8 @@ void TrovaryView::openOnceRefusedEditsAreSettled(std::function<void()> open) {
                           refused);
         question->setText(text);
         question->setIcon("popup_icon_warning");
+        question->setOkButtonText(platform::L("Discard Edits"));
+        question->setCancelButtonText(platform::L("Keep Edits"));
         // The answer runs on the main thread; the project opens in the background.
         question->setOkBlock([this, open] {
             runInBackground([this, open] {
@@ -811,6 +813,8 @@ void TrovaryView::emptyTrashBtnTouched() {
     popup->setTitle(platform::L("Empty the trash?"));
     popup->setText(platform::L("All the files in the trash will be permanently deleted!"));
     popup->setIcon("popup_icon_warning");
+    popup->setOkButtonText(platform::L("Empty Trash"));
+    popup->setCancelButtonText(platform::L("Keep Files"));
     popup->setOkBlock([this] { emptyTrash(); });
     popups_.showPopup(popup, false);
 }

@@ -39,9 +39,12 @@ public:
     /** The format applied to the plain value, cut to length - 1 units plus terminator with the
         rest zero-filled; answers whether the whole text fit. */
     virtual bool toString(double normalized, char16_t* buffer, int32_t length) const;
-    /** The text form that documents store: as fromString here. */
+    /** The text form that documents store: a continuous type's number read to the nearest
+        double; any other text as fromString. */
     virtual bool fromExactString(const char16_t* text, double& normalized) const;
-    /** Continuous types: the plain value with full precision ("%.20g"); else toString. */
+    /** Continuous types: the plain value with full precision ("%.20g"), the one that reads back
+        as `normalized` (or, when none does, as what its read gives), so that a save after a load
+        writes the text loaded; else toString. */
     virtual bool toExactString(double normalized, char16_t* buffer, int32_t length) const;
     /** Audio thread. */
     virtual double toPlain(double normalized) const { return normalized; }

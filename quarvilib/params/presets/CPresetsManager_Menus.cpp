@@ -445,7 +445,7 @@ int CPresetsManager::ConfirmDeletePreset(CPublicAlg alg, const char* name) {
     platform::AlertRequest request;
     request.title = "Delete Preset";
     request.message = "Are you sure you want to delete " + quoted(name) + "?";
-    request.buttons = {"OK", "Cancel"};
+    request.buttons = {"Delete", "Keep"}; // the first one confirms
     request.hostView = alg.Algorithm()->GetNativePluginView();
     return platform::Dialogs::shared().runAlert(request).button == 0 ? eNoErr : eUserCanceled;
 }

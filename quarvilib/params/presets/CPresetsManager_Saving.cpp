@@ -66,7 +66,7 @@ int CPresetsManager::askOverwriteDefaultPreset(CPublicAlg alg) {
     platform::AlertRequest request;
     request.title = "Set As Default Preset";
     request.message = "A default preset already exists.\nDo you want to overwrite it?\t\t";
-    request.buttons = {"OK", "Cancel"};
+    request.buttons = {"Overwrite", "Keep"}; // the first one confirms
     request.hostView = alg.Algorithm()->GetNativePluginView();
     return platform::Dialogs::shared().runAlert(request).button == 0 ? 0 : eUserCanceled;
 }

@@ -1,5 +1,6 @@
 // The app's error and warning popups with texts longer than a line of the board: each is shown
-// whole, wrapped onto the lines of the board at the text's own size, with nothing cut.
+// whole, wrapped onto the lines of the board at the text's own size, with nothing cut; and the
+// choices its questions offer, each drawn whole on its button.
 
 #include <gtest/gtest.h>
 
@@ -7,8 +8,10 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "Pixwell/Nodes/PWButton.h"
 #include "Pixwell/Nodes/PWLabel.h"
 #include "Pixwell/Nodes/PWNodeGroup.h"
 #include "Pixwell/Texturing/PWFont.h"
@@ -155,6 +158,31 @@ TEST(PopupTexts, TheTitleAndTheTextOfEveryErrorAndWarningStandClearOfItsIcon) {
             EXPECT_LE(textFrame.origin.y + textFrame.size.height, popup.bg()->frame().size.height) << text;
             EXPECT_FALSE(intersect(popup.titleLabel()->frame(), icon)) << title;
         }
+}
+
+TEST(PopupTexts, EveryChoiceOfAQuestionIsDrawnWholeOnItsButton) {
+    PopupScene scene;
+    // The pairs of choices the app's questions offer, OK's first.
+    const std::pair<const char*, const char*> choices[] = {
+        {"Discard Edits", "Keep Edits"}, {"Unfreeze", "Keep Frozen"}, {"Empty Trash", "Keep Files"},
+        {"Delete", "Keep"},              {"YES", "NO"},
+    };
+    for (const auto& [ok, cancel] : choices) {
+        PopupView popup(scene.root());
+        popup.setTitle("Warning");
+        popup.setIcon("popup_icon_warning");
+        popup.setText("A question.");
+        popup.setHasCancelBtn(true);
+        popup.setOkButtonText(ok);
+        popup.setCancelButtonText(cancel);
+        for (PWButton* button : {popup.btnOk(), popup.btnCancel()}) {
+            const PWLabel* label = button->label();
+            ASSERT_TRUE(label);
+            const float width = label->textWidth();
+            EXPECT_GT(width, 0) << label->getText() << ": no glyphs to measure";
+            EXPECT_LE(width, button->size().width) << label->getText() << " runs past its button";
+        }
+    }
 }
 
 } // namespace

@@ -50,6 +50,23 @@ TEST_F(SamplerEditorViewTest, OpensOnTheTracksSamplerForwardsTouchesAndReleasesH
     fingers.release(touch);
 }
 
+TEST_F(SamplerEditorViewTest, DeletingTheSelectedSampleAsksWithChoicesThatSayWhatTheyDo) {
+    selectMidiTrack()->setInstr(instr, false);
+    const auto first = addSample(60, 60, 3);
+    first->setName("Kick");
+    SamplerEditorView editor(pixwell, sampler);
+    editor.toggle();
+    ASSERT_EQ(editor.samplerKeyboardView().touchedRangeView()->sample(), first);
+    const size_t shown = popups.all().size();
+    editor.samplerAudioEditorView().deleteBtnTouched();
+    ASSERT_EQ(popups.all().size(), shown + 1);
+    const PopupContent& question = popups.all().back()->content;
+    EXPECT_EQ(question.title, "Delete Sample");
+    EXPECT_EQ(question.okButtonText, "Delete") << "the choice that deletes the sample says so";
+    EXPECT_EQ(question.cancelButtonText, "Keep");
+    editor.toggle();
+}
+
 } // namespace
 } // namespace tonaro
 

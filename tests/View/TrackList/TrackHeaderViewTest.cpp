@@ -27,6 +27,7 @@
 #include "View/Popup/PopupController.h"
 #include "View/Popup/PopupView.h"
 #include "tests/Model/File/ProjectFileTestSupport.h"
+#include "tests/View/Popup/PopupChoices.h"
 #include "tests/support/ReadsWithoutBlocking.h"
 #include "tests/support/SongBeingRebuilt.h"
 #include "tests/support/TempHome.h"
@@ -192,6 +193,8 @@ TEST_F(TrackHeader, TheAppAsksBeforeAnUnfreezeOnlyWhenTheFreezeTrackWasEdited) {
         if (edited) {
             ASSERT_EQ(shown.size(), 1u);
             EXPECT_EQ(shown[0]->title(), "Unfreeze?");
+            EXPECT_EQ(test::choicesOf(*shown[0]), std::make_pair(std::string("Unfreeze"), std::string("Keep Frozen")))
+                << "the choice that loses the freeze track's changes says so";
             EXPECT_EQ(log.unfreezes.load(), unfreezes) << "it waits for the user's OK";
         } else {
             EXPECT_TRUE(shown.empty()) << "an untouched freeze track was said to be modified: "

@@ -20,6 +20,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/TextInput.h"
 #include "tests/Pixwell/Rendering/SceneTestSupport.h"
+#include "tests/View/Popup/PopupChoices.h"
 #include "tests/View/Trovary/TrovaryTestSupport.h"
 #include "tests/support/QueuedWork.h"
 #include "tests/support/SmallFileSystem.h"
@@ -322,6 +323,8 @@ TEST(TrovaryFileActions, RestoreSendsEachKindHomeAndEmptyingAsksFirst) {
     rig.open(TrovaryView::kTrashFolder);
     trovary.emptyTrashBtnTouched();
     ASSERT_EQ(rig.lastShown()->title(), "Empty the trash?");
+    EXPECT_EQ(test::choicesOf(*rig.lastShown()), std::make_pair(std::string("Empty Trash"), std::string("Keep Files")))
+        << "the choice that deletes the files says so";
     EXPECT_TRUE(fs::exists(trash / "Gone.wav")) << "nothing before OK";
     rig.lastShown()->okBlock()();
     EXPECT_EQ(filesIn(trash), 0u);
@@ -423,6 +426,8 @@ TEST(TrovaryFileActions, OpeningAnotherProjectKeepsTheEditsAFullDiskRefusedOrAsk
     const std::shared_ptr<PopupView> question = rig.lastShown();
     EXPECT_NE(question->text().find("An edit of this project could not be saved"), std::string::npos)
         << question->text();
+    EXPECT_EQ(test::choicesOf(*question), std::make_pair(std::string("Discard Edits"), std::string("Keep Edits")))
+        << "the choice that loses the edits says so";
     question->okBlock()();
     EXPECT_EQ(project.projectFileName(), "Other.tqp");
     EXPECT_EQ(project.refusedStepCount(), 0u);

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "sonvar/core/ParameterTypeExpDbLevel.h"
 #include "sonvar/core/ParameterTypeFloat.h"
@@ -184,6 +187,61 @@ TEST(ParameterTypeFloatTest, ExactTextsCarryFullPrecisionAndTextsAreCutToTheBuff
     EXPECT_TRUE(t.cutoff->toString(1, roomy, 8));
     for (int i = 4; i < 8; ++i)
         EXPECT_EQ(roomy[i], 0) << "the rest of the buffer is zero-filled";
+}
+
+/** What a document stores of the value, and what a load of that gives. */
+struct StoredText {
+    std::string text;
+    double loaded = -1;
+};
+
+StoredText storedAndLoaded(const ParameterType& type, double normalized) {
+    char16_t exact[64];
+    StoredText stored;
+    if (!type.toExactString(normalized, exact, 64)) return stored;
+    stored.text = sonvartest::utf8(exact);
+    if (!type.fromExactString(exact, stored.loaded)) stored.loaded = -1;
+    return stored;
+}
+
+TEST(ParameterTypeFloatTest, ASaveAfterALoadWritesTheTextLoadedAndTheLoadGivesTheSameValue) {
+    FloatTypes t;
+    TypeRef degrees{new ParameterTypeFloat(u"\u00B0", u"%.0f", 0, -360, 360, 0)};
+    TypeRef wide{new ParameterTypeFloat(u"ms", u"%.0f", 0, 1, 5000, 0)};
+    TypeRef narrow{new ParameterTypeFloat(u"", u"%.2f", 2, 0.5, 2, 0)};
+    const ParameterType* types[] = {t.percent.get(),  t.cubic.get(),      t.cutoff.get(),   t.expLevel.get(),
+                                    t.level.get(),    t.levelNoInf.get(), t.volume.get(),   t.bipolar.get(),
+                                    t.unipolar.get(), t.pan.get(),        t.balance.get(),  degrees.get(),
+                                    wide.get(),       narrow.get()};
+    constexpr int kValues = 2000;
+    for (const ParameterType* type : types) {
+        int drifted = 0;
+        for (int i = 0; i <= kValues; ++i) {
+            const double normalized = double(i) / kValues + (i % 7) * 1e-13;
+            const StoredText first = storedAndLoaded(*type, std::min(normalized, 1.0));
+            ASSERT_GE(first.loaded, 0) << type->className() << " " << first.text;
+            const StoredText again = storedAndLoaded(*type, first.loaded);
+            // Bit for bit: one changed digit would keep a step that changes nothing.
+            drifted += again.text != first.text || again.loaded != first.loaded;
+            EXPECT_EQ(again.text, first.text) << type->className() << " value " << normalized;
+            EXPECT_EQ(again.loaded, first.loaded) << type->className() << " value " << normalized;
+        }
+        EXPECT_EQ(drifted, 0) << type->className();
+    }
+}
+
+TEST(ParameterTypeFloatTest, TextsThatOlderVersionsStoredReadAsTheirNearestDouble) {
+    TypeRef degrees{new ParameterTypeFloat(u"\u00B0", u"%.0f", 0, -360, 360, 0)};
+    for (const char* text : {"359.99999999999954525", "359.99999999999943157", "4800.0000000000045475", "-100",
+                             "0.99999999999999988898", "12.345678899999999345"}) {
+        double loaded = -1;
+        ASSERT_TRUE(degrees->fromExactString(sonvartest::utf16(text).c_str(), loaded)) << text;
+        EXPECT_EQ(loaded, degrees->toNormalized(std::strtod(text, nullptr))) << text;
+    }
+    // A text that is not a plain number is read as the user's.
+    double loaded = -1;
+    ASSERT_TRUE(degrees->fromExactString(u" 90 deg", loaded));
+    EXPECT_EQ(loaded, degrees->toNormalized(90));
 }
 
 } // namespace

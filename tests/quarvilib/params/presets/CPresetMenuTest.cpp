@@ -273,6 +273,8 @@ TEST_F(CPresetMenuTest, ChosenItemsLoadDeleteAfterConfirmationOrDoNothingWhenDis
         EXPECT_EQ(manager_->LoadMenu_HandlePresetPerItemType(*alg_, qr::Preset::eMenuDeletePreset, &mine, "", true, {}), 0);
         ASSERT_FALSE(dialogs.alerts().empty());
         EXPECT_EQ(dialogs.alerts().back().title, "Delete Preset");
+        EXPECT_EQ(dialogs.alerts().back().buttons, (std::vector<std::string>{"Delete", "Keep"}))
+            << "the choice that deletes the preset says so";
         EXPECT_EQ(dialogs.alerts().back().message, "Are you sure you want to delete \"Mine\"?");
         const std::string file = tonaro::testing::ReadTextFile(manager_->GetUserMenuPresetsFile().c_str());
         EXPECT_EQ(file.find("Mine") != std::string::npos, !confirm) << confirm;

@@ -264,6 +264,9 @@ TEST_F(CPresetsManagerTest, TheDefaultPresetIsOverwrittenOnlyAfterTheUserAgrees)
         dialogs.pressAlertButton(1);
         EXPECT_EQ(manager_->SaveAsDefaultPreset(*alg_, nullptr, nullptr), qr::eUserCanceled);
         EXPECT_EQ(dialogs.shown(), std::vector<std::string>{"alert: Set As Default Preset"});
+        ASSERT_FALSE(dialogs.alerts().empty());
+        EXPECT_EQ(dialogs.alerts().back().buttons, (std::vector<std::string>{"Overwrite", "Keep"}))
+            << "the choice that overwrites the default preset says so";
     }
     EXPECT_EQ(tonaro::testing::ReadTextFile(manager_->GetDefaultPresetFile().c_str()), first) << "the old file kept";
     {
