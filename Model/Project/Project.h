@@ -107,6 +107,8 @@ public:
     private:
         Project& project_;
     };
+    /** Tells the user that an edit was not made as the song is being reloaded ("Please Wait"). Any thread. */
+    static void tellEditRefusedWhileRebuilding();
     /** The calling thread runs a rebuild. */
     bool ownsRebuild() const { return rebuildOwner_.load() == std::this_thread::get_id(); }
     /** How many rebuilds began (the outermost of each thread's): one that began and ended between

@@ -15,6 +15,7 @@
 
 #include "Model/Audio/Metronome.h"
 #include "Model/Audio/Sequencer.h"
+#include "Model/Effects/EffectMediator.h"
 #include "Model/File/FileManager.h"
 #include "Model/Instr/InstrLibrary.h"
 #include "Model/Project/AudioRegion.h"
@@ -32,6 +33,8 @@
 #include "Pixwell/Nodes/PWNode.h"
 #include "Pixwell/Nodes/PWNodeGroup.h"
 #include "Pixwell/Nodes/PWSlider.h"
+#include "Sonnery/Buses/SNBus.h"
+#include "Sonnery/Effects/SNEffectAU.h"
 #include "View/AudioEditor/AudioEditorView.h"
 #include "View/AutomationEditor/AutomationEditorView.h"
 #include "View/MidiEditor/MidiEditorView.h"
@@ -49,6 +52,7 @@
 #include "platform/RunLoop.h"
 #include "tests/Model/Project/ModelTestSupport.h"
 #include "tests/Pixwell/Rendering/SceneTestSupport.h"
+#include "tests/View/Effects/ViewedUnits.h"
 #include "tests/View/MenuBars/MenuBarTestSupport.h"
 #include "tests/View/Trovary/TrovaryTestSupport.h"
 #include "tests/support/QueuedWork.h"
@@ -792,6 +796,38 @@ TEST(ToolBarView, AnEditMadeWhileATappedUndoOrRedoWaitsForAnEarlierStepIsRefused
             EXPECT_EQ(popupsTitled("Please Wait"), 1u) << "the refused edit is told once";
         }
     }
+}
+
+TEST(ToolBarView, AGestureInAHostedInsertsEditorWhileATappedUndoWaitsForAnEarlierStepIsRefusedAndTold) {
+    using Event = platform::AUParameterAutomationEventType;
+    ToolBarRig rig;
+    Project& project = Project::sharedInstance();
+    ASSERT_NO_FATAL_FAILURE(splitAndChangeTheTempo(rig));
+    const float tempoBefore = song().tempo() - 10;
+    test::ViewedUnitRig units;
+    const std::shared_ptr<TrackTemplate> track = song().getTrackNumber(song().getTrackCount());
+    auto insert = std::make_shared<SNEffectAU>();
+    insert->setNode(units.live(test::kViewedEffect));
+    track->bus()->addEffect(insert);
+    EffectMediator::updateAutomationTargetIdOfEffect(insert.get()); // as the inserts' chooser places it
+    platform::AUParameter& depth = *test::ViewedUnitRig::unitOf(*insert->node())
+                                        .parameterTree()
+                                        ->parameterWithAddress(test::ViewedUnit::kDepth);
+    const uint32_t cursor = project.undoManager().cursor();
+    rig.bar->update();
+
+    std::shared_ptr<HistoryTurns::Turn> earlierStep = project.takeHistoryTurn();
+    rig.tap(rig.bar->btnUndo());
+    // A knob of the unit's editor turned: touched, moved, let go.
+    depth.setValue(0.5f, 0, 0, Event::Touch);
+    depth.setValue(0.9f, 0, 0, Event::Value);
+    depth.setValue(0.9f, 0, 0, Event::Release);
+    earlierStep.reset();
+    rig.settle();
+
+    EXPECT_EQ(project.undoManager().cursor(), cursor - 1) << "the gesture left a step of its own";
+    EXPECT_EQ(song().tempo(), tempoBefore) << "the undo took back the step it named";
+    EXPECT_EQ(popupsTitled("Please Wait"), 1u) << "the gesture the reload takes away is told";
 }
 
 TEST(ToolBarView, UndoAndRedoTapsBeyondTheHistorysEndsAreRefusedPlainlyNotToldAsAMissingFile) {
