@@ -53,10 +53,15 @@ constexpr float kMaxHostedOffsetTicks = 48.0f;
 constexpr int32_t kUndoTypePluginEffect = 14;
 
 /** Any thread. Keeps the unit's pending change as one undo step of the target's track, saved in
-    the background; left to the next undo's own save while an undo or redo runs. */
+    the background; refused and told from the tap of an undo or a redo until it has run, as the
+    reload replaces the unit's state. */
 void keepHostedEditAsUndoStep(SNAudioUnitExtNode& node, int32_t target) {
     Project& project = Project::sharedInstance();
-    if (project.undoRedoActive() || !node.takeParamChangeFlag()) return;
+    if (project.undoRedoActive()) {
+        if (node.takeParamChangeFlag()) Project::tellEditRefusedWhileRebuilding();
+        return;
+    }
+    if (!node.takeParamChangeFlag()) return;
     const auto track = uint16_t(target >= EffectTarget::kStep ? target / EffectTarget::kStep : 0);
     project.saveInBackgroundWithUndoType(kUndoTypePluginEffect, track);
 }

@@ -186,8 +186,9 @@ void waitForTurn(const HistoryTurns::Turn& turn) {
     waitingForRebuildTurn = false;
 }
 
-/** This thread waits for a rebuild's turn further down its stack: a second one cannot begin. */
-void tellRebuildRefused() {
+} // namespace
+
+void Project::tellEditRefusedWhileRebuilding() {
     PopupContent content;
     content.title = platform::L("Please Wait");
     content.icon = "popup_icon_warning";
@@ -197,8 +198,6 @@ void tellRebuildRefused() {
     PopupPresenter::shared().showMessage(content, false);
 }
 
-} // namespace
-
 Project::Rebuild::Rebuild(Project& project, std::shared_ptr<HistoryTurns::Turn> turn) : project_(project) {
     if (project.ownsRebuild()) {
         ++project.rebuildDepth_;
@@ -206,8 +205,9 @@ Project::Rebuild::Rebuild(Project& project, std::shared_ptr<HistoryTurns::Turn> 
         return;
     }
     if (waitingForRebuildTurn) {
+        // This thread waits for a rebuild's turn further down its stack: a second one cannot begin.
         std::fprintf(stderr, "song rebuild refused: another one waits for its turn on this thread\n");
-        tellRebuildRefused();
+        tellEditRefusedWhileRebuilding();
         return;
     }
     turn_ = turn ? std::move(turn) : project.historyTurns_.take();

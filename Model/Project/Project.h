@@ -95,6 +95,21 @@ public:
         std::shared_ptr<HistoryTurns::Turn> turn_; // none inside another rebuild of this thread
         bool began_ = false;
     };
+    /** An undo or a redo asked for, from the tap until its command has ended: undoRedoActive()
+        answers true while one lives, through the command's wait for the steps asked before it,
+        so that no edit is made on a song the command will replace. Any thread. */
+    class UndoRedoAsked final {
+    public:
+        explicit UndoRedoAsked(Project& project) : project_(project) { ++project.undoRedosAsked_; }
+        ~UndoRedoAsked() { --project_.undoRedosAsked_; }
+        UndoRedoAsked(const UndoRedoAsked&) = delete;
+        UndoRedoAsked& operator=(const UndoRedoAsked&) = delete;
+
+    private:
+        Project& project_;
+    };
+    /** Tells the user that an edit was not made as the song is being reloaded ("Please Wait"). Any thread. */
+    static void tellEditRefusedWhileRebuilding();
     /** The calling thread runs a rebuild. */
     bool ownsRebuild() const { return rebuildOwner_.load() == std::this_thread::get_id(); }
     /** How many rebuilds began (the outermost of each thread's): one that began and ended between
@@ -121,8 +136,9 @@ public:
         false completes it as a rebuild's end does: it selects a track, deletes unused
         automation, rebuilds the events and announces the project ("projectLoaded"). */
     void setLoading(bool v);
-    /** Set by the tool bar while an undo or redo runs. */
-    bool undoRedoActive() const { return undoRedoActive_.load(); }
+    /** An undo or a redo was asked for (tapped) and has not ended, or one runs (set by the tool
+        bar): the views refuse their edits meanwhile. Any thread. */
+    bool undoRedoActive() const { return undoRedoActive_.load() || undoRedosAsked_.load() > 0; }
     void setUndoRedoActive(bool v) { undoRedoActive_.store(v); }
     /** Sets undoRedoActive in one step; false when it was set already. */
     bool trySetUndoRedoActive() { return !undoRedoActive_.exchange(true); }
@@ -385,6 +401,7 @@ private:
     mutable std::mutex fileNameLock_;
     std::atomic<bool> loading_{false};
     std::atomic<bool> undoRedoActive_{false};
+    std::atomic<int> undoRedosAsked_{0}; // the UndoRedoAsked alive
     std::atomic<bool> manualStretch_{false};
     std::atomic<uint16_t> snapTicks_{24};
     std::atomic<uint8_t> snapTuplet_{1};

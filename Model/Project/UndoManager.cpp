@@ -395,25 +395,59 @@ bool UndoManager::keepParkedAsStep(const Path& parked, const Path& step, const P
 }
 
 bool UndoManager::exchangeStep(bool undo) {
+    bool swapped = false;
     {
         std::lock_guard lock(historyLock_);
+        stepRefusalTold_ = false;
         const uint32_t n = undo ? cursor_.load() : cursor_ + 1;
-        if (n == 0 || projectFileName_.empty() || !isSwappableStep(n)) return false;
-        if (!swapProjectFileWithStep(n, undo)) return false;
-        historyFailure_.succeeded();
+        if (n == 0 || projectFileName_.empty()) return false;
+        const std::optional<std::string> description = describeRow(getUndoParamsForCursor(n));
+        switch (swappableStep(n)) {
+        case StepEntry::Missing:
+            return false;
+        case StepEntry::SetAside:
+            goOnWithoutSetAsideStep(n, undo, description);
+            break;
+        case StepEntry::Swappable:
+            if (!swapProjectFileWithStep(n, undo)) return false;
+            historyFailure_.succeeded();
+            swapped = true;
+            break;
+        }
     }
     postCursorChanged(); // outside the lock: an observer may wait for a thread that asks the history
-    return true;
+    return swapped;
 }
 
-bool UndoManager::isSwappableStep(uint32_t n) const {
+UndoManager::StepEntry UndoManager::swappableStep(uint32_t n) const {
     const Path step = getFilePathForCursor(n);
     struct stat status {};
-    if (::lstat(step.c_str(), &status) != 0) return false;
-    if (S_ISREG(status.st_mode)) return true;
+    if (::lstat(step.c_str(), &status) != 0) return StepEntry::Missing;
+    if (S_ISREG(status.st_mode)) return StepEntry::Swappable;
     // A folder or a link would take the project file's place and leave the song in a step.
     setAsideFromTheSwap(step, "not a regular file");
-    return false;
+    return StepEntry::SetAside;
+}
+
+void UndoManager::goOnWithoutSetAsideStep(uint32_t n, bool undo,
+                                          const std::optional<std::string>& description) {
+    // The change of an undo's step can only go back with the one before it; no redo reaches past the gap.
+    if (undo) cursor_ = n - 1;
+    dropStepsAboveCursor();
+    if (undo) keepCursor();
+    stepRefusalTold_ = true;
+    const std::string what =
+        description && !description->empty() ? "\"" + *description + "\"" : platform::L("an edit");
+    std::string text = platform::L(undo ? "Undo not made" : "Redo not made") + ": " +
+                       platform::L("the undo history's step of") + " " + what + " " +
+                       platform::L("was no regular file and was set aside.");
+    if (!undo)
+        text += " " + platform::L("The edits before it can still be undone.");
+    else if (n > 1)
+        text += " " + platform::L("The next Undo takes that edit back together with the one before it.");
+    else
+        text += " " + platform::L("That edit can no longer be undone.");
+    FileRefusalNotice::show(text);
 }
 
 bool UndoManager::isStepOfTheHistory(uint32_t n) const {
@@ -519,6 +553,10 @@ void UndoManager::deleteOldUndos() {
 void UndoManager::deleteRedos() {
     std::lock_guard lock(historyLock_);
     if (!hasRedo()) return;
+    dropStepsAboveCursor();
+}
+
+void UndoManager::dropStepsAboveCursor() {
     for (const Path& step : listStepFiles())
         if (getCursorOfFile(step) > cursor_) files().deletePath(step);
     deleteActionsAfterCursor(cursor_);

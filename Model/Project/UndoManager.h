@@ -69,8 +69,8 @@ public:
         kept, which tells the user. Drops the steps more than kMaxUndoSteps below. Posts
         "undoCursorChanged" when kept. */
     bool saveUndoType(int32_t type, uint16_t trackNumber);
-    /** The last change of the history failed and the user was told why. */
-    bool lastChangeFailed() const { return historyFailure_.pending(); }
+    /** The last change of the history failed or was refused, and the user was told why. */
+    bool lastChangeFailed() const { return historyFailure_.pending() || stepRefusalTold_.load(); }
     /** Deletes the newest step again: the save it was kept for failed. */
     void forgetNewestStep();
     /** Before the project file is read: finishes or takes back a swap that a kill interrupted
@@ -80,9 +80,12 @@ public:
     void recoverInterruptedChange();
     /** Swaps the project file with step `cursor` and moves the cursor down. false when
         there is nothing to undo or a move failed: then every file is back in its place,
-        the cursor stays and nothing is posted. Posts "undoCursorChanged". */
+        the cursor stays and nothing is posted. A step that is no regular file is set aside and
+        told: the cursor moves below it, so that the next undo takes its change back with the
+        one before, and the redo steps beyond it, which no redo reaches now, are deleted.
+        Posts "undoCursorChanged". */
     bool undo();
-    /** The same with step `cursor` + 1, moving the cursor up. */
+    /** The same with step `cursor` + 1, moving the cursor up; a step set aside leaves the cursor. */
     bool redo();
     /** Deletes the step files more than kMaxUndoSteps below the cursor. */
     void deleteOldUndos();
@@ -164,9 +167,15 @@ private:
     /** Sets aside an entry that no swap may move (a parked one no swap can finish, a step that
         is no regular file), with a log line. */
     void setAsideFromTheSwap(const Path& entry, const char* why) const;
+    enum class StepEntry { Missing, Swappable, SetAside };
     /** Step n can take the project file's place: a regular file (not through a link); anything
         else there is set aside. */
-    bool isSwappableStep(uint32_t n) const;
+    StepEntry swappableStep(uint32_t n) const;
+    /** Step n of an undo (or a redo) was set aside: the history goes on without it, and the
+        user is told. Under historyLock_. */
+    void goOnWithoutSetAsideStep(uint32_t n, bool undo, const std::optional<std::string>& description);
+    /** Deletes the step files above the cursor, their actions and their renamings. Under historyLock_. */
+    void dropStepsAboveCursor();
     /** The step is the project file under a second name, or a copy of it. */
     bool holdsProjectFileData(const Path& step) const;
     void dropStepsOfTheProjectFile();
@@ -190,6 +199,7 @@ private:
     mutable std::mutex actionLock_;
     std::vector<ActionRow> actionList_; // guarded by actionLock_
     mutable WriteFailureNotice historyFailure_{"The undo history could not keep this change"};
+    std::atomic<bool> stepRefusalTold_{false}; // the last undo or redo set its step aside and told so
 };
 
 } // namespace tonaro

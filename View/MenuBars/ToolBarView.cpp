@@ -693,8 +693,12 @@ void ToolBarView::redoBtnTouched() {
 
 void ToolBarView::undoRedoBtnWrapper(bool undo) {
     Sequencer& sequencer = Sequencer::sharedInstance();
-    if (!shown(audioEditor_) && sequencer.recording()) {
-        if (!undo) return;
+    const bool inEditor = shown(audioEditor_);
+    if (!inEditor && sequencer.recording() && !undo) return;
+    // From the tap on the views refuse their edits: the project's command replaces the song they
+    // would change. The audio editor's edits queue behind its undo.
+    auto asked = inEditor ? nullptr : std::make_shared<Project::UndoRedoAsked>(project());
+    if (!inEditor && sequencer.recording()) {
         // Stopping ends the recording; the undo waits for its step (none when the take kept nothing).
         sequencer.setPlaying(false);
     }
@@ -702,12 +706,14 @@ void ToolBarView::undoRedoBtnWrapper(bool undo) {
     // project's undos and redos, each in the order of the taps and for the project shown now.
     // The project's takes its place in the history at the tap: an import or any other change of
     // the history asked for during the command's pause comes after it.
-    const bool inEditor = shown(audioEditor_);
     const uint64_t openedProject = project().projectsOpened();
     std::shared_ptr<HistoryTurns::Turn> turn = inEditor ? nullptr : project().takeHistoryTurn();
-    runCommand([this, undo, openedProject,
-                turn = std::move(turn)]() mutable { undoRedo(undo, openedProject, std::move(turn)); },
-               inEditor ? &audioEditor_->actionQueue() : historyQueue_.get());
+    runCommand(
+        [this, undo, openedProject, turn = std::move(turn), asked = std::move(asked)]() mutable {
+            undoRedo(undo, openedProject, std::move(turn));
+            asked.reset(); // before the command counts as ended
+        },
+        inEditor ? &audioEditor_->actionQueue() : historyQueue_.get());
 }
 
 void ToolBarView::undoRedo(bool undo, uint64_t openedProject, std::shared_ptr<HistoryTurns::Turn> turn) {
@@ -732,10 +738,18 @@ void ToolBarView::undoRedo(bool undo, uint64_t openedProject, std::shared_ptr<Hi
     } else {
         if (undo) saveHostedUnitChanges();
         p.keepRefusedSteps(); // the note names the step this one takes
-        // A history that could not keep the change has told the user why already.
-        if (!loadUndoPoint(undo, openedProject, std::move(turn)) &&
-            !project().undoManager().lastChangeFailed() && openedProject == p.projectsOpened())
+        const UndoManager& history = p.undoManager();
+        if (!(undo ? history.hasUndo() : history.hasRedo())) {
+            // A tap beyond the history's end, e.g. one more than the steps while the first ran.
+            std::fprintf(stderr, "%s not made: nothing left in the history\n", undo ? "undo" : "redo");
+            onMainThread(*this, [this, undo] {
+                showUndoInfoText(undo, platform::L(undo ? "nothing left to undo" : "nothing left to redo"));
+            });
+        } else if (!loadUndoPoint(undo, openedProject, std::move(turn)) && !history.lastChangeFailed() &&
+                   openedProject == p.projectsOpened()) {
+            // Unless the history that could not make the change has told the user why already.
             showUndoErrorPopupTitle(platform::L(undo ? "Undo failed" : "Redo failed"));
+        }
     }
     // The bar and its popups (the quantize popup's slider) show the loaded state on the main thread.
     afterOnMain(0, [this] { update(); });
@@ -819,15 +833,18 @@ std::optional<std::string> nextDescription(bool undo) {
 } // namespace
 
 void ToolBarView::showUndoInfoOverlay(bool undo) {
-    const std::optional<std::string> description = nextDescription(undo);
-    if (!description) return;
+    if (const std::optional<std::string> description = nextDescription(undo))
+        showUndoInfoText(undo, *description);
+}
+
+void ToolBarView::showUndoInfoText(bool undo, const std::string& text) {
     PWNode* button = undo ? btnUndo_ : btnRedo_;
     const platform::CGRect f = button->frame();
     // Below the bar, in the note layer's screen coordinates.
     const platform::CGRect own = rootGroup()->frame();
     groupUndoInfo_->setPosition(
         {own.origin.x + f.origin.x + 0.1 * f.size.width, own.origin.y - own.size.height});
-    undoInfoLabel_->setText(platform::L(undo ? "Undo" : "Redo") + ": " + *description);
+    undoInfoLabel_->setText(platform::L(undo ? "Undo" : "Redo") + ": " + text);
     platform::CGPoint at = GuiConstants::sharedInstance().getPoint(kUndoInfoLabelEntry);
     if (undoInfoLabel_->multilineCount() >= 2) at.y += std::round(kHintLift * bar::fontSize(undoInfoLabel_));
     undoInfoLabel_->setPosition(at);

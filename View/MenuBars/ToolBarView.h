@@ -218,6 +218,8 @@ private:
         before, in `turn` (the project's place in the history taken at the tap; none in the
         audio editor). */
     void undoRedo(bool undo, uint64_t openedProject, std::shared_ptr<HistoryTurns::Turn> turn);
+    /** Under the Undo or the Redo button, fading: "Undo: <text>". */
+    void showUndoInfoText(bool undo, const std::string& text);
     /** Tells that the undo or redo was not made, and `why`. */
     void showNotMadePopup(bool undo, const std::string& why);
     /** Pending changes of a hosted unit's parameters become an undo step before an undo. */

@@ -752,7 +752,7 @@ TEST_F(UndoManagerTest, AParkedEntryNoSwapCanFinishIsSetAsideAtTheStart) {
     }
 }
 
-TEST_F(UndoManagerTest, AStepThatIsNoRegularFileIsSetAsideAndTheProjectFileStays) {
+TEST_F(UndoManagerTest, AStepThatIsNoRegularFileIsSetAsideToldAndTheRestOfTheHistoryStaysUsable) {
     struct Case {
         const char* what;
         bool undoing; // else a redo meets the step
@@ -787,12 +787,19 @@ TEST_F(UndoManagerTest, AStepThatIsNoRegularFileIsSetAsideAndTheProjectFileStays
 
         EXPECT_FALSE(c.undoing ? undo.undo() : undo.redo());
 
+        EXPECT_TRUE(undo.lastChangeFailed()) << "the refusal is told";
         EXPECT_TRUE(stdfs::is_regular_file(stdfs::symlink_status(projectFile())));
         EXPECT_EQ(contentOf(projectFile()), state);
-        EXPECT_EQ(undo.cursor(), cursor);
         EXPECT_FALSE(stdfs::exists(stdfs::symlink_status(odd)));
         EXPECT_TRUE(stdfs::exists(stdfs::symlink_status(odd.string() + ".damaged")))
             << "set aside, not removed";
+        // The cursor goes below a step an undo set aside: its edit goes back with the one before.
+        EXPECT_EQ(undo.cursor(), c.undoing ? cursor - 1 : cursor);
+        EXPECT_FALSE(undo.hasRedo()) << "no redo reaches past the step set aside";
+        ASSERT_TRUE(undo.hasUndo()) << "the steps before it are left";
+        ASSERT_TRUE(undo.undo());
+        EXPECT_EQ(contentOf(projectFile()), "state 1");
+        EXPECT_FALSE(undo.lastChangeFailed());
     }
 }
 

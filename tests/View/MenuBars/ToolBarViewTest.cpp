@@ -15,6 +15,7 @@
 
 #include "Model/Audio/Metronome.h"
 #include "Model/Audio/Sequencer.h"
+#include "Model/Effects/EffectMediator.h"
 #include "Model/File/FileManager.h"
 #include "Model/Instr/InstrLibrary.h"
 #include "Model/Project/AudioRegion.h"
@@ -32,6 +33,8 @@
 #include "Pixwell/Nodes/PWNode.h"
 #include "Pixwell/Nodes/PWNodeGroup.h"
 #include "Pixwell/Nodes/PWSlider.h"
+#include "Sonnery/Buses/SNBus.h"
+#include "Sonnery/Effects/SNEffectAU.h"
 #include "View/AudioEditor/AudioEditorView.h"
 #include "View/AutomationEditor/AutomationEditorView.h"
 #include "View/MidiEditor/MidiEditorView.h"
@@ -49,6 +52,7 @@
 #include "platform/RunLoop.h"
 #include "tests/Model/Project/ModelTestSupport.h"
 #include "tests/Pixwell/Rendering/SceneTestSupport.h"
+#include "tests/View/Effects/ViewedUnits.h"
 #include "tests/View/MenuBars/MenuBarTestSupport.h"
 #include "tests/View/Trovary/TrovaryTestSupport.h"
 #include "tests/support/QueuedWork.h"
@@ -528,7 +532,10 @@ TEST(ToolBarView, AnUndoShowsItsOutcomeInTheBarAndItsPopupsOnTheMainThread) {
 TEST(ToolBarView, AFailedRedoShowsItsErrorPopup) {
     ToolBarRig rig;
     ASSERT_NO_FATAL_FAILURE(splitASelectedRegionOfTheTemplate(rig));
-    ASSERT_FALSE(Project::sharedInstance().undoManager().hasRedo());
+    UndoManager& history = Project::sharedInstance().undoManager();
+    ASSERT_TRUE(Project::sharedInstance().undo());
+    ASSERT_TRUE(
+        platform::fs::writeFileAtomically(history.getFilePathForCursor(history.cursor() + 1), "damaged"));
     rig.bar->redoBtnTouched(); // as a notice or a touch that beat the button's update would
     rig.settle();
     std::shared_ptr<PopupView> popup;
@@ -695,6 +702,200 @@ TEST(ToolBarView, AnUndoTappedWhileOneRunsIsMadeAfterIt) {
     EXPECT_EQ(project.undoManager().cursor(), cursor - 2) << "the second undo was dropped";
     EXPECT_FALSE(popupTitled("Undo not made"));
     EXPECT_FALSE(project.undoRedoActive());
+}
+
+/** The template with a split region (step "Events split") and a tempo change after it
+    (step "Tempo / signature changed"), its regions and its last track selected. */
+void splitAndChangeTheTempo(ToolBarRig& rig) {
+    constexpr int32_t kTempoUndoType = 34;
+    ASSERT_NO_FATAL_FAILURE(splitASelectedRegionOfTheTemplate(rig));
+    song().setTempo(song().tempo() + 10);
+    Project::sharedInstance().saveWithUndoType(kTempoUndoType, 0);
+}
+
+void selectTheLastTrackAndItsRegions() {
+    const std::shared_ptr<TrackTemplate> track = song().getTrackNumber(song().getTrackCount());
+    ASSERT_TRUE(track);
+    song().setSelectedTrack(track);
+    std::lock_guard guard(track->regionsLock());
+    for (const auto& region : track->regions())
+        region->setSelected(true);
+}
+
+/** The tracks and their regions' mute flags, for a look at what an edit changed. */
+std::string tracksAndMutes() {
+    std::string text;
+    for (uint16_t n = 1; n <= song().getTrackCount(); ++n) {
+        const std::shared_ptr<TrackTemplate> track = song().getTrackNumber(n);
+        text += "[";
+        std::lock_guard guard(track->regionsLock());
+        for (const auto& region : track->regions())
+            text += region->mute() ? "m" : "-";
+        text += "]";
+    }
+    return text;
+}
+
+size_t popupsTitled(const std::string& title) {
+    size_t count = 0;
+    for (const auto& shown : PopupController::sharedInstance().popups())
+        count += shown->title() == title;
+    return count;
+}
+
+bool anyPopupSays(const std::string& words) {
+    for (const auto& shown : PopupController::sharedInstance().popups())
+        if (shown->text().find(words) != std::string::npos) return true;
+    return false;
+}
+
+TEST(ToolBarView, AnEditMadeWhileATappedUndoOrRedoWaitsForAnEarlierStepIsRefusedAndToldNeverShownAndLost) {
+    const struct {
+        const char* what;
+        bool undo;
+    } commands[] = {{"Undo", true}, {"Redo", false}};
+    const struct {
+        const char* what;
+        std::function<void(ToolBarRig&)> make;
+    } edits[] = {
+        {"a new audio track in the track list",
+         [](ToolBarRig& rig) { rig.trackList->addTrackButtonTouchedAudio(true, false); }},
+        {"the deletion of the selected track in the track list",
+         [](ToolBarRig& rig) {
+             rig.trackList->deleteTrackButtonTouched();
+             platform::MainLoop::drain(); // the deletion's task
+         }},
+        {"the tool bar's mute of the selected regions", [](ToolBarRig& rig) { rig.bar->muteBtnTouched(); }},
+    };
+    Project& project = Project::sharedInstance();
+    for (const auto& command : commands) {
+        for (const auto& edit : edits) {
+            SCOPED_TRACE(std::string(command.what) + ", then " + edit.what);
+            ToolBarRig rig;
+            ASSERT_NO_FATAL_FAILURE(splitAndChangeTheTempo(rig));
+            const float tempoBefore = song().tempo() - 10;
+            if (!command.undo) ASSERT_TRUE(project.undo());
+            ASSERT_NO_FATAL_FAILURE(selectTheLastTrackAndItsRegions());
+            const uint32_t cursor = project.undoManager().cursor();
+            const std::string shown = tracksAndMutes();
+            rig.bar->update();
+
+            // The step asked for before the tap is still being written: the command waits for it.
+            std::shared_ptr<HistoryTurns::Turn> earlierStep = project.takeHistoryTurn();
+            rig.tap(command.undo ? rig.bar->btnUndo() : rig.bar->btnRedo());
+            edit.make(rig);
+            EXPECT_EQ(tracksAndMutes(), shown) << "an edit is shown that the command's reload will take away";
+            earlierStep.reset();
+            rig.settle();
+
+            EXPECT_EQ(song().tempo(), command.undo ? tempoBefore : tempoBefore + 10)
+                << "the command took its step";
+            EXPECT_EQ(project.undoManager().cursor(), command.undo ? cursor - 1 : cursor + 1)
+                << "the edit left a step of its own or took the command's";
+            EXPECT_EQ(tracksAndMutes(), shown);
+            EXPECT_EQ(popupsTitled("Please Wait"), 1u) << "the refused edit is told once";
+        }
+    }
+}
+
+TEST(ToolBarView, AGestureInAHostedInsertsEditorWhileATappedUndoWaitsForAnEarlierStepIsRefusedAndTold) {
+    using Event = platform::AUParameterAutomationEventType;
+    ToolBarRig rig;
+    Project& project = Project::sharedInstance();
+    ASSERT_NO_FATAL_FAILURE(splitAndChangeTheTempo(rig));
+    const float tempoBefore = song().tempo() - 10;
+    test::ViewedUnitRig units;
+    const std::shared_ptr<TrackTemplate> track = song().getTrackNumber(song().getTrackCount());
+    auto insert = std::make_shared<SNEffectAU>();
+    insert->setNode(units.live(test::kViewedEffect));
+    track->bus()->addEffect(insert);
+    EffectMediator::updateAutomationTargetIdOfEffect(insert.get()); // as the inserts' chooser places it
+    platform::AUParameter& depth = *test::ViewedUnitRig::unitOf(*insert->node())
+                                        .parameterTree()
+                                        ->parameterWithAddress(test::ViewedUnit::kDepth);
+    const uint32_t cursor = project.undoManager().cursor();
+    rig.bar->update();
+
+    std::shared_ptr<HistoryTurns::Turn> earlierStep = project.takeHistoryTurn();
+    rig.tap(rig.bar->btnUndo());
+    // A knob of the unit's editor turned: touched, moved, let go.
+    depth.setValue(0.5f, 0, 0, Event::Touch);
+    depth.setValue(0.9f, 0, 0, Event::Value);
+    depth.setValue(0.9f, 0, 0, Event::Release);
+    earlierStep.reset();
+    rig.settle();
+
+    EXPECT_EQ(project.undoManager().cursor(), cursor - 1) << "the gesture left a step of its own";
+    EXPECT_EQ(song().tempo(), tempoBefore) << "the undo took back the step it named";
+    EXPECT_EQ(popupsTitled("Please Wait"), 1u) << "the gesture the reload takes away is told";
+}
+
+TEST(ToolBarView, UndoAndRedoTapsBeyondTheHistorysEndsAreRefusedPlainlyNotToldAsAMissingFile) {
+    constexpr uint32_t kExtraTaps = 2;
+    ToolBarRig rig;
+    Project& project = Project::sharedInstance();
+    ASSERT_NO_FATAL_FAILURE(splitAndChangeTheTempo(rig));
+    const UndoManager& history = project.undoManager();
+    const uint32_t steps = history.cursor();
+    ASSERT_GE(steps, 2u);
+    for (const bool undo : {true, false}) {
+        SCOPED_TRACE(undo ? "Undo" : "Redo");
+        PopupController::sharedInstance().closeAllPopups();
+        platform::MainLoop::drain();
+        rig.bar->update();
+        PWNode* button = undo ? rig.bar->btnUndo() : rig.bar->btnRedo();
+        ASSERT_EQ(button->state(), ToolBarView::kNormal);
+        // Tapped quickly while the first command waits: the button stays usable until it has run.
+        std::shared_ptr<HistoryTurns::Turn> earlierStep = project.takeHistoryTurn();
+        for (uint32_t tap = 0; tap < steps + kExtraTaps; ++tap)
+            rig.tap(button, tap + 1);
+        earlierStep.reset();
+        rig.settle();
+
+        EXPECT_EQ(history.cursor(), undo ? 0u : steps) << "each tap within the history took one step";
+        EXPECT_EQ(rig.bar->undoInfoLabel()->getText(),
+                  undo ? "Undo: nothing left to undo" : "Redo: nothing left to redo")
+            << "the extra taps are refused plainly";
+        EXPECT_TRUE(rig.bar->groupUndoInfo()->visible());
+        EXPECT_EQ(popupsTitled(undo ? "Undo failed" : "Redo failed"), 0u);
+        EXPECT_FALSE(anyPopupSays("Could not locate")) << "an extra tap is told as a missing file";
+        EXPECT_FALSE(project.undoRedoActive());
+    }
+}
+
+TEST(ToolBarView, AStepThatIsNoRegularFileIsToldAsSetAsideAndTheRestOfTheHistoryStaysUsable) {
+    for (const bool undo : {true, false}) {
+        SCOPED_TRACE(undo ? "Undo" : "Redo");
+        ToolBarRig rig;
+        Project& project = Project::sharedInstance();
+        ASSERT_NO_FATAL_FAILURE(splitAndChangeTheTempo(rig));
+        const float tempoBefore = song().tempo() - 10;
+        if (!undo) ASSERT_TRUE(project.undo());
+        UndoManager& history = project.undoManager();
+        const uint32_t cursor = history.cursor();
+        const std::filesystem::path odd = history.getFilePathForCursor(undo ? cursor : cursor + 1);
+        ASSERT_TRUE(platform::fs::removeTree(odd));
+        ASSERT_TRUE(platform::fs::createDirectories(odd / "inside"));
+        rig.bar->update();
+
+        rig.tap(undo ? rig.bar->btnUndo() : rig.bar->btnRedo());
+        rig.settle();
+        EXPECT_TRUE(anyPopupSays("was no regular file and was set aside")) << "told as what it was";
+        EXPECT_FALSE(anyPopupSays("Could not locate")) << "told as a missing file";
+        EXPECT_EQ(popupsTitled(undo ? "Undo failed" : "Redo failed"), 0u);
+        EXPECT_EQ(song().tempo(), undo ? tempoBefore + 10 : tempoBefore) << "the song stays as shown";
+        ASSERT_EQ(rig.bar->btnUndo()->state(), ToolBarView::kNormal) << "Undo went dark";
+        EXPECT_EQ(rig.bar->btnRedo()->state(), ToolBarView::kDisabled) << "a redo past the step set aside";
+
+        // The undo takes back what the steps before the one set aside hold: the split too.
+        const size_t regionsSplit = song().getTrackNumber(song().getTrackCount())->regions().size();
+        rig.tap(rig.bar->btnUndo());
+        rig.settle();
+        EXPECT_EQ(history.cursor(), cursor - (undo ? 2 : 1));
+        EXPECT_EQ(song().tempo(), tempoBefore);
+        const std::shared_ptr<TrackTemplate> last = song().getTrackNumber(song().getTrackCount());
+        EXPECT_TRUE(!last || last->regions().size() < regionsSplit) << "the split is taken back";
+    }
 }
 
 /** "Other": a project whose last edit, a new track, is an undo step, left for the template with a
