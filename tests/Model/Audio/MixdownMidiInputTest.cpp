@@ -1,6 +1,7 @@
 // A MIDI keyboard played while an offline mixdown starts and renders, through the app's MIDI input
 // to the armed track that listens to it: the file is the one made without the notes, and the
-// keyboard plays the track again once the mixdown has ended.
+// keyboard plays the track again once the mixdown has ended. And a short tap sounds however late
+// the engine's first block after it comes.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,8 @@
 
 #include "Model/Audio/Mixdown.h"
 #include "Model/IO/MidiIO.h"
+#include "Model/Instr/Instrument.h"
+#include "Model/Instr/Sample.h"
 #include "Model/Project/MidiEvent.h"
 #include "Model/Project/MidiNote.h"
 #include "Model/Project/MidiRegion.h"
@@ -21,8 +24,11 @@
 #include "Model/Project/TrackMediator.h"
 #include "Model/ViewModels/Keyboard.h"
 #include "Model/ViewModels/Settings.h"
+#include "Sonnery/Buses/SNBus.h"
 #include "Sonnery/Player/SNPlayer.h"
 #include "Sonnery/Sonnery.h"
+#include "Sonnery/Sound/SNSound.h"
+#include "platform/HostTime.h"
 #include "tests/Model/Audio/AppMixdownTestSupport.h"
 #include "tests/Model/File/AudioFixtures.h"
 #include "tests/Model/Project/ModelTestSupport.h"
@@ -40,6 +46,11 @@ constexpr uint32_t kRate = 44100;
 constexpr uint32_t kInstr = 9501;
 constexpr uint32_t kAnyPort = MidiIO::kAnyPort;
 constexpr int kNoteTimeoutMs = 10000;
+/** Taps through the MIDI input: one of every three blocks that start voices checks for overdue
+    releases. */
+constexpr int kTaps = 12;
+/** How long the engine is held after a tap: longer than the shortest release, 10 ms. */
+constexpr double kHeldSeconds = 0.05;
 
 std::vector<uint8_t> bytesOf(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -58,9 +69,13 @@ std::shared_ptr<MidiEvent> key(int32_t type, uint8_t note) {
 class MixdownMidiInputTest : public testing::AppMixdownTest {
 protected:
     MixdownMidiInputTest() : AppMixdownTest(kProjectName) {}
-    ~MixdownMidiInputTest() override { MidiIO::sharedInstance().setDelegate(nullptr); }
+    ~MixdownMidiInputTest() override {
+        Sonnery::sharedInstance().setResumePrevented(false); // a tap's hold, should it have failed
+        MidiIO::sharedInstance().setDelegate(nullptr);
+    }
 
-    /** An armed sampler track with a sparse melody, listening to every MIDI input. */
+    /** An armed sampler track with a sparse melody, listening to every MIDI input. Its sound
+        loops from its middle on: a key sounds until it is released. */
     void buildSong() {
         const fs::path tone = home.path() / "Tone.wav";
         testing::writeFixtureWav(tone, kRate, 1, kRate / 4);
@@ -80,19 +95,28 @@ protected:
         song().setLength(kSongTicks);
         song().setBitRate(24);
         song().calculateEventsAndNotify(true);
-        Keyboard::sharedInstance().setTransposition(0); // the keys sound as played
+        Keyboard::sharedInstance().setTransposition(0);   // the keys sound as played
         TrackMediator::sharedInstance().activateMidiIO(); // as the app's start makes it the input's delegate
         loadSongInstruments(); // a key played while the instrument loads sounds nowhere
+        const std::shared_ptr<SNSound> sound = track_->instr()->getSampleAtIndex(0)->sound();
+        sound->setSustainFadeDuration(0);
+        sound->setSustainInPoint(kRate / 8);
+        sound->setSustainInTrigger(kRate / 8);
+        sound->setSustainOutTrigger(kRate / 4 - 1);
+        sound->setSustainEnabled(true);
     }
 
-    /** A key played through the MIDI input sounds on the track, and is released. */
+    /** A key played through the MIDI input sounds on the track until it is released. */
     static void expectTheKeyboardPlays(const char* when) {
         SNPlayer& player = Sonnery::sharedInstance().player();
-        ASSERT_TRUE(testing::waitFor([&] { return player.getNumPlayingSources() == 0; }, kNoteTimeoutMs)) << when;
+        ASSERT_TRUE(testing::waitFor([&] { return player.getNumPlayingSources() == 0; }, kNoteTimeoutMs))
+            << when;
         MidiIO::sharedInstance().midiIn(key(MidiEvent::kNoteOn, 72), kAnyPort);
-        EXPECT_TRUE(testing::waitFor([&] { return player.getNumPlayingSources() > 0; }, kNoteTimeoutMs)) << when;
+        EXPECT_TRUE(testing::waitFor([&] { return player.getNumPlayingSources() > 0; }, kNoteTimeoutMs))
+            << when;
         MidiIO::sharedInstance().midiIn(key(MidiEvent::kNoteOff, 72), kAnyPort);
-        EXPECT_TRUE(testing::waitFor([&] { return player.getNumPlayingSources() == 0; }, kNoteTimeoutMs)) << when;
+        EXPECT_TRUE(testing::waitFor([&] { return player.getNumPlayingSources() == 0; }, kNoteTimeoutMs))
+            << when;
     }
 
     /** Two keys played through the MIDI input, each pressed and released. */
@@ -106,6 +130,38 @@ protected:
 
     std::shared_ptr<MidiTrack> track_;
 };
+
+TEST_F(MixdownMidiInputTest, ShortTapsSoundWhenTheirFirstBlockComesAfterTheirRelease) {
+    buildSong();
+    if (HasFatalFailure()) return;
+    track_->setReleaseDuration(0.0f); // the shortest release
+    SNBus& bus = *track_->bus();
+    bus.setLevelMetering(true);
+    Sonnery& root = Sonnery::sharedInstance();
+    SNPlayer& player = root.player();
+    MidiIO& io = MidiIO::sharedInstance();
+    for (int tap = 0; tap < kTaps; ++tap) {
+        SCOPED_TRACE("tap " + std::to_string(tap));
+        ASSERT_TRUE(testing::waitFor([&] { return player.getNumPlayingSources() == 0; }, kNoteTimeoutMs));
+        // The engine idle and held, as a busy machine or a sound card leaves it: the first block
+        // comes once the tap's release is over by the clock.
+        root.forceIdle();
+        root.setResumePrevented(true);
+        bus.resetLevels();
+        io.midiIn(key(MidiEvent::kNoteOn, 72), kAnyPort);
+        io.midiIn(key(MidiEvent::kNoteOff, 72), kAnyPort);
+        const double released = platform::monotonicSeconds();
+        ASSERT_TRUE(testing::waitFor([&] { return platform::monotonicSeconds() - released > kHeldSeconds; },
+                                     kNoteTimeoutMs));
+        root.setResumePrevented(false);
+        root.setIdle(false);
+        // Played and ended, or taken out unplayed: no voice waits or plays any more.
+        ASSERT_TRUE(testing::waitFor([&] { return !player.isSourcePlayingWithTrackId(-1, -1, -1, -1); },
+                                     kNoteTimeoutMs))
+            << "the tap hangs";
+        EXPECT_GT(bus.levels()[0], 0.0f) << "the tap made no sound";
+    }
+}
 
 TEST_F(MixdownMidiInputTest, KeysPlayedWhileAMixdownRendersStayOutOfItsFile) {
     buildSong();
@@ -127,7 +183,8 @@ TEST_F(MixdownMidiInputTest, KeysPlayedWhileAMixdownRendersStayOutOfItsFile) {
     // At once, while the playback thread prepares the render, and again once it renders.
     playTwoKeys();
     ASSERT_TRUE(mixdown.running()) << "the render had ended before the keys";
-    ASSERT_TRUE(testing::waitFor([&] { return mixdown.renderedFrames() > 0 || !mixdown.running(); }, kMixdownTimeoutMs));
+    ASSERT_TRUE(testing::waitFor([&] { return mixdown.renderedFrames() > 0 || !mixdown.running(); },
+                                 kMixdownTimeoutMs));
     playTwoKeys();
     ASSERT_TRUE(testing::waitFor([&] { return finished && !mixdown.running(); }, kMixdownTimeoutMs));
     const std::vector<uint8_t> with = bytesOf(path);
