@@ -25,6 +25,7 @@
 #include "Model/ViewModels/Keyboard.h"
 #include "Model/ViewModels/Settings.h"
 #include "Sonnery/Buses/SNBus.h"
+#include "Sonnery/Effects/SNEffectTemplate.h"
 #include "Sonnery/Player/SNPlayer.h"
 #include "Sonnery/Sonnery.h"
 #include "Sonnery/Sound/SNSound.h"
@@ -46,6 +47,8 @@ constexpr uint32_t kRate = 44100;
 constexpr uint32_t kInstr = 9501;
 constexpr uint32_t kAnyPort = MidiIO::kAnyPort;
 constexpr int kNoteTimeoutMs = 10000;
+/** Bounds a held render should the case fail while it holds. */
+constexpr int kHoldTimeoutMs = 120000;
 /** Taps through the MIDI input: one of every three blocks that start voices checks for overdue
     releases. */
 constexpr int kTaps = 12;
@@ -65,6 +68,29 @@ std::shared_ptr<MidiEvent> key(int32_t type, uint8_t note) {
     event->setChannel(1);
     return event;
 }
+
+/** An insert that passes its bus through. Armed, it holds the thread that renders in the block after
+    the next it renders, until let go: a render surely runs meanwhile. */
+class RenderHold final : public SNEffectTemplate {
+public:
+    void arm() {
+        blocksToPass_ = 1;
+        state_ = kArmed;
+    }
+    bool holding() const { return state_.load() == kHolding; }
+    void letGo() { state_ = kOff; }
+    void renderBuffer(float** /*buffer*/, uint32_t /*length*/) override {
+        if (state_.load() != kArmed || blocksToPass_.fetch_sub(1) > 0) return;
+        int armed = kArmed;
+        if (!state_.compare_exchange_strong(armed, kHolding)) return;
+        testing::waitFor([this] { return state_.load() != kHolding; }, kHoldTimeoutMs);
+    }
+
+private:
+    enum State { kOff, kArmed, kHolding };
+    std::atomic<int> state_{kOff};
+    std::atomic<int> blocksToPass_{0};
+};
 
 class MixdownMidiInputTest : public testing::AppMixdownTest {
 protected:
@@ -167,6 +193,10 @@ TEST_F(MixdownMidiInputTest, KeysPlayedWhileAMixdownRendersStayOutOfItsFile) {
     buildSong();
     if (HasFatalFailure()) return;
     ASSERT_TRUE(Settings::sharedInstance().midiInOnlyForArmedTracks());
+    const auto hold = std::make_shared<RenderHold>();
+    hold->setEnabled(true);
+    track_->bus()->addEffect(hold);
+    const std::shared_ptr<void> letGo(nullptr, [&](void*) { hold->letGo(); });
     expectTheKeyboardPlays("before the mixdown");
     if (HasFailure()) return;
     const std::vector<uint8_t> without = bytesOf(mixdownFile("Without.wav", false));
@@ -179,13 +209,16 @@ TEST_F(MixdownMidiInputTest, KeysPlayedWhileAMixdownRendersStayOutOfItsFile) {
     mixdown.setPath(path.string());
     mixdown.setRangeEnabled(false);
     mixdown.setTailEnabled(false);
+    hold->arm();
     ASSERT_EQ(mixdown.start(), Mixdown::StartOutcome::Started);
-    // At once, while the playback thread prepares the render, and again once it renders.
+    // At once, while the playback thread prepares the render, and again while it is held in a block.
     playTwoKeys();
-    ASSERT_TRUE(mixdown.running()) << "the render had ended before the keys";
-    ASSERT_TRUE(testing::waitFor([&] { return mixdown.renderedFrames() > 0 || !mixdown.running(); },
-                                 kMixdownTimeoutMs));
+    ASSERT_TRUE(testing::waitFor([&] { return hold->holding(); }, kMixdownTimeoutMs))
+        << "the render did not come to its second block";
+    ASSERT_GT(mixdown.renderedFrames(), 0u);
+    ASSERT_TRUE(mixdown.running());
     playTwoKeys();
+    hold->letGo();
     ASSERT_TRUE(testing::waitFor([&] { return finished && !mixdown.running(); }, kMixdownTimeoutMs));
     const std::vector<uint8_t> with = bytesOf(path);
     EXPECT_EQ(with.size(), without.size());
