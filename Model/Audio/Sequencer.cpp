@@ -362,6 +362,9 @@ void Sequencer::prepareRun(Run& run) {
     Sonnery& sonnery = *services_.sonnery;
     Song& song = *services_.song;
     Mixdown& mixdown = *services_.mixdown;
+    // The lanes' values where the run starts, before the engine wakes for it (a bus woken takes
+    // its fader's value at once): a cursor that stood there already applied nothing when set.
+    song.automator().applyPlayback(uint32_t(std::max(song.cursor(), 0)));
     sonnery.router().resetClipping();
     run.idleWasAllowed = sonnery.idleAllowed();
     sonnery.setIdleAllowed(false);

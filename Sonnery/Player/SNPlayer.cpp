@@ -39,9 +39,6 @@ constexpr size_t kRetiredCapacity = 4 * SNPlayer::kMaxSources;
 // the audio thread wakes the queue at once only when the list is half full.
 constexpr double kFreeingPeriod = 0.01;
 
-// Shared by all players.
-std::atomic<uint8_t> overdueCheckStride{0};
-
 double secondsSince(uint64_t hostTime) {
     const uint64_t now = platform::hostTime();
     if (now <= hostTime) return 0.0;
@@ -690,9 +687,8 @@ void SNPlayer::retire(std::shared_ptr<void>&& object) {
 void SNPlayer::enforcePolyphony() {
     SemaphoreGuard guard(sourcesLock_);
     if (hangingSourceCheckEnabled()) {
-        const uint8_t stride = overdueCheckStride.load(std::memory_order_relaxed);
-        const bool due = stride + 1 >= kOverdueCheckEvery;
-        overdueCheckStride.store(due ? 0 : stride + 1, std::memory_order_relaxed);
+        const bool due = overdueCheckStride_ + 1 >= kOverdueCheckEvery;
+        overdueCheckStride_ = due ? 0 : overdueCheckStride_ + 1;
         if (due) removeOverdueSourcesLocked();
     }
     if (sourcesCount_ > polyphony()) stopExcessSourcesLocked();
@@ -701,7 +697,9 @@ void SNPlayer::enforcePolyphony() {
 void SNPlayer::removeOverdueSourcesLocked() {
     for (uint16_t i = 0; i < sourcesCount_;) {
         const SNSource& s = *sources_[i];
-        if (!s.synth() && s.releasing() && secondsSince(s.releaseTimestamp()) > s.releaseDuration()) {
+        // A voice that no block has rendered yet starts its release with its first.
+        if (!s.synth() && s.releasing() && !s.awaitingFirstBlock() &&
+            secondsSince(s.releaseTimestamp()) > s.releaseDuration()) {
             releaseSource(takeOutLocked(i)); // the next voice moves into place i
             continue;
         }

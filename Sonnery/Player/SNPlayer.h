@@ -214,6 +214,7 @@ private:
         sources_; // oldest first; changed on the audio thread (and by removeAllSources, holding the render gate) under sourcesLock_
     std::atomic<uint16_t> sourcesCount_{0};
     mutable platform::Semaphore sourcesLock_{1};
+    uint8_t overdueCheckStride_ = 0; // enforcePolyphony calls since the overdue check, under sourcesLock_
     SourceList sourcesToAdd_; // guarded by sourcesToAddLock_
     std::atomic<uint16_t> sourcesToAddCount_{0};
     mutable platform::Semaphore sourcesToAddLock_{1};

@@ -344,6 +344,9 @@ bool SNSource::renderInPass(uint32_t frames) {
     SNBus& bus = *renderBus;
     busRate_.store(bus.sampleRate(), std::memory_order_relaxed);
     bus.allocateBufferForLength(frames);
+    // Released before its first block (a short tap): the release begins with this block, however
+    // late it comes.
+    if (firstRendering_ && releasing()) setReleaseTimestampToNow();
     const bool alive = synth_ ? renderSynth(frames, bus) : renderSound(frames, bus);
     outCursor_ += frames;
     firstRendering_ = false;

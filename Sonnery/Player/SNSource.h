@@ -124,7 +124,7 @@ public:
     /** Seconds from maxGain to 0; at least 0.01. A change while releasing restamps the release time. */
     float releaseDuration() const { return releaseDuration_.load(std::memory_order_relaxed); }
     void setReleaseDuration(float seconds);
-    /** Host time at which the release began. */
+    /** Host time at which the release began: the first block of a voice released before it. */
     uint64_t releaseTimestamp() const { return releaseTimestamp_.load(std::memory_order_relaxed); }
     void setReleaseTimestamp(uint64_t t) { releaseTimestamp_.store(t, std::memory_order_relaxed); }
     /** Stamps now; a streamed voice whose cached frames outlast the release stops its cache filling. */
@@ -188,6 +188,8 @@ public:
     /** The player is to take the voice out at its next render pass. */
     bool removalRequested() const { return removalRequested_.load(std::memory_order_acquire); }
     void setRemovalRequested(bool v) { removalRequested_.store(v, std::memory_order_release); }
+    /** Audio thread. No block has rendered the voice yet. */
+    bool awaitingFirstBlock() const { return firstRendering_; }
     /** Not audio thread. Sizes the buffers for blocks of up to `frames` (rounded up to a
         power of two) at any bend. */
     void prepareToRender(uint32_t frames);

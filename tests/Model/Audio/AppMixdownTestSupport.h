@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -18,6 +19,8 @@
 #include "Model/Instr/InstrLibrary.h"
 #include "Model/Instr/Instrument.h"
 #include "Model/Instr/Sample.h"
+#include "Model/Project/MidiNote.h"
+#include "Model/Project/MidiRegion.h"
 #include "Model/Project/MidiTrack.h"
 #include "Model/Project/Project.h"
 #include "Model/Project/Song.h"
@@ -85,6 +88,30 @@ protected:
         return SongTrackList(song()).addMidiTrackWithInstr(instr, false);
     }
 
+    /** A selected MIDI track of the library's synth holding the keys from the song's start for
+        `ticks`, its instrument loaded. */
+    std::shared_ptr<MidiTrack> addSynthTrackHolding(std::initializer_list<uint8_t> keys, uint32_t ticks) {
+        const auto synth = InstrLibrary::sharedInstance().getInstrWithId(Instrument::kSynthInstrId);
+        EXPECT_TRUE(synth && synth->type() == Instrument::kSynth);
+        auto track = SongTrackList(song()).addMidiTrackWithInstr(synth, false);
+        auto region = std::make_shared<MidiRegion>();
+        region->setPos(0);
+        region->setLength(ticks);
+        for (const uint8_t key : keys) {
+            auto note = std::make_shared<MidiNote>();
+            note->setPos(0);
+            note->setLength(ticks);
+            note->setKey(key);
+            note->setVelocity(100);
+            region->addNote(note);
+        }
+        track->addRegion(region);
+        track->calculateEventsAndNotify(true);
+        song().setSelectedTrack(track);
+        loadSongInstruments();
+        return track;
+    }
+
     /** The song's instruments loaded, as the app has them once its tracks' notices asked for
         them: a set asked for before a track came (a notice of an earlier case, still on its
         way) may have unloaded the instrument the track plays. */
@@ -94,18 +121,21 @@ protected:
     }
 
     /** The whole song, with its tail when `tail`, through the app's mixdown into a file of
-        the home; its path. */
+        the home; its path. A file of an earlier round at that path goes first: the mixdown
+        would write beside it ("name (1).wav"), and the round would read the old one. */
     std::filesystem::path mixdownFile(const std::string& name, bool tail) {
         Mixdown& mixdown = Mixdown::sharedInstance();
         std::atomic<bool> finished{false};
         mixdown.setFinishBlock([&] { finished = true; });
         const std::filesystem::path path = home.path() / name;
+        std::filesystem::remove(path);
         mixdown.setPath(path.string());
         mixdown.setRangeEnabled(false);
         mixdown.setTailEnabled(tail);
         mixdown.start();
         EXPECT_TRUE(mixdown.running()) << name;
         EXPECT_TRUE(waitFor([&] { return finished && !mixdown.running(); }, kMixdownTimeoutMs)) << name;
+        EXPECT_TRUE(std::filesystem::exists(path)) << name << " was not written";
         return path;
     }
 

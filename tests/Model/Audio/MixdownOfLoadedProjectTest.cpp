@@ -49,17 +49,6 @@ constexpr float kTrackGain = 0.3f;
 constexpr float kSendLevel = 0.5f;
 
 /** The 24-bit samples of a mixdown, interleaved. */
-std::vector<int32_t> samplesOf(const fs::path& path) {
-    const testing::WavContent wav = testing::readWav(path);
-    std::vector<int32_t> samples;
-    if (wav.bits != 24) return samples;
-    for (size_t i = 0; i + 3 <= wav.data.size(); i += 3)
-        samples.push_back(int32_t(uint32_t(wav.data[i]) << 8 | uint32_t(wav.data[i + 1]) << 16 |
-                                  uint32_t(wav.data[i + 2]) << 24) >>
-                          8);
-    return samples;
-}
-
 int32_t peakOf(const std::vector<int32_t>& samples, size_t from = 0) {
     int32_t peak = 0;
     for (size_t i = from; i < samples.size(); ++i)
@@ -150,7 +139,9 @@ protected:
     }
 
     /** The whole song with its tail, through the app's mixdown. */
-    std::vector<int32_t> mixdown(const std::string& name) { return samplesOf(mixdownFile(name, true)); }
+    std::vector<int32_t> mixdown(const std::string& name) {
+        return testing::read24BitSamples(mixdownFile(name, true));
+    }
 };
 
 TEST_F(MixdownOfLoadedProjectTest, ASavedProjectMixesDownAfterEveryLoadAndAgainAsBeforeSaving) {

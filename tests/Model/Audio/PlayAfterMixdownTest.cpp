@@ -17,12 +17,7 @@
 #include <vector>
 
 #include "Model/Audio/Sequencer.h"
-#include "Model/Instr/InstrLibrary.h"
-#include "Model/Instr/Instrument.h"
-#include "Model/Project/MidiNote.h"
-#include "Model/Project/MidiRegion.h"
 #include "Model/Project/MidiTrack.h"
-#include "Model/Project/SongTrackList.h"
 #include "Sonnery/Buses/SNBus.h"
 #include "Sonnery/Buses/SNRouter.h"
 #include "Sonnery/Sonnery.h"
@@ -92,22 +87,7 @@ protected:
 
     /** A synth track of the library's synth holding a chord from the song's start to its end. */
     SNBus& addChordTrack() {
-        const auto synth = InstrLibrary::sharedInstance().getInstrWithId(Instrument::kSynthInstrId);
-        EXPECT_TRUE(synth && synth->type() == Instrument::kSynth);
-        auto track = SongTrackList(song()).addMidiTrackWithInstr(synth, false);
-        auto region = testing::makeRegion<MidiRegion>(0, kSongTicks);
-        for (const uint8_t key : {48, 55, 64}) {
-            auto note = std::make_shared<MidiNote>();
-            note->setPos(0);
-            note->setLength(kSongTicks);
-            note->setKey(key);
-            note->setVelocity(100);
-            region->addNote(note);
-        }
-        track->addRegion(region);
-        track->calculateEventsAndNotify(true);
-        song().setSelectedTrack(track);
-        loadSongInstruments();
+        const std::shared_ptr<MidiTrack> track = addSynthTrackHolding({48, 55, 64}, kSongTicks);
         track->bus()->setLevelMetering(true);
         return *track->bus();
     }

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <mutex>
+#include <utility>
+#include <vector>
 
 #include "Model/Audio/Metronome.h"
 #include "Model/Audio/Mixdown.h"
@@ -456,6 +460,50 @@ TEST(Sequencer, OfflineMixdownRendersBlocksUpToEachTickAndEndsAtTheRange) {
     ASSERT_TRUE(file);
     const auto rangeFrames = uint64_t(rig.song.convertTicksToSeconds(40) * 44100.0f); // trimmed to the range
     EXPECT_EQ(file->dataByteCount(), rangeFrames * 4);
+}
+
+TEST(Sequencer, EveryStartAppliesTheLanesWhereItStartsBeforeItsFirstTick) {
+    struct Case {
+        const char* start;
+        int32_t cursor;
+        bool mixdown; // of the range from the cursor on, which stands at its start already
+    } cases[] = {
+        {"Play at the song's start", 0, false},
+        {"Play where the cursor was set before", 37, false},
+        {"a mixdown from the song's start", 0, true},
+        {"a mixdown of a range from where the cursor stands", 24, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.start);
+        std::mutex appliedMutex;
+        std::vector<std::pair<uint32_t, uint32_t>> applied; // tick, frames rendered before it
+        TransportRig rig;
+        rig.song.setCursor(c.cursor);
+        rig.automator.onApply = [&](uint32_t tick) {
+            std::lock_guard<std::mutex> lock(appliedMutex);
+            applied.push_back({tick, rig.mixdown.renderedFrames()});
+        };
+        if (c.mixdown) {
+            std::atomic<bool> finished{false};
+            rig.mixdown.setFinishBlock([&] { finished = true; });
+            rig.mixdown.setPath((rig.home.path() / "mix.wav").string());
+            rig.mixdown.setRangeStartTick(uint32_t(c.cursor));
+            rig.mixdown.setRangeEndTick(uint32_t(c.cursor) + 16);
+            rig.mixdown.setTailEnabled(false);
+            rig.mixdown.setRangeEnabled(true);
+            rig.sleeper.allowAll();
+            ASSERT_EQ(rig.mixdown.start(), Mixdown::StartOutcome::Started);
+            ASSERT_TRUE(testing::waitFor([&] { return finished.load(); }, 5000)) << "the mixdown did not end";
+        } else {
+            rig.playUntilHeld(0); // before the second tick
+            rig.sequencer->setPlaying(false);
+        }
+        rig.owned.reset(); // joins the thread
+        std::lock_guard<std::mutex> lock(appliedMutex);
+        ASSERT_FALSE(applied.empty());
+        EXPECT_EQ(applied.front().first, uint32_t(c.cursor)) << "the lanes were first applied a tick late";
+        EXPECT_EQ(applied.front().second, 0u) << "the lanes were first applied after a block";
+    }
 }
 
 TEST(Sequencer, RecordingLimitEndsTheRunAndShowsThePopupFromTheMainQueue) {

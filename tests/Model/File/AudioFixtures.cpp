@@ -230,4 +230,16 @@ WavContent readWav(const std::filesystem::path& path) {
     return w;
 }
 
+std::vector<int32_t> read24BitSamples(const std::filesystem::path& path) {
+    const WavContent wav = readWav(path);
+    std::vector<int32_t> samples;
+    if (wav.bits != 24) return samples;
+    samples.reserve(wav.data.size() / 3);
+    for (size_t i = 0; i + 3 <= wav.data.size(); i += 3)
+        samples.push_back(int32_t(uint32_t(wav.data[i]) << 8 | uint32_t(wav.data[i + 1]) << 16 |
+                                  uint32_t(wav.data[i + 2]) << 24) >>
+                          8);
+    return samples;
+}
+
 } // namespace tonaro::testing

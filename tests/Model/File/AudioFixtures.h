@@ -34,5 +34,7 @@ struct WavContent {
     std::vector<uint8_t> data;
 };
 WavContent readWav(const std::filesystem::path& path);
+/** The interleaved samples of a 24-bit WAV file, sign-extended; empty for another depth. */
+std::vector<int32_t> read24BitSamples(const std::filesystem::path& path);
 
 } // namespace tonaro::testing

@@ -65,9 +65,12 @@ public:
     uint32_t lastPos = 0;
     std::atomic<int> applied{0};
     std::atomic<uint32_t> lastApplied{0};
+    /** Called with each applied tick on the applying thread; set while nothing plays. */
+    std::function<void(uint32_t)> onApply;
     void applyPlayback(uint32_t tick) override {
         lastApplied = tick;
         ++applied;
+        if (onApply) onApply(tick);
     }
     uint32_t getLastPos() override { return lastPos; }
 };

@@ -320,6 +320,38 @@ TEST_F(SNPlayerTest, OverdueReleasesAreRemovedWithinThreeChecks) {
     platform::setClockForTesting(nullptr);
 }
 
+TEST_F(SNPlayerTest, AVoiceReleasedBeforeItsFirstBlockPlaysItsWholeReleaseFromThatBlock) {
+    platform::ManualClock clock;
+    platform::setClockForTesting(&clock);
+    struct Case {
+        float release;      // seconds
+        uint64_t lateNanos; // from the release to the first block
+    } cases[] = {{0.01f, 20'000'000}, {0.01f, 2'000'000'000}, {0.1f, 150'000'000}, {0.5f, 1'000'000'000}};
+    for (const Case& c : cases) {
+        // Three taps: one of every three blocks that start voices checks for overdue releases.
+        for (int tap = 0; tap < 3; ++tap) {
+            SCOPED_TRACE("release " + std::to_string(c.release) + " s, first block " +
+                         std::to_string(c.lateNanos / 1'000'000) + " ms late, tap " + std::to_string(tap));
+            auto v = voice();
+            v->setReleaseDuration(c.release);
+            player_.addSource(v);
+            ASSERT_TRUE(player_.stopSourceWithId(v->sourceId(), SNPlayer::kUrgencyRelease));
+            clock.advanceNanos(c.lateNanos);
+            cycle();
+            ASSERT_TRUE(plays(v)) << "the tap went before its first block";
+            EXPECT_NEAR(bus_->getBufferForChannel(0)[0], 0.5f, 0.01f) << "the release starts below full gain";
+            uint32_t frames = kBlock;
+            for (; plays(v) && frames < 44100; frames += kBlock) {
+                for (int check = 0; check < 3; ++check)
+                    player_.cpuPanic(); // an overdue check
+                cycle();
+            }
+            EXPECT_NEAR(double(frames), c.release * 44100.0, 2.0 * kBlock) << "the release was cut short";
+        }
+    }
+    platform::setClockForTesting(nullptr);
+}
+
 TEST_F(SNPlayerTest, StoppingByFilterMatchesTheWildcards) {
     auto region = voice(5, 0), note3 = voice(5, 3), note9 = voice(5, 9), otherTrack = voice(6, 3);
     for (const auto& v : {region, note3, note9, otherTrack})
