@@ -98,9 +98,12 @@ inline std::string gainsText(std::span<const double> probes, const std::vector<d
 }
 
 /** Renders ticks `from` to `to` of the song into `path` (no tail, not normalised) and waits.
-    It starts once no undo, redo or load rebuilds the song. */
+    It starts once no undo, redo or load rebuilds the song. An earlier file at `path` goes first:
+    the mixdown would write beside it ("name (1).wav"), and a reader of `path` would read that. */
 inline void mixdownRange(const std::filesystem::path& path, uint32_t from, uint32_t to) {
     waitForTheSongRebuilt();
+    std::error_code ignored;
+    std::filesystem::remove(path, ignored);
     Mixdown& mixdown = Mixdown::sharedInstance();
     mixdown.setPath(path.string());
     mixdown.setRangeEnabled(true);
