@@ -4,12 +4,14 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 #include "Pixwell/Rendering/PWRenderTarget.h"
 #include "SceneTestSupport.h"
 #include "platform/Dispatch.h"
 #include "platform/GLContext.h"
+#include "platform/LockOrder.h"
 #include "platform/Sync.h"
 #include "tests/support/Watchdog.h"
 
@@ -177,6 +179,28 @@ TEST(PWThreadRendering, ABlockQueuedWhileTheThreadIsStoppedNeverWaitsForTheGlLoc
     glWork.join();
     EXPECT_TRUE(released.load()) << "run by the GL lock's holder as it let go of it";
     watchdog.finished();
+}
+
+// The GL lock is shown to the deadlock detector of the ThreadSanitizer build: GL work under a
+// lock that GL work takes, against the order written at openGlLock(), reports although the run
+// does not deadlock (in a child, which must end on the report).
+TEST(PWThreadLockOrder, GlWorkUnderALockThatGlWorkTakesIsReported) {
+#ifndef TONARO_LOCK_ORDER_CHECKED
+    GTEST_SKIP() << "the lock order is checked in the ThreadSanitizer build";
+#else
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto inverted = [] {
+        PWThread thread;
+        platform::Semaphore nodeLock{1};
+        thread.runBlock([&] { const platform::SemaphoreGuard node(nodeLock); });
+        {
+            const platform::SemaphoreGuard node(nodeLock);
+            thread.runBlock([] {});
+        }
+        std::exit(0);
+    };
+    EXPECT_EXIT(inverted(), ::testing::ExitedWithCode(66), "lock-order-inversion");
+#endif
 }
 
 TEST(PWThreadRendering, QueuedBlocksRunOnTheRenderThreadAfterTheFrame) {
