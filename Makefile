@@ -10,7 +10,8 @@ RELEASE_DIR := build/release
 BENCH_DIR := build/bench
 FUZZ_DIR := build/fuzz
 TSAN_DIR := build/tsan
-# `make tsan`: the test programs built and run with ThreadSanitizer (docs/threadsan.md).
+# `make tsan`: the test programs built and run with ThreadSanitizer (docs/threadsan.md), its
+# deadlock detector on: a report of a lock-order cycle fails the entry as a race does.
 TSAN_PROGRAMS ?= platform_tests sonnery_tests sonvar_tests model_tests hostrel_tests plugins_tests quarvilib_tests view_tests pixwell_tests app_tests
 # `make fuzz FUZZ_SECONDS=600`: seconds per harness; FUZZ_PARALLEL harnesses at a time.
 FUZZ_SECONDS ?= 60
@@ -73,7 +74,7 @@ $(TSAN_DIR)/build.ninja: | setup
 tsan: setup $(TSAN_DIR)/build.ninja
 	cmake --build $(TSAN_DIR) -j $(JOBS) --target $(TSAN_PROGRAMS)
 	home=$$(mktemp -d) && cd $(TSAN_DIR) && TONARO_HOME=$$home \
-		TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$(CURDIR)/tests/tsan-suppressions.txt" \
+		TSAN_OPTIONS="halt_on_error=1 detect_deadlocks=1 second_deadlock_stack=1 suppressions=$(CURDIR)/tests/tsan-suppressions.txt" \
 		ctest -j $(JOBS) --output-on-failure --timeout 600 -L '^($(shell echo $(TSAN_PROGRAMS) | tr ' ' '|'))$$'; \
 		status=$$?; rm -rf "$$home"; $(CURDIR)/scripts/list-skipped-tests.sh Testing/Temporary/LastTest.log; exit $$status
 

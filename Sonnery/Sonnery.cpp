@@ -38,6 +38,15 @@ std::atomic<Sonnery*> gCurrentRoot{nullptr};
 struct Sonnery::Lifeline {
     std::shared_mutex mutex;
     Sonnery* root;
+
+    /** Held shared by a task that reaches the root: tasks never wait for each other here, only
+        for the destructor's moment, which holds no other lock. Tried first: the deadlock detector
+        orders a shared hold as an exclusive one, and a tried one after no lock. */
+    std::shared_lock<std::shared_mutex> holdShared() {
+        std::shared_lock<std::shared_mutex> hold(mutex, std::try_to_lock);
+        if (!hold.owns_lock()) hold.lock();
+        return hold;
+    }
 };
 
 namespace {
@@ -146,7 +155,7 @@ void Sonnery::withCurrentRoot(const std::function<void(Sonnery&)>& task) {
         life = std::static_pointer_cast<Lifeline>(current.life.lock());
     }
     if (!life) return;
-    std::shared_lock<std::shared_mutex> lock(life->mutex);
+    const auto hold = life->holdShared();
     if (life->root) task(*life->root);
 }
 
@@ -157,7 +166,7 @@ float Sonnery::currentEngineSampleRate() {
 
 std::function<void()> Sonnery::guarded(std::function<void(Sonnery&)> task) const {
     return [life = lifeline_, task = std::move(task)] {
-        std::shared_lock<std::shared_mutex> lock(life->mutex);
+        const auto hold = life->holdShared();
         if (life->root) task(*life->root);
     };
 }

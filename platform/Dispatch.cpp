@@ -17,6 +17,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include "platform/LockOrder.h"
 #include "platform/MainThreadBlocking.h"
 #include "platform/MainThreadWaitForbidden.h"
 #include "platform/MpscRing.h"
@@ -82,7 +83,7 @@ class QueueCore {
 public:
     explicit QueueCore(std::string name)
         : name_(std::move(name)), syncWaitName_("a synchronous task of queue " + name_) {}
-    virtual ~QueueCore() = default;
+    virtual ~QueueCore() { lockorder::forgotten(this); }
 
     virtual void enqueue(Task task) = 0;
     /** The realtime ring's drainer. Queues a task that came from the audio thread. */
@@ -91,8 +92,10 @@ public:
     }
     virtual bool isCurrent() const { return isRunningTaskOf(this); }
 
-    /** Runs the task on the queue and waits; the caller is not on the queue. */
+    /** Runs the task on the queue and waits; the caller is not on the queue. To the deadlock
+        detector the caller waits for the queue's lock, which its tasks hold while they run. */
     virtual void syncFromOutside(const std::function<void()>& task) {
+        lockorder::waitsFor(this);
         Semaphore done;
         std::exception_ptr error;
         enqueue([&] {
@@ -119,6 +122,12 @@ protected:
     template <typename Fn> void run(const Fn& task) {
         QueueFrameScope scope(this);
         runReportingErrors(name_, task);
+    }
+    /** A task of a queue that runs one at a time (serial, main), holding the queue's lock that
+        a `sync` waits for. */
+    template <typename Fn> void runHoldingTheQueue(const Fn& task) {
+        const lockorder::Held held(static_cast<const QueueCore*>(this));
+        run(task);
     }
 
 private:
@@ -190,7 +199,7 @@ private:
                 lock.unlock();
                 RealtimeWork work;
                 realtime_.pop([&](const RealtimeWork& queued) { work = queued; });
-                run(work);
+                runHoldingTheQueue(work);
                 lock.lock();
                 continue;
             }
@@ -198,7 +207,7 @@ private:
             Task task = std::move(tasks_.front());
             tasks_.pop_front();
             lock.unlock();
-            run(task);
+            runHoldingTheQueue(task);
             task = nullptr;
             lock.lock();
         }
@@ -313,7 +322,7 @@ public:
     MainCore() : QueueCore("main") {}
 
     void enqueue(Task task) override {
-        RunLoop::main().perform([this, task = std::move(task)] { run(task); });
+        RunLoop::main().perform([this, task = std::move(task)] { runHoldingTheQueue(task); });
     }
     bool isCurrent() const override { return isMainThread(); }
 

@@ -1,13 +1,17 @@
 #include "platform/DispatchGroup.h"
 
+#include <utility>
+
 #include "platform/Dispatch.h"
 
 namespace platform {
 
 void DispatchGroup::async(DispatchQueue& queue, std::function<void()> task) {
     enter();
-    queue.async([this, task = std::move(task)] {
-        task();
+    // The task and what it captured go before the group is left: a waiter may free what
+    // they point to as soon as wait() returns.
+    queue.async([this, task = std::move(task)]() mutable {
+        std::exchange(task, nullptr)();
         leave();
     });
 }

@@ -14,7 +14,8 @@ class DispatchQueue;
     returns once every task that entered has left. Any thread. */
 class DispatchGroup final {
 public:
-    /** Queues the task on `queue` as a member of the group. The group must outlive it. */
+    /** Queues the task on `queue` as a member of the group; it leaves the group once it has run
+        and its captures are released. The group must outlive it. */
     void async(DispatchQueue& queue, std::function<void()> task);
     void enter();
     void leave();

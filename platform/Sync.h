@@ -4,6 +4,9 @@
 #include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <type_traits>
+
+#include "platform/LockOrder.h"
 
 namespace platform {
 
@@ -14,9 +17,24 @@ public:
     static constexpr int64_t kSpinLimitNs = 50'000;
 
     /** A negative count is taken as 0. */
-    explicit constexpr Semaphore(int initialCount = 0) : count_(initialCount < 0 ? 0 : initialCount) {}
+    explicit constexpr Semaphore(int initialCount = 0) : count_(initialCount < 0 ? 0 : initialCount) {
+#ifdef TONARO_LOCK_ORDER_CHECKED
+        // The deadlock detector forgets a lock that lay here before (a mutex on a stack).
+        if (!std::is_constant_evaluated()) lockorder::forgotten(this);
+#endif
+    }
     Semaphore(const Semaphore&) = delete;
     Semaphore& operator=(const Semaphore&) = delete;
+#ifdef TONARO_LOCK_ORDER_CHECKED
+    /** A semaphore held as a lock is forgotten by the deadlock detector with it: a lock made
+        later at the same address (on a stack) starts without its orders. */
+    ~Semaphore() {
+        if (heldAsLock_.load(std::memory_order_relaxed)) lockorder::forgotten(this);
+    }
+    void noteHeldAsLock() { heldAsLock_.store(true, std::memory_order_relaxed); }
+#else
+    void noteHeldAsLock() {}
+#endif
 
     /** Blocks until taken. */
     void wait() {
@@ -49,13 +67,25 @@ private:
     // sleep on the futex. signal() touches nothing after its atomic update but the futex
     // word's address, so a waiter may destroy the semaphore as soon as it is taken.
     std::atomic<int32_t> count_;
+#ifdef TONARO_LOCK_ORDER_CHECKED
+    std::atomic<bool> heldAsLock_{false};
+#endif
 };
 
-/** Holds a semaphore for a scope (count-1 semaphores used as mutexes). */
+/** Holds a semaphore for a scope (count-1 semaphores used as mutexes), a lock the deadlock
+    detector of the ThreadSanitizer build sees (platform/LockOrder.h). */
 class SemaphoreGuard final {
 public:
-    explicit SemaphoreGuard(Semaphore& s) : s_(s) { s_.wait(); }
-    ~SemaphoreGuard() { s_.signal(); }
+    explicit SemaphoreGuard(Semaphore& s) : s_(s) {
+        s_.noteHeldAsLock();
+        lockorder::aboutToTake(&s_);
+        s_.wait();
+        lockorder::taken(&s_);
+    }
+    ~SemaphoreGuard() {
+        lockorder::released(&s_);
+        s_.signal();
+    }
     SemaphoreGuard(const SemaphoreGuard&) = delete;
     SemaphoreGuard& operator=(const SemaphoreGuard&) = delete;
 

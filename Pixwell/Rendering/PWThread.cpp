@@ -7,6 +7,7 @@
 #include "Pixwell/Rendering/PWRenderTarget.h"
 #include "platform/DisplayLink.h"
 #include "platform/GLContext.h"
+#include "platform/LockOrder.h"
 #include "platform/MainThreadBlocking.h"
 #include "platform/MainThreadWaitForbidden.h"
 #include "platform/RunLoop.h"
@@ -55,12 +56,16 @@ PWThread::PWThread() : PWThread(platform::hostTimebase()) {}
 
 PWThread::PWThread(platform::Timebase timebase)
     : machTimebaseInfo_(timebase), renderBatch_(std::make_unique<PWRenderBatch>()),
-      quadStore_(std::make_unique<PWQuadStore>()) {}
+      quadStore_(std::make_unique<PWQuadStore>()) {
+    platform::lockorder::forgotten(frameOrderLock()); // what lay here before, on a stack
+}
 
 PWThread::~PWThread() {
     stop();
     if (openGlContext_ && platform::GLContext::current() == openGlContext_.get())
         platform::GLContext::makeCurrent(nullptr);
+    platform::lockorder::forgotten(&openGlLock_);
+    platform::lockorder::forgotten(frameOrderLock());
 }
 
 PWThread& PWThread::sharedInstance() {
@@ -202,6 +207,7 @@ void PWThread::render() {
             PWThread& thread;
             ~FrameEnd() { thread.endFrame(); }
         } frameEnd{*this};
+        const platform::lockorder::Held inFrame(frameOrderLock());
         if (allowRendering_.load()) {
             target->render();
         } else if (secondsForTicks(int64_t(getMachTime() - previousRenderTime_.load())) >
@@ -286,6 +292,8 @@ void PWThread::waitUntilAfterRendering() {
     // monitor again as soon as it lets go of it when frames overrun their period, so a
     // waiter on the monitor could miss frame after frame. A suspension made before this
     // call is seen by every frame that begins after the check below.
+    // To the deadlock detector a frame holds a lock that this waits for, in or out of a frame.
+    if (!isDrawingOnCallingThread()) platform::lockorder::waitsFor(frameOrderLock());
     std::unique_lock<std::mutex> lock(frameLock_);
     if (!inFrame_ || frameThread_ == std::this_thread::get_id()) return;
     const uint64_t ended = framesEnded_;
@@ -337,17 +345,23 @@ platform::GLContext* PWThread::openGlContext() {
 }
 
 void PWThread::runBlock(const Task& task) {
-    const std::thread::id self = std::this_thread::get_id();
-    if (openGlLockOwner_.load() == self) {
+    if (openGlLockOwner_.load() == std::this_thread::get_id()) {
         task();
         return;
     }
     platform::GLContext* context = openGlContext();
     {
         const platform::MainThreadBlocking blocking("the GL lock");
+        platform::lockorder::aboutToTake(&openGlLock_);
         openGlLock_.wait();
+        platform::lockorder::taken(&openGlLock_);
     }
-    openGlLockOwner_.store(self);
+    runHoldingGlLock(context, task);
+    runBlocksQueuedWithoutRenderThread();
+}
+
+void PWThread::runHoldingGlLock(platform::GLContext* context, const Task& task) {
+    openGlLockOwner_.store(std::this_thread::get_id());
     if (context) platform::GLContext::makeCurrent(context);
     {
         // The main thread waits for the GL lock, so its holder never waits for the main thread.
@@ -356,24 +370,40 @@ void PWThread::runBlock(const Task& task) {
     }
     if (context) platform::GLContext::makeCurrent(nullptr);
     openGlLockOwner_.store(std::thread::id());
+    platform::lockorder::released(&openGlLock_);
     openGlLock_.signal();
 }
 
+bool PWThread::renderThreadRuns() {
+    std::lock_guard<std::mutex> guard(runLoopLock_);
+    return openGlRunloop_ != nullptr;
+}
+
 void PWThread::runBlockAfterRendering(Task task) {
-    bool running;
-    {
-        std::lock_guard<std::mutex> guard(runLoopLock_);
-        running = openGlRunloop_ != nullptr;
-    }
-    if (!running) {
-        runBlock(task);
-        return;
-    }
     {
         platform::SemaphoreGuard guard(glBlocksLock_);
         glBlocks_.push_back(std::move(task));
     }
-    wake();
+    if (renderThreadRuns()) {
+        wake();
+        return;
+    }
+    if (openGlLockOwner_.load() == std::this_thread::get_id()) {
+        runQueuedBlocks(); // GL work nested in GL work
+        return;
+    }
+    runBlocksQueuedWithoutRenderThread();
+}
+
+// No frame runs them: the thread that queues one runs them when the GL lock is free, else its
+// holder as it lets go of it. Never a wait for the lock: a node's or a texture's destructor
+// queues them, whose caller may hold a lock that the GL lock's holders take after it.
+void PWThread::runBlocksQueuedWithoutRenderThread() {
+    platform::GLContext* context = openGlContext();
+    while (!renderThreadRuns() && hasQueuedBlocks() && openGlLock_.tryWait()) {
+        platform::lockorder::tried(&openGlLock_);
+        runHoldingGlLock(context, [this] { runQueuedBlocks(); });
+    }
 }
 
 } // namespace tonaro

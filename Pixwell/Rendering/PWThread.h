@@ -93,8 +93,9 @@ public:
     /** Runs `task` on the caller's thread with the GL context current, under the GL lock;
         at once when the calling thread already holds it (GL work nested in GL work). */
     void runBlock(const Task& task);
-    /** Queues `task` for the render thread after the next frame; while the thread does not
-        run, runs it at once through runBlock(). */
+    /** Queues `task` for the render thread after the next frame. While the thread does not
+        run, runs it at once under the GL lock when that is free, else right after its holder
+        lets go of it: never a wait for the lock. */
     void runBlockAfterRendering(Task task);
     /** The scene graph's OpenGL ES 1 context, made on first use; nullptr without a driver. */
     platform::GLContext* openGlContext();
@@ -140,10 +141,16 @@ public:
     void setFps(float fps) { fps_.store(fps); }
 
 private:
+    /** What a frame holds and its waiters wait for, to the deadlock detector (platform/LockOrder.h). */
+    const void* frameOrderLock() const { return &framesEnded_; }
     /** Render thread body: display link on the thread's run loop until stop(). */
     void openGlThreadMainLoop();
     void runQueuedBlocks();
     bool hasQueuedBlocks();
+    /** With the GL lock taken: `task` with the context current, then lets go of the lock. */
+    void runHoldingGlLock(platform::GLContext* context, const Task& task);
+    bool renderThreadRuns();
+    void runBlocksQueuedWithoutRenderThread();
     /** Render thread, after each tick: a link whose ticks have drawn nothing for a while rests. */
     void paceDisplayLink(bool drew);
     /** Render thread: restarts the link at `interval` display refreshes per tick. */

@@ -847,13 +847,14 @@ SNSoundCache* SNSound::findUnusedCacheForOwnerIdLocked(uint32_t ownerId) const {
     return nullptr;
 }
 
-SNSoundCache* SNSound::addCacheLocked(uint64_t pos, const SNStretchParams* params, uint32_t ownerId,
-                                      bool persistent) {
+// Made outside the caches' lock: a cache with settings in force waits for the set-up queue
+// while it makes its kit.
+std::shared_ptr<SNSoundCache> SNSound::makeCache(uint64_t pos, const SNStretchParams* params, uint32_t ownerId,
+                                                 bool persistent) {
     auto cache = std::make_shared<SNSoundCache>(this, pos, params);
     cache->setOwnerId(ownerId);
     cache->setPersistent(persistent);
-    caches_.push_back(cache);
-    return cache.get();
+    return cache;
 }
 
 SNSoundCache* SNSound::getUnusedCacheForPos(uint64_t pos, const SNStretchParams* params, uint32_t ownerId) {
@@ -874,8 +875,10 @@ SNSoundCache* SNSound::getUnusedCacheForOwnerId(uint32_t ownerId) {
 
 SNSoundCache* SNSound::addCacheForPos(uint64_t pos, const SNStretchParams* params, uint32_t ownerId,
                                       bool persistent) {
+    std::shared_ptr<SNSoundCache> cache = makeCache(pos, params, ownerId, persistent);
     SemaphoreGuard guard(cachesLock_);
-    return addCacheLocked(pos, params, ownerId, persistent);
+    caches_.push_back(cache);
+    return cache.get();
 }
 
 SNSoundCache* SNSound::useCacheForPos(uint64_t pos, const SNStretchParams* params, uint32_t ownerId) {
@@ -883,7 +886,6 @@ SNSoundCache* SNSound::useCacheForPos(uint64_t pos, const SNStretchParams* param
                    params->stretch > kMaxStretch || params->pitch < kMinPitch || params->pitch > kMaxPitch))
         params = nullptr; // plain reading
     SNSoundCache* cache = nullptr;
-    bool created = false;
     {
         // Chosen and marked in use under one lock, so that two voices never share a cache.
         SemaphoreGuard guard(cachesLock_);
@@ -891,12 +893,20 @@ SNSoundCache* SNSound::useCacheForPos(uint64_t pos, const SNStretchParams* param
         if (!cache) cache = findUnusedCacheLocked(pos, params, ownerId, false);
         if (!cache) cache = findUnusedCacheForElastiqueParamsLocked(params, ownerId);
         if (!cache) cache = findUnusedCacheForOwnerIdLocked(ownerId);
-        if (!cache) {
-            cache = addCacheLocked(pos, params, ownerId, false);
-            created = true;
+        if (cache) {
+            cache->setInUse(true);
+            cache->setAllowFilling(true);
         }
-        cache->setInUse(true);
-        cache->setAllowFilling(true);
+    }
+    const bool created = !cache;
+    if (created) {
+        // Listed already in use, so that no other voice takes it.
+        std::shared_ptr<SNSoundCache> made = makeCache(pos, params, ownerId, false);
+        made->setInUse(true);
+        made->setAllowFilling(true);
+        SemaphoreGuard guard(cachesLock_);
+        caches_.push_back(made);
+        cache = made.get();
     }
     if (created) cache->precache();
     if (pos != cache->lastReadFrame()) {
@@ -945,9 +955,14 @@ void SNSound::rewindUnusedCaches() {
 
 void SNSound::recalculateCaches() {
     deleteNonPersistentCaches();
-    SemaphoreGuard guard(cachesLock_);
-    for (const auto& cache : caches_) {
-        if (!cache->persistent()) continue;
+    // Set up outside the caches' lock, which a set-up that waits for the set-up queue may not hold.
+    std::vector<std::shared_ptr<SNSoundCache>> persistent;
+    {
+        SemaphoreGuard guard(cachesLock_);
+        for (const auto& cache : caches_)
+            if (cache->persistent()) persistent.push_back(cache);
+    }
+    for (const auto& cache : persistent) {
         cache->clear();
         cache->resetElastique();
         cache->precache();

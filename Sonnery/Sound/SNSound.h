@@ -264,8 +264,9 @@ private:
     SNSoundCache* findUnusedCacheForElastiqueParamsLocked(const SNStretchParams* params,
                                                           uint32_t ownerId) const;
     SNSoundCache* findUnusedCacheForOwnerIdLocked(uint32_t ownerId) const;
-    SNSoundCache* addCacheLocked(uint64_t pos, const SNStretchParams* params, uint32_t ownerId,
-                                 bool persistent);
+    /** A new cache, not listed yet; made with no lock of the sound held. */
+    std::shared_ptr<SNSoundCache> makeCache(uint64_t pos, const SNStretchParams* params, uint32_t ownerId,
+                                            bool persistent);
 
     bool waveformFileIsCurrent() const;
     std::string waveformCacheFilePathLocked() const;

@@ -36,8 +36,8 @@ bool isNeutral(const SNStretchParams& p) {
 // Kits and pages are made on a thread of their own and the caller waits: their memory,
 // about a megabyte per cache, then lies apart from the song's small objects (regions,
 // sounds, caches), which a tempo change walks through on every step. The tasks take no
-// lock but those of the cache being made and the file reads of its sound; an error of
-// theirs reaches the caller.
+// lock but those of the cache being made and the file reads of its sound, and no caller
+// holds one of those while it waits; an error of theirs reaches the caller.
 void onSetUpThread(const std::function<void()>& task) {
     static auto* queue = new platform::DispatchQueue("soundCacheSetUpQueue");
     queue->sync(task);
@@ -60,7 +60,21 @@ template <typename T> void fitBuffer(std::vector<T>& buffer, size_t size, size_t
     }
 }
 
+bool isSameSetup(const platform::TimeStretchSetup& a, const platform::TimeStretchSetup& b) {
+    return a.maxFramesPerProcess == b.maxFramesPerProcess && a.channels == b.channels &&
+           a.sampleRate == b.sampleRate && a.mode == b.mode && a.minCombinedFactor == b.minCombinedFactor;
+}
+
 } // namespace
+
+/** A time-stretch kit made on the set-up thread for `setup`, with the input arrays it reads. */
+struct SNSoundCache::MadeKit {
+    bool made = false;
+    platform::TimeStretchSetup setup;
+    platform::TimeStretchStatus status = platform::kTimeStretchNoErr;
+    std::unique_ptr<platform::TimeStretch> instance;
+    std::array<std::vector<float>, 2> input;
+};
 
 SNSoundCache::SNSoundCache() = default;
 
@@ -114,18 +128,34 @@ bool SNSoundCache::areElastiqueParamsEqualTo(const SNStretchParams* params) cons
 
 bool SNSoundCache::setElastiqueParams(SNStretchParams* params, bool force) {
     if (!force && areElastiqueParamsEqualTo(params)) return true;
+    const bool enabled = areElastiqueParamsEnabled(params);
+    if (enabled) clampElastiqueParams(*params);
+    // A new kit is made with the write lock let go: a set-up task of this cache (its pages)
+    // may be queued ahead of it and take that lock. When the settings in force changed
+    // meanwhile and need another kit, that one is made.
+    MadeKit kit;
     bool ok = true;
-    {
-        SemaphoreGuard guard(writeLock_);
-        if (areElastiqueParamsEnabled(params))
-            ok = applyElastiqueParamsLocked(*params, force);
-        else if (hasElastique())
-            invalidateElastiqueLocked(writePageStartFrame_);
-        const SNSound* sound = sound_.load(std::memory_order_acquire);
-        requireTempBuffer_ = hasElastique() || !sound || !sound->bufferIsFloat() || sound->channels() > 1;
-        elastiqueParams_ = params ? *params : SNStretchParams{};
-        publishStretchFactor();
+    for (;;) {
+        platform::TimeStretchSetup setup;
+        {
+            SemaphoreGuard guard(writeLock_);
+            const bool needsKit = enabled && kitSetupNeededLocked(*params, setup);
+            if (!needsKit || (kit.made && isSameSetup(kit.setup, setup))) {
+                if (enabled)
+                    ok = applyElastiqueParamsLocked(force, needsKit ? &kit : nullptr);
+                else if (hasElastique())
+                    invalidateElastiqueLocked(writePageStartFrame_);
+                const SNSound* sound = sound_.load(std::memory_order_acquire);
+                requireTempBuffer_ = hasElastique() || !sound || !sound->bufferIsFloat() || sound->channels() > 1;
+                elastiqueParams_ = params ? *params : SNStretchParams{};
+                publishStretchFactor();
+                break;
+            }
+        }
+        destroyLater(std::move(kit.instance));
+        kit = makeKit(setup);
     }
+    destroyLater(std::move(kit.instance));
     if (filledPageCount_.load(std::memory_order_acquire) > 0 && !force) {
         clearWritePages();
         if (!inUse() && isEmpty()) fillNextPage();
@@ -133,43 +163,56 @@ bool SNSoundCache::setElastiqueParams(SNStretchParams* params, bool force) {
     return ok;
 }
 
-bool SNSoundCache::applyElastiqueParamsLocked(SNStretchParams& s, bool force) {
+void SNSoundCache::clampElastiqueParams(SNStretchParams& s) {
     s.pitch = std::clamp(s.pitch, kMinPitch, kMaxPitch);
     s.stretch = std::clamp(s.stretch, kMinStretch, kMaxStretch);
     if (s.pitch != 1 || s.algo == 0) {
         s.formantShift = std::clamp(s.formantShift, kMinFormantShift, kMaxFormantShift);
         s.formantOrder = std::clamp(s.formantOrder, kMinFormantOrder, kMaxFormantOrder);
     }
-    const SNStretchParams previous = elastiqueParams_;
+}
+
+bool SNSoundCache::kitSetupNeededLocked(const SNStretchParams& s, platform::TimeStretchSetup& setup) const {
     const float neededFactor = s.pitch * s.stretch < kCombinedFactor ? kSmallCombinedFactor : kCombinedFactor;
+    if (hasElastique() && neededFactor >= minCombinedFactor_ && s.algo == elastiqueParams_.algo) return false;
+    const SNSound* sound = sound_.load(std::memory_order_acquire);
+    setup.maxFramesPerProcess = kMaxElastiqueFrames;
+    setup.channels = channels_;
+    setup.sampleRate = sound ? sound->sampleRate() : 44100;
+    setup.mode = s.algo;
+    setup.minCombinedFactor = neededFactor;
+    return true;
+}
+
+SNSoundCache::MadeKit SNSoundCache::makeKit(const platform::TimeStretchSetup& setup) const {
+    MadeKit kit;
+    kit.setup = setup;
+    kit.made = true;
+    onSetUpThread([&] {
+        kit.status = platform::TimeStretch::createInstance(kit.instance, setup);
+        if (kit.status != platform::kTimeStretchNoErr) return;
+        for (uint8_t ch = 0; ch < channels_; ++ch)
+            kit.input[ch].resize(kElastiqueBufferFrames);
+    });
+    return kit;
+}
+
+bool SNSoundCache::applyElastiqueParamsLocked(bool force, MadeKit* kit) {
     const bool hadInstance = hasElastique();
-    bool made = false;
-    platform::TimeStretchStatus status = platform::kTimeStretchNoErr;
-    if (!hadInstance || neededFactor < minCombinedFactor_ || s.algo != previous.algo) {
-        minCombinedFactor_ = neededFactor;
+    if (kit) {
+        minCombinedFactor_ = kit->setup.minCombinedFactor;
         destroyLater(std::move(elastiqueInstance_));
-        const SNSound* sound = sound_.load(std::memory_order_acquire);
-        platform::TimeStretchSetup setup;
-        setup.maxFramesPerProcess = kMaxElastiqueFrames;
-        setup.channels = channels_;
-        setup.sampleRate = sound ? sound->sampleRate() : 44100;
-        setup.mode = s.algo;
-        setup.minCombinedFactor = minCombinedFactor_;
-        onSetUpThread([&] {
-            status = platform::TimeStretch::createInstance(elastiqueInstance_, setup);
-            if (status == platform::kTimeStretchNoErr && elastiqueInBuffer_[0].empty())
-                allocateElastiqueBuffer(kElastiqueBufferFrames);
-        });
-        made = true;
-    }
-    if (status != platform::kTimeStretchNoErr) {
-        invalidateElastiqueLocked(writePageStartFrame_);
-        return false;
+        if (kit->status != platform::kTimeStretchNoErr) {
+            invalidateElastiqueLocked(writePageStartFrame_);
+            return false;
+        }
+        elastiqueInstance_ = std::move(kit->instance);
+        if (elastiqueInBuffer_[0].empty()) elastiqueInBuffer_.swap(kit->input);
     }
     // The factors go to the kit before the next fill: callers that change many caches at
     // once (a tempo change) leave the kit's work to the filler.
     kitSetupPending_ = true;
-    kitMade_ = kitMade_ || made;
+    kitMade_ = kitMade_ || kit;
     kitForced_ = kitForced_ || force || !hadInstance;
     return true;
 }

@@ -11,7 +11,8 @@
 
 namespace platform {
 class TimeStretch;
-}
+struct TimeStretchSetup;
+} // namespace platform
 
 namespace tonaro {
 
@@ -142,7 +143,14 @@ private:
     void resetPagesLocked(uint64_t frame);
     void jumpToPosLocked(uint64_t frame);
     void resetElastiqueIfMoved(uint64_t frame, uint64_t previousFillFrame);
-    bool applyElastiqueParamsLocked(SNStretchParams& params, bool force);
+    struct MadeKit;
+    static void clampElastiqueParams(SNStretchParams& params);
+    /** Whether `params` need a new kit; if so, `setup` is the one to make. */
+    bool kitSetupNeededLocked(const SNStretchParams& params, platform::TimeStretchSetup& setup) const;
+    /** On the set-up thread, with no lock of the cache held. */
+    MadeKit makeKit(const platform::TimeStretchSetup& setup) const;
+    /** Takes the settings in force with `kit` when they needed a new one; false when it failed. */
+    bool applyElastiqueParamsLocked(bool force, MadeKit* kit);
     /** Gives the kit the settings in force, as far as they changed since it last got them;
         false on a kit error. */
     bool setUpKitLocked();

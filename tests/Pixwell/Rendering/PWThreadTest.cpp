@@ -2,13 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 #include "Pixwell/Rendering/PWRenderTarget.h"
 #include "SceneTestSupport.h"
 #include "platform/Dispatch.h"
 #include "platform/GLContext.h"
+#include "platform/LockOrder.h"
+#include "platform/Sync.h"
+#include "tests/support/Watchdog.h"
 
 namespace tonaro {
 namespace {
@@ -148,6 +153,54 @@ TEST(PWThreadRendering, BlocksRunAtOnceWithTheContextWhileTheThreadIsStopped) {
     ASSERT_NE(thread.openGlContext(), nullptr);
     EXPECT_EQ(currentInside, thread.openGlContext());
     EXPECT_EQ(platform::GLContext::current(), nullptr) << "cleared afterwards";
+}
+
+// A GL release queued under a lock that GL work takes (a node's, by its destructor) while the
+// thread is stopped and another thread holds the GL lock waits for nothing: the holder runs it
+// as it lets go of the lock.
+TEST(PWThreadRendering, ABlockQueuedWhileTheThreadIsStoppedNeverWaitsForTheGlLock) {
+    PWThread thread;
+    platform::Semaphore nodeLock{1}, glWorkStarted{0};
+    std::atomic<bool> released{false};
+    testing::Watchdog watchdog(30, "PWThreadRendering: a queued block waited for the GL lock whose holder "
+                                   "waited for the lock the queuer held");
+    std::thread glWork;
+    {
+        const platform::SemaphoreGuard node(nodeLock);
+        glWork = std::thread([&] {
+            thread.runBlock([&] {
+                glWorkStarted.signal();
+                const platform::SemaphoreGuard later(nodeLock);
+            });
+        });
+        glWorkStarted.wait();
+        thread.runBlockAfterRendering([&] { released = true; });
+    }
+    glWork.join();
+    EXPECT_TRUE(released.load()) << "run by the GL lock's holder as it let go of it";
+    watchdog.finished();
+}
+
+// The GL lock is shown to the deadlock detector of the ThreadSanitizer build: GL work under a
+// lock that GL work takes, against the order written at openGlLock(), reports although the run
+// does not deadlock (in a child, which must end on the report).
+TEST(PWThreadLockOrder, GlWorkUnderALockThatGlWorkTakesIsReported) {
+#ifndef TONARO_LOCK_ORDER_CHECKED
+    GTEST_SKIP() << "the lock order is checked in the ThreadSanitizer build";
+#else
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto inverted = [] {
+        PWThread thread;
+        platform::Semaphore nodeLock{1};
+        thread.runBlock([&] { const platform::SemaphoreGuard node(nodeLock); });
+        {
+            const platform::SemaphoreGuard node(nodeLock);
+            thread.runBlock([] {});
+        }
+        std::exit(0);
+    };
+    EXPECT_EXIT(inverted(), ::testing::ExitedWithCode(66), "lock-order-inversion");
+#endif
 }
 
 TEST(PWThreadRendering, QueuedBlocksRunOnTheRenderThreadAfterTheFrame) {

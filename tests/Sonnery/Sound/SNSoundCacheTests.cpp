@@ -15,6 +15,7 @@
 #include "tests/Sonnery/Sound/TestWavFiles.h"
 #include "tests/support/AllocationCounter.h"
 #include "tests/support/TempHome.h"
+#include "tests/support/Watchdog.h"
 
 namespace {
 
@@ -462,6 +463,36 @@ TEST_F(SNSoundCacheTest, AVoicesCacheComesWithItsFirstTwoPagesFilled) {
     }
 }
 
+// A new cache's first page is made on the set-up thread under the cache's write lock while
+// another thread gives the cache settings whose kit is made there too: the settings' caller
+// holds no lock of the cache while it waits for the kit, so neither waits for the other.
+TEST_F(SNSoundCacheTest, ANewCachesFirstPageAndANewKitForItAreSetUpAtOnce) {
+    SNSound& s = stereoSound();
+    tonaro::testing::Watchdog watchdog(60, "SNSoundCacheTest: a cache's first page and its new kit waited "
+                                           "for each other on the set-up thread");
+    constexpr int kRounds = 200;
+    for (int round = 0; round < kRounds; ++round) {
+        SNSoundCache cache(&s, 0, &kPitchOnly);
+        SNStretchParams otherMode = kPitchOnly; // a kit of another mode is a new kit
+        otherMode.algo = round % 2;
+        std::atomic<int> started{0};
+        const auto startTogether = [&] {
+            started.fetch_add(1);
+            while (started.load() < 2) {
+            }
+        };
+        std::thread settings([&] {
+            startTogether();
+            EXPECT_TRUE(cache.setElastiqueParams(&otherMode, false));
+        });
+        startTogether();
+        EXPECT_TRUE(cache.precache());
+        settings.join();
+        EXPECT_EQ(cache.elastiqueParams().algo, otherMode.algo);
+    }
+    watchdog.finished();
+}
+
 // A reader on a render-like thread against the filler on "soundCacheQueue", with jumps: every
 // block the cache says it delivered is the sound's own frames.
 class SNSoundCacheStress : public SNSoundCacheTest, public ::testing::WithParamInterface<bool> {};
@@ -530,6 +561,8 @@ public:
 TEST_F(SNSoundCacheTest, KitsAndFirstPagesAreMadeElsewhereForTheWaitingCaller) {
     SNSound& s = stereoSound();
     platform::TimeStretch::setFactory(&ThreadNotingKit::create);
+    gKitMakers.clear(); // a repeated run starts afresh
+    gKitRunners.clear();
     const auto caller = std::this_thread::get_id();
     SNSoundCache cache(&s, 0, &kPitchOnly);
     ASSERT_EQ(gKitMakers.size(), 1u);
