@@ -159,11 +159,11 @@ void PWNodeTemplate::setFrameChanged(bool changed) {
 platform::CGRect PWNodeTemplate::frame() {
     if (!PWThread::callingThreadRenders()) return storedFrame();
     if (frameChanged_.load()) updateFrame();
-    return frame_;
+    return frame_.load();
 }
 
 platform::CGRect PWNodeTemplate::storedFrame() const {
-    return PWThread::callingThreadRenders() ? frame_ : computedFrame();
+    return PWThread::callingThreadRenders() ? frame_.load() : computedFrame();
 }
 
 void PWNodeTemplate::updateFrameKeepingMark() {
@@ -209,8 +209,8 @@ void PWNodeTemplate::updateFrame() {
     // The mark goes before the geometry is read: a change stored meanwhile marks the frame again.
     frameChanged_.store(false);
     const platform::CGRect frame = computedFrame();
-    if (!(frame == frame_)) {
-        frame_ = frame;
+    if (!(frame == frame_.load())) {
+        frame_.store(frame);
         countDrawingChange();
     }
     if (!offScreenChanged_.load()) setOffScreenChanged(true); // also when called outside a pass

@@ -31,7 +31,8 @@ class PWThread;
     animated on the render thread. Position, size and the scroll range are stored whole for
     either thread (the render thread's animations move the node too). The frame cache and its
     mark belong to the render thread's pass: any other thread's frame() computes the frame from
-    the geometry. */
+    the geometry. An updateFrame() called elsewhere (a view laid out at once on the main thread)
+    stores the cache too, whole. */
 class PWNodeTemplate {
 public:
     /** Positions and sizes above this on either axis are ignored. */
@@ -352,7 +353,9 @@ private:
     platform::CGRect computedFrame() const;
     std::atomic<uint8_t> alignment_{kCentreAlignment};
     PWSharedValue<Geometry> geometry_;
-    platform::CGRect frame_; // the pass's cache
+    // The pass's cache, stored whole: a view laid out at once on the main thread (a region view
+    // at a touch's begin and end) updates it while the drawing reads it.
+    PWSharedValue<platform::CGRect> frame_;
     std::atomic<bool> frameChanged_{true};
     std::atomic<bool> offScreen_{false}; // read by the main thread
     std::atomic<bool> offScreenChanged_{true};

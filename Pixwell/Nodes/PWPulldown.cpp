@@ -349,17 +349,19 @@ void PWPulldown::setLabelColorOff(const PWColor& color) {
 // Texture sets
 
 void PWPulldown::setTextures(TextureSet& set, const std::vector<std::string>& names) {
+    // Loaded before the lock, which the drawing takes under the GL lock that a load waits for.
+    TextureSet loaded;
     PWTextureManager* manager = textureManager();
-    platform::SemaphoreGuard guard(texLock_);
-    set.clear();
     for (size_t i = 0; i < names.size() && manager; ++i) {
         auto texture = manager->addTextureNamed(names[i]);
         if (!texture) {
             if (i == 0) continue;
             break;
         }
-        set.push_back(std::move(texture));
+        loaded.push_back(std::move(texture));
     }
+    platform::SemaphoreGuard guard(texLock_);
+    set.swap(loaded); // the set let go of goes after the lock
 }
 
 void PWPulldown::setClosedTextures(const std::vector<std::string>& names) {
@@ -392,9 +394,12 @@ void PWPulldown::setScrollbarTextures(const std::vector<std::string>& names) {
 
 void PWPulldown::setListTexture(const std::string& normal, const std::string& selected) {
     PWTextureManager* manager = textureManager();
+    const auto load = [manager](const std::string& name) {
+        return manager && !name.empty() ? manager->addTextureNamed(name) : nullptr;
+    };
+    std::array<std::shared_ptr<PWTexture>, 2> loaded{load(normal), load(selected)};
     platform::SemaphoreGuard guard(texLock_);
-    listTexture_[0] = manager && !normal.empty() ? manager->addTextureNamed(normal) : nullptr;
-    listTexture_[1] = manager && !selected.empty() ? manager->addTextureNamed(selected) : nullptr;
+    listTexture_.swap(loaded);
 }
 
 // Drawing

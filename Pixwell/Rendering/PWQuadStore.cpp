@@ -32,6 +32,11 @@ uint32_t PWQuadStore::newBufferName(PWThread& thread) {
     return names[0]; // 0 without a GL context
 }
 
+size_t PWQuadStore::namesLeft() const {
+    std::lock_guard<std::mutex> guard(namesLock_);
+    return freeNames_.size();
+}
+
 PWQuadStore::Entry* PWQuadStore::slot(uint32_t buffer) {
     if (buffer >= kTableNames) return &beyondTable_[buffer];
     if (buffer >= table_.size()) table_.resize(std::max<size_t>(buffer + 1, 2 * table_.size()));

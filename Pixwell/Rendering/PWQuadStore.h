@@ -30,6 +30,8 @@ public:
     /** Any thread. A name no other buffer has; generates a block of names on `thread`'s
         context when none is left, so building many nodes does not switch contexts for each. */
     uint32_t newBufferName(PWThread& thread);
+    /** Any thread. The names newBufferName() hands out before it generates the next block. */
+    size_t namesLeft() const;
 
     /** Records the quad of `buffer`; the GL buffer is marked stale. */
     void store(uint32_t buffer, const Quad& quad, bool isStatic);
@@ -51,7 +53,7 @@ private:
     std::vector<Entry> table_;
     std::unordered_map<uint32_t, Entry> beyondTable_;
     size_t filled_ = 0;
-    std::mutex namesLock_;
+    mutable std::mutex namesLock_;
     std::vector<uint32_t> freeNames_; // guarded by namesLock_
 };
 

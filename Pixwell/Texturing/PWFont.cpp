@@ -90,21 +90,24 @@ PWFont::PWFont(int32_t type, PWThread* thread)
       type_(type >= kSystem && type <= kGlyphTable ? type : kSystem) {
     glyphAsciiMap_.fill(-1);
     rebuildSystemFont();
-    thread_->runBlock([this] {
-        GLuint buffer = 0;
-        glGenBuffers(1, &buffer);
-        textureIBO_ = buffer;
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffer);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof kQuadIndices, kQuadIndices, GL_STATIC_DRAW);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-    });
 }
 
 PWFont::~PWFont() {
-    if (textureIBO_ != 0) {
-        const GLuint buffer = textureIBO_;
-        thread_->runBlockAfterRendering([buffer] { glDeleteBuffers(1, &buffer); });
-    }
+    if (const GLuint buffer = textureIBO_.load()) thread_->runBlockAfterRendering([buffer] { glDeleteBuffers(1, &buffer); });
+}
+
+uint32_t PWFont::quadIndexBuffer() {
+    if (const uint32_t made = textureIBO_.load(std::memory_order_acquire)) return made;
+    thread_->runBlock([this] {
+        if (textureIBO_.load(std::memory_order_relaxed) != 0) return; // made by another string meanwhile
+        GLuint buffer = 0;
+        glGenBuffers(1, &buffer);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffer);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof kQuadIndices, kQuadIndices, GL_STATIC_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+        textureIBO_.store(buffer, std::memory_order_release);
+    });
+    return textureIBO_.load(std::memory_order_acquire);
 }
 
 // Properties
@@ -316,7 +319,7 @@ float PWFont::getHeightOfString(const std::string& text, platform::CGSize constr
 void PWFont::drawString(const std::string& text, PWTexture* texture, platform::CGSize dimensions,
                         int32_t alignment) {
     if (!texture) return;
-    texture->setIBO(textureIBO_, 4);
+    texture->setIBO(quadIndexBuffer(), 4);
     texture->setPixelFormat(PWTextureTemplate::kPixelFormatRGBA8888);
     texture->setContentSize(dimensions);
     texture->setSize({double(PWTextureTemplate::makePowerOfTwo(uint32_t(dimensions.width))),

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <map>
@@ -30,7 +31,8 @@ public:
     enum Type : int32_t { kSystem = 0, kCharacterTextures = 1, kCharacterStrip = 2, kGlyphTable = 3 };
     enum Alignment : int32_t { kAlignLeft = 0, kAlignCentre = 1, kAlignRight = 2 };
 
-    /** A type outside 0..3 becomes 0. GL work goes to `thread` (the shared one when null). */
+    /** A type outside 0..3 becomes 0. GL work goes to `thread` (the shared one when null); a
+        font is made without any, so that a label may make one under its own locks. */
     explicit PWFont(int32_t type = kSystem, PWThread* thread = nullptr);
     virtual ~PWFont();
     PWFont(const PWFont&) = delete;
@@ -49,7 +51,8 @@ public:
     void setLineHeightFactor(float factor) { lineHeightFactor_ = factor; }
     /** The platform font of the face and size; any thread. */
     std::shared_ptr<platform::Font> systemFont() const;
-    uint32_t textureIBO() const { return textureIBO_; }
+    /** The index buffer of drawn strings' quads; 0 until the first drawString(). */
+    uint32_t textureIBO() const { return textureIBO_.load(); }
 
     // Glyph tables (type 3)
 
@@ -108,13 +111,15 @@ public:
 
 private:
     void rebuildSystemFont();
+    /** textureIBO(), made under the GL lock by the first string drawn. */
+    uint32_t quadIndexBuffer();
     /** Width of the character at index i of n with glyph g, as the width sums count it. */
     float widthAtIndex(const PWGlyph& glyph, size_t index, size_t count, float charSpacing) const;
     bool measurable(const std::string& text) const;
 
     PWThread* thread_;
     int32_t type_;
-    uint32_t textureIBO_ = 0;
+    std::atomic<uint32_t> textureIBO_{0};
     float size_ = 12;
     float lineHeightFactor_ = 1;
     std::string fontFace_ = "Helvetica";

@@ -93,16 +93,10 @@ std::shared_ptr<PWTexture> PWTextureManager::addTextureNamed(const std::string& 
 std::shared_ptr<PWTexture> PWTextureManager::addTextureFromUIImage(const platform::Image* image,
                                                                    const std::string& name, bool replace) {
     if (!image || name.empty()) return nullptr;
-    std::shared_ptr<PWTexture> texture;
-    {
-        std::lock_guard<std::recursive_mutex> guard(texturesLock_);
-        auto found = textures_.find(name);
-        if (found != textures_.end()) {
-            if (!replace) return found->second;
-            texture = found->second;
-            unloadTexture(texture.get());
-        }
-    }
+    std::shared_ptr<PWTexture> texture = getTextureNamedWithPrefix(name);
+    if (texture && !replace) return texture;
+    // GL work after the lock, which a drawing's texture lookup takes under the GL lock.
+    unloadTexture(texture.get());
     const bool isNew = !texture;
     if (isNew) {
         texture = std::make_shared<PWTexture>(&thread_);
@@ -121,15 +115,11 @@ std::shared_ptr<PWTexture> PWTextureManager::addTextureFromUIImage(const platfor
 std::shared_ptr<PWTexture> PWTextureManager::addTextureFromFile(const std::string& path) {
     if (path.empty()) return nullptr;
     const std::string key = std::filesystem::path(path).stem().string();
-    {
-        std::lock_guard<std::recursive_mutex> guard(texturesLock_);
-        auto found = textures_.find(key);
-        if (found != textures_.end()) {
-            std::shared_ptr<PWTexture> texture = found->second;
-            unloadTexture(texture.get());
-            loadTexture(texture.get());
-            return texture;
-        }
+    if (std::shared_ptr<PWTexture> texture = getTextureNamedWithPrefix(key)) {
+        // Loaded again after the lock, which a drawing's texture lookup takes under the GL lock.
+        unloadTexture(texture.get());
+        loadTexture(texture.get());
+        return texture;
     }
     std::shared_ptr<PWTexture> texture = PWTexture::initWithFilepath(path, &thread_);
     if (!texture) return nullptr;

@@ -352,29 +352,41 @@ void RegionViewTemplate::layoutHandles(float attackX, float releaseX, float gain
 
 const std::array<std::shared_ptr<PWNode>, RegionViewTemplate::kHandleCount>& RegionViewTemplate::madeHandles() {
     if (handlesMade_.load(std::memory_order_acquire)) return handles_;
-    std::lock_guard<std::mutex> guard(handlesLock_);
-    if (handlesMade_.load(std::memory_order_relaxed)) return handles_;
+    // Made before the lock: a node's buffer name or a texture's load may wait for the GL lock,
+    // which the drawing holds while it takes this lock. A second thread's handles are dropped.
+    std::array<std::shared_ptr<PWNode>, kHandleCount> made = newHandles();
+    {
+        std::lock_guard<std::mutex> guard(handlesLock_);
+        if (!handlesMade_.load(std::memory_order_relaxed)) {
+            handles_.swap(made);
+            const platform::CGSize lower = GuiConstants::sharedInstance().getSize(
+                topHandlesVisible_ ? kLowerHandleSizeEntry : kLowerHandleArrowSizeEntry);
+            for (uint8_t i : {kHandleRight, kHandleLeft}) {
+                handles_[i]->setState(topHandlesVisible_ ? 0 : 1);
+                handles_[i]->setSize(lower);
+            }
+            if (handleLayout_.done) placeHandles();
+            handlesMade_.store(true, std::memory_order_release);
+        }
+    }
+    return handles_;
+}
+
+std::array<std::shared_ptr<PWNode>, RegionViewTemplate::kHandleCount> RegionViewTemplate::newHandles() const {
     PWTextureManager* manager = textureManager();
     const HandleTextures textures = handleTextures_.handle ? handleTextures_ : HandleTextures::named(manager);
     const uint8_t anchors[kHandleCount] = {kAnchorLowerRight, kAnchorLowerLeft, kAnchorUpperLeft,
                                            kAnchorUpperRight, kAnchorTopCentre};
+    std::array<std::shared_ptr<PWNode>, kHandleCount> handles;
     for (uint8_t i = 0; i < kHandleCount; ++i) {
         auto node = std::make_shared<PWNode>(manager);
         if (textures.handle) node->addTexture(textures.handle);
         node->setAlignment(anchors[i]);
-        handles_[i] = std::move(node);
+        handles[i] = std::move(node);
     }
-    handles_[kHandleRight]->setTexture(textures.right, 1);
-    handles_[kHandleLeft]->setTexture(textures.left, 1);
-    const platform::CGSize lower = GuiConstants::sharedInstance().getSize(
-        topHandlesVisible_ ? kLowerHandleSizeEntry : kLowerHandleArrowSizeEntry);
-    for (uint8_t i : {kHandleRight, kHandleLeft}) {
-        handles_[i]->setState(topHandlesVisible_ ? 0 : 1);
-        handles_[i]->setSize(lower);
-    }
-    if (handleLayout_.done) placeHandles();
-    handlesMade_.store(true, std::memory_order_release);
-    return handles_;
+    handles[kHandleRight]->setTexture(textures.right, 1);
+    handles[kHandleLeft]->setTexture(textures.left, 1);
+    return handles;
 }
 
 void RegionViewTemplate::placeHandles() {

@@ -215,6 +215,9 @@ private:
     void layoutHandles(float attackX, float releaseX, float gainY);
     /** The handles, made and placed by the last layout on first use; any thread. */
     const std::array<std::shared_ptr<PWNode>, kHandleCount>& madeHandles();
+    /** Five handle nodes with their textures and anchors, not yet laid out; under no lock of
+        the view. */
+    std::array<std::shared_ptr<PWNode>, kHandleCount> newHandles() const;
     /** Puts made handles where the last layout wants them. */
     void placeHandles();
     void layoutLines(float attackX, float releaseX, float gainY);
@@ -262,7 +265,7 @@ private:
         bool done = false;
     };
     HandleTextures handleTextures_; // empty: looked up by name when the handles are made
-    std::mutex handlesLock_;        // making the handles, and the layout they take
+    std::mutex handlesLock_;        // the handles' publication and the layout they take; no GL under it
     std::atomic<bool> handlesMade_{false};
     std::array<std::shared_ptr<PWNode>, kHandleCount> handles_; // set once, under handlesLock_
     HandleLayout handleLayout_;

@@ -356,11 +356,17 @@ uint8_t SongRulerNode::findLastCalculatedDivision(const std::array<double, kDivi
     return last;
 }
 
-void SongRulerNode::placeBarLabels(double width, double start, double end, double ticksPerBar) {
-    const double stride = barLabelStride_ * ticksPerBar;
+void SongRulerNode::placeBarLabels(double width, double start, double end, double ticksPerBar, uint32_t stride) {
+    const double ticks = stride * ticksPerBar;
+    const auto xOf = [&](double t) { return (t - start) * width / (end - start); };
     std::lock_guard guard(barLabelGridData_.xCoordsLock);
-    for (double t = barLabelGridData_.firstVisibleLineIndex * stride; t <= end; t += stride)
-        barLabelGridData_.xCoords.push_back(float(std::nearbyint((t - start) * width / (end - start))));
+    barLabelStride_ = stride;
+    barLabelGridData_.lineDistance = float(ticksPerBar * width / (end - start));
+    barLabelGridData_.firstVisibleLineIndex = uint32_t(std::ceil(start / ticks));
+    // The bar a stride before the first labelled one, whose number may reach into the range.
+    leadingBarLabelX_ = float(xOf((double(barLabelGridData_.firstVisibleLineIndex) - 1) * ticks));
+    for (double t = barLabelGridData_.firstVisibleLineIndex * ticks; t <= end; t += ticks)
+        barLabelGridData_.xCoords.push_back(float(std::nearbyint(xOf(t))));
 }
 
 void SongRulerNode::placeDivisionLines(const std::array<double, kDivisionCount>& lengths, double width,
@@ -404,19 +410,17 @@ void SongRulerNode::calculateVisibleGrid() {
     const double start = startTick_, end = endTick_;
     const float f = font_ ? font_->size() : 0;
     if (width == 0 || end <= start) {
-        barLabelStride_ = 1;
         for (RulerGridData& data : gridData_)
             data.firstVisibleLineIndex = 0;
+        std::lock_guard labels(barLabelGridData_.xCoordsLock);
+        barLabelStride_ = 1;
         barLabelGridData_.firstVisibleLineIndex = 0;
         return;
     }
     const double pb = tpb * width / (end - start);
-    barLabelStride_ = uint32_t(std::ceil(std::max(f * strideFactorLabels_ / pb, 1.0)));
-    barLabelGridData_.lineDistance = float(pb);
-    barLabelGridData_.firstVisibleLineIndex = uint32_t(std::ceil(start / (barLabelStride_ * tpb)));
     const auto lengths = divisionLengths();
     lastCalculatedDivision_ = findLastCalculatedDivision(lengths, width, end - start, f);
-    placeBarLabels(width, start, end, tpb);
+    placeBarLabels(width, start, end, tpb, uint32_t(std::ceil(std::max(f * strideFactorLabels_ / pb, 1.0))));
     placeDivisionLines(lengths, width, start, end, pb, f);
     tellDelegates();
     setFrameChanged(true);
@@ -519,7 +523,6 @@ void SongRulerNode::updateDivisionBuffers() {
 
 void SongRulerNode::updateLabels() {
     std::scoped_lock guard(barLabelsLock_, barLabelGridData_.xCoordsLock);
-    const float tpb = song_.ticksPerBar();
     const float f = font_ ? font_->size() : 0;
     const float width = float(size().width);
     const uint32_t stride = barLabelStride_;
@@ -531,7 +534,7 @@ void SongRulerNode::updateLabels() {
     std::vector<Placed> placed;
     placed.reserve(barLabelGridData_.xCoords.size() + 1);
     if (barLabelGridData_.firstVisibleLineIndex >= 1)
-        placed.push_back({getXfromTick(float(first - stride - 1) * tpb), uint64_t(first - stride)});
+        placed.push_back({leadingBarLabelX_, uint64_t(first - stride)});
     for (size_t i = 0; i < barLabelGridData_.xCoords.size(); ++i)
         placed.push_back({barLabelGridData_.xCoords[i], uint64_t(first) + i * stride});
     float widest = 0;

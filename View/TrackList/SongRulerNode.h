@@ -172,7 +172,8 @@ private:
     void emptyGrid();
     uint8_t findLastCalculatedDivision(const std::array<double, kDivisionCount>& lengths, double width,
                                        double range, float fontSize);
-    void placeBarLabels(double width, double start, double end, double ticksPerBar);
+    /** The bar labels' grid, stride and leading label whole, under the label grid's lock. */
+    void placeBarLabels(double width, double start, double end, double ticksPerBar, uint32_t stride);
     void placeDivisionLines(const std::array<double, kDivisionCount>& lengths, double width, double start,
                             double end, double pixelsPerBar, float fontSize);
     void tellDelegates();
@@ -191,11 +192,14 @@ private:
     mutable std::mutex delegatesLock_;
     bool requireUpdateDrawables_ = false;
     std::array<RulerGridData, kDivisionCount> gridData_;
+    // The bar labels' grid, with its stride and leading label, is stored whole under its
+    // xCoordsLock: the drawing lays the labels out from it while the main thread calculates.
     RulerGridData barLabelGridData_;
     // Set on the main thread, read by the drawing's division buffers.
     std::atomic<uint8_t> lastVisibleDivision_ = kFinestDivision;
     std::atomic<uint8_t> lastCalculatedDivision_ = 0;
-    uint32_t barLabelStride_ = 1;
+    uint32_t barLabelStride_ = 1;  // written under barLabelGridData_.xCoordsLock
+    float leadingBarLabelX_ = 0;   // likewise: the bar a stride before the first labelled one
     float strideFactorLabels_ = 1.0f;
     float strideFactorLines_ = 1.0f;
     bool scrolling_ = false;

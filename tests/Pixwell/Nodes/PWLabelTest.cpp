@@ -10,6 +10,7 @@
 #include "Pixwell/Texturing/PWFont.h"
 #include "Pixwell/Texturing/PWTexture.h"
 #include "platform/Image.h"
+#include "tests/Pixwell/Rendering/BesideTheDrawing.h"
 #include "tests/Pixwell/Texturing/PwtFixtures.h"
 #include "tests/support/TempHome.h"
 
@@ -189,6 +190,23 @@ TEST_F(Label, StripCharactersAreMeasuredAtTheLabelsHeight) {
     EXPECT_EQ(l.textWidth(), (6 + 8 + 6) * 2);
     EXPECT_EQ(l.textHeight(), 8);
     EXPECT_EQ(l.textVBO().glDesignation, 0u) << "no glyph quads for a strip font";
+}
+
+// A label made without a font makes a system font for its first text, under its text lock, which
+// the drawing takes under the GL lock.
+TEST_F(Label, TheFontMadeForAFirstTextWaitsForNoGlLockUnderTheTextLock) {
+    ASSERT_TRUE(rig.thread.openGlContext()) << "no GL driver";
+    PWLabel bare(&rig.manager);
+    bare.setSize({100, 20});
+    test::runBesideTheDrawing(
+        rig.thread, {nullptr, [&] { bare.render(); }}, [&] { bare.setText("Take"); },
+        "the label made its font under its text lock and waited there for the GL lock, which the drawing "
+        "held while it waited for that lock");
+    ASSERT_TRUE(bare.font());
+    EXPECT_EQ(bare.font()->type(), PWFont::kSystem);
+    EXPECT_EQ(bare.getText(), "Take");
+    bare.updateVBO();
+    EXPECT_EQ(bare.getTextureCount(), 1) << "drawn by the platform font";
 }
 
 TEST(LabelDrawing, DrawsGlyphQuadsOverTheirShadow) {

@@ -2,11 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 #include "NodeTestSupport.h"
 #include "Pixwell/Nodes/PWComboBox.h"
 #include "Pixwell/Nodes/PWList.h"
 #include "Pixwell/Nodes/PWNodeGroup.h"
+#include "Pixwell/Texturing/PWTexture.h"
 #include "WidgetTestSupport.h"
+#include "platform/Paths.h"
+#include "tests/Pixwell/Rendering/BesideTheDrawing.h"
+#include "tests/Pixwell/Texturing/PwtFixtures.h"
+#include "tests/support/TempHome.h"
 
 namespace tonaro {
 namespace {
@@ -197,6 +205,36 @@ TEST(PulldownDrawing, ListModeDrawsTheRowsInTheWindowAndTheScrollBar) {
     EXPECT_NEAR(thumb.size.width, 3, 1e-5) << "5 % of the width without textures";
     EXPECT_NEAR(thumb.origin.x, 57, 1e-5);
     EXPECT_EQ(rgbAt(frame, 58, 40), 0xFFFFFFu) << "the blank thumb";
+}
+
+// A pulldown given its pictures while it is drawn: a picture's load waits for the GL lock, which
+// the drawing holds while it takes the pulldown's texture lock.
+TEST(PulldownPictures, LoadsWaitForNoGlLockUnderTheTextureLock) {
+    testing::TempHome home;
+    test::NodeRig rig;
+    ASSERT_TRUE(rig.thread.openGlContext()) << "no GL driver";
+    PWNodeGroup group{&rig.manager};
+    PWPulldown& p = *group.addPulldownAtZ(1);
+    p.setSize({100, 20});
+    const struct {
+        const char* name;
+        std::function<void(const std::string&)> give;
+    } cases[] = {
+        {"pulldown_closed", [&](const std::string& name) { p.setClosedTextures({name}); }},
+        {"pulldown_list", [&](const std::string& name) { p.setListTexture(name, ""); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::writeBytes((platform::libraryFolder() / (std::string(c.name) + ".pwt")).string(),
+                         test::concat({test::headerChunk({}), test::chunk("PIX", test::patternPixels(16, 4))}));
+        test::runBesideTheDrawing(
+            rig.thread, {nullptr, [&] { p.drawTexture(); }}, [&] { c.give(c.name); },
+            "the pulldown loaded a picture under its texture lock and waited there for the GL lock, which "
+            "the drawing held while it waited for that lock");
+        const std::shared_ptr<PWTexture> loaded = rig.manager.getTextureNamed(c.name);
+        ASSERT_TRUE(loaded);
+        EXPECT_TRUE(loaded->loaded());
+    }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <thread>
 
 #include "Pixwell/Rendering/PWThread.h"
@@ -15,6 +16,7 @@
 #include "platform/GLExtensions.h"
 #include "platform/Image.h"
 #include "platform/Paths.h"
+#include "tests/Pixwell/Rendering/BesideTheDrawing.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/TwoThreadsAtOnce.h"
 
@@ -239,6 +241,34 @@ TEST_F(TextureManager, AddingAListStopsAtTheFirstNull) {
     manager.addTexturesNamed(names);
     EXPECT_EQ(manager.getNumTextures(), 2);
     EXPECT_FALSE(manager.getTextureNamed("c"));
+}
+
+// Pictures loaded again while a frame looks a texture up: a load waits for the GL lock, which the
+// drawing holds while it takes the manager's texture list.
+TEST_F(TextureManager, PicturesLoadedAgainWaitForNoGlLockUnderTheTextureList) {
+    ASSERT_TRUE(thread.openGlContext()) << "no GL driver";
+    libraryTexture("menu_bg");
+    const std::string file = (platform::libraryFolder() / "menu_bg.pwt").string();
+    ASSERT_TRUE(manager.addTextureFromFile(file));
+    const platform::Image image(30, 20);
+    ASSERT_TRUE(manager.addTextureFromUIImage(&image, "icon", false));
+    const struct {
+        const char* what;
+        std::function<std::shared_ptr<PWTexture>()> reload;
+    } cases[] = {
+        {"a file", [&] { return manager.addTextureFromFile(file); }},
+        {"an image", [&] { return manager.addTextureFromUIImage(&image, "icon", true); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::shared_ptr<PWTexture> reloaded;
+        test::runBesideTheDrawing(
+            thread, {nullptr, [&] { manager.getTextureNamed("menu_bg"); }}, [&] { reloaded = c.reload(); },
+            "a picture was loaded again under the texture list's lock, waiting there for the GL lock, which "
+            "the drawing held while it waited for that lock");
+        ASSERT_TRUE(reloaded);
+        EXPECT_TRUE(reloaded->loaded());
+    }
 }
 
 TEST_F(TextureManager, ImagesAreKeptOrReloadedInPlace) {

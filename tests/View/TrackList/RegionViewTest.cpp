@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "Model/Project/AudioRegion.h"
 #include "Model/Project/MidiNote.h"
@@ -16,6 +17,7 @@
 #include "Model/Project/Project.h"
 #include "Model/Project/Song.h"
 #include "Pixwell/Nodes/PWLabel.h"
+#include "Pixwell/Rendering/PWQuadStore.h"
 #include "Pixwell/Touch/PWTouch.h"
 #include "Sonnery/Sound/SNSound.h"
 #include "View/AudioEditor/WaveformNode.h"
@@ -25,6 +27,7 @@
 #include "platform/RunLoop.h"
 #include "platform/Touch.h"
 #include "tests/Pixwell/Nodes/NodeTestSupport.h"
+#include "tests/Pixwell/Rendering/BesideTheDrawing.h"
 #include "tests/support/LoadScale.h"
 #include "tests/support/QueuedWork.h"
 
@@ -292,6 +295,35 @@ TEST_F(RegionViews, ASelectionMovesTheTitleInTheMainThreadsLayoutNeverInTheDrawi
     const platform::CGRect attack = shown->handle(RegionViewTemplate::kHandleAttack).frame();
     EXPECT_GE(title.position().x, attack.origin.x + attack.size.width) << "the main thread's layout left it";
     GuiConstants::sharedInstance().loadConstantsForScreen(0);
+}
+
+// The first tap of a selected region makes its handles; at a refill of the buffer names (one node
+// in 1,024) a node waits for the GL lock, which the drawing holds while it takes the handles' lock
+// to draw the selected region's handles.
+TEST_F(RegionViews, HandlesMadeByATapAtANameRefillNeverWaitForTheDrawingUnderTheirLock) {
+    ASSERT_TRUE(rig.thread.openGlContext()) << "no GL driver";
+    region->setSelected(true); // not laid out: the layout of a selected region makes the handles
+    PWQuadStore& store = rig.thread.quadStore();
+    std::vector<uint32_t> drained;
+    const PWNode* drawnHandle = nullptr;
+    PWTouch touch = touchAt(96, 50);
+    test::runBesideTheDrawing(
+        rig.thread,
+        {[&] {
+             while (store.namesLeft() > 0) drained.push_back(store.newBufferName(rig.thread));
+         },
+         [&] {
+             view.drawTexture();
+             drawnHandle = &view.handle(RegionViewTemplate::kHandleLeft);
+         }},
+        [&] {
+            view.touchBegan(touch, 96);
+            view.touchEnded(touch, 96);
+        },
+        "the tap made the region's handles under their lock and waited there for the GL lock, which the "
+        "drawing held while it waited for that lock");
+    EXPECT_EQ(&view.handle(RegionViewTemplate::kHandleLeft), drawnHandle) << "one set of handles, the drawing's";
+    rig.thread.runBlock([&] { store.deleteBuffers(int(drained.size()), drained.data()); });
 }
 
 TEST_F(RegionViews, UnselectedRegionsTakeNoHandle) {

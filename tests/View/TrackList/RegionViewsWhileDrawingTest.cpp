@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -19,12 +20,14 @@
 #include "Model/Project/Song.h"
 #include "Pixwell/Nodes/PWNode.h"
 #include "Pixwell/Nodes/PWNodeGroup.h"
+#include "Pixwell/Touch/PWTouch.h"
 #include "View/Common/GuiConstants.h"
 #include "View/MidiEditor/MidiEditorRegionNode.h"
 #include "View/TrackList/MidiRegionView.h"
 #include "View/TrackList/RegionViewTemplate.h"
 #include "View/TrackList/SongRulerNode.h"
 #include "View/TrackList/TrackTimelineView.h"
+#include "platform/Touch.h"
 #include "tests/Pixwell/Rendering/SceneTestSupport.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/Watchdog.h"
@@ -156,6 +159,32 @@ TEST_F(RegionViewsWhileDrawing, NotesLaidOutAgainOnTheMainThreadNeverDrawFromABu
         ASSERT_NO_FATAL_FAILURE(drawNow(round, 10));
     }
     EXPECT_GT(view.noteVBO().count, 0u);
+}
+
+// A tap on a region view that a scroll of the ruler has just moved: the touch's begin and end lay
+// the view out at once on the main thread, updating its frame, while the render thread draws it.
+TEST_F(RegionViewsWhileDrawing, TapsOnAViewTheScrollMovedUpdateItsFrameWholeWhileItIsDrawn) {
+    track->addRegion(regionOfNotes(4 * kBeat, 4));
+    timeline.setTrack(track);
+    ASSERT_NO_FATAL_FAILURE(startDrawing());
+    drawWithoutPause();
+    const std::vector<std::shared_ptr<RegionViewTemplate>> views = timeline.regionViews();
+    ASSERT_EQ(views.size(), 1u);
+    RegionViewTemplate& view = *views[0];
+    platform::CGRect moved{};
+    for (int round = 0; round < kRounds; ++round) {
+        const float start = float(round % 8) * kBeat / 4;
+        ruler->setStartTick(start, start + 16 * kBeat, false); // the timeline moves the view
+        moved = view.frame();
+        platform::Touch raw{};
+        PWTouch touch(raw);
+        touch.shiftBy({moved.origin.x + moved.size.width / 2 - touch.pos().x, moved.origin.y + 1 - touch.pos().y});
+        view.touchBegan(touch, 5 * kBeat);
+        view.touchEnded(touch, 5 * kBeat);
+        ASSERT_NO_FATAL_FAILURE(drawNow(round, 10));
+    }
+    EXPECT_EQ(view.frame().origin.x, moved.origin.x);
+    EXPECT_EQ(view.frame().origin.x, std::nearbyint(ruler->getXfromTick(4 * kBeat)));
 }
 
 /** The track list's view and the MIDI editor's note area show the same region, which gains

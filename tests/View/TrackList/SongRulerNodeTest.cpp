@@ -4,7 +4,9 @@
 
 #include <atomic>
 #include <cstring>
+#include <functional>
 #include <map>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -41,6 +43,28 @@ public:
     RulerGridData* gridData = nullptr;
     uint8_t division = 0;
 };
+
+/** Scrolls with `scroll(i)`, i = 0, 1, 2..., on this thread while another thread runs `layout`
+    over and over, as the render thread does, until 200 scrolls ran and the other thread laid out
+    twice meanwhile; false when it never laid out. */
+bool scrollWhileLaidOut(const std::function<void()>& layout, const std::function<void(int)>& scroll) {
+    std::atomic<bool> scrolled{false};
+    std::atomic<int> layouts{0};
+    std::thread render([&] {
+        while (!scrolled.load()) {
+            layout();
+            ++layouts;
+        }
+    });
+    const bool laidOut = test::waitFor([&] { return layouts.load() > 0; });
+    const int before = layouts.load();
+    constexpr int kScrolls = 200;
+    for (int i = 0; laidOut && (i < kScrolls || layouts.load() < before + 2); ++i)
+        scroll(i % kScrolls);
+    scrolled = true;
+    render.join();
+    return laidOut && layouts.load() >= before + 2;
+}
 
 class SongRuler : public ::testing::Test {
 protected:
@@ -202,6 +226,24 @@ TEST_F(SongRuler, BarNumbersOfALongSongNeverRunTogetherAndKeepTheirBarsWhileScro
     const std::map<std::string, float> at101 = shownBars(101);
     for (const auto& [bar, x] : at101)
         if (std::stoi(bar) < 148) EXPECT_EQ(at100.count(bar), 1u) << "bar " << bar << " shows only after a scroll";
+}
+
+// The render thread lays the bar numbers out while the main thread scrolls the ruler through
+// ranges that start inside a bar, whose number stands left of the range.
+TEST_F(SongRuler, TheBarNumbersAreLaidOutWhileTheRulerScrolls) {
+    song.setLength(400 * 192);
+    configure(768);
+    EXPECT_TRUE(scrollWhileLaidOut([&] { ruler.updateDrawables(); }, [&](int i) {
+        const float start = float(100 + i * 37);
+        ruler.setStartTick(start, start + 768 + float(i % 3) * 2000, false);
+    }));
+    ruler.updateDrawables();
+    ASSERT_GE(ruler.barLabelCount(), 2u);
+    for (size_t i = 0; i < ruler.barLabelCount(); ++i) {
+        const std::shared_ptr<PWLabel> label = ruler.barLabel(i);
+        const float barStart = float((std::stoi(label->getText()) - 1) * 192);
+        EXPECT_NEAR(label->position().x, ruler.getXfromTick(barStart), 0.5) << "bar " << label->getText();
+    }
 }
 
 TEST_F(SongRuler, DottedAndTripletSnapsScaleTheFinerDivisions) {
@@ -378,24 +420,9 @@ TEST(SongRulerGrid, TheLinesAreLaidOutWhileTheRulerScrolls) {
     ruler.addDelegate(&grid);
     ruler.setLabelFont(test::glyphFont(home, rig.thread), PWColor::white(), {0, 0});
     ruler.setSize({768, 40});
-    std::atomic<bool> scrolled{false};
-    std::atomic<int> layouts{0};
-    std::thread render([&] {
-        while (!scrolled.load()) {
-            grid.updateFrame();
-            ++layouts;
-        }
-    });
-    // The scrolls go on until the render thread has laid the grid out twice meanwhile.
-    while (layouts.load() == 0)
-        std::this_thread::yield();
-    const int before = layouts.load();
-    constexpr int kScrolls = 200;
-    for (int i = 0; i < kScrolls || layouts.load() < before + 2; ++i)
-        ruler.setStartTick(float(i % kScrolls * 10), float(i % kScrolls * 10 + 768 + (i % 3) * 500), false);
-    scrolled = true;
-    render.join();
-    EXPECT_GE(layouts.load(), before + 2);
+    EXPECT_TRUE(scrollWhileLaidOut([&] { grid.updateFrame(); }, [&](int i) {
+        ruler.setStartTick(float(i * 10), float(i * 10 + 768 + (i % 3) * 500), false);
+    })) << "the grid was not laid out twice while the ruler scrolled";
 }
 
 } // namespace
