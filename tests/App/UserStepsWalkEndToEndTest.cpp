@@ -353,14 +353,19 @@ private:
         const uint16_t lane = onMainAudioTrack();
         const bool tapped = lane && test::onMain([&] {
             for (const auto& header : gui().trackListView()->headers())
-                if (header->track() && header->track()->trackNumber() == lane) {
+                if (header->track() && header->track()->trackNumber() == lane && hasRegions(*header->track())) {
                     header->freezeBtnTouched();
                     return true;
                 }
             return false;
         });
         if (tapped) ++burst.edits;
-        else burst.what += " (no header)";
+        else burst.what += " (nothing to freeze)";
+    }
+
+    static bool hasRegions(const TrackTemplate& track) {
+        platform::MonitorGuard regions(track.regionsLock());
+        return !track.regions().empty();
     }
 
     void switchProject(Burst& burst) {
@@ -468,13 +473,17 @@ private:
                               history().getDescriptionForNextUndo().value_or(""), project().projectFileName()};
         });
         // After an Undo or a Redo the view's settings (the selected track, mutes) stay as shown
-        // and are written with the next save; the song itself is held to the steps it returns to.
-        if (!matchesFile && !burst.undos && !burst.redo)
-            return "the song shown is not what its project file holds:\n" + shown;
+        // and are written with the next save; until then the song is held to the step it returned to.
+        if (burst.undos || burst.redo)
+            fileAfterCommand_ = true;
+        else if (burst.edits + burst.settings > refused)
+            fileAfterCommand_ = false; // saved since
+        if (!matchesFile && !fileAfterCommand_) return "the song shown is not what its project file holds:\n" + shown;
 
         const std::string before = name_;
         const uint32_t from = cursor_;
         if (burst.switched) {
+            fileAfterCommand_ = false;
             const auto seen = seen_.find(name);
             if (name == before) return "the other project did not open";
             if (seen != seen_.end() && !seen->second.count(cursor))
@@ -561,6 +570,7 @@ private:
     std::string name_;
     uint32_t cursor_ = 0;
     bool hadRedo_ = false;
+    bool fileAfterCommand_ = false; // an Undo or a Redo came after the last save
 };
 
 // A forked process of its own: the app's shared services start once per process.
