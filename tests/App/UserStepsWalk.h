@@ -1,7 +1,8 @@
 #pragma once
 // The steps a user takes in the headless app, drawn at random: what each step is, which of them
 // a walk draws, and the walk's seed, length and pauses, read from the environment
-// (TONARO_WALK_SEED, TONARO_WALK_STEPS, TONARO_WALK_GAP_MS, TONARO_WALK_KINDS) so that `make fuzz`
+// (TONARO_WALK_SEED, TONARO_WALK_STEPS, TONARO_WALK_GAP_MS, TONARO_WALK_TRACKS,
+// TONARO_WALK_KINDS) so that `make fuzz`
 // walks longer than `make test`.
 
 #include <cstdint>
@@ -66,11 +67,13 @@ struct WalkPlan {
     uint32_t seed = 233;
     int steps = 40;
     int longestGapMs = 500;
+    int tracks = 24; // of each project
     std::vector<WalkStep> kinds = kWalkStepsHeld;
 
     std::string describe() const {
         std::ostringstream text;
-        text << "seed " << seed << ", " << steps << " steps, gaps up to " << longestGapMs << " ms, steps";
+        text << "seed " << seed << ", " << steps << " steps, " << tracks << " tracks, gaps up to " << longestGapMs
+             << " ms, steps";
         for (WalkStep k : kinds) text << ' ' << nameOf(k);
         return text.str();
     }
@@ -91,6 +94,7 @@ inline WalkPlan walkPlanFromEnvironment(WalkPlan fallback = {}) {
     if (const char* seed = std::getenv("TONARO_WALK_SEED")) fallback.seed = uint32_t(std::strtoul(seed, nullptr, 10));
     if (const char* steps = std::getenv("TONARO_WALK_STEPS")) fallback.steps = std::atoi(steps);
     if (const char* gap = std::getenv("TONARO_WALK_GAP_MS")) fallback.longestGapMs = std::atoi(gap);
+    if (const char* tracks = std::getenv("TONARO_WALK_TRACKS")) fallback.tracks = std::atoi(tracks);
     if (const char* kinds = std::getenv("TONARO_WALK_KINDS"))
         if (std::vector<WalkStep> named = walkStepsNamed(kinds); !named.empty()) fallback.kinds = named;
     return fallback;

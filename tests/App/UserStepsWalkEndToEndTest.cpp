@@ -28,6 +28,7 @@
 #include "Model/Project/AudioRegion.h"
 #include "Model/Project/Project.h"
 #include "Model/Project/Song.h"
+#include "Model/Project/SongTrackList.h"
 #include "Model/Project/SoundLane.h"
 #include "Model/Project/UndoManager.h"
 #include "Pixwell/Nodes/PWSlider.h"
@@ -56,6 +57,8 @@ namespace fs = std::filesystem;
 using test::WalkStep;
 
 constexpr double kLoadSeconds = 60, kSettleSeconds = 60;
+/** The longest of the quick pauses. */
+constexpr int kQuickGapMs = 40;
 
 /** What the song shows of each track and of the song, one line a track; mutes and solos, which
     an Undo keeps as shown, are left out. */
@@ -113,6 +116,7 @@ struct Burst {
     bool redo = false;    // one Redo tap
     bool switched = false;
     bool commandFirst = false; // the command was tapped before the edits
+    int editsBeforeCommand = 0; // of the edits, those made before it
 };
 
 /** What a step of the history showed, to compare when the history returns to it. */
@@ -166,6 +170,12 @@ private:
             if (std::string failure = settle(); !failure.empty()) return failure;
             const uint16_t lane = onMainAudioTrack();
             if (!lane) return "the template holds no audio track";
+            test::onMain([&] { // a song whose saves take their time, as a musician's does
+                for (int t = project().song().getTrackCount(); t < plan_.tracks; ++t)
+                    SongTrackList(project().song()).addMidiTrackWithInstr(nullptr, false);
+                project().save();
+                return true;
+            });
             test::onMain([&] { return browser().loadAudioFile(loop_.string(), 0, lane); });
             if (std::string failure = settle(); !failure.empty()) return failure;
             projects_[k] = project().projectFileName();
@@ -190,9 +200,10 @@ private:
 
     int draw(int below) { return std::uniform_int_distribution<int>(0, below - 1)(random_); }
     WalkStep drawStep() { return plan_.kinds[size_t(draw(int(plan_.kinds.size())))]; }
-    /** The user's pause between two steps. */
+    /** The user's pause between two steps: every other one quick, as taps one after another. */
     void pause() {
-        std::this_thread::sleep_for(std::chrono::milliseconds(draw(plan_.longestGapMs + 1)));
+        const int longest = draw(2) ? std::min(plan_.longestGapMs, kQuickGapMs) : plan_.longestGapMs;
+        std::this_thread::sleep_for(std::chrono::milliseconds(draw(longest + 1)));
     }
 
     /** One to three steps with pauses between them; a command ends its burst, and a redo, a
@@ -242,11 +253,17 @@ private:
             takeTempo(burst);
             return;
         case WalkStep::EditBesideUndo: {
-            burst.commandFirst = true;
+            // A Redo as it comes; an Undo right after a fader step, while that step is still saved.
             const bool redo = test::onMain([&] { return history().hasRedo(); }) && draw(2) == 0;
+            if (!redo) {
+                mixEdit(WalkStep::Volume, burst);
+                burst.editsBeforeCommand = burst.edits;
+                std::this_thread::sleep_for(std::chrono::milliseconds(draw(60)));
+            }
+            burst.commandFirst = true;
             redo ? tapRedo(burst) : tapUndo(burst);
             pause();
-            const WalkStep edit = draw(2) ? WalkStep::Mute : WalkStep::Volume;
+            const WalkStep edit = draw(3) ? WalkStep::Volume : WalkStep::Mute;
             burst.what += std::string(" then ") + test::nameOf(edit);
             mixEdit(edit, burst);
             return;
@@ -495,13 +512,15 @@ private:
             const int settingsShown = settingsShownOf(burst);
             const int undosMade = burst.undos - std::min(burst.undos, commandsDropped);
             const bool redone = burst.redo && hadRedo_ && !commandsDropped;
-            int kept = 0;
-            if (burst.commandFirst)
+            // The edits kept as steps, as the history's place tells them; from the start of the
+            // history an Undo may have had nothing to take back.
+            int kept = int(cursor) - int(from) + undosMade - (redone ? 1 : 0);
+            if (burst.commandFirst && !burst.editsBeforeCommand)
                 kept = int(cursor) - std::max(0, int(from) - undosMade) - (redone ? 1 : 0);
-            else if (cursor > 0 || undosMade == 0)
-                kept = int(cursor) - int(from) + undosMade - (redone ? 1 : 0);
-            else
+            else if (cursor == 0 && undosMade > 0)
                 kept = std::min(burst.edits, std::max(0, undosMade - int(from))); // all taken back again
+            else if (from == 0 && undosMade > 0 && kept + settingsShown + refused == burst.edits + burst.settings + 1)
+                --kept; // the Undo found the edit before it refused, and nothing to take back
             if (kept + settingsShown + refused != burst.edits + burst.settings) {
                 std::ostringstream text;
                 text << "of " << burst.edits << " edits and " << burst.settings << " mutes or solos, " << kept
@@ -512,11 +531,13 @@ private:
                 if (burst.settings)
                     text << "; the last set track " << burst.lastSetting.track << (burst.lastSetting.solo ? " solo " : " muted ")
                          << burst.lastSetting.to;
-                text << "; the song shows\n" << test::onMain([] { return settingsOfTracks(); });
+                if (burst.settings) text << "; the song shows\n" << test::onMain([] { return settingsOfTracks(); });
                 return text.str();
             }
-            if (kept > 0) // the steps after the burst's first one are gone
-                for (auto it = seen_[name].upper_bound(from); it != seen_[name].end();)
+            // A kept edit replaces the steps after the one it was made at.
+            const int madeAt = burst.commandFirst ? std::max(0, int(from) - undosMade) : int(from);
+            if (kept > 0)
+                for (auto it = seen_[name].upper_bound(uint32_t(madeAt)); it != seen_[name].end();)
                     it = seen_[name].erase(it);
         }
         const auto& steps = seen_[name];
