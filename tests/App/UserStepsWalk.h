@@ -58,8 +58,14 @@ inline const char* nameOf(WalkStep step) {
     others are left out while the app loses or mistells what they do (the walk's cases say
     which); each joins this list once the app holds it. */
 inline const std::vector<WalkStep> kWalkStepsHeld = {
-    WalkStep::Undo,   WalkStep::Redo,   WalkStep::Mute,         WalkStep::Solo,
-    WalkStep::Volume, WalkStep::Import, WalkStep::FreezeOrUnfreeze, WalkStep::SwitchProject,
+    WalkStep::Undo,
+    WalkStep::Redo,
+    WalkStep::Mute,
+    WalkStep::Solo,
+    WalkStep::Volume,
+    WalkStep::Import,
+    WalkStep::FreezeOrUnfreeze,
+    WalkStep::SwitchProject,
 };
 
 /** How long and how a walk goes. */
@@ -72,9 +78,10 @@ struct WalkPlan {
 
     std::string describe() const {
         std::ostringstream text;
-        text << "seed " << seed << ", " << steps << " steps, " << tracks << " tracks, gaps up to " << longestGapMs
-             << " ms, steps";
-        for (WalkStep k : kinds) text << ' ' << nameOf(k);
+        text << "seed " << seed << ", " << steps << " steps, " << tracks << " tracks, gaps up to "
+             << longestGapMs << " ms, steps";
+        for (WalkStep k : kinds)
+            text << ' ' << nameOf(k);
         return text.str();
     }
 };
@@ -91,7 +98,8 @@ inline std::vector<WalkStep> walkStepsNamed(const std::string& list) {
 
 /** The plan `fallback` with what the environment sets instead. */
 inline WalkPlan walkPlanFromEnvironment(WalkPlan fallback = {}) {
-    if (const char* seed = std::getenv("TONARO_WALK_SEED")) fallback.seed = uint32_t(std::strtoul(seed, nullptr, 10));
+    if (const char* seed = std::getenv("TONARO_WALK_SEED"))
+        fallback.seed = uint32_t(std::strtoul(seed, nullptr, 10));
     if (const char* steps = std::getenv("TONARO_WALK_STEPS")) fallback.steps = std::atoi(steps);
     if (const char* gap = std::getenv("TONARO_WALK_GAP_MS")) fallback.longestGapMs = std::atoi(gap);
     if (const char* tracks = std::getenv("TONARO_WALK_TRACKS")) fallback.tracks = std::atoi(tracks);

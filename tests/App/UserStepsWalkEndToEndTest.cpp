@@ -91,7 +91,8 @@ std::string settingsOfTracks() {
     std::ostringstream shown;
     std::lock_guard guard(song.tracksLock());
     for (const auto& track : song.tracks())
-        shown << track->trackNumber() << (track->mute() ? " muted" : "") << (track->solo() ? " solo" : "") << "\n";
+        shown << track->trackNumber() << (track->mute() ? " muted" : "") << (track->solo() ? " solo" : "")
+              << "\n";
     return shown.str();
 }
 
@@ -103,7 +104,7 @@ struct Told {
 /** What a burst did, as the walker counts it. */
 struct Burst {
     std::string what;
-    int edits = 0;        // edits that keep a step; each must be a step or told
+    int edits = 0; // edits that keep a step; each must be a step or told
     /** Mutes and solos, kept without a step (and across an Undo); a solo sets mutes of its own,
         so the last one must show or be told, with the track count it was made at. */
     int settings = 0;
@@ -112,10 +113,10 @@ struct Burst {
         bool solo = false, to = false;
     } lastSetting;
     size_t tracksAtSettings = 0;
-    int undos = 0;        // Undo taps
-    bool redo = false;    // one Redo tap
+    int undos = 0;     // Undo taps
+    bool redo = false; // one Redo tap
     bool switched = false;
-    bool commandFirst = false; // the command was tapped before the edits
+    bool commandFirst = false;  // the command was tapped before the edits
     int editsBeforeCommand = 0; // of the edits, those made before it
 };
 
@@ -130,7 +131,8 @@ public:
         : delegate_(delegate), home_(std::move(home)), plan_(std::move(plan)), random_(plan_.seed) {}
 
     std::string run() {
-        if (!test::waitUntil([&] { return loadedViews(); }, kLoadSeconds)) return "the app did not finish loading";
+        if (!test::waitUntil([&] { return loadedViews(); }, kLoadSeconds))
+            return "the app did not finish loading";
         notePopups();
         if (std::string failure = makeTwoProjects(); !failure.empty()) return failure;
         std::printf("walk: %s\n", plan_.describe().c_str());
@@ -139,7 +141,8 @@ public:
             const Burst done = walkBurst(steps);
             if (std::string failure = settle(); !failure.empty()) return log(burst, done) + failure;
             if (std::string failure = check(done); !failure.empty()) return log(burst, done) + failure;
-            std::printf("walk: burst %d (%s) holds at step %u of %s\n", burst, done.what.c_str(), cursor_, name_.c_str());
+            std::printf("walk: burst %d (%s) holds at step %u of %s\n", burst, done.what.c_str(), cursor_,
+                        name_.c_str());
         }
         return {};
     }
@@ -166,7 +169,8 @@ private:
     std::string makeTwoProjects() {
         loop_ = test::writeSignal(home_ / "Walk Loop.wav", test::kEditorRate, 2, test::drumLoop);
         for (int k = 0; k < 2; ++k) {
-            if (!test::onMain([&] { return project().loadDefaultTemplate(); })) return "the template did not open";
+            if (!test::onMain([&] { return project().loadDefaultTemplate(); }))
+                return "the template did not open";
             if (std::string failure = settle(); !failure.empty()) return failure;
             const uint16_t lane = onMainAudioTrack();
             if (!lane) return "the template holds no audio track";
@@ -282,12 +286,16 @@ private:
 
     /** The tool bar's Undo or Redo tapped as a finger does: a dark button takes no tap. */
     void tapUndo(Burst& burst) {
-        if (tapCommand(true)) ++burst.undos;
-        else burst.what += " (Undo dark)";
+        if (tapCommand(true))
+            ++burst.undos;
+        else
+            burst.what += " (Undo dark)";
     }
     void tapRedo(Burst& burst) {
-        if (tapCommand(false)) burst.redo = true;
-        else burst.what += " (Redo dark)";
+        if (tapCommand(false))
+            burst.redo = true;
+        else
+            burst.what += " (Redo dark)";
     }
     bool tapCommand(bool undo) {
         return test::onMain([&] {
@@ -369,15 +377,18 @@ private:
     void freezeOrUnfreeze(Burst& burst) {
         const uint16_t lane = onMainAudioTrack();
         const bool tapped = lane && test::onMain([&] {
-            for (const auto& header : gui().trackListView()->headers())
-                if (header->track() && header->track()->trackNumber() == lane && hasRegions(*header->track())) {
-                    header->freezeBtnTouched();
-                    return true;
-                }
-            return false;
-        });
-        if (tapped) ++burst.edits;
-        else burst.what += " (nothing to freeze)";
+                                for (const auto& header : gui().trackListView()->headers())
+                                    if (header->track() && header->track()->trackNumber() == lane &&
+                                        hasRegions(*header->track())) {
+                                        header->freezeBtnTouched();
+                                        return true;
+                                    }
+                                return false;
+                            });
+        if (tapped)
+            ++burst.edits;
+        else
+            burst.what += " (nothing to freeze)";
     }
 
     static bool hasRegions(const TrackTemplate& track) {
@@ -407,7 +418,8 @@ private:
                     if (track->frozenByTrack()) continue;
                     platform::MonitorGuard regions(track->regionsLock());
                     for (const auto& r : track->regions())
-                        if (auto audio = std::dynamic_pointer_cast<AudioRegion>(r); audio && audio->sound() && !region)
+                        if (auto audio = std::dynamic_pointer_cast<AudioRegion>(r);
+                            audio && audio->sound() && !region)
                             region = audio;
                 }
             }
@@ -418,8 +430,10 @@ private:
             editor.applyTempoText(std::to_string(bpm));
             return true;
         });
-        if (made) ++burst.edits;
-        else burst.what += " (no region)";
+        if (made)
+            ++burst.edits;
+        else
+            burst.what += " (no region)";
     }
 
     /** Waits until the burst's commands, freezes, rebuilds and saves have ended. */
@@ -427,8 +441,8 @@ private:
         for (int round = 0; round < 2; ++round) {
             toolBar().waitForCommands();
             const auto quiet = [&] {
-                return !Mixdown::sharedInstance().running() && !project().undoRedoActive() && !project().loading() &&
-                       test::onMain([] {
+                return !Mixdown::sharedInstance().running() && !project().undoRedoActive() &&
+                       !project().loading() && test::onMain([] {
                            for (const auto& popup : PopupController::sharedInstance().popups())
                                if (popup->title().find("reez") != std::string::npos &&
                                    popup->title() != "Unfreeze?")
@@ -437,7 +451,8 @@ private:
                        });
             };
             if (!test::waitUntil(quiet, kSettleSeconds)) return "the burst's freeze or rebuild never ended";
-            if (!test::waitForTheTouchesAnswered(delegate_, kSettleSeconds)) return "the burst's saves never ended";
+            if (!test::waitForTheTouchesAnswered(delegate_, kSettleSeconds))
+                return "the burst's saves never ended";
             project().waitForBackgroundSaves();
         }
         return {};
@@ -445,10 +460,11 @@ private:
 
     /** Every popup the app asks to show is noted, whether it shows at once or waits its turn. */
     void notePopups() {
-        PopupController::sharedInstance().setShowHandlerForTesting([this](const std::shared_ptr<PopupView>& popup, bool) {
-            std::lock_guard guard(shownLock_);
-            shown_.push_back(popup);
-        });
+        PopupController::sharedInstance().setShowHandlerForTesting(
+            [this](const std::shared_ptr<PopupView>& popup, bool) {
+                std::lock_guard guard(shownLock_);
+                shown_.push_back(popup);
+            });
     }
 
     /** The popups shown since the last look, what they say now; the queue is emptied. */
@@ -463,7 +479,8 @@ private:
             // A popup the app closed itself said what ran (a progress, "Importing"), not what was done.
             const std::vector<std::shared_ptr<PopupView>> open = PopupController::sharedInstance().popups();
             for (const auto& popup : shown)
-                if (std::find(open.begin(), open.end(), popup) != open.end() || popup->title() == "Please Wait")
+                if (std::find(open.begin(), open.end(), popup) != open.end() ||
+                    popup->title() == "Please Wait")
                     told.push_back({popup->title(), popup->text()});
             PopupController::sharedInstance().closeAllPopups();
             return told;
@@ -483,11 +500,13 @@ private:
                 return "a popup said \"" + told.title + ": " + told.text + "\"";
         }
         const auto [shown, matchesFile, cursor, undoName, name] = test::onMain([&] {
-            const std::string file = FileManager::sharedInstance().getProjectFilePath(project().projectFileName());
+            const std::string file =
+                FileManager::sharedInstance().getProjectFilePath(project().projectFileName());
             const std::optional<ProjectBytes> bytes = project().projectFileIO().projectFileBytes();
             const auto saved = platform::fs::readFile(file);
             return std::tuple{songShown(), bytes && saved && bytes->equals(*saved), history().cursor(),
-                              history().getDescriptionForNextUndo().value_or(""), project().projectFileName()};
+                              history().getDescriptionForNextUndo().value_or(""),
+                              project().projectFileName()};
         });
         // After an Undo or a Redo the view's settings (the selected track, mutes) stay as shown
         // and are written with the next save; until then the song is held to the step it returned to.
@@ -495,7 +514,8 @@ private:
             fileAfterCommand_ = true;
         else if (burst.edits + burst.settings > refused)
             fileAfterCommand_ = false; // saved since
-        if (!matchesFile && !fileAfterCommand_) return "the song shown is not what its project file holds:\n" + shown;
+        if (!matchesFile && !fileAfterCommand_)
+            return "the song shown is not what its project file holds:\n" + shown;
 
         const std::string before = name_;
         const uint32_t from = cursor_;
@@ -504,11 +524,13 @@ private:
             const auto seen = seen_.find(name);
             if (name == before) return "the other project did not open";
             if (seen != seen_.end() && !seen->second.count(cursor))
-                return "the project opened again at step " + std::to_string(cursor) + ", not where it was left";
+                return "the project opened again at step " + std::to_string(cursor) +
+                       ", not where it was left";
         } else if (name != before) {
             return "the project changed to " + name + " without a switch";
         } else {
-            // Each edit a step, each mute and solo shown, or told; each command made once unless told dropped.
+            // Each edit a step, each mute and solo shown, or told; each command made once unless told
+            // dropped.
             const int settingsShown = settingsShownOf(burst);
             const int undosMade = burst.undos - std::min(burst.undos, commandsDropped);
             const bool redone = burst.redo && hadRedo_ && !commandsDropped;
@@ -519,19 +541,21 @@ private:
                 kept = int(cursor) - std::max(0, int(from) - undosMade) - (redone ? 1 : 0);
             else if (cursor == 0 && undosMade > 0)
                 kept = std::min(burst.edits, std::max(0, undosMade - int(from))); // all taken back again
-            else if (from == 0 && undosMade > 0 && kept + settingsShown + refused == burst.edits + burst.settings + 1)
+            else if (from == 0 && undosMade > 0 &&
+                     kept + settingsShown + refused == burst.edits + burst.settings + 1)
                 --kept; // the Undo found the edit before it refused, and nothing to take back
             if (kept + settingsShown + refused != burst.edits + burst.settings) {
                 std::ostringstream text;
                 text << "of " << burst.edits << " edits and " << burst.settings << " mutes or solos, " << kept
                      << " are steps, " << settingsShown << " show and " << refused
-                     << " were told refused (the history went from step " << from << " to " << cursor << " with "
-                     << burst.undos << " undos, " << (burst.redo ? 1 : 0) << " redo, " << commandsDropped
-                     << " told dropped): an edit was lost without a word or kept twice";
+                     << " were told refused (the history went from step " << from << " to " << cursor
+                     << " with " << burst.undos << " undos, " << (burst.redo ? 1 : 0) << " redo, "
+                     << commandsDropped << " told dropped): an edit was lost without a word or kept twice";
                 if (burst.settings)
-                    text << "; the last set track " << burst.lastSetting.track << (burst.lastSetting.solo ? " solo " : " muted ")
-                         << burst.lastSetting.to;
-                if (burst.settings) text << "; the song shows\n" << test::onMain([] { return settingsOfTracks(); });
+                    text << "; the last set track " << burst.lastSetting.track
+                         << (burst.lastSetting.solo ? " solo " : " muted ") << burst.lastSetting.to;
+                if (burst.settings)
+                    text << "; the song shows\n" << test::onMain([] { return settingsOfTracks(); });
                 return text.str();
             }
             // A kept edit replaces the steps after the one it was made at.
@@ -543,11 +567,11 @@ private:
         const auto& steps = seen_[name];
         if (const auto step = steps.find(cursor); step != steps.end()) {
             if (step->second.song != shown)
-                return "back at step " + std::to_string(cursor) + " the song shows\n" + shown + "where it showed\n" +
-                       step->second.song;
+                return "back at step " + std::to_string(cursor) + " the song shows\n" + shown +
+                       "where it showed\n" + step->second.song;
             if (step->second.undoName != undoName)
-                return "back at step " + std::to_string(cursor) + " the next Undo is \"" + undoName + "\", not \"" +
-                       step->second.undoName + "\"";
+                return "back at step " + std::to_string(cursor) + " the next Undo is \"" + undoName +
+                       "\", not \"" + step->second.undoName + "\"";
         }
         remember();
         return {};
@@ -558,7 +582,7 @@ private:
         return test::onMain([&] {
             Song& song = project().song();
             if (!burst.settings || song.getTrackCount() != burst.tracksAtSettings)
-            return burst.settings; // none, or not to be told apart
+                return burst.settings; // none, or not to be told apart
             const Burst::Setting& last = burst.lastSetting;
             const auto track = song.getTrackNumber(last.track);
             const bool lastShown = track && (last.solo ? track->solo() : track->mute()) == last.to;
@@ -570,8 +594,9 @@ private:
     /** Notes the step shown now as the one the walk is at. */
     void remember() {
         const auto [shown, cursor, undoName, name, redo] = test::onMain([&] {
-            return std::tuple{songShown(), history().cursor(), history().getDescriptionForNextUndo().value_or(""),
-                              project().projectFileName(), history().hasRedo()};
+            return std::tuple{songShown(), history().cursor(),
+                              history().getDescriptionForNextUndo().value_or(""), project().projectFileName(),
+                              history().hasRedo()};
         });
         seen_[name][cursor] = {shown, undoName};
         name_ = name;
