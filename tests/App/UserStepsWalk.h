@@ -25,6 +25,7 @@ enum class WalkStep {
     FreezeOrUnfreeze, // the audio track header's freeze button
     SwitchProject,    // the other project opened from the media browser
     TakeTempo,        // the audio editor's tempo popup, answered
+    EditFreezeTrack,  // the audio editor's Reverse on the freeze track's audio
     EditBesideUndo,   // Undo or Redo tapped, then an edit in the user's pause
     ExtraUndoTaps,    // more Undo taps than the history holds, in quick succession
 };
@@ -44,6 +45,7 @@ inline constexpr WalkStepName kWalkStepNames[] = {
     {WalkStep::FreezeOrUnfreeze, "freeze"},
     {WalkStep::SwitchProject, "switch"},
     {WalkStep::TakeTempo, "take-tempo"},
+    {WalkStep::EditFreezeTrack, "edit-freeze-track"},
     {WalkStep::EditBesideUndo, "edit-beside-undo"},
     {WalkStep::ExtraUndoTaps, "extra-undo-taps"},
 };

@@ -116,8 +116,9 @@ struct Burst {
     int undos = 0;     // Undo taps
     bool redo = false; // one Redo tap
     bool switched = false;
-    bool commandFirst = false;  // the command was tapped before the edits
-    int editsBeforeCommand = 0; // of the edits, those made before it
+    bool commandFirst = false;     // the command was tapped before the edits
+    int editsBeforeCommand = 0;    // of the edits, those made before it
+    bool unfreezeOfEdited = false; // the freeze button tapped on a track whose freeze track was edited
 };
 
 /** What a step of the history showed, to compare when the history returns to it. */
@@ -190,6 +191,25 @@ private:
         return {};
     }
 
+    bool onMainFrozenTrackShown() {
+        return test::onMain([&] {
+            Song& song = project().song();
+            std::lock_guard guard(song.tracksLock());
+            return std::any_of(song.tracks().begin(), song.tracks().end(),
+                               [](const auto& track) { return track->frozenByTrack() != nullptr; });
+        });
+    }
+    bool onMainFreezeTrackShown() {
+        return test::onMain([&] {
+            Song& song = project().song();
+            std::lock_guard guard(song.tracksLock());
+            return std::any_of(song.tracks().begin(), song.tracks().end(), [](const auto& track) {
+                const auto* lane = dynamic_cast<SoundLane*>(track.get());
+                return lane && lane->freezesTrack();
+            });
+        });
+    }
+
     /** The number of the first audio track that is no freeze track; 0: none. */
     uint16_t onMainAudioTrack() {
         return test::onMain([&] {
@@ -255,6 +275,9 @@ private:
             return;
         case WalkStep::TakeTempo:
             takeTempo(burst);
+            return;
+        case WalkStep::EditFreezeTrack:
+            reverseFreezeTrack(burst);
             return;
         case WalkStep::EditBesideUndo: {
             // A Redo as it comes; an Undo right after a fader step, while that step is still saved.
@@ -380,6 +403,8 @@ private:
                                 for (const auto& header : gui().trackListView()->headers())
                                     if (header->track() && header->track()->trackNumber() == lane &&
                                         hasRegions(*header->track())) {
+                                        burst.unfreezeOfEdited =
+                                            header->track()->frozenByTrack() && freezeEdited_;
                                         header->freezeBtnTouched();
                                         return true;
                                     }
@@ -389,6 +414,37 @@ private:
             ++burst.edits;
         else
             burst.what += " (nothing to freeze)";
+    }
+
+    /** The freeze track's audio reversed in the audio editor: an edit of its own audio history,
+        after which an unfreeze must ask before it deletes the track. */
+    void reverseFreezeTrack(Burst& burst) {
+        const bool made = test::onMain([&] {
+            std::shared_ptr<AudioRegion> region;
+            {
+                Song& song = project().song();
+                std::lock_guard guard(song.tracksLock());
+                for (const auto& track : song.tracks()) {
+                    const auto* lane = dynamic_cast<SoundLane*>(track.get());
+                    if (!lane || !lane->freezesTrack()) continue;
+                    platform::MonitorGuard regions(track->regionsLock());
+                    for (const auto& r : track->regions())
+                        if (auto audio = std::dynamic_pointer_cast<AudioRegion>(r); audio && audio->sound())
+                            region = audio;
+                }
+            }
+            if (!region) return false;
+            AudioEditorView& editor = *gui().trackListView()->audioEditor();
+            if (editor.region() != region) editor.setRegion(region);
+            editor.actionListTouched(AudioEditorView::kSelect);
+            editor.actionListTouched(AudioEditorView::kSelect); // the second tap selects what is shown
+            editor.actionListTouched(AudioEditorView::kReverse);
+            return true;
+        });
+        if (made)
+            freezeEdited_ = true;
+        else
+            burst.what += " (no freeze track)";
     }
 
     static bool hasRegions(const TrackTemplate& track) {
@@ -404,6 +460,7 @@ private:
             return true;
         });
         burst.switched = true;
+        freezeEdited_ = false; // the other project's freeze track was not seen edited
     }
 
     /** The audio editor opened on the first audio region and its tempo popup answered. */
@@ -440,6 +497,10 @@ private:
     std::string settle() {
         for (int round = 0; round < 2; ++round) {
             toolBar().waitForCommands();
+            AudioEditorView& editor = *gui().trackListView()->audioEditor();
+            editor.actionQueue().sync([] {});
+            if (!test::waitUntil([&] { return !editor.processing(); }, kSettleSeconds))
+                return "the audio editor's action never ended";
             const auto quiet = [&] {
                 return !Mixdown::sharedInstance().running() && !project().undoRedoActive() &&
                        !project().loading() && test::onMain([] {
@@ -491,7 +552,13 @@ private:
         what the burst did and against what its steps showed before. */
     std::string check(const Burst& burst) {
         int refused = 0, commandsDropped = 0;
-        for (const Told& told : closeTold()) {
+        const std::vector<Told> shownPopups = closeTold();
+        const bool asked = std::any_of(shownPopups.begin(), shownPopups.end(),
+                                       [](const Told& told) { return told.title == "Unfreeze?"; });
+        if (burst.unfreezeOfEdited && !asked && !onMainFrozenTrackShown())
+            return "the unfreeze deleted the freeze track whose audio was edited without asking";
+        if (!onMainFreezeTrackShown()) freezeEdited_ = false; // it went with an unfreeze or an Undo
+        for (const Told& told : shownPopups) {
             if (told.title == "Please Wait" || told.title == "Unfreeze?")
                 ++refused;
             else if (told.title == "Undo not made" || told.title == "Redo not made")
@@ -617,6 +684,7 @@ private:
     uint32_t cursor_ = 0;
     bool hadRedo_ = false;
     bool fileAfterCommand_ = false; // an Undo or a Redo came after the last save
+    bool freezeEdited_ = false;     // the audio of the freeze track shown was edited
 };
 
 // A forked process of its own: the app's shared services start once per process.
