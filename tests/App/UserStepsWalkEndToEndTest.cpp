@@ -548,99 +548,134 @@ private:
         });
     }
 
+    /** What the popups of a burst told: refused edits (an unfreeze's question counts, as the
+        walk declines it) and dropped commands. */
+    struct ToldCounts {
+        int refused = 0, commandsDropped = 0;
+        bool unfreezeAsked = false;
+    };
+    /** What the app shows after a burst. */
+    struct Settled {
+        std::string song;
+        bool matchesFile = false;
+        uint32_t cursor = 0;
+        std::string undoName, project;
+    };
+
     /** The song shown against its project file, the history against the walker's count of
         what the burst did and against what its steps showed before. */
     std::string check(const Burst& burst) {
-        int refused = 0, commandsDropped = 0;
-        const std::vector<Told> shownPopups = closeTold();
-        const bool asked = std::any_of(shownPopups.begin(), shownPopups.end(),
-                                       [](const Told& told) { return told.title == "Unfreeze?"; });
-        if (burst.unfreezeOfEdited && !asked && !onMainFrozenTrackShown())
+        ToldCounts told;
+        if (std::string failure = countTold(told); !failure.empty()) return failure;
+        if (burst.unfreezeOfEdited && !told.unfreezeAsked && !onMainFrozenTrackShown())
             return "the unfreeze deleted the freeze track whose audio was edited without asking";
         if (!onMainFreezeTrackShown()) freezeEdited_ = false; // it went with an unfreeze or an Undo
-        for (const Told& told : shownPopups) {
+        const Settled now = settled();
+        if (std::string failure = checkFile(burst, told, now); !failure.empty()) return failure;
+        std::string failure = burst.switched ? checkSwitch(now)
+                              : now.project != name_
+                                  ? "the project changed to " + now.project + " without a switch"
+                                  : checkCounts(burst, told, now);
+        if (failure.empty()) failure = checkStepSeen(now);
+        if (failure.empty()) remember();
+        return failure;
+    }
+
+    std::string countTold(ToldCounts& counts) {
+        for (const Told& told : closeTold()) {
             if (told.title == "Please Wait" || told.title == "Unfreeze?")
-                ++refused;
+                ++counts.refused;
             else if (told.title == "Undo not made" || told.title == "Redo not made")
-                ++commandsDropped;
+                ++counts.commandsDropped;
             else
                 return "a popup said \"" + told.title + ": " + told.text + "\"";
+            counts.unfreezeAsked |= told.title == "Unfreeze?";
         }
-        const auto [shown, matchesFile, cursor, undoName, name] = test::onMain([&] {
+        return {};
+    }
+
+    Settled settled() {
+        return test::onMain([&] {
             const std::string file =
                 FileManager::sharedInstance().getProjectFilePath(project().projectFileName());
             const std::optional<ProjectBytes> bytes = project().projectFileIO().projectFileBytes();
             const auto saved = platform::fs::readFile(file);
-            return std::tuple{songShown(), bytes && saved && bytes->equals(*saved), history().cursor(),
-                              history().getDescriptionForNextUndo().value_or(""),
-                              project().projectFileName()};
+            return Settled{songShown(), bytes && saved && bytes->equals(*saved), history().cursor(),
+                           history().getDescriptionForNextUndo().value_or(""), project().projectFileName()};
         });
-        // After an Undo or a Redo the view's settings (the selected track, mutes) stay as shown
-        // and are written with the next save; until then the song is held to the step it returned to.
+    }
+
+    /** After an Undo or a Redo the view's settings (the selected track, mutes) stay as shown and
+        are written with the next save; until then the song is held to the step it returned to. */
+    std::string checkFile(const Burst& burst, const ToldCounts& told, const Settled& now) {
         if (burst.undos || burst.redo)
             fileAfterCommand_ = true;
-        else if (burst.edits + burst.settings > refused)
-            fileAfterCommand_ = false; // saved since
-        if (!matchesFile && !fileAfterCommand_)
-            return "the song shown is not what its project file holds:\n" + shown;
+        else if (burst.switched || burst.edits + burst.settings > told.refused)
+            fileAfterCommand_ = false; // loaded or saved since
+        if (!now.matchesFile && !fileAfterCommand_)
+            return "the song shown is not what its project file holds:\n" + now.song;
+        return {};
+    }
 
-        const std::string before = name_;
-        const uint32_t from = cursor_;
-        if (burst.switched) {
-            fileAfterCommand_ = false;
-            const auto seen = seen_.find(name);
-            if (name == before) return "the other project did not open";
-            if (seen != seen_.end() && !seen->second.count(cursor))
-                return "the project opened again at step " + std::to_string(cursor) +
-                       ", not where it was left";
-        } else if (name != before) {
-            return "the project changed to " + name + " without a switch";
-        } else {
-            // Each edit a step, each mute and solo shown, or told; each command made once unless told
-            // dropped.
-            const int settingsShown = settingsShownOf(burst);
-            const int undosMade = burst.undos - std::min(burst.undos, commandsDropped);
-            const bool redone = burst.redo && hadRedo_ && !commandsDropped;
-            // The edits kept as steps, as the history's place tells them; from the start of the
-            // history an Undo may have had nothing to take back.
-            int kept = int(cursor) - int(from) + undosMade - (redone ? 1 : 0);
-            if (burst.commandFirst && !burst.editsBeforeCommand)
-                kept = int(cursor) - std::max(0, int(from) - undosMade) - (redone ? 1 : 0);
-            else if (cursor == 0 && undosMade > 0)
-                kept = std::min(burst.edits, std::max(0, undosMade - int(from))); // all taken back again
-            else if (from == 0 && undosMade > 0 &&
-                     kept + settingsShown + refused == burst.edits + burst.settings + 1)
-                --kept; // the Undo found the edit before it refused, and nothing to take back
-            if (kept + settingsShown + refused != burst.edits + burst.settings) {
-                std::ostringstream text;
-                text << "of " << burst.edits << " edits and " << burst.settings << " mutes or solos, " << kept
-                     << " are steps, " << settingsShown << " show and " << refused
-                     << " were told refused (the history went from step " << from << " to " << cursor
-                     << " with " << burst.undos << " undos, " << (burst.redo ? 1 : 0) << " redo, "
-                     << commandsDropped << " told dropped): an edit was lost without a word or kept twice";
-                if (burst.settings)
-                    text << "; the last set track " << burst.lastSetting.track
-                         << (burst.lastSetting.solo ? " solo " : " muted ") << burst.lastSetting.to;
-                if (burst.settings)
-                    text << "; the song shows\n" << test::onMain([] { return settingsOfTracks(); });
-                return text.str();
-            }
-            // A kept edit replaces the steps after the one it was made at.
-            const int madeAt = burst.commandFirst ? std::max(0, int(from) - undosMade) : int(from);
-            if (kept > 0)
-                for (auto it = seen_[name].upper_bound(uint32_t(madeAt)); it != seen_[name].end();)
-                    it = seen_[name].erase(it);
+    /** The project opened is the other one, at the step where the walk left it. */
+    std::string checkSwitch(const Settled& now) {
+        if (now.project == name_) return "the other project did not open";
+        leftAt_[name_] = cursor_;
+        if (const auto left = leftAt_.find(now.project); left != leftAt_.end() && left->second != now.cursor)
+            return "the project opened again at step " + std::to_string(now.cursor) + ", not at step " +
+                   std::to_string(left->second) + " where it was left";
+        return {};
+    }
+
+    /** Each edit a step, each mute and solo shown, or told; each command made once unless told dropped. */
+    std::string checkCounts(const Burst& burst, const ToldCounts& told, const Settled& now) {
+        const int from = int(cursor_), cursor = int(now.cursor);
+        const int settingsShown = settingsShownOf(burst);
+        const int undosMade = burst.undos - std::min(burst.undos, told.commandsDropped);
+        const int redone = burst.redo && hadRedo_ && !told.commandsDropped ? 1 : 0;
+        const int made = burst.edits + burst.settings;
+        // The edits kept as steps, as the history's place tells them; from the start of the
+        // history an Undo may have had nothing to take back.
+        int kept = cursor - from + undosMade - redone;
+        if (burst.commandFirst && !burst.editsBeforeCommand)
+            kept = cursor - std::max(0, from - undosMade) - redone;
+        else if (cursor == 0 && undosMade > 0)
+            kept = std::min(burst.edits, std::max(0, undosMade - from)); // all taken back again
+        else if (from == 0 && undosMade > 0 && kept + settingsShown + told.refused == made + 1)
+            --kept; // the Undo found the edit before it refused, and nothing to take back
+        if (kept + settingsShown + told.refused != made) {
+            std::ostringstream text;
+            text << "of " << burst.edits << " edits and " << burst.settings << " mutes or solos, " << kept
+                 << " are steps, " << settingsShown << " show and " << told.refused
+                 << " were told refused (the history went from step " << from << " to " << cursor << " with "
+                 << burst.undos << " undos, " << redone << " redo, " << told.commandsDropped
+                 << " told dropped): an edit was lost without a word or kept twice";
+            if (burst.settings)
+                text << "; the last set track " << burst.lastSetting.track
+                     << (burst.lastSetting.solo ? " solo " : " muted ") << burst.lastSetting.to
+                     << "; the song shows\n"
+                     << test::onMain([] { return settingsOfTracks(); });
+            return text.str();
         }
-        const auto& steps = seen_[name];
-        if (const auto step = steps.find(cursor); step != steps.end()) {
-            if (step->second.song != shown)
-                return "back at step " + std::to_string(cursor) + " the song shows\n" + shown +
-                       "where it showed\n" + step->second.song;
-            if (step->second.undoName != undoName)
-                return "back at step " + std::to_string(cursor) + " the next Undo is \"" + undoName +
-                       "\", not \"" + step->second.undoName + "\"";
-        }
-        remember();
+        // A kept edit replaces the steps after the one it was made at.
+        const int madeAt = burst.commandFirst ? std::max(0, from - undosMade) : from;
+        auto& steps = seen_[now.project];
+        if (kept > 0)
+            for (auto it = steps.upper_bound(uint32_t(madeAt)); it != steps.end();)
+                it = steps.erase(it);
+        return {};
+    }
+
+    /** A step the history returns to shows what it showed there, under the same Undo. */
+    std::string checkStepSeen(const Settled& now) {
+        const auto& steps = seen_[now.project];
+        const auto step = steps.find(now.cursor);
+        if (step == steps.end()) return {};
+        const std::string at = "back at step " + std::to_string(now.cursor);
+        if (step->second.song != now.song)
+            return at + " the song shows\n" + now.song + "where it showed\n" + step->second.song;
+        if (step->second.undoName != now.undoName)
+            return at + " the next Undo is \"" + now.undoName + "\", not \"" + step->second.undoName + "\"";
         return {};
     }
 
@@ -678,6 +713,7 @@ private:
     fs::path loop_;
     std::string projects_[2];
     std::map<std::string, std::map<uint32_t, StepSeen>> seen_; // by project, by step
+    std::map<std::string, uint32_t> leftAt_;                   // the step each project was left at
     std::mutex shownLock_;
     std::vector<std::shared_ptr<PopupView>> shown_; // guarded by shownLock_
     std::string name_;
