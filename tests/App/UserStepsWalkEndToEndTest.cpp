@@ -1,15 +1,17 @@
 // The headless app walked through a user's steps drawn at random from a fixed seed: the tool
 // bar's Undo and Redo, a track header's mute, solo and freeze, a mixer fader, an audio import and
-// a project opened from the media browser, the audio editor's tempo, in bursts with the user's
-// pauses of up to 500 ms between them, so that taps land while steps are saved and songs rebuilt.
-// After each burst settles, the song shown is what its project file holds, a step the history
-// returns to shows what it showed there, and every edit of the burst is a step of its own or
-// was told. TONARO_WALK_SEED, TONARO_WALK_STEPS, TONARO_WALK_GAP_MS and TONARO_WALK_KINDS
-// set another walk (`make fuzz` walks longer).
+// a project opened from the media browser, the audio editor's Reverse and tempo, in bursts with
+// the user's pauses of up to 500 ms between them, so that taps land while steps are saved and
+// songs rebuilt. After each burst settles, the song shown is what its project file holds, a step
+// the history returns to shows what it showed there, and every edit of the burst is a step of its
+// own, shown, or told. The environment sets another walk (tests/App/UserStepsWalk.h; `make fuzz`
+// walks longer).
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -19,6 +21,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "Model/Audio/Mixdown.h"
