@@ -145,8 +145,8 @@ public:
             const Burst done = walkBurst(steps);
             if (std::string failure = settle(); !failure.empty()) return log(burst, done) + failure;
             if (std::string failure = check(done); !failure.empty()) return log(burst, done) + failure;
-            std::printf("walk: burst %d (%s) holds at step %u of %s\n", burst, done.what.c_str(), cursor_,
-                        name_.c_str());
+            std::printf("walk: burst %d (%s) holds at step %u of %s, %d refusals told so far\n", burst,
+                        done.what.c_str(), cursor_, name_.c_str(), refusalsTold_);
         }
         return {};
     }
@@ -570,6 +570,7 @@ private:
     std::string check(const Burst& burst) {
         ToldCounts told;
         if (std::string failure = countTold(told); !failure.empty()) return failure;
+        refusalsTold_ += told.refused;
         if (burst.unfreezeOfEdited && !told.unfreezeAsked && !onMainFrozenTrackShown())
             return "the unfreeze deleted the freeze track whose audio was edited without asking";
         if (!onMainFreezeTrackShown()) freezeEdited_ = false; // it went with an unfreeze or an Undo
@@ -723,6 +724,7 @@ private:
     uint32_t cursor_ = 0;
     bool hadRedo_ = false;
     bool fileAfterCommand_ = false; // an Undo or a Redo came after the last save
+    int refusalsTold_ = 0;
     bool freezeEdited_ = false;     // the audio of the freeze track shown was edited
 };
 
