@@ -725,7 +725,7 @@ private:
     bool hadRedo_ = false;
     bool fileAfterCommand_ = false; // an Undo or a Redo came after the last save
     int refusalsTold_ = 0;
-    bool freezeEdited_ = false;     // the audio of the freeze track shown was edited
+    bool freezeEdited_ = false; // the audio of the freeze track shown was edited
 };
 
 // A forked process of its own: the app's shared services start once per process.
