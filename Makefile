@@ -16,6 +16,10 @@ TSAN_PROGRAMS ?= platform_tests sonnery_tests sonvar_tests model_tests hostrel_t
 # `make fuzz FUZZ_SECONDS=600`: seconds per harness; FUZZ_PARALLEL harnesses at a time.
 FUZZ_SECONDS ?= 60
 FUZZ_PARALLEL ?= 2
+# `make fuzz` also walks the headless app through WALK_SEEDS random walks of WALK_STEPS user steps
+# each (`make test` walks one of 40 steps); FUZZ_PARALLEL at a time.
+WALK_SEEDS ?= 8
+WALK_STEPS ?= 200
 
 .PHONY: setup test test-build test-run bench bench-syntax demo fuzz fuzz-includes tsan format clean
 
@@ -56,9 +60,13 @@ test-run:
 $(FUZZ_DIR)/build.ninja: | setup
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) -G Ninja -DTONARO_SANITIZE=ON -DTONARO_FUZZ=ON -DCMAKE_BUILD_TYPE=
 
-fuzz: setup $(FUZZ_DIR)/build.ninja
+# The walks run in the sanitizer test tree, after the harnesses; either failing fails the run.
+fuzz: setup $(FUZZ_DIR)/build.ninja $(TEST_DIR)/build.ninja
 	cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz_harnesses
-	./scripts/run-fuzz.sh $(FUZZ_DIR) $(FUZZ_SECONDS) $(FUZZ_PARALLEL)
+	cmake --build $(TEST_DIR) -j $(JOBS) --target app_tests
+	./scripts/run-fuzz.sh $(FUZZ_DIR) $(FUZZ_SECONDS) $(FUZZ_PARALLEL); fuzz=$$?; \
+		./scripts/run-walks.sh $(TEST_DIR) $(WALK_SEEDS) $(WALK_STEPS) $(FUZZ_PARALLEL); walks=$$?; \
+		[ $$fuzz -eq 0 ] && [ $$walks -eq 0 ]
 
 # The fuzz harnesses and the readers they cover compiled alone and syntax only, as the fuzz build
 # compiles them (no unity unit, no precompiled header): an include that a unity unit hides is
