@@ -58,11 +58,6 @@ inline const char* nameOf(WalkStep step) {
 
 /** The steps a walk draws unless TONARO_WALK_KINDS names others ("all": every one). Each of
     the others joins this list once the app holds it:
-    - EditBesideUndo: an edit in the pause after an Undo tapped while the step before is saved
-      is shown, then dropped with the Undo's reload ("project step (type 6) not kept").
-    - ExtraUndoTaps: Undo taps beyond the history's start are told "Undo failed: Could not
-      locate the backup file".
-    - TakeTempo: a take's tempo is no step of its own, and the song shown is not its file.
     - ImportNewTrack: the Undo of an audio import that made a track before others gives the
       tracks after it the colour and fader of the track it removed. */
 inline const std::vector<WalkStep> kWalkStepsHeld = {
@@ -75,6 +70,9 @@ inline const std::vector<WalkStep> kWalkStepsHeld = {
     WalkStep::FreezeOrUnfreeze,
     WalkStep::SwitchProject,
     WalkStep::EditFreezeTrack,
+    WalkStep::EditBesideUndo,
+    WalkStep::ExtraUndoTaps,
+    WalkStep::TakeTempo,
 };
 
 /** How long and how a walk goes. */
