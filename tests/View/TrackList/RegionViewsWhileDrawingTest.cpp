@@ -245,6 +245,9 @@ TEST_F(RegionViewBesideTheEditor, TheEditorsRebuildNeverWaitsForALayoutQueuedByA
 // order at PWThread::openGlLock()). A frame drawn on the main thread, whose wait for the GL lock
 // shows, waits for it before the pass takes its first group's request.
 TEST_F(RegionViewBesideTheEditor, AFrameTakesTheGlLockBeforeItsPreRenderPass) {
+#ifdef NDEBUG
+    GTEST_SKIP() << "a release build does not tell what the main thread waits for";
+#endif
     ASSERT_TRUE(rig.attachLayer());
     rig.root.setRunning(true);
     rig.root.setRunning(false); // the root stays the thread's target: this case draws the frame
