@@ -81,13 +81,19 @@ protected:
         if (!test::hasXdotool())
             GTEST_SKIP() << "xdotool is not installed (package xdotool): no X input can be sent";
         ASSERT_TRUE(display.start()) << "Xvfb did not start";
-        app = std::make_unique<test::WindowedApp>(home.path(), arguments);
+        launch(arguments);
         ASSERT_TRUE(app->findWindow()) << "no window appeared\n" << app->log();
         // The first project is drawn once the browser lists its projects.
         ASSERT_TRUE(waitUntilShown(
             [](const platform::Image& s) { return test::detailIn(s, {200, 425, 600, 100}) > 12; },
             test::kWindowLoadSeconds))
             << app->log();
+    }
+
+    /** The app started in the session's home; which category its browser shows is not known. */
+    void launch(const std::vector<std::string>& arguments = {}) {
+        app = std::make_unique<test::WindowedApp>(home.path(), arguments);
+        browserCategoryY = 0;
     }
 
     /** A new project from the template of a MIDI and an audio track, named in its prompt. */
