@@ -222,12 +222,17 @@ void Sonnery::runSilenceCheck() {
 }
 
 void Sonnery::goIdleUnlessWokenSince(uint32_t wakes) {
-    if (void (*hook)() = beforeGoingIdleForTesting_.load()) hook();
+    reachedForTesting(IdleRaceStep::Decided);
     // The bit is clear in `wakes`: only this cycle sets it, and clears it before it ends.
     uint32_t expected = wakes;
     if (!wakeCount_.compare_exchange_strong(expected, wakes | kGoingIdle)) return; // woken meanwhile
+    reachedForTesting(IdleRaceStep::Claimed);
     goIdle(true);
     wakeCount_.fetch_and(~kGoingIdle);
+}
+
+void Sonnery::reachedForTesting(IdleRaceStep step) const {
+    if (void (*hook)(IdleRaceStep) = idleRaceHookForTesting_.load()) hook(step);
 }
 
 void Sonnery::receiveInputType(int type, uint32_t inputId, bool stereo, float** buffers, uint32_t length,
@@ -312,7 +317,9 @@ void Sonnery::resume() {
     if (resumeInProgress_.exchange(true)) return;
     for (;;) {
         const uint32_t served = wakeCount_.load() & ~kGoingIdle;
+        reachedForTesting(IdleRaceStep::Waking);
         wakeUnderRenderLock();
+        reachedForTesting(IdleRaceStep::Woken);
         resumeInProgress_.store(false);
         // A wake-up that found this one in progress returned at once: if the engine has gone
         // idle, or is going, since this one looked, it is woken again here.

@@ -108,9 +108,13 @@ public:
     void setResumePrevented(bool v) { resumePrevented_.store(v, std::memory_order_relaxed); }
     /** Waits for the cycle in progress, then idles. */
     void forceIdle();
-    /** Called on the audio thread once a silence check has decided to idle, before it does;
-        null for none. Lets a test wake the engine in between. */
-    void setBeforeGoingIdleForTesting(void (*hook)()) { beforeGoingIdleForTesting_.store(hook); }
+    /** Where a silence check going idle and a wake-up may meet: a check has decided to idle, or
+        has claimed the idle and not yet set it; a wake-up is about to wake the engine, or has
+        woken it and not yet let another take its turn. */
+    enum class IdleRaceStep { Decided, Claimed, Waking, Woken };
+    /** Called at each step, on the thread that takes it; null for none. Lets a test put another
+        thread's wake-up or forbid in between. */
+    void setIdleRaceHookForTesting(void (*hook)(IdleRaceStep)) { idleRaceHookForTesting_.store(hook); }
 
     // Teardown after a long idle period
 
@@ -181,6 +185,7 @@ private:
     void runSilenceCheck();
     /** Render cycle: idles unless a wake-up or a forbid came since `wakes` was read. */
     void goIdleUnlessWokenSince(uint32_t wakes);
+    void reachedForTesting(IdleRaceStep step) const;
     void goIdle(bool fromRenderCycle);
     void finishGoingIdle(uint32_t hostGeneration);
     void stopHostsIfStillIdle(uint32_t hostGeneration);
@@ -226,7 +231,7 @@ private:
     std::atomic<uint32_t> wakeCount_{0};
     static constexpr uint32_t kGoingIdle = 1;
     static constexpr uint32_t kWakeStep = 2;
-    std::atomic<void (*)()> beforeGoingIdleForTesting_{nullptr};
+    std::atomic<void (*)(IdleRaceStep)> idleRaceHookForTesting_{nullptr};
     uint8_t idleCheckCounter_ = 0; // render cycle only
     /** A live input that sounded woke the engine; the next silence check is skipped. */
     std::atomic<bool> wokenByInput_{false};

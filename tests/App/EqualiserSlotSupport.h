@@ -179,7 +179,6 @@ class EqualiserSlot {
 public:
     static constexpr double kLoadSeconds = 60;
     static constexpr double kStepSeconds = 20;
-    static constexpr std::chrono::milliseconds kSettle{400};
     static constexpr const char* kName = "Quarvi: Eqwell 10 Stereo";
     /** Band 6's gain in the tree and of the left channel in the plug-in; state 750 is +9 dB. */
     static constexpr uint64_t kGainAddress = 27;
@@ -349,7 +348,8 @@ private:
         return gui && gui->inspectorView() && gui->inspectorView()->sectionInserts();
     }
 
-    bool chooseRow(const PWListRow::Id& id) { return chooseListPopupRow(id, finger_, kStepSeconds, kSettle); }
+    /** The row tapped once the chooser shows it laid out and at rest. */
+    bool chooseRow(const PWListRow::Id& id) { return chooseListPopupRow(id, finger_, kStepSeconds); }
 
     SceneFinger finger_{37};
     uint16_t trackNumber_ = 0;

@@ -60,8 +60,6 @@ constexpr uint32_t kSineRate = 44100;
 constexpr double kSineHz = 440;
 constexpr uint32_t kSineFrames = 2 * kSineRate; // one bar at 120 bpm
 constexpr uint32_t kBarTicks = 192;
-/** How long a finger holds the tempo popup's plus button. */
-constexpr double kHoldSeconds = 1.5;
 
 CGPoint centreOf(PWNodeTemplate& node) {
     const CGRect f = node.getAbsoluteFrame();
@@ -290,12 +288,18 @@ public:
         if (!waitUntil([&] { return shown(popup); }, kStepSeconds)) return "the tempo display did not open the popup";
         const CGPoint plus = centreOf(*popup.btnTempoPlus());
         finger_.step(platform::TouchPhase::Began, plus);
-        std::this_thread::sleep_for(std::chrono::duration<double>(kHoldSeconds));
+        // 0.1 at once, 0.1 after half a second, then 0.1 every 20 ms: held until past 121.
+        const bool raised = waitUntil(
+            [&] {
+                popup.tempoChangeQueue().sync([] {});
+                return song().tempo() > 121.0f;
+            },
+            kStepSeconds);
         finger_.step(platform::TouchPhase::Ended, plus);
+        if (!raised) return "holding plus raised the tempo only to " + std::to_string(song().tempo());
+        // The button is read once the app has handled the touch's end.
+        if (!test::waitForTheTouchesAnswered(delegate_, kStepSeconds)) return "the lift from plus was not answered";
         popup.tempoChangeQueue().sync([] {});
-        const float tempo = song().tempo();
-        // 0.1 at once, 0.1 after half a second, then 0.1 every 20 ms: well above 121 by now.
-        if (!(tempo > 121.0f)) return "holding plus raised the tempo only to " + std::to_string(tempo);
         if (popup.btnTempoPlus()->state() != 0) return "the plus button stayed lit";
 
         finger_.tap({5, 5});

@@ -83,7 +83,7 @@ protected:
     /** The app quit as a user's session ends it, and started again on the same home. */
     void restart() {
         ASSERT_TRUE(app->terminate(60)) << "the app did not quit\n" << app->log();
-        app = std::make_unique<test::WindowedApp>(home.path());
+        launch();
         ASSERT_TRUE(app->findWindow()) << "no window appeared after the restart\n" << app->log();
         ASSERT_TRUE(test::waitFor(
             [&] {

@@ -58,11 +58,7 @@ protected:
     /** The browser's mixdown panel, opened from its list. */
     void openMixdownPanel() {
         test::WindowedApp& w = *app;
-        const std::optional<platform::Image> browser = w.capture();
-        w.click(test::kCategoryX, test::kMixdownCategoryY);
-        waitUntilShown([&](const platform::Image& s) {
-            return browser && test::differingShare(s, *browser, test::kLowerHalf) > 0.01;
-        });
+        ASSERT_TRUE(showCategory("mixdown-category", test::kMixdownCategoryY));
         ASSERT_TRUE(stepChanges("mixdown-panel", test::kLowerHalf,
                                 [&] { w.click(test::kListNameX, test::kFirstListRowY); }));
     }

@@ -69,6 +69,7 @@ protected:
                                 [&] { w.click(test::kBrowserButtonX, test::kBrowserButtonY); }));
         ASSERT_TRUE(stepChanges("instruments", test::kLowerHalf,
                                 [&] { w.click(test::kCategoryX, test::kInstrumentsCategoryY); }));
+        browserCategoryY = test::kInstrumentsCategoryY;
         ASSERT_TRUE(stepChanges("sonimo-folded", test::kLowerHalf, [&] { w.click(kFolderX, kSonimoY); }));
         ASSERT_TRUE(stepChanges("synthelle", test::kLowerHalf, [&] { w.click(kFolderX, kSynthelleY); }));
         ASSERT_TRUE(stepChanges("factory-presets", test::kLowerHalf, [&] { w.click(kFolderX, kFactoryPresetsY); }));

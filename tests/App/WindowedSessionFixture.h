@@ -81,7 +81,7 @@ protected:
         if (!test::hasXdotool())
             GTEST_SKIP() << "xdotool is not installed (package xdotool): no X input can be sent";
         ASSERT_TRUE(display.start()) << "Xvfb did not start";
-        app = std::make_unique<test::WindowedApp>(home.path(), arguments);
+        launch(arguments);
         ASSERT_TRUE(app->findWindow()) << "no window appeared\n" << app->log();
         // The first project is drawn once the browser lists its projects.
         ASSERT_TRUE(waitUntilShown(
@@ -90,12 +90,19 @@ protected:
             << app->log();
     }
 
+    /** The app started in the session's home; which category its browser shows is not known. */
+    void launch(const std::vector<std::string>& arguments = {}) {
+        app = std::make_unique<test::WindowedApp>(home.path(), arguments);
+        browserCategoryY = 0;
+    }
+
     /** A new project from the template of a MIDI and an audio track, named in its prompt. */
     void newSongFromTemplate() {
         test::WindowedApp& w = *app;
         w.click(kCategoryX, kProjectsCategoryY);
         ASSERT_TRUE(stepChanges("prompt", {300, 200, 420, 180},
                                 [&] { w.doubleClick(kListNameX, kFirstListRowY + kListRowHeight); }));
+        browserCategoryY = kProjectsCategoryY; // its template's row put up the prompt
         w.click(kPromptFieldX, kPromptFieldY);
         w.type("Song");
         ASSERT_TRUE(stepChanges("template", {300, 200, 420, 180}, [&] { w.click(kPromptOkX, kPromptOkY); }))
@@ -108,7 +115,7 @@ protected:
         the audio track. */
     void dropFileOnAudioTrack() {
         test::WindowedApp& w = *app;
-        ASSERT_TRUE(stepChanges("audio-category", kLowerHalf, [&] { w.click(kCategoryX, kAudioCategoryY); }));
+        ASSERT_TRUE(showCategory("audio-category", kAudioCategoryY));
         ASSERT_TRUE(stepChanges("audio-files", kLowerHalf,
                                 [&] { w.click(kListNameX, kFirstListRowY + kListRowHeight); }));
         // The folder's files are read in the background: the row under it is the file's once
@@ -174,14 +181,7 @@ protected:
         std::error_code gone;
         std::filesystem::remove(mixdown, gone);
         EXPECT_TRUE(stepChanges("browser", kLowerHalf, [&] { w.click(kBrowserButtonX, kBrowserButtonY); }));
-        // The browser keeps the category it showed last: its list changes only the first time.
-        const std::optional<platform::Image> browser = shown;
-        w.click(kCategoryX, kMixdownCategoryY);
-        waitUntilShown(
-            [&](const platform::Image& s) {
-                return browser && test::differingShare(s, *browser, kLowerHalf) > 0.01;
-            },
-            2);
+        EXPECT_TRUE(showCategory("mixdown-category", kMixdownCategoryY));
         EXPECT_TRUE(stepChanges("mixdown-panel", kLowerHalf, [&] { w.click(kListNameX, kFirstListRowY); }));
         w.click(kStartMixdownX, kStartMixdownY);
         std::uintmax_t size = 0;
@@ -212,6 +212,21 @@ protected:
                 return shown && holds(*shown);
             },
             seconds);
+    }
+
+    /** The browser's category at `y` shown. The browser keeps the category it showed last: another
+        one changes its list, which is waited for, and the one it shows is not clicked again. While
+        it is not known which one it shows, the list is given a step's time to change. */
+    bool showCategory(const char* name, int y) {
+        if (y == browserCategoryY) return true;
+        const bool known = browserCategoryY != 0;
+        browserCategoryY = y;
+        if (known) return stepChanges(name, kLowerHalf, [&] { app->click(kCategoryX, y); });
+        const std::optional<platform::Image> browser = app->capture();
+        app->click(kCategoryX, y);
+        waitUntilShown(
+            [&](const platform::Image& s) { return browser && test::differingShare(s, *browser, kLowerHalf) > 0.01; });
+        return true;
     }
 
     /** Does `act` and waits until more than `share` of the area looks different from before
@@ -331,6 +346,8 @@ protected:
     test::WindowClock::time_point lastActed, lastShownCaptured, lastChangeCaptured;
     /** From the one to the other (within a tenth of a second, the polling step). */
     double lastStepSeconds = 0;
+    /** The height of the category the browser shows; 0 while it is not known. */
+    int browserCategoryY = 0;
 };
 
 

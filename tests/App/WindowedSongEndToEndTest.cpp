@@ -109,6 +109,7 @@ TEST_F(WindowedSession, MakesASongFromATemplateWithAnImportedFileNotesAnInstrume
     const auto rowY = [](int row) { return kFirstListRowY + row * kListRowHeight; };
     const auto at = [](Area a, int y) { return Area{a.x, y + a.y, a.w, a.h}; };
     w.click(kCategoryX, kInstrumentsCategoryY);
+    browserCategoryY = kInstrumentsCategoryY;
     // Under load a capture can catch the list before its rows settle: wait for the whole picture.
     const auto rowsSettled = [&] {
         for (int row = kFirstInstrumentRow; row < kFirstInstrumentRow + kInstrumentRows; ++row)

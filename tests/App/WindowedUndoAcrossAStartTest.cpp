@@ -55,7 +55,7 @@ protected:
     /** The app quit as a user's session ends it and started again on the same home. */
     void quitAndStartAgain() {
         ASSERT_TRUE(app->terminate(60)) << "the app did not quit\n" << app->log();
-        app = std::make_unique<test::WindowedApp>(home.path());
+        launch();
         ASSERT_TRUE(app->findWindow()) << "no window appeared after the new start\n" << app->log();
         ASSERT_TRUE(waitUntilShown(
             [](const platform::Image& s) {

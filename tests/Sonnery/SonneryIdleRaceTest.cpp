@@ -17,29 +17,50 @@ namespace tonaro {
 namespace {
 
 constexpr uint32_t kFrames = 64;
+using Step = Sonnery::IdleRaceStep;
 
-/** What the silence check runs between its decision and the idle; set by one test at a time. */
-std::function<void()> gBetweenDecisionAndIdle;
+/** What the engine runs at each step of a race; set by one test at a time. */
+std::function<void(Step)> gAtStep;
 
-void runBetweenDecisionAndIdle() {
-    if (gBetweenDecisionAndIdle) gBetweenDecisionAndIdle();
+void runAtStep(Step step) {
+    if (gAtStep) gAtStep(step);
 }
 
 struct HookedEngine : testing::SpyEngineRoot {
-    explicit HookedEngine(std::function<void(Sonnery&)> step) {
-        gBetweenDecisionAndIdle = [this, step = std::move(step)] { step(*root); };
-        root->setBeforeGoingIdleForTesting(runBetweenDecisionAndIdle);
+    /** `step` runs once a silence check has decided to idle, before it claims the idle. */
+    explicit HookedEngine(std::function<void(Sonnery&)> step)
+        : HookedEngine([step = std::move(step)](Step at, Sonnery& root) {
+              if (at == Step::Decided) step(root);
+          }) {}
+    explicit HookedEngine(std::function<void(Step, Sonnery&)> atStep) {
+        gAtStep = [this, atStep = std::move(atStep)](Step at) { atStep(at, *root); };
+        root->setIdleRaceHookForTesting(runAtStep);
     }
     ~HookedEngine() {
-        root->setBeforeGoingIdleForTesting(nullptr);
-        gBetweenDecisionAndIdle = nullptr;
+        root->setIdleRaceHookForTesting(nullptr);
+        gAtStep = nullptr;
     }
     void render(int cycles = 1) {
         platform::AudioTimeStamp ts;
         for (int i = 0; i < cycles; ++i)
             root->render(kFrames, &ts);
     }
+    /** The engine renders every block once there is sound. */
+    void expectEveryBlockRenders(const char* what) {
+        player->silent = false;
+        const size_t rendered = log.count("player.render");
+        render(150);
+        EXPECT_EQ(log.count("player.render"), rendered + 150) << what << ": every block renders";
+    }
 };
+
+/** Waits, giving up the core, until `done`; false if it is not within the stretched bound. */
+bool passes(const std::function<bool()>& done) {
+    const auto deadline = testing::deadlineIn(10.0);
+    while (!done() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    return done();
+}
 
 TEST(SonneryIdleRace, AWakeOrAForbidBetweenTheSilenceDecisionAndTheIdleKeepsTheEngineAwake) {
     struct Case {
@@ -62,11 +83,54 @@ TEST(SonneryIdleRace, AWakeOrAForbidBetweenTheSilenceDecisionAndTheIdleKeepsTheE
         engine.render(); // silent: the first cycle's check decides to idle, and the step comes
         EXPECT_FALSE(engine.root->idle()) << c.name;
         EXPECT_EQ(engine.root->idleAllowed(), c.idleAllowedAfter) << c.name;
-        engine.player->silent = false;
-        const size_t rendered = engine.log.count("player.render");
-        engine.render(150);
-        EXPECT_EQ(engine.log.count("player.render"), rendered + 150) << c.name << ": every block renders";
+        engine.expectEveryBlockRenders(c.name);
     }
+}
+
+// The check has claimed the idle and holds the render lock until it has set it: a wake-up that
+// comes in between looks past the engine still awake, waits for the cycle and wakes it.
+TEST(SonneryIdleRace, AWakeUpAfterTheCheckClaimedTheIdleWakesTheEngineOnceTheCycleHasSetIt) {
+    std::atomic<bool> wakeUpWaking{false}, wakeUpReturned{false};
+    std::thread wakeUp;
+    HookedEngine engine([&](Step at, Sonnery& root) {
+        if (at == Step::Waking) wakeUpWaking = true;
+        if (at != Step::Claimed) return;
+        wakeUp = std::thread([&] {
+            root.setIdle(false);
+            wakeUpReturned = true;
+        });
+        EXPECT_TRUE(passes([&] { return wakeUpWaking.load() || wakeUpReturned.load(); }))
+            << "the wake-up neither woke the engine nor returned";
+    });
+    engine.root->setIdle(false);
+    wakeUpWaking = false; // that was this wake-up's
+    engine.render(); // silent: the first cycle's check claims the idle, and the wake-up comes
+    wakeUp.join();
+    EXPECT_TRUE(wakeUpWaking.load()) << "the wake-up returned, taking the engine for awake";
+    EXPECT_FALSE(engine.root->idle());
+    engine.expectEveryBlockRenders("after the claimed idle");
+}
+
+// A wake-up that finds another in progress returns at once: the one in progress, once it has
+// woken the engine, wakes it again when a check has idled meanwhile.
+TEST(SonneryIdleRace, AWakeUpLeftToOneInProgressIsServedWhenACheckIdledBeforeThatOneEnded) {
+    int woken = 0;
+    HookedEngine engine([&](Step at, Sonnery& root) {
+        if (at == Step::Woken && ++woken == 1) {
+            // The first wake-up has woken the engine and still holds its turn: a silent cycle
+            // claims the idle, and a second wake-up comes while it is being set.
+            root.setIdleCheckForced(true);
+            platform::AudioTimeStamp ts;
+            root.render(kFrames, &ts);
+            EXPECT_TRUE(root.idle()) << "the cycle's check did not idle";
+        }
+        if (at == Step::Claimed) root.setIdle(false); // finds the first one in progress
+    });
+    ASSERT_TRUE(engine.root->idle());
+    engine.root->setIdle(false);
+    EXPECT_EQ(woken, 2) << "the second wake-up was not served";
+    EXPECT_FALSE(engine.root->idle());
+    engine.expectEveryBlockRenders("after the second wake-up");
 }
 
 TEST(SonneryIdleRace, AnIdleDecidedBeforeTheStepStillLetsTheStepWakeTheEngine) {
@@ -103,12 +167,6 @@ TEST(SonneryIdleRace, StartsRacingTheAudioThreadsChecksAlwaysLeaveTheEngineAwake
             if (root.idle()) std::this_thread::yield();
         }
     });
-    const auto passes = [](const std::function<bool()>& done) {
-        const auto deadline = testing::deadlineIn(10.0);
-        while (!done() && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::yield();
-        return done();
-    };
     constexpr int kStarts = 500;
     int strandedStarts = 0;
     for (int i = 0; i < kStarts; ++i) {

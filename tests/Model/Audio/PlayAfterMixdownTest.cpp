@@ -64,7 +64,8 @@ struct HeldSilenceCheck {
 };
 HeldSilenceCheck gHeldCheck;
 
-void holdTheSilenceCheck() { // audio thread
+void holdTheSilenceCheck(Sonnery::IdleRaceStep step) { // audio thread
+    if (step != Sonnery::IdleRaceStep::Decided) return;
     int armed = HeldSilenceCheck::kArmed;
     if (!gHeldCheck.state.compare_exchange_strong(armed, HeldSilenceCheck::kHolding)) return;
     testing::waitFor(gHeldCheck.releaseWhen, kPlayTimeoutMs);
@@ -79,7 +80,7 @@ protected:
     }
     ~PlayAfterMixdownTest() override {
         Sequencer::sharedInstance().setPlaying(false);
-        Sonnery::sharedInstance().setBeforeGoingIdleForTesting(nullptr);
+        Sonnery::sharedInstance().setIdleRaceHookForTesting(nullptr);
         Sonnery::sharedInstance().setResumePrevented(false);
         EXPECT_TRUE(gHeldCheck.disarm()); // a held check reads the song
         gHeldCheck.releaseWhen = nullptr;
@@ -123,7 +124,7 @@ TEST_F(PlayAfterMixdownTest, PlayPressedWhileTheSilenceCheckDecidesToIdleSoundsF
             c.step();
             song().setCursor(0);
             gHeldCheck.arm([this] { return song().cursor() >= kPlayedTicks; });
-            root.setBeforeGoingIdleForTesting(holdTheSilenceCheck);
+            root.setIdleRaceHookForTesting(holdTheSilenceCheck);
             root.setIdle(false); // the check after the step's, should that one have idled already
             ASSERT_TRUE(testing::waitFor([] { return !gHeldCheck.reached(HeldSilenceCheck::kArmed); },
                                          kPlayTimeoutMs))
@@ -136,7 +137,7 @@ TEST_F(PlayAfterMixdownTest, PlayPressedWhileTheSilenceCheckDecidesToIdleSoundsF
             EXPECT_FALSE(root.idle()) << "the engine idles while the song plays";
             EXPECT_GT(bus.levels()[0], 0.0f) << "the chord played silent";
             Sequencer::sharedInstance().setPlaying(false);
-            root.setBeforeGoingIdleForTesting(nullptr);
+            root.setIdleRaceHookForTesting(nullptr);
         }
     }
 }

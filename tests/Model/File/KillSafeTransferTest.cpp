@@ -197,7 +197,7 @@ protected:
     /** Runs the next start's clean-up and sort in a process of its own. */
     void startAgain() {
         testing::KilledChild child(kChildTest, kFormVariable, "start");
-        ASSERT_TRUE(child.waitForStep(kFirstStepTimeoutMs));
+        ASSERT_TRUE(child.waitForStep(kFirstStepTimeoutMs)) << "the next start's clean-up and sort did not end";
         EXPECT_EQ(child.wait(), 0);
     }
 

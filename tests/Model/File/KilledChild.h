@@ -2,6 +2,8 @@
 // A child process for the kill tests: this test program run again on one disabled test,
 // which works in a loop and reports each completed step, until the parent kills it.
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -20,6 +22,8 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include "tests/support/LoadScale.h"
 
 extern char** environ;
 
@@ -74,11 +78,18 @@ public:
         const char byte = 1;
         if (::write(kReportFd, &byte, 1) != 1) std::_Exit(0);
     }
-    /** Waits for the next completed step; false when the child ended or took too long. */
+    /** Waits for the next completed step, `timeoutMs` of an idle machine stretched by the load;
+        false when the child ended or took longer. */
     bool waitForStep(int timeoutMs) {
-        pollfd poll{readFd_, POLLIN, 0};
-        char byte;
-        return ::poll(&poll, 1, timeoutMs) == 1 && ::read(readFd_, &byte, 1) == 1;
+        const auto deadline = deadlineIn(timeoutMs / 1000.0);
+        for (;;) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            pollfd poll{readFd_, POLLIN, 0};
+            const int ready = ::poll(&poll, 1, int(std::max<int64_t>(0, left.count())));
+            if (ready < 0 && errno == EINTR) continue;
+            char byte;
+            return ready == 1 && ::read(readFd_, &byte, 1) == 1;
+        }
     }
     /** Waits until the child ends by itself; its exit status, -1 when it was killed. */
     int wait() {

@@ -13,9 +13,11 @@
 #include "Sonnery/Buses/SNBus.h"
 #include "Sonnery/Buses/SNRouter.h"
 #include "Sonnery/Sonnery.h"
+#include "View/Controllers/GuiController.h"
 #include "View/Mixer/ChannelView.h"
 #include "View/Mixer/MixerInsertsView.h"
 #include "View/Mixer/OutputChannelView.h"
+#include "View/Popup/PopupController.h"
 #include "platform/NotificationCenter.h"
 #include "tests/View/Mixer/MixerTestSupport.h"
 #include "tests/support/QueuedWork.h"
@@ -29,7 +31,7 @@ constexpr double kScreenW = 1024, kMixerH = 385;
 class MixerViewTest : public test::MixerFixture {
 protected:
     MixerViewTest() {
-        mixer = std::make_unique<MixerView>(pixwell);
+        mixer = std::make_shared<MixerView>(pixwell);
         mixer->setActions(recordingActions());
         mixer->setFrame({{0, 0}, {kScreenW, kMixerH}});
     }
@@ -89,7 +91,7 @@ protected:
         fingers.release(touch);
     }
 
-    std::unique_ptr<MixerView> mixer;
+    std::shared_ptr<MixerView> mixer;
     test::Fingers fingers{pixwell};
 };
 
@@ -248,11 +250,16 @@ TEST_F(MixerViewTest, AStripOutOfViewIsRefreshedWhenTheRowBringsItIntoView) {
     far->track()->setVolume(0.5f);
     ASSERT_TRUE(test::waitFor([&] { return near->volumeSlider()->value() == 0.5f; }));
     ASSERT_TRUE(testing::deliverQueuedWork());
-    mixer->refreshStripsComingIntoView();
+    // The app's frames: each one's step on the main thread refreshes what came into view.
+    GuiController::Views views;
+    views.mixerView = mixer;
+    GuiController frames(views, pixwell, PopupController::sharedInstance(), GuiConstants::sharedInstance(),
+                         nullptr);
+    frames.frameStep();
     EXPECT_NE(far->volumeSlider()->value(), 0.5f) << "refreshed out of view";
     mixer->groupChannels()->setPosition({mixer->groupChannels()->scrollMinPos().x, 0});
-    mixer->refreshStripsComingIntoView();
-    EXPECT_EQ(far->volumeSlider()->value(), 0.5f) << "not refreshed in view";
+    frames.frameStep();
+    EXPECT_EQ(far->volumeSlider()->value(), 0.5f) << "not refreshed by the frame that brought it into view";
 }
 
 TEST_F(MixerViewTest, TheRebuildForNewOutputsAndTheLevelResetAfterHidingRunOnTheMainThread) {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <thread>
@@ -20,6 +21,7 @@
 #include "Model/Project/Song.h"
 #include "Pixwell/Nodes/PWNode.h"
 #include "Pixwell/Nodes/PWNodeGroup.h"
+#include "Pixwell/Rendering/PWThread.h"
 #include "Pixwell/Touch/PWTouch.h"
 #include "View/Common/GuiConstants.h"
 #include "View/MidiEditor/MidiEditorRegionNode.h"
@@ -27,8 +29,11 @@
 #include "View/TrackList/RegionViewTemplate.h"
 #include "View/TrackList/SongRulerNode.h"
 #include "View/TrackList/TrackTimelineView.h"
+#include "platform/MainThreadBlocking.h"
+#include "platform/Sync.h"
 #include "platform/Touch.h"
 #include "tests/Pixwell/Rendering/SceneTestSupport.h"
+#include "tests/support/LoadScale.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/Watchdog.h"
 
@@ -261,6 +266,46 @@ TEST_F(RegionViewBesideTheEditor, TheEditorsRebuildNeverWaitsForALayoutQueuedByA
             << "note " << i << ": " << shown.noteVBO().count;
     }
     EXPECT_TRUE(SceneRig::runMainUntil([&] { return editorFigures() == kNotes; })) << editorFigures();
+}
+
+// The pre-render pass runs under the GL lock, as the drawing does: the pass holds the groups'
+// and nodes' locks and the editor's rebuild the notes' lock, and grows the editor's buffers
+// under the GL lock, so none of those may be held while the GL lock is waited for (the lock
+// order at PWThread::openGlLock()). A frame drawn on the main thread, whose wait for the GL lock
+// shows, waits for it before the pass takes its first group's request.
+TEST_F(RegionViewBesideTheEditor, AFrameTakesTheGlLockBeforeItsPreRenderPass) {
+#ifdef NDEBUG
+    GTEST_SKIP() << "a release build does not tell what the main thread waits for";
+#endif
+    ASSERT_TRUE(rig.attachLayer());
+    rig.root.setRunning(true);
+    rig.root.setRunning(false); // the root stays the thread's target: this case draws the frame
+    for (uint32_t i = 0; i < kNotes; ++i)
+        addNote(i); // more than the editor's buffers hold: its rebuild grows them
+    test::finishQueuedWork();
+    // The pass takes the groups' requests in their order: this one's first.
+    PWNodeGroup* firstInPass = rig.root.addGroupAtZ(0);
+    firstInPass->setVisible(true);
+    firstInPass->setFrameChanged(true);
+    enum Seen { kNoWait, kBeforeThePass, kInThePassOrAfter };
+    std::atomic<bool> holding{false};
+    std::atomic<Seen> seen{kNoWait};
+    std::thread holder([&] {
+        rig.thread.runBlock([&] {
+            holding = true;
+            const auto deadline = testing::deadlineIn(test::kSceneWaitSeconds);
+            while (!platform::MainThreadBlocking::current() && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::yield();
+            if (!platform::MainThreadBlocking::current()) return;
+            seen = firstInPass->preRenderRequested() ? kBeforeThePass : kInThePassOrAfter;
+        });
+    });
+    ASSERT_TRUE(test::waitFor([&] { return holding.load(); }));
+    rig.thread.render(); // waits for the GL lock, which the holder keeps until it has looked
+    holder.join();
+    EXPECT_NE(seen.load(), kNoWait) << "the frame did not wait for the GL lock";
+    EXPECT_NE(seen.load(), kInThePassOrAfter) << "the pre-render pass ran before the frame took the GL lock";
+    EXPECT_EQ(editorFigures(), kNotes) << "the frame did not rebuild the editor's notes";
 }
 
 } // namespace
