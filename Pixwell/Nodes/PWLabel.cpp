@@ -160,9 +160,17 @@ void PWLabel::setSize(const platform::CGSize& size) {
 }
 
 void PWLabel::setFont(std::shared_ptr<PWFont> font) {
-    if (font == font_) return;
-    font_ = std::move(font);
+    {
+        platform::SemaphoreGuard guard(textLock_);
+        if (font == font_) return;
+        font_ = std::move(font);
+    }
     relayout();
+}
+
+std::shared_ptr<PWFont> PWLabel::font() const {
+    platform::SemaphoreGuard guard(textLock_);
+    return font_;
 }
 
 void PWLabel::unload() {
@@ -379,23 +387,25 @@ void PWLabel::updateVBO() {
     setVboChanged(false);
     frame();
     bool hasText;
+    std::shared_ptr<PWFont> font;
     {
         platform::SemaphoreGuard guard(textLock_);
         hasText = text_.has_value();
+        font = font_;
     }
-    if (!hasText || !font_) {
-        if (font_ && font_->type() == PWFont::kGlyphTable) textVBO_.count = 0;
+    if (!hasText || !font) {
+        if (font && font->type() == PWFont::kGlyphTable) textVBO_.count = 0;
         platform::SemaphoreGuard guard(texLock_);
         dropTexturesLocked();
         return;
     }
-    if (font_->type() == PWFont::kGlyphTable && !overrideFontTypeToNice_)
-        buildGlyphQuads();
-    else if (font_->type() == PWFont::kSystem || overrideFontTypeToNice_)
-        buildPlatformTexture();
+    if (font->type() == PWFont::kGlyphTable && !overrideFontTypeToNice_)
+        buildGlyphQuads(*font);
+    else if (font->type() == PWFont::kSystem || overrideFontTypeToNice_)
+        buildPlatformTexture(*font);
 }
 
-void PWLabel::buildGlyphQuads() {
+void PWLabel::buildGlyphQuads(const PWFont& font) {
     PWTextureManager* manager = textureManager();
     if (!manager || textVBO_.glDesignation == 0) return;
     std::u16string text;
@@ -409,8 +419,8 @@ void PWLabel::buildGlyphQuads() {
     manager->allocVBO(&textVBO_,
                       uint32_t(std::min<size_t>(4 * text.size(), PWTextureManager::kMaxRectVertices)));
     manager->resizeIndexBufferForVBO(&textVBO_);
-    const float size = font_->size();
-    const float lineStep = size * font_->lineHeightFactor() * lineHeightFactor_;
+    const float size = font.size();
+    const float lineStep = size * font.lineHeightFactor() * lineHeightFactor_;
     const auto lineStart = [&](size_t line) -> float {
         const float w = lines ? (line < widths.size() ? widths[line] : 0) : textWidth_.load();
         if (textAlignment_ == kRight) return lines ? -std::floor(w) : std::floor(-w);
@@ -435,7 +445,7 @@ void PWLabel::buildGlyphQuads() {
             lineBegins = true;
             continue;
         }
-        const PWGlyph* glyph = font_->getGlyphForChar(uint16_t(c));
+        const PWGlyph* glyph = font.getGlyphForChar(uint16_t(c));
         if (!glyph) continue; // skipped, no vertices
         const float s = size / float(glyph->height);
         const float left = pen + (lines && lineBegins ? 0 : s * float(glyph->A));
@@ -456,7 +466,7 @@ void PWLabel::buildGlyphQuads() {
     manager->finalizeVBO(&textVBO_);
 }
 
-void PWLabel::buildPlatformTexture() {
+void PWLabel::buildPlatformTexture(PWFont& font) {
     PWTextureManager* manager = textureManager();
     platform::SemaphoreGuard textures(texLock_);
     dropTexturesLocked();
@@ -468,7 +478,7 @@ void PWLabel::buildPlatformTexture() {
         platform::SemaphoreGuard guard(textLock_);
         if (text_) text = toUtf8(*text_);
     }
-    font_->drawString(text, texture.get(), size(), textAlignment_);
+    font.drawString(text, texture.get(), size(), textAlignment_);
     platform::CGRect rect = frame();
     if (alignment() == 7) {
         if (textAlignment_ == kLeft) rect.origin.x += size().width / 2;
@@ -482,28 +492,30 @@ void PWLabel::buildPlatformTexture() {
 // Drawing
 
 void PWLabel::drawTexture() {
+    std::shared_ptr<PWFont> font;
     {
         platform::SemaphoreGuard guard(textLock_);
         if (!text_) return;
+        font = font_;
     }
-    if (!font_) return;
+    if (!font) return;
     parentGlColor().setCurrentGlColor();
-    if (font_->type() == PWFont::kGlyphTable && !overrideFontTypeToNice_)
-        drawGlyphs();
-    else if (font_->type() == PWFont::kSystem || overrideFontTypeToNice_)
+    if (font->type() == PWFont::kGlyphTable && !overrideFontTypeToNice_)
+        drawGlyphs(*font);
+    else if (font->type() == PWFont::kSystem || overrideFontTypeToNice_)
         drawPlatformTexture();
     else
-        drawCharacters();
+        drawCharacters(*font);
 }
 
-void PWLabel::drawCharacters() {
+void PWLabel::drawCharacters(const PWFont& font) {
     std::vector<uint8_t> characters;
     {
         platform::SemaphoreGuard guard(textLock_);
         characters = textAsciiValues_;
     }
-    const bool strip = font_->type() == PWFont::kCharacterStrip;
-    const auto& stripTexture = font_->glyphTexture();
+    const bool strip = font.type() == PWFont::kCharacterStrip;
+    const auto& stripTexture = font.glyphTexture();
     if (strip && (!stripTexture || stripTexture->contentSize().height <= 0)) return;
     const platform::CGRect& f = storedFrame();
     const bool backwards = textAlignment_ == kRight;
@@ -511,28 +523,28 @@ void PWLabel::drawCharacters() {
     double pen = backwards                   ? f.origin.x + f.size.width
                  : textAlignment_ == kCentre ? f.origin.x + (f.size.width - textWidth_) / 2
                                              : f.origin.x;
-    const auto widthOf = [this](uint8_t c) {
-        const auto it = font_->charWidths().find(c);
-        return it == font_->charWidths().end() ? 0.0 : double(it->second);
+    const auto widthOf = [&font](uint8_t c) {
+        const auto it = font.charWidths().find(c);
+        return it == font.charWidths().end() ? 0.0 : double(it->second);
     };
     bool first = true;
     for (uint8_t c : characters) {
         double advance = widthOf(c) + (strip && first ? 0 : charSpacing_);
         first = false;
         PWTexture* texture = nullptr;
-        platform::CGRect rect{{0, f.origin.y}, {font_->size(), f.size.height}};
+        platform::CGRect rect{{0, f.origin.y}, {font.size(), f.size.height}};
         std::optional<platform::CGRect> clipping;
         if (strip) {
             const double stripWidth = stripTexture->contentSize().width;
-            const auto position = font_->charPositions().find(c);
-            if (position == font_->charPositions().end() || stripWidth <= 0) continue;
+            const auto position = font.charPositions().find(c);
+            if (position == font.charPositions().end() || stripWidth <= 0) continue;
             advance *= f.size.height / stripTexture->contentSize().height;
             rect.size.width = advance;
             clipping = platform::CGRect{{position->second / stripWidth, 0}, {widthOf(c) / stripWidth, 1}};
             texture = stripTexture.get();
         } else {
-            const auto it = font_->charTextures().find(c);
-            if (it == font_->charTextures().end() || !it->second) continue;
+            const auto it = font.charTextures().find(c);
+            if (it == font.charTextures().end() || !it->second) continue;
             texture = it->second.get();
         }
         if (backwards) pen = std::trunc(pen - advance);
@@ -547,15 +559,15 @@ void PWLabel::drawCharacters() {
     }
 }
 
-void PWLabel::drawGlyphs() {
-    const auto& glyphs = font_->glyphTexture();
+void PWLabel::drawGlyphs(const PWFont& font) {
+    const auto& glyphs = font.glyphTexture();
     PWTextureManager* manager = textureManager();
     if (!glyphs || !manager || textVBO_.count == 0) return;
     glyphs->bind();
     const platform::CGRect& f = storedFrame();
     const GLfloat x = GLfloat(position().x);
     GLfloat y = GLfloat(f.origin.y);
-    if (multiline_) y += GLfloat(f.size.height) - font_->size();
+    if (multiline_) y += GLfloat(f.size.height) - font.size();
     glTranslatef(x, y, 0);
     if (shadowEnabled_) {
         const PWColor saved = parentGlColor();

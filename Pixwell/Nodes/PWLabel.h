@@ -39,7 +39,8 @@ public:
     void setSize(const platform::CGSize& size) override;
     /** A different font lays the caller's text out again. */
     void setFont(std::shared_ptr<PWFont> font);
-    const std::shared_ptr<PWFont>& font() const { return font_; }
+    /** Any thread: the font as it stands, kept alive for the caller while another is set. */
+    std::shared_ptr<PWFont> font() const;
     /** Clears the text. */
     void unload();
 
@@ -114,14 +115,15 @@ private:
     void adoptMeasuredSize(platform::CGSize measured);
     void relayout();
 
-    void buildGlyphQuads();
-    void buildPlatformTexture();
-    void drawGlyphs();
+    // The render thread's passes draw with the font they took at their start.
+    void buildGlyphQuads(const PWFont& font);
+    void buildPlatformTexture(PWFont& font);
+    void drawGlyphs(const PWFont& font);
     void drawPlatformTexture();
     /** Types 1 and 2: each character in turn from its own texture or the strip. */
-    void drawCharacters();
+    void drawCharacters(const PWFont& font);
 
-    std::shared_ptr<PWFont> font_;
+    std::shared_ptr<PWFont> font_; // written under textLock_; the render thread reads it there
     int32_t textAlignment_ = kCentre;
     bool multiline_ = false;
     uint8_t multilineCount_ = 0;

@@ -63,7 +63,8 @@ bool PWLabel::addPictureKey(PWPictureCache::Key& key) const {
         key.add(uint64_t(text_.has_value()));
         if (text_) key.add(uint64_t(std::hash<std::u16string>{}(*text_))).add(uint64_t(text_->size()));
     }
-    const PWFont* font = font_.get();
+    const std::shared_ptr<PWFont> held = this->font(); // the main thread may set another
+    const PWFont* font = held.get();
     key.add(font).add(uint64_t(font ? uint32_t(font->type()) : 0));
     if (font) key.addTexture(font->glyphTexture().get());
     key.add(uint64_t(uint32_t(textAlignment_))).add(uint64_t(multiline_)).add(uint64_t(overrideFontTypeToNice_));

@@ -60,7 +60,8 @@ std::optional<platform::CGSize> reachBeyondFrame(const PWNodeTemplate& node) {
     if (typeid(node) == typeid(PWSlider)) return static_cast<const PWSlider&>(node).reachBeyondFrame();
     if (typeid(node) != typeid(PWLabel)) return std::nullopt;
     const auto& label = static_cast<const PWLabel&>(node);
-    const double line = label.font() ? label.font()->size() : 0;
+    const std::shared_ptr<PWFont> font = label.font();
+    const double line = font ? font->size() : 0;
     const platform::CGSize factor = label.shadowEnabled() ? label.shadowSizeFactor() : platform::CGSize{1, 1};
     const platform::CGPoint offset = label.shadowEnabled() ? label.shadowOffset() : platform::CGPoint{0, 0};
     const double scale = std::max({1.0, std::abs(factor.width), std::abs(factor.height)});

@@ -205,7 +205,7 @@ TEST_F(Label, TheFontMadeForAFirstTextWaitsForNoGlLockUnderTheTextLock) {
     ASSERT_TRUE(bare.font());
     EXPECT_EQ(bare.font()->type(), PWFont::kSystem);
     EXPECT_EQ(bare.getText(), "Take");
-    bare.updateVBO();
+    rig.thread.runBlock([&] { bare.updateVBO(); }); // as the render pass does, under the GL lock
     EXPECT_EQ(bare.getTextureCount(), 1) << "drawn by the platform font";
 }
 
@@ -234,6 +234,29 @@ TEST(LabelDrawing, DrawsGlyphQuadsOverTheirShadow) {
     EXPECT_EQ(pixel(31, 8), (std::array<int, 4>{0, 0, 0, 255})) << "the shadow beside and below";
     EXPECT_EQ(pixel(5, 15), (std::array<int, 4>{0, 0, 0, 0})) << "nothing left of the text";
     EXPECT_EQ(pixel(35, 15), (std::array<int, 4>{0, 0, 0, 0})) << "nothing right of the shadow";
+}
+
+TEST(LabelDrawing, AFontSetWhileTheRenderThreadDrawsTheLabelIsTakenWhole) {
+    testing::TempHome home;
+    test::SceneRig rig;
+    ASSERT_TRUE(rig.attachLayer());
+    PWNodeGroup* group = rig.root.addGroupAtZ(1);
+    const std::shared_ptr<PWFont> fonts[] = {glyphFont(home, rig.thread), glyphFont(home, rig.thread)};
+    PWLabel* l = group->addLabelAtZ(1, fonts[0]);
+    l->setSize({40, 10});
+    l->setPosition({10, 10});
+    l->setText("AB");
+    rig.root.setRunning(true);
+    // Each new font is set on this thread while frames draw the label with the one before; the
+    // fonts set are dropped here, so a frame that read the label's font unguarded could draw a
+    // freed one (the sanitizers report either).
+    for (int round = 0; round < 200; ++round) {
+        l->setFont(round % 2 ? fonts[0] : glyphFont(home, rig.thread));
+        if (round % 20 == 0) ASSERT_TRUE(rig.waitTicks(1));
+    }
+    l->setFont(fonts[1]);
+    EXPECT_EQ(l->font(), fonts[1]);
+    ASSERT_TRUE(rig.waitTicks(2));
 }
 
 TEST(LabelDrawing, DrawsStripCharactersSideBySide) {
