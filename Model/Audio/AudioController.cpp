@@ -285,15 +285,20 @@ void AudioController::removeSendBus(const std::shared_ptr<SNBus>& bus) {
 }
 
 void AudioController::removeAllSendBuses() {
-    platform::MonitorGuard lock(sendBusesLock_);
+    // Taken off the list under its lock and removed after it: a bus's effects may wait for the
+    // main thread as they go, and the main thread reads the list.
+    std::vector<std::shared_ptr<SNBus>> gone;
+    {
+        platform::MonitorGuard lock(sendBusesLock_);
+        gone.swap(sendBuses_);
+    }
     // The router drops them in one pass first (one by one, each would strip the list again).
     std::vector<const SNBus*> buses;
-    for (const std::shared_ptr<SNBus>& bus : sendBuses_)
+    for (const std::shared_ptr<SNBus>& bus : gone)
         buses.push_back(bus.get());
     sonnery().router().removeBuses(buses);
-    for (const std::shared_ptr<SNBus>& bus : sendBuses_)
+    for (const std::shared_ptr<SNBus>& bus : gone)
         sonnery().removeBus(bus.get());
-    sendBuses_.clear();
 }
 
 uint8_t AudioController::getNumberOfOutputBus(const SNBus* bus) const {
