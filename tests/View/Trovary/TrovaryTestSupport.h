@@ -101,6 +101,7 @@ struct TrovaryRig {
         // Groups released while they animate leave the root a moment later.
         std::this_thread::sleep_for(std::chrono::duration<double>(ViewTemplate::kDeferredRemovalSeconds + 0.1));
         FileManager::setSharedInstanceForTesting(nullptr);
+        Project::sharedInstance().setProjectFileName(projectFileNameBefore);
     }
 
     /** Builds the browser once the files are in place. */
@@ -160,6 +161,8 @@ struct TrovaryRig {
     }
 
     TrovaryScreen screen;
+    // The project's name outlives the rig's home: a later case would save into a folder that is gone.
+    const std::string projectFileNameBefore = Project::sharedInstance().projectFileName();
     testing::TempHome home;
     FileManager files;
     platform::View view;
