@@ -54,6 +54,9 @@ protected:
     InputFixture() {
         GuiConstants::sharedInstance().loadConstantsForScreen(0);
         song().clear();
+        // Undo steps go to a new project's folder in the case's home, not to that of a project
+        // an earlier case named.
+        Project::sharedInstance().setProjectFileName("");
         forgetCopiedPads(); // the panel's paste button reads the shared clipboard
         Keyboard& keyboard = Keyboard::sharedInstance();
         keyboard.setVelocityEnabled(false);

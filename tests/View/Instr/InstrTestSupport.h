@@ -70,10 +70,6 @@ private:
 
 class InstrFixture : public InputFixture {
 protected:
-    /** Undo steps go to a new project's folder in the case's home, not to that of a project an
-        earlier case named. */
-    InstrFixture() { Project::sharedInstance().setProjectFileName(""); }
-
     /** One finger from `from` over `steps` moves to `to`, through the view. */
     void drag(ViewTemplate& view, CGPoint from, CGPoint to, int steps = 4) {
         const std::shared_ptr<PWTouch> t = fingers.down(from);

@@ -28,6 +28,7 @@
 #include "platform/Screen.h"
 #include "platform/View.h"
 #include "tests/Model/File/ProjectFileTestSupport.h"
+#include "tests/support/ProjectNameKept.h"
 #include "tests/support/TempHome.h"
 
 namespace tonaro::test {
@@ -101,7 +102,6 @@ struct TrovaryRig {
         // Groups released while they animate leave the root a moment later.
         std::this_thread::sleep_for(std::chrono::duration<double>(ViewTemplate::kDeferredRemovalSeconds + 0.1));
         FileManager::setSharedInstanceForTesting(nullptr);
-        Project::sharedInstance().setProjectFileName(projectFileNameBefore);
     }
 
     /** Builds the browser once the files are in place. */
@@ -161,8 +161,7 @@ struct TrovaryRig {
     }
 
     TrovaryScreen screen;
-    // The project's name outlives the rig's home: a later case would save into a folder that is gone.
-    const std::string projectFileNameBefore = Project::sharedInstance().projectFileName();
+    testing::ProjectNameKept projectNameKept;
     testing::TempHome home;
     FileManager files;
     platform::View view;
