@@ -84,6 +84,7 @@ TEST(PopupToolDrawing, TheTimeStretchPopupUnderTheStretchButtonWithItsOptionsOpe
     const CGRect area = around(popup->groupPopup()->getAbsoluteFrame(), rig.toolBar->btnStretch()->getAbsoluteFrame());
     EXPECT_TRUE(
         test::matchesGolden(test::drawn(rig.scene, *popup, area), "popup_time_stretch.png", kToolGoldenTolerance));
+    popup->setVisible(false); // while shown, the project's region handles stretch instead of resizing
 }
 
 TEST(PopupToolDrawing, TheAudioTransposePopupUnderTheTransposeButton) {
