@@ -9,8 +9,7 @@ set(TONARO_SOAK_TIMEOUT_SECONDS 900)
 # Suites that pass alone and fail after others in one process, as they read what those left:
 # the instrument library's tree, the audio-unit loader's once-per-run notices, the input
 # monitor, the recorder's free-space check and temporary folder, the projects' missing-file
-# notices, the drawing thread, the update handler's dependents, the clipboard's pad mappings (the
-# input panel's picture shows paste disabled); the synth library's start-up procedures, which run
+# notices, the update handler's dependents; the synth library's start-up procedures, which run
 # at the process's first start and exit only, and the synth table's EQ rows, which take the EQ
 # effect's types and defaults at the first synth controller; the shared engine's bus count
 # (SongTrackListTest, SongBuses): a song releases its buses from the engine root made last, and
@@ -18,9 +17,9 @@ set(TONARO_SOAK_TIMEOUT_SECONDS 900)
 # a process of their own.
 set(TONARO_ORDER_BOUND_SUITES
     InstrLibraryInterAppTree AudioUnitLoaderTest SongTrackListDuplicate SequencerRecording
-    SoundLaneTest ProjectFileRoundTripTest SNPlayerTest SynthelleEarlyMixdownTest PixwellWindow
+    SoundLaneTest ProjectFileRoundTripTest SNPlayerTest SynthelleEarlyMixdownTest
     CmObject UpdateHandlerTest UpdateHandler
-    SynthelleEntryTest SynthelleEntryBeforeInitTest SynthParameterTableTest InputDrawing
+    SynthelleEntryTest SynthelleEntryBeforeInitTest SynthParameterTableTest
     SongTrackListTest SongBuses)
 # Programs whose suites keep one entry each (none now: every program's suites share processes).
 set(TONARO_UNBATCHED_PROGRAMS)

@@ -64,14 +64,24 @@ int renderInWindowAndCount() {
     return wrong;
 }
 
+/** renderInWindowAndCount() on a display of its own; 104 when Xvfb did not start. */
+int renderOnAVirtualDisplayAndCount() {
+    testing::VirtualDisplay display("320x240x24", 90);
+    if (!display.start()) {
+        std::fprintf(stderr, "Xvfb did not start\n");
+        return 104;
+    }
+    return renderInWindowAndCount();
+}
+
 TEST(PixwellWindow, PresentsTheBlendedFrameIntoAnSdlWindow) {
     if (testing::VirtualDisplay::serverPath().empty())
         GTEST_SKIP() << "Xvfb is not installed (package xvfb): the window frame is not checked";
-    testing::VirtualDisplay display("320x240x24", 90);
-    ASSERT_TRUE(display.start()) << "Xvfb did not start";
-    // In a child process: the display libraries keep allocations for the life of the
-    // process, which the leak checker would report.
-    EXPECT_EXIT(_exit(renderInWindowAndCount()), ::testing::ExitedWithCode(0), "");
+    // In a new process of its own, with its own display: the display libraries keep allocations
+    // for the life of the process, which the leak checker would report, and a child forked from
+    // a process whose earlier cases left threads may never get its frame buffer.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(_exit(renderOnAVirtualDisplayAndCount()), ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace

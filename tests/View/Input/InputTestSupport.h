@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Model/Instr/Instrument.h"
+#include "Model/Project/Clipboard.h"
 #include "Model/Project/MidiEvent.h"
 #include "Model/Project/MidiTrack.h"
 #include "Model/Project/Project.h"
@@ -53,6 +54,10 @@ protected:
     InputFixture() {
         GuiConstants::sharedInstance().loadConstantsForScreen(0);
         song().clear();
+        // Undo steps go to a new project's folder in the case's home, not to that of a project
+        // an earlier case named.
+        Project::sharedInstance().setProjectFileName("");
+        forgetCopiedPads(); // the panel's paste button reads the shared clipboard
         Keyboard& keyboard = Keyboard::sharedInstance();
         keyboard.setVelocityEnabled(false);
         keyboard.setTouchBetweenBlackKeys(false);
@@ -69,6 +74,17 @@ protected:
         for (int i = 0; i < 200 && soundingNotes.load() > 0; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         TrackMediator::setEventHandlerForTesting({});
+        forgetCopiedPads();
+    }
+
+    /** The shared clipboard holds no drum or chord pads, as at the program's start: it keeps a
+        copy of an empty track's. */
+    static void forgetCopiedPads() {
+        MidiTrack none;
+        none.setDrumPadsFromArray({});
+        none.setChordPadsFromArray({});
+        Clipboard::sharedInstance().copyPadMapping(false, none);
+        Clipboard::sharedInstance().copyPadMapping(true, none);
     }
 
     static Song& song() { return Project::sharedInstance().song(); }

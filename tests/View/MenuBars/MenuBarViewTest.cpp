@@ -146,6 +146,9 @@ TEST(MenuBarView, PositionTextsInBarsAndTimeModes) {
 TEST(MenuBarView, ThePositionDisplayFollowsTheCursorAndSwitchesModesWithTheAudioEditorRuler) {
     MenuBarRig rig;
     Song& song = Project::sharedInstance().song();
+    testing::SongTimingKept timing;
+    song.setTempo(120.0f);
+    song.setSignature(4);
     song.setCursor(8688); // 181 beats at 120 BPM: 90.5 s
     rig.bar->updateLcdCursor();
     EXPECT_EQ(rig.bar->labelCursor()->getText(), "46.2.1");

@@ -57,6 +57,7 @@ protected:
 TEST_F(MixerDrawing, AFourTrackSongWithAMutedAndASoloedTrackAndPlayedMeters) {
     // The strips are made and their meters set while no frame is drawn.
     settleWithoutDrawing();
+    testing::MetronomeKept::clickOnNoOutput(); // the output strip's click button is off
     const auto drums = addAudioTrack(), bass = addAudioTrack();
     const auto keys = addMidiTrack(), lead = addMidiTrack();
     drums->setName(std::string("Drums"));

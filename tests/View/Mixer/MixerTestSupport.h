@@ -33,6 +33,7 @@
 #include "platform/View.h"
 #include "tests/Pixwell/Rendering/SceneTestSupport.h"
 #include "tests/support/LoadScale.h"
+#include "tests/support/MetronomeKept.h"
 #include "tests/support/TempHome.h"
 
 namespace tonaro::test {
@@ -175,6 +176,7 @@ protected:
     }
 
     testing::TempHome home;
+    testing::MetronomeKept metronomeKept; // the constructor's output change may give the click an output
     SceneRig rig{{Fingers::kWidth, Fingers::kHeight, 1.0f, 60}};
     Pixwell& pixwell = rig.root;
     bool rendering = false;

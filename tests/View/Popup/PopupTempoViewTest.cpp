@@ -32,6 +32,7 @@
 #include "platform/Sync.h"
 #include "tests/View/Popup/ToolPopupTestSupport.h"
 #include "tests/support/SongBeingRebuilt.h"
+#include "tests/support/SongTimingKept.h"
 
 namespace tonaro {
 namespace {
@@ -79,6 +80,7 @@ struct TempoRig {
     CGPoint centre(PWNodeTemplate* node) const { return PopupFinger::centreOf(node); }
     std::string shown() const { return popup->tempoValueLabel()->getText(); }
 
+    testing::SongTimingKept timing; // the popup's steps change the shared song's tempo
     platform::ManualClock clock;
     test::ClockInstall clockInstall{&clock};
     test::PopupScene scene;

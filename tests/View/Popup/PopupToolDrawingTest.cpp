@@ -19,6 +19,7 @@
 #include "View/Popup/PopupTimeStretch.h"
 #include "tests/Pixwell/Rendering/GoldenImage.h"
 #include "tests/View/Popup/ToolPopupTestSupport.h"
+#include "tests/support/MetronomeKept.h"
 
 namespace tonaro {
 namespace {
@@ -40,6 +41,10 @@ CGRect around(const CGRect& a, const CGRect& b) {
 /** The two bars across the top of the scene, as the app places them. */
 struct BarsRig {
     BarsRig() {
+        // The menu bar's click button is off, whatever an earlier case left.
+        Metronome& click = InstrLibrary::sharedInstance().metronome();
+        click.setEnabledAtPlay(false);
+        click.setEnabledAtRec(false);
         GuiConstants::sharedInstance().loadConstantsForScreen(0, &scene.root().textureManager());
         const double h = test::kPopupSceneHeight, w = test::kPopupSceneWidth;
         menuBar = std::make_unique<MenuBarView>(scene.root());
@@ -51,6 +56,7 @@ struct BarsRig {
     }
     ~BarsRig() { toolBar->waitForCommands(); }
 
+    testing::MetronomeKept clickKept;
     test::PopupScene scene;
     bool attached = scene.rig.attachLayer();
     std::unique_ptr<MenuBarView> menuBar;
@@ -78,6 +84,7 @@ TEST(PopupToolDrawing, TheTimeStretchPopupUnderTheStretchButtonWithItsOptionsOpe
     const CGRect area = around(popup->groupPopup()->getAbsoluteFrame(), rig.toolBar->btnStretch()->getAbsoluteFrame());
     EXPECT_TRUE(
         test::matchesGolden(test::drawn(rig.scene, *popup, area), "popup_time_stretch.png", kToolGoldenTolerance));
+    popup->setVisible(false); // while shown, the project's region handles stretch instead of resizing
 }
 
 TEST(PopupToolDrawing, TheAudioTransposePopupUnderTheTransposeButton) {

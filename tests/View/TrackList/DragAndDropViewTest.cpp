@@ -11,6 +11,7 @@
 #include "platform/NotificationCenter.h"
 #include "tests/Pixwell/Rendering/SceneTestSupport.h"
 #include "tests/View/TrackList/DragAndDropTestSupport.h"
+#include "tests/support/ProjectNameKept.h"
 
 namespace tonaro {
 namespace {
@@ -26,6 +27,7 @@ struct Files {
         std::filesystem::create_directories(trashedProject);
         Project::sharedInstance().setProjectFileName("Open.tqp");
     }
+    testing::ProjectNameKept projectNameKept;
     FileManager& fm = FileManager::sharedInstance();
     std::string audio = (fm.audioDir() / "User" / "Loop.wav").string();
     std::string midi = (fm.midiDir() / "User" / "Song.mid").string();

@@ -28,6 +28,7 @@
 #include "platform/Screen.h"
 #include "platform/View.h"
 #include "tests/Model/File/ProjectFileTestSupport.h"
+#include "tests/support/ProjectNameKept.h"
 #include "tests/support/TempHome.h"
 
 namespace tonaro::test {
@@ -160,6 +161,7 @@ struct TrovaryRig {
     }
 
     TrovaryScreen screen;
+    testing::ProjectNameKept projectNameKept;
     testing::TempHome home;
     FileManager files;
     platform::View view;
