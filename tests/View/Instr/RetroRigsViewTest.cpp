@@ -157,13 +157,15 @@ TEST_F(RetroRigsViewTest, AVolumeDragWhileTheSongIsRebuiltIsRefusedAndToldOnce) 
 TEST_F(RetroRigsViewTest, ADoubleTapSetsUnityOnceAndStoresNoStepAtUnity) {
     ASSERT_TRUE(track->bus());
     track->setVolume(1.0f);
+    Project::sharedInstance().saveWithUndoType(0, 0); // a project file at unity to keep steps beside
     panel.update();
     const CGPoint knob = centreOfNode(panel.volumeKnob());
-    // Each pair of taps runs back to back; the first tap ends a still drag with its step.
+    // Each pair of taps runs back to back; the first tap ends a still drag with its step, which
+    // keeps nothing where the song is as saved.
     uint32_t before = undoCursor();
     tap(panel, knob);
     tap(panel, knob);
-    EXPECT_EQ(undoCursor(), before + 1) << "at unity the double tap stores nothing";
+    EXPECT_EQ(undoCursor(), before) << "at unity the double tap stores nothing";
     EXPECT_FLOAT_EQ(track->bus()->gain(), 1.0f);
 
     track->setVolume(2.0f);

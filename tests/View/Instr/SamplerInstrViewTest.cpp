@@ -175,6 +175,7 @@ TEST_F(SamplerInstrViewTest, ThePitchBendRangeShowsWithinOneToTwelve) {
 
 TEST_F(SamplerInstrViewTest, EveryMoveOfThePitchBendSliderIsAnUndoStep) {
     track->setPitchbendRange(2);
+    Project::sharedInstance().saveWithUndoType(0, 0); // a project file to keep the steps beside
     panel.update();
     const CGRect slider = panel.pitchBendSlider()->getAbsoluteFrame();
     const CGPoint low{slider.origin.x + slider.size.width / 2, slider.origin.y + slider.size.height * 0.1};
