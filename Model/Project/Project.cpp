@@ -66,6 +66,8 @@ constexpr int32_t kUndoTypePan = 7;
 constexpr int32_t kUndoTypeInstrument = 8;
 const std::set<int32_t> kTypesAddingTrack = {1, 2, 37, 51};
 const std::set<int32_t> kTypesRemovingTrack = {3, 4, 38};
+/** An audio import: it adds the track its step names only when it made one for the file. */
+constexpr int32_t kUndoTypeAudioAdded = 36;
 
 /** Posted, in this order, when a loaded project becomes visible. */
 constexpr const char* kLoadedProjectNotices[] = {
@@ -900,8 +902,18 @@ bool Project::exchangeAndReload(bool undo, const KeptState& kept) {
         restoreShownState(undo, kept);
         return false;
     }
-    applyKeptState(kept);
+    applyKeptState(withTrackCountOfReload(undo, kept));
     return true;
+}
+
+Project::KeptState Project::withTrackCountOfReload(bool undo, const KeptState& kept) const {
+    KeptState reloaded = kept;
+    if (kept.undoType == kUndoTypeAudioAdded) {
+        const size_t count = song_->getTrackCount();
+        reloaded.trackDisappears = undo && count + 1 == kept.tracks.size();
+        reloaded.trackReappears = !undo && count == kept.tracks.size() + 1;
+    }
+    return reloaded;
 }
 
 void Project::restoreShownState(bool undo, const KeptState& kept) {

@@ -384,6 +384,9 @@ private:
         project's audio is rescued and the user told. */
     void restoreShownState(bool undo, const KeptState& kept);
     bool reloadProjectFile();
+    /** `kept` with the track an audio import made gone (undo) or back (redo): the reloaded
+        song tells whether the import made one or joined a lane. */
+    KeptState withTrackCountOfReload(bool undo, const KeptState& kept) const;
     void applyKeptState(const KeptState& kept);
     void selectTrackAfterReload(const KeptState& kept);
     void finishUndoRedo();

@@ -530,10 +530,10 @@ bool TrovaryView::loadAudioFileConverting(const std::string& path, uint32_t tick
             format(platform::L("Adding %@\nto the project..."), fs::path(path).filename().string()));
         popups_.showPopup(popup, true);
     }
-    const uint16_t count = song.getTrackCount();
     // The conversion runs here in the background; the song changes on the main thread, which
     // lays the regions out from it.
     std::shared_ptr<TrackTemplate> track;
+    uint16_t undoTrack = 0; // the lane the file joined or the track made for it
     bool refused = false;
     platform::runOnMainWithoutDeadlocking([&] {
         // A rebuild may have begun while the file was read or converted.
@@ -542,13 +542,12 @@ bool TrovaryView::loadAudioFileConverting(const std::string& path, uint32_t tick
                   }).refused();
         const bool factory = wasFactoryFile_.exchange(false);
         if (!refused) track = project.addAudioFile(source, tick, trackNumber, merge, factory);
+        if (track) undoTrack = track->trackNumber();
     });
     popups_.closePopup(popup);
     if (refused && source != path) FileManager::deletePath(source); // the conversion made for it
     if (!track) return false;
     platform::post("scrollToSelectedTrack");
-    const uint16_t undoTrack =
-        merge ? trackNumber : uint16_t(trackNumber < count ? trackNumber + 1 : trackNumber);
     project.saveInBackgroundWithUndoType(kAudioAddedUndoType, undoTrack);
     return true;
 }

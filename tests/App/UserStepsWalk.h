@@ -56,10 +56,8 @@ inline const char* nameOf(WalkStep step) {
     return "?";
 }
 
-/** The steps a walk draws unless TONARO_WALK_KINDS names others ("all": every one). Each of
-    the others joins this list once the app holds it:
-    - ImportNewTrack: the Undo of an audio import that made a track before others gives the
-      tracks after it the colour and fader of the track it removed. */
+/** The steps a walk draws unless TONARO_WALK_KINDS names others ("all": every one). A step
+    joins this list once the app holds it. */
 inline const std::vector<WalkStep> kWalkStepsHeld = {
     WalkStep::Undo,
     WalkStep::Redo,
@@ -67,6 +65,7 @@ inline const std::vector<WalkStep> kWalkStepsHeld = {
     WalkStep::Solo,
     WalkStep::Volume,
     WalkStep::Import,
+    WalkStep::ImportNewTrack,
     WalkStep::FreezeOrUnfreeze,
     WalkStep::SwitchProject,
     WalkStep::EditFreezeTrack,

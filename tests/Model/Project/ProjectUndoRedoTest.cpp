@@ -89,6 +89,35 @@ TEST_F(ProjectUndoRedoTest, UndoAndRedoOfAnAddedTrackShiftTheKeptSettings) {
     EXPECT_EQ(pans(), (std::vector<int>{10, 0, 30, 40})); // track 2 as saved
 }
 
+TEST_F(ProjectUndoRedoTest, UndoAndRedoOfAnAudioImportShiftTheKeptSettingsOnlyWhenItMadeATrack) {
+    struct Case {
+        uint16_t onto; // tracks 1 and 3 are MIDI (a new track after them), track 2 an audio lane
+        std::vector<float> pansAfterImport;
+        std::vector<int> afterUndo, afterRedo;
+    };
+    const Case cases[] = {{1, {0.1f, 0.5f, 0.2f, 0.3f}, {10, 20, 30}, {10, 0, 20, 30}},
+                          {3, {0.1f, 0.2f, 0.3f, 0.5f}, {10, 20, 30}, {10, 20, 30, 0}},
+                          {2, {0.1f, 0.2f, 0.3f}, {10, 20, 30}, {10, 20, 30}}};
+    for (const Case& c : cases) {
+        project.clear();
+        addMidiTrack();
+        addAudioTrack();
+        addMidiTrack();
+        saveAs("Import onto " + std::to_string(c.onto) + ".tqp");
+        const Path wav = files.audioDir() / "Loop.wav";
+        testing::writeSilentWav(wav, 44100);
+        const auto lane = project.addAudioFile(wav.string(), 0, c.onto, c.onto == 2, false);
+        ASSERT_TRUE(lane) << c.onto;
+        project.saveWithUndoType(36, lane->trackNumber());
+        setPans(c.pansAfterImport);
+
+        ASSERT_TRUE(project.undo()) << c.onto;
+        EXPECT_EQ(pans(), c.afterUndo) << c.onto;
+        ASSERT_TRUE(project.redo()) << c.onto;
+        EXPECT_EQ(pans(), c.afterRedo) << c.onto; // a new track as saved
+    }
+}
+
 TEST_F(ProjectUndoRedoTest, UndoOfADeletedTrackKeepsItsSettingsFromTheFile) {
     addMidiTrack();
     addAudioTrack()->setPan(-0.5f);

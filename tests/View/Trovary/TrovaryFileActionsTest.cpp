@@ -14,6 +14,7 @@
 #include "Model/Project/Song.h"
 #include "Model/Project/SongTrackList.h"
 #include "Model/Project/SoundLane.h"
+#include "Sonnery/Buses/SNBus.h"
 #include "View/Popup/PopupController.h"
 #include "View/Popup/PopupProgressView.h"
 #include "View/Popup/PopupTextfieldView.h"
@@ -150,6 +151,28 @@ TEST(TrovaryFileActions, AudioAtTheEngineRateIsAddedAtOnceOtherRatesAskAndOtherK
         EXPECT_EQ(regionsOn(*rig.lane), ++regions);
     }
     EXPECT_FALSE(rig.browser().loadAudioFile(rig.write(media / "Notes.txt").string(), 0, 1));
+}
+
+// Audio added onto the last MIDI track makes a track after it: its Undo takes that track away
+// and leaves the other tracks their unsaved settings.
+TEST(TrovaryFileActions, TheUndoOfAudioAddedOntoTheLastMidiTrackKeepsTheOtherTracksSettings) {
+    ActionsRig rig;
+    Project& project = Project::sharedInstance();
+    SongTrackList(rig.song).addMidiTrackWithInstr(nullptr, false);
+    project.save();
+    const fs::path wav = rig.home.path() / "Media" / "Loop.wav";
+    writeWavAt(wav, 44100, 16);
+    ASSERT_TRUE(rig.browser().loadAudioFile(wav.string(), 0, 2));
+    project.waitForBackgroundSaves();
+    ASSERT_EQ(rig.song.getTrackCount(), 3);
+    const auto pan = [&](uint16_t number) { return rig.song.getTrackNumber(number)->bus()->pan(); };
+    for (uint16_t number = 1; number <= 3; ++number)
+        rig.song.getTrackNumber(number)->setPan(0.25f * number);
+
+    ASSERT_TRUE(project.undo());
+    ASSERT_EQ(rig.song.getTrackCount(), 2);
+    EXPECT_FLOAT_EQ(pan(1), 0.25f);
+    EXPECT_FLOAT_EQ(pan(2), 0.5f);
 }
 
 TEST(TrovaryFileActions, AudioAddedWhileTheSongIsRebuiltIsRefusedToldAndLeavesNoConvertedFile) {
