@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "Model/File/FileManager.h"
 #include "Model/Project/AudioRegion.h"
 #include "Model/Project/MidiTrack.h"
 #include "Model/Project/Project.h"
@@ -17,7 +18,7 @@
 #include "Sonnery/Sonnery.h"
 #include "platform/NotificationCenter.h"
 #include "tests/Model/Project/ModelTestSupport.h"
-#include "tests/support/TempHome.h"
+#include "tests/support/OwnHome.h"
 
 namespace tonaro {
 namespace {
@@ -112,15 +113,23 @@ protected:
         Sonnery::Components components;
         components.audiobus = bus;
         root = std::make_unique<Sonnery>(std::move(components));
-        project.setProjectFileName("Song.tqp");
+        // A project on disk: a step the save could not write would wait for the next project's save.
+        FileManager::sharedInstance().createProjectFolderStructure(kProjectName);
+        project.setProjectFileName(kProjectName);
     }
-    ~ProjectAudiobusTracksTest() override { song.clear(); } // while the root that holds their buses is current
+    ~ProjectAudiobusTracksTest() override {
+        project.waitForBackgroundSaves();
+        song.clear(); // while the root that holds their buses is current
+        project.setProjectFileName("");
+    }
 
     template <typename Track> std::shared_ptr<Track> track(uint16_t number) const {
         return std::dynamic_pointer_cast<Track>(song.getTrackNumber(number));
     }
 
-    testing::TempHome home;
+    static constexpr const char* kProjectName = "Song.tqp";
+
+    testing::OwnHome home;
     std::shared_ptr<FakeAudiobus> bus = std::make_shared<FakeAudiobus>();
     std::unique_ptr<Sonnery> root;
     Project& project = Project::sharedInstance();
@@ -218,7 +227,7 @@ TEST_F(ProjectAudiobusTracksTest, NothingHappensWhileLoadingOrWithoutAProject) {
     project.autoAddAudiobusTracks();
     EXPECT_EQ(bus->runs.load(), 0);
     EXPECT_EQ(song.getTrackCount(), 0);
-    project.setProjectFileName("Song.tqp");
+    project.setProjectFileName(kProjectName);
     project.autoAddAudiobusTracks();
     EXPECT_EQ(song.getTrackCount(), 1);
 }
