@@ -35,9 +35,7 @@ namespace {
 
 namespace stdfs = std::filesystem;
 
-constexpr const char* kResourcesOpenedElsewhere = "the app's resources were opened by an earlier suite of the process";
-
-/** The app opens its resources folder once a process: the cases share one, emptied for each. */
+/** The app's resources folder of the cases, emptied for each. */
 const stdfs::path& processResources() {
     static const stdfs::path folder =
         stdfs::temp_directory_path() / ("tonaro-instr-resources-" + std::to_string(getpid()));
@@ -52,17 +50,16 @@ protected:
         stdfs::remove_all(resources);
         stdfs::create_directories(resources);
         setenv("TONARO_RESOURCES", resources.c_str(), 1);
+        platform::Bundle::reopenMainForTesting();
         stdfs::create_directories(scratch);
         stdfs::create_directories(userDir());
     }
     ~InstrLibraryTest() override {
         unsetenv("TONARO_RESOURCES");
+        platform::Bundle::reopenMainForTesting(); // the app's own resources for the suites after this one
         std::error_code ignored;
         stdfs::remove_all(resources, ignored);
     }
-    /** The app reads the factory files written into `resources`: no earlier suite of the process
-        opened the app's resources elsewhere. */
-    bool readsTheResources() const { return platform::Bundle::main().path() == resources; }
 
     static stdfs::path userDir() { return FileManager::sharedInstance().deruRidarevUserDir(); }
     static stdfs::path synthDir() { return FileManager::sharedInstance().synthelleDir(); }
@@ -133,7 +130,6 @@ TEST_F(InstrLibraryTest, MidiProgramMatchesRoundByRound) {
 }
 
 TEST_F(InstrLibraryTest, StartUpReadsFactoryAndUserFilesAndNeverKeepsDataBeyondAFile) {
-    if (!readsTheResources()) GTEST_SKIP() << kResourcesOpenedElsewhere;
     writeInstrFile(resources / "Keys.tqi", 30, "Keys");
     writeInstrFile(resources / "metronome.tqi", 31, "Click");
     writeInstrFile(userDir() / "Mine.tqi", 1600000000, "Mine");
@@ -174,7 +170,6 @@ TEST_F(InstrLibraryTest, EmptyLibraryBuildsNoTreeAndPostsNothing) {
 }
 
 TEST_F(InstrLibraryTest, TreeHoldsItsBranchesInOrder) {
-    if (!readsTheResources()) GTEST_SKIP() << kResourcesOpenedElsewhere;
     const stdfs::path factory = synthDir() / "Factory";
     stdfs::create_directories(factory / "Leads");
     for (const auto& f : {factory / "Init Preset.kmxpreset", factory / "Bass Arp.kmxpreset",
@@ -318,7 +313,6 @@ TEST_F(InstrLibraryTest, RenamingMovesTheUserFileUnderACleanName) {
 }
 
 TEST_F(InstrLibraryTest, MetronomeGetsTheFactoryClick) {
-    if (!readsTheResources()) GTEST_SKIP() << kResourcesOpenedElsewhere;
     writeInstrFile(resources / "metronome.tqi", 31, "Click");
     library.createMetronomeWithBus(nullptr);
     ASSERT_TRUE(library.metronome().instr());
