@@ -304,7 +304,7 @@ TEST_F(ProjectInstrSelectionTest, InterAppInstrumentIsInstalledAndTheOldOneRelea
     project.selectInstrIAA(node); // the track's own node: nothing
     EXPECT_EQ(track->instr(), installed);
     EXPECT_EQ(node->releases, 0);
-    EXPECT_TRUE(shownPopups().empty());
+    for (const auto& popup : shownPopups()) ADD_FAILURE() << "shown: " << popup->title() << ": " << popup->text();
 }
 
 TEST_F(ProjectInstrSelectionTest, SynthPresetLoadsIntoTheTracksSynth) {
