@@ -9,12 +9,9 @@ set(TONARO_SOAK_TIMEOUT_SECONDS 900)
 # Suites that pass alone and fail after others in one process, as they read what those left:
 # the audio-unit loader's once-per-run notices (the shared loader tells a unit's failure as well
 # as the case's own), the drawing thread of a forked child, the clipboard's pad mappings (the
-# input panel's picture shows paste disabled); the synth library's start-up procedures, which run
-# at the process's first start and exit only, and the synth table's EQ rows, which take the EQ
-# effect's types and defaults at the first synth controller. They keep a process of their own.
-set(TONARO_ORDER_BOUND_SUITES
-    AudioUnitLoaderTest PixwellWindow InputDrawing
-    SynthelleEntryTest SynthelleEntryBeforeInitTest SynthParameterTableTest)
+# input panel's picture shows paste disabled). They keep a process of their own. A case about
+# what a process does once runs its body in a fresh process instead (tests/support/FreshProcess.h).
+set(TONARO_ORDER_BOUND_SUITES AudioUnitLoaderTest PixwellWindow InputDrawing)
 # Programs whose suites keep one entry each (none now: every program's suites share processes).
 set(TONARO_UNBATCHED_PROGRAMS)
 
