@@ -75,6 +75,7 @@ class ProjectInstrSelectionTest : public ::testing::Test {
 protected:
     ProjectInstrSelectionTest() {
         FileManager::setSharedInstanceForTesting(&files);
+        project.song().clear(); // the shared song keeps the tracks an earlier case of the process added
         files.createProjectFolderStructure(projectName);
         project.setProjectFileName(projectName);
         undo.setProjectFileName(projectName);
