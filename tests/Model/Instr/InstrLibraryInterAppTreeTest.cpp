@@ -58,7 +58,9 @@ TEST(InstrLibraryInterAppTree, InstrumentNodesFollowTheAudioUnitsByFoldedName) {
 TEST(InstrLibraryInterAppTree, NoBranchWithoutInstrumentNodes) {
     testing::TempHome home;
     platform::InterAppAudioRegistry::shared().resetForTesting();
-    testing::unlistTestAudioUnits();
+    Sonnery::withCurrentRoot([](Sonnery& root) { // its host may still list the peers of an earlier case
+        if (root.isInterAppAudioAvailable()) root.interAppAudio()->nodeListChanged();
+    });
     InstrLibrary library;
     auto piano = std::make_shared<Instrument>();
     piano->setInstrId(30);
