@@ -57,10 +57,7 @@ TEST(InstrLibraryInterAppTree, InstrumentNodesFollowTheAudioUnitsByFoldedName) {
 
 TEST(InstrLibraryInterAppTree, NoBranchWithoutInstrumentNodes) {
     testing::TempHome home;
-    platform::InterAppAudioRegistry::shared().resetForTesting();
-    Sonnery::withCurrentRoot([](Sonnery& root) { // its host may still list the peers of an earlier case
-        if (root.isInterAppAudioAvailable()) root.interAppAudio()->nodeListChanged();
-    });
+    testing::unlistTestInterAppPeers();
     InstrLibrary library;
     auto piano = std::make_shared<Instrument>();
     piano->setInstrId(30);

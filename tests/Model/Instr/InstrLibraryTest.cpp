@@ -27,6 +27,7 @@
 #include "tests/Model/File/OwnFileManager.h"
 #include "tests/Model/Instr/InstrTestSupport.h"
 #include "tests/Model/Project/ModelTestSupport.h"
+#include "tests/Sonnery/Input/InterAppRig.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/TempHome.h"
 
@@ -53,6 +54,7 @@ protected:
         platform::Bundle::reopenMainForTesting();
         stdfs::create_directories(scratch);
         stdfs::create_directories(userDir());
+        testing::unlistTestInterAppPeers(); // the tree holds no "Inter-App" branch of an earlier case
     }
     ~InstrLibraryTest() override {
         unsetenv("TONARO_RESOURCES");
