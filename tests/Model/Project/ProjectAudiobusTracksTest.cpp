@@ -16,8 +16,10 @@
 #include "Model/Project/SoundLane.h"
 #include "Sonnery/Input/SNAudioBus.h"
 #include "Sonnery/Sonnery.h"
+#include "platform/RunLoop.h"
 #include "platform/NotificationCenter.h"
 #include "tests/Model/Project/ModelTestSupport.h"
+#include "tests/support/LoadScale.h"
 #include "tests/support/OwnHome.h"
 
 namespace tonaro {
@@ -203,13 +205,20 @@ TEST_F(ProjectAudiobusTracksTest, TheConnectionsNoticesKeepTheTracksInStep) {
 TEST_F(ProjectAudiobusTracksTest, CallsDuringARunLeadToExactlyOneFollowUpRun) {
     bus->setAudioSources({{7, "Synth"}});
     bus->holdNextRun();
-    std::thread first([&] { project.autoAddAudiobusTracks(); });
+    std::atomic<bool> firstDone{false};
+    std::thread first([&] {
+        project.autoAddAudiobusTracks();
+        firstDone = true;
+    });
     bus->waitUntilHolding();
     bus->setAudioSources({{7, "Synth"}, {8, "Drums"}}); // arrives during the run
     project.autoAddAudiobusTracks();
     project.autoAddAudiobusTracks();
     EXPECT_EQ(bus->runs.load(), 1);
     bus->release();
+    // The run's saves may wait for the main thread: it turns its loop meanwhile.
+    EXPECT_TRUE(platform::MainLoop::runUntil([&] { return firstDone.load(); }, testing::scaledSeconds(10)))
+        << "the first run did not end";
     first.join();
     EXPECT_TRUE(waitFor([&] { return bus->runs.load() == 2 && song.getTrackCount() == 2; }));
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
