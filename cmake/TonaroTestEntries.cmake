@@ -7,20 +7,10 @@ set(TONARO_SOAK_ENTRIES
 set(TONARO_SOAK_TIMEOUT_SECONDS 900)
 
 # Suites that pass alone and fail after others in one process, as they read what those left:
-# the instrument library's tree, the audio-unit loader's once-per-run notices, the input
-# monitor, the recorder's free-space check and temporary folder, the projects' missing-file
-# notices, the update handler's dependents; the synth library's start-up procedures, which run
-# at the process's first start and exit only, and the synth table's EQ rows, which take the EQ
-# effect's types and defaults at the first synth controller; the shared engine's bus count
-# (SongTrackListTest, SongBuses): a song releases its buses from the engine root made last, and
-# once an earlier case's own root has gone there is none, though the shared root lives. They keep
-# a process of their own.
-set(TONARO_ORDER_BOUND_SUITES
-    InstrLibraryInterAppTree AudioUnitLoaderTest SongTrackListDuplicate SequencerRecording
-    SoundLaneTest ProjectFileRoundTripTest SNPlayerTest SynthelleEarlyMixdownTest
-    CmObject UpdateHandlerTest UpdateHandler
-    SynthelleEntryTest SynthelleEntryBeforeInitTest SynthParameterTableTest
-    SongTrackListTest SongBuses)
+# the audio-unit loader's once-per-run notices (the shared loader tells a unit's failure as well
+# as the case's own). It keeps a process of its own. A case about what a process does once runs
+# its body in a fresh process instead (tests/support/FreshProcess.h).
+set(TONARO_ORDER_BOUND_SUITES AudioUnitLoaderTest)
 # Programs whose suites keep one entry each (none now: every program's suites share processes).
 set(TONARO_UNBATCHED_PROGRAMS)
 

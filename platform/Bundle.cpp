@@ -54,8 +54,12 @@ stdfs::path mainResources() {
 } // namespace
 
 Bundle& Bundle::main() {
-    static Bundle* bundle = new Bundle(mainResources());
+    static Bundle* bundle = new Bundle(mainResources()); // lives for the process
     return *bundle;
+}
+
+void Bundle::reopenMainForTesting() {
+    main() = Bundle(mainResources());
 }
 
 Bundle::Bundle(stdfs::path root) : root_(std::move(root)) {

@@ -15,6 +15,10 @@ public:
     /** The app's resources: TONARO_RESOURCES, else resources/ beside or above the
         executable, else the source tree's resources/. */
     static Bundle& main();
+    /** The app's resources looked up again (TONARO_RESOURCES may have changed), for a test
+        that gives the app resources of its own and then gives them back. No thread may read
+        main() meanwhile. */
+    static void reopenMainForTesting();
     explicit Bundle(std::filesystem::path root);
     /** The bundle of an existing folder; none for a path where no folder is. */
     static std::optional<Bundle> fromPath(const std::filesystem::path& folder);

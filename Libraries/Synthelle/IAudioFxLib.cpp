@@ -32,6 +32,11 @@ IAudioFxLib::IAudioFxLib() : uiQueue_("IAudioFxUIQueue"), audioQueue_("IAudioFxA
 void IAudioFxLib::globalInit() {
     if (gInitDone.exchange(true)) return;
     uiQueue_.sync([] { Brimvale::Synthelle::audioFxInit(); });
+    startIdleTimer();
+}
+
+void IAudioFxLib::startIdleTimer() {
+    if (idleTimer_ || exited()) return;
     idleTimer_ =
         uiQueue_.timer(platform::Seconds(kIdleIntervalSeconds), platform::Seconds(kIdleIntervalSeconds),
                        platform::Seconds(kIdleLeewaySeconds), [this] {

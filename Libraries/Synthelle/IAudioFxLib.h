@@ -31,6 +31,8 @@ public:
 
     /** Once per run: starts the library on the UI queue and the idle timer. */
     void globalInit();
+    /** Starts the idle timer; nothing while one runs or once globalExit has begun. */
+    void startIdleTimer();
     /** Cancels and drops the idle timer; nothing without one. */
     void stopIdleTimer();
     /** Once per run: stops the idle timer, then the library on the UI queue. */

@@ -15,6 +15,7 @@ public:
     ~OwnHome() { FileManager::setSharedInstanceForTesting(nullptr); }
     OwnHome(const OwnHome&) = delete;
     OwnHome& operator=(const OwnHome&) = delete;
+    const std::filesystem::path& path() const { return home_.path(); }
 
 private:
     TempHome home_;

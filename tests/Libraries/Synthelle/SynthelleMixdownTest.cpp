@@ -27,7 +27,7 @@
 #include "Model/Project/SongTrackList.h"
 #include "Sonnery/Sonnery.h"
 #include "tests/Model/Project/ModelTestSupport.h"
-#include "tests/support/TempHome.h"
+#include "tests/support/OwnHome.h"
 
 namespace tonaro {
 namespace {
@@ -104,7 +104,7 @@ protected:
     }
     ~SynthelleMixdownTest() override { project.clearAllButUndos(); }
 
-    testing::TempHome home;
+    testing::OwnHome home; // the recorder writes into the file manager's temporary folder
     Project& project = Project::sharedInstance();
 
     /** Adds a synth track playing the melody, mixes the song down and checks the file. */
@@ -176,7 +176,7 @@ TEST_F(SynthelleMixdownTest, AMelodyOnASynthTrackAtItsDefaultsSoundsWithEachNote
     mixDownTheMelodyOnANewSynthTrack();
 }
 
-/** A suite of its own, so a process of its own: the file manager keeps the first case's home. */
+/** A suite of its own: the engine kept from resuming until the track is in. */
 class SynthelleEarlyMixdownTest : public SynthelleMixdownTest {};
 
 // The track's synth voice still waits for its first audio cycle when the mixdown starts.

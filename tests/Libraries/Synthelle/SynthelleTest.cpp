@@ -596,7 +596,7 @@ TEST(IAudioFxLibTest, TheIdleTimerRunsTheLibraryIdleUntilStopped) {
     std::this_thread::sleep_for(std::chrono::milliseconds(120));
     EXPECT_EQ(idles.load(), stopped);
     library.getUIQueue().sync([&] { Brimvale::Kmx::AudioPlatform::instance()->removeIdleHandler(&handler); });
-    library.globalExit();
+    library.startIdleTimer(); // the synths of the later cases have their idle again
 }
 
 } // namespace

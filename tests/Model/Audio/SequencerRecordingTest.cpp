@@ -71,6 +71,7 @@ struct RecordingRig : testing::TransportWorld {
         if (availableDiskMb) converter = std::make_unique<AudioFileConverter>(std::move(availableDiskMb));
         song.setLength(16 * kBar);
         metronome.setCountInEnabled(false);
+        PopupController::sharedInstance().closeAllPopups(); // those an earlier case left standing
         PopupController::sharedInstance().setShowHandlerForTesting(
             [this](const std::shared_ptr<PopupView>& popup, bool) {
                 std::lock_guard<std::mutex> lock(savedMutex);

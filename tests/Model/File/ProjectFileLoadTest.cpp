@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 #include "Model/Audio/AudioController.h"
 #include "Model/File/ProjectFileIO.h"
@@ -30,6 +31,12 @@ using testing::Bytes;
 namespace fs = std::filesystem;
 
 const fs::path kFixtures = testing::fixturesDir() / "projects";
+
+/** Takes an instrument a case added to the shared library out again at its end. */
+struct LibraryInstrumentRemoved {
+    ~LibraryInstrumentRemoved() { InstrLibrary::sharedInstance().removeInstr(instr); }
+    std::shared_ptr<Instrument> instr;
+};
 
 class ProjectFileLoadTest : public ::testing::Test, public testing::ProjectFileFixture {
 protected:
@@ -95,6 +102,7 @@ TEST_F(ProjectFileLoadTest, Version9FileSkipsUnknownChunksAndSurplus) {
     });
     auto synth = std::make_shared<Instrument>(Instrument::kSynth); // the library's instrument 0
     InstrLibrary::sharedInstance().addInstr(synth);
+    const LibraryInstrumentRemoved removed{synth}; // a later case's instrument 0 bends as a sampler's
     io.setLockSampleAndBitRate(true);
     const float engineRate = Sonnery::sharedInstance().engine().sampleRate();
     ASSERT_TRUE(io.loadProjectFromFile(installFixture("v9.tqp"))) << io.lastLoadError();

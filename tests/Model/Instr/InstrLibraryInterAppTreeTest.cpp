@@ -21,6 +21,7 @@ std::vector<std::string> childNames(const InstrTreeItem& item) {
 
 TEST(InstrLibraryInterAppTree, InstrumentNodesFollowTheAudioUnitsByFoldedName) {
     testing::TempHome home;
+    testing::unlistTestAudioUnits(); // no "Audio Units" branch before this one
     testing::InterAppRig rig; // publishes the instrument "Keys", a generator and an effect
     testing::publishTestPeer(platform::kAudioUnitType_RemoteInstrument, "bass", "bass");
     testing::publishTestPeer(platform::kAudioUnitType_RemoteInstrument, "nona", ""); // not offered
@@ -35,6 +36,7 @@ TEST(InstrLibraryInterAppTree, InstrumentNodesFollowTheAudioUnitsByFoldedName) {
     auto root = library.getTreeRootFolder();
     ASSERT_TRUE(root);
     auto branch = root->getChildAtIndex(1);
+    ASSERT_TRUE(branch);
     EXPECT_EQ(branch->name(), "Inter-App");
     EXPECT_EQ(branch->type(), Instrument::kInterApp);
     EXPECT_EQ(branch->icon(), "instr_icon_iaa");
@@ -44,6 +46,7 @@ TEST(InstrLibraryInterAppTree, InstrumentNodesFollowTheAudioUnitsByFoldedName) {
     for (const auto& node : rig.host->getNodesOfType(SNInterAppNode::kInstrument)) {
         if (node->name() != "Keys") continue;
         auto item = branch->getChildAtIndex(1);
+        ASSERT_TRUE(item);
         EXPECT_EQ(item->identifier(), node->nodeId());
         EXPECT_EQ(item->icon(), node->getTextureFileName());
         Instrument interApp(Instrument::kInterApp);
@@ -54,7 +57,7 @@ TEST(InstrLibraryInterAppTree, InstrumentNodesFollowTheAudioUnitsByFoldedName) {
 
 TEST(InstrLibraryInterAppTree, NoBranchWithoutInstrumentNodes) {
     testing::TempHome home;
-    platform::InterAppAudioRegistry::shared().resetForTesting();
+    testing::unlistTestInterAppPeers();
     InstrLibrary library;
     auto piano = std::make_shared<Instrument>();
     piano->setInstrId(30);

@@ -27,6 +27,7 @@
 #include "tests/Model/File/OwnFileManager.h"
 #include "tests/Model/Instr/InstrTestSupport.h"
 #include "tests/Model/Project/ModelTestSupport.h"
+#include "tests/Sonnery/Input/InterAppRig.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/TempHome.h"
 
@@ -35,9 +36,7 @@ namespace {
 
 namespace stdfs = std::filesystem;
 
-constexpr const char* kResourcesOpenedElsewhere = "the app's resources were opened by an earlier suite of the process";
-
-/** The app opens its resources folder once a process: the cases share one, emptied for each. */
+/** The app's resources folder of the cases, emptied for each. */
 const stdfs::path& processResources() {
     static const stdfs::path folder =
         stdfs::temp_directory_path() / ("tonaro-instr-resources-" + std::to_string(getpid()));
@@ -52,17 +51,17 @@ protected:
         stdfs::remove_all(resources);
         stdfs::create_directories(resources);
         setenv("TONARO_RESOURCES", resources.c_str(), 1);
+        platform::Bundle::reopenMainForTesting();
         stdfs::create_directories(scratch);
         stdfs::create_directories(userDir());
+        testing::unlistTestInterAppPeers(); // the tree holds no "Inter-App" branch of an earlier case
     }
     ~InstrLibraryTest() override {
         unsetenv("TONARO_RESOURCES");
+        platform::Bundle::reopenMainForTesting(); // the app's own resources for the suites after this one
         std::error_code ignored;
         stdfs::remove_all(resources, ignored);
     }
-    /** The app reads the factory files written into `resources`: no earlier suite of the process
-        opened the app's resources elsewhere. */
-    bool readsTheResources() const { return platform::Bundle::main().path() == resources; }
 
     static stdfs::path userDir() { return FileManager::sharedInstance().deruRidarevUserDir(); }
     static stdfs::path synthDir() { return FileManager::sharedInstance().synthelleDir(); }
@@ -133,7 +132,6 @@ TEST_F(InstrLibraryTest, MidiProgramMatchesRoundByRound) {
 }
 
 TEST_F(InstrLibraryTest, StartUpReadsFactoryAndUserFilesAndNeverKeepsDataBeyondAFile) {
-    if (!readsTheResources()) GTEST_SKIP() << kResourcesOpenedElsewhere;
     writeInstrFile(resources / "Keys.tqi", 30, "Keys");
     writeInstrFile(resources / "metronome.tqi", 31, "Click");
     writeInstrFile(userDir() / "Mine.tqi", 1600000000, "Mine");
@@ -174,7 +172,6 @@ TEST_F(InstrLibraryTest, EmptyLibraryBuildsNoTreeAndPostsNothing) {
 }
 
 TEST_F(InstrLibraryTest, TreeHoldsItsBranchesInOrder) {
-    if (!readsTheResources()) GTEST_SKIP() << kResourcesOpenedElsewhere;
     const stdfs::path factory = synthDir() / "Factory";
     stdfs::create_directories(factory / "Leads");
     for (const auto& f : {factory / "Init Preset.kmxpreset", factory / "Bass Arp.kmxpreset",
@@ -318,7 +315,6 @@ TEST_F(InstrLibraryTest, RenamingMovesTheUserFileUnderACleanName) {
 }
 
 TEST_F(InstrLibraryTest, MetronomeGetsTheFactoryClick) {
-    if (!readsTheResources()) GTEST_SKIP() << kResourcesOpenedElsewhere;
     writeInstrFile(resources / "metronome.tqi", 31, "Click");
     library.createMetronomeWithBus(nullptr);
     ASSERT_TRUE(library.metronome().instr());

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "Model/File/FileManager.h"
 #include "Model/Project/AudioRegion.h"
 #include "Model/Project/MidiTrack.h"
 #include "Model/Project/Project.h"
@@ -15,9 +16,11 @@
 #include "Model/Project/SoundLane.h"
 #include "Sonnery/Input/SNAudioBus.h"
 #include "Sonnery/Sonnery.h"
+#include "platform/RunLoop.h"
 #include "platform/NotificationCenter.h"
 #include "tests/Model/Project/ModelTestSupport.h"
-#include "tests/support/TempHome.h"
+#include "tests/support/LoadScale.h"
+#include "tests/support/OwnHome.h"
 
 namespace tonaro {
 namespace {
@@ -112,15 +115,23 @@ protected:
         Sonnery::Components components;
         components.audiobus = bus;
         root = std::make_unique<Sonnery>(std::move(components));
-        project.setProjectFileName("Song.tqp");
+        // A project on disk: a step the save could not write would wait for the next project's save.
+        FileManager::sharedInstance().createProjectFolderStructure(kProjectName);
+        project.setProjectFileName(kProjectName);
     }
-    ~ProjectAudiobusTracksTest() override { song.clear(); } // while the root that holds their buses is current
+    ~ProjectAudiobusTracksTest() override {
+        project.waitForBackgroundSaves();
+        song.clear(); // while the root that holds their buses is current
+        project.setProjectFileName("");
+    }
 
     template <typename Track> std::shared_ptr<Track> track(uint16_t number) const {
         return std::dynamic_pointer_cast<Track>(song.getTrackNumber(number));
     }
 
-    testing::TempHome home;
+    static constexpr const char* kProjectName = "Song.tqp";
+
+    testing::OwnHome home;
     std::shared_ptr<FakeAudiobus> bus = std::make_shared<FakeAudiobus>();
     std::unique_ptr<Sonnery> root;
     Project& project = Project::sharedInstance();
@@ -194,13 +205,20 @@ TEST_F(ProjectAudiobusTracksTest, TheConnectionsNoticesKeepTheTracksInStep) {
 TEST_F(ProjectAudiobusTracksTest, CallsDuringARunLeadToExactlyOneFollowUpRun) {
     bus->setAudioSources({{7, "Synth"}});
     bus->holdNextRun();
-    std::thread first([&] { project.autoAddAudiobusTracks(); });
+    std::atomic<bool> firstDone{false};
+    std::thread first([&] {
+        project.autoAddAudiobusTracks();
+        firstDone = true;
+    });
     bus->waitUntilHolding();
     bus->setAudioSources({{7, "Synth"}, {8, "Drums"}}); // arrives during the run
     project.autoAddAudiobusTracks();
     project.autoAddAudiobusTracks();
     EXPECT_EQ(bus->runs.load(), 1);
     bus->release();
+    // The run's saves may wait for the main thread: it turns its loop meanwhile.
+    EXPECT_TRUE(platform::MainLoop::runUntil([&] { return firstDone.load(); }, testing::scaledSeconds(10)))
+        << "the first run did not end";
     first.join();
     EXPECT_TRUE(waitFor([&] { return bus->runs.load() == 2 && song.getTrackCount() == 2; }));
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -218,7 +236,7 @@ TEST_F(ProjectAudiobusTracksTest, NothingHappensWhileLoadingOrWithoutAProject) {
     project.autoAddAudiobusTracks();
     EXPECT_EQ(bus->runs.load(), 0);
     EXPECT_EQ(song.getTrackCount(), 0);
-    project.setProjectFileName("Song.tqp");
+    project.setProjectFileName(kProjectName);
     project.autoAddAudiobusTracks();
     EXPECT_EQ(song.getTrackCount(), 1);
 }

@@ -22,6 +22,7 @@
 #include "View/Popup/PopupView.h"
 #include "tests/Model/File/ProjectFileTestSupport.h"
 #include "tests/support/FileBytes.h"
+#include "tests/support/SongTimingKept.h"
 #include "tests/support/TempHome.h"
 
 namespace tonaro {
@@ -117,6 +118,7 @@ protected:
     FileManager files; // the app's folders in this case's home
     Project& project = Project::sharedInstance();
     Song& song = project.song();
+    testing::SongTimingKept timing; // the imports set the tempo and length of the shared song
 };
 
 // Appending MIDI files
@@ -217,6 +219,7 @@ protected:
 };
 
 TEST_F(ProjectAudioFileTest, AFileBecomesASelectedRegionOnANewTrackAfterTheGivenOne) {
+    song.setTempo(120);
     SongTrackList(song).addSoundLaneWithEffects(false);
     SongTrackList(song).addSoundLaneWithEffects(false);
     const auto track = project.addAudioFile(writeWav("Loop.wav"), 96, 1, false, false);

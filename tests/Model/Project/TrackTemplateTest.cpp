@@ -33,14 +33,14 @@ std::shared_ptr<TrackTemplate> trackWithBus() {
 
 TEST(TrackTemplate, NewTrackIsUnnumberedWithInvalidCursorAndNoBus) {
     TrackTemplate track;
-    EXPECT_EQ(track.trackId(), 1u); // the first track of the process run
+    EXPECT_NE(track.trackId(), 0u); // the tracks of earlier cases took the ids before it
     EXPECT_EQ(track.trackNumber(), 65535);
     EXPECT_TRUE(track.eventCursorInvalid());
     EXPECT_EQ(track.textNotes(), "");
     EXPECT_EQ(track.bus(), nullptr);
     EXPECT_TRUE(track.color().isWhite());
     TrackTemplate next;
-    EXPECT_EQ(next.trackId(), 2u);
+    EXPECT_EQ(next.trackId(), track.trackId() + 1);
 }
 
 TEST(TrackTemplate, IdsStayUniqueWhenTracksAreMadeOnManyThreads) {

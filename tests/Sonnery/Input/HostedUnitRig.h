@@ -73,6 +73,13 @@ inline std::shared_ptr<SNAudioUnitExtNode> testBlueprint(SNAudioUnitExt& host,
     return nullptr;
 }
 
+/** The test units out of the registry and out of the shared engine's list of hosted units, for
+    a case that lists the hosted units after the cases that registered them. */
+inline void unlistTestAudioUnits() {
+    unregisterTestAudioUnits();
+    if (SNAudioUnitExt* host = Sonnery::sharedInstance().audioUnitExt()) host->nodeListChanged();
+}
+
 /** A node of a test component connected to the host with its unit live (the connection
     notice has been posted). */
 inline std::shared_ptr<SNAudioUnitExtNode> liveTestNode(SNAudioUnitExt& host,

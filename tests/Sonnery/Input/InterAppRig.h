@@ -13,6 +13,15 @@
 
 namespace tonaro::testing {
 
+/** No inter-app peers, neither published nor listed by the current engine's host, for a case that
+    lists them after the cases that published some. */
+inline void unlistTestInterAppPeers() {
+    platform::InterAppAudioRegistry::shared().resetForTesting();
+    Sonnery::withCurrentRoot([](Sonnery& root) {
+        if (root.isInterAppAudioAvailable()) root.interAppAudio()->nodeListChanged();
+    });
+}
+
 /** A root whose recorder logs the inputs, with peers published before the host lists them. */
 struct InterAppRig {
     CallLog log;

@@ -1,5 +1,7 @@
 #include "brimvale/base/ClassFactory.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -34,13 +36,20 @@ std::string createdClass(FUnknown* created) {
 } // namespace
 
 TEST(ClassFactory, IsMadeOnlyWhenAskedAndStaysTheSame) {
-    EXPECT_EQ(ClassFactory::instance(false), nullptr);
-    ClassFactory* factory = ClassFactory::instance(true);
-    ASSERT_NE(factory, nullptr);
-    EXPECT_EQ(ClassFactory::instance(false), factory);
-    EXPECT_EQ(ClassFactory::instance(true), factory);
-    EXPECT_TRUE(factory->isTypeOf("FObject", true));
-    EXPECT_STREQ(factory->className(), "ClassFactory");
+    // In a fresh process: an earlier case of this one may have asked for the factory.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const bool noneBefore = ClassFactory::instance(false) == nullptr;
+            ClassFactory* factory = ClassFactory::instance(true);
+            const bool same = factory != nullptr && ClassFactory::instance(false) == factory &&
+                              ClassFactory::instance(true) == factory;
+            const bool named = same && factory->isTypeOf("FObject", true) &&
+                               std::string(factory->className()) == "ClassFactory";
+            std::fprintf(stderr, "none=%d same=%d named=%d\n", noneBefore, same, named);
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "none=1 same=1 named=1");
 }
 
 TEST(ClassFactory, KnowsTheBaseLibraryClassesByName) {

@@ -75,7 +75,10 @@ TEST(CmObject, ChangesOfCmObjectsArriveInTheTypedForm) {
     changed.changed(5005);
     plain.changed(1); // not a CmObject: no typed call
     EXPECT_EQ(watcher.seen, (std::vector<std::pair<CmObject*, int32_t>>{{&changed, 5005}}));
-    handler.removeDependent(nullptr, &watcher);
+    // Through the objects: the handler that holds them is the process's global one, which is this
+    // case's only when no earlier case installed its own.
+    changed.removeDependent(&watcher);
+    plain.removeDependent(&watcher);
     EXPECT_EQ(CmObject::castFrom(&plain), nullptr);
     EXPECT_EQ(CmObject::castFrom(nullptr), nullptr);
     EXPECT_EQ(referenceCount(changed), 1); // the cast keeps no reference

@@ -7,6 +7,7 @@
 #include "brimvale/base/Atomic.h"
 #include "brimvale/base/IUpdateHandler.h"
 #include "brimvale/base/StringObject.h"
+#include "tests/brimvale/base/UpdateHandlerSetAside.h"
 
 using namespace Brimvale;
 
@@ -180,6 +181,7 @@ TEST(FObject, IsEqualInstanceOnlyForItself) {
 }
 
 TEST(FObject, WithoutUpdateHandlerChangesOnlyCallUpdateDone) {
+    brimvaletest::UpdateHandlerSetAside none;
     int destroyed = 0;
     Probe probe(&destroyed);
     ASSERT_EQ(globalUpdateHandler(), nullptr);
@@ -191,6 +193,7 @@ TEST(FObject, WithoutUpdateHandlerChangesOnlyCallUpdateDone) {
 }
 
 TEST(FObject, ForwardsToTheInstalledUpdateHandler) {
+    brimvaletest::UpdateHandlerSetAside none;
     int destroyed = 0;
     Probe probe(&destroyed);
     Probe other(&destroyed);

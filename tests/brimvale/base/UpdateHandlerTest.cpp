@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/brimvale/base/UpdateHandlerSetAside.h"
 #include "tests/support/AllocationCounter.h"
 
 using namespace Brimvale;
@@ -75,6 +76,7 @@ protected:
         handler.removeDependent(&b, nullptr);
     }
 
+    brimvaletest::UpdateHandlerSetAside none; // made before the handler
     UpdateHandler handler; // the first handler: installs itself as the global one
     Subject a;
     Subject b;
@@ -305,6 +307,7 @@ TEST(UpdateHandlerDeathTest, AnFObjectThatDiesWithEntriesLeftIsReported) {
 }
 
 TEST(UpdateHandler, AnFObjectWhoseEntriesWereRemovedDiesQuietly) {
+    brimvaletest::UpdateHandlerSetAside none;
     UpdateHandler handler;
     Subject subject;
     auto* watcher = new Subject;

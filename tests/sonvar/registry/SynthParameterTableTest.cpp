@@ -10,6 +10,7 @@
 #include "sonvar/core/ParameterTypeStringList.h"
 #include "sonvar/registry/ParameterTypeEnvTime.h"
 #include "tests/sonvar/core/ParameterTypeTesting.h"
+#include "tests/support/FreshProcess.h"
 
 namespace {
 
@@ -137,38 +138,42 @@ struct DefaultCase {
 };
 
 TEST(SynthParameterTableTest, DefaultsReadBackAsTheirPlainValues) {
-    const DefaultCase cases[] = {
-        {514, 500.0, 1e-9},     // "DelayTime"
-        {4, 98.9778, 0.01},     // "GlideTime"
-        {1110, 120.0, 1e-9},    // "ArpTempo"
-        {1150, 1745660, 1e-6},  // "EffectOrder"
-        {1, 440.0, 1e-9},       // "MasterTune"
-        {9, 2.0, 1e-9},         // "PBRangeUp"
-        {10, -2.0, 1e-9},       // "PBRangeDn"
-        {97, 156.613, 0.01},    // "DCADecay"
-        {270, 0.69, 1e-6},      // "VintEnsRate", computed
-        {526, 360.0, 1e-6},     // "RevTailLowFreq", computed
-        {527, 3600.0, 1e-6},    // "RevTailHighFreq", computed
-        {528, 4800.0, 1e-6},    // "RevHighCutFreq", computed
-        {517, 15000.0, 1e-9},   // "DelayFilter"
-        {644, 1.05, 1e-9},      // "EqLowQ"
-        {643, 248.833, 0.1},    // "EqLowFreq"
-        {655, 8321.17, 1.0},    // "EqHighFreq"
-        {1121, 138.0, 1e-9},    // "ArpVelCtrl"
-        {1114, 50.0, 1e-9},     // "ArpGateScale"
-        {1115, 100.0, 1e-9},    // "ArpVelScale"
-        {710, 150.0, 0.01},     // "ResoLowCutoff"
-        {720, 600.0, 0.01},     // "ResoMidCutoff"
-        {730, 2400.0, 0.01},    // "ResoHighCutoff"
-    };
-    for (const DefaultCase& c : cases) {
-        SCOPED_TRACE(c.id);
-        EXPECT_NEAR(plainDefault(c.id), c.plain, c.tolerance);
-    }
-    EXPECT_NEAR(row(270).defaultNormalized, 0.426, 0.0005);
-    EXPECT_NEAR(row(526).defaultNormalized, 0.6276, 0.0001);
-    EXPECT_NEAR(row(527).defaultNormalized, 0.2553, 0.0001);
-    EXPECT_NEAR(row(528).defaultNormalized, 0.7618, 0.0001);
+    // The EQ rows take the EQ effect's defaults at the process's first synth controller: in a
+    // process without one.
+    tonaro::testing::inAFreshProcess([] {
+        const DefaultCase cases[] = {
+            {514, 500.0, 1e-9},     // "DelayTime"
+            {4, 98.9778, 0.01},     // "GlideTime"
+            {1110, 120.0, 1e-9},    // "ArpTempo"
+            {1150, 1745660, 1e-6},  // "EffectOrder"
+            {1, 440.0, 1e-9},       // "MasterTune"
+            {9, 2.0, 1e-9},         // "PBRangeUp"
+            {10, -2.0, 1e-9},       // "PBRangeDn"
+            {97, 156.613, 0.01},    // "DCADecay"
+            {270, 0.69, 1e-6},      // "VintEnsRate", computed
+            {526, 360.0, 1e-6},     // "RevTailLowFreq", computed
+            {527, 3600.0, 1e-6},    // "RevTailHighFreq", computed
+            {528, 4800.0, 1e-6},    // "RevHighCutFreq", computed
+            {517, 15000.0, 1e-9},   // "DelayFilter"
+            {644, 1.05, 1e-9},      // "EqLowQ"
+            {643, 248.833, 0.1},    // "EqLowFreq"
+            {655, 8321.17, 1.0},    // "EqHighFreq"
+            {1121, 138.0, 1e-9},    // "ArpVelCtrl"
+            {1114, 50.0, 1e-9},     // "ArpGateScale"
+            {1115, 100.0, 1e-9},    // "ArpVelScale"
+            {710, 150.0, 0.01},     // "ResoLowCutoff"
+            {720, 600.0, 0.01},     // "ResoMidCutoff"
+            {730, 2400.0, 0.01},    // "ResoHighCutoff"
+        };
+        for (const DefaultCase& c : cases) {
+            SCOPED_TRACE(c.id);
+            EXPECT_NEAR(plainDefault(c.id), c.plain, c.tolerance);
+        }
+        EXPECT_NEAR(row(270).defaultNormalized, 0.426, 0.0005);
+        EXPECT_NEAR(row(526).defaultNormalized, 0.6276, 0.0001);
+        EXPECT_NEAR(row(527).defaultNormalized, 0.2553, 0.0001);
+        EXPECT_NEAR(row(528).defaultNormalized, 0.7618, 0.0001);
+    });
 }
 
 TEST(SynthParameterTableTest, ListDefaultsNameTheirEntries) {

@@ -16,6 +16,7 @@
 #include "sonvar/registry/OscillatorParameterTables.h"
 #include "sonvar/registry/StartupProcedures.h"
 #include "sonvar/registry/SynthPluginFactory.h"
+#include "tests/support/FreshProcess.h"
 
 namespace {
 
@@ -33,9 +34,9 @@ std::vector<std::string> proceduresRun() {
 const std::vector<std::string> kInitOrder = {"KmxHostContext", "InitSynthelle", "Sonvar3FilterBase",
                                              "MultiPointEnvelope", "TransferFunctions"};
 
-// Each suite runs in a process of its own: the procedure lists are the process's.
+// The cases of the procedures run in a process of their own: the procedure lists are the process's.
 
-TEST(SynthelleEntryTest, InitRunsTheProceduresOnceAndExitReleasesTheSingletons) {
+void initRunsTheProceduresOnceAndExitReleasesTheSingletons() {
     Entry::audioFxIdle(); // before init: nothing to call
     EXPECT_EQ(AudioPlatform::instance(), nullptr);
 
@@ -78,13 +79,19 @@ TEST(SynthelleEntryTest, InitRunsTheProceduresOnceAndExitReleasesTheSingletons) 
     EXPECT_EQ(proceduresRun(), expected); // the exit list went with the first exit
 }
 
+TEST(SynthelleEntryTest, InitRunsTheProceduresOnceAndExitReleasesTheSingletons) {
+    tonaro::testing::inAFreshProcess(initRunsTheProceduresOnceAndExitReleasesTheSingletons);
+}
+
 TEST(SynthelleEntryBeforeInitTest, ExitWithoutInitRunsNoExitProcedure) {
-    EXPECT_TRUE(Entry::audioFxExit());
-    EXPECT_TRUE(proceduresRun().empty());
-    ASSERT_TRUE(Entry::audioFxInit());
-    EXPECT_EQ(proceduresRun(), kInitOrder);
-    EXPECT_TRUE(Entry::audioFxExit());
-    EXPECT_EQ(proceduresRun(), kInitOrder); // the exit list was dropped unrun
+    tonaro::testing::inAFreshProcess([] {
+        EXPECT_TRUE(Entry::audioFxExit());
+        EXPECT_TRUE(proceduresRun().empty());
+        ASSERT_TRUE(Entry::audioFxInit());
+        EXPECT_EQ(proceduresRun(), kInitOrder);
+        EXPECT_TRUE(Entry::audioFxExit());
+        EXPECT_EQ(proceduresRun(), kInitOrder); // the exit list was dropped unrun
+    });
 }
 
 TEST(SynthelleEntryEffectTest, OnlyTheExactClassNameLoadsTheSynth) {
