@@ -142,7 +142,7 @@ public:
 
 private:
     /** What a frame holds and its waiters wait for, to the deadlock detector (platform/LockOrder.h). */
-    const void* frameOrderLock() const { return &framesEnded_; }
+    const void* frameOrderLock() const { return &frameOrderMark_; }
     /** Render thread body: display link on the thread's run loop until stop(). */
     void openGlThreadMainLoop();
     void runQueuedBlocks();
@@ -191,6 +191,9 @@ private:
     bool inFrame_ = false;        // guarded by frameLock_
     std::thread::id frameThread_; // guarded by frameLock_
     uint64_t framesEnded_ = 0;    // guarded by frameLock_
+    /** Only its address is used: the frame to the deadlock detector, apart from every field (an
+        annotation on a field's address reads it as the detector's own lock word). */
+    const char frameOrderMark_ = 0;
 
     std::atomic<bool> requireRendering_{true};
     std::atomic<bool> wholeFrameRequired_{true};
