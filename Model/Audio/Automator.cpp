@@ -657,7 +657,7 @@ std::string Automator::getStringForValue(float value, uint32_t type, int32_t tar
     return AutomationTypeTable::valueText(value, type);
 }
 
-void Automator::applyPlayback(uint32_t tick) {
+void Automator::applyPlayback(uint32_t tick, Overwritten overwritten) {
     // Kept by each thread that plays, so that a tick allocates nothing once it has grown; a
     // call from within an applied value (a notice's observer) gets a list of its own.
     thread_local std::vector<Applied> kept;
@@ -680,7 +680,7 @@ void Automator::applyPlayback(uint32_t tick) {
         for (const LanePtr& lane : automations_) {
             if (!lane->enabled) continue;
             if (lane->overwrite) {
-                lane->deleteNear(tick, 0);
+                if (overwritten == Overwritten::Erase) lane->deleteNear(tick, 0);
             } else if (lane->read) {
                 // The value is read under the lane's lock, never through a pointer kept past it.
                 applied.push_back({lane->valueAt(tick), lane->type, lane->targetId});

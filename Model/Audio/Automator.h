@@ -155,9 +155,11 @@ public:
     static float denormalizeValue(float value, uint32_t type, int32_t target);
     std::string getNameOfType(uint32_t type, int32_t target) const;
     std::string getStringForValue(float value, uint32_t type, int32_t target) const;
+    /** What a lane being overwritten does at an applied tick. */
+    enum class Overwritten { Erase, Keep };
     /** Applies every reading lane's value at the tick; lanes being overwritten lose their
-        points at the tick instead. Any thread that moves the cursor. */
-    virtual void applyPlayback(uint32_t tick);
+        points at the tick instead, unless kept. Any thread that moves the cursor. */
+    virtual void applyPlayback(uint32_t tick, Overwritten overwritten = Overwritten::Erase);
     /** Sends one value to its target without writing automation. */
     virtual void applyValue(float value, uint32_t type, int32_t target);
     /** At the cycle jump: every lane being overwritten takes its last value at or before

@@ -364,7 +364,9 @@ void Sequencer::prepareRun(Run& run) {
     Mixdown& mixdown = *services_.mixdown;
     // The lanes' values where the run starts, before the engine wakes for it (a bus woken takes
     // its fader's value at once): a cursor that stood there already applied nothing when set.
-    song.automator().applyPlayback(uint32_t(std::max(song.cursor(), 0)));
+    // A lane overwritten already was written at this tick since Play, before the thread ran: its
+    // points stay.
+    song.automator().applyPlayback(uint32_t(std::max(song.cursor(), 0)), Automator::Overwritten::Keep);
     sonnery.router().resetClipping();
     run.idleWasAllowed = sonnery.idleAllowed();
     sonnery.setIdleAllowed(false);

@@ -56,7 +56,7 @@ std::vector<uint8_t> midiFile() {
 
 class BenchAutomator final : public Automator {
 public:
-    void applyPlayback(uint32_t) override {}
+    void applyPlayback(uint32_t, Overwritten) override {}
     uint32_t getLastPos() override { return 0; }
 };
 

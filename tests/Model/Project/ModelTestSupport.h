@@ -67,7 +67,7 @@ public:
     std::atomic<uint32_t> lastApplied{0};
     /** Called with each applied tick on the applying thread; set while nothing plays. */
     std::function<void(uint32_t)> onApply;
-    void applyPlayback(uint32_t tick) override {
+    void applyPlayback(uint32_t tick, Overwritten) override {
         lastApplied = tick;
         ++applied;
         if (onApply) onApply(tick);
