@@ -415,6 +415,9 @@ private:
     std::recursive_mutex saveLock_; // one save at a time: two would both name a new project; a load,
                                     // an undo and a redo set `loading` under it
     std::mutex snapshotLock_; // a snapshot of the song and the start of a rebuild exclude each other
+    // An import copies its file into the audio folder and places it in the song under it, so that
+    // the trash of a save beside it never finds the file unused
+    std::recursive_mutex audioFolderLock_;
     std::atomic<uint64_t> rebuilds_{0};          // written under snapshotLock_
     std::atomic<uint64_t> projectsOpened_{0};    // written in a rebuild
     std::atomic<std::thread::id> rebuildOwner_{}; // the thread that runs the rebuild; none between them

@@ -6,6 +6,7 @@
 #include <exception>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -142,6 +143,7 @@ void Project::trashUnusedAudioFiles() {
     if (project.empty()) return;
     FileManager& files = FileManager::sharedInstance();
     bool handled = false;
+    std::unique_lock guard(audioFolderLock_);
     const SongRegionEditor::AudioFilesInUse used = SongRegionEditor(song()).getAudioFilesInUse();
     for (const Path& wav : files.getProjectAudioFilePaths(project)) {
         if (used.contains(wav.string())) continue;
@@ -172,6 +174,7 @@ void Project::trashUnusedAudioFiles() {
         relinkClipboardRegions(wav, trashed);
         handled = true;
     }
+    guard.unlock();
     if (handled) platform::NotificationCenter::defaultCenter().post("trashFolderChanged");
 }
 

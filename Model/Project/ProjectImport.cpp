@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <memory>
 #include <string>
 #include <system_error>
@@ -258,6 +259,7 @@ std::shared_ptr<TrackTemplate> Project::addAudioFile(const std::string& path, ui
                                                      bool merge, bool factoryFile) {
     const Path source(path);
     if (!isReadableAudioFile(source)) return nullptr;
+    std::lock_guard guard(audioFolderLock_);
     Path target = FileManager::sharedInstance().getProjectAudioPath(projectFileName()) / source.filename();
     if (!FileManager::isPath(target, source)) {
         platform::fs::clearWriteError();
