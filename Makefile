@@ -48,12 +48,21 @@ test-build: setup $(TEST_DIR)/build.ninja
 
 # An entry that fails runs again, up to twice: the end-to-end entries drive the whole app in
 # real time, and a machine loaded by all jobs at once can outlast their waits.
-# The run gets a home of its own, so that no test reads or writes the user's files. It ends with
-# the cases that skipped and why (ctest counts them as passed).
+# The run gets a home of its own, so that no test reads or writes the user's files, and a temp
+# folder of its own (TMPDIR, open to all users as the system's is), removed at its end with
+# whatever a case whose process ended early left there. What the cases write for a look or for a
+# failure (pictures, sounds) goes to Testing/outputs, emptied at the run's start. It ends with the
+# cases that skipped and why (ctest counts them as passed).
+RUN_FOLDERS = rm -rf "$(CURDIR)/$(1)/Testing/outputs" && mkdir -p "$(CURDIR)/$(1)/Testing/outputs" && \
+	run_tmp=$$(mktemp -d -t tonaro-run.XXXXXX) && chmod 1777 "$$run_tmp" && \
+	home=$$(mktemp -d -p "$$run_tmp" home.XXXXXX) && export TONARO_HOME=$$home TMPDIR=$$run_tmp \
+	TEST_TMPDIR=$$run_tmp/ TEST_OUTPUT_DIR="$(CURDIR)/$(1)/Testing/outputs"
+END_RUN_FOLDERS = rm -rf "$$run_tmp"
+
 test-run:
-	home=$$(mktemp -d) && cd $(TEST_DIR) && TONARO_HOME=$$home ASAN_OPTIONS=detect_leaks=1 \
-		UBSAN_OPTIONS=print_stacktrace=1 ctest -j $(TEST_JOBS) --output-on-failure --timeout 300 \
-		--repeat until-pass:3; status=$$?; rm -rf "$$home"; \
+	$(call RUN_FOLDERS,$(TEST_DIR)) && cd $(TEST_DIR) && \
+		ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest -j $(TEST_JOBS) \
+		--output-on-failure --timeout 300 --repeat until-pass:3; status=$$?; $(END_RUN_FOLDERS); \
 		$(CURDIR)/scripts/list-skipped-tests.sh Testing/Temporary/LastTest.log; exit $$status
 
 # The fuzz harnesses with libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer (clang).
@@ -81,10 +90,10 @@ $(TSAN_DIR)/build.ninja: | setup
 # Its run gets a home of its own, as the test run does: no case reads what an earlier run left.
 tsan: setup $(TSAN_DIR)/build.ninja
 	cmake --build $(TSAN_DIR) -j $(JOBS) --target $(TSAN_PROGRAMS)
-	home=$$(mktemp -d) && cd $(TSAN_DIR) && TONARO_HOME=$$home \
+	$(call RUN_FOLDERS,$(TSAN_DIR)) && cd $(TSAN_DIR) && \
 		TSAN_OPTIONS="halt_on_error=1 detect_deadlocks=1 second_deadlock_stack=1 suppressions=$(CURDIR)/tests/tsan-suppressions.txt" \
 		ctest -j $(JOBS) --output-on-failure --timeout 600 -L '^($(shell echo $(TSAN_PROGRAMS) | tr ' ' '|'))$$'; \
-		status=$$?; rm -rf "$$home"; $(CURDIR)/scripts/list-skipped-tests.sh Testing/Temporary/LastTest.log; exit $$status
+		status=$$?; $(END_RUN_FOLDERS); $(CURDIR)/scripts/list-skipped-tests.sh Testing/Temporary/LastTest.log; exit $$status
 
 bench: setup $(BENCH_DIR)/build.ninja
 	cmake --build $(BENCH_DIR) -j $(JOBS)

@@ -39,6 +39,7 @@
 #include "platform/Image.h"
 #include "tests/App/HeadlessAppScript.h"
 #include "tests/support/TempHome.h"
+#include "tests/support/TestOutputs.h"
 
 namespace tonaro {
 namespace {
@@ -103,7 +104,7 @@ public:
         const std::shared_ptr<PopupView> first = ask();
         if (!waitUntil([&] { return shownFully(*first); })) return "the question was not shown";
         const platform::Image shot = screenshot();
-        shot.writePng(std::string(::testing::TempDir()) + "popup_over_arrange.png");
+        shot.writePng(tonaro::testing::outputPath("popup_over_arrange.png"));
         const CGRect board = first->bg()->getAbsoluteFrame();
         if (!looksLikeBoard(shot, {board.origin.x + board.size.width / 2, board.origin.y + board.size.height * 0.6}))
             return "the screenshot does not show the question's board (alpha " +

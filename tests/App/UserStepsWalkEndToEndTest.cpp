@@ -17,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -111,6 +112,7 @@ struct Burst {
     /** Mutes and solos, kept without a step (and across an Undo); a solo sets mutes of its own,
         so the last one must show or be told, with the track count it was made at. */
     int settings = 0;
+    int settingsRefused = 0; // of the settings, those refused at their tap (the track did not change)
     struct Setting {
         uint16_t track = 0;
         bool solo = false, to = false;
@@ -122,6 +124,7 @@ struct Burst {
     bool commandFirst = false;     // the command was tapped before the edits
     int editsBeforeCommand = 0;    // of the edits, those made before it
     bool unfreezeOfEdited = false; // the freeze button tapped on a track whose freeze track was edited
+    bool froze = false;            // the freeze button tapped on a track not frozen
 };
 
 /** What a step of the history showed, to compare when the history returns to it. */
@@ -354,8 +357,12 @@ private:
                 const bool mute = step == WalkStep::Mute;
                 const bool to = mute ? !track->mute() : !track->solo();
                 mute ? header->muteBtnTouched() : header->soloBtnTouched();
-                burst.lastSetting = {track->trackNumber(), !mute, to};
                 ++burst.settings;
+                if ((mute ? track->mute() : track->solo()) != to) {
+                    ++burst.settingsRefused; // refused at the tap, and told
+                    return false;
+                }
+                burst.lastSetting = {track->trackNumber(), !mute, to};
                 burst.tracksAtSettings = project().song().getTrackCount();
                 return false; // kept without a step
             }
@@ -402,12 +409,16 @@ private:
 
     void freezeOrUnfreeze(Burst& burst) {
         const uint16_t lane = onMainAudioTrack();
+        // The audio the freeze track holds once the editor's edits are written, against the freeze's own.
+        const bool edited = lane && frozenAudio_ && waitForTheEditorsActions() &&
+                            test::onMain([&] { return freezeTrackAudio(); }) != *frozenAudio_;
         const bool tapped = lane && test::onMain([&] {
                                 for (const auto& header : gui().trackListView()->headers())
                                     if (header->track() && header->track()->trackNumber() == lane &&
                                         hasRegions(*header->track())) {
-                                        burst.unfreezeOfEdited =
-                                            header->track()->frozenByTrack() && freezeEdited_;
+                                        const bool frozen = header->track()->frozenByTrack() != nullptr;
+                                        burst.unfreezeOfEdited = frozen && edited;
+                                        burst.froze = !frozen;
                                         header->freezeBtnTouched();
                                         return true;
                                     }
@@ -444,10 +455,7 @@ private:
             editor.actionListTouched(AudioEditorView::kReverse);
             return true;
         });
-        if (made)
-            freezeEdited_ = true;
-        else
-            burst.what += " (no freeze track)";
+        if (!made) burst.what += " (no freeze track)";
     }
 
     static bool hasRegions(const TrackTemplate& track) {
@@ -463,7 +471,6 @@ private:
             return true;
         });
         burst.switched = true;
-        freezeEdited_ = false; // the other project's freeze track was not seen edited
     }
 
     /** The audio editor opened on the first audio region and its tempo popup answered. */
@@ -496,14 +503,34 @@ private:
             burst.what += " (no region)";
     }
 
+    /** Main thread. The bytes of the freeze track's audio files, in its regions' order; empty: none. */
+    std::string freezeTrackAudio() {
+        std::string all;
+        Song& song = project().song();
+        std::lock_guard guard(song.tracksLock());
+        for (const auto& track : song.tracks()) {
+            const auto* lane = dynamic_cast<SoundLane*>(track.get());
+            if (!lane || !lane->freezesTrack()) continue;
+            platform::MonitorGuard regions(track->regionsLock());
+            for (const auto& r : track->regions())
+                if (auto audio = std::dynamic_pointer_cast<AudioRegion>(r); audio && audio->sound())
+                    if (const auto bytes = platform::fs::readFile(audio->sound()->path()))
+                        all.append(bytes->begin(), bytes->end());
+        }
+        return all;
+    }
+
+    bool waitForTheEditorsActions() {
+        AudioEditorView& editor = *gui().trackListView()->audioEditor();
+        editor.actionQueue().sync([] {});
+        return test::waitUntil([&] { return !editor.processing(); }, kSettleSeconds);
+    }
+
     /** Waits until the burst's commands, freezes, rebuilds and saves have ended. */
     std::string settle() {
         for (int round = 0; round < 2; ++round) {
             toolBar().waitForCommands();
-            AudioEditorView& editor = *gui().trackListView()->audioEditor();
-            editor.actionQueue().sync([] {});
-            if (!test::waitUntil([&] { return !editor.processing(); }, kSettleSeconds))
-                return "the audio editor's action never ended";
+            if (!waitForTheEditorsActions()) return "the audio editor's action never ended";
             const auto quiet = [&] {
                 return !Mixdown::sharedInstance().running() && !project().undoRedoActive() &&
                        !project().loading() && test::onMain([] {
@@ -573,7 +600,7 @@ private:
         refusalsTold_ += told.refused;
         if (burst.unfreezeOfEdited && !told.unfreezeAsked && !onMainFrozenTrackShown())
             return "the unfreeze deleted the freeze track whose audio was edited without asking";
-        if (!onMainFreezeTrackShown()) freezeEdited_ = false; // it went with an unfreeze or an Undo
+        noteFrozenAudio(burst);
         const Settled now = settled();
         if (std::string failure = checkFile(burst, told, now); !failure.empty()) return failure;
         std::string failure = burst.switched ? checkSwitch(now)
@@ -583,6 +610,15 @@ private:
         if (failure.empty()) failure = checkStepSeen(now);
         if (failure.empty()) remember();
         return failure;
+    }
+
+    /** The freeze track's audio as its freeze wrote it, known only where the walk saw the freeze
+        make it: one brought back by an Undo or a switch may hold edits the walk did not see made. */
+    void noteFrozenAudio(const Burst& burst) {
+        if (!onMainFreezeTrackShown() || burst.switched)
+            frozenAudio_.reset();
+        else if (burst.froze)
+            frozenAudio_ = test::onMain([&] { return freezeTrackAudio(); });
     }
 
     std::string countTold(ToldCounts& counts) {
@@ -687,13 +723,13 @@ private:
     int settingsShownOf(const Burst& burst) {
         return test::onMain([&] {
             Song& song = project().song();
-            if (!burst.settings || song.getTrackCount() != burst.tracksAtSettings)
-                return burst.settings; // none, or not to be told apart
+            const int made = burst.settings - burst.settingsRefused;
+            if (!made || song.getTrackCount() != burst.tracksAtSettings)
+                return made; // none, or not to be told apart
             const Burst::Setting& last = burst.lastSetting;
             const auto track = song.getTrackNumber(last.track);
             const bool lastShown = track && (last.solo ? track->solo() : track->mute()) == last.to;
-            const int shown = burst.settings - 1 + (lastShown ? 1 : 0);
-            return shown;
+            return made - 1 + (lastShown ? 1 : 0);
         });
     }
 
@@ -725,7 +761,7 @@ private:
     bool hadRedo_ = false;
     bool fileAfterCommand_ = false; // an Undo or a Redo came after the last save
     int refusalsTold_ = 0;
-    bool freezeEdited_ = false; // the audio of the freeze track shown was edited
+    std::optional<std::string> frozenAudio_; // the freeze track's audio as its freeze wrote it
 };
 
 // A forked process of its own: the app's shared services start once per process.

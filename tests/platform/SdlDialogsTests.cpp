@@ -8,13 +8,14 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/OverlayHost.h"
 #include "platform/Image.h"
+#include "platform/OverlayHost.h"
 #include "platform/RunLoop.h"
 #include "platform/Screen.h"
 #include "platform/TextInput.h"
 #include "platform/View.h"
 #include "platform/WindowDialogs.h"
+#include "tests/support/TestOutputs.h"
 
 namespace {
 
@@ -375,7 +376,7 @@ TEST_F(SdlDialogsTest, TheAboutBoxIsLaidOutAgainAtAnotherSize) {
 }
 
 TEST_F(SdlDialogsTest, AnOpenAboutBoxFollowsTheWindowsSize) {
-    const std::filesystem::path picturePath = std::filesystem::temp_directory_path() / "sdl-dialogs-about.png";
+    const std::filesystem::path picturePath = std::filesystem::path(tonaro::testing::outputPath("sdl-dialogs-about.png"));
     ASSERT_TRUE(Image(400, 200).writePng(picturePath.string()));
     struct ScreenScope {
         ~ScreenScope() { Screen::setMainForTesting(std::nullopt); }

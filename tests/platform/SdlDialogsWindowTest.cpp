@@ -22,6 +22,7 @@
 #include "tests/App/XServerScreen.h"
 #include "tests/platform/ScenePresenter.h"
 #include "tests/support/Shell.h"
+#include "tests/support/TestOutputs.h"
 #include "tests/support/VirtualDisplay.h"
 #include "tests/support/WindowEvents.h"
 
@@ -157,7 +158,7 @@ std::string answerDialogsInAWindow() {
             uint8_t* pixel = picture.at(x, y);
             pixel[0] = uint8_t(200 - y), pixel[1] = uint8_t(60 + x / 2), pixel[2] = 40, pixel[3] = 255;
         }
-    const std::filesystem::path picturePath = std::filesystem::temp_directory_path() / "overlay-dialogs-about.png";
+    const std::filesystem::path picturePath = std::filesystem::path(tonaro::testing::outputPath("overlay-dialogs-about.png"));
     if (!picture.writePng(picturePath.string())) return "no picture written";
     about.imagePath = picturePath.string();
     bool closed = false;

@@ -1,5 +1,6 @@
 #pragma once
-// A temporary TONARO_HOME for one test, removed afterwards.
+// A temporary TONARO_HOME for one test, removed afterwards, or by the next one made once its
+// process ended without removing it.
 
 #include <filesystem>
 #include <optional>

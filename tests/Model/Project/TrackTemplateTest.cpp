@@ -16,6 +16,7 @@
 #include "platform/Dispatch.h"
 #include "platform/NotificationCenter.h"
 #include "tests/Model/Project/ModelTestSupport.h"
+#include "tests/support/FreshProcess.h"
 #include "tests/support/QueuedWork.h"
 #include "tests/support/TwoThreadsAtOnce.h"
 
@@ -31,16 +32,19 @@ std::shared_ptr<TrackTemplate> trackWithBus() {
     return track;
 }
 
+// In a fresh process: the tracks of earlier cases took the ids before it.
 TEST(TrackTemplate, NewTrackIsUnnumberedWithInvalidCursorAndNoBus) {
-    TrackTemplate track;
-    EXPECT_NE(track.trackId(), 0u); // the tracks of earlier cases took the ids before it
-    EXPECT_EQ(track.trackNumber(), 65535);
-    EXPECT_TRUE(track.eventCursorInvalid());
-    EXPECT_EQ(track.textNotes(), "");
-    EXPECT_EQ(track.bus(), nullptr);
-    EXPECT_TRUE(track.color().isWhite());
-    TrackTemplate next;
-    EXPECT_EQ(next.trackId(), track.trackId() + 1);
+    testing::inAFreshProcess([] {
+        TrackTemplate track;
+        EXPECT_EQ(track.trackId(), 1u); // the first track of the process run
+        EXPECT_EQ(track.trackNumber(), 65535);
+        EXPECT_TRUE(track.eventCursorInvalid());
+        EXPECT_EQ(track.textNotes(), "");
+        EXPECT_EQ(track.bus(), nullptr);
+        EXPECT_TRUE(track.color().isWhite());
+        TrackTemplate next;
+        EXPECT_EQ(next.trackId(), 2u);
+    });
 }
 
 TEST(TrackTemplate, IdsStayUniqueWhenTracksAreMadeOnManyThreads) {

@@ -5,14 +5,15 @@
 #include <cstring>
 
 #include "NodeTestSupport.h"
-#include "WidgetTestSupport.h"
 #include "Pixwell/Nodes/PWNodeGroup.h"
 #include "Pixwell/Texturing/PWFont.h"
 #include "Pixwell/Texturing/PWTexture.h"
+#include "WidgetTestSupport.h"
 #include "platform/Image.h"
 #include "tests/Pixwell/Rendering/BesideTheDrawing.h"
 #include "tests/Pixwell/Texturing/PwtFixtures.h"
 #include "tests/support/TempHome.h"
+#include "tests/support/TestOutputs.h"
 
 namespace tonaro {
 namespace {
@@ -227,7 +228,7 @@ TEST(LabelDrawing, DrawsGlyphQuadsOverTheirShadow) {
     ASSERT_TRUE(test::waitFor([&] { return rig.drawable.presentCount() >= 1; }));
     ASSERT_TRUE(rig.waitTicks(2));
     const platform::Image frame = rig.readFrame();
-    EXPECT_TRUE(frame.writePng(std::string(::testing::TempDir()) + "label_shadow.png"));
+    EXPECT_TRUE(frame.writePng(tonaro::testing::outputPath("label_shadow.png")));
     const auto pixel = [&frame](int x, int y) { return rgbaAt(frame, x, y); };
     EXPECT_EQ(pixel(15, 15), (std::array<int, 4>{255, 0, 0, 255})) << "the first glyph";
     EXPECT_EQ(pixel(28, 15), (std::array<int, 4>{255, 0, 0, 255})) << "the second glyph";

@@ -15,6 +15,7 @@
 #include "tests/Pixwell/Rendering/BesideTheDrawing.h"
 #include "tests/Pixwell/Texturing/PwtFixtures.h"
 #include "tests/support/TempHome.h"
+#include "tests/support/TestOutputs.h"
 
 namespace tonaro {
 namespace {
@@ -166,7 +167,7 @@ TEST(PulldownDrawing, EndItemsUseTheirSetsAndTheSelectionItsOwn) {
     rig.root.setRunning(true);
     ASSERT_TRUE(rig.waitTicks(3));
     const platform::Image frame = rig.readFrame();
-    frame.writePng(std::string(::testing::TempDir()) + "pulldown_open.png");
+    frame.writePng(tonaro::testing::outputPath("pulldown_open.png"));
     EXPECT_EQ(rgbAt(frame, 10, 49), 0xFF0000u) << "first item: top set";
     EXPECT_EQ(rgbAt(frame, 10, 39), 0xFFFF00u) << "selected item: its set only";
     EXPECT_EQ(rgbAt(frame, 10, 29), 0x00FF00u) << "a middle item";

@@ -10,13 +10,13 @@
 
 #include "platform/Image.h"
 #include "tests/support/Fixtures.h"
+#include "tests/support/TestOutputs.h"
 
 namespace tonaro::test {
 
 /** Where failed comparisons leave the actual and the difference image. */
 inline std::filesystem::path goldenOutputDir() {
-    const char* dir = std::getenv("TEST_OUTPUT_DIR");
-    return dir ? std::filesystem::path(dir) : std::filesystem::path(::testing::TempDir());
+    return tonaro::testing::outputFolder();
 }
 
 /** Every channel of every pixel within `tolerance`; on failure both images go beside the

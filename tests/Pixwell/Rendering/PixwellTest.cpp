@@ -8,6 +8,7 @@
 #include "Pixwell/Texturing/PWTextureManager.h"
 #include "SceneTestSupport.h"
 #include "platform/NotificationCenter.h"
+#include "tests/support/TestOutputs.h"
 
 namespace tonaro {
 namespace {
@@ -30,9 +31,7 @@ void expectPixel(const platform::Image& image, int x, int yFromBottom, Rgba want
 }
 
 std::string outputPath(const std::string& name) {
-    const char* dir = std::getenv("TEST_OUTPUT_DIR");
-    return (std::filesystem::path(dir ? dir : std::filesystem::temp_directory_path().string()) / name)
-        .string();
+    return tonaro::testing::outputPath(name);
 }
 
 TEST(Pixwell, ScreenSizeIsTheScreenInPixelsWithTheLongerSideAsWidth) {

@@ -15,6 +15,7 @@
 #include "platform/GLExtensions.h"
 #include "platform/Image.h"
 #include "tests/support/TempHome.h"
+#include "tests/support/TestOutputs.h"
 
 namespace tonaro {
 namespace {
@@ -203,8 +204,7 @@ TEST_F(GlyphFont, StringsRenderWhiteIntoTheContentArea) {
         }
     EXPECT_GT(covered, 100);
     EXPECT_EQ(outside, 0);
-    if (const char* dir = std::getenv("TEST_OUTPUT_DIR"))
-        back.writePng(std::string(dir) + "/font_string.png");
+    back.writePng(tonaro::testing::outputPath("font_string.png"));
 }
 
 } // namespace

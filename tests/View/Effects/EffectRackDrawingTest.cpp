@@ -17,6 +17,7 @@
 #include "platform/RunLoop.h"
 #include "tests/Pixwell/Rendering/GoldenImage.h"
 #include "tests/View/Effects/EffectTestSupport.h"
+#include "tests/support/TestOutputs.h"
 
 namespace tonaro {
 namespace {
@@ -54,7 +55,7 @@ TEST(EffectRackDrawing, TheChorusPanelBesideTheOpenBrowser) {
     // Labels make their textures on the main queue during the first frames.
     runUntil([] { return false; }, 0.7);
     const platform::Image frame = scene.rig.readFrame();
-    frame.writePng(std::string(::testing::TempDir()) + "effect_rack_frame.png");
+    frame.writePng(tonaro::testing::outputPath("effect_rack_frame.png"));
     scene.root().setRunning(false);
     const platform::Image image = test::bottomPartHalved(frame, int(rack.rootGroup()->size().height));
     EXPECT_TRUE(test::matchesGolden(image, "effect_rack_chorus.png", kRackGoldenTolerance));

@@ -8,6 +8,7 @@
 #include "Pixwell/Nodes/PWNodeGroup.h"
 #include "View/Common/PlainRectNode.h"
 #include "tests/Pixwell/Rendering/SceneTestSupport.h"
+#include "tests/support/TestOutputs.h"
 
 namespace tonaro {
 namespace {
@@ -32,8 +33,7 @@ TEST(LaunchScreen, CoversTheViewsUntilHidden) {
     rig.root.setRunning(true);
     ASSERT_TRUE(rig.waitTicks(3));
     platform::Image frame = rig.readFrame();
-    const char* dir = std::getenv("TEST_OUTPUT_DIR");
-    frame.writePng((std::filesystem::path(dir ? dir : "/tmp") / "launch_screen.png").string());
+    frame.writePng(tonaro::testing::outputPath("launch_screen.png"));
     EXPECT_EQ(rgbAt(frame, 4, 4), 0x10181Du) << "the backdrop lies over the views";
 
     launch.hideUILaunchImage();

@@ -13,6 +13,7 @@
 #include "tests/Pixwell/Nodes/WidgetTestSupport.h"
 #include "tests/Pixwell/Rendering/SceneTestSupport.h"
 #include "tests/support/TempHome.h"
+#include "tests/support/TestOutputs.h"
 
 namespace tonaro {
 namespace {
@@ -53,7 +54,7 @@ TEST(BarsDrawing, MenuAndToolBarsDrawTheirButtonsStatesAndTexts) {
     ASSERT_TRUE(waitFor([&] { return rig.drawable.presentCount() >= 1; }));
     ASSERT_TRUE(rig.waitTicks(3));
     const platform::Image frame = rig.readFrame();
-    EXPECT_TRUE(frame.writePng(std::string(::testing::TempDir()) + "menu_and_tool_bars.png"));
+    EXPECT_TRUE(frame.writePng(tonaro::testing::outputPath("menu_and_tool_bars.png")));
 
     const uint8_t* loop = pixel(frame, faceOf(menu.btnLoop()));
     const uint8_t* play = pixel(frame, faceOf(menu.btnPlay()));

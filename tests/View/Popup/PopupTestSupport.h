@@ -26,6 +26,7 @@
 #include "platform/View.h"
 #include "tests/Pixwell/Rendering/SceneTestSupport.h"
 #include "tests/support/TempHome.h"
+#include "tests/support/TestOutputs.h"
 
 namespace tonaro::test {
 
@@ -164,7 +165,7 @@ inline platform::Image drawn(PopupScene& scene, PopupView& popup, const platform
     // The labels' textures are made by the first frames; then the scene rests.
     runUntil([] { return false; }, 0.5);
     const platform::Image frame = scene.rig.readFrame();
-    frame.writePng(std::string(::testing::TempDir()) + "popup_frame.png");
+    frame.writePng(tonaro::testing::outputPath("popup_frame.png"));
     scene.root().setRunning(false);
     return cropped(frame, area);
 }

@@ -12,9 +12,9 @@
 #include "Model/Project/Project.h"
 #include "Model/Project/Song.h"
 #include "Model/Project/SoundLane.h"
-#include "View/AudioEditor/WaveformNode.h"
 #include "Pixwell/Nodes/PWNode.h"
 #include "Pixwell/Nodes/PWNodeGroup.h"
+#include "View/AudioEditor/WaveformNode.h"
 #include "View/Common/GuiConstants.h"
 #include "View/TrackList/AudioRegionView.h"
 #include "View/TrackList/RegionViewTemplate.h"
@@ -22,14 +22,15 @@
 #include "View/TrackList/SongRulerNode.h"
 #include "View/TrackList/TrackListView.h"
 #include "View/TrackList/TrackTimelineView.h"
-#include "platform/RunLoop.h"
-#include "tests/Pixwell/Rendering/GoldenImage.h"
 #include "platform/Image.h"
+#include "platform/RunLoop.h"
 #include "tests/Pixwell/Nodes/WidgetTestSupport.h"
+#include "tests/Pixwell/Rendering/GoldenImage.h"
 #include "tests/Pixwell/Rendering/SceneTestSupport.h"
 #include "tests/View/AudioEditor/WaveformLines.h"
 #include "tests/View/TrackList/DrumSoundFile.h"
 #include "tests/support/TempHome.h"
+#include "tests/support/TestOutputs.h"
 
 namespace tonaro {
 namespace {
@@ -103,7 +104,7 @@ TEST(ArrangeDrawing, RulerGridAndRegionNotesDrawWhereTheRulerPlacesThem) {
     ASSERT_TRUE(waitFor([&] { return rig.drawable.presentCount() >= 1; }));
     ASSERT_TRUE(rig.waitTicks(3));
     const platform::Image frame = rig.readFrame();
-    EXPECT_TRUE(frame.writePng(std::string(::testing::TempDir()) + "arrange_timeline.png"));
+    EXPECT_TRUE(frame.writePng(tonaro::testing::outputPath("arrange_timeline.png")));
 
     const uint8_t* outside = pixel(frame, 40, 36);
     const uint8_t* inRegion = pixel(frame, 140, 4);

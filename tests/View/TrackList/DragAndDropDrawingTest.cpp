@@ -18,6 +18,7 @@
 #include "tests/Pixwell/Nodes/WidgetTestSupport.h"
 #include "tests/Pixwell/Rendering/SceneTestSupport.h"
 #include "tests/support/TempHome.h"
+#include "tests/support/TestOutputs.h"
 
 namespace tonaro {
 namespace {
@@ -99,7 +100,7 @@ Drawn drawDragOf(const std::string& name, const std::string& png) {
     EXPECT_TRUE(waitFor([&] { return rig.drawable.presentCount() >= 1; }));
     EXPECT_TRUE(rig.waitTicks(3));
     Drawn drawn{rig.readFrame(), int(overlay.dragGroup()->position().x)};
-    EXPECT_TRUE(drawn.frame.writePng(std::string(::testing::TempDir()) + png));
+    EXPECT_TRUE(drawn.frame.writePng(tonaro::testing::outputPath(png)));
     rig.root.setRunning(false);
     overlay.rootGroup()->removeAnimations();
     return drawn;

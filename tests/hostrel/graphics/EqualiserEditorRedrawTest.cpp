@@ -10,6 +10,7 @@
 
 #include "platform/GpuGLES3.h"
 #include "tests/hostrel/graphics/EqualiserEditorRig.h"
+#include "tests/support/TestOutputs.h"
 
 namespace {
 
@@ -67,8 +68,8 @@ int Differing(const platform::Image& partial, const platform::Image& whole, cons
                 break;
             }
     if (differing > 0) {
-        partial.writePng(::testing::TempDir() + name + "-partial.png");
-        whole.writePng(::testing::TempDir() + name + "-whole.png");
+        partial.writePng(tonaro::testing::outputPath(name + "-partial.png"));
+        whole.writePng(tonaro::testing::outputPath(name + "-whole.png"));
     }
     return differing;
 }
@@ -93,7 +94,7 @@ TEST_F(EqualiserEditorRedraw, ATurnedKnobRedrawsOnlyWhatChangedAndShowsWhatAWhol
         const platform::Image whole = NewPicture("the whole redraw");
         EXPECT_EQ(DamagedShare(), 0.0) << "a whole redraw names no damage";
         EXPECT_EQ(Differing(partial, whole, name), 0)
-            << gain << " dB: the redrawn region left pixels a whole redraw changes (see " << ::testing::TempDir() << name
+            << gain << " dB: the redrawn region left pixels a whole redraw changes (see " << tonaro::testing::outputPath(name)
             << "-*.png)";
         const long pictures = rig->Drawn();
         for (int i = 0; i < 3; ++i) rig->Frame();

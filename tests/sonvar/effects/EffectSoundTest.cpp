@@ -1,5 +1,5 @@
 // The built-in modulation, filter and reverb modules render an impulse, a drum loop and a chord
-// offline into WAV files (TONARO_EFFECT_WAV_DIR, else the test temp folder), checked by numbers:
+// offline into WAV files (TONARO_EFFECT_WAV_DIR, else the test output folder), checked by numbers:
 // finite, no DC, tails that decay, no allocation while rendering.
 #include <gtest/gtest.h>
 
@@ -19,6 +19,7 @@
 #include "tests/sonvar/effects/EffectModuleTesting.h"
 #include "tests/sonvar/voice/VoiceSoundTesting.h"
 #include "tests/support/AllocationCounter.h"
+#include "tests/support/TestOutputs.h"
 
 namespace {
 
@@ -166,7 +167,7 @@ struct SoundBus {
         result.mean = sum / double(result.stereo.size());
         result.allocations = allocations;
         const char* folder = std::getenv("TONARO_EFFECT_WAV_DIR");
-        const std::string path = std::string(folder != nullptr ? folder : testing::TempDir().c_str()) + "/" + wav;
+        const std::string path = folder != nullptr ? std::string(folder) + "/" + wav : tonaro::testing::outputPath(wav);
         EXPECT_TRUE(sonvar_testing::writeFloatWav(path, result.stereo, 2, int32_t(kRate)));
         return result;
     }

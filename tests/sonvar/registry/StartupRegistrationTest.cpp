@@ -16,6 +16,7 @@
 #include "sonvar/registry/SynthModuleDescription.h"
 #include "sonvar/registry/SynthellePlugController.h"
 #include "tests/support/AllocationCounter.h"
+#include "tests/support/FreshProcess.h"
 
 namespace {
 
@@ -122,16 +123,18 @@ void drainAndRefill(LockFree::NodePool& pool) {
     EXPECT_EQ(pool.freeCount(), free);
 }
 
+// In a fresh process: an earlier case of the program that took more nodes grew the stores.
 TEST(ParameterNodeStoresTest, EachStoreHoldsOneBlockOfFreeNodesReusedWithoutAllocating) {
-    Sonvar::createParameterNodeStores();
-    Sonvar::createParameterNodeStores(); // once per process
-    for (LockFree::NodePool* pool : {&Sonvar::pointPool(), &Sonvar::queuePool()}) {
-        // One block when made; an earlier case of the process that took more nodes grew it.
-        EXPECT_GE(pool->blockCount(), 1);
-        EXPECT_EQ(pool->blockSize(), 5000);
-        EXPECT_EQ(pool->freeCount(), pool->blockCount() * 4999); // node 0 keeps its block
-        drainAndRefill(*pool);
-    }
+    tonaro::testing::inAFreshProcess([] {
+        Sonvar::createParameterNodeStores();
+        Sonvar::createParameterNodeStores(); // once per process
+        for (LockFree::NodePool* pool : {&Sonvar::pointPool(), &Sonvar::queuePool()}) {
+            EXPECT_EQ(pool->blockCount(), 1);
+            EXPECT_EQ(pool->blockSize(), 5000);
+            EXPECT_EQ(pool->freeCount(), 4999); // node 0 keeps the block
+            drainAndRefill(*pool);
+        }
+    });
 }
 
 } // namespace

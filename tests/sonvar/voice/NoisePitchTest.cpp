@@ -5,13 +5,14 @@
 #include <vector>
 
 #include "VoiceSoundTesting.h"
-#include "sonvar/core/EngineRandom.h"
 #include "VoiceTableTesting.h"
+#include "sonvar/core/EngineRandom.h"
 #include "sonvar/core/ParameterType.h"
 #include "sonvar/registry/OscillatorParameterTables.h"
 #include "sonvar/voice/Noise.h"
 #include "sonvar/voice/Pitch.h"
 #include "sonvar/voice/VoiceSampleRate.h"
+#include "tests/support/TestOutputs.h"
 
 namespace {
 
@@ -131,10 +132,10 @@ TEST_F(NoiseTest, TheNoiseTypesWrittenForALook) {
         NoiseVoice voice(noise);
         const std::vector<float> out = render(voice, 48000);
         all.insert(all.end(), out.begin(), out.end());
-        ASSERT_TRUE(sonvar_testing::writeFloatWav("/tmp/sonvar_noise_" + std::to_string(type) + ".wav", out, 1,
+        ASSERT_TRUE(sonvar_testing::writeFloatWav(tonaro::testing::outputPath("sonvar_noise_" + std::to_string(type) + ".wav"), out, 1,
                                                   int32_t(kRate)));
     }
-    EXPECT_TRUE(sonvar_testing::writeFloatWav("/tmp/sonvar_noise_types.wav", all, 1, int32_t(kRate)));
+    EXPECT_TRUE(sonvar_testing::writeFloatWav(tonaro::testing::outputPath("sonvar_noise_types.wav"), all, 1, int32_t(kRate)));
 }
 
 TEST(PitchTest, RatiosFromOctaveCoarseAndFine) {

@@ -4,14 +4,15 @@
 #include <cmath>
 #include <vector>
 
-#include "tests/support/AllocationCounter.h"
 #include "VoiceSoundTesting.h"
-#include "sonvar/core/EngineRandom.h"
 #include "VoiceTableTesting.h"
+#include "sonvar/core/EngineRandom.h"
 #include "sonvar/core/ParameterType.h"
 #include "sonvar/registry/OscillatorParameterTables.h"
 #include "sonvar/voice/Osc.h"
 #include "sonvar/voice/VoiceSampleRate.h"
+#include "tests/support/AllocationCounter.h"
+#include "tests/support/TestOutputs.h"
 
 namespace {
 
@@ -269,7 +270,7 @@ TEST_F(OscVoiceTest, ASawSweepWrittenForALook) {
     const std::vector<float> middle(out.begin() + samples / 2, out.begin() + samples / 2 + 4800);
     const std::vector<float> top(out.end() - 480, out.end());
     EXPECT_LT(sonvar_testing::rmsOf(top), 0.5f * sonvar_testing::rmsOf(middle));
-    EXPECT_TRUE(sonvar_testing::writeFloatWav("/tmp/sonvar_saw_sweep.wav", out, 1, int32_t(kRate)));
+    EXPECT_TRUE(sonvar_testing::writeFloatWav(tonaro::testing::outputPath("sonvar_saw_sweep.wav"), out, 1, int32_t(kRate)));
 }
 
 } // namespace
@@ -296,7 +297,7 @@ TEST_F(OscVoiceTest, TheOscillatorTypesWrittenForALook) {
         EXPECT_LT(sonvar_testing::peakOf(out), 1.5f) << entry;
         all.insert(all.end(), out.begin(), out.end());
     }
-    EXPECT_TRUE(sonvar_testing::writeFloatWav("/tmp/sonvar_osc_types.wav", all, 1, int32_t(kRate)));
+    EXPECT_TRUE(sonvar_testing::writeFloatWav(tonaro::testing::outputPath("sonvar_osc_types.wav"), all, 1, int32_t(kRate)));
 }
 
 } // namespace

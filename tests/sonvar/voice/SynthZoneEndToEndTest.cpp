@@ -10,6 +10,7 @@
 #include "sonvar/voice/SynthZoneController.h"
 #include "sonvar/voice/SynthZoneProcessor.h"
 #include "tests/sonvar/voice/ZoneTreeTesting.h"
+#include "tests/support/TestOutputs.h"
 
 namespace {
 
@@ -78,7 +79,7 @@ TEST(SynthZoneEndToEndTest, ANoteSoundsWhileHeldAndFadesBelowMinus90dBWithinTheR
     EXPECT_EQ(synth.tree->engine->activeVoiceCount(), 0);
 
     const char* folder = std::getenv("TONARO_NOTE_WAV_DIR");
-    const std::string path = std::string(folder != nullptr ? folder : testing::TempDir().c_str()) + "/synth-note.wav";
+    const std::string path = folder != nullptr ? std::string(folder) + "/synth-note.wav" : tonaro::testing::outputPath("synth-note.wav");
     EXPECT_TRUE(sonvar_testing::writeFloatWav(path, synth.stereo, 2, int32_t(kRate)));
 }
 
