@@ -1,6 +1,7 @@
 // An audio import on the main thread beside a background save's trash of unused audio, in a project
 // of 2,000 takes, 300 of them unused, with 10,000 edit copies in its backup folder (five a take).
-// - importBesideTrash: the trash starts on its own thread and the import follows 1 ms later;
+// - importBesideTrash/N: the trash starts on its own thread and the import follows N ms later (0:
+//   while the trash decides which files are unused, 1: while it moves them);
 //   "import_ms" is the import's wall time (median of the rounds), "longest_import_ms" the longest,
 //   and "trash_ms" the trash's whole pass. The import alone takes "import_alone_ms".
 // Each round brings the 300 unused takes and their copies back first, untimed.
@@ -151,7 +152,7 @@ void importBesideTrash(benchmark::State& state) {
             trashMs = msSince(begin);
         });
         while (!started.load()) std::this_thread::yield();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::this_thread::sleep_for(std::chrono::milliseconds(state.range(0)));
         state.ResumeTiming();
         const Clock::time_point begin = Clock::now();
         takes.import();
@@ -166,7 +167,7 @@ void importBesideTrash(benchmark::State& state) {
     state.counters["trash_ms"] = median(trashes);
     state.counters["import_alone_ms"] = median(alone);
 }
-BENCHMARK(importBesideTrash)->Unit(benchmark::kMillisecond)->Iterations(8)->UseRealTime();
+BENCHMARK(importBesideTrash)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(8)->UseRealTime();
 
 } // namespace
 } // namespace tonaro
