@@ -19,7 +19,7 @@ class TrackTemplate;
         audio.size <bytes>
         audio.file <device>:<inode>
         audio.modified <nanoseconds>
-        audio.md5 <32 hexadecimal digits, or "-" while it is being made>
+        audio.md5 <32 hexadecimal digits, or "-": the file changed before it was hashed>
         track <byte count>
         <the track's bytes>
     A print that older builds wrote (the track's bytes alone) holds no key of the audio: the
@@ -64,12 +64,12 @@ public:
     /** The track and the audio of its file against the print beside the file, with the digests
         made so far. A print that is missing, of an older build, or no regular file of at most
         kMaxBytes (refused at once, never opened for reading, and logged) counts as changed.
-        `hashed`: the digests' queue has made what it could (whenHashed ran), so a digest still
-        missing counts as changed. */
+        `hashed`: the digests' queue has made what it could (a hashInBackground's `then` ran), so
+        a digest still missing counts as changed. */
     static Answer check(Song& song, TrackTemplate& freezeTrack, const std::filesystem::path& freezeFile,
                         bool hashed = false);
     /** Has the digest of the file's audio as it is now made on the digests' queue (unless it is
-        known), then runs `then` there. The audio editor calls it for a freeze file it wrote. */
+        known), then runs `then` there: the unfreeze tap's question waits so. */
     static void hashInBackground(const std::filesystem::path& freezeFile, std::function<void()> then = {});
     /** The audio editor rewrote the file: when it is a freeze file, the digest of its audio is
         made now on the digests' queue, so that the unfreeze's question need not wait for it. */

@@ -279,8 +279,9 @@ public:
     // Audio-file housekeeping (the project's "Audio" and "Audio/Backup" folders; each does
     // nothing without a project name)
 
-    /** Moves the WAV files that no region of the song uses into the trash; clipboard
-        regions follow them there. Posts "trashFolderChanged" when it moved any. Caller's thread. */
+    /** Moves the WAV files that no region of the song uses and no import places into the trash;
+        clipboard regions follow them there. An import waits for it only while it moves the file
+        the import would place. Posts "trashFolderChanged" when it moved any. Caller's thread. */
     virtual void trashUnusedAudioFiles();
     /** Moves the unedited version of an edited file (its undo copy 1) into the trash and
         turns the file's copies into redo steps named after it; answers the trashed path,
