@@ -145,7 +145,8 @@ struct FrozenPair {
         const Clock::time_point begin = Clock::now();
         TrackFreezer::checkFreezeTrack(frozen, freeze, [&answer](bool untouched) { answer = untouched; });
         const double tap = msSince(begin);
-        while (!answer) platform::MainLoop::drain();
+        while (!answer)
+            platform::MainLoop::drain();
         answerMs = msSince(begin);
         benchmark::DoNotOptimize(*answer);
         return tap;

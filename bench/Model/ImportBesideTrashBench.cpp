@@ -151,7 +151,8 @@ void importBesideTrash(benchmark::State& state) {
             takes.project->trashUnusedAudioFiles();
             trashMs = msSince(begin);
         });
-        while (!started.load()) std::this_thread::yield();
+        while (!started.load())
+            std::this_thread::yield();
         std::this_thread::sleep_for(std::chrono::milliseconds(state.range(0)));
         state.ResumeTiming();
         const Clock::time_point begin = Clock::now();
