@@ -701,6 +701,34 @@ TEST(TrackFreezerTest, TheUnfreezeAsksForEveryChangeOfTheFreezeFilesBytesAndOnly
     }
 }
 
+/** Once the digests' queue has done the work queued before. */
+bool digestsMade(const fs::path& home) {
+    std::promise<void> passed;
+    std::future<void> done = passed.get_future();
+    FreezePrint::hashInBackground(home / "no file", [&passed] { passed.set_value(); });
+    return done.wait_until(testing::deadlineIn(10)) == std::future_status::ready;
+}
+
+// The audio editor has the freeze file it rewrote hashed as it writes it: the tap's check then
+// answers without a hash of its own. The edit changes the file's size, which tells at once; its
+// undo in the editor brings back a file of the frozen size under another stamp.
+TEST(TrackFreezerTest, AnAudioEditOfTheFreezeFileHasItsDigestMadeSoTheTapAnswersWithoutHashing) {
+    FreezeWorld w;
+    w.writeRendering = [](const fs::path& file) { test::writeSignal(file, test::kEditorRate, 2, test::drumLoop); };
+    auto source = w.addAudioTrackWithRegion("Lead");
+    w.freezer.freezeTrack(source);
+    const auto freeze = source->frozenByTrack();
+    ASSERT_TRUE(freeze && soundOf(*freeze));
+    const fs::path file = soundOf(*freeze)->path();
+    const auto editor = audioEditorOf(soundOf(*freeze));
+    editor->performAction(AudioEditor::kReverse, 0.1f, 0.6f, 0);
+    ASSERT_TRUE(digestsMade(w.home.path()));
+    EXPECT_EQ(FreezePrint::check(w.song, *freeze, file), FreezePrint::Answer::Changed) << "after the edit";
+    ASSERT_TRUE(editor->undo());
+    ASSERT_TRUE(digestsMade(w.home.path()));
+    EXPECT_EQ(FreezePrint::check(w.song, *freeze, file), FreezePrint::Answer::Untouched) << "after its undo";
+}
+
 // A print that an older build wrote holds what a save wrote of the track, and nothing of its
 // audio: the unfreeze asks, as the audio may have been edited.
 TEST(TrackFreezerTest, APrintOfAnOlderBuildMakesTheUnfreezeAsk) {
