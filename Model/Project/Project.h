@@ -15,6 +15,7 @@
 #include "Model/File/ProjectBytes.h"
 #include "Model/File/ProjectSettings.h"
 #include "Model/File/WriteFailureNotice.h"
+#include "Model/Project/AudioFolderClaims.h"
 #include "Model/Project/HistoryTurns.h"
 #include "Model/Project/QuantParams.h"
 #include "platform/FileSystem.h"
@@ -278,8 +279,9 @@ public:
     // Audio-file housekeeping (the project's "Audio" and "Audio/Backup" folders; each does
     // nothing without a project name)
 
-    /** Moves the WAV files that no region of the song uses into the trash; clipboard
-        regions follow them there. Posts "trashFolderChanged" when it moved any. Caller's thread. */
+    /** Moves the WAV files that no region of the song uses and no import places into the trash;
+        clipboard regions follow them there. An import waits for it only while it moves the file
+        the import would place. Posts "trashFolderChanged" when it moved any. Caller's thread. */
     virtual void trashUnusedAudioFiles();
     /** Moves the unedited version of an edited file (its undo copy 1) into the trash and
         turns the file's copies into redo steps named after it; answers the trashed path,
@@ -415,9 +417,9 @@ private:
     std::recursive_mutex saveLock_; // one save at a time: two would both name a new project; a load,
                                     // an undo and a redo set `loading` under it
     std::mutex snapshotLock_; // a snapshot of the song and the start of a rebuild exclude each other
-    // An import copies its file into the audio folder and places it in the song under it, so that
-    // the trash of a save beside it never finds the file unused
-    std::recursive_mutex audioFolderLock_;
+    // An import claims the file it copies into the audio folder until its region plays it, so
+    // that the trash of a save beside it never finds the file unused
+    AudioFolderClaims audioFolderClaims_;
     std::atomic<uint64_t> rebuilds_{0};          // written under snapshotLock_
     std::atomic<uint64_t> projectsOpened_{0};    // written in a rebuild
     std::atomic<std::thread::id> rebuildOwner_{}; // the thread that runs the rebuild; none between them

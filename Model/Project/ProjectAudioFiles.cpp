@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -64,23 +66,53 @@ bool moveWithCache(const FileManager& files, const Path& from, const Path& to) {
     return true;
 }
 
-/** The copies in `backupDir` that belong to the file with base name `base`. */
-std::vector<AudioCopyName> copiesOf(const Path& backupDir, const std::string& base) {
-    std::vector<AudioCopyName> copies;
-    for (const std::string& entry : platform::fs::listDirectory(backupDir))
-        if (auto copy = AudioCopyName::parse(entry); copy && copy->base == base) copies.push_back(*copy);
-    return copies;
-}
-
-/** The copies that belong to the file with base name `base` take the base name `newBase`. */
-void renameCopies(const FileManager& files, const Path& backupDir, const std::string& base,
-                  const std::string& newBase) {
-    for (AudioCopyName copy : copiesOf(backupDir, base)) {
-        const Path from = backupDir / copy.fileName();
-        copy.base = newBase;
-        moveWithCache(files, from, backupDir / copy.fileName());
+/** The edit copies of "Audio/Backup", listed once and kept by the file they belong to as the
+    trash moves them, so that a pass over many files reads the folder once. */
+class BackupCopies final {
+public:
+    BackupCopies(const FileManager& files, Path dir) : files_(files), dir_(std::move(dir)) {
+        for (const std::string& entry : platform::fs::listDirectory(dir_))
+            if (auto copy = AudioCopyName::parse(entry)) byBase_[copy->base].push_back(std::move(*copy));
     }
-}
+
+    const Path& dir() const { return dir_; }
+    /** The copies of the file with base name `base`. */
+    std::vector<AudioCopyName> of(const std::string& base) const {
+        const auto found = byBase_.find(base);
+        return found == byBase_.end() ? std::vector<AudioCopyName>() : found->second;
+    }
+    /** Moves `from` (a copy of the folder, or the file itself) with its cache over copy `to`. */
+    void move(const Path& from, const AudioCopyName& to) {
+        if (!moveWithCache(files_, from, dir_ / to.fileName())) return;
+        if (const auto copy = AudioCopyName::parse(from.filename().string());
+            copy && from.parent_path() == dir_)
+            forget(*copy);
+        forget(to);
+        byBase_[to.base].push_back(to);
+    }
+    /** The copies of the file with base name `base` take the base name `newBase`. */
+    void rename(const std::string& base, const std::string& newBase) {
+        for (AudioCopyName copy : of(base)) {
+            const Path from = dir_ / copy.fileName();
+            copy.base = newBase;
+            move(from, copy);
+        }
+    }
+
+    /** The copy is gone from the folder. */
+    void forget(const AudioCopyName& copy) {
+        const auto found = byBase_.find(copy.base);
+        if (found == byBase_.end()) return;
+        std::erase_if(found->second,
+                      [&](const AudioCopyName& c) { return c.step == copy.step && c.redo == copy.redo; });
+        if (found->second.empty()) byBase_.erase(found);
+    }
+
+private:
+    const FileManager& files_;
+    Path dir_;
+    std::map<std::string, std::vector<AudioCopyName>> byBase_;
+};
 
 /** Clipboard regions that played `oldPath` play `newPath`, so they can still be pasted. */
 void relinkClipboardRegions(const Path& oldPath, const Path& newPath) {
@@ -136,56 +168,14 @@ std::string conversionText(size_t k, size_t count) {
                   std::to_string(count));
 }
 
-} // namespace
-
-void Project::trashUnusedAudioFiles() {
-    const std::string project = projectFileName();
-    if (project.empty()) return;
-    FileManager& files = FileManager::sharedInstance();
-    bool handled = false;
-    std::unique_lock guard(audioFolderLock_);
-    const SongRegionEditor::AudioFilesInUse used = SongRegionEditor(song()).getAudioFilesInUse();
-    for (const Path& wav : files.getProjectAudioFilePaths(project)) {
-        if (used.contains(wav.string())) continue;
-        Path file = wav;
-        if (file.filename().string().starts_with(".")) {
-            // A take left hidden; a visible file of its name is kept.
-            Path visible = file.parent_path() / file.filename().string().substr(1);
-            if (!FileManager::movePathToRenameIfExists(file, visible, true)) {
-                logFailedMove(file, visible);
-                continue;
-            }
-            file = visible;
-        }
-        // A freeze file goes as it is, its edits following it: the undo of its unfreeze brings them back.
-        const bool keepsItsEdits = FreezePrint::liesBeside(file);
-        Path trashed = keepsItsEdits ? Path() : Path(moveOriginalAudioFileToTrash(file.filename().string()));
-        if (trashed.empty()) {
-            trashed = files.getTrashedAudioFilePath(file, project);
-            if (!FileManager::movePathToRenameIfExists(file, trashed, true)) {
-                logFailedMove(file, trashed);
-                continue;
-            }
-            moveCacheAlong(files, file, trashed);
-            if (keepsItsEdits)
-                renameCopies(files, files.getProjectAudioBackupPath(project), file.stem().string(),
-                             trashed.stem().string());
-        }
-        relinkClipboardRegions(wav, trashed);
-        handled = true;
-    }
-    guard.unlock();
-    if (handled) platform::NotificationCenter::defaultCenter().post("trashFolderChanged");
-}
-
-std::string Project::moveOriginalAudioFileToTrash(const std::string& fileName) {
-    const std::string project = projectFileName();
-    if (project.empty()) return {};
+/** Project::moveOriginalAudioFileToTrash with the copies of the backup folder as listed. */
+std::string moveOriginalToTrash(const std::string& project, const std::string& fileName,
+                                BackupCopies& backup) {
     FileManager& files = FileManager::sharedInstance();
     const Path file = files.getProjectAudioPath(project) / fileName;
-    const Path backupDir = files.getProjectAudioBackupPath(project);
+    const Path& backupDir = backup.dir();
     const std::string base = file.stem().string();
-    const std::vector<AudioCopyName> copies = copiesOf(backupDir, base);
+    const std::vector<AudioCopyName> copies = backup.of(base);
     const auto unedited = std::find_if(copies.begin(), copies.end(),
                                        [](const AudioCopyName& c) { return !c.redo && c.step == 1; });
     // Without the unedited version the file itself goes to the trash; its copies stay.
@@ -199,6 +189,7 @@ std::string Project::moveOriginalAudioFileToTrash(const std::string& fileName) {
         return {};
     }
     moveCacheAlong(files, uneditedPath, trashed);
+    backup.forget(*unedited);
 
     // Undo copy i holds the file after edit i - 1: it becomes redo copy i - 1, and the file
     // itself the redo copy of the last edit.
@@ -206,12 +197,79 @@ std::string Project::moveOriginalAudioFileToTrash(const std::string& fileName) {
     for (const AudioCopyName& c : copies)
         if (!c.redo) lastEdit = std::max(lastEdit, c.step);
     for (uint32_t i = 2; i <= lastEdit; ++i)
-        moveWithCache(files, backupDir / AudioCopyName{base, i, false}.fileName(),
-                      backupDir / AudioCopyName{base, i - 1, true}.fileName());
-    if (lastEdit != 0) moveWithCache(files, file, backupDir / AudioCopyName{base, lastEdit, true}.fileName());
+        backup.move(backupDir / AudioCopyName{base, i, false}.fileName(), AudioCopyName{base, i - 1, true});
+    if (lastEdit != 0) backup.move(file, AudioCopyName{base, lastEdit, true});
 
-    renameCopies(files, backupDir, base, trashed.stem().string());
+    backup.rename(base, trashed.stem().string());
     return trashed.string();
+}
+
+/** Moves an unused file (`wav`, shown as `visible`) to the trash; answers where it went, or
+    nothing (logged) when it could not be moved. */
+Path moveUnusedFileToTrash(const std::string& project, const Path& wav, Path visible, BackupCopies& copies) {
+    FileManager& files = FileManager::sharedInstance();
+    Path file = wav;
+    if (file != visible) {
+        // A take left hidden; a visible file of its name is kept.
+        if (!FileManager::movePathToRenameIfExists(file, visible, true)) {
+            logFailedMove(file, visible);
+            return {};
+        }
+        file = visible;
+    }
+    // A freeze file goes as it is, its edits following it: the undo of its unfreeze brings them back.
+    const bool keepsItsEdits = FreezePrint::liesBeside(file);
+    Path trashed =
+        keepsItsEdits ? Path() : Path(moveOriginalToTrash(project, file.filename().string(), copies));
+    if (!trashed.empty()) return trashed;
+    trashed = files.getTrashedAudioFilePath(file, project);
+    if (!FileManager::movePathToRenameIfExists(file, trashed, true)) {
+        logFailedMove(file, trashed);
+        return {};
+    }
+    moveCacheAlong(files, file, trashed);
+    if (keepsItsEdits) copies.rename(file.stem().string(), trashed.stem().string());
+    return trashed;
+}
+
+} // namespace
+
+void Project::trashUnusedAudioFiles() {
+    const std::string project = projectFileName();
+    if (project.empty()) return;
+    FileManager& files = FileManager::sharedInstance();
+    const std::vector<Path> wavs = files.getProjectAudioFilePaths(project);
+    std::vector<Path> unused;
+    // Only the decision excludes the imports: a file an import places is never unused.
+    audioFolderClaims_.decide([&](const std::function<bool(const Path&)>& isPlaced) {
+        const SongRegionEditor::AudioFilesInUse used = SongRegionEditor(song()).getAudioFilesInUse();
+        for (const Path& wav : wavs)
+            if (!used.contains(wav.string()) && !isPlaced(wav)) unused.push_back(wav);
+    });
+    if (unused.empty()) return;
+    BackupCopies copies(files, files.getProjectAudioBackupPath(project));
+    bool handled = false;
+    for (const Path& wav : unused) {
+        const bool hidden = wav.filename().string().starts_with(".");
+        const Path visible = hidden ? wav.parent_path() / wav.filename().string().substr(1) : wav;
+        if (!audioFolderClaims_.startTaking(hidden ? std::vector<Path>{wav, visible}
+                                                   : std::vector<Path>{wav}))
+            continue;
+        const Path trashed = moveUnusedFileToTrash(project, wav, visible, copies);
+        audioFolderClaims_.endTaking();
+        if (trashed.empty()) continue;
+        relinkClipboardRegions(wav, trashed);
+        handled = true;
+    }
+    if (handled) platform::NotificationCenter::defaultCenter().post("trashFolderChanged");
+}
+
+std::string Project::moveOriginalAudioFileToTrash(const std::string& fileName) {
+    const std::string project = projectFileName();
+    if (project.empty()) return {};
+    FileManager& files = FileManager::sharedInstance();
+    BackupCopies copies(files, files.getProjectAudioBackupPath(project));
+    return moveOriginalToTrash(project, fileName, copies);
 }
 
 void Project::copyOriginalAudioFilesToTrash() {

@@ -131,11 +131,17 @@ bool isReadableAudioFile(const Path& source) {
     return false;
 }
 
-/** Copies the audio file to `target`, or to the next free numbered variant of it (which
-    `target` then names), and its cache file beside it. */
-bool copyAudioFileIntoProject(const Path& source, Path& target) {
+/** Where an import places the file: the file itself when it lies in the project's audio
+    folder already, else its name there, or the next free numbered variant of it. */
+Path importTarget(const Path& source, const Path& audioDir) {
+    const Path target = audioDir / source.filename();
+    if (FileManager::isPath(target, source) || !FileManager::pathExists(target)) return target;
+    return FileManager::getNextDuplicatePathOf(target);
+}
+
+/** Copies the audio file to `target`, and its cache file beside it. */
+bool copyAudioFileIntoProject(const Path& source, const Path& target) {
     if (!FileManager::pathExists(source)) return false;
-    if (FileManager::pathExists(target)) target = FileManager::getNextDuplicatePathOf(target);
     if (!copyWhole(source, target)) return false;
     const FileManager& files = FileManager::sharedInstance();
     const Path cache = files.getCachePathForFilePath(source);
@@ -259,8 +265,10 @@ std::shared_ptr<TrackTemplate> Project::addAudioFile(const std::string& path, ui
                                                      bool merge, bool factoryFile) {
     const Path source(path);
     if (!isReadableAudioFile(source)) return nullptr;
-    std::lock_guard guard(audioFolderLock_);
-    Path target = FileManager::sharedInstance().getProjectAudioPath(projectFileName()) / source.filename();
+    const Path audioDir = FileManager::sharedInstance().getProjectAudioPath(projectFileName());
+    const AudioFolderClaims::Placement placement =
+        audioFolderClaims_.place([&] { return importTarget(source, audioDir); });
+    const Path& target = placement.file();
     if (!FileManager::isPath(target, source)) {
         platform::fs::clearWriteError();
         if (!copyAudioFileIntoProject(source, target)) {

@@ -29,6 +29,7 @@
 #include "Sonnery/Input/SNInterAppAudio.h"
 #include "Sonnery/Input/SNInterAppNode.h"
 #include "Sonnery/Sonnery.h"
+#include "Sonnery/Sound/SNAudioFileTempo.h"
 #include "Sonnery/Sound/SNSound.h"
 #include "platform/Dispatch.h"
 #include "platform/Localize.h"
@@ -287,8 +288,17 @@ void TrackFreezer::cancel(const std::shared_ptr<Notes>& notes) {
     platform::post("trackMuteSoloChanged");
 }
 
+std::optional<FreezePrint::AudioKey>
+TrackFreezer::prepareFreezeFile(const std::filesystem::path& file) const {
+    const float tempo = services_.project->song().tempo();
+    if (tempo > 0 && SNAudioFileTempo().getTempoFromFile(file.string()) == 0)
+        SNAudioFileTempo().saveTempo(tempo, file.string());
+    return FreezePrint::audioKeyOf(file);
+}
+
 void TrackFreezer::finish(const std::shared_ptr<Notes>& notes) {
     ScopedPopup progress = std::move(freezePopup_); // closed whatever throws below
+    const std::optional<FreezePrint::AudioKey> audio = prepareFreezeFile(notes->file);
     // The freeze track joins the song as one rebuild, in the history's order.
     Project::Rebuild rebuild(*services_.project);
     restoreStates(*notes);
@@ -316,7 +326,7 @@ void TrackFreezer::finish(const std::shared_ptr<Notes>& notes) {
         source.setFrozenByTrack(freeze);
         setSourceAutomation(source, false);
         releasePlugins(notes->source);
-        keepFreezePrint(services_.project->song(), *freeze);
+        keepFreezePrint(services_.project->song(), *freeze, audio);
         rebuild.keepStepAtEnd(kUndoTypeFrozen, freeze->trackNumber());
     } else {
         restoreOutputBuses(*notes, source);
@@ -378,19 +388,45 @@ void TrackFreezer::releasePlugins(const std::shared_ptr<TrackTemplate>& source) 
 
 // Unfreezing
 
-void TrackFreezer::keepFreezePrint(Song& song, TrackTemplate& freezeTrack) {
+void TrackFreezer::keepFreezePrint(Song& song, TrackTemplate& freezeTrack,
+                                   const std::optional<FreezePrint::AudioKey>& audio) {
     const std::filesystem::path file = freezeFileOf(freezeTrack);
     if (file.empty()) {
         std::fprintf(stderr, "freeze: the freeze track holds no one audio event; its unfreeze will ask\n");
         return;
     }
-    FreezePrint::keep(song, freezeTrack, file);
+    FreezePrint::keep(song, freezeTrack, file, audio);
 }
 
 bool TrackFreezer::isFreezeTrackUntouched(const TrackTemplate& frozen, TrackTemplate& freezeTrack) {
     if (frozen.frozenByTrack().get() != &freezeTrack) return false;
     const std::filesystem::path file = freezeFileOf(freezeTrack);
     return !file.empty() && FreezePrint::matches(Project::sharedInstance().song(), freezeTrack, file);
+}
+
+void TrackFreezer::checkFreezeTrack(const std::shared_ptr<TrackTemplate>& frozen,
+                                    const std::shared_ptr<TrackTemplate>& freezeTrack,
+                                    std::function<void(bool untouched)> answer) {
+    if (!frozen || !freezeTrack) return;
+    // Once hashed: a digest still missing counts as a change.
+    const auto check = [frozen, freezeTrack](bool hashed) {
+        const std::filesystem::path file = freezeFileOf(*freezeTrack);
+        return file.empty() || frozen->frozenByTrack() != freezeTrack
+                   ? FreezePrint::Answer::Changed
+                   : FreezePrint::check(Project::sharedInstance().song(), *freezeTrack, file, hashed);
+    };
+    const FreezePrint::Answer now = check(false);
+    if (now != FreezePrint::Answer::AudioToHash) {
+        answer(now == FreezePrint::Answer::Untouched);
+        return;
+    }
+    FreezePrint::hashInBackground(
+        freezeFileOf(*freezeTrack), [frozen, freezeTrack, check, answer = std::move(answer)] {
+            platform::DispatchQueue::main().async([frozen, freezeTrack, check, answer] {
+                if (frozen->frozenByTrack() != freezeTrack) return; // unfrozen, or replaced by an undo
+                answer(check(true) == FreezePrint::Answer::Untouched);
+            });
+        });
 }
 
 void TrackFreezer::unfreezeTrack(const std::shared_ptr<TrackTemplate>& source) {

@@ -5,9 +5,11 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "Model/Audio/Mixdown.h"
+#include "Model/Project/FreezePrint.h"
 #include "Model/ViewModels/PopupPresenter.h"
 #include "Model/ViewModels/ScopedPopup.h"
 #include "platform/NotificationCenter.h"
@@ -75,12 +77,20 @@ public:
 
     /** The freeze track is as the freeze made it, so that unfreezing loses nothing: what a save
         writes of it, and the audio of its file, are what they were when the freeze ended (its
-        print, kept beside the freeze file). Any thread that may save. */
+        print, kept beside the freeze file). Waits for the hash of a file whose stamp changed:
+        any thread that may save but the main thread. */
     static bool isFreezeTrackUntouched(const TrackTemplate& frozen, TrackTemplate& freezeTrack);
+    /** The answer of isFreezeTrackUntouched, given to `answer` on the main thread: at once when
+        the print tells it, else once the digest of the file's audio was made off the main
+        thread; none when the track was unfrozen or replaced meanwhile. Main thread. */
+    static void checkFreezeTrack(const std::shared_ptr<TrackTemplate>& frozen,
+                                 const std::shared_ptr<TrackTemplate>& freezeTrack,
+                                 std::function<void(bool untouched)> answer);
     /** Keeps the print of the freeze track, as it is now, beside the file of its one event: the
-        state the freeze made. The end of a freeze calls it; a failure is logged (the unfreeze
-        then asks). */
-    static void keepFreezePrint(Song& song, TrackTemplate& freezeTrack);
+        state the freeze made, with `audio`, the key of the file's audio made before. The end of
+        a freeze calls it; a failure is logged (the unfreeze then asks). Hashes nothing. */
+    static void keepFreezePrint(Song& song, TrackTemplate& freezeTrack,
+                                const std::optional<FreezePrint::AudioKey>& audio);
 
     /** Hosted units an unfreeze still waits for (tests). */
     uint32_t unfreezeAUXCount() const { return unfreezeAUXCount_.load(); }
@@ -96,6 +106,9 @@ private:
     std::shared_ptr<Notes> noteAndPrepare(const std::shared_ptr<TrackTemplate>& source);
     void render(const std::shared_ptr<Notes>& notes);
     void finish(const std::shared_ptr<Notes>& notes);
+    /** Before the rebuild that places it: the file takes the tempo its region would write, and
+        the key of its audio is made, so that the rebuild hashes nothing. */
+    std::optional<FreezePrint::AudioKey> prepareFreezeFile(const std::filesystem::path& file) const;
     void cancel(const std::shared_ptr<Notes>& notes);
     void restoreStates(const Notes& notes);
     void restoreOutputBuses(const Notes& notes, TrackTemplate& track);

@@ -9,6 +9,7 @@
 #include "Model/Project/AudioRegion.h"
 #include "Model/Project/AudioUndoManager.h"
 #include "Model/Project/Clipboard.h"
+#include "Model/Project/FreezePrint.h"
 #include "Model/Project/Project.h"
 #include "Model/Project/Song.h"
 #include "Model/Project/SongRegionEditor.h"
@@ -292,6 +293,7 @@ void AudioEditor::applyEdit(int32_t action, float start, float end, float parame
                                        "No undo copy of the audio file could be made, so it was not changed.");
     const auto first = uint64_t(start * rate);
     s->editRange(SNFrameRange{first, e > first ? e - first : 0}, action, parameter);
+    FreezePrint::rewritten(s->path());
     if (rules.refreshRegions) SongRegionEditor(Project::sharedInstance().song()).updateAudioRegionsWithSound(s.get());
 }
 
@@ -316,6 +318,7 @@ bool AudioEditor::undoRedo(bool undo) {
     s->setAudioFile(std::string(path));
     s->deleteWaveformCacheFiles();
     if (s->tempo() == 0) s->setTempo(Project::sharedInstance().song().tempo());
+    FreezePrint::rewritten(path);
     SongRegionEditor(Project::sharedInstance().song()).updateAudioRegionsWithSound(s.get());
     return true;
 }

@@ -11,6 +11,7 @@
 
 #include "Model/File/FileManager.h"
 #include "Model/Project/AudioRegion.h"
+#include "Model/Project/FreezePrint.h"
 #include "Model/Project/Project.h"
 #include "Model/Project/Song.h"
 #include "Model/Project/SongRegionEditor.h"
@@ -234,6 +235,7 @@ void AudioEditorView::applyTempoText(const std::string& text) {
     if (!sound || !(v >= kLeastTempo && v <= kMostTempo) || refusedWhileRebuilding()) return;
     audioEditor_->saveUndo();
     sound->setTempo(v);
+    FreezePrint::rewritten(sound->path());
     const std::shared_ptr<AudioRegion> r = region();
     if (r && r->autoStretch()) {
         Song& song = Project::sharedInstance().song();

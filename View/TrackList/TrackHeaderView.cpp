@@ -315,18 +315,26 @@ void TrackHeaderView::freezeBtnTouched() {
         actions_.freezeTrack(track_);
         return;
     }
-    if (TrackFreezer::isFreezeTrackUntouched(*track_, *freezeTrack)) {
-        unfreezeTask()();
-        return;
-    }
-    const unsigned f = freezeTrack->trackNumber(), t = track_->trackNumber();
-    char text[256];
-    std::snprintf(
-        text, sizeof text,
-        "Track %u has been modified. By unfreezing track %u, the changes made on track %u are lost and the "
-        "project may sound different.",
-        f, t, f);
-    actions_.confirm("Unfreeze?", text, unfreezeTask());
+    // A second tap while the first waits for the freeze file's digest adds nothing.
+    if (!unfreezeAnswer_.expired()) return;
+    const auto waiting = std::make_shared<bool>(true);
+    unfreezeAnswer_ = waiting;
+    TrackFreezer::checkFreezeTrack(
+        track_, freezeTrack,
+        [waiting, unfreeze = unfreezeTask(), confirm = actions_.confirm,
+         f = unsigned(freezeTrack->trackNumber()), t = unsigned(track_->trackNumber())](bool untouched) {
+            if (untouched) {
+                unfreeze();
+                return;
+            }
+            char text[256];
+            std::snprintf(
+                text, sizeof text,
+                "Track %u has been modified. By unfreezing track %u, the changes made on track %u are "
+                "lost and the project may sound different.",
+                f, t, f);
+            confirm("Unfreeze?", text, unfreeze);
+        });
 }
 
 void TrackHeaderView::iconTouched() {

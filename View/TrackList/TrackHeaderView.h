@@ -93,6 +93,7 @@ private:
 
     Actions actions_;
     std::shared_ptr<TrackTemplate> track_;
+    std::weak_ptr<void> unfreezeAnswer_; // alive while a tap of the unfreeze waits for its answer
     bool highlighted_ = false;
     PWNode* bg_ = nullptr;
     PWNode* colorStripe_ = nullptr;

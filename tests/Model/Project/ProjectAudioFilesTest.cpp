@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -13,13 +15,18 @@
 #include "Model/Project/Clipboard.h"
 #include "Model/Project/Project.h"
 #include "Model/Project/SoundLane.h"
+#include "Model/Project/TrackTemplate.h"
 #include "Sonnery/Sound/SNSound.h"
 #include "View/Popup/PopupController.h"
 #include "View/Popup/PopupView.h"
 #include "platform/FileSystem.h"
+#include "platform/NotificationCenter.h"
 #include "platform/RunLoop.h"
 #include "tests/Model/File/AudioFixtures.h"
+#include "tests/Model/File/ProjectFileTestSupport.h"
 #include "tests/Model/Project/ModelTestSupport.h"
+#include "tests/support/FileBytes.h"
+#include "tests/support/LoadScale.h"
 #include "tests/support/PopupRecorder.h"
 #include "tests/support/TempHome.h"
 
@@ -146,6 +153,38 @@ TEST_F(ProjectAudioFilesTest, UnusedFilesGoToTheTrashWithTheirCaches) {
     EXPECT_FALSE(stdfs::exists(audio(".Take (1).wav")));
     EXPECT_FALSE(stdfs::exists(audio("Taken.wav")));
     EXPECT_EQ(trashChanged.count(), 1);
+}
+
+// A save's trash runs while an import has copied its file and not yet placed its region: it takes
+// the other unused files without waiting for the import, and leaves the import's file.
+TEST_F(ProjectAudioFilesTest, ATrashBesideAnImportTakesTheOtherUnusedFilesAndLeavesTheImportsFile) {
+    write(audio("Unused.wav"), "unused");
+    const stdfs::path source = home.path() / "Elsewhere" / "Beat.wav";
+    testing::writeSilentWav(source, 441);
+    std::future<void> trashing;
+    bool trashEnded = false;
+    const platform::ObserverToken newTrack = platform::NotificationCenter::defaultCenter().observe(
+        "trackListChanged", nullptr, [&](const platform::Notification&) {
+            if (trashing.valid()) return;
+            ASSERT_TRUE(stdfs::exists(audio("Beat.wav"))) << "the import did not copy its file first";
+            trashing = std::async(std::launch::async, [this] { project.trashUnusedAudioFiles(); });
+            trashEnded = trashing.wait_until(testing::deadlineIn(10)) == std::future_status::ready;
+        });
+
+    const std::shared_ptr<TrackTemplate> track = project.addAudioFile(source.string(), 0, 0, false, false);
+    ASSERT_TRUE(trashing.valid()) << "the import made no track";
+    trashing.wait();
+    EXPECT_TRUE(trashEnded) << "the trash waited for the import";
+    EXPECT_EQ(contentOf(trash("Song - Unused - deleted (1).wav")), "unused");
+    // Whole: the region's tempo only adds to it.
+    EXPECT_GE(testing::readAll(audio("Beat.wav")).size(), stdfs::file_size(source))
+        << "the import's file is cut";
+    ASSERT_TRUE(track);
+    platform::MonitorGuard lock(track->regionsLock());
+    ASSERT_EQ(track->regions().size(), 1u);
+    const auto* region = dynamic_cast<const AudioRegion*>(track->regions().front().get());
+    ASSERT_TRUE(region && region->sound());
+    EXPECT_EQ(stdfs::path(region->sound()->path()), audio("Beat.wav"));
 }
 
 TEST_F(ProjectAudioFilesTest, ClipboardRegionsFollowTheirFileIntoTheTrash) {

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
@@ -600,6 +604,129 @@ TEST(TrackFreezerTest, AnAudioEditOfTheFreezeTrackMakesItsUnfreezeAskAndItsUndoB
                 << "asks after the undo";
         }
     }
+}
+
+/** The modification time of a file; `shift` seconds later set, when given. */
+timespec modifiedTime(const fs::path& file) {
+    struct stat status {};
+    EXPECT_EQ(::stat(file.c_str(), &status), 0) << file;
+    return status.st_mtim;
+}
+void setModifiedTime(const fs::path& file, timespec modified) {
+    const timespec times[2] = {{0, UTIME_OMIT}, modified};
+    ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0) << file;
+}
+timespec secondsLater(timespec time, long seconds) {
+    time.tv_sec += seconds;
+    return time;
+}
+/** The file's bytes, with the one in the middle of its audio changed. */
+std::vector<uint8_t> withAByteChanged(std::vector<uint8_t> bytes) {
+    bytes[bytes.size() / 2] ^= 0x5a;
+    return bytes;
+}
+/** Writes the bytes over the file in place: its device and inode stay. */
+void rewriteInPlace(const fs::path& file, const std::vector<uint8_t>& bytes) {
+    const int fd = ::open(file.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    ASSERT_GE(fd, 0) << file;
+    ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+    ::close(fd);
+}
+/** Puts another file of the bytes and the time in the file's place: its inode is another. */
+void replaceByAnother(const fs::path& file, const std::vector<uint8_t>& bytes, timespec modified) {
+    const fs::path beside = file.string() + ".new";
+    testing::writeAll(beside, bytes);
+    setModifiedTime(beside, modified);
+    fs::rename(beside, file);
+}
+
+// The print's key of the audio tells each change of the freeze file's bytes, whatever of its size,
+// place and time stays, and counts a file whose bytes stayed as untouched whatever else changed;
+// the tap's answer, which the digests' queue makes off the main thread, is the same.
+TEST(TrackFreezerTest, TheUnfreezeAsksForEveryChangeOfTheFreezeFilesBytesAndOnlyForOne) {
+    struct Case {
+        const char* change;
+        std::function<void(const fs::path& file, const std::vector<uint8_t>& frozen, timespec modified)> make;
+        bool asks;
+    };
+    const Case cases[] = {
+        {"one byte rewritten in place a second later",
+         [](const fs::path& f, const std::vector<uint8_t>& frozen, timespec modified) {
+             rewriteInPlace(f, withAByteChanged(frozen));
+             setModifiedTime(f, secondsLater(modified, 1));
+         },
+         true},
+        {"a byte added in place, its time set back",
+         [](const fs::path& f, std::vector<uint8_t> frozen, timespec modified) {
+             frozen.push_back(0);
+             rewriteInPlace(f, frozen);
+             setModifiedTime(f, modified);
+         },
+         true},
+        {"replaced by another file of its size and time",
+         [](const fs::path& f, const std::vector<uint8_t>& frozen, timespec modified) {
+             replaceByAnother(f, withAByteChanged(frozen), modified);
+         },
+         true},
+        {"touched: its time changed, its bytes the same",
+         [](const fs::path& f, const std::vector<uint8_t>&, timespec modified) {
+             setModifiedTime(f, secondsLater(modified, 1));
+         },
+         false},
+        {"copied: another file of the same bytes",
+         [](const fs::path& f, const std::vector<uint8_t>& frozen, timespec modified) {
+             replaceByAnother(f, frozen, secondsLater(modified, 1));
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        FreezeWorld w;
+        w.writeRendering = [](const fs::path& file) {
+            test::writeSignal(file, test::kEditorRate, 2, test::drumLoop);
+        };
+        auto source = w.addAudioTrackWithRegion("Lead");
+        w.freezer.freezeTrack(source);
+        const auto freeze = source->frozenByTrack();
+        ASSERT_TRUE(freeze && soundOf(*freeze));
+        const fs::path file = soundOf(*freeze)->path();
+        c.make(file, testing::readAll(file), modifiedTime(file));
+
+        std::optional<bool> tapAnswer;
+        TrackFreezer::checkFreezeTrack(source, freeze, [&](bool untouched) { tapAnswer = untouched; });
+        EXPECT_TRUE(testing::settleQueues([&] { return tapAnswer.has_value(); }, testing::deadlineIn(10)))
+            << "the tap got no answer";
+        EXPECT_EQ(tapAnswer.has_value() && !*tapAnswer, c.asks) << "the tap asks";
+        EXPECT_EQ(!TrackFreezer::isFreezeTrackUntouched(*source, *freeze), c.asks) << "asks";
+    }
+}
+
+/** Once the digests' queue has done the work queued before. */
+bool digestsMade(const fs::path& home) {
+    std::promise<void> passed;
+    std::future<void> done = passed.get_future();
+    FreezePrint::hashInBackground(home / "no file", [&passed] { passed.set_value(); });
+    return done.wait_until(testing::deadlineIn(10)) == std::future_status::ready;
+}
+
+// The audio editor has the freeze file it rewrote hashed as it writes it: the tap's check then
+// answers without a hash of its own. The edit changes the file's size, which tells at once; its
+// undo in the editor brings back a file of the frozen size under another stamp.
+TEST(TrackFreezerTest, AnAudioEditOfTheFreezeFileHasItsDigestMadeSoTheTapAnswersWithoutHashing) {
+    FreezeWorld w;
+    w.writeRendering = [](const fs::path& file) { test::writeSignal(file, test::kEditorRate, 2, test::drumLoop); };
+    auto source = w.addAudioTrackWithRegion("Lead");
+    w.freezer.freezeTrack(source);
+    const auto freeze = source->frozenByTrack();
+    ASSERT_TRUE(freeze && soundOf(*freeze));
+    const fs::path file = soundOf(*freeze)->path();
+    const auto editor = audioEditorOf(soundOf(*freeze));
+    editor->performAction(AudioEditor::kReverse, 0.1f, 0.6f, 0);
+    ASSERT_TRUE(digestsMade(w.home.path()));
+    EXPECT_EQ(FreezePrint::check(w.song, *freeze, file), FreezePrint::Answer::Changed) << "after the edit";
+    ASSERT_TRUE(editor->undo());
+    ASSERT_TRUE(digestsMade(w.home.path()));
+    EXPECT_EQ(FreezePrint::check(w.song, *freeze, file), FreezePrint::Answer::Untouched) << "after its undo";
 }
 
 // A print that an older build wrote holds what a save wrote of the track, and nothing of its

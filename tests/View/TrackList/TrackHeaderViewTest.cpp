@@ -4,9 +4,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "Model/Effects/EffectMediator.h"
 #include "Model/Project/AudioRegion.h"
@@ -28,6 +30,8 @@
 #include "View/Popup/PopupView.h"
 #include "tests/Model/File/ProjectFileTestSupport.h"
 #include "tests/View/Popup/PopupChoices.h"
+#include "tests/support/FileBytes.h"
+#include "tests/support/QueuedWork.h"
 #include "tests/support/ReadsWithoutBlocking.h"
 #include "tests/support/SongBeingRebuilt.h"
 #include "tests/support/TempHome.h"
@@ -41,6 +45,7 @@ struct ActionLog {
     int freezes = 0;
     std::atomic<int> unfreezes{0};
     std::string confirmTitle, confirmText;
+    int confirms = 0;
     std::function<void()> confirmOk;
 };
 
@@ -56,6 +61,7 @@ protected:
         a.freezeTrack = [this](const auto&) { ++log.freezes; };
         a.unfreezeTrack = [this](const auto&) { ++log.unfreezes; };
         a.confirm = [this](const std::string& title, const std::string& text, std::function<void()> ok) {
+            ++log.confirms;
             log.confirmTitle = title;
             log.confirmText = text;
             log.confirmOk = std::move(ok);
@@ -93,7 +99,7 @@ protected:
         region->setLength(frozen->getRealLength());
         lane->addRegion(region);
         frozen->setFrozenByTrack(lane);
-        TrackFreezer::keepFreezePrint(Project::sharedInstance().song(), *lane);
+        TrackFreezer::keepFreezePrint(Project::sharedInstance().song(), *lane, FreezePrint::audioKeyOf(file));
         return lane;
     }
 
@@ -260,6 +266,48 @@ TEST_F(TrackHeader, ButtonEditsWhileTheSongIsRebuiltAreRefusedAndTold) {
 TEST_F(TrackHeader, AnUnfrozenTrackIsFrozen) {
     header.freezeBtnTouched();
     EXPECT_EQ(log.freezes, 1);
+}
+
+// A freeze file whose stamp changed since the freeze is hashed off the main thread: the tap returns
+// before its answer, which comes once the digest is made, the question only for changed bytes;
+// a second tap meanwhile adds nothing.
+TEST_F(TrackHeader, ATapOnAFreezeTrackWhoseFileChangedStampAnswersOnceItsDigestIsMadeOffTheMainThread) {
+    struct Case {
+        const char* change;
+        bool bytesChanged;
+    };
+    const Case cases[] = {{"one byte rewritten in place", true}, {"touched, its bytes the same", false}};
+    auto region = std::make_shared<MidiRegion>();
+    region->setLength(192);
+    midi->addRegion(region);
+    for (size_t k = 0; k < std::size(cases); ++k) {
+        const Case& c = cases[k];
+        SCOPED_TRACE(c.change);
+        log.confirms = 0;
+        const int unfreezes = log.unfreezes.load();
+        freezeTrackFor(midi);
+        const std::filesystem::path file = home.path() / "Track 2 Freeze.wav";
+        std::vector<uint8_t> bytes = testing::readAll(file);
+        if (c.bytesChanged) bytes[bytes.size() / 2] ^= 0x5a;
+        {
+            std::FILE* out = std::fopen(file.c_str(), "r+b"); // in place: its inode and size stay
+            ASSERT_TRUE(out);
+            ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), out), bytes.size());
+            std::fclose(out);
+        }
+        // Later than any time the file had: no two cases share a stamp.
+        std::filesystem::last_write_time(file, std::filesystem::last_write_time(file) +
+                                                   std::chrono::seconds(1 + k));
+
+        header.freezeBtnTouched();
+        header.freezeBtnTouched();
+        EXPECT_EQ(log.confirms, 0) << "the tap hashed the file on the main thread";
+        ASSERT_TRUE(testing::settleQueues(
+            [&] { return log.confirms > 0 || log.unfreezes.load() > unfreezes; }, testing::deadlineIn(10)))
+            << "the tap got no answer";
+        EXPECT_EQ(log.confirms, c.bytesChanged ? 1 : 0);
+        EXPECT_EQ(log.unfreezes.load(), unfreezes + (c.bytesChanged ? 0 : 1));
+    }
 }
 
 // A print that is no small regular file (a FIFO, a link to a device, a huge file) is refused at
