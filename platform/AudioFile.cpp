@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "platform/FileSystem.h"
 #include "platform/RiffChunks.h"
 
 namespace platform {
@@ -156,11 +157,13 @@ AudioFile::~AudioFile() {
 }
 
 std::unique_ptr<AudioFile> AudioFile::open(const std::filesystem::path& path, OSStatus& status) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        status = statusForErrno(errno);
+    fs::ReadableFile file(path);
+    if (!file) {
+        status = file.refusal() == fs::ReadableFile::Refusal::NotRegular ? kAudioFileUnsupportedFileTypeError
+                                                                          : statusForErrno(file.error());
         return nullptr;
     }
+    const int fd = file.release();
     const auto list = riff::readChunkList(fd);
     if (!list) {
         closeFd(fd);

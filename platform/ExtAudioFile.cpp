@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "platform/FfmpegLibrary.h"
+#include "platform/FileSystem.h"
 
 namespace platform {
 
@@ -162,7 +163,12 @@ public:
     ~Reader() override { close(); }
 
     OSStatus open(const std::filesystem::path& path) {
-        int err = av().avformat_open_input(&format_, path.c_str(), nullptr, nullptr);
+        // The library opens by path: it is handed the file checked here, never what the path names later.
+        const fs::ReadableFile file(path);
+        if (!file)
+            return file.refusal() == fs::ReadableFile::Refusal::NotRegular ? kAudioFileUnsupportedFileTypeError
+                                                                           : statusForAvError(AVERROR(file.error()));
+        int err = av().avformat_open_input(&format_, file.descriptorPath().c_str(), nullptr, nullptr);
         if (err < 0) return statusForAvError(err);
         if ((err = av().avformat_find_stream_info(format_, nullptr)) < 0) return statusForAvError(err);
         const AVCodec* codec = nullptr;

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string_view>
 #include <system_error>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -44,19 +45,80 @@ bool removeTree(const stdfs::path& p) {
     return !ec;
 }
 
-std::optional<std::string> readTextFile(const stdfs::path& p, std::size_t maxBytes) {
-    std::ifstream in(p, std::ios::binary);
-    if (!in || isDirectory(p)) return std::nullopt;
-    std::string text;
-    constexpr std::size_t kBlock = 1 << 16;
-    while (in && text.size() <= maxBytes) {
-        const std::size_t start = text.size();
-        text.resize(start + kBlock);
-        in.read(text.data() + start, std::streamsize(kBlock));
-        text.resize(start + std::size_t(in.gcount()));
+ReadableFile::ReadableFile(const stdfs::path& p) {
+    // Looked at first, so that a device or a FIFO is not even opened.
+    struct stat status {};
+    if (::stat(p.c_str(), &status) != 0) {
+        refuse(errno == ENOENT || errno == ENOTDIR ? Refusal::Missing : Refusal::Unreadable, errno);
+        return;
     }
-    if (in.bad() || text.size() > maxBytes) return std::nullopt;
-    return text;
+    if (!S_ISREG(status.st_mode)) {
+        refuse(Refusal::NotRegular, EINVAL);
+        return;
+    }
+    // Without blocking: what lies at the path may have become a FIFO since.
+    fd_ = ::open(p.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd_ < 0) {
+        refuse(errno == ENOENT ? Refusal::Missing : Refusal::Unreadable, errno);
+        return;
+    }
+    if (::fstat(fd_, &status) != 0 || !S_ISREG(status.st_mode)) {
+        refuse(Refusal::NotRegular, EINVAL);
+        return;
+    }
+    const int flags = ::fcntl(fd_, F_GETFL);
+    if (flags < 0 || ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        refuse(Refusal::Unreadable, errno);
+        return;
+    }
+    size_ = int64_t(status.st_size);
+}
+
+ReadableFile::~ReadableFile() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+ReadableFile::ReadableFile(ReadableFile&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), refusal_(other.refusal_), error_(other.error_), size_(other.size_) {}
+
+ReadableFile& ReadableFile::operator=(ReadableFile&& other) noexcept {
+    if (this != &other) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = std::exchange(other.fd_, -1);
+        refusal_ = other.refusal_;
+        error_ = other.error_;
+        size_ = other.size_;
+    }
+    return *this;
+}
+
+void ReadableFile::refuse(Refusal why, int error) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    refusal_ = why;
+    error_ = error;
+}
+
+std::string ReadableFile::descriptorPath() const {
+    return fd_ < 0 ? std::string() : "/proc/self/fd/" + std::to_string(fd_);
+}
+
+int ReadableFile::release() {
+    return std::exchange(fd_, -1);
+}
+
+std::FILE* ReadableFile::releaseAsStream() {
+    if (fd_ < 0) {
+        errno = error_;
+        return nullptr;
+    }
+    std::FILE* stream = ::fdopen(fd_, "rb");
+    if (stream) fd_ = -1;
+    return stream;
+}
+
+std::FILE* openStreamForReading(const stdfs::path& p) {
+    return ReadableFile(p).releaseAsStream();
 }
 
 namespace {
@@ -85,40 +147,29 @@ std::optional<Bytes> readUpToPastLimit(int fd, std::size_t sizeHint, std::size_t
     return bytes;
 }
 
-/** Opens `p` for reading, closed with the object. */
-class ReadFd {
-public:
-    explicit ReadFd(const stdfs::path& p) : fd_(::open(p.c_str(), O_RDONLY | O_CLOEXEC)) {}
-    ~ReadFd() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    ReadFd(const ReadFd&) = delete;
-    ReadFd& operator=(const ReadFd&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
 /** The whole content of the file at `p` (through a link), read in one call where its size is
     known; nothing for a folder, a missing file or a read error. */
-template <typename Bytes> std::optional<Bytes> readWholeFile(const stdfs::path& p) {
-    const ReadFd fd(p);
-    struct stat status {};
-    if (fd.get() < 0 || ::fstat(fd.get(), &status) != 0 || S_ISDIR(status.st_mode)) return std::nullopt;
-    // Without a size (a pipe, a file of /proc) the buffer grows as the bytes come.
-    const std::size_t sizeHint = S_ISREG(status.st_mode) ? std::size_t(status.st_size) : 0;
-    return readUpToPastLimit<Bytes>(fd.get(), sizeHint, Bytes().max_size() - 1);
+template <typename Bytes> std::optional<Bytes> readWholeFile(const stdfs::path& p, std::size_t maxBytes) {
+    const ReadableFile file(p);
+    if (!file) return std::nullopt;
+    // A file that tells no size (those of /proc) grows the buffer as the bytes come.
+    return readUpToPastLimit<Bytes>(file.fd(), std::size_t(file.size()), maxBytes);
 }
 
 } // namespace
 
 std::optional<std::vector<uint8_t>> readFile(const stdfs::path& p) {
-    return readWholeFile<std::vector<uint8_t>>(p);
+    return readWholeFile<std::vector<uint8_t>>(p, std::vector<uint8_t>().max_size() - 1);
 }
 
 std::optional<std::string> readTextFile(const stdfs::path& p) {
-    return readWholeFile<std::string>(p);
+    return readWholeFile<std::string>(p, std::string().max_size() - 1);
+}
+
+std::optional<std::string> readTextFile(const stdfs::path& p, std::size_t maxBytes) {
+    std::optional<std::string> text = readWholeFile<std::string>(p, maxBytes);
+    if (text && text->size() > maxBytes) return std::nullopt;
+    return text;
 }
 
 namespace {
@@ -139,20 +190,15 @@ ssize_t readBlock(int fd, uint8_t* into, std::size_t size) {
 } // namespace
 
 bool sameContent(const stdfs::path& a, const stdfs::path& b) {
-    const ReadFd first(a), second(b);
-    struct stat firstStatus {}, secondStatus {};
-    if (first.get() < 0 || second.get() < 0 || ::fstat(first.get(), &firstStatus) != 0 ||
-        ::fstat(second.get(), &secondStatus) != 0)
-        return false;
-    if (!S_ISREG(firstStatus.st_mode) || !S_ISREG(secondStatus.st_mode) || firstStatus.st_size != secondStatus.st_size)
-        return false;
+    const ReadableFile first(a), second(b);
+    if (!first || !second || first.size() != second.size()) return false;
     // Block by block, so that two big files cost no buffer of their size and a difference ends the reading.
     constexpr std::size_t kBlock = std::size_t(1) << 20;
     const auto firstBlock = std::make_unique<uint8_t[]>(kBlock);
     const auto secondBlock = std::make_unique<uint8_t[]>(kBlock);
     for (;;) {
-        const ssize_t n = readBlock(first.get(), firstBlock.get(), kBlock);
-        if (n < 0 || readBlock(second.get(), secondBlock.get(), kBlock) != n) return false;
+        const ssize_t n = readBlock(first.fd(), firstBlock.get(), kBlock);
+        if (n < 0 || readBlock(second.fd(), secondBlock.get(), kBlock) != n) return false;
         if (n == 0) return true;
         if (std::memcmp(firstBlock.get(), secondBlock.get(), std::size_t(n)) != 0) return false;
     }

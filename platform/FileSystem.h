@@ -2,6 +2,7 @@
 // File helpers over std::filesystem and POSIX.
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -18,9 +19,58 @@ bool isDirectory(const std::filesystem::path& p);
 bool createDirectories(const std::filesystem::path& p);
 /** Removes a file or a folder with its content; answers false on failure. */
 bool removeTree(const std::filesystem::path& p);
+/** A file that a user, a folder listing or another file names, opened for reading only when
+    it is a regular file (through its links): anything else (a FIFO, a device, a folder, a
+    socket) is refused at once, never waited for. It is opened without blocking and its type is
+    checked on the open descriptor, so that nothing swapped in meanwhile is read; then it reads
+    as usual. Every reader of such a path opens it through this before any other call. */
+class ReadableFile {
+public:
+    enum class Refusal {
+        None,
+        Missing,    // nothing at the path (or a dangling link)
+        NotRegular, // a FIFO, a device, a folder, a socket, or a link to one
+        Unreadable, // it is a regular file but cannot be opened (errno())
+    };
+    explicit ReadableFile(const std::filesystem::path& p);
+    ~ReadableFile();
+    ReadableFile(ReadableFile&& other) noexcept;
+    ReadableFile& operator=(ReadableFile&& other) noexcept;
+    ReadableFile(const ReadableFile&) = delete;
+    ReadableFile& operator=(const ReadableFile&) = delete;
+
+    bool isOpen() const { return fd_ >= 0; }
+    explicit operator bool() const { return isOpen(); }
+    /** The open descriptor (blocking reads), -1 when refused. */
+    int fd() const { return fd_; }
+    Refusal refusal() const { return refusal_; }
+    /** The errno of the refusal (ENOENT, EINVAL for a file of another type, the open's). */
+    int error() const { return error_; }
+    /** The size the open file had when it was checked. */
+    int64_t size() const { return size_; }
+    /** A path that names this very open file, for a library that opens by path ("/proc/self/fd/N"):
+        opening it opens this file even if its path names another meanwhile. Kept valid while
+        this object stays open. */
+    std::string descriptorPath() const;
+    /** Hands the descriptor over (to close by the caller); -1 when refused. */
+    int release();
+    /** Hands the descriptor over as a stdio stream ("rb"), nullptr when refused. */
+    std::FILE* releaseAsStream();
+
+private:
+    void refuse(Refusal why, int error);
+    int fd_ = -1;
+    Refusal refusal_ = Refusal::None;
+    int error_ = 0;
+    int64_t size_ = 0;
+};
+/** ReadableFile(p).releaseAsStream(): a stream on a regular file only, nullptr otherwise
+    (errno set). */
+std::FILE* openStreamForReading(const std::filesystem::path& p);
+
 /** The whole content of a file (through a link), read in one call where its size is known and
-    in growing blocks where it is not or where the file grows meanwhile; nothing for a folder,
-    a missing file or a read error. */
+    in growing blocks where it is not or where the file grows meanwhile; nothing for anything
+    but a regular file (as ReadableFile opens it), a missing file or a read error. */
 std::optional<std::vector<uint8_t>> readFile(const std::filesystem::path& p);
 /** The same as text. */
 std::optional<std::string> readTextFile(const std::filesystem::path& p);

@@ -11,6 +11,8 @@
 #include <jpeglib.h>
 #include <png.h>
 
+#include "platform/FileSystem.h"
+
 namespace platform {
 
 namespace {
@@ -234,9 +236,9 @@ std::optional<Image> Image::decodeJpeg(const uint8_t* bytes, size_t length) {
 }
 
 std::optional<Image> Image::readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::optional<std::vector<uint8_t>> read = fs::readFile(path);
+    if (!read) return std::nullopt;
+    const std::vector<uint8_t>& bytes = *read;
     if (bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xD8)
         return decodeJpeg(bytes.data(), bytes.size());
     return decodePng(bytes.data(), bytes.size());

@@ -12,8 +12,10 @@
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <thread>
 
+#include "platform/FileSystem.h"
 #include "platform/HttpClient.h"
 #include "platform/InstalledService.h"
 #include "platform/Paths.h"
@@ -261,7 +263,7 @@ std::optional<std::string> SharingClient::readToken() const {
         std::lock_guard guard(lock_);
         file = tokenFile_.empty() ? libraryFolder() / kTokenFileName : tokenFile_;
     }
-    std::ifstream in(file);
+    std::istringstream in(fs::readTextFile(file).value_or(std::string()));
     std::string token;
     if (!std::getline(in, token) || token.empty()) return std::nullopt;
     return token;

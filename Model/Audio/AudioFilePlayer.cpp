@@ -1,11 +1,17 @@
 #include "Model/Audio/AudioFilePlayer.h"
 
+#include <cstdio>
+#include <filesystem>
+
 #include "Model/Audio/AudioController.h"
+#include "Model/File/FileRefusalNotice.h"
 #include "Sonnery/Player/SNPlayer.h"
 #include "Sonnery/Player/SNSource.h"
 #include "Sonnery/Sonnery.h"
 #include "Sonnery/Sound/SNSound.h"
 #include "platform/Dispatch.h"
+#include "platform/FileSystem.h"
+#include "platform/Localize.h"
 #include "platform/NotificationCenter.h"
 #include "platform/RunLoop.h"
 
@@ -27,6 +33,16 @@ std::shared_ptr<SNSound> loadSound(const std::string& path) {
         return nullptr;
     }
     return sound;
+}
+
+/** Tells of a file that cannot be previewed because it is no regular file (a FIFO, a device, a
+    folder), which the list shows as any other. */
+void tellWhenNoRegularFile(const std::string& path) {
+    if (platform::fs::ReadableFile(path).refusal() != platform::fs::ReadableFile::Refusal::NotRegular) return;
+    std::string text = platform::L("%@ cannot be played: it is not a readable audio file.");
+    text.replace(text.find("%@"), 2, std::filesystem::path(path).filename().string());
+    std::fprintf(stderr, "preview refused: %s: not a regular file\n", path.c_str());
+    FileRefusalNotice::show(text);
 }
 
 } // namespace
@@ -75,6 +91,8 @@ void AudioFilePlayer::startPreview(const std::string& path) {
         voice->setCurrentGain(volume_);
         player_ = voice;
         sonnery.player().addSource(std::move(voice));
+    } else {
+        tellWhenNoRegularFile(path);
     }
     playing_ = true;
     path_ = path;

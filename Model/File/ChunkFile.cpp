@@ -128,7 +128,7 @@ std::unique_ptr<ChunkFile> ChunkFile::openFile(const std::filesystem::path& path
         file = path / name;
     }
     if (!std::filesystem::is_regular_file(file, ec)) return nullptr;
-    std::FILE* stream = std::fopen(file.c_str(), "rb");
+    std::FILE* stream = platform::fs::openStreamForReading(file);
     if (!stream) return nullptr;
     if (std::ferror(stream)) {
         std::fclose(stream);

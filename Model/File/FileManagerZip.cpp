@@ -71,15 +71,11 @@ struct CachedArchive {
 
 voidpf ZCALLBACK openCachedArchive(voidpf, const void* filename, int mode) {
     if ((mode & ZLIB_FILEFUNC_MODE_READWRITEFILTER) != ZLIB_FILEFUNC_MODE_READ || !filename) return nullptr;
-    const int fd = ::open(static_cast<const char*>(filename), O_RDONLY | O_CLOEXEC);
-    struct stat status {};
-    if (fd < 0 || ::fstat(fd, &status) != 0) {
-        if (fd >= 0) ::close(fd);
-        return nullptr;
-    }
+    platform::fs::ReadableFile file(static_cast<const char*>(filename));
+    if (!file) return nullptr;
     auto* archive = new CachedArchive;
-    archive->fd = fd;
-    archive->size = uint64_t(status.st_size);
+    archive->size = uint64_t(file.size());
+    archive->fd = file.release();
     archive->cacheCapacity = size_t(std::clamp<uint64_t>(archive->size, 1, CachedArchive::kCacheBytes));
     archive->cache.reset(new uint8_t[archive->cacheCapacity]);
     return archive;
@@ -267,7 +263,7 @@ int32_t FileManager::zipEntry(const Path& source, const Path& archive, bool over
             target = getNextDuplicatePathOf(target);
     }
     // The source opens first, so that a missing one leaves the archive as it was.
-    std::FILE* in = std::fopen(source.c_str(), "rb");
+    std::FILE* in = platform::fs::openStreamForReading(source);
     if (!in) return kZipFailed;
     std::error_code ec;
     const uint64_t size = stdfs::file_size(source, ec);

@@ -99,7 +99,7 @@ EncoderHandle createEncoder(const std::filesystem::path& target, uint32_t sample
 
 bool FlacEncoder::convert(const std::filesystem::path& wav, const std::filesystem::path& target, uint32_t compression,
                           std::atomic<float>& progress) {
-    FileHandle in(std::fopen(wav.c_str(), "rb"), &std::fclose);
+    FileHandle in(platform::fs::openStreamForReading(wav), &std::fclose);
     if (!in) throw platform::NamedException::format(kGenericException, "Opening %s", wav.filename().c_str());
     const uint32_t sampleRate = readSourceHeader(in.get());
     EncoderHandle encoder = createEncoder(target, sampleRate, compression, progress);

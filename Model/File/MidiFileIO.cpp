@@ -195,7 +195,11 @@ bool MidiFileIO::readIntoSong(const std::filesystem::path& path) {
 }
 
 bool MidiFileIO::readBoundedFile(const std::filesystem::path& path) {
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+    platform::fs::ReadableFile opened(path);
+    // A FIFO, a device or a folder is refused unread, and told as a file that is no MIDI file.
+    if (opened.refusal() == platform::fs::ReadableFile::Refusal::NotRegular)
+        throw NamedException(kLoadException, "not a regular file");
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(opened.releaseAsStream(), &std::fclose);
     if (!file) return false;
     std::setvbuf(file.get(), nullptr, _IONBF, 0); // two large reads need no buffer
     // The header decides how much a file can hold: each of its chunks is shorter than

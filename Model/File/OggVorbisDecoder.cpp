@@ -7,6 +7,7 @@
 #include <vorbis/vorbisfile.h>
 
 #include "Model/File/CanonicalWavHeader.h"
+#include "platform/FileSystem.h"
 #include "platform/NamedException.h"
 
 namespace tonaro {
@@ -41,7 +42,7 @@ struct VorbisFile {
 double OggVorbisDecoder::convert(const std::filesystem::path& source, const std::filesystem::path& target,
                                  const std::atomic<bool>& cancelled, std::atomic<float>& progress) {
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> out(std::fopen(target.c_str(), "wb"), &std::fclose);
-    std::FILE* in = std::fopen(source.c_str(), "rb");
+    std::FILE* in = platform::fs::openStreamForReading(source);
     VorbisFile vorbis;
     if (!out || !in || ov_open(in, &vorbis.file, nullptr, 0) < 0) {
         if (in) std::fclose(in);

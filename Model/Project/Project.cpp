@@ -102,6 +102,20 @@ bool isAutomationTargetUnused(const Song& song, int32_t target) {
     return false; // stereo out and global targets
 }
 
+/** What lies at a project file's place ("NAME.tqp/NAME.tqp") and is no regular file (a FIFO, a
+    device, a folder, a link to one) is set aside unread and told, as a damaged file would be, so
+    that the newest step of its history takes its place. */
+void setAsideUnlessRegular(const std::filesystem::path& file) {
+    if (FileManager::getTypeOfPath(file.parent_path()) != FileManager::kProjectFolder ||
+        file.parent_path().filename() != file.filename() ||
+        platform::fs::ReadableFile(file).refusal() != platform::fs::ReadableFile::Refusal::NotRegular)
+        return;
+    const std::filesystem::path aside = platform::fs::setAside(file);
+    std::fprintf(stderr, "project file refused: %s: not a regular file; %s\n", file.c_str(),
+                 aside.empty() ? "it could not be set aside" : ("set aside as " + aside.string()).c_str());
+    FileRefusalNotice::showDamaged(file.filename().string());
+}
+
 } // namespace
 
 /** What undo and redo keep across the reload, and the step being exchanged. */
@@ -360,6 +374,7 @@ bool Project::load(const std::string& path) {
     AudioUndoManager::deleteAllUndosAndRedos();
     clearWhileNotRendering();
 
+    setAsideUnlessRegular(path);
     const int32_t type = FileManager::getTypeOfPath(path);
     setProjectFileName(Path(path).stem().string() + kProjectExtension);
     files().checkProjectFolderStructure(projectFileName());

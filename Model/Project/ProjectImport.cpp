@@ -111,14 +111,18 @@ bool copyWhole(const Path& from, const Path& to) {
     return copied;
 }
 
-/** A WAV file is checked before anything is copied: one that cannot be read (an empty
-    file, a damaged header) or that holds no frame is refused, naming the file. A missing
-    source is left to the copy, which fails. */
+/** A file is checked before anything is copied: one that is no regular file (a FIFO, a
+    device, a folder), or a WAV file that cannot be read (an empty file, a damaged header) or
+    that holds no frame, is refused, naming the file. A missing source is left to the copy,
+    which fails. */
 bool isReadableAudioFile(const Path& source) {
-    std::error_code ec;
-    if (FileManager::getTypeOfPath(source) != FileManager::kWav || !stdfs::is_regular_file(source, ec)) return true;
+    using Refusal = platform::fs::ReadableFile::Refusal;
+    const platform::fs::ReadableFile regular(source);
+    if (regular.refusal() == Refusal::Missing) return true;
+    if (regular.refusal() != Refusal::NotRegular && FileManager::getTypeOfPath(source) != FileManager::kWav)
+        return true;
     platform::OSStatus status = 0;
-    const std::unique_ptr<platform::AudioFile> file = platform::AudioFile::open(source, status);
+    const std::unique_ptr<platform::AudioFile> file = regular ? platform::AudioFile::open(source, status) : nullptr;
     const bool readable =
         file && file->dataFormat().mSampleRate > 0 && file->dataFormat().mChannelsPerFrame > 0;
     const uint64_t frameBytes = readable ? std::max<uint64_t>(file->dataFormat().mBytesPerFrame, 1) : 1;

@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/FileSystem.h"
 #include "platform/RiffChunks.h"
 
 namespace tonaro {
@@ -84,9 +85,9 @@ bool inSearchWindow(const riff::Chunk& chunk, uint64_t fileSize) {
 /** The text of the file's tempo: the tempo chunk's content in a WAV file, the last
     "<BWFXML>" text of the last kSearchWindowBytes in another file; from that tag on. */
 std::optional<std::string> tempoText(const std::string& path, uint64_t* chunkOffset = nullptr) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
-    FdCloser closer{fd};
+    platform::fs::ReadableFile file(path);
+    if (!file) return std::nullopt;
+    const int fd = file.fd();
     std::string text;
     if (const auto list = riff::readChunkList(fd)) {
         const auto chunk = tempoChunkOf(fd, *list);
@@ -125,9 +126,25 @@ void storeRiffSize(int fd, uint64_t size) {
     riff::writeAt(fd, riff::kRiffSizeOffset, bytes, 4);
 }
 
+/** Opens `path` with `flags` without waiting for it: only a regular file stays open (a FIFO or
+    a device would hold the writer until a peer comes); -1 otherwise, errno set. */
+int openRegularForWriting(const std::string& path, int flags) {
+    const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
+    if (fd < 0) return -1;
+    struct stat status {};
+    const int blocking = ::fcntl(fd, F_GETFL);
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || blocking < 0 ||
+        ::fcntl(fd, F_SETFL, blocking & ~O_NONBLOCK) != 0) {
+        ::close(fd);
+        errno = EINVAL;
+        return -1;
+    }
+    return fd;
+}
+
 // Appends the chunk at the end of a file that is not a RIFF file (or does not exist).
 void appendToPlainFile(const std::string& path, const std::vector<uint8_t>& chunk) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    const int fd = openRegularForWriting(path, O_WRONLY | O_CREAT | O_APPEND);
     if (fd < 0) return;
     FdCloser closer{fd};
     riff::writeAt(fd, fileSizeOf(fd), chunk.data(), chunk.size());
@@ -269,7 +286,7 @@ bool SNAudioFileTempo::saveTempo(float tempo, const std::string& path) {
     if (path.empty()) return false;
     const std::string xml = getXMLStringForTempo(tempo);
     const std::vector<uint8_t> chunk = tempoChunk(xml);
-    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    const int fd = openRegularForWriting(path, O_RDWR);
     if (fd < 0) {
         if (errno == ENOENT) appendToPlainFile(path, chunk);
         return true;

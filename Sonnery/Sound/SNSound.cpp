@@ -169,7 +169,7 @@ public:
                 return;
             }
             source_ = Source::InstrFile;
-            instrFile_.reset(std::fopen(sound.path_.c_str(), "rb"));
+            instrFile_.reset(platform::fs::openStreamForReading(sound.path_));
             if (!instrFile_) fail(kCannotOpenAudioFile);
         } else {
             source_ = Source::Handle;
@@ -449,7 +449,7 @@ int64_t SNSound::load() {
 }
 
 void SNSound::readInstrFileLocked(uint8_t* data) {
-    UniqueFile file(std::fopen(path_.c_str(), "rb"));
+    UniqueFile file(platform::fs::openStreamForReading(path_));
     if (!file) throw NamedException(kLoadException, kCannotOpenInstrFile);
     if (!data) throw NamedException(kLoadException, kCannotAllocate);
     const uint32_t bpf = getBytesPerFrame();
@@ -494,7 +494,7 @@ uint32_t SNSound::fillBuffer(void* dst, uint64_t frame, uint32_t frames) {
     const uint64_t bytes = std::min<uint64_t>(frames, bufferLength_ - frame) * bpf;
     uint64_t got = 0;
     if (sourceIsInstrFile_) {
-        UniqueFile file(std::fopen(path_.c_str(), "rb"));
+        UniqueFile file(platform::fs::openStreamForReading(path_));
         if (!file) throw NamedException(kFillBufferException, kCannotOpenInstrFile);
         if (std::fseek(file.get(), long(frame * bpf + fileCursor_), SEEK_SET) != 0 ||
             std::fread(out, 1, bytes, file.get()) != bytes)
@@ -1086,7 +1086,7 @@ bool SNSound::readWaveformFile(uint32_t pairs) {
     // A file of another length belongs to other audio.
     const uint64_t share = size > 0 ? uint64_t(size) / channels_ : 0;
     if (share != uint64_t(pairs) * 2 * sizeof(float)) return false;
-    UniqueFile file(std::fopen(filePath.c_str(), "rb"));
+    UniqueFile file(platform::fs::openStreamForReading(filePath));
     if (!file) return false;
     for (uint8_t ch = 0; ch < channels_; ++ch)
         if (std::fread(waveformCache_[ch].data(), 1, share, file.get()) != share) return false;

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/FileSystem.h"
 #include "quarvilib/controls/gs/ZCGraphicStreamEngineBase.h"
 #include "quarvilib/foundation/resources/ZCResKey.h"
 #include "quarvilib/foundation/resources/ZCStRes.h"
@@ -54,9 +55,9 @@ ZCStResContainerGraphicStreamMetal::Key ZCStResContainerGraphicStreamMetal::KeyO
 bool ZCStResContainerGraphicStreamMetal::ReadImageData(short id, const Key& key, std::vector<std::uint8_t>& bytes,
                                                        double& scaling) const {
     if (id == kResIDFromFileName) {
-        std::ifstream file(key.c_str(), std::ios::binary);
-        if (key.empty() || !file) return false;
-        bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+        std::optional<std::vector<std::uint8_t>> read = key.empty() ? std::nullopt : platform::fs::readFile(key.c_str());
+        if (!read) return false;
+        bytes = std::move(*read);
         scaling = 1.0;
         return true;
     }

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "platform/FileSystem.h"
 #include "quarvilib/foundation/errors/ErrorCodes.h"
 #include "quarvilib/foundation/files/FileSystemObjects.h"
 #include "quarvilib/foundation/files/WholeFiles.h"
@@ -73,8 +74,9 @@ int ZCScanViewSpec::ReadScanViewSpecFromIstream(std::istream& in) {
 
 int ZCScanViewSpec::ReadScanViewSpecFromFile(const FM::ZCStPath& path) {
     fFilePath = path;
-    std::ifstream in(path.c_str(), std::ios::binary);
-    if (in && path.IsFile()) ReadScanViewSpecFromIstream(in);
+    const std::optional<std::string> text = platform::fs::readTextFile(path.c_str());
+    std::istringstream in(text.value_or(std::string()));
+    if (text && path.IsFile()) ReadScanViewSpecFromIstream(in);
     else if (path.IsExist()) EmitMessage("Cannot read the scan view file %s\n", path.c_str());
     AddLabFolderToScan();
     return 0;

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/FileSystem.h"
 #include "quarvilib/foundation/files/FileSystemObjects.h"
 #include "quarvilib/scan/ScanMessages.h"
 
@@ -23,15 +24,13 @@ bool equalsAnyIgnoringCase(const char* text, std::initializer_list<const char*> 
 
 /** The scalar under FeatureFlags/name, or nothing for any other shape or a YAML error. */
 bool readFlagText(const FM::ZCStPath& file, const char* name, std::string& out) {
-    std::ifstream stream(file.c_str(), std::ios::binary);
-    if (!stream || !file.IsFile()) {
+    const std::optional<std::string> text = platform::fs::readTextFile(file.c_str());
+    if (!text || !file.IsFile()) {
         ZSC::EmitMessage("Cannot read the feature flags file %s\n", file.c_str());
         return false;
     }
-    std::stringstream content;
-    content << stream.rdbuf();
     try {
-        const YAML::Node document = YAML::Load(content.str());
+        const YAML::Node document = YAML::Load(*text);
         if (!document.IsMap()) return false;
         const YAML::Node flags = document["FeatureFlags"];
         if (!flags.IsMap()) return false;

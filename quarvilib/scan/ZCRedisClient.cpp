@@ -15,6 +15,7 @@
 #include <string_view>
 #include <yaml-cpp/yaml.h>
 
+#include "platform/FileSystem.h"
 #include "quarvilib/foundation/errors/ConvertErrorPOSIX.h"
 #include "quarvilib/foundation/threads/ThreadFunctions.h"
 
@@ -190,12 +191,9 @@ void ZCRedisClient::read_config_file() {
     if (!config_path_.IsValidSelf() || config_path_.GetErrorCode() != 0) config_path_ = get_default_config_file_path();
     std::error_code error;
     if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(config_path_.c_str(), error))) return;
-    std::ifstream file(config_path_.c_str(), std::ios::binary);
-    if (!file) return;
-    std::stringstream text;
-    text << file.rdbuf();
-    if (file.bad()) return;
-    apply_config_text(text.str());
+    const std::optional<std::string> bytes = platform::fs::readTextFile(config_path_.c_str());
+    if (!bytes) return;
+    apply_config_text(*bytes);
     configured_ = true;
 }
 
@@ -308,11 +306,8 @@ int ZCRedisClient::read_data(const YAML::Node& sources, std::string& out) {
     if (const YAML::Node path = sources["path"]) {
         named = true;
         const std::filesystem::path file = confined_path(path.as<std::string>());
-        if (std::ifstream in(file, std::ios::binary); !file.empty() && in) {
-            std::stringstream text;
-            text << in.rdbuf();
-            out = text.str();
-        }
+        if (std::optional<std::string> text = file.empty() ? std::nullopt : platform::fs::readTextFile(file))
+            out = std::move(*text);
     }
     if (const YAML::Node key = sources["key"]) named = true, out = get_value(key.as<std::string>().c_str());
     if (sources["hash-name"] && sources["hash-key"])

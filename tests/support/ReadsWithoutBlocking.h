@@ -58,4 +58,15 @@ inline std::vector<NoSmallRegularFile> noSmallRegularFiles(std::size_t maxBytes)
     };
 }
 
+/** What lies where a user's file is read and is no regular file: a FIFO, a link to /dev/zero and
+    a folder. */
+inline std::vector<NoSmallRegularFile> noRegularFiles() {
+    return {
+        {"a FIFO", "Pipe", [](const std::filesystem::path& p) { return ::mkfifo(p.c_str(), 0644) == 0; }},
+        {"a link to /dev/zero", "Zero",
+         [](const std::filesystem::path& p) { return ::symlink("/dev/zero", p.c_str()) == 0; }},
+        {"a folder", "Folder", [](const std::filesystem::path& p) { return ::mkdir(p.c_str(), 0755) == 0; }},
+    };
+}
+
 } // namespace tonaro::testing

@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/FileSystem.h"
 #include "quarvilib/foundation/errors/ConvertErrorPOSIX.h"
 #include "quarvilib/foundation/files/FileErrors.h"
 #include "quarvilib/foundation/files/PathRefs.h"
@@ -116,7 +117,9 @@ int32_t DuplicateFile(const ZTPathType* from, const ZTPathType* to, ZECreateFlag
     if (!IsValid(to)) return eFMIllegalPathRef;
     if (IsSameFile(from, to)) return eFMSamePath;
     return CatchFileErrors([&]() -> int32_t {
-        const int source = ::open(from->path.c_str(), O_RDONLY | O_CLOEXEC);
+        platform::fs::ReadableFile sourceFile(from->path.string());
+        if (!sourceFile) errno = sourceFile.error();
+        const int source = sourceFile.release();
         if (source < 0) return lastError();
         struct stat info {};
         ::fstat(source, &info);

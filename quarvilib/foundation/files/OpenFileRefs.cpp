@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/FileSystem.h"
 #include "quarvilib/foundation/errors/ConvertErrorPOSIX.h"
 #include "quarvilib/foundation/errors/ErrorCodes.h"
 #include "quarvilib/foundation/files/FileSystemObjects.h"
@@ -93,6 +94,12 @@ int32_t OpenFile(const ZTPathType* path, ZEPermitions permission, ZTOpenFileType
     if (!IsValid(path)) return eMemNullPointer;
     if (!DoesFileExist(path)) return eFMFileNotFound;
     if (accessFlags(permission) < 0) return invalidAccessMode();
+    if (permission == 0) {
+        // Reading only: a regular file, never waited for.
+        platform::fs::ReadableFile file(path->path.string());
+        if (!file) errno = file.error();
+        return opened(file.release(), permission, out);
+    }
     return opened(::open(path->path.c_str(), accessFlags(permission) | O_CLOEXEC), permission, out);
 }
 

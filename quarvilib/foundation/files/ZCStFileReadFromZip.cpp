@@ -1,5 +1,6 @@
 #include "quarvilib/foundation/files/ZCStFileReadFromZip.h"
 
+#include "platform/FileSystem.h"
 #include "quarvilib/foundation/files/ZCStPath.h"
 #include "quarvilib/foundation/files/ZipArchive.h"
 #include "quarvilib/foundation/utils/ZCStMemObj.h"
@@ -8,7 +9,9 @@ namespace qrQuarviV12_6_0_140::FM {
 
 zip_t* OpenZipArchive(const ZCStPath& archive, int32_t& error) {
     int code = 0;
-    zip_t* opened = zip_open(GetNativeText(archive.GetPathRef()), ZIP_RDONLY, &code);
+    platform::fs::ReadableFile file(GetNativeText(archive.GetPathRef()));
+    zip_t* opened = file ? zip_fdopen(file.fd(), ZIP_RDONLY, &code) : nullptr;
+    if (opened) file.release(); // the archive closes it
     error = opened ? 0 : (code > 0 ? code : ZIP_ER_OPEN);
     return opened;
 }

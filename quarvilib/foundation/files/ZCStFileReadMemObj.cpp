@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/FileSystem.h"
 #include "platform/SharedMemory.h"
 #include "quarvilib/foundation/errors/ConvertErrorPOSIX.h"
 #include "quarvilib/foundation/errors/ErrorCodes.h"
@@ -30,26 +31,20 @@ ZCStFileReadMemObj::ZCStFileReadMemObj(const ZCStPath& path) {
         fErrorCode = eFMFileNotFound;
         return;
     }
-    const int fd = ::open(GetNativeText(path.GetPathRef()), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        fErrorCode = codeOf(errno);
+    const platform::fs::ReadableFile file(GetNativeText(path.GetPathRef()));
+    if (!file) {
+        fErrorCode = file.refusal() == platform::fs::ReadableFile::Refusal::NotRegular ? eFMIsNotAFile
+                                                                                       : codeOf(file.error());
         return;
     }
-    struct stat info {};
-    if (::fstat(fd, &info) != 0)
-        fErrorCode = codeOf(errno);
-    else if (S_ISDIR(info.st_mode))
-        fErrorCode = eFMIsNotAFile;
-    else if (info.st_size == 0)
+    if (file.size() == 0)
         fErrorCode = kEmptyFile;
-    else if (uint64_t(info.st_size) < kMapFromBytes)
-        ReadSmallFile(fd, uint64_t(info.st_size));
-    ::close(fd);
+    else if (uint64_t(file.size()) < kMapFromBytes)
+        ReadSmallFile(file.fd(), uint64_t(file.size()));
     if (fErrorCode != eNoErr || ptr_) return;
 
     int error = 0;
-    fMapping = platform::MappedFile::map(GetNativeText(path.GetPathRef()),
-                                         platform::MappedFile::Access::ReadOnly, 0, error);
+    fMapping = platform::MappedFile::map(file.descriptorPath(), platform::MappedFile::Access::ReadOnly, 0, error);
     if (!fMapping) {
         fErrorCode = error == EINVAL ? kEmptyFile : codeOf(error);
         return;

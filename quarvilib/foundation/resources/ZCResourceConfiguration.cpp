@@ -1,10 +1,12 @@
 #include "quarvilib/foundation/resources/ZCResourceConfiguration.h"
 
 #include <fstream>
+#include <sstream>
 #include <string>
 
 #include <yaml-cpp/yaml.h>
 
+#include "platform/FileSystem.h"
 #include "quarvilib/foundation/errors/CatchErrorCodes.h"
 #include "quarvilib/foundation/files/FixedText.h"
 #include "quarvilib/foundation/files/ZCStPath.h"
@@ -31,8 +33,9 @@ template <typename Map> void readMapping(const YAML::Node& root, const char* nam
 /** Pairs of whitespace-separated words of the file into `map`. */
 template <typename Map> int32_t readWordPairs(const FM::ZCStPath& file, Map& map) {
     return CatchErrorCodes([&]() -> int32_t {
-        std::ifstream in(file.c_str());
-        if (!in) return eFMFileNotFound;
+        const std::optional<std::string> text = platform::fs::readTextFile(file.c_str());
+        if (!text) return eFMFileNotFound;
+        std::istringstream in(*text);
         std::string key;
         std::string value;
         while (in >> key >> value) {
@@ -50,8 +53,9 @@ template <typename Map> int32_t readWordPairs(const FM::ZCStPath& file, Map& map
 
 int32_t ZCResourceConfiguration::ReadFromYamlFile(const FM::ZCStPath& file) {
     return CatchErrorCodes([&]() -> int32_t {
-        std::ifstream in(file.c_str());
-        if (!file.IsFile() || !in) return eFMFileNotFound;
+        const std::optional<std::string> text = platform::fs::readTextFile(file.c_str());
+        if (!file.IsFile() || !text) return eFMFileNotFound;
+        std::istringstream in(*text);
         return ReadFromYamlStream(in);
     });
 }

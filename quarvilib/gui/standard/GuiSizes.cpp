@@ -49,8 +49,7 @@ void GuiSizes::readUnlocked(XML::CXMLElement& root) const {
         root.SetName(kRoot);
         return;
     }
-    std::ifstream file(fFile, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::string bytes = platform::fs::readTextFile(fFile).value_or(std::string());
     XML::CXMLElement read;
     XML::CXMLTreeBuilder builder(read);
     bool finished = false;

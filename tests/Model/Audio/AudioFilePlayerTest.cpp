@@ -8,6 +8,9 @@
 #include "platform/RunLoop.h"
 #include "tests/Model/Audio/TransportTestSupport.h"
 #include "tests/Model/Project/ModelTestSupport.h"
+#include "tests/Model/ViewModels/RecordingPopupPresenter.h"
+#include "tests/support/ReadsWithoutBlocking.h"
+#include "tests/support/Watchdog.h"
 
 namespace tonaro {
 namespace {
@@ -75,6 +78,32 @@ TEST(AudioFilePlayer, EndsAtTheEndOfTheFileAndAtOnceForAnUnreadableFile) {
     platform::MainLoop::drain();
     EXPECT_FALSE(rig.preview.playing());
     EXPECT_EQ(stopped.count(), 2);
+}
+
+TEST(AudioFilePlayer, APreviewOfWhatIsNoRegularFileEndsAtOnceAndIsToldNamingIt) {
+    PreviewRig rig;
+    testing::RecordingPopupPresenter popups;
+    PopupPresenter* const previous = PopupPresenter::install(&popups);
+    testing::NoticeCounter stopped("previewPlayerStopped");
+    int ended = 0;
+    for (const auto& shape : testing::noRegularFiles()) {
+        SCOPED_TRACE(shape.what);
+        const std::filesystem::path odd = rig.home.path() / (std::string(shape.name) + ".wav");
+        ASSERT_TRUE(shape.place(odd));
+        {
+            testing::Watchdog watchdog(20, std::string("the preview waited on ") + shape.what);
+            rig.preview.play(odd.string());
+        }
+        EXPECT_EQ(rig.voices(), 0u);
+        platform::MainLoop::drain();
+        EXPECT_FALSE(rig.preview.playing());
+        EXPECT_EQ(stopped.count(), ++ended);
+        ASSERT_EQ(popups.shown().size(), size_t(ended));
+        EXPECT_EQ(popups.shown().back().text, odd.filename().string() + " cannot be played: it is not a readable audio file.");
+    }
+    rig.preview.play((rig.home.path() / "missing.wav").string());
+    EXPECT_EQ(popups.shown().size(), size_t(ended)) << "a file gone meanwhile ends silently, as before";
+    PopupPresenter::install(previous);
 }
 
 } // namespace

@@ -2,7 +2,6 @@
 
 #include <FLAC/metadata.h>
 
-#include <csignal>
 #include <cstring>
 #include <fstream>
 #include <thread>
@@ -17,6 +16,7 @@
 #include "platform/NamedException.h"
 #include "tests/Model/File/AudioFixtures.h"
 #include "tests/support/FileBytes.h"
+#include "tests/support/ReadsWithoutBlocking.h"
 #include "tests/support/TempHome.h"
 
 namespace tonaro {
@@ -27,11 +27,6 @@ using testing::readAll;
 using testing::readWav;
 using testing::TempHome;
 namespace stdfs = std::filesystem;
-
-std::vector<uint8_t> operator+(std::vector<uint8_t> a, const std::vector<uint8_t>& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
 
 /** Runs `fn` and answers the name and reason of the named exception it raised. */
 template <typename Fn> std::pair<std::string, std::string> raised(Fn&& fn) {
@@ -235,18 +230,14 @@ TEST_F(AudioFileConverterTest, CancelledOggDecodeStopsAfterOneReadAndStillAnswer
     EXPECT_EQ(stdfs::file_size(file("out.wav")), 44u);
 }
 
-TEST_F(AudioFileConverterTest, AStreamErrorOtherThanAHoleEndsTheOggDecode) {
-    // A chain whose second link has a damaged identification header, read as a stream
-    // (a pipe cannot seek, so the link is met while decoding).
-    testing::writeFixtureOgg(file("a.ogg"), 44100, 2, 20000, 1);
-    testing::writeFixtureOgg(file("b.ogg"), 44100, 2, 20000, 2);
-    const auto chain = readAll(file("a.ogg")) + testing::withDamagedFirstPage(readAll(file("b.ogg")), 1);
-    ASSERT_EQ(::mkfifo(file("chain.ogg").c_str(), 0600), 0);
-    std::signal(SIGPIPE, SIG_IGN); // the decoder may stop reading before the writer is done
-    std::thread writer([&] { testing::writeAll(file("chain.ogg"), chain); });
-    const auto [kind, reason] = raised([&] { converter_.convertOgg(file("chain.ogg"), file("out.wav")); });
-    writer.join();
-    EXPECT_EQ(reason, "Corrupt bitstream section in chain.ogg");
+TEST_F(AudioFileConverterTest, AnOggStreamOfferedThroughAFifoIsRefusedUnreadNamingTheFile) {
+    ASSERT_EQ(::mkfifo(file("stream.ogg").c_str(), 0600), 0);
+    std::pair<std::string, std::string> refused;
+    EXPECT_TRUE(testing::readsWithoutBlocking(
+        [&] { refused = raised([&] { converter_.convertOgg(file("stream.ogg"), file("out.wav")); }); },
+        {file("stream.ogg")}))
+        << "the decoder waited for a writer";
+    EXPECT_EQ(refused.second, "stream.ogg is not an OGG file");
     EXPECT_FALSE(stdfs::exists(file("out.wav")));
 }
 

@@ -2,9 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <iterator>
-#include <thread>
 #include <utility>
 
 #include <fcntl.h>
@@ -378,39 +376,22 @@ TEST_F(MidiFileIOTest, ANoteNeverEndedLastsToTheEndOfItsTrackAndIsExported) {
     EXPECT_EQ(region(*std::dynamic_pointer_cast<MidiTrack>(back.getTrackNumber(1)))->notes()[0]->length(), 96u);
 }
 
-/** Feeds `prefix` and then zeros without end into a named pipe, until the reader closes it. */
-class EndlessPipe {
-public:
-    EndlessPipe(const stdfs::path& path, Bytes prefix) : path_(path) {
-        std::signal(SIGPIPE, SIG_IGN);
-        ::mkfifo(path.c_str(), 0600);
-        writer_ = std::thread([this, prefix = std::move(prefix)] {
-            const int fd = ::open(path_.c_str(), O_WRONLY);
-            if (fd < 0) return;
-            bool ok = ::write(fd, prefix.data(), prefix.size()) == ssize_t(prefix.size());
-            const Bytes zeros(1 << 16, 0);
-            while (ok) ok = ::write(fd, zeros.data(), zeros.size()) > 0;
-            ::close(fd);
-        });
-    }
-    ~EndlessPipe() { writer_.join(); }
-
-private:
-    stdfs::path path_;
-    std::thread writer_;
-};
+/** Writes `prefix` followed by zeros up to 64 GiB, sparse so that it takes no disk: a reader
+    that read past a bound would run out of memory. */
+void writeEndlessFile(const stdfs::path& path, const Bytes& prefix) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(::write(fd, prefix.data(), prefix.size()), ssize_t(prefix.size()));
+    EXPECT_EQ(::ftruncate(fd, off_t(64) << 30), 0);
+    ::close(fd);
+}
 
 TEST_F(MidiFileIOTest, NoMoreIsReadThanTheHeaderAllows) {
-    const stdfs::path pipe = home_.path() / "endless.mid";
-    {
-        EndlessPipe feed(pipe, Bytes{'R', 'I', 'F', 'F'} + be(6, 4) + Bytes(6, 0));
-        EXPECT_FALSE(MidiFileIO(song_).loadMidiFile(pipe));
-    }
-    stdfs::remove(pipe);
-    {
-        EndlessPipe feed(pipe, header(0, 1) + track(note(0, 60)));
-        EXPECT_TRUE(MidiFileIO(song_).loadMidiFile(pipe));
-    }
+    const stdfs::path endless = home_.path() / "endless.mid";
+    ASSERT_NO_FATAL_FAILURE(writeEndlessFile(endless, Bytes{'R', 'I', 'F', 'F'} + be(6, 4) + Bytes(6, 0)));
+    EXPECT_FALSE(MidiFileIO(song_).loadMidiFile(endless));
+    ASSERT_NO_FATAL_FAILURE(writeEndlessFile(endless, header(0, 1) + track(note(0, 60))));
+    EXPECT_TRUE(MidiFileIO(song_).loadMidiFile(endless));
     EXPECT_EQ(song_.getTrackCount(), 1);
 }
 

@@ -202,27 +202,28 @@ TEST_F(InstrumentTest, NoteGainsFollowVelocityCrossfadeAndGrading) {
     EXPECT_NEAR(voices[1].maxGain / voices[1].eventGain, 0.25, 1e-6);
 }
 
+// The C library's lock of its list of open streams: a stream opened meanwhile waits for it.
+extern "C" void _IO_list_lock();
+extern "C" void _IO_list_unlock();
+
 TEST_F(InstrumentTest, ANoteDuringALoadFromDiskPlaysNothingInsteadOfWaiting) {
     Instrument instr;
     addSample(instr, 60, 0, 127, makeSound(folder, "ready", 100));
     instr.load();
-    // The second sound's file is a pipe: its load holds the sample list until a writer opens it.
-    auto slow = makeSound(folder, "slow", 100);
-    const std::filesystem::path pipe = folder / "slow.raw";
-    std::filesystem::remove(pipe);
-    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
-    addSample(instr, 72, 1, 0, slow);
+    // The second sound's load opens its file as a stream, which waits while the test holds the
+    // streams' list: the load holds the sample list meanwhile.
+    addSample(instr, 72, 1, 0, makeSound(folder, "slow", 100));
+    _IO_list_lock();
     std::thread loader([&] { instr.load(); });
     bool skipped = false;
     for (int i = 0; i < 500 && !skipped; ++i) {
         skipped = instr.getNoteSamplesForKey(60, 127).empty();
         if (!skipped) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    EXPECT_TRUE(skipped);
-    const int writer = open(pipe.c_str(), O_WRONLY);
-    close(writer);
+    _IO_list_unlock();
     loader.join();
-    EXPECT_EQ(instr.getNoteSamplesForKey(60, 127).size(), 1u);
+    EXPECT_TRUE(skipped);
+    EXPECT_EQ(instr.getNoteSamplesForKey(60, 127).size(), 2u) << "both play once loaded";
 }
 
 // Loading an instrument whose sounds are all in memory reads nothing, so it never reports
