@@ -438,7 +438,10 @@ bool Project::loadDamagedProjectFromUndoStep(const std::string& path) {
 }
 
 void Project::rememberAsLastProject() const {
-    Settings::sharedInstance().setObject(projectBaseName(), kLastProjectKey);
+    Settings& settings = Settings::sharedInstance();
+    settings.setObject(projectBaseName(), kLastProjectKey);
+    // On disk at once: a start after a kill or a power loss opens this project, not the one before.
+    settings.writeNow();
 }
 
 bool Project::loadLastProject() {
@@ -891,6 +894,7 @@ Project::KeptState Project::captureKeptState() const {
 }
 
 bool Project::exchangeAndReload(bool undo, const KeptState& kept) {
+    const uint32_t step = undo ? undoManager().cursor() : undoManager().cursor() + 1;
     if (!(undo ? undoManager().undo() : undoManager().redo())) {
         // The history puts every file back when an exchange fails, and tells why: nothing is damaged,
         // and the song stays as shown, with the edits a full disk kept out of the file.
@@ -899,7 +903,9 @@ bool Project::exchangeAndReload(bool undo, const KeptState& kept) {
     forgetRefusedSteps();
     clearAllButUndos();
     if (!reloadProjectFile()) {
-        restoreShownState(undo, kept);
+        // The step is damaged: once back in its place it goes aside, so that the steps below stay usable.
+        const std::string whatIsWrong = projectFileIO_->lastLoadError();
+        if (restoreShownState(undo, kept)) undoManager().setAsideDamagedStep(step, undo, whatIsWrong);
         return false;
     }
     applyKeptState(withTrackCountOfReload(undo, kept));
@@ -916,7 +922,7 @@ Project::KeptState Project::withTrackCountOfReload(bool undo, const KeptState& k
     return reloaded;
 }
 
-void Project::restoreShownState(bool undo, const KeptState& kept) {
+bool Project::restoreShownState(bool undo, const KeptState& kept) {
     // The step goes back to its place as it is, and the project file holds the shown state again.
     const bool reversed = undo ? undoManager().redo() : undoManager().undo();
     if (!reversed)
@@ -929,10 +935,11 @@ void Project::restoreShownState(bool undo, const KeptState& kept) {
         shown.changedTrack = 0;
         shown.trackReappears = false;
         shown.trackDisappears = false;
-        applyKeptState(shown);
-        return;
+        applyKeptSettings(shown); // the file is as the last save left it
+        return true;
     }
     copyAudioFilesToAudioDirForProject(projectFilePath().string());
+    return reversed;
 }
 
 bool Project::reloadProjectFile() {
@@ -948,6 +955,24 @@ bool Project::reloadProjectFile() {
 }
 
 void Project::applyKeptState(const KeptState& kept) {
+    applyKeptSettings(kept);
+    writeShownState();
+}
+
+void Project::writeShownState() {
+    // The file holds the step's mixer: a kill before the next save would bring it back.
+    std::lock_guard guard(saveLock_);
+    const Path file = projectFilePath();
+    platform::fs::clearWriteError();
+    const std::optional<ProjectBytes> bytes = projectFileIO_->projectFileBytes();
+    if (!bytes) {
+        reportSaveFailure(file, platform::fs::lastWriteError());
+        return;
+    }
+    if (!sameAsFile(*bytes, file)) writeProjectFile(file, *bytes, 0, 0);
+}
+
+void Project::applyKeptSettings(const KeptState& kept) {
     if (const std::shared_ptr<TrackTemplate> selected = song_->selectedTrack()) selected->setArmed(false);
     song_->setLooping(kept.looping);
     song_->setCursor(kept.cursor);

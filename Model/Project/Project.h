@@ -381,13 +381,17 @@ private:
     bool exchangeAndReload(bool undo, const KeptState& kept);
     /** In the undo's or redo's rebuild turn: reverses the exchange of a step that could not be
         loaded and loads the shown state again, with its kept settings; when that fails too, the
-        project's audio is rescued and the user told. */
-    void restoreShownState(bool undo, const KeptState& kept);
+        project's audio is rescued and the user told. True when the step is back in its place. */
+    bool restoreShownState(bool undo, const KeptState& kept);
     bool reloadProjectFile();
     /** `kept` with the track an audio import made gone (undo) or back (redo): the reloaded
         song tells whether the import made one or joined a lane. */
     KeptState withTrackCountOfReload(bool undo, const KeptState& kept) const;
+    /** Applies the kept settings and writes the song so into the project file, without a step. */
     void applyKeptState(const KeptState& kept);
+    void applyKeptSettings(const KeptState& kept);
+    /** Writes the song as shown into the project file when it differs, keeping no step. */
+    void writeShownState();
     void selectTrackAfterReload(const KeptState& kept);
     void finishUndoRedo();
 
