@@ -4,6 +4,7 @@
 #include <cstring>
 #include <exception>
 #include <set>
+#include <utility>
 
 #include "Model/Audio/AudioController.h"
 #include "Model/Audio/Automator.h"
@@ -253,6 +254,7 @@ void Project::endRebuild() {
         // The steps asked for during the rebuild compare their song with this one.
         std::lock_guard guard(saveLock_);
         std::optional<ProjectBytes> bytes = projectFileIO_->projectFileBytes();
+        if (std::exchange(writeRebuiltSong_, false)) writeRebuiltSong(bytes);
         rebuiltSong_.reset();
         if (bytes) rebuiltSong_ = Snapshot{std::move(*bytes), rebuilds_.load()};
         loading_.store(false);
@@ -264,6 +266,16 @@ void Project::endRebuild() {
     rebuildOwner_ = std::thread::id();
     for (const std::function<void()>& step : work)
         step();
+}
+
+void Project::writeRebuiltSong(const std::optional<ProjectBytes>& bytes) {
+    const Path file = projectFilePath();
+    if (!bytes) {
+        reportSaveFailure(file, platform::fs::lastWriteError());
+        return;
+    }
+    // No step: the steps asked for from now on compare their songs with this file.
+    if (!sameAsFile(*bytes, file)) writeProjectFile(file, *bytes, 0, 0);
 }
 
 // State
@@ -956,20 +968,8 @@ bool Project::reloadProjectFile() {
 
 void Project::applyKeptState(const KeptState& kept) {
     applyKeptSettings(kept);
-    writeShownState();
-}
-
-void Project::writeShownState() {
     // The file holds the step's mixer: a kill before the next save would bring it back.
-    std::lock_guard guard(saveLock_);
-    const Path file = projectFilePath();
-    platform::fs::clearWriteError();
-    const std::optional<ProjectBytes> bytes = projectFileIO_->projectFileBytes();
-    if (!bytes) {
-        reportSaveFailure(file, platform::fs::lastWriteError());
-        return;
-    }
-    if (!sameAsFile(*bytes, file)) writeProjectFile(file, *bytes, 0, 0);
+    writeRebuiltSong_ = true;
 }
 
 void Project::applyKeptSettings(const KeptState& kept) {
