@@ -83,12 +83,10 @@ public:
         there is nothing to undo or a move failed: then every file is back in its place,
         the cursor stays and nothing is posted. A step that is no regular file is set aside and
         told: the cursor moves below it, so that the next undo takes its change back with the
-        one before, and the redo steps beyond it, which no redo reaches now, are deleted.
-        Posts "undoCursorChanged". */
+        one before, and the redo steps beyond it, which no redo reaches now, are deleted. A
+        missing step with steps below it is told likewise. Posts "undoCursorChanged". */
     bool undo();
-    /** The same with step `cursor` + 1, moving the cursor up; a step set aside leaves the cursor.
-        An undo whose step is missing is told likewise and moves the cursor below it, when steps
-        are left there. */
+    /** The same with step `cursor` + 1, moving the cursor up; a step set aside leaves the cursor. */
     bool redo();
     /** Step n, which the last undo (or redo) met and could not load for `whatIsWrong`, is set
         aside and told, naming the cause, as a step that is no regular file is: an undo moves the
