@@ -440,7 +440,13 @@ bool Project::loadDamagedProjectFromUndoStep(const std::string& path) {
     if (!undo.hasUndo()) return false;
     // The newest step becomes the project file; the damaged file becomes its redo step.
     clearAllButUndos();
-    if (!undo.undo() || !projectFileIO_->loadProjectFromFile(projectFilePath())) {
+    // A newest step that is gone or no regular file is told and passed over for the one below it.
+    bool undone = false;
+    for (uint32_t before = undo.cursor(); !undone && before > 0; before = undo.cursor()) {
+        undone = undo.undo();
+        if (undo.cursor() >= before) break;
+    }
+    if (!undone || !projectFileIO_->loadProjectFromFile(projectFilePath())) {
         std::fprintf(stderr, "project load failed: %s: its newest undo step cannot be loaded either\n",
                      path.c_str());
         return false;
