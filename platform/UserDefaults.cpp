@@ -165,13 +165,22 @@ void UserDefaults::removeObject(const std::string& key) {
 }
 
 bool UserDefaults::synchronize() {
-    std::lock_guard lock(mutex_);
-    if (!dirty_) return true;
+    // The values are copied under their lock and written after it: a getter on another thread
+    // does not wait for the disk.
+    std::lock_guard writing(writeMutex_);
+    PropertyList::Dictionary values;
+    {
+        std::lock_guard lock(mutex_);
+        if (!dirty_) return true;
+        values = values_;
+        dirty_ = false; // a value set from now on is written by the next call
+    }
     fs::createDirectories(file_.parent_path());
     fs::removeStaleTempFiles(file_); // left by a process killed while it saved
-    if (!PropertyList(values_).writeAtomically(file_, PropertyList::Format::Xml)) return false;
-    dirty_ = false;
-    return true;
+    if (PropertyList(std::move(values)).writeAtomically(file_, PropertyList::Format::Xml)) return true;
+    std::lock_guard lock(mutex_);
+    dirty_ = true;
+    return false;
 }
 
 } // namespace platform

@@ -58,6 +58,7 @@ private:
     std::filesystem::path file_;
     std::filesystem::path damagedCopy_;
     bool refusedAtCreation_ = false;
+    std::mutex writeMutex_;    // one write of the file at a time, in the order of the calls
     mutable std::mutex mutex_; // guards values_, defaults_, dirty_
     PropertyList::Dictionary values_;
     PropertyList::Dictionary defaults_;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <exception>
 #include <set>
+#include <utility>
 
 #include "Model/Audio/AudioController.h"
 #include "Model/Audio/Automator.h"
@@ -267,6 +268,7 @@ void Project::endRebuild() {
         // The steps asked for during the rebuild compare their song with this one.
         std::lock_guard guard(saveLock_);
         std::optional<ProjectBytes> bytes = projectFileIO_->projectFileBytes();
+        if (std::exchange(writeRebuiltSong_, false)) writeRebuiltSong(bytes);
         rebuiltSong_.reset();
         if (bytes) rebuiltSong_ = Snapshot{std::move(*bytes), rebuilds_.load()};
         loading_.store(false);
@@ -278,6 +280,16 @@ void Project::endRebuild() {
     rebuildOwner_ = std::thread::id();
     for (const std::function<void()>& step : work)
         step();
+}
+
+void Project::writeRebuiltSong(const std::optional<ProjectBytes>& bytes) {
+    const Path file = projectFilePath();
+    if (!bytes) {
+        reportSaveFailure(file, platform::fs::lastWriteError());
+        return;
+    }
+    // No step: the steps asked for from now on compare their songs with this file.
+    if (!sameAsFile(*bytes, file)) writeProjectFile(file, *bytes, 0, 0);
 }
 
 // State
@@ -443,7 +455,13 @@ bool Project::loadDamagedProjectFromUndoStep(const std::string& path) {
     if (!undo.hasUndo()) return false;
     // The newest step becomes the project file; the damaged file becomes its redo step.
     clearAllButUndos();
-    if (!undo.undo() || !projectFileIO_->loadProjectFromFile(projectFilePath())) {
+    // A newest step that is gone or no regular file is told and passed over for the one below it.
+    bool undone = false;
+    for (uint32_t before = undo.cursor(); !undone && before > 0; before = undo.cursor()) {
+        undone = undo.undo();
+        if (undo.cursor() >= before) break;
+    }
+    if (!undone || !projectFileIO_->loadProjectFromFile(projectFilePath())) {
         std::fprintf(stderr, "project load failed: %s: its newest undo step cannot be loaded either\n",
                      path.c_str());
         return false;
@@ -453,7 +471,10 @@ bool Project::loadDamagedProjectFromUndoStep(const std::string& path) {
 }
 
 void Project::rememberAsLastProject() const {
-    Settings::sharedInstance().setObject(projectBaseName(), kLastProjectKey);
+    Settings& settings = Settings::sharedInstance();
+    settings.setObject(projectBaseName(), kLastProjectKey);
+    // On disk at once: a start after a kill or a power loss opens this project, not the one before.
+    settings.writeNow();
 }
 
 bool Project::loadLastProject() {
@@ -906,6 +927,7 @@ Project::KeptState Project::captureKeptState() const {
 }
 
 bool Project::exchangeAndReload(bool undo, const KeptState& kept) {
+    const uint32_t step = undo ? undoManager().cursor() : undoManager().cursor() + 1;
     if (!(undo ? undoManager().undo() : undoManager().redo())) {
         // The history puts every file back when an exchange fails, and tells why: nothing is damaged,
         // and the song stays as shown, with the edits a full disk kept out of the file.
@@ -914,7 +936,9 @@ bool Project::exchangeAndReload(bool undo, const KeptState& kept) {
     forgetRefusedSteps();
     clearAllButUndos();
     if (!reloadProjectFile()) {
-        restoreShownState(undo, kept);
+        // The step is damaged: once back in its place it goes aside, so that the steps below stay usable.
+        const std::string whatIsWrong = projectFileIO_->lastLoadError();
+        if (restoreShownState(undo, kept)) undoManager().setAsideDamagedStep(step, undo, whatIsWrong);
         return false;
     }
     applyKeptState(withTrackCountOfReload(undo, kept));
@@ -931,7 +955,7 @@ Project::KeptState Project::withTrackCountOfReload(bool undo, const KeptState& k
     return reloaded;
 }
 
-void Project::restoreShownState(bool undo, const KeptState& kept) {
+bool Project::restoreShownState(bool undo, const KeptState& kept) {
     // The step goes back to its place as it is, and the project file holds the shown state again.
     const bool reversed = undo ? undoManager().redo() : undoManager().undo();
     if (!reversed)
@@ -944,10 +968,11 @@ void Project::restoreShownState(bool undo, const KeptState& kept) {
         shown.changedTrack = 0;
         shown.trackReappears = false;
         shown.trackDisappears = false;
-        applyKeptState(shown);
-        return;
+        applyKeptSettings(shown); // the file is as the last save left it
+        return true;
     }
     copyAudioFilesToAudioDirForProject(projectFilePath().string());
+    return reversed;
 }
 
 bool Project::reloadProjectFile() {
@@ -963,6 +988,12 @@ bool Project::reloadProjectFile() {
 }
 
 void Project::applyKeptState(const KeptState& kept) {
+    applyKeptSettings(kept);
+    // The file holds the step's mixer: a kill before the next save would bring it back.
+    writeRebuiltSong_ = true;
+}
+
+void Project::applyKeptSettings(const KeptState& kept) {
     if (const std::shared_ptr<TrackTemplate> selected = song_->selectedTrack()) selected->setArmed(false);
     song_->setLooping(kept.looping);
     song_->setCursor(kept.cursor);

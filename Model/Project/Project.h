@@ -375,6 +375,9 @@ private:
     void announceLoadedProject();
     /** Owner's thread: the end of the outermost rebuild, before its turn ends. */
     void endRebuild();
+    /** Writes the song a rebuild left (`bytes`) into the project file when it differs, keeping
+        no step. Under saveLock_. */
+    void writeRebuiltSong(const std::optional<ProjectBytes>& bytes);
     /** Installs the default template from the bundle when the projects folder lacks it. */
     Path defaultTemplatePath() const;
 
@@ -383,13 +386,15 @@ private:
     bool exchangeAndReload(bool undo, const KeptState& kept);
     /** In the undo's or redo's rebuild turn: reverses the exchange of a step that could not be
         loaded and loads the shown state again, with its kept settings; when that fails too, the
-        project's audio is rescued and the user told. */
-    void restoreShownState(bool undo, const KeptState& kept);
+        project's audio is rescued and the user told. True when the step is back in its place. */
+    bool restoreShownState(bool undo, const KeptState& kept);
     bool reloadProjectFile();
     /** `kept` with the track an audio import made gone (undo) or back (redo): the reloaded
         song tells whether the import made one or joined a lane. */
     KeptState withTrackCountOfReload(bool undo, const KeptState& kept) const;
+    /** Applies the kept settings; the rebuild's end writes the song so into the project file. */
     void applyKeptState(const KeptState& kept);
+    void applyKeptSettings(const KeptState& kept);
     void selectTrackAfterReload(const KeptState& kept);
     void finishUndoRedo();
 
@@ -426,6 +431,7 @@ private:
     int rebuildDepth_ = 0;                        // the owner's nested rebuilds
     std::vector<std::function<void()>> rebuildEndWork_; // the owner's, run at the outermost end
     std::optional<Snapshot> rebuiltSong_; // the song as the last rebuild left it; under saveLock_
+    bool writeRebuiltSong_ = false;       // the rebuild's end writes its song to the file; owner's thread
     /** The bytes the last save wrote, with the file they went to as the save left it. */
     struct WrittenFile {
         Path path;

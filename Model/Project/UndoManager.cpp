@@ -220,7 +220,18 @@ uint32_t UndoManager::cursorOfTheProjectFile(const Path& newestStep) const {
 
 bool UndoManager::hasUndo() const {
     std::lock_guard lock(historyLock_);
-    return !projectFileName_.empty() && cursor_ != 0 && platform::fs::exists(getFilePathForCursor(cursor_));
+    if (projectFileName_.empty() || cursor_ == 0) return false;
+    // A step gone from the cursor's place leaves the steps below it to undo.
+    return platform::fs::exists(getFilePathForCursor(cursor_)) || highestStepBelow(cursor_) != 0;
+}
+
+uint32_t UndoManager::highestStepBelow(uint32_t n) const {
+    uint32_t highest = 0;
+    for (const Path& step : listStepFiles()) {
+        const uint32_t number = getCursorOfFile(step);
+        if (number < n) highest = std::max(highest, number);
+    }
+    return highest;
 }
 
 bool UndoManager::hasRedo() const {
@@ -404,9 +415,13 @@ bool UndoManager::exchangeStep(bool undo) {
         const std::optional<std::string> description = describeRow(getUndoParamsForCursor(n));
         switch (swappableStep(n)) {
         case StepEntry::Missing:
-            return false;
+            // An undo whose step is gone goes on to the steps below it, if there are any.
+            if (!undo || highestStepBelow(n) == 0) return false;
+            std::fprintf(stderr, "undo not made: %s: the step is missing\n", getFilePathForCursor(n).c_str());
+            goOnWithoutStep(n, undo, description, platform::L("was damaged: its file is missing"));
+            break;
         case StepEntry::SetAside:
-            goOnWithoutSetAsideStep(n, undo, description);
+            goOnWithoutStep(n, undo, description, platform::L("was no regular file and was set aside"));
             break;
         case StepEntry::Swappable:
             if (!swapProjectFileWithStep(n, undo)) return false;
@@ -429,25 +444,42 @@ UndoManager::StepEntry UndoManager::swappableStep(uint32_t n) const {
     return StepEntry::SetAside;
 }
 
-void UndoManager::goOnWithoutSetAsideStep(uint32_t n, bool undo,
-                                          const std::optional<std::string>& description) {
+void UndoManager::goOnWithoutStep(uint32_t n, bool undo, const std::optional<std::string>& description,
+                                  const std::string& whatIsWrong) {
     // The change of an undo's step can only go back with the one before it; no redo reaches past the gap.
-    if (undo) cursor_ = n - 1;
+    if (undo) cursor_ = highestStepBelow(n);
     dropStepsAboveCursor();
     if (undo) keepCursor();
     stepRefusalTold_ = true;
     const std::string what =
         description && !description->empty() ? "\"" + *description + "\"" : platform::L("an edit");
     std::string text = platform::L(undo ? "Undo not made" : "Redo not made") + ": " +
-                       platform::L("the undo history's step of") + " " + what + " " +
-                       platform::L("was no regular file and was set aside.");
+                       platform::L("the undo history's step of") + " " + what + " " + whatIsWrong + ".";
     if (!undo)
         text += " " + platform::L("The edits before it can still be undone.");
-    else if (n > 1)
+    else if (cursor_ > 0)
         text += " " + platform::L("The next Undo takes that edit back together with the one before it.");
     else
         text += " " + platform::L("That edit can no longer be undone.");
     FileRefusalNotice::show(text);
+}
+
+void UndoManager::setAsideDamagedStep(uint32_t n, bool undo, const std::string& whatIsWrong) {
+    bool setAside = false;
+    {
+        std::lock_guard lock(historyLock_);
+        stepRefusalTold_ = false;
+        // Only the step the undo or the redo met, while the history stands where it stood then.
+        if (projectFileName_.empty() || n == 0 || n != (undo ? cursor_.load() : cursor_ + 1)) return;
+        const Path step = getFilePathForCursor(n);
+        std::string cause = whatIsWrong.empty() ? platform::L("it cannot be read") : whatIsWrong;
+        while (!cause.empty() && (cause.back() == '.' || cause.back() == ' ')) cause.pop_back();
+        setAsideFromTheSwap(step, ("damaged: " + cause).c_str());
+        goOnWithoutStep(n, undo, describeRow(getUndoParamsForCursor(n)),
+                        platform::L("was damaged and was set aside:") + " " + cause);
+        setAside = true;
+    }
+    if (setAside) postCursorChanged();
 }
 
 bool UndoManager::isStepOfTheHistory(uint32_t n) const {

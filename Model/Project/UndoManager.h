@@ -50,6 +50,7 @@ public:
 
     // Steps
 
+    /** A step at the cursor or below it is left. */
     bool hasUndo() const;
     bool hasRedo() const;
     /** Path of step file n; creates the "Backup" folder; empty without a project name. */
@@ -82,11 +83,16 @@ public:
         there is nothing to undo or a move failed: then every file is back in its place,
         the cursor stays and nothing is posted. A step that is no regular file is set aside and
         told: the cursor moves below it, so that the next undo takes its change back with the
-        one before, and the redo steps beyond it, which no redo reaches now, are deleted.
-        Posts "undoCursorChanged". */
+        one before, and the redo steps beyond it, which no redo reaches now, are deleted. A
+        missing step with steps below it is told likewise. Posts "undoCursorChanged". */
     bool undo();
     /** The same with step `cursor` + 1, moving the cursor up; a step set aside leaves the cursor. */
     bool redo();
+    /** Step n, which the last undo (or redo) met and could not load for `whatIsWrong`, is set
+        aside and told, naming the cause, as a step that is no regular file is: an undo moves the
+        cursor below it, so that the steps below stay usable. Nothing when the history has moved
+        since. Posts "undoCursorChanged". */
+    void setAsideDamagedStep(uint32_t n, bool undo, const std::string& whatIsWrong);
     /** Deletes the step files more than kMaxUndoSteps below the cursor. */
     void deleteOldUndos();
     /** Deletes the step files above the cursor, their actions and their renamings. */
@@ -171,9 +177,13 @@ private:
     /** Step n can take the project file's place: a regular file (not through a link); anything
         else there is set aside. */
     StepEntry swappableStep(uint32_t n) const;
-    /** Step n of an undo (or a redo) was set aside: the history goes on without it, and the
+    /** Step n of an undo (or a redo) was set aside or is missing (`whatIsWrong` tells which):
+        the history goes on without it, an undo's cursor at the highest step below it, and the
         user is told. Under historyLock_. */
-    void goOnWithoutSetAsideStep(uint32_t n, bool undo, const std::optional<std::string>& description);
+    void goOnWithoutStep(uint32_t n, bool undo, const std::optional<std::string>& description,
+                         const std::string& whatIsWrong);
+    /** The number of the highest step file below n; 0 when there is none. */
+    uint32_t highestStepBelow(uint32_t n) const;
     /** Deletes the step files above the cursor, their actions and their renamings. Under historyLock_. */
     void dropStepsAboveCursor();
     /** The step is the project file under a second name, or a copy of it. */

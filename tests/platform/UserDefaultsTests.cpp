@@ -222,4 +222,17 @@ TEST(UserDefaults, ConcurrentSettersAndReadersKeepEveryValue) {
         EXPECT_EQ(again.integerForKey("k" + std::to_string(t)), 199);
 }
 
+TEST(UserDefaults, AFailedWriteKeepsTheValuesForTheNextOne) {
+    tonaro::testing::TempHome home;
+    const auto folder = home.path() / "Preferences";
+    ASSERT_TRUE(fs::writeFileAtomically(folder, std::string("a file where the folder belongs")));
+    UserDefaults defaults(folder / "p.plist");
+    defaults.setString("lastProject", "Song");
+    EXPECT_FALSE(defaults.synchronize());
+
+    ASSERT_TRUE(fs::removeTree(folder));
+    EXPECT_TRUE(defaults.synchronize());
+    EXPECT_EQ(UserDefaults(folder / "p.plist").stringForKey("lastProject"), "Song");
+}
+
 } // namespace

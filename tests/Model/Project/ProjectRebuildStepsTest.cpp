@@ -92,22 +92,54 @@ TEST_F(ProjectRebuildStepsTest, AnUndoAskedWhileAMidiImportRunsTakesBackTheImpor
 }
 
 TEST_F(ProjectRebuildStepsTest, AStepAskedDuringAnUndoWithoutAnEditOfItsOwnIsNotKept) {
-    ASSERT_NO_FATAL_FAILURE(saveSongAndATempoEdit(1));
-    song().setCursor(960); // the playhead moved: no edit, and the undo keeps it
-
-    // A hosted unit's observer asks for a step from its own thread while the undo reloads.
-    const platform::ObserverToken probe = onceWhileRebuilding("applyKeyboardViewParams", [this] {
+    // A hosted unit's observer asks for a step from its own thread: while the undo reloads, as the
+    // reload ends (the song announced, the undo's turn not yet over), or once the undo is done.
+    enum class Moment { WhileReloading, AtTheEnd, After };
+    const struct {
+        const char* what;
+        Moment moment;
+    } moments[] = {{"while the undo reloads", Moment::WhileReloading},
+                   {"as the reload ends", Moment::AtTheEnd},
+                   {"after the undo", Moment::After}};
+    const auto askFromAnotherThread = [this] {
         std::async(std::launch::async, [this] { project.saveInBackgroundWithUndoType(kVolumeUndoType, 1); }).get();
-    });
-    ASSERT_TRUE(project.undo());
-    project.waitForBackgroundSaves();
+    };
+    int number = 0;
+    for (const auto& m : moments) {
+        SCOPED_TRACE(m.what);
+        project.clear();
+        addMidiTrack();
+        song().setTempo(100);
+        saveAs("Song " + std::to_string(++number) + ".tqp");
+        undo.updateCursor();
+        song().setTempo(110);
+        project.saveWithUndoType(kTempoUndoType, 0);
+        ASSERT_EQ(undo.cursor(), 1u);
+        song().setCursor(960); // the playhead moved: no edit, and the undo keeps it
 
-    EXPECT_EQ(song().tempo(), 100);
-    EXPECT_EQ(song().cursor(), 960);
-    EXPECT_EQ(undo.cursor(), 0u) << "a step that changes nothing was kept";
-    ASSERT_TRUE(undo.hasRedo()) << "the step took the redo's place";
-    ASSERT_TRUE(project.redo());
-    EXPECT_EQ(song().tempo(), 110);
+        platform::ObserverToken probe;
+        if (m.moment == Moment::WhileReloading)
+            probe = onceWhileRebuilding("applyKeyboardViewParams", askFromAnotherThread);
+        if (m.moment == Moment::AtTheEnd)
+            probe = platform::NotificationCenter::defaultCenter().observe(
+                "projectLoaded", nullptr, [&, done = std::make_shared<bool>(false)](const auto&) {
+                    if (std::exchange(*done, true)) return;
+                    EXPECT_FALSE(project.loading()) << "the hook does not meet the reload's end";
+                    askFromAnotherThread();
+                });
+        ASSERT_TRUE(project.undo());
+        probe.reset();
+        if (m.moment == Moment::After) askFromAnotherThread();
+        project.waitForBackgroundSaves();
+
+        EXPECT_EQ(song().tempo(), 100);
+        EXPECT_EQ(song().cursor(), 960);
+        EXPECT_EQ(undo.cursor(), 0u) << "a step that changes nothing was kept";
+        EXPECT_TRUE(undo.hasRedo()) << "the step took the redo's place";
+        if (!undo.hasRedo()) continue;
+        ASSERT_TRUE(project.redo());
+        EXPECT_EQ(song().tempo(), 110);
+    }
 }
 
 TEST_F(ProjectRebuildStepsTest, AnEditWhoseSnapshotAnUndoMadeStaleKeepsNoStepThatChangesNothing) {

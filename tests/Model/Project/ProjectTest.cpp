@@ -110,6 +110,30 @@ TEST_F(ProjectTest, DamagedProjectRescuesItsAudioAndLoadsTheNewestUndoStep) {
     EXPECT_EQ(contentOf(undo.getFilePathForCursor(1)), "damaged");
 }
 
+TEST_F(ProjectTest, DamagedProjectWhoseNewestStepIsGoneOrNoFileLoadsTheStepBelowIt) {
+    for (const bool folder : {false, true}) {
+        SCOPED_TRACE(folder ? "a folder in the newest step's place" : "the newest step removed");
+        project.clear();
+        addMidiTrack();
+        const Path file = saveAs(folder ? "Folder.tqp" : "Removed.tqp");
+        undo.updateCursor();
+        addMidiTrack();
+        project.saveWithUndoType(1, 2); // step 1: the project with one track
+        addMidiTrack();
+        project.saveWithUndoType(1, 3); // step 2: two tracks, gone below
+        ASSERT_TRUE(platform::fs::writeFileAtomically(file, "damaged"));
+        const Path newest = undo.getFilePathForCursor(2);
+        ASSERT_TRUE(platform::fs::removeTree(newest));
+        if (folder) ASSERT_TRUE(platform::fs::createDirectories(newest / "inside"));
+        project.clear();
+
+        ASSERT_TRUE(project.load(file.string()));
+        EXPECT_EQ(song().getTrackCount(), 1);
+        EXPECT_EQ(undo.cursor(), 0u);
+        EXPECT_EQ(contentOf(undo.getFilePathForCursor(1)), "damaged");
+    }
+}
+
 TEST_F(ProjectTest, DamagedProjectWithoutHistoryLeavesAnEmptySong) {
     const Path file = projectFileOf("Song.tqp");
     files.createProjectFolderStructure("Song.tqp");

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "Model/Audio/Arpeggiator.h"
 #include "Model/Project/AudioRegion.h"
@@ -10,6 +14,7 @@
 #include "Sonnery/Sound/SNSound.h"
 #include "tests/Model/File/ProjectFileTestSupport.h"
 #include "tests/Model/Project/ProjectTestSupport.h"
+#include "tests/support/PopupRecorder.h"
 
 namespace tonaro {
 namespace {
@@ -286,6 +291,32 @@ TEST_F(ProjectUndoRedoTest, PositionLocatorsGridAndKeyboardSurviveUndoAndRedo) {
     }
 }
 
+TEST_F(ProjectUndoRedoTest, TheMutesAndSolosAnUndoKeepsAreInTheFileAtOnceWithoutAStep) {
+    constexpr int32_t kTempoUndoType = 34;
+    addMidiTrack();
+    addMidiTrack();
+    song().setTempo(100);
+    const Path file = saveAs("Song.tqp");
+    song().setTempo(110);
+    project.saveWithUndoType(kTempoUndoType, 0);
+    song().setTrackMute(track(1), true);
+    song().setTrackSolo(track(2), true);
+    project.save(); // a mute and a solo keep no step
+
+    ASSERT_TRUE(project.undo());
+    EXPECT_TRUE(track(1)->mute());
+    EXPECT_TRUE(track(2)->solo());
+    EXPECT_EQ(undo.cursor(), 0u) << "the write kept a step";
+    EXPECT_TRUE(undo.hasRedo()) << "the write cost the redo";
+
+    // What a start after a kill opens.
+    ASSERT_TRUE(project.load(file.string()));
+    EXPECT_EQ(song().tempo(), 100);
+    ASSERT_TRUE(track(1) && track(2));
+    EXPECT_TRUE(track(1)->mute()) << "the mute shown after the undo is not in the file";
+    EXPECT_TRUE(track(2)->solo()) << "the solo shown after the undo is not in the file";
+}
+
 TEST_F(ProjectUndoRedoTest, UndoDuringALoadDoesNothing) {
     addMidiTrack();
     saveAs("Song.tqp");
@@ -330,7 +361,7 @@ TEST_F(ProjectUndoRedoTest, AStepThatCannotBeLoadedLeavesTheShownSongInPlace) {
         bool undoFirst; // the damaged step is then the redo step
         int tracks;     // as shown
         uint32_t cursor;
-    } cases[] = {{"undo", false, 2, 1}, {"redo", true, 1, 0}};
+    } cases[] = {{"undo", false, 2, 0}, {"redo", true, 1, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         project.clear();
@@ -347,12 +378,97 @@ TEST_F(ProjectUndoRedoTest, AStepThatCannotBeLoadedLeavesTheShownSongInPlace) {
         ASSERT_TRUE(track(1) && track(1)->bus()) << "the shown song lost its first track";
         EXPECT_FLOAT_EQ(pan(1), -0.5f);
         EXPECT_EQ(song().cursor(), 96);
-        EXPECT_EQ(undo.cursor(), c.cursor);
+        EXPECT_EQ(undo.cursor(), c.cursor) << "an undo's cursor goes below the step set aside";
         EXPECT_EQ(contentOf(file), shown);
-        EXPECT_EQ(contentOf(step), "damaged") << "the step stays as it was";
+        EXPECT_FALSE(platform::fs::exists(step));
+        EXPECT_EQ(contentOf(step.string() + ".damaged"), "damaged") << "the step is set aside as it was";
         EXPECT_TRUE(project.rescuedProjects.empty()) << "the shown project lost nothing";
-        EXPECT_FALSE(undo.lastChangeFailed()) << "the files are in place: the caller tells the failure";
+        EXPECT_TRUE(undo.lastChangeFailed()) << "the history told what is wrong with the step";
         EXPECT_FALSE(project.loading());
+    }
+}
+
+// Ways a step file goes bad on disk: each is set aside and told with what is wrong, and the steps
+// below it stay usable.
+struct StepDamage {
+    const char* what;
+    std::function<void(const std::filesystem::path&)> damage;
+    const char* toldCause; // a part of the cause the message names
+};
+
+std::string bytesOf(const std::filesystem::path& path) {
+    return platform::fs::readTextFile(path).value_or("");
+}
+
+const StepDamage kStepDamages[] = {
+    {"truncated",
+     [](const std::filesystem::path& step) {
+         const std::string bytes = bytesOf(step);
+         ASSERT_TRUE(platform::fs::writeFileAtomically(step, bytes.substr(0, bytes.size() / 2)));
+     },
+     "TINF chunk size"},
+    {"wrong magic number",
+     [](const std::filesystem::path& step) {
+         std::string bytes = bytesOf(step);
+         bytes.replace(0, 4, "RIFX");
+         ASSERT_TRUE(platform::fs::writeFileAtomically(step, bytes));
+     },
+     "Wrong magic number"},
+    {"removed", [](const std::filesystem::path& step) { ASSERT_TRUE(platform::fs::removeTree(step)); },
+     "its file is missing"},
+    {"garbage chunk",
+     [](const std::filesystem::path& step) {
+         std::string bytes = bytesOf(step);
+         const size_t track = bytes.find("TINF");
+         ASSERT_NE(track, std::string::npos);
+         bytes.replace(track + 4, 8, std::string(8, '\xa5')); // the size and what follows it
+         ASSERT_TRUE(platform::fs::writeFileAtomically(step, bytes));
+     },
+     "TINF chunk size 2779096485"}, // the garbage read as its size
+};
+
+TEST_F(ProjectUndoRedoTest, ADamagedStepIsSetAsideAndToldWithItsCauseAndTheStepsBelowItStayUsable) {
+    constexpr int32_t kTempoUndoType = 34;
+    testing::PopupRecorder popups;
+    popups.install();
+    int number = 0;
+    for (const StepDamage& kind : kStepDamages) {
+        SCOPED_TRACE(kind.what);
+        project.clear();
+        addMidiTrack();
+        song().setTempo(100);
+        saveAs("Damage " + std::to_string(++number) + ".tqp");
+        undo.updateCursor();
+        for (const double tempo : {110.0, 120.0, 130.0}) {
+            song().setTempo(tempo);
+            project.saveWithUndoType(kTempoUndoType, 0);
+        }
+        ASSERT_EQ(undo.cursor(), 3u);
+        const Path step = undo.getFilePathForCursor(3);
+        ASSERT_NO_FATAL_FAILURE(kind.damage(step));
+        ASSERT_TRUE(undo.hasUndo()) << "steps are left below the damaged one";
+        const size_t toldBefore = popups.shownTexts().size();
+
+        EXPECT_FALSE(project.undo());
+        EXPECT_EQ(song().tempo(), 130) << "the shown song stays";
+        const std::vector<std::string> told = popups.shownTexts();
+        ASSERT_EQ(told.size(), toldBefore + 1) << "the damaged step was not told";
+        EXPECT_NE(told.back().find("Tempo / signature changed\" was damaged"), std::string::npos) << told.back();
+        EXPECT_NE(told.back().find(kind.toldCause), std::string::npos) << told.back();
+        EXPECT_TRUE(undo.lastChangeFailed()) << "told by the history: no other failure is told";
+        EXPECT_FALSE(platform::fs::exists(step));
+        EXPECT_EQ(undo.cursor(), 2u);
+
+        ASSERT_TRUE(undo.hasUndo());
+        ASSERT_TRUE(project.undo()) << "the step below the damaged one is out of reach";
+        EXPECT_EQ(song().tempo(), 110) << "the damaged step's edit goes back with the one before it";
+        ASSERT_TRUE(project.undo());
+        EXPECT_EQ(song().tempo(), 100);
+        EXPECT_FALSE(undo.hasUndo()) << "none is left";
+        ASSERT_TRUE(project.redo());
+        ASSERT_TRUE(project.redo());
+        EXPECT_EQ(song().tempo(), 130);
+        EXPECT_FALSE(undo.hasRedo());
     }
 }
 

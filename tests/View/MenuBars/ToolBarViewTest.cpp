@@ -529,50 +529,6 @@ TEST(ToolBarView, AnUndoShowsItsOutcomeInTheBarAndItsPopupsOnTheMainThread) {
     rig.settle();
 }
 
-TEST(ToolBarView, AFailedRedoShowsItsErrorPopup) {
-    ToolBarRig rig;
-    ASSERT_NO_FATAL_FAILURE(splitASelectedRegionOfTheTemplate(rig));
-    UndoManager& history = Project::sharedInstance().undoManager();
-    ASSERT_TRUE(Project::sharedInstance().undo());
-    ASSERT_TRUE(
-        platform::fs::writeFileAtomically(history.getFilePathForCursor(history.cursor() + 1), "damaged"));
-    rig.bar->redoBtnTouched(); // as a notice or a touch that beat the button's update would
-    rig.settle();
-    std::shared_ptr<PopupView> popup;
-    for (const auto& shown : PopupController::sharedInstance().popups())
-        if (shown->title() == "Redo failed") popup = shown;
-    ASSERT_TRUE(popup);
-    // The project the template made: "My Project", or the next free numbered name after earlier cases.
-    const std::string name = std::filesystem::path(Project::sharedInstance().projectFileName()).stem().string();
-    EXPECT_EQ(name.rfind("My Project", 0), 0u) << name;
-    EXPECT_EQ(popup->text(), "Could not locate the backup file of\n" + name);
-    EXPECT_EQ(popup->icon(), "popup_icon_error");
-    EXPECT_TRUE(popup->hasOkBtn());
-    EXPECT_FALSE(Project::sharedInstance().undoRedoActive());
-}
-
-TEST(ToolBarView, AnUndoWhoseStepCannotBeLoadedKeepsTheSongAndShowsItsErrorPopup) {
-    ToolBarRig rig;
-    ASSERT_NO_FATAL_FAILURE(splitASelectedRegionOfTheTemplate(rig));
-    UndoManager& history = Project::sharedInstance().undoManager();
-    const uint32_t cursor = history.cursor();
-    ASSERT_GE(cursor, 1u);
-    ASSERT_TRUE(platform::fs::writeFileAtomically(history.getFilePathForCursor(cursor), "damaged"));
-
-    rig.bar->undoBtnTouched();
-    rig.settle();
-    const std::shared_ptr<TrackTemplate> last = song().getTrackNumber(song().getTrackCount());
-    ASSERT_TRUE(last) << "the shown song lost its tracks";
-    EXPECT_EQ(last->regions().size(), 2u) << "the split is still shown";
-    EXPECT_EQ(history.cursor(), cursor);
-    EXPECT_EQ(platform::fs::readTextFile(history.getFilePathForCursor(cursor)).value_or(""), "damaged");
-    bool told = false;
-    for (const auto& shown : PopupController::sharedInstance().popups())
-        told = told || shown->title() == "Undo failed";
-    EXPECT_TRUE(told);
-    EXPECT_FALSE(Project::sharedInstance().undoRedoActive());
-}
-
 TEST(ToolBarView, ALargeProjectsUndoThatThrowsClosesItsPopupAndReportsTheFailure) {
     ToolBarRig rig;
     ASSERT_NO_FATAL_FAILURE(splitASelectedRegionOfTheTemplate(rig));
@@ -861,6 +817,56 @@ TEST(ToolBarView, UndoAndRedoTapsBeyondTheHistorysEndsAreRefusedPlainlyNotToldAs
         EXPECT_FALSE(anyPopupSays("Could not locate")) << "an extra tap is told as a missing file";
         EXPECT_FALSE(project.undoRedoActive());
     }
+}
+
+TEST(ToolBarView, ARedoWhoseStepCannotBeLoadedTellsItDamagedWithItsCause) {
+    ToolBarRig rig;
+    ASSERT_NO_FATAL_FAILURE(splitASelectedRegionOfTheTemplate(rig));
+    UndoManager& history = Project::sharedInstance().undoManager();
+    ASSERT_TRUE(Project::sharedInstance().undo());
+    const uint32_t cursor = history.cursor();
+    const std::filesystem::path step = history.getFilePathForCursor(cursor + 1);
+    ASSERT_TRUE(platform::fs::writeFileAtomically(step, "damaged"));
+    rig.bar->redoBtnTouched(); // as a notice or a touch that beat the button's update would
+    rig.settle();
+    EXPECT_TRUE(anyPopupSays("was damaged and was set aside: Could not read magic number"))
+        << "told as damaged, with what is wrong";
+    EXPECT_FALSE(anyPopupSays("Could not locate")) << "told as a missing file";
+    EXPECT_EQ(popupsTitled("Redo failed"), 0u);
+    EXPECT_EQ(history.cursor(), cursor);
+    EXPECT_EQ(platform::fs::readTextFile(step.string() + ".damaged").value_or(""), "damaged") << "set aside";
+    EXPECT_FALSE(history.hasRedo());
+    EXPECT_FALSE(Project::sharedInstance().undoRedoActive());
+}
+
+TEST(ToolBarView, AnUndoWhoseStepCannotBeLoadedKeepsTheSongTellsItDamagedAndTheStepsBelowStayUsable) {
+    ToolBarRig rig;
+    ASSERT_NO_FATAL_FAILURE(splitAndChangeTheTempo(rig));
+    const float tempoBefore = song().tempo() - 10;
+    UndoManager& history = Project::sharedInstance().undoManager();
+    const uint32_t cursor = history.cursor();
+    ASSERT_GE(cursor, 2u);
+    const std::filesystem::path step = history.getFilePathForCursor(cursor);
+    ASSERT_TRUE(platform::fs::writeFileAtomically(step, "damaged"));
+    const size_t regionsSplit = song().getTrackNumber(song().getTrackCount())->regions().size();
+
+    rig.bar->undoBtnTouched();
+    rig.settle();
+    EXPECT_EQ(song().tempo(), tempoBefore + 10) << "the song stays as shown";
+    EXPECT_TRUE(anyPopupSays("was damaged and was set aside: Could not read magic number"))
+        << "told as damaged, with what is wrong";
+    EXPECT_FALSE(anyPopupSays("Could not locate")) << "told as a missing file";
+    EXPECT_EQ(popupsTitled("Undo failed"), 0u);
+    EXPECT_EQ(platform::fs::readTextFile(step.string() + ".damaged").value_or(""), "damaged") << "set aside";
+    EXPECT_FALSE(Project::sharedInstance().undoRedoActive());
+
+    // The next Undo takes back the damaged step's edit with the one before it: the split too.
+    rig.tap(rig.bar->btnUndo());
+    rig.settle();
+    EXPECT_EQ(history.cursor(), cursor - 2);
+    EXPECT_EQ(song().tempo(), tempoBefore);
+    const std::shared_ptr<TrackTemplate> last = song().getTrackNumber(song().getTrackCount());
+    EXPECT_TRUE(!last || last->regions().size() < regionsSplit) << "the split is taken back";
 }
 
 TEST(ToolBarView, AStepThatIsNoRegularFileIsToldAsSetAsideAndTheRestOfTheHistoryStaysUsable) {
