@@ -859,13 +859,17 @@ void ToolBarView::showUndoInfoText(bool undo, const std::string& text) {
 ScopedPopup ToolBarView::showUndoInfoPopup(bool undo) {
     const std::optional<std::string> description = nextDescription(undo);
     if (!description) return {};
-    PopupContent content;
-    content.title = platform::L(undo ? "Undo" : "Redo");
-    content.text = formatWithStrings(platform::L("Loading %@ point:\n%@"),
-                                     {platform::L(undo ? "undo" : "redo"), *description});
-    content.icon = "popup_icon_progress";
-    PopupPresenter& popups = PopupController::sharedInstance();
-    return ScopedPopup(popups, popups.showMessage(content, true));
+    auto popup = std::make_shared<PopupView>();
+    popup->setHasOkBtn(false);
+    popup->setTitle(platform::L(undo ? "Undo" : "Redo"));
+    popup->setText(formatWithStrings(platform::L("Loading %@ point:\n%@"),
+                                     {platform::L(undo ? "undo" : "redo"), *description}));
+    popup->setIcon("popup_icon_progress");
+    // It holds the touches meant for the views below it: each is an edit not made, told as theirs.
+    popup->setUnansweredTouchBlock([] { EditRefusalWhileRebuilding().tell(); });
+    PopupController& popups = PopupController::sharedInstance();
+    popups.showPopup(popup, true);
+    return ScopedPopup(popups, popup);
 }
 
 void ToolBarView::showNotMadePopup(bool undo, const std::string& why) {
