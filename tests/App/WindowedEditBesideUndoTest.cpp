@@ -35,6 +35,13 @@ constexpr int kToolY = 71, kSelectToolX = 34, kPencilToolX = 316;
 constexpr Area kFirstRow{415, 130, 609, 60};
 constexpr int kFirstRowY = 160;
 constexpr std::pair<int, int> kRegionSpans[] = {{420, 720}};
+/** The template song's audio track's inspector: its inserts header and free slot; the
+    equaliser's editor over the arrange view: its curve, the gain knobs of its fourth and second
+    bands and the value under the second. */
+constexpr int kInsertsHeaderY = 237, kFreeInsertSlotY = 376;
+constexpr Area kCurve{84, 198, 882, 234};
+constexpr int kFourthGainX = 332, kSecondGainX = 168, kGainY = 558;
+constexpr Area kSecondGainValue{134, 584, 68, 12};
 /** The mute and solo buttons of the rows above the selected one. */
 constexpr Area kMuteColumn{kMuteX - 11, kFirstRowTop + kMuteDown - 11, 22, 6 * kRowHeight};
 constexpr Area kSoloColumn{kMuteX + 19, kFirstRowTop + kMuteDown - 11, 22, 6 * kRowHeight};
@@ -86,6 +93,29 @@ TEST_F(WindowedEditBesideUndo, AMuteTappedJustAfterUndoInASongOfManyTracksIsRefu
         waitUntilShown([&](const platform::Image& s) { return refusalTold(s) || muteShown(s, *before); });
     keepShot("answered", *shown, !answered);
     EXPECT_TRUE(answered) << "the mute was neither told as refused nor shown\n" << w.log();
+}
+
+TEST_F(WindowedEditBesideUndo, AGainKnobTurnedInTheEqualisersEditorJustAfterUndoIsRefusedAndToldOrKept) {
+    startOnNoise();
+    if (!app || HasFatalFailure()) return;
+    test::WindowedApp& w = *app;
+    insertEqualiser(kInsertsHeaderY, kFreeInsertSlotY);
+    if (HasFatalFailure()) return;
+    // The step the Undo takes back: the fourth band raised.
+    ASSERT_TRUE(stepChanges("fourth-raised", kCurve,
+                            [&] { w.drag(kFourthGainX, kGainY, kFourthGainX, kGainY - 60); }))
+        << "the curve did not follow the gain knob\n"
+        << w.log();
+    const std::optional<platform::Image> before = settledShot(kCurve);
+    ASSERT_TRUE(before);
+    w.click(kUndoX, kEditY);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100)); // the user's gap between the taps
+    w.drag(kSecondGainX, kGainY, kSecondGainX, kGainY - 60);
+    const bool answered = waitUntilShown([&](const platform::Image& s) {
+        return refusalTold(s) || test::differingShare(s, *before, kSecondGainValue) > 0.05;
+    });
+    keepShot("knob-answered", *shown, !answered);
+    EXPECT_TRUE(answered) << "the knob's turn was neither told as refused nor shown\n" << w.log();
 }
 
 } // namespace
