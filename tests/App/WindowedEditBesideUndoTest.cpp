@@ -74,8 +74,8 @@ TEST_F(WindowedEditBesideUndo, AMuteTappedJustAfterUndoInASongOfManyTracksIsRefu
     // large project file: each duplicate shows its number in the inspector's title.
     w.click(kPencilToolX, kToolY);
     for (const std::pair<int, int>& span : kRegionSpans)
-        ASSERT_TRUE(
-            stepChanges("region", kFirstRow, [&] { w.drag(span.first, kFirstRowY, span.second, kFirstRowY); }));
+        ASSERT_TRUE(stepChanges("region", kFirstRow,
+                                [&] { w.drag(span.first, kFirstRowY, span.second, kFirstRowY); }));
     w.click(kSelectToolX, kToolY);
     for (int tracks = kTemplateTracks; tracks < kBigSongTracks; ++tracks)
         ASSERT_TRUE(stepChanges(

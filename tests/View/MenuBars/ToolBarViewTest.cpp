@@ -71,7 +71,9 @@ public:
         ++splits;
         if (duringSplit) duringSplit();
     }
-    std::atomic<int> splits{0};
+    void undo() override { ++undos; }
+    void redo() override { ++redos; }
+    std::atomic<int> splits{0}, undos{0}, redos{0};
     std::function<void()> duringSplit;
 };
 
@@ -828,6 +830,39 @@ TEST(ToolBarView, AGestureInAHostedInsertsEditorWhileATappedUndoWaitsForAnEarlie
     EXPECT_EQ(project.undoManager().cursor(), cursor - 1) << "the gesture left a step of its own";
     EXPECT_EQ(song().tempo(), tempoBefore) << "the undo took back the step it named";
     EXPECT_EQ(popupsTitled("Please Wait"), 1u) << "the gesture the reload takes away is told";
+}
+
+TEST(ToolBarView, AnUndoTakesBackTheStepOfTheHistoryTheTapMeantWhenTheAudioEditorOpensOrClosesBeforeItRuns) {
+    const struct {
+        const char* what;
+        bool editorAtTheTap;
+    } cases[] = {{"the editor opened after the tap on the project's Undo", false},
+                 {"the editor closed after the tap on its Undo", true}};
+    Project& project = Project::sharedInstance();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ToolBarRig rig;
+        ASSERT_NO_FATAL_FAILURE(splitAndChangeTheTempo(rig));
+        const float tempo = song().tempo();
+        const uint32_t cursor = project.undoManager().cursor();
+        rig.audioEditor->setVisible(c.editorAtTheTap);
+        // The command waits: the project's behind a step asked before, the editor's behind an edit.
+        std::shared_ptr<HistoryTurns::Turn> earlierStep = project.takeHistoryTurn();
+        std::promise<void> editEnds;
+        rig.audioEditor->actionQueue().async([ends = editEnds.get_future().share()] { ends.wait(); });
+        rig.bar->undoBtnTouched(); // the editor's history is the probe's: its button is dark
+        rig.audioEditor->setVisible(!c.editorAtTheTap);
+        earlierStep.reset();
+        editEnds.set_value();
+        rig.settle();
+        rig.audioEditor->setVisible(false);
+
+        EXPECT_EQ(rig.audioEditor->undos.load(), c.editorAtTheTap ? 1 : 0) << "the editor's undo";
+        EXPECT_EQ(project.undoManager().cursor(), c.editorAtTheTap ? cursor : cursor - 1)
+            << "the project's undo";
+        EXPECT_EQ(song().tempo(), c.editorAtTheTap ? tempo : tempo - 10);
+        EXPECT_FALSE(project.undoRedoActive());
+    }
 }
 
 TEST(ToolBarView, UndoAndRedoTapsBeyondTheHistorysEndsAreRefusedPlainlyNotToldAsAMissingFile) {
