@@ -802,34 +802,45 @@ TEST(ToolBarView, AnEditMadeWhileATappedUndoOrRedoWaitsForAnEarlierStepIsRefused
 
 TEST(ToolBarView, AGestureInAHostedInsertsEditorWhileATappedUndoWaitsForAnEarlierStepIsRefusedAndTold) {
     using Event = platform::AUParameterAutomationEventType;
-    ToolBarRig rig;
-    Project& project = Project::sharedInstance();
-    ASSERT_NO_FATAL_FAILURE(splitAndChangeTheTempo(rig));
-    const float tempoBefore = song().tempo() - 10;
-    test::ViewedUnitRig units;
-    const std::shared_ptr<TrackTemplate> track = song().getTrackNumber(song().getTrackCount());
-    auto insert = std::make_shared<SNEffectAU>();
-    insert->setNode(units.live(test::kViewedEffect));
-    track->bus()->addEffect(insert);
-    EffectMediator::updateAutomationTargetIdOfEffect(insert.get()); // as the inserts' chooser places it
-    platform::AUParameter& depth = *test::ViewedUnitRig::unitOf(*insert->node())
-                                        .parameterTree()
-                                        ->parameterWithAddress(test::ViewedUnit::kDepth);
-    const uint32_t cursor = project.undoManager().cursor();
-    rig.bar->update();
+    const struct {
+        const char* what;
+        bool released;
+    } gestures[] = {{"touched, moved, let go", true},
+                    {"touched and moved, its end cut off as the reload replaces the editor", false}};
+    for (const auto& gesture : gestures) {
+        SCOPED_TRACE(gesture.what);
+        ToolBarRig rig;
+        Project& project = Project::sharedInstance();
+        ASSERT_NO_FATAL_FAILURE(splitAndChangeTheTempo(rig));
+        const float tempoBefore = song().tempo() - 10;
+        test::ViewedUnitRig units;
+        const std::shared_ptr<TrackTemplate> track = song().getTrackNumber(song().getTrackCount());
+        auto insert = std::make_shared<SNEffectAU>();
+        insert->setNode(units.live(test::kViewedEffect));
+        track->bus()->addEffect(insert);
+        EffectMediator::updateAutomationTargetIdOfEffect(insert.get()); // as the inserts' chooser places it
+        platform::AUParameter& depth = *test::ViewedUnitRig::unitOf(*insert->node())
+                                            .parameterTree()
+                                            ->parameterWithAddress(test::ViewedUnit::kDepth);
+        const uint32_t cursor = project.undoManager().cursor();
+        rig.bar->update();
 
-    std::shared_ptr<HistoryTurns::Turn> earlierStep = project.takeHistoryTurn();
-    rig.tap(rig.bar->btnUndo());
-    // A knob of the unit's editor turned: touched, moved, let go.
-    depth.setValue(0.5f, 0, 0, Event::Touch);
-    depth.setValue(0.9f, 0, 0, Event::Value);
-    depth.setValue(0.9f, 0, 0, Event::Release);
-    earlierStep.reset();
-    rig.settle();
+        std::shared_ptr<HistoryTurns::Turn> earlierStep = project.takeHistoryTurn();
+        rig.tap(rig.bar->btnUndo());
+        // A knob of the unit's editor turned.
+        depth.setValue(0.5f, 0, 0, Event::Touch);
+        depth.setValue(0.7f, 0, 0, Event::Value);
+        depth.setValue(0.9f, 0, 0, Event::Value);
+        if (gesture.released) depth.setValue(0.9f, 0, 0, Event::Release);
+        earlierStep.reset();
+        rig.settle();
 
-    EXPECT_EQ(project.undoManager().cursor(), cursor - 1) << "the gesture left a step of its own";
-    EXPECT_EQ(song().tempo(), tempoBefore) << "the undo took back the step it named";
-    EXPECT_EQ(popupsTitled("Please Wait"), 1u) << "the gesture the reload takes away is told";
+        EXPECT_EQ(project.undoManager().cursor(), cursor - 1) << "the gesture left a step of its own";
+        EXPECT_EQ(song().tempo(), tempoBefore) << "the undo took back the step it named";
+        EXPECT_EQ(popupsTitled("Please Wait"), 1u) << "the gesture the reload takes away is told once";
+        PopupController::sharedInstance().closeAllPopups();
+        platform::MainLoop::drain();
+    }
 }
 
 TEST(ToolBarView, AnUndoTakesBackTheStepOfTheHistoryTheTapMeantWhenTheAudioEditorOpensOrClosesBeforeItRuns) {
