@@ -9,7 +9,6 @@
 #include <optional>
 #include <string>
 #include <thread>
-#include <utility>
 
 #include "platform/Image.h"
 #include "tests/App/WindowedSessionFixture.h"
@@ -24,17 +23,15 @@ using test::Area;
 constexpr int kDuplicateX = 379, kTrackButtonsY = 363;
 /** The inspector's title: the selected track's number and name. */
 constexpr Area kInspectorTitle{0, 130, 214, 40};
-/** The toolbar's undo and redo buttons. */
-constexpr int kUndoX = 449, kRedoX = 519, kEditY = 72;
-constexpr Area kRedoArrow{kRedoX - 12, kEditY - 7, 24, 14};
+/** The toolbar's undo button. */
+constexpr int kUndoX = 449, kEditY = 72;
 /** The track rows right of the inspector, the first under the ruler; a header's mute button. */
 constexpr int kFirstRowTop = 128, kRowHeight = 64, kMuteX = 270, kMuteDown = 43;
-/** The tool bar's select and pencil tools; the first row of the timeline and the spans where
-    regions are drawn on it. */
+/** The tool bar's select and pencil tools; the first row of the timeline and where a region is
+    drawn on it. */
 constexpr int kToolY = 71, kSelectToolX = 34, kPencilToolX = 316;
 constexpr Area kFirstRow{415, 130, 609, 60};
-constexpr int kFirstRowY = 160;
-constexpr std::pair<int, int> kRegionSpans[] = {{420, 720}};
+constexpr int kFirstRowY = 160, kRegionFromX = 420, kRegionToX = 720;
 /** The template song's audio track's inspector: its inserts header and free slot; the
     equaliser's editor over the arrange view: its curve, the gain knobs of its fourth and second
     bands and the value under the second. */
@@ -48,6 +45,8 @@ constexpr Area kSoloColumn{kMuteX + 19, kFirstRowTop + kMuteDown - 11, 22, 6 * k
 /** The icon of a popup in the window's centre, and the warning's orange. */
 constexpr Area kPopupIcon{330, 310, 38, 36};
 constexpr int kWarningRed = 232, kWarningGreen = 163, kWarningBlue = 58;
+/** The first start's song, and the song grown from it: with a region on each track its project
+    file is past the size from which the Undo shows its loading popup. */
 constexpr int kTemplateTracks = 2, kBigSongTracks = 50;
 
 /** A popup with the warning's icon in the window's centre: an edit told as refused ("Please Wait"). */
@@ -70,12 +69,11 @@ TEST_F(WindowedEditBesideUndo, AMuteTappedJustAfterUndoInASongOfManyTracksIsRefu
     start();
     if (!app || HasFatalFailure()) return;
     test::WindowedApp& w = *app;
-    // Regions on the first track, which is then duplicated until the song has many tracks and a
+    // A region on the first track, which is then duplicated until the song has many tracks and a
     // large project file: each duplicate shows its number in the inspector's title.
     w.click(kPencilToolX, kToolY);
-    for (const std::pair<int, int>& span : kRegionSpans)
-        ASSERT_TRUE(stepChanges("region", kFirstRow,
-                                [&] { w.drag(span.first, kFirstRowY, span.second, kFirstRowY); }));
+    ASSERT_TRUE(
+        stepChanges("region", kFirstRow, [&] { w.drag(kRegionFromX, kFirstRowY, kRegionToX, kFirstRowY); }));
     w.click(kSelectToolX, kToolY);
     for (int tracks = kTemplateTracks; tracks < kBigSongTracks; ++tracks)
         ASSERT_TRUE(stepChanges(
