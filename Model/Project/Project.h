@@ -101,7 +101,10 @@ public:
         so that no edit is made on a song the command will replace. Any thread. */
     class UndoRedoAsked final {
     public:
-        explicit UndoRedoAsked(Project& project) : project_(project) { ++project.undoRedosAsked_; }
+        explicit UndoRedoAsked(Project& project) : project_(project) {
+            ++project.undoRedosAsked_;
+            ++project.undoRedoAsks_;
+        }
         ~UndoRedoAsked() { --project_.undoRedosAsked_; }
         UndoRedoAsked(const UndoRedoAsked&) = delete;
         UndoRedoAsked& operator=(const UndoRedoAsked&) = delete;
@@ -142,7 +145,14 @@ public:
     bool undoRedoActive() const { return undoRedoActive_.load() || undoRedosAsked_.load() > 0; }
     void setUndoRedoActive(bool v) { undoRedoActive_.store(v); }
     /** Sets undoRedoActive in one step; false when it was set already. */
-    bool trySetUndoRedoActive() { return !undoRedoActive_.exchange(true); }
+    bool trySetUndoRedoActive() {
+        if (undoRedoActive_.exchange(true)) return false;
+        if (undoRedosAsked_.load() == 0) ++undoRedoAsks_; // a command that was not asked through a tap
+        return true;
+    }
+    /** Any thread. How many undos and redos were asked for (tapped, or run without a tap): tells
+        one undo's refusals from the next one's. */
+    uint64_t undoRedoAsks() const { return undoRedoAsks_.load(); }
     bool manualStretch() const { return manualStretch_.load(); }
     void setManualStretch(bool v) { manualStretch_.store(v); }
     /** The project file is larger than 0.02 MB or its folder larger than 20 MB. */
@@ -412,6 +422,7 @@ private:
     std::atomic<bool> loading_{false};
     std::atomic<bool> undoRedoActive_{false};
     std::atomic<int> undoRedosAsked_{0}; // the UndoRedoAsked alive
+    std::atomic<uint64_t> undoRedoAsks_{0};
     std::atomic<bool> manualStretch_{false};
     std::atomic<uint16_t> snapTicks_{24};
     std::atomic<uint8_t> snapTuplet_{1};

@@ -297,12 +297,28 @@ void AudioEditor::applyEdit(int32_t action, float start, float end, float parame
     if (rules.refreshRegions) SongRegionEditor(Project::sharedInstance().song()).updateAudioRegionsWithSound(s.get());
 }
 
-bool AudioEditor::saveUndo() {
+bool AudioEditor::saveUndo(bool projectStep) {
     const std::shared_ptr<SNSound> s = sound();
     if (!s) return false;
     const double available = FileManager::sharedInstance().availableDiskMb();
     if (available > 0 && available < 2 * requiredMb(*s)) return false;
-    return undoManager_->saveUndo();
+    const bool saved = undoManager_->saveUndo();
+    // The copies from this one up are new: those of the same numbers before were redos, dropped.
+    const std::string path = undoManager_->audioFilePath().string();
+    const uint32_t copy = undoManager_->cursor();
+    std::lock_guard guard(projectStepsLock_);
+    std::erase_if(projectSteps_,
+                  [&](const auto& step) { return step.first == path && step.second >= copy; });
+    if (saved && projectStep) projectSteps_.emplace(path, copy);
+    return saved;
+}
+
+bool AudioEditor::nextEditIsProjectStep(bool undo) const {
+    const uint32_t cursor = undoManager_->cursor();
+    const std::pair<std::string, uint32_t> next{undoManager_->audioFilePath().string(),
+                                                undo ? cursor : cursor + 1};
+    std::lock_guard guard(projectStepsLock_);
+    return projectSteps_.contains(next);
 }
 
 bool AudioEditor::undoRedo(bool undo) {

@@ -6,7 +6,9 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
+#include <utility>
 
 namespace platform {
 class DispatchTimer;
@@ -98,8 +100,13 @@ public:
     /** Renames the file, the regions playing it and the undo copies; false when the name is
         taken or the move fails, nothing changed then. */
     virtual bool renameSound(const std::string& newPath);
-    /** An undo copy of the current file; false when none could be made. */
-    bool saveUndo();
+    /** An undo copy of the current file; false when none could be made. `projectStep`: the edit
+        it is made for is a step of the project's history too (the take's tempo), which an undo or
+        a redo of this edit takes along. */
+    bool saveUndo(bool projectStep = false);
+    /** Any thread: the edit the next undo (or redo) of the file takes back (brings back) is a step
+        of the project's history too. */
+    bool nextEditIsProjectStep(bool undo) const;
     /** False when an edit runs or there is no sound. */
     bool undo() { return undoRedo(true); }
     bool redo() { return undoRedo(false); }
@@ -152,6 +159,9 @@ private:
     std::mutex timerLock_;
     std::shared_ptr<platform::DispatchTimer> rightMarkerTimer_; // guarded by timerLock_
     std::recursive_mutex editLock_;
+    mutable std::mutex projectStepsLock_;
+    /** The undo copies, by file and number, made for edits that are project steps too. */
+    std::set<std::pair<std::string, uint32_t>> projectSteps_; // guarded by projectStepsLock_
     /** Timer firings run while the model lives: the destructor takes the lock and clears it. */
     struct Alive {
         std::mutex lock;

@@ -7,6 +7,7 @@
 #include "Model/Project/AudioRegion.h"
 #include "Model/Project/AudioUndoManager.h"
 #include "Model/Project/Project.h"
+#include "Model/Project/SongRegionEditor.h"
 #include "Model/Project/Song.h"
 #include "Pixwell/Nodes/PWAnimation.h"
 #include "Pixwell/Nodes/PWLabel.h"
@@ -390,6 +391,20 @@ void AudioEditorView::setRegion(std::shared_ptr<AudioRegion> r) {
     showFormat(sound.get());
     resetSelection();
     update();
+}
+
+void AudioEditorView::followReloadedSong() {
+    const std::shared_ptr<AudioRegion> shown = region();
+    const std::shared_ptr<SNSound> sound = audioEditor_->sound();
+    if (!sound) return;
+    std::shared_ptr<AudioRegion> found;
+    const SongRegionEditor regions(Project::sharedInstance().song());
+    for (const auto& linked : regions.getAudioRegionsLinkedToFile(sound->path())) {
+        auto audio = std::dynamic_pointer_cast<AudioRegion>(linked);
+        if (!audio) continue;
+        if (!found || (shown && audio->pos() == shown->pos())) found = audio;
+    }
+    if (found && found != shown) setRegion(found);
 }
 
 void AudioEditorView::showSound(const std::shared_ptr<SNSound>& sound) {

@@ -63,6 +63,9 @@ public:
     AudioEditor& audioEditor() const { return *audioEditor_; }
     std::shared_ptr<AudioRegion> region() const;
     void setRegion(std::shared_ptr<AudioRegion> region);
+    /** Main thread: after the song was reloaded (an undo or a redo), the region of the edited
+        file in it, the one at the same place if there is one. */
+    void followReloadedSong();
     bool rulerShowsBars() const { return rulerShowsBars_.load(); }
     void setRulerShowsBars(bool bars);
     /** The undo history of the edited audio file. */

@@ -233,7 +233,7 @@ void AudioEditorView::applyTempoText(const std::string& text) {
     const float v = std::max(leadingFloat(text), leadingFloat(commaRead));
     const std::shared_ptr<SNSound> sound = audioEditor_->sound();
     if (!sound || !(v >= kLeastTempo && v <= kMostTempo) || refusedWhileRebuilding()) return;
-    audioEditor_->saveUndo();
+    audioEditor_->saveUndo(true);
     sound->setTempo(v);
     FreezePrint::rewritten(sound->path());
     const std::shared_ptr<AudioRegion> r = region();

@@ -693,12 +693,15 @@ void ToolBarView::redoBtnTouched() {
 
 void ToolBarView::undoRedoBtnWrapper(bool undo) {
     Sequencer& sequencer = Sequencer::sharedInstance();
-    const bool inEditor = shown(audioEditor_);
-    if (!inEditor && sequencer.recording() && !undo) return;
-    // From the tap on the views refuse their edits: the project's command replaces the song they
-    // would change. The audio editor's edits queue behind its undo.
-    auto asked = inEditor ? nullptr : std::make_shared<Project::UndoRedoAsked>(project());
-    if (!inEditor && sequencer.recording()) {
+    // Decided here, once: the command does what the tap meant, whatever opens or closes meanwhile.
+    HistoryChoice choice;
+    choice.editor = shown(audioEditor_);
+    choice.project = !choice.editor || audioEditor_->audioEditor().nextEditIsProjectStep(undo);
+    if (!choice.editor && sequencer.recording() && !undo) return;
+    // From the tap on the views refuse their edits when the project's history moves: its command
+    // replaces the song they would change. The audio editor's edits queue behind its undo.
+    auto asked = choice.project ? std::make_shared<Project::UndoRedoAsked>(project()) : nullptr;
+    if (!choice.editor && sequencer.recording()) {
         // Stopping ends the recording; the undo waits for its step (none when the take kept nothing).
         sequencer.setPlaying(false);
     }
@@ -707,20 +710,21 @@ void ToolBarView::undoRedoBtnWrapper(bool undo) {
     // The project's takes its place in the history at the tap: an import or any other change of
     // the history asked for during the command's pause comes after it.
     const uint64_t openedProject = project().projectsOpened();
-    std::shared_ptr<HistoryTurns::Turn> turn = inEditor ? nullptr : project().takeHistoryTurn();
+    std::shared_ptr<HistoryTurns::Turn> turn = choice.project ? project().takeHistoryTurn() : nullptr;
     runCommand(
-        [this, undo, openedProject, turn = std::move(turn), asked = std::move(asked)]() mutable {
-            undoRedo(undo, openedProject, std::move(turn));
+        [this, undo, choice, openedProject, turn = std::move(turn), asked = std::move(asked)]() mutable {
+            undoRedo(undo, choice, openedProject, std::move(turn));
             asked.reset(); // before the command counts as ended
         },
-        inEditor ? &audioEditor_->actionQueue() : historyQueue_.get());
+        choice.editor ? &audioEditor_->actionQueue() : historyQueue_.get());
 }
 
-void ToolBarView::undoRedo(bool undo, uint64_t openedProject, std::shared_ptr<HistoryTurns::Turn> turn) {
+void ToolBarView::undoRedo(bool undo, HistoryChoice choice, uint64_t openedProject,
+                           std::shared_ptr<HistoryTurns::Turn> turn) {
     Project& p = project();
     // The changes asked for before the tap land first; none after it until this one has run.
     if (turn) turn->waitForEarlierTurns();
-    if (!shown(audioEditor_) && openedProject != p.projectsOpened()) {
+    if (choice.project && openedProject != p.projectsOpened()) {
         std::fprintf(stderr, "%s dropped: it was asked for a project that is no longer open\n",
                      undo ? "undo" : "redo");
         showNotMadePopup(undo,
@@ -733,8 +737,11 @@ void ToolBarView::undoRedo(bool undo, uint64_t openedProject, std::shared_ptr<Hi
     }
     quitDrawAndSelectModes();
     (undo ? btnUndo_ : btnRedo_)->setState(kActive);
-    if (shown(audioEditor_)) {
+    if (choice.editor) {
+        // The editor's step as its edits queued before the tap left it: one of them made a new step.
+        const bool projectStep = choice.project && audioEditor_->audioEditor().nextEditIsProjectStep(undo);
         undo ? audioEditor_->undo() : audioEditor_->redo();
+        if (projectStep) moveProjectHistoryWithTheEditor(undo, openedProject, std::move(turn));
     } else {
         if (undo) saveHostedUnitChanges();
         p.keepRefusedSteps(); // the note names the step this one takes
@@ -756,6 +763,23 @@ void ToolBarView::undoRedo(bool undo, uint64_t openedProject, std::shared_ptr<Hi
     p.setUndoRedoActive(false);
 }
 
+void ToolBarView::moveProjectHistoryWithTheEditor(bool undo, uint64_t openedProject,
+                                                  std::shared_ptr<HistoryTurns::Turn> turn) {
+    Project& p = project();
+    p.keepRefusedSteps();
+    const UndoManager& history = p.undoManager();
+    const uint32_t step = undo ? history.cursor() : history.cursor() + 1;
+    if ((undo ? history.hasUndo() : history.hasRedo()) &&
+        history.getUndoTypeForCursor(step) == AudioEditor::kUndoTypeEdited) {
+        if (!loadUndoPoint(undo, openedProject, std::move(turn)) && !history.lastChangeFailed())
+            showUndoErrorPopupTitle(platform::L(undo ? "Undo failed" : "Redo failed"));
+        return;
+    }
+    // The project's history went on since that edit: the file takes the song as shown as a step.
+    turn.reset();
+    p.saveWithUndoType(AudioEditor::kUndoTypeEdited, 1);
+}
+
 bool ToolBarView::loadUndoPoint(bool undo, std::optional<uint64_t> openedProject,
                                 std::shared_ptr<HistoryTurns::Turn> turn) {
     Project& p = project();
@@ -770,6 +794,7 @@ bool ToolBarView::loadUndoPoint(bool undo, std::optional<uint64_t> openedProject
     render.setAllowRendering(false);
     render.waitUntilAfterRendering();
     const bool editing = shown(midiEditor_);
+    const bool editingAudio = shown(audioEditor_);
     if (editing) midiEditor_->rememberRegion();
     platform::post("effectRackRemember");
     bool done = false;
@@ -779,6 +804,7 @@ bool ToolBarView::loadUndoPoint(bool undo, std::optional<uint64_t> openedProject
         std::fprintf(stderr, "%s failed: %s\n", undo ? "undo" : "redo", e.what());
     }
     if (editing) midiEditor_->recallRegion();
+    if (editingAudio) onMainThread(*this, [this] { audioEditor_->followReloadedSong(); });
     platform::post("effectRackRecall");
     render.setAllowRendering(true);
     return done;
@@ -859,13 +885,17 @@ void ToolBarView::showUndoInfoText(bool undo, const std::string& text) {
 ScopedPopup ToolBarView::showUndoInfoPopup(bool undo) {
     const std::optional<std::string> description = nextDescription(undo);
     if (!description) return {};
-    PopupContent content;
-    content.title = platform::L(undo ? "Undo" : "Redo");
-    content.text = formatWithStrings(platform::L("Loading %@ point:\n%@"),
-                                     {platform::L(undo ? "undo" : "redo"), *description});
-    content.icon = "popup_icon_progress";
-    PopupPresenter& popups = PopupController::sharedInstance();
-    return ScopedPopup(popups, popups.showMessage(content, true));
+    auto popup = std::make_shared<PopupView>();
+    popup->setHasOkBtn(false);
+    popup->setTitle(platform::L(undo ? "Undo" : "Redo"));
+    popup->setText(formatWithStrings(platform::L("Loading %@ point:\n%@"),
+                                     {platform::L(undo ? "undo" : "redo"), *description}));
+    popup->setIcon("popup_icon_progress");
+    // It holds the touches meant for the views below it: each is an edit not made, told as theirs.
+    popup->setUnansweredTouchBlock([] { EditRefusalWhileRebuilding().tell(); });
+    PopupController& popups = PopupController::sharedInstance();
+    popups.showPopup(popup, true);
+    return ScopedPopup(popups, popup);
 }
 
 void ToolBarView::showNotMadePopup(bool undo, const std::string& why) {

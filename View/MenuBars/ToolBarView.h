@@ -214,10 +214,24 @@ private:
     void glue();
     void copy();
     void paste();
-    /** The history's queue: for the project shown at the tap, after the undos and redos tapped
-        before, in `turn` (the project's place in the history taken at the tap; none in the
-        audio editor). */
-    void undoRedo(bool undo, uint64_t openedProject, std::shared_ptr<HistoryTurns::Turn> turn);
+    /** What a tap on Undo or Redo takes back or brings back, decided at the tap. */
+    struct HistoryChoice {
+        /** The audio editor's step of its file; else the project's. */
+        bool editor = false;
+        /** The project's history may move: its own step, or the editor's step that is one too
+            (the views refuse their edits meanwhile). */
+        bool project = true;
+    };
+    /** The history's queue (the editor's action queue for the editor's step): for the project
+        shown at the tap, after the undos and redos tapped before, in `turn` (the project's place
+        in the history taken at the tap; none when the project's history does not move). */
+    void undoRedo(bool undo, HistoryChoice choice, uint64_t openedProject,
+                  std::shared_ptr<HistoryTurns::Turn> turn);
+    /** After the editor's undo or redo of an edit that is a project step too: the project's
+        history moves over that step when it is the next one, else keeps the file as shown as a
+        new step, so that its file holds what the screen shows. */
+    void moveProjectHistoryWithTheEditor(bool undo, uint64_t openedProject,
+                                         std::shared_ptr<HistoryTurns::Turn> turn);
     /** Under the Undo or the Redo button, fading: "Undo: <text>". */
     void showUndoInfoText(bool undo, const std::string& text);
     /** Tells that the undo or redo was not made, and `why`. */

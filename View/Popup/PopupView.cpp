@@ -536,6 +536,8 @@ bool PopupView::touchEnded(const PWTouch& touch) {
         cancelBtnTouched();
     else if (active == 1 && closesOnOutsideTouch_ && outsideBoard(start))
         cancelBtnTouched();
+    else if (unansweredTouchBlock_)
+        unansweredTouchBlock_();
     return true;
 }
 

@@ -99,6 +99,9 @@ public:
     /** A single touch that starts outside the board cancels. */
     bool closesOnOutsideTouch() const { return closesOnOutsideTouch_; }
     void setClosesOnOutsideTouch(bool v) { closesOnOutsideTouch_ = v; }
+    /** Run (main thread) for each touch that ends on no button and closes nothing: a modal
+        popup takes the touches meant for the views under it. Set before it is shown. */
+    void setUnansweredTouchBlock(Block block) { unansweredTouchBlock_ = std::move(block); }
     /** Read by the controller when this popup closes from the front: post "popupClosed". */
     bool reopenClosedViews() const { return reopenClosedViews_; }
     void setReopenClosedViews(bool v) { reopenClosedViews_ = v; }
@@ -199,6 +202,7 @@ private:
     std::atomic<bool> hasOkBtn_{true};
     std::atomic<bool> hasCancelBtn_{false};
     bool closesOnOutsideTouch_ = false;
+    Block unansweredTouchBlock_;
     std::atomic<bool> closing_{false}; // set by OK or Cancel on any thread
     bool reopenClosedViews_ = true;
     bool large_ = false;

@@ -73,23 +73,25 @@ struct TempoStepRig : test::AudioEditorRig {
     std::unique_ptr<ToolBarView> bar;
 };
 
-TEST(AudioEditorTempoStep, UndoNamesATakesTempoAndTakesItBackAloneAndRedoBringsItBackAfterAnOpeningToo) {
-    TempoStepRig rig;
+/** The template with a take on its audio track, the track renamed "Drums" (a step), and the
+    take's tempo typed into the open editor's popup (the step after it); answers the take's tempo
+    before it. */
+float renameAndTypeATempo(TempoStepRig& rig) {
     Project& project = Project::sharedInstance();
-    ASSERT_TRUE(project.loadDefaultTemplate());
+    EXPECT_TRUE(project.loadDefaultTemplate());
     uint16_t number = 0;
     {
         std::lock_guard guard(TempoStepRig::song().tracksLock());
         for (const auto& track : TempoStepRig::song().tracks())
             if (dynamic_cast<SoundLane*>(track.get())) number = track->trackNumber();
     }
-    ASSERT_NE(number, 0) << "the template has no audio track";
+    EXPECT_NE(number, 0) << "the template has no audio track";
     const auto loop = test::writeSignal(rig.files.tempDir() / "Drum Loop.wav", 2 * test::kEditorRate, 2,
                                         test::drumLoop);
-    ASSERT_TRUE(project.addAudioFile(loop.string(), 0, number, true, false));
+    EXPECT_TRUE(project.addAudioFile(loop.string(), 0, number, true, false));
     project.save();
     const float before = TempoStepRig::takeTempo();
-    ASSERT_GT(before, 0);
+    EXPECT_GT(before, 0);
     // The edit before the tempo's.
     TempoStepRig::song().getTrackNumber(number)->setName("Drums");
     project.saveWithUndoType(kTrackRenamedUndoType, number);
@@ -98,11 +100,20 @@ TEST(AudioEditorTempoStep, UndoNamesATakesTempoAndTakesItBackAloneAndRedoBringsI
     rig.open(TempoStepRig::take());
     rig.editor->bpmButtonTouched();
     const auto popup = std::dynamic_pointer_cast<PopupTextfieldView>(rig.popup("Tempo"));
-    ASSERT_TRUE(popup);
+    EXPECT_TRUE(popup);
+    if (!popup) return before;
     popup->textfield().setText("133.5");
     popup->okBtnTouched();
-    ASSERT_TRUE(test::waitFor([] { return TempoStepRig::takeTempo() == kTypedTempo; })) << "the tempo was not set";
+    EXPECT_TRUE(test::waitFor([] { return TempoStepRig::takeTempo() == kTypedTempo; })) << "the tempo was not set";
     rig.settle();
+    return before;
+}
+
+TEST(AudioEditorTempoStep, UndoNamesATakesTempoAndTakesItBackAloneAndRedoBringsItBackAfterAnOpeningToo) {
+    TempoStepRig rig;
+    Project& project = Project::sharedInstance();
+    const float before = renameAndTypeATempo(rig);
+    ASSERT_FALSE(::testing::Test::HasFailure());
 
     const auto undoThenRedo = [&](const char* when) {
         SCOPED_TRACE(when);
@@ -119,6 +130,41 @@ TEST(AudioEditorTempoStep, UndoNamesATakesTempoAndTakesItBackAloneAndRedoBringsI
     rig.settle();
     EXPECT_FLOAT_EQ(TempoStepRig::takeTempo(), kTypedTempo) << "the opening lost the tempo";
     undoThenRedo("after the project was opened again");
+}
+
+TEST(AudioEditorTempoStep, UndoAndRedoWithTheEditorOpenMoveTheProjectsHistoryAndItsFileWithTheTempo) {
+    TempoStepRig rig;
+    Project& project = Project::sharedInstance();
+    const float before = renameAndTypeATempo(rig);
+    ASSERT_FALSE(::testing::Test::HasFailure());
+    const std::string file = rig.files.getProjectFilePath(project.projectFileName()).string();
+    const uint32_t cursor = project.undoManager().cursor();
+
+    // Tapped with the editor open, each moves the project's history with the editor's.
+    rig.bar->undoBtnTouched();
+    rig.settle();
+    ASSERT_FLOAT_EQ(TempoStepRig::takeTempo(), before) << "the undo did not take back the tempo";
+    EXPECT_EQ(project.undoManager().cursor(), cursor - 1)
+        << "the project's history stayed on the tempo's step";
+    rig.bar->redoBtnTouched();
+    rig.settle();
+    ASSERT_FLOAT_EQ(TempoStepRig::takeTempo(), kTypedTempo) << "the redo did not bring the tempo back";
+    EXPECT_EQ(project.undoManager().cursor(), cursor);
+    rig.bar->undoBtnTouched();
+    rig.settle();
+    ASSERT_FLOAT_EQ(TempoStepRig::takeTempo(), before);
+
+    // What the screen shows is what the project's file holds, as a start after a kill reads it.
+    rig.editor->setVisible(false);
+    ASSERT_TRUE(project.load(file));
+    rig.settle();
+    EXPECT_FLOAT_EQ(TempoStepRig::takeTempo(), before) << "the project's file still holds the typed tempo";
+
+    // With the editor closed the next step back is the one before the tempo's, and it shows.
+    rig.tapUndoOrRedo(true);
+    EXPECT_EQ(rig.bar->undoInfoLabel()->getText(), "Undo: Track 2 renamed");
+    EXPECT_NE(TempoStepRig::audioTrackName(), "Drums") << "the undo took back the tempo's step a second time";
+    EXPECT_FLOAT_EQ(TempoStepRig::takeTempo(), before);
 }
 
 } // namespace

@@ -71,7 +71,9 @@ public:
         ++splits;
         if (duringSplit) duringSplit();
     }
-    std::atomic<int> splits{0};
+    void undo() override { ++undos; }
+    void redo() override { ++redos; }
+    std::atomic<int> splits{0}, undos{0}, redos{0};
     std::function<void()> duringSplit;
 };
 
@@ -756,34 +758,78 @@ TEST(ToolBarView, AnEditMadeWhileATappedUndoOrRedoWaitsForAnEarlierStepIsRefused
 
 TEST(ToolBarView, AGestureInAHostedInsertsEditorWhileATappedUndoWaitsForAnEarlierStepIsRefusedAndTold) {
     using Event = platform::AUParameterAutomationEventType;
-    ToolBarRig rig;
+    const struct {
+        const char* what;
+        bool released;
+    } gestures[] = {{"touched, moved, let go", true},
+                    {"touched and moved, its end cut off as the reload replaces the editor", false}};
+    for (const auto& gesture : gestures) {
+        SCOPED_TRACE(gesture.what);
+        ToolBarRig rig;
+        Project& project = Project::sharedInstance();
+        ASSERT_NO_FATAL_FAILURE(splitAndChangeTheTempo(rig));
+        const float tempoBefore = song().tempo() - 10;
+        test::ViewedUnitRig units;
+        const std::shared_ptr<TrackTemplate> track = song().getTrackNumber(song().getTrackCount());
+        auto insert = std::make_shared<SNEffectAU>();
+        insert->setNode(units.live(test::kViewedEffect));
+        track->bus()->addEffect(insert);
+        EffectMediator::updateAutomationTargetIdOfEffect(insert.get()); // as the inserts' chooser places it
+        platform::AUParameter& depth = *test::ViewedUnitRig::unitOf(*insert->node())
+                                            .parameterTree()
+                                            ->parameterWithAddress(test::ViewedUnit::kDepth);
+        const uint32_t cursor = project.undoManager().cursor();
+        rig.bar->update();
+
+        std::shared_ptr<HistoryTurns::Turn> earlierStep = project.takeHistoryTurn();
+        rig.tap(rig.bar->btnUndo());
+        // A knob of the unit's editor turned.
+        depth.setValue(0.5f, 0, 0, Event::Touch);
+        depth.setValue(0.7f, 0, 0, Event::Value);
+        depth.setValue(0.9f, 0, 0, Event::Value);
+        if (gesture.released) depth.setValue(0.9f, 0, 0, Event::Release);
+        earlierStep.reset();
+        rig.settle();
+
+        EXPECT_EQ(project.undoManager().cursor(), cursor - 1) << "the gesture left a step of its own";
+        EXPECT_EQ(song().tempo(), tempoBefore) << "the undo took back the step it named";
+        EXPECT_EQ(popupsTitled("Please Wait"), 1u) << "the gesture the reload takes away is told once";
+        PopupController::sharedInstance().closeAllPopups();
+        platform::MainLoop::drain();
+    }
+}
+
+TEST(ToolBarView, AnUndoTakesBackTheStepOfTheHistoryTheTapMeantWhenTheAudioEditorOpensOrClosesBeforeItRuns) {
+    const struct {
+        const char* what;
+        bool editorAtTheTap;
+    } cases[] = {{"the editor opened after the tap on the project's Undo", false},
+                 {"the editor closed after the tap on its Undo", true}};
     Project& project = Project::sharedInstance();
-    ASSERT_NO_FATAL_FAILURE(splitAndChangeTheTempo(rig));
-    const float tempoBefore = song().tempo() - 10;
-    test::ViewedUnitRig units;
-    const std::shared_ptr<TrackTemplate> track = song().getTrackNumber(song().getTrackCount());
-    auto insert = std::make_shared<SNEffectAU>();
-    insert->setNode(units.live(test::kViewedEffect));
-    track->bus()->addEffect(insert);
-    EffectMediator::updateAutomationTargetIdOfEffect(insert.get()); // as the inserts' chooser places it
-    platform::AUParameter& depth = *test::ViewedUnitRig::unitOf(*insert->node())
-                                        .parameterTree()
-                                        ->parameterWithAddress(test::ViewedUnit::kDepth);
-    const uint32_t cursor = project.undoManager().cursor();
-    rig.bar->update();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ToolBarRig rig;
+        ASSERT_NO_FATAL_FAILURE(splitAndChangeTheTempo(rig));
+        const float tempo = song().tempo();
+        const uint32_t cursor = project.undoManager().cursor();
+        rig.audioEditor->setVisible(c.editorAtTheTap);
+        // The command waits: the project's behind a step asked before, the editor's behind an edit.
+        std::shared_ptr<HistoryTurns::Turn> earlierStep = project.takeHistoryTurn();
+        std::promise<void> editEnds;
+        rig.audioEditor->actionQueue().async([ends = editEnds.get_future().share()] { ends.wait(); });
+        rig.bar->undoBtnTouched(); // the editor's history is the probe's: its button is dark
+        rig.audioEditor->setVisible(!c.editorAtTheTap);
+        earlierStep.reset();
+        editEnds.set_value();
+        rig.settle();
+        rig.audioEditor->setVisible(false);
 
-    std::shared_ptr<HistoryTurns::Turn> earlierStep = project.takeHistoryTurn();
-    rig.tap(rig.bar->btnUndo());
-    // A knob of the unit's editor turned: touched, moved, let go.
-    depth.setValue(0.5f, 0, 0, Event::Touch);
-    depth.setValue(0.9f, 0, 0, Event::Value);
-    depth.setValue(0.9f, 0, 0, Event::Release);
-    earlierStep.reset();
-    rig.settle();
-
-    EXPECT_EQ(project.undoManager().cursor(), cursor - 1) << "the gesture left a step of its own";
-    EXPECT_EQ(song().tempo(), tempoBefore) << "the undo took back the step it named";
-    EXPECT_EQ(popupsTitled("Please Wait"), 1u) << "the gesture the reload takes away is told";
+        EXPECT_EQ(rig.audioEditor->undos.load(), c.editorAtTheTap ? 1 : 0) << "the editor's undo";
+        EXPECT_EQ(project.undoManager().cursor(), c.editorAtTheTap ? cursor : cursor - 1)
+            << "the project's undo";
+        EXPECT_EQ(song().tempo(), c.editorAtTheTap ? tempo : tempo - 10);
+        EXPECT_FALSE(project.undoRedoActive());
+    }
 }
 
 TEST(ToolBarView, UndoAndRedoTapsBeyondTheHistorysEndsAreRefusedPlainlyNotToldAsAMissingFile) {
