@@ -35,6 +35,11 @@ set(TONARO_ALONE_SUITES
     MixdownAfterStepsWhilePlayingTest
     ${TONARO_ORDER_BOUND_SUITES})
 
+# The entries that draw with the software renderer's own threads in the ThreadSanitizer build
+# (every other entry draws on the calling thread), and how many.
+set(TONARO_THREADED_DRAWING_PATTERN "Drawing|Windowed")
+set(TONARO_THREADED_DRAWING_THREADS 2)
+
 # Adds one entry for the suites gathered in the variable `batch` (named `prefix` and the suites
 # joined with ":", so that `ctest -R Suite` still finds it) and empties it.
 macro(tonaro_add_batch_entry)
@@ -108,6 +113,17 @@ function(tonaro_add_test_entries program list_file prefix directory isolated)
     # static TLS and the heap are still searched.
     set_tests_properties(${entries} PROPERTIES ENVIRONMENT_MODIFICATION
                          "LP_NUM_THREADS=set:0;MESA_SHADER_CACHE_DISABLE=set:true;ASAN_OPTIONS=string_append::intercept_tls_get_addr=0")
+    # ThreadSanitizer has no leak checker: there the drawing suites and the windowed sessions draw
+    # as the app does, the renderer's own threads rasterising the frames, with the suppressions of
+    # those threads (a later flag wins).
+    if(TONARO_TSAN_ENTRIES)
+      set(threaded ${entries})
+      list(FILTER threaded INCLUDE REGEX "${TONARO_THREADED_DRAWING_PATTERN}")
+      if(threaded)
+        set_tests_properties(${threaded} PROPERTIES ENVIRONMENT_MODIFICATION
+                             "LP_NUM_THREADS=set:${TONARO_THREADED_DRAWING_THREADS};MESA_SHADER_CACHE_DISABLE=set:true;TSAN_OPTIONS=string_append: suppressions=${TONARO_THREADED_DRAWING_SUPPRESSIONS}")
+      endif()
+    endif()
     # A soak starts first (ctest starts the costliest entries first until a run has recorded
     # their times): begun late, it would run alone at the end of a run on few cores.
     foreach(soak IN LISTS TONARO_SOAK_ENTRIES)

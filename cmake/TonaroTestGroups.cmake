@@ -29,6 +29,17 @@ set(TONARO_NOTICE_COUNTING_SUITES SNRouter Sonnery)
 set(TONARO_ISOLATED_SUITES ${TONARO_STATEFUL_SUITES} ${TONARO_NOTICE_COUNTING_SUITES})
 set(TONARO_TEST_LISTER ${CMAKE_CURRENT_LIST_DIR}/TonaroListTests.cmake)
 set(TONARO_TEST_ENTRIES ${CMAKE_CURRENT_LIST_DIR}/TonaroTestEntries.cmake)
+# The ThreadSanitizer build's suppressions for the entries that draw with the rasteriser's own
+# threads: the common ones and those of the rasteriser's threads (docs/threadsan.md).
+if(TONARO_TSAN)
+  set(common ${CMAKE_CURRENT_LIST_DIR}/../tests/tsan-suppressions.txt)
+  set(threaded ${CMAKE_CURRENT_LIST_DIR}/../tests/tsan-suppressions-threaded-drawing.txt)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${common} ${threaded})
+  file(READ ${common} common_lines)
+  file(READ ${threaded} threaded_lines)
+  set(TONARO_THREADED_DRAWING_SUPPRESSIONS ${CMAKE_BINARY_DIR}/tsan-suppressions-threaded-drawing.txt)
+  file(WRITE ${TONARO_THREADED_DRAWING_SUPPRESSIONS} "${common_lines}${threaded_lines}")
+endif()
 
 # `prefix` goes before every entry's name; ARGN are the entries' test properties.
 function(tonaro_discover_test_groups target prefix)
@@ -45,7 +56,9 @@ function(tonaro_discover_test_groups target prefix)
     string(APPEND properties " [==[${property}]==]")
   endforeach()
   file(GENERATE OUTPUT ${include_file} CONTENT
-"include([==[${TONARO_TEST_ENTRIES}]==])
+"set(TONARO_TSAN_ENTRIES [==[${TONARO_TSAN}]==])
+set(TONARO_THREADED_DRAWING_SUPPRESSIONS [==[${TONARO_THREADED_DRAWING_SUPPRESSIONS}]==])
+include([==[${TONARO_TEST_ENTRIES}]==])
 tonaro_add_test_entries([==[$<TARGET_FILE:${target}>]==] [==[${list_file}]==] [==[${prefix}]==]
   [==[${CMAKE_CURRENT_BINARY_DIR}]==] [==[${TONARO_ISOLATED_SUITES}]==]${properties})
 ")

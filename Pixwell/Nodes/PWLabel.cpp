@@ -416,6 +416,8 @@ void PWLabel::buildGlyphQuads(const PWFont& font) {
         widths = multilineWidths_;
     }
     const bool lines = multiline_;
+    const int32_t alignment = textAlignment_;
+    const float spacing = charSpacing_;
     manager->allocVBO(&textVBO_,
                       uint32_t(std::min<size_t>(4 * text.size(), PWTextureManager::kMaxRectVertices)));
     manager->resizeIndexBufferForVBO(&textVBO_);
@@ -423,8 +425,8 @@ void PWLabel::buildGlyphQuads(const PWFont& font) {
     const float lineStep = size * font.lineHeightFactor() * lineHeightFactor_;
     const auto lineStart = [&](size_t line) -> float {
         const float w = lines ? (line < widths.size() ? widths[line] : 0) : textWidth_.load();
-        if (textAlignment_ == kRight) return lines ? -std::floor(w) : std::floor(-w);
-        if (textAlignment_ == kCentre) return lines ? -std::floor(w * 0.5f) : std::floor(-0.5f * w);
+        if (alignment == kRight) return lines ? -std::floor(w) : std::floor(-w);
+        if (alignment == kCentre) return lines ? -std::floor(w * 0.5f) : std::floor(-0.5f * w);
         return 0;
     };
     float bottom = 0, top = size, pen = lineStart(0);
@@ -459,7 +461,7 @@ void PWLabel::buildGlyphQuads(const PWFont& font) {
             std::memcpy(at + textVBO_.dataStructOffsetP, v, 2 * sizeof(float));
             std::memcpy(at + textVBO_.dataStructOffsetT, v + 2, 2 * sizeof(float));
         }
-        pen = left + s * (charSpacing_ + float(glyph->C));
+        pen = left + s * (spacing + float(glyph->C));
         lineBegins = false;
     }
     textVBO_.count = uint32_t(vertex);
@@ -478,11 +480,12 @@ void PWLabel::buildPlatformTexture(PWFont& font) {
         platform::SemaphoreGuard guard(textLock_);
         if (text_) text = toUtf8(*text_);
     }
-    font.drawString(text, texture.get(), size(), textAlignment_);
+    const int32_t textAlignment = textAlignment_;
+    font.drawString(text, texture.get(), size(), textAlignment);
     platform::CGRect rect = frame();
     if (alignment() == 7) {
-        if (textAlignment_ == kLeft) rect.origin.x += size().width / 2;
-        if (textAlignment_ == kRight) rect.origin.x -= size().width / 2;
+        if (textAlignment == kLeft) rect.origin.x += size().width / 2;
+        if (textAlignment == kRight) rect.origin.x -= size().width / 2;
     }
     if (manager) manager->addTextureMemoryByteCount(int32_t(texture->getByteSize()));
     texture->fillVBO(vertexBufferName(), rect, isStatic());
@@ -518,18 +521,20 @@ void PWLabel::drawCharacters(const PWFont& font) {
     const auto& stripTexture = font.glyphTexture();
     if (strip && (!stripTexture || stripTexture->contentSize().height <= 0)) return;
     const platform::CGRect& f = storedFrame();
-    const bool backwards = textAlignment_ == kRight;
+    const int32_t alignment = textAlignment_;
+    const double spacing = charSpacing_;
+    const bool backwards = alignment == kRight;
     if (backwards) std::reverse(characters.begin(), characters.end());
-    double pen = backwards                   ? f.origin.x + f.size.width
-                 : textAlignment_ == kCentre ? f.origin.x + (f.size.width - textWidth_) / 2
-                                             : f.origin.x;
+    double pen = backwards              ? f.origin.x + f.size.width
+                 : alignment == kCentre ? f.origin.x + (f.size.width - textWidth_) / 2
+                                        : f.origin.x;
     const auto widthOf = [&font](uint8_t c) {
         const auto it = font.charWidths().find(c);
         return it == font.charWidths().end() ? 0.0 : double(it->second);
     };
     bool first = true;
     for (uint8_t c : characters) {
-        double advance = widthOf(c) + (strip && first ? 0 : charSpacing_);
+        double advance = widthOf(c) + (strip && first ? 0 : spacing);
         first = false;
         PWTexture* texture = nullptr;
         platform::CGRect rect{{0, f.origin.y}, {font.size(), f.size.height}};
@@ -571,9 +576,11 @@ void PWLabel::drawGlyphs(const PWFont& font) {
     glTranslatef(x, y, 0);
     if (shadowEnabled_) {
         const PWColor saved = parentGlColor();
-        shadowColor_.glColorWithAlpha(saved.alpha());
-        const GLfloat dx = GLfloat(shadowOffset_.x), dy = GLfloat(shadowOffset_.y);
-        const GLfloat sx = GLfloat(shadowSizeFactor_.width), sy = GLfloat(shadowSizeFactor_.height);
+        shadowColor_.load().glColorWithAlpha(saved.alpha());
+        const platform::CGPoint offset = shadowOffset_.load();
+        const platform::CGSize factor = shadowSizeFactor_.load();
+        const GLfloat dx = GLfloat(offset.x), dy = GLfloat(offset.y);
+        const GLfloat sx = GLfloat(factor.width), sy = GLfloat(factor.height);
         glTranslatef(dx, dy, 0);
         glScalef(sx, sy, 1);
         manager->drawVBO(&textVBO_);
@@ -592,11 +599,13 @@ void PWLabel::drawPlatformTexture() {
     texture.setVBO(*vertexBufferName());
     if (shadowEnabled_) {
         const PWColor saved = parentGlColor();
-        shadowColor_.glColorWithAlpha(saved.alpha());
+        shadowColor_.load().glColorWithAlpha(saved.alpha());
         const platform::CGRect& f = storedFrame();
-        const GLfloat sx = GLfloat(shadowSizeFactor_.width), sy = GLfloat(shadowSizeFactor_.height);
-        const GLfloat dx = GLfloat(shadowOffset_.x + f.origin.x * (1 - sx));
-        const GLfloat dy = GLfloat(shadowOffset_.y + f.origin.y * (1 - sy));
+        const platform::CGPoint offset = shadowOffset_.load();
+        const platform::CGSize factor = shadowSizeFactor_.load();
+        const GLfloat sx = GLfloat(factor.width), sy = GLfloat(factor.height);
+        const GLfloat dx = GLfloat(offset.x + f.origin.x * (1 - sx));
+        const GLfloat dy = GLfloat(offset.y + f.origin.y * (1 - sy));
         glTranslatef(dx, dy, 0);
         glScalef(sx, sy, 1);
         texture.draw();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Pixwell/Nodes/PWNode.h"
+#include "Pixwell/Nodes/PWSharedValue.h"
 #include "Pixwell/Texturing/PWVBO.h"
 
 namespace tonaro {
@@ -58,7 +59,8 @@ public:
     platform::CGRect getFrameExact();
     platform::CGRect getAbsoluteFrameExact();
 
-    // Settings (plain fields; they take effect at the next layout)
+    // Settings (any thread; they take effect at the next layout). Those the drawing reads are
+    // stored whole: the main thread sets them while the render thread draws.
 
     int32_t textAlignment() const { return textAlignment_; }
     void setTextAlignment(int32_t alignment) { textAlignment_ = alignment; }
@@ -87,12 +89,12 @@ public:
     bool overrideFontTypeToNice() const { return overrideFontTypeToNice_; }
     bool shadowEnabled() const { return shadowEnabled_; }
     void setShadowEnabled(bool enabled) { shadowEnabled_ = enabled; }
-    const PWColor& shadowColor() const { return shadowColor_; }
-    void setShadowColor(const PWColor& color) { shadowColor_ = color; }
-    const platform::CGPoint& shadowOffset() const { return shadowOffset_; }
-    void setShadowOffset(platform::CGPoint offset) { shadowOffset_ = offset; }
-    const platform::CGSize& shadowSizeFactor() const { return shadowSizeFactor_; }
-    void setShadowSizeFactor(platform::CGSize factor) { shadowSizeFactor_ = factor; }
+    PWColor shadowColor() const { return shadowColor_.load(); }
+    void setShadowColor(const PWColor& color) { shadowColor_.store(color); }
+    platform::CGPoint shadowOffset() const { return shadowOffset_.load(); }
+    void setShadowOffset(platform::CGPoint offset) { shadowOffset_.store(offset); }
+    platform::CGSize shadowSizeFactor() const { return shadowSizeFactor_.load(); }
+    void setShadowSizeFactor(platform::CGSize factor) { shadowSizeFactor_.store(factor); }
     const PWVBO& textVBO() const { return textVBO_; }
     /** Font types 1 and 2: the characters of the text. */
     const std::vector<uint8_t>& textAsciiValues() const { return textAsciiValues_; }
@@ -124,8 +126,10 @@ private:
     void drawCharacters(const PWFont& font);
 
     std::shared_ptr<PWFont> font_; // written under textLock_; the render thread reads it there
-    int32_t textAlignment_ = kCentre;
-    bool multiline_ = false;
+    // Read by the render thread's passes, as are the line height factor, the spacing and the
+    // shadow.
+    std::atomic<int32_t> textAlignment_{kCentre};
+    std::atomic<bool> multiline_{false};
     uint8_t multilineCount_ = 0;
     std::vector<float> multilineWidths_; // guarded by textLock_
     bool trimming_ = false;
@@ -135,8 +139,8 @@ private:
     // The measures of the layout, read by the render thread's passes.
     std::atomic<float> textWidth_{0};
     std::atomic<float> textHeight_{0};
-    float lineHeightFactor_ = 1;
-    float charSpacing_ = 0;
+    std::atomic<float> lineHeightFactor_{1};
+    std::atomic<float> charSpacing_{0};
     std::optional<std::u16string> text_;         // guarded by textLock_
     std::optional<std::u16string> textOriginal_; // guarded by textLock_
     mutable platform::Semaphore textLock_{1};
@@ -144,10 +148,10 @@ private:
     PWVBO textVBO_;                        // render thread
     bool autoRequireRendering_ = true;
     std::atomic<bool> overrideFontTypeToNice_{false}; // set with the text, read by the drawing
-    bool shadowEnabled_ = false;
-    PWColor shadowColor_ = PWColor::black();
-    platform::CGPoint shadowOffset_{1, 1};
-    platform::CGSize shadowSizeFactor_{1, 1};
+    std::atomic<bool> shadowEnabled_{false};
+    PWSharedValue<PWColor> shadowColor_{PWColor::black()};
+    PWSharedValue<platform::CGPoint> shadowOffset_{platform::CGPoint{1, 1}};
+    PWSharedValue<platform::CGSize> shadowSizeFactor_{platform::CGSize{1, 1}};
 };
 
 } // namespace tonaro

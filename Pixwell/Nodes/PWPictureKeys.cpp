@@ -69,8 +69,10 @@ bool PWLabel::addPictureKey(PWPictureCache::Key& key) const {
     if (font) key.addTexture(font->glyphTexture().get());
     key.add(uint64_t(uint32_t(textAlignment_))).add(uint64_t(multiline_)).add(uint64_t(overrideFontTypeToNice_));
     key.add(uint64_t(textVBO_.count)).add(double(textWidth_)).add(double(charSpacing_));
-    key.add(uint64_t(shadowEnabled_)).add(shadowColor_).add(shadowOffset_.x).add(shadowOffset_.y);
-    key.add(shadowSizeFactor_.width).add(shadowSizeFactor_.height);
+    const platform::CGPoint offset = shadowOffset_.load();
+    const platform::CGSize factor = shadowSizeFactor_.load();
+    key.add(uint64_t(shadowEnabled_)).add(shadowColor_.load()).add(offset.x).add(offset.y);
+    key.add(factor.width).add(factor.height);
     // Character fonts draw from textures of their own, which the key does not follow.
     const bool characters = font && (font->type() == PWFont::kCharacterTextures || font->type() == PWFont::kCharacterStrip);
     return !characters && typeid(*this) == typeid(PWLabel);

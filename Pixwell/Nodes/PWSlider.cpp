@@ -131,14 +131,17 @@ void PWSlider::setSize(const platform::CGSize& size) {
 }
 
 void PWSlider::setHandleSize(platform::CGSize size) {
-    handleRect_.size = size;
+    handleRect_.update([size](platform::CGRect& h) {
+        h.size = size;
+        return true;
+    });
     handleSize_.store(size);
     if (!frameChanged()) setFrameChanged(true);
 }
 
 platform::CGRect PWSlider::getFrameIncludingHandle() {
     const platform::CGRect f = frame();
-    const platform::CGSize h = handleRect_.size;
+    const platform::CGSize h = handleSize_.load();
     if (isVertical_)
         return {{f.origin.x - std::max(0.0, (h.width - f.size.width) / 2), f.origin.y - h.height / 2},
                 {std::max(f.size.width, h.width), f.size.height + h.height}};
@@ -150,11 +153,11 @@ platform::CGRect PWSlider::getFrameIncludingHandleExtendWith(float factor) {
     platform::CGRect r = getFrameIncludingHandle();
     const platform::CGRect f = frame();
     if (isVertical_) {
-        const double extent = std::max(f.size.width, handleRect_.size.width);
+        const double extent = std::max(f.size.width, handleSize_.load().width);
         r.origin.x = f.origin.x - extent / factor;
         r.size.width = extent * factor;
     } else {
-        const double extent = std::max(f.size.height, handleRect_.size.height);
+        const double extent = std::max(f.size.height, handleSize_.load().height);
         r.origin.y = f.origin.y - extent / factor;
         r.size.height = extent * factor;
     }
@@ -163,13 +166,14 @@ platform::CGRect PWSlider::getFrameIncludingHandleExtendWith(float factor) {
 
 platform::CGRect PWSlider::getAbsoluteFrameIncludingHandle() {
     const platform::CGRect f = getAbsoluteFrame();
-    const platform::CGSize h = handleRect_.size;
+    const platform::CGSize h = handleSize_.load();
     return {{f.origin.x - h.width / 2, f.origin.y - h.height / 2},
             {f.size.width + h.width, f.size.height + h.height}};
 }
 
 platform::CGPoint PWSlider::getCenterOfHandle() const {
-    return {handleRect_.origin.x + handleRect_.size.width / 2, handleRect_.origin.y + handleRect_.size.height / 2};
+    const platform::CGRect h = handleRect_.load();
+    return {h.origin.x + h.size.width / 2, h.origin.y + h.size.height / 2};
 }
 
 void PWSlider::addBoard(std::shared_ptr<PWTexture> board, std::shared_ptr<PWTexture> handle) {
@@ -190,22 +194,32 @@ PWTexture* PWSlider::textureForState(const std::vector<std::shared_ptr<PWTexture
 
 // Drawing
 
-void PWSlider::placeHandle(const platform::CGRect& f) {
+platform::CGRect PWSlider::placeHandle(const platform::CGRect& f) {
     const float q = clamp01(valuePercent_);
-    platform::CGRect& h = handleRect_;
-    const double hw = h.size.width, hh = h.size.height;
     const double scale = touchRectScale_;
-    if (isVertical_) {
-        h.origin.x = std::floor(float(f.origin.x + handleOffset_.x + (f.size.width - hw) / 2));
-        h.origin.y = std::floor(float(f.origin.y + handleOffset_.y + f.size.height * q - hh / 2));
-        touchRect_ = {{f.origin.x - f.size.width * 0.5 * (scale - 1), f.origin.y - hh / 2},
-                      {f.size.width * scale, f.size.height + hh}};
-    } else {
-        h.origin.x = std::floor(float(f.origin.x + handleOffset_.x + f.size.width * q - hw / 2));
-        h.origin.y = std::floor(float(f.origin.y + handleOffset_.y + (f.size.height - hh) / 2));
-        touchRect_ = {{f.origin.x - hw / 2, f.origin.y - f.size.height * 0.5 * (scale - 1)},
-                      {f.size.width + hw, f.size.height * scale}};
-    }
+    const platform::CGPoint offset = handleOffset_.load();
+    // The size is the main thread's, set in the same value: the origin is placed beside it.
+    platform::CGRect placed;
+    handleRect_.update([&](platform::CGRect& h) {
+        const double hw = h.size.width, hh = h.size.height;
+        if (isVertical_) {
+            h.origin.x = std::floor(float(f.origin.x + offset.x + (f.size.width - hw) / 2));
+            h.origin.y = std::floor(float(f.origin.y + offset.y + f.size.height * q - hh / 2));
+        } else {
+            h.origin.x = std::floor(float(f.origin.x + offset.x + f.size.width * q - hw / 2));
+            h.origin.y = std::floor(float(f.origin.y + offset.y + (f.size.height - hh) / 2));
+        }
+        placed = h;
+        return true;
+    });
+    const double hw = placed.size.width, hh = placed.size.height;
+    if (isVertical_)
+        touchRect_.store({{f.origin.x - f.size.width * 0.5 * (scale - 1), f.origin.y - hh / 2},
+                          {f.size.width * scale, f.size.height + hh}});
+    else
+        touchRect_.store({{f.origin.x - hw / 2, f.origin.y - f.size.height * 0.5 * (scale - 1)},
+                          {f.size.width + hw, f.size.height * scale}});
+    return placed;
 }
 
 platform::CGSize PWSlider::reachBeyondFrame() const {
@@ -215,21 +229,22 @@ platform::CGSize PWSlider::reachBeyondFrame() const {
     const double alongX = isVertical_ ? overhang(frame.width, handle.width) : std::ceil(handle.width / 2);
     const double alongY = isVertical_ ? std::ceil(handle.height / 2) : overhang(frame.height, handle.height);
     constexpr double kRounding = 1; // the handle's origin is floored, the board's rounded
-    return {std::max(overhang(frame.width, board.width), alongX + std::abs(handleOffset_.x)) + kRounding,
-            std::max(overhang(frame.height, board.height), alongY + std::abs(handleOffset_.y)) + kRounding};
+    const platform::CGPoint offset = handleOffset_.load();
+    return {std::max(overhang(frame.width, board.width), alongX + std::abs(offset.x)) + kRounding,
+            std::max(overhang(frame.height, board.height), alongY + std::abs(offset.y)) + kRounding};
 }
 
 void PWSlider::updateVBO() {
     setVboChanged(false);
     const platform::CGRect f = frame();
-    placeHandle(f);
+    const platform::CGRect handleRect = placeHandle(f);
     const platform::CGSize board = boardSize_.load();
     boardRect_ = {{f.origin.x - std::rint((board.width - f.size.width) / 2),
                    f.origin.y - std::rint((board.height - f.size.height) / 2)},
                   board};
     {
         std::lock_guard<std::recursive_mutex> guard(handleLock_);
-        if (PWTexture* handle = textureForState(handleTextures_)) handle->fillVBO(&handleVBO_, handleRect_, isStatic());
+        if (PWTexture* handle = textureForState(handleTextures_)) handle->fillVBO(&handleVBO_, handleRect, isStatic());
     }
     std::lock_guard<std::recursive_mutex> guard(boardLock_);
     if (PWTexture* board = textureForState(boardTextures_)) board->fillVBO(&boardVBO_, boardRect_, isStatic());

@@ -62,8 +62,9 @@ public:
     platform::CGRect getFrameIncludingHandleExtendWith(float factor);
     platform::CGRect getAbsoluteFrameIncludingHandle();
     platform::CGPoint getCenterOfHandle() const;
-    const platform::CGRect& handleRect() const { return handleRect_; }
-    const platform::CGRect& touchRect() const { return touchRect_; }
+    /** Any thread: the handle and its touch area as the last drawing placed them. */
+    platform::CGRect handleRect() const { return handleRect_.load(); }
+    platform::CGRect touchRect() const { return touchRect_.load(); }
     /** The board rectangle of the last vertex update. */
     const platform::CGRect& boardRect() const { return boardRect_; }
     /** The progress bar as the last drawing placed it. */
@@ -112,8 +113,8 @@ public:
     void setValueLabelFormatString(std::string format) { valueLabelFormatString_ = std::move(format); }
     bool handleVisible() const { return handleVisible_; }
     void setHandleVisible(bool visible) { handleVisible_ = visible; }
-    const platform::CGPoint& handleOffset() const { return handleOffset_; }
-    void setHandleOffset(platform::CGPoint offset) { handleOffset_ = offset; }
+    platform::CGPoint handleOffset() const { return handleOffset_.load(); }
+    void setHandleOffset(platform::CGPoint offset) { handleOffset_.store(offset); }
     float touchRectScale() const { return touchRectScale_; }
     void setTouchRectScale(float scale) { touchRectScale_ = scale; }
     bool progressBarVisible() const { return progressBarVisible_; }
@@ -129,7 +130,8 @@ private:
     /** Steps >= 2 with a small-step limit below `value`: the value rounded down. */
     float applySmallSteps(float value) const;
     bool stepped() const { return steps_ >= 2; }
-    void placeHandle(const platform::CGRect& f);
+    /** Render thread: places the handle and its touch area for frame `f`; answers the handle. */
+    platform::CGRect placeHandle(const platform::CGRect& f);
     platform::CGRect progressBar(const platform::CGRect& f) const;
     /** The state's texture, nullptr when the list has none for it; caller holds the lock. */
     PWTexture* textureForState(const std::vector<std::shared_ptr<PWTexture>>& list) const;
@@ -154,11 +156,12 @@ private:
     mutable std::recursive_mutex handleLock_;
     std::vector<std::shared_ptr<PWTexture>> handleTextures_; // guarded by handleLock_
     uint32_t handleVBO_ = 0;
-    platform::CGPoint handleOffset_;
-    platform::CGRect handleRect_;
+    PWSharedValue<platform::CGPoint> handleOffset_; // set by layouts, read by the drawing
+    // Placed by the drawing, read by touches and layouts on the main thread, which size the handle.
+    PWSharedValue<platform::CGRect> handleRect_;
     PWSharedValue<platform::CGSize> handleSize_; // as handleRect_'s, for the frame damage's reach
-    platform::CGRect touchRect_;
-    float touchRectScale_ = 1.5f;
+    PWSharedValue<platform::CGRect> touchRect_;
+    std::atomic<float> touchRectScale_{1.5f};
     std::atomic<bool> progressBarVisible_ = false;
     bool progressBarStartsAtZero_ = true;
     std::shared_ptr<PWTexture> progressBarTexture_;

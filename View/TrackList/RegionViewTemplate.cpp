@@ -350,34 +350,34 @@ void RegionViewTemplate::layoutHandles(float attackX, float releaseX, float gain
     bottomHandlesTouched_ = handleTouched_[kHandleLeft] || handleTouched_[kHandleRight];
 }
 
-const std::array<std::shared_ptr<PWNode>, RegionViewTemplate::kHandleCount>& RegionViewTemplate::madeHandles() {
+const RegionViewTemplate::Handles& RegionViewTemplate::madeHandles() {
     if (handlesMade_.load(std::memory_order_acquire)) return handles_;
     // Made before the lock: a node's buffer name or a texture's load may wait for the GL lock,
     // which the drawing holds while it takes this lock. A second thread's handles are dropped.
-    std::array<std::shared_ptr<PWNode>, kHandleCount> made = newHandles();
-    {
-        std::lock_guard<std::mutex> guard(handlesLock_);
-        if (!handlesMade_.load(std::memory_order_relaxed)) {
-            handles_.swap(made);
-            const platform::CGSize lower = GuiConstants::sharedInstance().getSize(
-                topHandlesVisible_ ? kLowerHandleSizeEntry : kLowerHandleArrowSizeEntry);
-            for (uint8_t i : {kHandleRight, kHandleLeft}) {
-                handles_[i]->setState(topHandlesVisible_ ? 0 : 1);
-                handles_[i]->setSize(lower);
-            }
-            if (handleLayout_.done) placeHandles();
-            handlesMade_.store(true, std::memory_order_release);
-        }
-    }
+    Handles made = newHandles(textureManager(), handleTextures_);
+    adoptHandles(made);
     return handles_;
 }
 
-std::array<std::shared_ptr<PWNode>, RegionViewTemplate::kHandleCount> RegionViewTemplate::newHandles() const {
-    PWTextureManager* manager = textureManager();
-    const HandleTextures textures = handleTextures_.handle ? handleTextures_ : HandleTextures::named(manager);
+void RegionViewTemplate::adoptHandles(Handles& made) {
+    std::lock_guard<std::mutex> guard(handlesLock_);
+    if (handlesMade_.load(std::memory_order_relaxed)) return;
+    handles_.swap(made);
+    const platform::CGSize lower = GuiConstants::sharedInstance().getSize(
+        topHandlesVisible_ ? kLowerHandleSizeEntry : kLowerHandleArrowSizeEntry);
+    for (uint8_t i : {kHandleRight, kHandleLeft}) {
+        handles_[i]->setState(topHandlesVisible_ ? 0 : 1);
+        handles_[i]->setSize(lower);
+    }
+    if (handleLayout_.done) placeHandles();
+    handlesMade_.store(true, std::memory_order_release);
+}
+
+RegionViewTemplate::Handles RegionViewTemplate::newHandles(PWTextureManager* manager, const HandleTextures& named) {
+    const HandleTextures textures = named.handle ? named : HandleTextures::named(manager);
     const uint8_t anchors[kHandleCount] = {kAnchorLowerRight, kAnchorLowerLeft, kAnchorUpperLeft,
                                            kAnchorUpperRight, kAnchorTopCentre};
-    std::array<std::shared_ptr<PWNode>, kHandleCount> handles;
+    Handles handles;
     for (uint8_t i = 0; i < kHandleCount; ++i) {
         auto node = std::make_shared<PWNode>(manager);
         if (textures.handle) node->addTexture(textures.handle);
@@ -456,14 +456,34 @@ void RegionViewTemplate::updateFrame() {
     queuedPlace_ = place;
     // One layout queued at a time: it reads the region as it is when it runs. It holds the view's
     // life, which the render thread waits for under the GL lock when it frees a view it removed
-    // after a frame: the layout takes no GL lock.
+    // after a frame: the layout takes no GL lock and makes no node.
     if (layoutQueued_.exchange(true)) return;
-    platform::DispatchQueue::main().async([this, token = aliveToken()] {
-        PWNodeTemplate::whileAlive(token, [this] {
-            layoutQueued_.store(false);
-            layout();
+    platform::DispatchQueue::main().async(
+        [this, token = aliveToken(), manager = textureManager()] { runQueuedLayout(this, token, manager); });
+}
+
+void RegionViewTemplate::runQueuedLayout(RegionViewTemplate* view, const std::weak_ptr<AliveToken>& token,
+                                         PWTextureManager* manager) {
+    // The render thread frees a view it removed under the GL lock, waiting for the view's life:
+    // the handles that a selected region's layout places the title beside are made outside it,
+    // as a node's buffer name may wait for the GL lock. Two rounds at most.
+    Handles made;
+    for (;;) {
+        bool makeHandles = false;
+        HandleTextures textures;
+        PWNodeTemplate::whileAlive(token, [&] {
+            if (!made[0] && view->titleBesideHandles() && !view->handlesMade_.load()) {
+                makeHandles = true;
+                textures = view->handleTextures_;
+                return;
+            }
+            if (made[0]) view->adoptHandles(made);
+            view->layoutQueued_.store(false);
+            view->layout();
         });
-    });
+        if (!makeHandles) return; // a set dropped goes here, outside the view's life
+        made = newHandles(manager, textures);
+    }
 }
 
 void RegionViewTemplate::layout() {

@@ -213,11 +213,18 @@ private:
     /** The title along the region's top, between the top handles when `besideHandles`. */
     void layoutTitle(bool besideHandles);
     void layoutHandles(float attackX, float releaseX, float gainY);
+    using Handles = std::array<std::shared_ptr<PWNode>, kHandleCount>;
     /** The handles, made and placed by the last layout on first use; any thread. */
-    const std::array<std::shared_ptr<PWNode>, kHandleCount>& madeHandles();
+    const Handles& madeHandles();
     /** Five handle nodes with their textures and anchors, not yet laid out; under no lock of
-        the view. */
-    std::array<std::shared_ptr<PWNode>, kHandleCount> newHandles() const;
+        any view: a node's buffer name and a texture's load may wait for the GL lock. */
+    static Handles newHandles(PWTextureManager* textureManager, const HandleTextures& textures);
+    /** Publishes `made` as the handles unless a set was published first, which leaves `made`
+        holding the set dropped (for the caller to let go of outside the view's locks). */
+    void adoptHandles(Handles& made);
+    /** Main thread: the layout that `view`'s frame queued, run while the view of `token` lives. */
+    static void runQueuedLayout(RegionViewTemplate* view, const std::weak_ptr<AliveToken>& token,
+                                PWTextureManager* textureManager);
     /** Puts made handles where the last layout wants them. */
     void placeHandles();
     void layoutLines(float attackX, float releaseX, float gainY);
@@ -267,7 +274,7 @@ private:
     HandleTextures handleTextures_; // empty: looked up by name when the handles are made
     std::mutex handlesLock_;        // the handles' publication and the layout they take; no GL under it
     std::atomic<bool> handlesMade_{false};
-    std::array<std::shared_ptr<PWNode>, kHandleCount> handles_; // set once, under handlesLock_
+    Handles handles_; // set once, under handlesLock_
     HandleLayout handleLayout_;
     std::array<bool, kHandleCount> handleTouched_{};
     std::array<platform::CGRect, kHandleCount> handleTouchRects_{};

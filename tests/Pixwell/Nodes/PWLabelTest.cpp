@@ -260,6 +260,45 @@ TEST(LabelDrawing, AFontSetWhileTheRenderThreadDrawsTheLabelIsTakenWhole) {
     ASSERT_TRUE(rig.waitTicks(2));
 }
 
+// The MIDI editor's value label turns from left- to right-aligned as the touched lane changes,
+// while frames draw it; the settings a frame reads are stored whole (the thread sanitizer reports
+// a plain field), and the last ones set are drawn.
+TEST(LabelDrawing, SettingsChangedWhileTheRenderThreadDrawsTheLabelAreDrawn) {
+    testing::TempHome home;
+    test::SceneRig rig;
+    ASSERT_TRUE(rig.attachLayer());
+    PWLabel* l = rig.root.addGroupAtZ(1)->addLabelAtZ(1, glyphFont(home, rig.thread));
+    l->setAlignment(0);
+    l->setSize({40, 10});
+    l->setColor(PWColor::colorWithR(1, 0, 0));
+    l->setShadowEnabled(true);
+    l->setText("AB");
+    rig.root.setRunning(true);
+    for (int round = 0; round < 200; ++round) {
+        const bool even = round % 2 == 0;
+        l->setTextAlignment(even ? PWLabel::kRight : PWLabel::kLeft);
+        l->setCharSpacing(even ? 1.0f : 0.0f);
+        l->setLineHeightFactor(even ? 1.5f : 1.0f);
+        l->setShadowColor(even ? PWColor::white() : PWColor::black());
+        l->setShadowOffset({even ? 2.0 : 3.0, -3});
+        l->setShadowSizeFactor({even ? 1.5 : 1.0, 1});
+        l->setPosition({even ? 60.0 : 61.0, 10}); // the glyphs are laid out again
+        if (round % 20 == 0) ASSERT_TRUE(rig.waitTicks(1));
+    }
+    l->setTextAlignment(PWLabel::kLeft);
+    l->setCharSpacing(0);
+    l->setShadowColor(PWColor::black());
+    l->setShadowOffset({3, -3});
+    l->setShadowSizeFactor({1, 1});
+    l->setPosition({10, 10});
+    ASSERT_TRUE(rig.waitTicks(2));
+    const platform::Image frame = rig.readFrame();
+    const auto pixel = [&frame](int x, int y) { return rgbaAt(frame, x, y); };
+    EXPECT_EQ(pixel(15, 15), (std::array<int, 4>{255, 0, 0, 255})) << "the first glyph, left-aligned";
+    EXPECT_EQ(pixel(31, 8), (std::array<int, 4>{0, 0, 0, 255})) << "the shadow beside and below";
+    EXPECT_EQ(pixel(5, 15), (std::array<int, 4>{0, 0, 0, 0})) << "nothing left of the text";
+}
+
 TEST(LabelDrawing, DrawsStripCharactersSideBySide) {
     testing::TempHome home;
     test::SceneRig rig;

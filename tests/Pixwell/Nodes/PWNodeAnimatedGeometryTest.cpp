@@ -162,6 +162,32 @@ TEST(NodeAnimatedGeometry, ASlidersBoardResizedWhileTheRenderThreadDrawsIt) {
     EXPECT_EQ(board, (platform::CGRect{{-2, -2}, {44, 10}})) << "the board as the last layout sized it";
 }
 
+// A mixer's fader: the layout sizes its handle and a touch reads the handle and its touch area,
+// while the render thread places them for the value.
+TEST(NodeAnimatedGeometry, ASlidersHandleTouchedAndResizedWhileTheRenderThreadPlacesIt) {
+    RunningScene scene;
+    PWSlider& slider = *scene.group->addSliderAtZ(1);
+    slider.setAlignment(PWNodeTemplate::kLowerLeftAlignment);
+    slider.setSize({100, 6});
+    int torn = 0;
+    ASSERT_TRUE(scene.changeForFrames(RunningScene::kChangingFrames, [&](int round) {
+        const double side = 10 + round % 2 * 10; // a square handle, 10 or 20 points
+        slider.setHandleSize({side, side});
+        slider.setValue(float(round % 5) / 4);
+        const platform::CGRect handle = slider.handleRect(), touch = slider.touchRect();
+        // Once placed, the touch area spans the track and half the handle on each side.
+        const bool placed = touch.size.width > 0;
+        if (handle.size.width != handle.size.height || (placed && touch.origin.x != -(touch.size.width - 100) / 2))
+            ++torn;
+    }));
+    EXPECT_EQ(torn, 0) << "handle or touch rectangles read half written";
+    slider.setHandleSize({10, 10});
+    slider.setValue(1);
+    ASSERT_TRUE(scene.rig.waitTicks(2));
+    EXPECT_EQ(slider.handleRect(), (platform::CGRect{{95, -2}, {10, 10}})) << "placed for the last value and size";
+    EXPECT_EQ(slider.touchRect(), (platform::CGRect{{-5, -1.5}, {110, 9}}));
+}
+
 // A spinner: the main thread starts and stops its turning while the render thread turns it.
 TEST(NodeAnimatedGeometry, ARotationStartedAndStoppedWhileTheRenderThreadTurnsTheNode) {
     RunningScene scene;

@@ -17,6 +17,7 @@
 #include "Model/Project/Project.h"
 #include "Model/Project/Song.h"
 #include "Pixwell/Nodes/PWLabel.h"
+#include "Pixwell/Nodes/PWNodeGroup.h"
 #include "Pixwell/Rendering/PWQuadStore.h"
 #include "Pixwell/Touch/PWTouch.h"
 #include "Sonnery/Sound/SNSound.h"
@@ -324,6 +325,40 @@ TEST_F(RegionViews, HandlesMadeByATapAtANameRefillNeverWaitForTheDrawingUnderThe
         "drawing held while it waited for that lock");
     EXPECT_EQ(&view.handle(RegionViewTemplate::kHandleLeft), drawnHandle) << "one set of handles, the drawing's";
     rig.thread.runBlock([&] { store.deleteBuffers(int(drained.size()), drained.data()); });
+}
+
+// An undo, a redo or a project switch replaces a row's region views while their layouts are
+// queued: the render thread frees a removed view under the GL lock, waiting for the view's life,
+// which a queued layout holds. With no buffer name left, the handles a selected region's layout
+// needs wait for the GL lock: never under that life.
+TEST_F(RegionViews, AViewReplacedWhileItsLayoutWaitsForABufferNameIsFreedByTheDrawing) {
+    constexpr int kRounds = 20;
+    region->setSelected(true); // its layout places the title beside handles not made yet
+    PWQuadStore& store = rig.thread.quadStore();
+    PWNodeGroup row(&rig.manager);
+    for (int round = 0; round < kRounds; ++round) {
+        auto replaced = std::make_shared<MidiRegionView>(&rig.manager);
+        replaced->setTrack(track);
+        replaced->setRegion(region);
+        replaced->setSize({192, 100});
+        MidiRegionView* shown = replaced.get();
+        row.addNode(std::move(replaced));
+        std::thread([&] { shown->preRender(); }).join(); // a frame queues its layout
+        std::vector<uint32_t> drained;
+        bool laidOut = false;
+        test::runBesideTheDrawing(
+            rig.thread,
+            {[&] {
+                 while (store.namesLeft() > 0) drained.push_back(store.newBufferName(rig.thread));
+             },
+             [&] { row.removeNode(shown); }},
+            [&] { laidOut = testing::deliverQueuedWork(); },
+            "a region view's queued layout made its handles under the view's life and waited there for the "
+            "GL lock, under which the drawing freed the view it removed");
+        EXPECT_TRUE(laidOut) << "round " << round;
+        EXPECT_EQ(row.nodeCount(), 0u) << "round " << round;
+        rig.thread.runBlock([&] { store.deleteBuffers(int(drained.size()), drained.data()); });
+    }
 }
 
 TEST_F(RegionViews, UnselectedRegionsTakeNoHandle) {
