@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/FfmpegLibrary.h"
+#include "tests/support/FreshProcess.h"
 
 namespace {
 
@@ -34,12 +35,15 @@ TEST(SharedLibraries, OpenTogetherOrNotAtAllAndFindFunctionsByName) {
     EXPECT_FALSE(partly.find(cosine, "cos"));
 }
 
+// In a fresh process: an earlier case of the program may have opened an audio file.
 TEST(SharedLibraries, TheCodecLibrariesAreMappedOnlyOnceAskedFor) {
-    if (mapped("libavformat")) GTEST_SKIP() << "an earlier test of this process opened an audio file";
-    const platform::FfmpegFunctions* functions = platform::ffmpegFunctions();
-    ASSERT_NE(functions, nullptr);
-    EXPECT_NE(functions->avformat_open_input, nullptr);
-    EXPECT_NE(functions->swr_convert, nullptr);
-    EXPECT_TRUE(mapped("libavformat"));
-    EXPECT_EQ(platform::ffmpegFunctions(), functions);
+    tonaro::testing::inAFreshProcess([] {
+        EXPECT_FALSE(mapped("libavformat")) << "mapped before an audio file was opened";
+        const platform::FfmpegFunctions* functions = platform::ffmpegFunctions();
+        ASSERT_NE(functions, nullptr);
+        EXPECT_NE(functions->avformat_open_input, nullptr);
+        EXPECT_NE(functions->swr_convert, nullptr);
+        EXPECT_TRUE(mapped("libavformat"));
+        EXPECT_EQ(platform::ffmpegFunctions(), functions);
+    });
 }
