@@ -283,8 +283,10 @@ void Sequencer::stopTransport() {
     }
     precounting_.store(false);
     Automator& automator = song.automator();
-    if (automator.getValueCountForType(0, kAnyTarget) != prevAutomationValueCount_.load()) {
-        automator.clearOverwriteFlags();
+    // Every write pass ends with the run, also one that wrote as many points as it erased: a
+    // lane left overwritten would not play and the next run would erase it.
+    const bool passEnded = automator.clearOverwriteFlags();
+    if (passEnded || automator.getValueCountForType(0, kAnyTarget) != prevAutomationValueCount_.load()) {
         if (!wasRecording) song.updateLengthAllowDecrease(false);
         services_.saveInBackground(kAutomationUndoType, 0);
         post("automationRecorded");
