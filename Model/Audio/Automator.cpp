@@ -340,13 +340,16 @@ void Automator::setOverwrite(bool overwrite, uint32_t type, int32_t target) {
         if (matches(*lane, type, target)) lane->overwrite = overwrite;
 }
 
-void Automator::clearOverwriteFlags() {
+bool Automator::clearOverwriteFlags() {
     SemaphoreGuard guard(automationLock_);
+    bool cleared = false;
     for (const LanePtr& lane : automations_)
         if (lane->overwrite) {
             lane->overwrite = false;
             lane->read = true;
+            cleared = true;
         }
+    return cleared;
 }
 
 bool Automator::writeValue(float value, uint32_t tick, int32_t curve, uint32_t type, int32_t target,

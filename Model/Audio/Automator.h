@@ -123,8 +123,8 @@ public:
     /** Answers whether any flag changed. */
     bool setRead(bool read, bool write, uint32_t type, int32_t target);
     void setOverwrite(bool overwrite, uint32_t type, int32_t target);
-    /** Lanes being overwritten play back again. */
-    virtual void clearOverwriteFlags();
+    /** Lanes being overwritten play back again; answers whether any was. */
+    virtual bool clearOverwriteFlags();
     /** Inserts a point after those at its tick; refused (false) while a mixdown runs. With
         changeMode the lane stops reading and is overwritten. */
     bool writeValue(float value, uint32_t tick, int32_t curve, uint32_t type, int32_t target, bool changeMode,

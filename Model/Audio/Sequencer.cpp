@@ -77,7 +77,6 @@ constexpr int kInstrumentPolls = 3000; // 30 s at most for instruments still loa
 constexpr double kHostStartPause = 0.02;
 constexpr double kMidiStartPause = 0.001;
 constexpr double kHousekeepingDelay = 0.6;
-constexpr double kRegionStopDelay = 0.01;
 constexpr double kNanosPerSecond = 1e9;
 constexpr int32_t kAnyTarget = std::numeric_limits<int32_t>::max();
 constexpr int32_t kAnyNonZeroNote = std::numeric_limits<int32_t>::max();
@@ -283,8 +282,10 @@ void Sequencer::stopTransport() {
     }
     precounting_.store(false);
     Automator& automator = song.automator();
-    if (automator.getValueCountForType(0, kAnyTarget) != prevAutomationValueCount_.load()) {
-        automator.clearOverwriteFlags();
+    // Every write pass ends with the run, also one that wrote as many points as it erased: a
+    // lane left overwritten would not play and the next run would erase it.
+    const bool passEnded = automator.clearOverwriteFlags();
+    if (passEnded || automator.getValueCountForType(0, kAnyTarget) != prevAutomationValueCount_.load()) {
         if (!wasRecording) song.updateLengthAllowDecrease(false);
         services_.saveInBackground(kAutomationUndoType, 0);
         post("automationRecorded");
@@ -718,17 +719,9 @@ void Sequencer::triggerSoundLaneEvent(SoundLane& track, const MidiEvent& event, 
     }
     const int urgency =
         region->releaseTicks() == 0 ? SNPlayer::kUrgencyFastRelease : SNPlayer::kUrgencyRelease;
-    if (int64_t(region->releaseTicks()) < int64_t(region->length()) - 1) {
-        player.stopSourcesWithTrackId(trackId, kAny, noteId, kAny, urgency);
-    } else {
-        platform::DispatchQueue::global().after(
-            platform::Seconds(kRegionStopDelay), [lifeline = lifeline_, trackId, noteId, urgency] {
-                std::lock_guard<std::mutex> guard(lifeline->lock);
-                if (!lifeline->self) return;
-                lifeline->self->services_.sonnery->player().stopSourcesWithTrackId(trackId, kAny, noteId,
-                                                                                   kAny, urgency);
-            });
-    }
+    // At the tick's due time, when the voices of the tick start: the region's voice started at
+    // its own tick's, and plays the region's whole length.
+    services_.trigger->stopSources({trackId, kAny, noteId, kAny, urgency}, false);
 }
 
 void Sequencer::restartSoundingRegions(SoundLane& track, int32_t tick) {

@@ -140,12 +140,11 @@ uint32_t Trigger::playMidiTrack(MidiTrack* track, const MidiEvent* event, uint32
 uint32_t Trigger::playSamples(MidiTrack& track, const MidiEvent& event, uint32_t noteId, bool trigger) {
     const std::shared_ptr<Instrument> instr = track.instr();
     const uint8_t key = event.key();
-    SNPlayer& player = services_.sonnery->player();
     if (!instr->multitimbral())
-        player.stopSourcesWithTrackId(int32_t(track.trackId()), int32_t(instr->instrId()), kAny, key,
-                                      SNPlayer::kUrgencyFastRelease);
+        stopSources({int32_t(track.trackId()), int32_t(instr->instrId()), kAny, key, SNPlayer::kUrgencyFastRelease},
+                    trigger);
     const std::vector<Instrument::NoteSample> voices = instr->getNoteSamplesForKey(key, uint8_t(event.value()));
-    if (!voices.empty()) stopMuteGroupsOfKey(track, instr->instrId(), key);
+    if (!voices.empty()) stopMuteGroupsOfKey(track, instr->instrId(), key, trigger);
     uint32_t result = 0;
     for (const Instrument::NoteSample& voice : voices) {
         const Sample& sample = *voice.sample;
@@ -179,19 +178,19 @@ uint32_t Trigger::playSamples(MidiTrack& track, const MidiEvent& event, uint32_t
     return result;
 }
 
-void Trigger::stopMuteGroupsOfKey(MidiTrack& track, uint32_t instrId, uint8_t key) {
+void Trigger::stopMuteGroupsOfKey(MidiTrack& track, uint32_t instrId, uint8_t key, bool now) {
     for (uint8_t other : track.instr()->getKeysMutedByKey(key))
-        services_.sonnery->player().stopSourcesWithTrackId(int32_t(track.trackId()), int32_t(instrId), kAny, other,
-                                                           SNPlayer::kUrgencyFastRelease);
+        stopSources({int32_t(track.trackId()), int32_t(instrId), kAny, other, SNPlayer::kUrgencyFastRelease}, now);
 }
 
 void Trigger::stopMidiTrack(MidiTrack* track, int32_t key, int32_t noteId, uint8_t channel) {
     if (!track) return;
     const std::shared_ptr<Instrument> instr = track->instr();
     if (!instr) return;
+    // A sequenced note's end waits for the tick's due time, as its start does.
     if (isSampleBased(instr->type()))
-        services_.sonnery->player().stopSourcesWithTrackId(int32_t(track->trackId()), int32_t(instr->instrId()),
-                                                           noteId, key, SNPlayer::kUrgencyRelease);
+        stopSources({int32_t(track->trackId()), int32_t(instr->instrId()), noteId, key, SNPlayer::kUrgencyRelease},
+                    noteId == 0);
     else if (instr->type() == Instrument::kSynth && instr->synth())
         instr->synth()->setKey(uint8_t(key), false, 0.0f);
     else if (instr->type() == Instrument::kInterApp && instr->interAppNode())
@@ -265,22 +264,43 @@ void Trigger::cacheSource(std::shared_ptr<SNSource> source) {
     sourceCache_.push_back(std::move(source));
 }
 
+void Trigger::stopSources(const Stop& stop, bool now) {
+    if (now) {
+        services_.sonnery->player().stopSourcesWithTrackId(stop.trackId, stop.instrId, stop.noteId, stop.key,
+                                                           stop.urgency);
+        return;
+    }
+    platform::MonitorGuard lock(sourceCacheLock_);
+    stopCache_.push_back({stop, sourceCache_.size()});
+}
+
 void Trigger::triggerSourceCache() {
     platform::MonitorGuard lock(sourceCacheLock_);
-    if (sourceCache_.empty()) return;
+    if (sourceCache_.empty() && stopCache_.empty()) return;
     SNPlayer& player = services_.sonnery->player();
-    for (std::shared_ptr<SNSource>& source : sourceCache_)
-        player.addSource(std::move(source));
+    // Stops and voices in the order they came: a stop reaches only the voices cached before it.
+    auto stop = stopCache_.begin();
+    for (size_t i = 0; i <= sourceCache_.size(); ++i) {
+        for (; stop != stopCache_.end() && stop->beforeSource == i; ++stop)
+            player.stopSourcesWithTrackId(stop->stop.trackId, stop->stop.instrId, stop->stop.noteId, stop->stop.key,
+                                          stop->stop.urgency);
+        if (i < sourceCache_.size()) player.addSource(std::move(sourceCache_[i]));
+    }
     sourceCache_.clear();
+    stopCache_.clear();
 }
 
 void Trigger::emptySourceCache() {
     platform::MonitorGuard lock(sourceCacheLock_);
     sourceCache_.clear();
+    stopCache_.clear();
 }
 
 void Trigger::stopCachedSourcesWithTrackId(uint32_t trackId) {
     platform::MonitorGuard lock(sourceCacheLock_);
+    for (CachedStop& stop : stopCache_) // each still comes before the voices that came after it
+        stop.beforeSource = size_t(std::count_if(sourceCache_.begin(), sourceCache_.begin() + long(stop.beforeSource),
+                                                 [trackId](const auto& s) { return s->trackId() != trackId; }));
     std::erase_if(sourceCache_, [trackId](const std::shared_ptr<SNSource>& s) { return s->trackId() == trackId; });
 }
 

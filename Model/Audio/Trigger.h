@@ -65,7 +65,16 @@ public:
     /** A note on the track's instrument; `trigger` starts sampled voices at once. Answers
         the last voice's source id (0 for the synth). */
     uint32_t playMidiTrack(MidiTrack* track, const MidiEvent* event, uint32_t noteId, bool trigger);
+    /** A note's end; a sequenced note's (noteId not 0) waits in the cache for the tick's due time. */
     void stopMidiTrack(MidiTrack* track, int32_t key, int32_t noteId, uint8_t channel);
+    /** Which voices a stop reaches, as SNPlayer::stopSourcesWithTrackId selects them. */
+    struct Stop {
+        int32_t trackId, instrId, noteId, key;
+        int urgency;
+    };
+    /** Stops the voices at once, or, unless `now`, when the cache's voices start, after those
+        cached so far. */
+    void stopSources(const Stop& stop, bool now);
     /** An audio region from an in-point (frames), entering fades of the given seconds. */
     uint32_t playSoundLane(SoundLane* track, AudioRegion* region, uint32_t noteId, uint64_t inPoint, float fadeIn,
                            float fadeOut, bool trigger);
@@ -75,7 +84,8 @@ public:
     // Source cache
 
     void cacheSource(std::shared_ptr<SNSource> source);
-    /** Adds every cached voice to the player, in order, and empties the cache. */
+    /** Adds every cached voice to the player and applies the cached stops, in order, and empties
+        the cache. */
     void triggerSourceCache();
     void emptySourceCache();
     void stopCachedSourcesWithTrackId(uint32_t trackId);
@@ -92,11 +102,16 @@ public:
 
 private:
     uint32_t playSamples(MidiTrack& track, const MidiEvent& event, uint32_t noteId, bool trigger);
-    void stopMuteGroupsOfKey(MidiTrack& track, uint32_t instrId, uint8_t key);
+    void stopMuteGroupsOfKey(MidiTrack& track, uint32_t instrId, uint8_t key, bool now);
     float seconds(uint32_t ticks) const;
 
     Services services_;
+    struct CachedStop {
+        Stop stop;
+        size_t beforeSource; // the count of cached voices when it came
+    };
     std::vector<std::shared_ptr<SNSource>> sourceCache_; // guarded by sourceCacheLock_
+    std::vector<CachedStop> stopCache_;                  // guarded by sourceCacheLock_
     mutable platform::MonitorLock sourceCacheLock_;
     uint64_t lastScrubbingTime_ = 0; // host time; scrubs arrive on the main thread
 };

@@ -537,10 +537,17 @@ void Song::setSelectedMidiTrack(std::shared_ptr<MidiTrack> track) {
 // Cursor, locators and loop
 
 void Song::setCursor(int32_t ticks) {
-    if (ticks == cursor()) return;
-    cursor_.store(ticks, std::memory_order_relaxed);
+    const int32_t previous = cursor();
+    if (ticks == previous) return;
+    // Before a count-in's end every lane stands at the song's start; the start tick is applied
+    // once, so that a point written there during the count-in stays.
+    const uint32_t laneTick = uint32_t(std::max(ticks, 0));
+    const bool sameLaneTick = laneTick == uint32_t(std::max(previous, 0));
+    // The lanes first, then the cursor: a gesture that reads the new tick writes after its apply,
+    // which would erase a point written there.
+    automator_.applyPlayback(laneTick, sameLaneTick ? Automator::Overwritten::Keep : Automator::Overwritten::Erase);
+    cursor_.store(ticks, std::memory_order_release);
     playheadNotice_.request();
-    automator_.applyPlayback(uint32_t(ticks));
 }
 
 void Song::setMarkerLeft(uint32_t ticks) {

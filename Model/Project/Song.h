@@ -149,7 +149,7 @@ public:
     // Cursor, locators and loop
 
     /** Playback position; also written by the playback thread. */
-    int32_t cursor() const { return cursor_.load(std::memory_order_relaxed); }
+    int32_t cursor() const { return cursor_.load(std::memory_order_acquire); }
     /** A change posts "playheadChanged" from a low-priority queue (once per display frame
         however many changes it saw) and applies the automation at the new position on the
         calling thread. Takes no song lock. */

@@ -25,10 +25,9 @@ constexpr int32_t kAnyNonZero = INT32_MAX;
 constexpr uint16_t kMinPolyphony = 2;
 constexpr uint16_t kSmallestKeptPolyphony = 3; // values below become kMinPolyphony
 constexpr int64_t kRemoveQueueWaitNs = 300;
-constexpr float kFastReleaseSeconds = 0.01f;
+constexpr float kFastReleaseSeconds = SNSource::kFastReleaseSeconds;
 constexpr double kGainChangeSeconds = 0.001;  // attack that moves a voice to a new gain
-constexpr float kShortAttackSeconds = 0.001f; // a stopped waiting voice with a longer attack never starts
-constexpr double kMinGainOnRelease = 0.001;
+constexpr float kShortAttackSeconds = 0.001f; // a stopped waiting voice skips an attack this short
 constexpr uint8_t kOverdueCheckEvery = 3; // enforcePolyphony calls
 constexpr double kStopPollSeconds = 0.005;
 constexpr double kMaxFillerPeriod = 0.02;
@@ -74,11 +73,16 @@ bool fadesAlready(const SNSource& s, int urgency) {
     return urgency == SNPlayer::kUrgencyRelease || s.releaseDuration() <= kFastReleaseSeconds;
 }
 
-/** A waiting voice that is stopped starts already releasing from full gain. */
-void startReleasing(SNSource& s) {
-    s.setCurrentGain(s.maxGain());
-    s.setAttacking(false);
-    s.setReleasing(true);
+/** A voice no block has taken yet plays its held time and then releases, as a playing one would;
+    a short attack (a fade-in against a click) is skipped, so that even a tap sounds. */
+void releaseWaitingVoice(SNSource& s, int urgency) {
+    const bool fast = urgency == SNPlayer::kUrgencyFastRelease && s.releaseDuration() > kFastReleaseSeconds;
+    if (!fast && s.releasing()) return; // it fades out from its first block already
+    if (s.attackDuration() <= kShortAttackSeconds) {
+        s.setCurrentGain(s.maxGain());
+        s.setAttacking(false);
+    }
+    s.releaseAfterHeldTime(fast);
 }
 
 } // namespace
@@ -192,6 +196,7 @@ void SNPlayer::addSource(std::shared_ptr<SNSource> source) {
             SemaphoreGuard sources(sourcesLock_);
             if (containsLocked(source.get())) return; // plays already
         }
+        source->setQueuedTimestamp(platform::hostTime()); // a stop before its first block holds it from here
         source->setSyncCheckEnabled(syncCheckEnabled());
         source->setRemovalRequested(false);
         source->setRenderGate(renderGate_);
@@ -386,14 +391,7 @@ void SNPlayer::stopSource(const std::shared_ptr<SNSource>& source, int urgency) 
     }
     if (urgency != kUrgencyFastRelease) urgency = kUrgencyRelease;
     if (urgency == kUrgencyRelease && s.releasing()) return;
-    if (urgency == kUrgencyFastRelease) s.setReleaseDuration(kFastReleaseSeconds);
-    // The release falls from where the voice is.
-    const double gain = s.currentGain();
-    if (gain > 0 && (urgency == kUrgencyFastRelease || (!s.attacking() && gain < s.maxGain())))
-        s.setMaxGain(float(std::max(gain, kMinGainOnRelease)));
-    if (s.maxGain() == 0) s.setMaxGain(float(kMinGainOnRelease));
-    s.setAttacking(false);
-    s.setReleasing(true);
+    s.releaseFromCurrentGain(urgency == kUrgencyFastRelease);
 }
 
 bool SNPlayer::stopSourcesWithTrackId(int32_t trackId, int32_t instrId, int32_t noteId, int32_t key,
@@ -409,11 +407,11 @@ bool SNPlayer::stopSourcesWithTrackId(int32_t trackId, int32_t instrId, int32_t 
             std::shared_ptr<SNSource> s = std::move(sourcesToAdd_[i]);
             if (!s->synth() && filter.passes(*s)) {
                 matched = true;
-                if (urgency != kUrgencyRelease || s->attackDuration() > kShortAttackSeconds) {
+                if (urgency == kUrgencyRemove) {
                     dropped.push_back(std::move(s));
                     continue;
                 }
-                startReleasing(*s);
+                releaseWaitingVoice(*s, urgency);
             }
             sourcesToAdd_[kept++] = std::move(s);
         }
@@ -456,8 +454,8 @@ bool SNPlayer::stopSourceWithId(uint32_t sourceId, int urgency) {
         for (uint16_t i = 0; i < waiting; ++i) {
             SNSource& s = *sourcesToAdd_[i];
             if (s.synth() || s.sourceId() != sourceId) continue;
-            if (urgency != kUrgencyRemove && s.attackDuration() <= kShortAttackSeconds) {
-                startReleasing(s);
+            if (urgency != kUrgencyRemove) {
+                releaseWaitingVoice(s, urgency);
             } else {
                 dropped = std::move(sourcesToAdd_[i]);
                 std::move(sourcesToAdd_.begin() + i + 1, sourcesToAdd_.begin() + waiting,

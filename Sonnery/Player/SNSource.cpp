@@ -20,6 +20,7 @@ namespace {
 using platform::SemaphoreGuard;
 
 constexpr float kMinReleaseSeconds = 0.01f;
+constexpr double kMinGainOnRelease = 0.001;
 constexpr float kEndGain = 0.00001f;           // an envelope at or below this has ended
 constexpr double kSyncCheckSeconds = 0.2;      // spacing of the time checks of streamed voices
 constexpr double kSyncToleranceSeconds = 0.02; // lag that makes a streamed voice jump ahead
@@ -185,6 +186,43 @@ void SNSource::setReleaseTimestampToNow() {
         cache->setAllowFilling(false); // the cached frames outlast the release
 }
 
+void SNSource::releaseFromCurrentGain(bool fast) {
+    heldRelease_.store(kNoHeldRelease, std::memory_order_relaxed);
+    if (fast) setReleaseDuration(kFastReleaseSeconds);
+    // The release falls from where the voice is.
+    const double gain = currentGain();
+    if (gain > 0 && (fast || (!attacking() && gain < maxGain())))
+        setMaxGain(float(std::max(gain, kMinGainOnRelease)));
+    if (maxGain() == 0) setMaxGain(float(kMinGainOnRelease));
+    setAttacking(false);
+    setReleasing(true);
+}
+
+void SNSource::releaseAfterHeldTime(bool fast) {
+    if (releaseHeld()) {
+        // Stopped again before its first block: the first stop's time stays, a fast one wins.
+        if (fast) heldRelease_.store(kHeldFastRelease, std::memory_order_relaxed);
+        return;
+    }
+    const uint64_t queued = queuedTimestamp_.load(std::memory_order_relaxed);
+    heldSeconds_.store(queued ? float(secondsSince(queued)) : 0.0f, std::memory_order_relaxed);
+    heldRelease_.store(fast ? kHeldFastRelease : kHeldOwnRelease, std::memory_order_relaxed);
+}
+
+void SNSource::startHeldReleaseWhenDue(uint32_t frames, float busRate) {
+    const uint8_t held = heldRelease_.load(std::memory_order_relaxed);
+    if (held == kNoHeldRelease) return;
+    double left = heldFramesLeft_.load(std::memory_order_relaxed);
+    if (left < 0) left = double(heldSeconds_.load(std::memory_order_relaxed)) * busRate;
+    // The release begins with the block nearest to the end of the held time.
+    if (left * 2 < double(frames)) {
+        heldFramesLeft_.store(-1.0, std::memory_order_relaxed);
+        releaseFromCurrentGain(held == kHeldFastRelease);
+        return;
+    }
+    heldFramesLeft_.store(std::max(left - double(frames), 0.0), std::memory_order_relaxed);
+}
+
 double SNSource::secondsSince(uint64_t hostTime) const {
     const uint64_t now = platform::hostTime();
     if (now <= hostTime) return 0.0;
@@ -265,6 +303,9 @@ void SNSource::copyPlayingState(const SNSource& from) {
     setTrackGain(from.trackGain());
     setEventGain(from.eventGain());
     setCurrentGain(from.currentGain());
+    heldSeconds_.store(from.heldSeconds_.load(std::memory_order_relaxed), std::memory_order_relaxed);
+    heldFramesLeft_.store(from.heldFramesLeft_.load(std::memory_order_relaxed), std::memory_order_relaxed);
+    heldRelease_.store(from.heldRelease_.load(std::memory_order_relaxed), std::memory_order_relaxed);
     setSyncCheckEnabled(from.syncCheckEnabled());
 }
 
@@ -344,9 +385,10 @@ bool SNSource::renderInPass(uint32_t frames) {
     SNBus& bus = *renderBus;
     busRate_.store(bus.sampleRate(), std::memory_order_relaxed);
     bus.allocateBufferForLength(frames);
-    // Released before its first block (a short tap): the release begins with this block, however
-    // late it comes.
+    // Released before its first block (a short tap): the held time and the release are played
+    // from this block on, however late it comes.
     if (firstRendering_ && releasing()) setReleaseTimestampToNow();
+    if (!synth_) startHeldReleaseWhenDue(frames, busRate_.load(std::memory_order_relaxed));
     const bool alive = synth_ ? renderSynth(frames, bus) : renderSound(frames, bus);
     outCursor_ += frames;
     firstRendering_ = false;

@@ -27,6 +27,9 @@ class SNSynthTemplate;
     the render pass in progress before the old bus is let go. */
 class SNSource final {
 public:
+    /** Release time of a fast stop. */
+    static constexpr float kFastReleaseSeconds = 0.01f;
+
     SNSource();
     ~SNSource();
     SNSource(const SNSource&) = delete;
@@ -129,6 +132,17 @@ public:
     void setReleaseTimestamp(uint64_t t) { releaseTimestamp_.store(t, std::memory_order_relaxed); }
     /** Stamps now; a streamed voice whose cached frames outlast the release stops its cache filling. */
     void setReleaseTimestampToNow();
+    /** Any thread. Ends the attack and starts the release from the gain the voice has, or,
+        with `fast`, over kFastReleaseSeconds from there. */
+    void releaseFromCurrentGain(bool fast);
+    /** Host time at which the voice was handed to its player; 0 (the default) before. */
+    void setQueuedTimestamp(uint64_t t) { queuedTimestamp_.store(t, std::memory_order_relaxed); }
+    /** Under the player's queue lock, for a voice that no block has taken yet. It plays from its
+        first block for as long as it waited until now (as its note was held), then releases from where its
+        attack got, as a voice that was playing when its note ended does. */
+    void releaseAfterHeldTime(bool fast);
+    /** A release waits for the held time to be played. */
+    bool releaseHeld() const { return heldRelease_.load(std::memory_order_relaxed) != kNoHeldRelease; }
     /** Target gain of the envelope; default 1. */
     float maxGain() const { return maxGain_.load(std::memory_order_relaxed); }
     void setMaxGain(float g) { maxGain_.store(g, std::memory_order_relaxed); }
@@ -251,6 +265,8 @@ private:
         being left in `out` (which then holds the block before them). */
     void applyGain(const Block& b, float* const out[2], const Gains& g, SNBus* mixInto) const;
     double secondsSince(uint64_t hostTime) const;
+    /** Audio thread, at the start of a block: a held release whose time is played begins. */
+    void startHeldReleaseWhenDue(uint32_t frames, float busRate);
 
     std::shared_ptr<SNSound> sound_;
     std::shared_ptr<SNSynthTemplate> synth_;
@@ -295,6 +311,11 @@ private:
     std::atomic<float> trackGain_{0.0f};
     std::atomic<float> eventGain_{0.0f};
     std::atomic<double> currentGain_{1.0};
+    enum HeldRelease : uint8_t { kNoHeldRelease, kHeldOwnRelease, kHeldFastRelease };
+    std::atomic<uint8_t> heldRelease_{kNoHeldRelease};
+    std::atomic<float> heldSeconds_{0.0f};
+    std::atomic<uint64_t> queuedTimestamp_{0};
+    std::atomic<double> heldFramesLeft_{-1.0}; // of a held release, counted down by its blocks
 
     // Sustain loop: set up before the voice plays, then audio thread only.
     bool sustainEnabled_ = false;

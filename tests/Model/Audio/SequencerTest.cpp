@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <mutex>
 #include <utility>
 #include <vector>
 
+#include "Model/Audio/AutomationTypeTable.h"
+#include "Model/Audio/Automator.h"
 #include "Model/Audio/Metronome.h"
 #include "Model/Audio/Mixdown.h"
 #include "Model/Instr/Instrument.h"
@@ -533,7 +536,10 @@ TEST(Sequencer, AutomationRecordedDuringARunIsSavedOnStop) {
         std::atomic<uint32_t> count{0};
         std::atomic<int> cleared{0};
         uint32_t getValueCountForType(uint32_t, int32_t) override { return count; }
-        void clearOverwriteFlags() override { ++cleared; }
+        bool clearOverwriteFlags() override {
+            ++cleared;
+            return false;
+        }
     };
     TransportRig rig;
     CountingAutomator automator;
@@ -578,6 +584,155 @@ TEST(Sequencer, StoppingReleasesTheSustainOfHostedInstrumentsAndMidiEffects) {
         const auto received = testing::echoedMidi(*node);
         EXPECT_NE(std::find(received.begin(), received.end(), sustainOff), received.end());
     }
+}
+
+// Lanes played by a transport
+
+/** A real store of lanes whose every apply first runs `beforeApply` on the applying thread: a
+    gesture that reads the cursor right then, between the cursor's move and the apply. */
+class GestureLanes final : public Automator {
+public:
+    std::function<void()> beforeApply;
+    std::function<void(float, int32_t)> applied; // value, target
+    void applyPlayback(uint32_t tick, Overwritten overwritten) override {
+        if (beforeApply) beforeApply();
+        Automator::applyPlayback(tick, overwritten);
+    }
+    void applyValue(float value, uint32_t, int32_t target) override {
+        if (applied) applied(value, target);
+    }
+};
+
+/** A transport on a song of its own whose lanes are a GestureLanes store. */
+struct LaneRig {
+    static constexpr uint32_t kType = AutomationTypeTable::kVolume;
+    static constexpr int32_t kTarget = 9900; // a track the song does not have
+
+    LaneRig() {
+        song.setLength(16 * kBar);
+        lanes.setSong(&song);
+        sleeper.setRunning([this] { return sequencer.playing(); });
+    }
+    ~LaneRig() { sequencer.setPlaying(false); }
+
+    /** A gesture's write at the cursor, as a fader touched while the transport writes. */
+    void writeAtCursor(float value) {
+        lanes.writeValue(value, uint32_t(std::max(song.cursor(), 0)), AutomationLane::kCurveRamp, kType, kTarget,
+                         true, false);
+    }
+    AutomationLane::Points points() const { return lanes.getPos(kType, kTarget); }
+    /** Lets the playing thread on, a tick a sleep, until it is held with the cursor at `tick`. */
+    void holdAt(int32_t tick) {
+        while (song.cursor() < tick) {
+            sleeper.allow(1);
+            ASSERT_TRUE(sleeper.waitUntilHeld()) << "at " << song.cursor();
+        }
+        ASSERT_EQ(song.cursor(), tick);
+    }
+    /** Plays from `from` until the cursor is at `until`, then stops. */
+    void playFromTo(int32_t from, int32_t until) {
+        song.setCursor(from);
+        sequencer.setPlaying(true);
+        holdAt(until);
+        sequencer.setPlaying(false);
+    }
+
+    TransportRig rig;
+    GestureLanes lanes;
+    Song song{lanes};
+    testing::SteppedSleep sleeper{rig.clock, [this] { return song.cursor(); }};
+    Sequencer sequencer{{rig.engine.root.get(), &song, &rig.metronome, &rig.midi, &rig.trigger, &rig.mixdown,
+                         &rig.settings, &rig.clockThread, sleeper.function(), [](int32_t, uint16_t) {}, false,
+                         nullptr, nullptr, {}, {}}};
+};
+
+bool samePoints(const AutomationLane::Points& a, const AutomationLane::Points& b) {
+    return a.positions == b.positions && a.values == b.values && a.curves == b.curves;
+}
+
+TEST(Sequencer, APlayWithNoGestureAfterAPassThatWroteAsManyPointsAsItErasedChangesNoPoint) {
+    LaneRig r;
+    for (uint32_t i = 0; i < 49; ++i) // 49 points, ten ticks apart
+        ASSERT_TRUE(r.lanes.writeValue(0.2f + 0.01f * float(i), 10 * i, AutomationLane::kCurveRamp, LaneRig::kType,
+                                       LaneRig::kTarget, false, false));
+    r.lanes.setMode(Automator::kModeWrite, LaneRig::kTarget);
+    // A touch with no end (a hosted instrument's parameter change) writes one point at tick 3;
+    // the pass erases the point at tick 10: the count stays.
+    r.song.setCursor(0);
+    r.sequencer.setPlaying(true);
+    r.holdAt(3);
+    r.writeAtCursor(0.9f);
+    r.holdAt(10);
+    r.sequencer.setPlaying(false);
+    const AutomationLane::Points written = r.points();
+    ASSERT_EQ(written.size(), 49u) << "the pass wrote as many points as it erased";
+    EXPECT_FALSE(r.lanes.getOverwriteForType(LaneRig::kType, LaneRig::kTarget)) << "the stop ended the pass";
+    EXPECT_TRUE(r.lanes.getReadForType(LaneRig::kType, LaneRig::kTarget)) << "the lane plays back again";
+
+    std::vector<float> heard;
+    r.lanes.applied = [&](float value, int32_t) { heard.push_back(value); };
+    r.playFromTo(0, 60);
+    EXPECT_TRUE(samePoints(r.points(), written)) << "a Play with no gesture changed the lane: " << r.points().size()
+                                                 << " points of " << written.size();
+    EXPECT_TRUE(std::any_of(heard.begin(), heard.end(), [](float v) { return std::fabs(v - 0.25f) < 1e-5f; }))
+        << "the lane did not play back its value at tick 50";
+}
+
+TEST(Sequencer, NoGesturePointIsErasedByTheApplyOfTheTickItWasWrittenAt) {
+    LaneRig r;
+    r.lanes.setMode(Automator::kModeWrite, LaneRig::kTarget);
+    constexpr int kRounds = 20;
+    constexpr int32_t kTicks = 48;
+    std::atomic<bool> touching{false};
+    std::vector<std::pair<uint32_t, float>> written; // by the playback thread, read once it ended
+    float value = 0.0f;
+    // Every apply, the gesture writes at the cursor it reads then: between the playback's move of
+    // the cursor and its apply of the tick, where a point at the new tick would be erased at once.
+    r.lanes.beforeApply = [&] {
+        if (!touching.load()) return;
+        value += 1.0f / 4096.0f;
+        written.emplace_back(uint32_t(std::max(r.song.cursor(), 0)), value);
+        r.writeAtCursor(value);
+    };
+    int lost = 0, total = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        written.clear();
+        r.song.setCursor(0);
+        touching = true;
+        r.sequencer.setPlaying(true);
+        r.holdAt(kTicks);
+        touching = false;
+        r.sequencer.setPlaying(false);
+        const AutomationLane::Points kept = r.points();
+        for (const auto& [tick, v] : written) {
+            ++total;
+            bool found = false;
+            for (size_t i = 0; i < kept.size() && !found; ++i)
+                found = kept.positions[i] == tick && kept.values[i] == v;
+            if (!found) ++lost;
+        }
+    }
+    EXPECT_GE(total, kRounds * kTicks);
+    EXPECT_EQ(lost, 0) << "of " << total << " gesture points";
+}
+
+TEST(Sequencer, DuringACountInEveryLaneStandsAtItsValueAtTheSongsStart) {
+    LaneRig r;
+    ASSERT_TRUE(r.lanes.writeValue(0.3f, 0, AutomationLane::kCurveRamp, LaneRig::kType, LaneRig::kTarget, false, false));
+    ASSERT_TRUE(r.lanes.writeValue(0.9f, 96, AutomationLane::kCurveRamp, LaneRig::kType, LaneRig::kTarget, false, false));
+    r.lanes.setMode(Automator::kModeRead, LaneRig::kTarget);
+    r.rig.metronome.setCountInEnabled(true);
+    std::vector<std::pair<int32_t, float>> heard; // cursor, value
+    r.lanes.applied = [&](float value, int32_t) { heard.emplace_back(r.song.cursor(), value); };
+    r.song.setCursor(0);
+    r.sequencer.setRecording(true);
+    ASSERT_LT(r.song.cursor(), 0);
+    r.holdAt(-kBar / 2);
+    ASSERT_TRUE(r.sequencer.precounting());
+    r.sequencer.setRecording(false);
+    ASSERT_FALSE(heard.empty());
+    for (const auto& [cursor, v] : heard)
+        EXPECT_FLOAT_EQ(v, 0.3f) << "applied at cursor " << cursor;
 }
 
 } // namespace

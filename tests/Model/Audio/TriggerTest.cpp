@@ -60,6 +60,12 @@ struct TriggerRig : testing::TransportWorld {
         return track;
     }
 
+    /** voices() once 30 ms of blocks let the cut ones fade out. */
+    size_t voicesOnceCutsFaded(const TrackTemplate& track, int32_t key) {
+        for (int block = 0; block < 6; ++block)
+            player().render(256);
+        return voices(track, key);
+    }
     /** Source ids queued or playing on the track for the key (-1 any). */
     size_t voices(const TrackTemplate& track, int32_t key = -1) const {
         return engine.root->player().getSourceIdsForTrackId(int32_t(track.trackId()), -1, key).size();
@@ -185,16 +191,31 @@ TEST(Trigger, NonMultitimbralInstrumentCutsTheSameKeyAndMuteGroupsCutTheirOtherK
     const MidiEvent closedHat = noteOn(42, 100), openHat = noteOn(46, 100), other = noteOn(50, 100);
     rig.trigger.playMidiTrack(track.get(), &closedHat, 1, true);
     rig.trigger.playMidiTrack(track.get(), &closedHat, 2, true);
-    EXPECT_EQ(rig.voices(*track, 42), 1u); // the first one was cut
+    EXPECT_EQ(rig.voicesOnceCutsFaded(*track, 42), 1u); // the first one was cut
     rig.trigger.playMidiTrack(track.get(), &other, 3, true);
     rig.trigger.playMidiTrack(track.get(), &openHat, 4, true);
-    EXPECT_EQ(rig.voices(*track, 42), 0u); // cut by its group
+    EXPECT_EQ(rig.voicesOnceCutsFaded(*track, 42), 0u); // cut by its group
     EXPECT_EQ(rig.voices(*track, 46), 1u);
     EXPECT_EQ(rig.voices(*track, 50), 1u); // not in the group
 
     track->instr()->setMultitimbral(true);
     rig.trigger.playMidiTrack(track.get(), &other, 5, true);
-    EXPECT_EQ(rig.voices(*track, 50), 2u);
+    EXPECT_EQ(rig.voicesOnceCutsFaded(*track, 50), 2u);
+}
+
+// The playback prepares each tick a tick ahead of its due time: a sequenced note's end waits for
+// the tick's due time as its start does, so that the voice plays the note's whole length.
+TEST(Trigger, ASequencedNotesEndWaitsForItsTickAsItsStartDoes) {
+    TriggerRig rig;
+    auto track = rig.sampleTrack({{60, {0, 128}}});
+    track->setReleaseDuration(0.01f);
+    const MidiEvent on = noteOn(60, 100);
+    rig.trigger.playMidiTrack(track.get(), &on, 1, false);
+    rig.trigger.triggerSourceCache(); // the note's tick is due
+    rig.trigger.stopMidiTrack(track.get(), 60, 1, 1); // the next tick, prepared
+    EXPECT_EQ(rig.voicesOnceCutsFaded(*track, 60), 1u) << "the note ended a tick early";
+    rig.trigger.triggerSourceCache(); // the next tick is due
+    EXPECT_EQ(rig.voicesOnceCutsFaded(*track, 60), 0u) << "the note did not end";
 }
 
 TEST(Trigger, SourceCacheStartsTheTickTogetherAndDropsPerTrack) {

@@ -178,19 +178,22 @@ TEST_F(RoutingTest, TheSustainPedalHoldsSampledVoicesUntilItIsReleased) {
         auto off = midiEvent(MidiEvent::kNoteOff, key, 0);
         off->setIdNumber(key);
         play(off, Router::kOnScreen);
+        world.trigger.triggerSourceCache(); // its tick starts: the note's end waited for it
     };
+    // The voices wait for a block: they release once they played as long as they waited.
+    const auto released = [](const SNSource& v) { return v.releasing() || v.releaseHeld(); };
     auto unheld = voiceOf(61);
     keyOff(61);
-    EXPECT_TRUE(unheld->releasing());
+    EXPECT_TRUE(released(*unheld));
 
     auto held = voiceOf(62);
     play(midiEvent(MidiEvent::kControlChange, 64, 127), Router::kInputControls);
     EXPECT_TRUE(track->sustainPedal());
     keyOff(62);
-    EXPECT_FALSE(held->releasing());
+    EXPECT_FALSE(released(*held));
     play(midiEvent(MidiEvent::kControlChange, 64, 63), Router::kInputControls);
     EXPECT_FALSE(track->sustainPedal());
-    EXPECT_TRUE(held->releasing());
+    EXPECT_TRUE(released(*held));
 }
 
 TEST_F(RoutingTest, AHeldKeyWakesTheEngineAndKeepsItAwakeUntilItsRelease) {

@@ -410,10 +410,12 @@ TEST_F(MidiTrackTest, ReleasingKeysStopsTheLiveVoicesOfTheTrackAndInstrument) {
     auto otherInstrument = liveVoice(track.trackId(), 8, 0);
     auto otherTrack = liveVoice(track.trackId() + 1000, 9, 0);
     track.setMidiInChannel(2); // a channel change releases the held keys
-    EXPECT_TRUE(live->releasing());
-    EXPECT_FALSE(sequenced->releasing());
-    EXPECT_FALSE(otherInstrument->releasing());
-    EXPECT_FALSE(otherTrack->releasing());
+    // A waiting voice releases once it played as long as it waited, from its first block on.
+    const auto released = [](const SNSource& v) { return v.releasing() || v.releaseHeld(); };
+    EXPECT_TRUE(released(*live));
+    EXPECT_FALSE(released(*sequenced));
+    EXPECT_FALSE(released(*otherInstrument));
+    EXPECT_FALSE(released(*otherTrack));
     Sonnery::sharedInstance().player().removeAllSources(false);
 }
 

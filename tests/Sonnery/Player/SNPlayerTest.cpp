@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -397,19 +398,76 @@ TEST_F(SNPlayerTest, QueriesFilterPlayingAndWaitingVoices) {
     EXPECT_TRUE(player_.isSourcePlayingWithTrackId(-1, -1, -1, -1));
 }
 
-TEST_F(SNPlayerTest, StoppedWaitingVoiceStartsReleasingOrIsDropped) {
-    auto plain = voice(1), slowAttack = voice(1);
+TEST_F(SNPlayerTest, AStoppedWaitingVoiceStartsReleasingOrIsDropped) {
+    auto plain = voice(1), removed = voice(1);
     plain->setMaxGain(0.7f);
     plain->setCurrentGain(0);
-    slowAttack->setAttackDuration(0.5f);
     player_.addSource(plain);
-    player_.addSource(slowAttack);
     EXPECT_TRUE(player_.stopSourcesWithTrackId(1, -1, -1, -1, SNPlayer::kUrgencyRelease));
-    EXPECT_TRUE(plain->releasing());
-    EXPECT_FLOAT_EQ(float(plain->currentGain()), 0.7f);
+    EXPECT_FLOAT_EQ(float(plain->currentGain()), 0.7f) << "a tap with no attack starts at full gain";
     cycle();
     EXPECT_TRUE(plays(plain));
-    EXPECT_FALSE(plays(slowAttack));
+    EXPECT_TRUE(plain->releasing());
+    player_.addSource(removed);
+    EXPECT_TRUE(player_.stopSourcesWithTrackId(1, -1, -1, -1, SNPlayer::kUrgencyRemove));
+    cycle();
+    EXPECT_FALSE(plays(removed));
+}
+
+// A note that ends before its voice's first block (the playback hands a tick's voices over a
+// tick later, and a pad's tap is short) plays, from that block on, its attack for as long as the
+// note was held and then its release, as a voice that was playing when the note ended.
+TEST_F(SNPlayerTest, AVoiceStoppedBeforeItsFirstBlockPlaysItsAttackForTheHeldTimeThenItsRelease) {
+    platform::ManualClock clock;
+    platform::setClockForTesting(&clock);
+    constexpr double kRate = 44100.0;
+    constexpr float kRelease = 0.05f;
+    struct Case {
+        float attack;    // seconds
+        double held;     // seconds from the note's start to its end
+        int urgency;
+        int byId;        // stopped by its id rather than by its track
+    };
+    const Case cases[] = {
+        {0.0f, 0.0104, SNPlayer::kUrgencyRelease, 0},      {0.005f, 0.0104, SNPlayer::kUrgencyRelease, 0},
+        {0.05f, 0.0104, SNPlayer::kUrgencyRelease, 0},     {0.005f, 0.0417, SNPlayer::kUrgencyRelease, 0},
+        {0.05f, 0.0417, SNPlayer::kUrgencyFastRelease, 0}, {0.005f, 0.0208, SNPlayer::kUrgencyFastRelease, 1},
+        {0.05f, 0.0208, SNPlayer::kUrgencyRelease, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("attack " + std::to_string(c.attack) + " s, held " + std::to_string(c.held) + " s, urgency " +
+                     std::to_string(c.urgency) + (c.byId ? ", by id" : ""));
+        auto v = voice(1);
+        v->setAttackDuration(c.attack);
+        v->setAttacking(c.attack > 0);
+        v->setCurrentGain(c.attack > 0 ? 0.0 : 1.0);
+        v->setReleaseDuration(kRelease);
+        player_.addSource(v);
+        clock.advanceNanos(uint64_t(c.held * 1e9));
+        if (c.byId)
+            ASSERT_TRUE(player_.stopSourceWithId(v->sourceId(), c.urgency));
+        else
+            ASSERT_TRUE(player_.stopSourcesWithTrackId(1, -1, -1, -1, c.urgency));
+        EXPECT_FALSE(v->releasing()) << "the release comes once the held time is played";
+        std::vector<float> played;
+        for (uint32_t frames = 0; frames < 2 * kRate; frames += kBlock) {
+            cycle();
+            if (!plays(v)) break;
+            const float* out = bus_->getBufferForChannel(0);
+            played.insert(played.end(), out, out + kBlock);
+        }
+        const float peak = played.empty() ? 0.0f : *std::max_element(played.begin(), played.end());
+        size_t peakFrame = 0; // the last at the peak: the release begins there
+        for (size_t i = 0; i < played.size(); ++i)
+            if (played[i] >= peak * 0.999f) peakFrame = i;
+        const size_t frames = played.size();
+        const double gain = c.attack > 0.001f ? std::min(1.0, c.held / c.attack) : 1.0;
+        EXPECT_NEAR(peak / 0.5, gain, kBlock / (kRate * std::max(c.attack, 0.001f))) << "the attack's height";
+        EXPECT_NEAR(double(peakFrame), c.held * kRate, kBlock) << "where the release began";
+        const double release = c.urgency == SNPlayer::kUrgencyFastRelease ? 0.01 : kRelease * gain;
+        EXPECT_NEAR(double(frames), (c.held + release) * kRate, 2.0 * kBlock) << "where the voice ended";
+    }
+    platform::setClockForTesting(nullptr);
 }
 
 TEST_F(SNPlayerTest, StoppingOneVoiceById) {
@@ -422,12 +480,13 @@ TEST_F(SNPlayerTest, StoppingOneVoiceById) {
     EXPECT_TRUE(playing->releasing());
     EXPECT_FLOAT_EQ(playing->releaseDuration(), 0.01f);
     EXPECT_TRUE(player_.stopSourceWithId(waiting->sourceId(), SNPlayer::kUrgencyRelease));
-    EXPECT_TRUE(waiting->releasing());
+    EXPECT_TRUE(waiting->releaseHeld()); // until its first block: its note held no time
     EXPECT_TRUE(player_.stopSourceWithId(removed->sourceId(), SNPlayer::kUrgencyRemove));
     EXPECT_FALSE(player_.stopSourceWithId(999999, SNPlayer::kUrgencyRemove));
     cycle();
     EXPECT_FALSE(plays(removed));
     EXPECT_TRUE(plays(waiting));
+    EXPECT_TRUE(waiting->releasing());
 }
 
 TEST_F(SNPlayerTest, StoppingAnInstrumentAnswersWhetherItsVoicesWentInTime) {
