@@ -241,6 +241,17 @@ TEST_F(AudioFileConverterTest, AnOggStreamOfferedThroughAFifoIsRefusedUnreadNami
     EXPECT_FALSE(stdfs::exists(file("out.wav")));
 }
 
+TEST_F(AudioFileConverterTest, AStreamErrorOtherThanAHoleEndsTheOggDecode) {
+    // The first codebook's code lengths are damaged: the setup header still parses, so the file
+    // opens, but no decoder can be made from it and the first read answers an error, not a hole.
+    testing::writeFixtureOgg(file("in.ogg"), 44100, 2, 20000);
+    testing::writeAll(file("damaged.ogg"), testing::withDamagedSetupHeader(readAll(file("in.ogg")), 40));
+    const auto [kind, reason] = raised([&] { converter_.convertOgg(file("damaged.ogg"), file("out.wav")); });
+    EXPECT_EQ(kind, "NSGenericException");
+    EXPECT_EQ(reason, "Corrupt bitstream section in damaged.ogg");
+    EXPECT_FALSE(stdfs::exists(file("out.wav")));
+}
+
 TEST_F(AudioFileConverterTest, FlacEncoderRefusesOtherLayouts) {
     testing::writeFixtureWav(file("mono.wav"), 44100, 1, 1000);
     testing::writeFixtureWav(file("deep.wav"), 44100, 2, 1000, 24);

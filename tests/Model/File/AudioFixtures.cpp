@@ -6,6 +6,7 @@
 #include <ctime>
 #include <memory>
 #include <stdexcept>
+#include <utility>
 
 #include <FLAC/stream_encoder.h>
 #include <vorbis/vorbisenc.h>
@@ -138,17 +139,56 @@ void writeFixtureOgg(const std::filesystem::path& path, uint32_t rate, uint32_t 
     vorbis_info_clear(&vi);
 }
 
-std::vector<uint8_t> withDamagedFirstPage(std::vector<uint8_t> ogg, size_t at) {
-    constexpr size_t kSegmentCountAt = 26, kSegmentsAt = 27;
-    require(ogg.size() > kSegmentsAt && std::memcmp(ogg.data(), "OggS", 4) == 0, "Ogg page");
-    const size_t headerBytes = kSegmentsAt + ogg[kSegmentCountAt];
+namespace {
+
+constexpr size_t kSegmentCountAt = 26, kSegmentsAt = 27;
+
+struct OggPage {
+    size_t start = 0;
+    size_t headerBytes = 0;
     size_t bodyBytes = 0;
-    for (size_t i = kSegmentsAt; i < headerBytes; ++i)
-        bodyBytes += ogg[i];
-    require(at < bodyBytes, "Ogg body");
-    ogg[headerBytes + at] ^= 0xFF;
-    ogg_page page{ogg.data(), long(headerBytes), ogg.data() + headerBytes, long(bodyBytes)};
+};
+
+OggPage oggPageAt(const std::vector<uint8_t>& ogg, size_t start) {
+    require(ogg.size() > start + kSegmentsAt && std::memcmp(ogg.data() + start, "OggS", 4) == 0, "Ogg page");
+    OggPage page{start, kSegmentsAt + ogg[start + kSegmentCountAt], 0};
+    require(ogg.size() >= start + page.headerBytes, "Ogg page header");
+    for (size_t i = start + kSegmentsAt; i < start + page.headerBytes; ++i)
+        page.bodyBytes += ogg[i];
+    require(ogg.size() >= start + page.headerBytes + page.bodyBytes, "Ogg page body");
+    return page;
+}
+
+std::vector<uint8_t> withDamagedPage(std::vector<uint8_t> ogg, const OggPage& at, size_t byte) {
+    require(byte < at.bodyBytes, "Ogg body");
+    uint8_t* start = ogg.data() + at.start;
+    start[at.headerBytes + byte] ^= 0xFF;
+    ogg_page page{start, long(at.headerBytes), start + at.headerBytes, long(at.bodyBytes)};
     ogg_page_checksum_set(&page);
+    return ogg;
+}
+
+} // namespace
+
+std::vector<uint8_t> withDamagedFirstPage(std::vector<uint8_t> ogg, size_t at) {
+    const OggPage first = oggPageAt(ogg, 0);
+    return withDamagedPage(std::move(ogg), first, at);
+}
+
+std::vector<uint8_t> withDamagedSetupHeader(std::vector<uint8_t> ogg, size_t at) {
+    static constexpr char kSetupStart[] = "\x05vorbis";
+    constexpr size_t kSetupStartBytes = sizeof(kSetupStart) - 1;
+    for (size_t start = 0; start < ogg.size();) {
+        const OggPage page = oggPageAt(ogg, start);
+        const uint8_t* body = ogg.data() + start + page.headerBytes;
+        for (size_t i = 0; i + kSetupStartBytes <= page.bodyBytes; ++i)
+            if (std::memcmp(body + i, kSetupStart, kSetupStartBytes) == 0) {
+                require(i + at < page.bodyBytes, "setup header on one page");
+                return withDamagedPage(std::move(ogg), page, i + at);
+            }
+        start += page.headerBytes + page.bodyBytes;
+    }
+    require(false, "no setup header");
     return ogg;
 }
 

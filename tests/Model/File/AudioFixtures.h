@@ -22,6 +22,9 @@ void writeFixtureOgg(const std::filesystem::path& path, uint32_t rate, uint32_t 
                      int serial = 1);
 /** Ogg bytes with the first page's body byte `at` changed and the page's checksum renewed. */
 std::vector<uint8_t> withDamagedFirstPage(std::vector<uint8_t> ogg, size_t at);
+/** Ogg bytes with byte `at` of the Vorbis setup header (0 is its packet type) changed and its
+    page's checksum renewed; the header must lie on one page up to that byte. */
+std::vector<uint8_t> withDamagedSetupHeader(std::vector<uint8_t> ogg, size_t at);
 /** An MP3 file (the codec library's LAME encoder, 128 kbit/s). */
 void writeFixtureMp3(const std::filesystem::path& path, uint32_t rate, uint32_t channels, uint64_t frames);
 
