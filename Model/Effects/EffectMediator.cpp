@@ -1,7 +1,6 @@
 #include "Model/Effects/EffectMediator.h"
 
 #include <array>
-#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <sstream>
@@ -26,6 +25,7 @@
 #include "Model/Effects/UnreadablePresetNotice.h"
 #include "Model/File/FileManager.h"
 #include "Model/File/PresetFileIO.h"
+#include "Model/Project/HostedEditRefusal.h"
 #include "Model/Project/Project.h"
 #include "Model/Project/Song.h"
 #include "Model/Project/TrackTemplate.h"
@@ -65,18 +65,6 @@ void keepHostedEditAsUndoStep(SNAudioUnitExtNode& node, int32_t target) {
     if (!node.takeParamChangeFlag()) return;
     const auto track = uint16_t(target >= EffectTarget::kStep ? target / EffectTarget::kStep : 0);
     project.saveInBackgroundWithUndoType(kUndoTypePluginEffect, track);
-}
-
-/** Any thread. A change in the unit's editor while an undo or a redo is asked for or runs: the
-    reload replaces the unit's state, so it is refused, told once an undo or redo (`toldFor`
-    holds the one told last) and never kept as a step. */
-bool refusedWhileUndoRedo(SNAudioUnitExtNode& node, std::atomic<uint64_t>& toldFor) {
-    Project& project = Project::sharedInstance();
-    if (!project.undoRedoActive()) return false;
-    node.takeParamChangeFlag();
-    const uint64_t asked = project.undoRedoAsks();
-    if (toldFor.exchange(asked) != asked) Project::tellEditRefusedWhileRebuilding();
-    return true;
 }
 
 /** Built-in effect names that a hosted unit's short name must not take. */
@@ -425,10 +413,10 @@ void EffectMediator::updateAutomationTargetIdOfEffect(SNEffectTemplate* effect) 
     const int32_t id = getTargetId(effect);
     const auto node = static_cast<SNEffectAU&>(*effect).node();
     if (id == EffectTarget::kNone || !node) return;
-    auto toldFor = std::make_shared<std::atomic<uint64_t>>(UINT64_MAX);
-    node->setParamChangedBlock([id, toldFor, weak = std::weak_ptr<SNAudioUnitExtNode>(node)](
+    auto refusal = std::make_shared<HostedEditRefusal>();
+    node->setParamChangedBlock([id, refusal, weak = std::weak_ptr<SNAudioUnitExtNode>(node)](
                                    uint32_t parameterId, float value, double offsetSeconds) {
-        if (const auto unit = weak.lock(); unit && refusedWhileUndoRedo(*unit, *toldFor)) return;
+        if (const auto unit = weak.lock(); unit && refusal->refused(*unit)) return;
         Automator& store = automator();
         if (parameterId == 0 || !playing() || store.getModeForTarget(id) != kWriteMode) return;
         const int32_t cursor = song().cursor();

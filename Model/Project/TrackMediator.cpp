@@ -15,6 +15,7 @@
 #include "Model/IO/MidiIO.h"
 #include "Model/Instr/Instrument.h"
 #include "Libraries/Synthelle/Synthelle.h"
+#include "Model/Project/HostedEditRefusal.h"
 #include "Model/Project/MidiEvent.h"
 #include "Model/Project/MidiEventRouter.h"
 #include "Model/Project/MidiTrack.h"
@@ -365,10 +366,13 @@ void TrackMediator::touchEndedForAutomationType(uint32_t type, uint16_t trackNum
 
 void TrackMediator::updateAutomationTargetIdOfTrack(MidiTrack* track) {
     const auto instr = track ? track->instr() : nullptr;
-    if (!instr || instr->type() != Instrument::kAudioUnit || !instr->auNode() || track->trackNumber() == 0)
-        return;
+    const std::shared_ptr<SNAudioUnitExtNode> node = instr ? instr->auNode() : nullptr;
+    if (!node || instr->type() != Instrument::kAudioUnit || track->trackNumber() == 0) return;
     const int32_t target = trackTarget(track->trackNumber());
-    instr->auNode()->setParamChangedBlock([target](uint32_t type, float value, double offsetSeconds) {
+    auto refusal = std::make_shared<HostedEditRefusal>();
+    node->setParamChangedBlock([target, refusal, weak = std::weak_ptr<SNAudioUnitExtNode>(node)](
+                                   uint32_t type, float value, double offsetSeconds) {
+        if (const auto unit = weak.lock(); unit && refusal->refused(*unit)) return;
         TrackMediator& self = sharedInstance();
         if (!self.writesAutomation(target)) return;
         const int32_t cursor = self.song().cursor();

@@ -18,6 +18,7 @@
 #include "Model/Effects/EffectMediator.h"
 #include "Model/File/FileManager.h"
 #include "Model/Instr/InstrLibrary.h"
+#include "Model/Instr/Instrument.h"
 #include "Model/Project/AudioRegion.h"
 #include "Model/Project/Clipboard.h"
 #include "Model/Project/MidiNote.h"
@@ -797,6 +798,46 @@ TEST(ToolBarView, AGestureInAHostedInsertsEditorWhileATappedUndoWaitsForAnEarlie
         PopupController::sharedInstance().closeAllPopups();
         platform::MainLoop::drain();
     }
+}
+
+TEST(ToolBarView, KnobsTurnedInAHostedInstrumentsEditorWhileATappedUndoWaitsForAnEarlierStepAreRefusedAndToldOnce) {
+    using Event = platform::AUParameterAutomationEventType;
+    ToolBarRig rig;
+    Project& project = Project::sharedInstance();
+    ASSERT_NO_FATAL_FAILURE(splitAndChangeTheTempo(rig));
+    const float tempoBefore = song().tempo() - 10;
+    test::ViewedUnitRig units;
+    const auto track = std::dynamic_pointer_cast<MidiTrack>(song().getTrackNumber(song().getTrackCount()));
+    ASSERT_TRUE(track);
+    const std::shared_ptr<SNAudioUnitExtNode> node = units.live(testing::kEchoInstrument);
+    ASSERT_TRUE(node);
+    auto instr = std::make_shared<Instrument>(Instrument::kAudioUnit);
+    instr->setAuNode(node);
+    track->setInstr(instr, false); // as the instrument browser places it
+    platform::AUParameterTree& knobs = *node->auAudioUnit()->parameterTree();
+    const uint32_t cursor = project.undoManager().cursor();
+    rig.bar->update();
+
+    std::shared_ptr<HistoryTurns::Turn> earlierStep = project.takeHistoryTurn();
+    rig.tap(rig.bar->btnUndo());
+    // Two knobs of the unit's editor turned, each touched, moved and let go.
+    for (const platform::AUParameterAddress address :
+         {testing::TestEchoInstrument::kLevel, testing::TestEchoInstrument::kTone}) {
+        platform::AUParameter& knob = *knobs.parameterWithAddress(address);
+        const float to = knob.minValue() + 0.9f * (knob.maxValue() - knob.minValue());
+        knob.setValue(knob.value(), 0, 0, Event::Touch);
+        knob.setValue(to, 0, 0, Event::Value);
+        knob.setValue(to, 0, 0, Event::Release);
+    }
+    earlierStep.reset();
+    rig.settle();
+
+    EXPECT_EQ(project.undoManager().cursor(), cursor - 1) << "a turn left a step of its own";
+    EXPECT_EQ(song().tempo(), tempoBefore) << "the undo took back the step it named";
+    EXPECT_EQ(popupsTitled("Please Wait"), 1u) << "the turns the reload takes away are told once";
+    EXPECT_FALSE(node->takeParamChangeFlag()) << "the refused turns wait to be kept as a step when the editor hides";
+    PopupController::sharedInstance().closeAllPopups();
+    platform::MainLoop::drain();
 }
 
 TEST(ToolBarView, AnUndoTakesBackTheStepOfTheHistoryTheTapMeantWhenTheAudioEditorOpensOrClosesBeforeItRuns) {
