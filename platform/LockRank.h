@@ -18,14 +18,13 @@ namespace platform {
 enum class LockKind : uint8_t {
     kNone,          // not ranked: not checked
     kQueue,         // a task of a serial queue or of the main queue, which a sync waits for (nests)
-    kSongTracks,    // the song's track list, which views are built from
-    kSendBuses,     // the send-bus list, likewise
     kFrame,         // a frame of the render thread, which waitUntilAfterRendering waits for
     kGlLock,        // PWThread::openGlLock()
     kGroupList,     // the root's list of groups
     kGroupChildren, // a group's children: a parent's before its children's (nests)
     kNodeLock,      // a node's own locks: a region view's handles, the ruler's bar labels
-    kRegionNotes,   // a model's locks, last: a region's notes
+    kSendBuses,     // a model's locks, last: the send-bus list
+    kRegionNotes,   // a region's notes
     kRegionEvents,  // a region's events
     kLeafQueue,     // a serial queue whose tasks take no ranked lock: synced to under any
 };

@@ -146,14 +146,14 @@ const RankedTakes kRankedTakes[] = {
          const std::lock_guard node(second);
      },
      "takes a node's own lock .* while it holds a region's notes"},
-    {"TheSongsTrackListUnderTheGlLock",
+    {"TheGlLockUnderTheSendBusList",
      [] {
-         MonitorLock tracks{LockKind::kSongTracks};
+         MonitorLock buses{LockKind::kSendBuses};
          Semaphore gl{1, LockKind::kGlLock};
+         const std::lock_guard model(buses);
          const SemaphoreGuard drawing(gl);
-         const std::lock_guard model(tracks);
      },
-     "takes the song's track list .* while it holds the GL lock"},
+     "takes the GL lock .* while it holds the send-bus list"},
     {"TwoLocksOfAKindThatDoesNotNest",
      [] {
          Semaphore a{1, LockKind::kRegionNotes}, b{1, LockKind::kRegionNotes};
@@ -176,11 +176,11 @@ const RankedTakes kRankedTakes[] = {
                  child{1, LockKind::kGroupChildren}, notes{1, LockKind::kRegionNotes},
                  events{1, LockKind::kRegionEvents};
              RankedMutex<LockKind::kNodeLock> node;
-             MonitorLock tracks{LockKind::kSongTracks}, buses{LockKind::kSendBuses};
-             const std::lock_guard g1(tracks), g1again(tracks), g2(buses);
+             MonitorLock buses{LockKind::kSendBuses};
              const SemaphoreGuard g3(gl);
              const SemaphoreGuard g4(groups), g5(parent), g6(child);
              const std::lock_guard g7(node);
+             const std::lock_guard g8(buses), g8again(buses);
              const SemaphoreGuard g9(notes), g10(events);
          });
      },
