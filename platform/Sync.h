@@ -93,7 +93,6 @@ private:
     void taken() const {
         if (kind_ != LockKind::kNone) lockrank::taken(kind_, this);
     }
-    LockKind kind_ = LockKind::kNone;
 #else
     void aboutToTake() const {}
     void taken() const {}
@@ -105,6 +104,11 @@ private:
     std::atomic<int32_t> count_;
 #ifdef TONARO_LOCK_ORDER_CHECKED
     std::atomic<bool> heldAsLock_{false};
+#endif
+#ifdef TONARO_LOCK_RANKS_CHECKED
+    // After the count: the deadlock annotations name the semaphore by its address, the count's, so
+    // that a take annotated as a read lock acquires what the count's release stored.
+    LockKind kind_ = LockKind::kNone;
 #endif
 };
 

@@ -213,10 +213,7 @@ TEST(PWThreadLockOrder, GlWorkUnderANodesLockIsReportedAtItsFirstTake) {
     const auto inverted = [] {
         PWThread thread;
         platform::Semaphore nodeLock{1, platform::LockKind::kNodeLock};
-        thread.runBlock([&] {
-            const platform::SemaphoreGuard node(nodeLock);
-            thread.runBlock([] {}); // nested GL work takes nothing
-        });
+        thread.runBlock([&] { thread.runBlock([] {}); }); // nested GL work takes nothing
         {
             const platform::SemaphoreGuard node(nodeLock);
             thread.runBlock([] {});
