@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include "platform/LockOrder.h"
+#include "platform/LockRank.h"
 #include "platform/MainThreadBlocking.h"
 #include "platform/MainThreadWaitForbidden.h"
 #include "platform/MpscRing.h"
@@ -81,8 +82,12 @@ struct RealtimeWork {
 // The shared part of a queue; timers and pending work hold it weakly or strongly.
 class QueueCore {
 public:
-    explicit QueueCore(std::string name)
-        : name_(std::move(name)), syncWaitName_("a synchronous task of queue " + name_) {}
+    explicit QueueCore(std::string name, [[maybe_unused]] LockKind kind = LockKind::kQueue)
+        : name_(std::move(name)), syncWaitName_("a synchronous task of queue " + name_) {
+#ifdef TONARO_LOCK_RANKS_CHECKED
+        kind_ = kind;
+#endif
+    }
     virtual ~QueueCore() { lockorder::forgotten(this); }
 
     virtual void enqueue(Task task) = 0;
@@ -93,8 +98,10 @@ public:
     virtual bool isCurrent() const { return isRunningTaskOf(this); }
 
     /** Runs the task on the queue and waits; the caller is not on the queue. To the deadlock
-        detector the caller waits for the queue's lock, which its tasks hold while they run. */
+        detector and the lock order check the caller waits for the queue's lock, which its
+        tasks hold while they run. */
     virtual void syncFromOutside(const std::function<void()>& task) {
+        lockrank::waitsFor(kind(), this);
         lockorder::waitsFor(this);
         Semaphore done;
         std::exception_ptr error;
@@ -126,11 +133,18 @@ protected:
     /** A task of a queue that runs one at a time (serial, main), holding the queue's lock that
         a `sync` waits for. */
     template <typename Fn> void runHoldingTheQueue(const Fn& task) {
+        const lockrank::Held ranked(kind(), static_cast<const QueueCore*>(this));
         const lockorder::Held held(static_cast<const QueueCore*>(this));
         run(task);
     }
 
 private:
+#ifdef TONARO_LOCK_RANKS_CHECKED
+    LockKind kind() const { return kind_; }
+    LockKind kind_ = LockKind::kQueue;
+#else
+    static LockKind kind() { return LockKind::kNone; }
+#endif
     std::string name_;
     std::string syncWaitName_;
 };
@@ -441,8 +455,8 @@ public:
     std::shared_ptr<SerialCore> serial; // set for serial queues
 };
 
-DispatchQueue::DispatchQueue(std::string name) {
-    auto core = std::make_shared<SerialCore>(std::move(name));
+DispatchQueue::DispatchQueue(std::string name, LockKind kind) {
+    auto core = std::make_shared<SerialCore>(std::move(name), kind);
     impl_ = std::make_unique<Impl>(core);
     impl_->serial = std::move(core);
 }

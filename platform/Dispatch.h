@@ -9,6 +9,8 @@
 #include <string>
 #include <type_traits>
 
+#include "platform/LockRank.h"
+
 namespace platform {
 
 using Seconds = std::chrono::duration<double>;
@@ -31,7 +33,9 @@ bool asyncFromRealtime(DispatchQueue& queue, RealtimeTask task, const void* stat
 class DispatchQueue {
 public:
     /** A new serial queue; its tasks run one at a time in submission order. */
-    explicit DispatchQueue(std::string name);
+    /** A serial queue; `kind` places its tasks, and the syncs that wait for them, in the written
+        lock order (platform/LockRank.h). */
+    explicit DispatchQueue(std::string name, LockKind kind = LockKind::kQueue);
     ~DispatchQueue();
     DispatchQueue(const DispatchQueue&) = delete;
     DispatchQueue& operator=(const DispatchQueue&) = delete;

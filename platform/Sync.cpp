@@ -68,8 +68,8 @@ bool Semaphore::takeAfterSleeping() {
     return false;
 }
 
-bool Semaphore::wait(int64_t timeoutNs) {
-    if (tryWait()) return true;
+bool Semaphore::waitAtMost(int64_t timeoutNs) {
+    if (tryTake()) return true;
     if (timeoutNs == 0) return false;
     const int64_t start = nowNs();
     const bool forever = timeoutNs < 0;
@@ -81,7 +81,7 @@ bool Semaphore::wait(int64_t timeoutNs) {
     for (;;) {
         for (int i = 0; i < 16; ++i)
             cpuPause();
-        if (tryWait()) return true;
+        if (tryTake()) return true;
         const int64_t now = nowNs();
         if (now >= deadline) return false;
         if (now >= spinEnd) break;
@@ -90,14 +90,14 @@ bool Semaphore::wait(int64_t timeoutNs) {
     const MainThreadBlocking blocking("a semaphore");
     bool slept = false;
     for (;;) {
-        if (slept ? takeAfterSleeping() : tryWait()) return true;
+        if (slept ? takeAfterSleeping() : tryTake()) return true;
         int32_t c = count_.load(std::memory_order_relaxed);
         if (c > 0) continue;
         if (c == 0 && !count_.compare_exchange_strong(c, -1, std::memory_order_relaxed)) continue;
         int64_t remaining = -1;
         if (!forever) {
             remaining = deadline - nowNs();
-            if (remaining <= 0) return slept ? takeAfterSleeping() : tryWait();
+            if (remaining <= 0) return slept ? takeAfterSleeping() : tryTake();
         }
         futexWait(&count_, -1, remaining);
         slept = true;

@@ -27,7 +27,7 @@ IAudioFxLib& IAudioFxLib::sharedInstance() {
     return *library;
 }
 
-IAudioFxLib::IAudioFxLib() : uiQueue_("IAudioFxUIQueue"), audioQueue_("IAudioFxAudioQueue") {}
+IAudioFxLib::IAudioFxLib() : uiQueue_("IAudioFxUIQueue", platform::LockKind::kLeafQueue), audioQueue_("IAudioFxAudioQueue") {}
 
 void IAudioFxLib::globalInit() {
     if (gInitDone.exchange(true)) return;

@@ -287,11 +287,10 @@ void AudioController::removeSendBus(const std::shared_ptr<SNBus>& bus) {
 void AudioController::removeAllSendBuses() {
     // Taken off the list under its lock and removed after it: a bus's effects may wait for the
     // main thread as they go, and the main thread reads the list.
-    std::vector<std::shared_ptr<SNBus>> gone;
-    {
-        platform::MonitorGuard lock(sendBusesLock_);
-        gone.swap(sendBuses_);
-    }
+    std::unique_lock lock(sendBusesLock_);
+    std::vector<std::shared_ptr<SNBus>> gone; // freed before the lock goes, when that is still held
+    gone.swap(sendBuses_);
+    if (!sendBusesRemovedUnderLock_.load()) lock.unlock();
     // The router drops them in one pass first (one by one, each would strip the list again).
     std::vector<const SNBus*> buses;
     for (const std::shared_ptr<SNBus>& bus : gone)

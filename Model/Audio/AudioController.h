@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -95,6 +96,8 @@ public:
     std::shared_ptr<SNBus> addSendBus();
     void removeSendBus(const std::shared_ptr<SNBus>& bus);
     void removeAllSendBuses();
+    /** Tests of the lock order check: the buses are removed under the list's lock, against the order. */
+    static void removeSendBusesUnderTheirLockForTesting(bool underLock) { sendBusesRemovedUnderLock_.store(underLock); }
     /** 0 for none, 1 for the master bus, else the router's number. */
     uint8_t getNumberOfOutputBus(const SNBus* bus) const;
     /** 1: the master bus; other numbers: the router's output bus; none for 0. */
@@ -125,7 +128,8 @@ private:
     Services services_;
     std::shared_ptr<SNBus> masterBus_;
     std::vector<std::shared_ptr<SNBus>> sendBuses_; // guarded by sendBusesLock_
-    mutable platform::MonitorLock sendBusesLock_;
+    mutable platform::MonitorLock sendBusesLock_{platform::LockKind::kSendBuses};
+    static inline std::atomic<bool> sendBusesRemovedUnderLock_{false};
     std::shared_ptr<Hostrel_AUv3_AUX> pluginList_;
     bool audioSessionRecMode_ = true;
     bool backgroundAudio_ = false;

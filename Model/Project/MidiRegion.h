@@ -165,9 +165,9 @@ private:
     NoteList getNotesAtLocked(float tick, uint8_t key) const;
 
     NoteList notes_; // guarded by notesLock_
-    mutable platform::Semaphore notesLock_{1};
+    mutable platform::Semaphore notesLock_{1, platform::LockKind::kRegionNotes};
     EventList events_; // guarded by eventsLock_
-    mutable platform::Semaphore eventsLock_{1};
+    mutable platform::Semaphore eventsLock_{1, platform::LockKind::kRegionEvents};
     RegionEditCount edits_;
 };
 

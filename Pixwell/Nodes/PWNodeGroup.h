@@ -173,7 +173,7 @@ private:
         are taken again before the next frame uses them. */
     void countListChange() const { countDrawingChange(); }
 
-    mutable platform::Semaphore nodesLock_{1};
+    mutable platform::Semaphore nodesLock_{1, platform::LockKind::kGroupChildren};
     std::vector<std::shared_ptr<PWNodeTemplate>> nodes_; // guarded by nodesLock_
     bool identicalTextures_ = false;
     std::atomic<bool> renderOffScreenNodes_{false}; // read by the render thread as it draws

@@ -8,6 +8,7 @@
 #include "platform/DisplayLink.h"
 #include "platform/GLContext.h"
 #include "platform/LockOrder.h"
+#include "platform/LockRank.h"
 #include "platform/MainThreadBlocking.h"
 #include "platform/MainThreadWaitForbidden.h"
 #include "platform/RunLoop.h"
@@ -207,6 +208,7 @@ void PWThread::render() {
             PWThread& thread;
             ~FrameEnd() { thread.endFrame(); }
         } frameEnd{*this};
+        const platform::lockrank::Held rankedFrame(platform::LockKind::kFrame, frameOrderLock());
         const platform::lockorder::Held inFrame(frameOrderLock());
         if (allowRendering_.load()) {
             target->render();
@@ -293,7 +295,10 @@ void PWThread::waitUntilAfterRendering() {
     // waiter on the monitor could miss frame after frame. A suspension made before this
     // call is seen by every frame that begins after the check below.
     // To the deadlock detector a frame holds a lock that this waits for, in or out of a frame.
-    if (!isDrawingOnCallingThread()) platform::lockorder::waitsFor(frameOrderLock());
+    if (!isDrawingOnCallingThread()) {
+        platform::lockrank::waitsFor(platform::LockKind::kFrame, frameOrderLock());
+        platform::lockorder::waitsFor(frameOrderLock());
+    }
     std::unique_lock<std::mutex> lock(frameLock_);
     if (!inFrame_ || frameThread_ == std::this_thread::get_id()) return;
     const uint64_t ended = framesEnded_;

@@ -109,7 +109,9 @@ public:
         region view's drawing lock before its colours and overlaps) and last a model's locks
         (a region's notes or events); a thread that holds any of those never waits for the GL
         lock. The render thread's passes (pre-render, drawing, the tasks after a frame) run
-        under it, so the GL work they nest waits for nothing. */
+        under it, so the GL work they nest waits for nothing. Before the GL lock come a sync to
+        a serial or the main queue and the frame wait. Each kind has its rank in
+        platform/LockRank.h (LockKind), checked at every take in the test builds. */
     platform::Semaphore& openGlLock() { return openGlLock_; }
 
     // Frame flags (single flags; any thread)
@@ -181,7 +183,7 @@ private:
     std::unique_ptr<platform::GLContext> openGlContext_;
     std::unique_ptr<PWRenderBatch> renderBatch_; // used under openGlLock_
     std::unique_ptr<PWQuadStore> quadStore_;     // used under openGlLock_
-    platform::Semaphore openGlLock_{1}; // taken first: the lock order at openGlLock()
+    platform::Semaphore openGlLock_{1, platform::LockKind::kGlLock}; // the lock order at openGlLock()
     std::atomic<std::thread::id> openGlLockOwner_{};
 
     std::atomic<PWRenderTarget*> renderTarget_{nullptr};

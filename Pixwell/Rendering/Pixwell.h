@@ -118,7 +118,7 @@ private:
     std::atomic<uint32_t> renderBufferAA_{0};
     std::atomic<platform::Drawable*> layer_{nullptr}; // not owned; presented to
 
-    platform::Semaphore groupsLock_{1};
+    platform::Semaphore groupsLock_{1, platform::LockKind::kGroupList};
     std::vector<std::shared_ptr<PWNodeGroup>> groups_; // guarded by groupsLock_
     bool requireGroupSorting_ = false;                 // guarded by groupsLock_
     bool animationsAreActive_ = false;                 // render thread

@@ -39,7 +39,7 @@ bool isNeutral(const SNStretchParams& p) {
 // lock but those of the cache being made and the file reads of its sound, and no caller
 // holds one of those while it waits; an error of theirs reaches the caller.
 void onSetUpThread(const std::function<void()>& task) {
-    static auto* queue = new platform::DispatchQueue("soundCacheSetUpQueue");
+    static auto* queue = new platform::DispatchQueue("soundCacheSetUpQueue", platform::LockKind::kLeafQueue);
     queue->sync(task);
 }
 

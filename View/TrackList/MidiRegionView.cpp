@@ -7,6 +7,7 @@
 #include "Model/Project/MidiRegion.h"
 #include "Model/Project/MidiTrack.h"
 #include "Pixwell/Nodes/PWLabel.h"
+#include "Pixwell/Rendering/PWThread.h"
 #include "Pixwell/Texturing/PWTexture.h"
 #include "Pixwell/Texturing/PWTextureManager.h"
 #include "View/Common/VertexBuffer.h"
@@ -107,6 +108,7 @@ void MidiRegionView::layoutNotes() {
         putVertex(noteVBO_, count++, float(o + x2), float(y + nh));
     }
     noteVBO_.count = count;
+    if (notesUploadedUnderLock_.load()) renderThread().runBlock([this] { uploadVertices(); });
 }
 
 void MidiRegionView::uploadVertices() {

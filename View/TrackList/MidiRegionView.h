@@ -33,6 +33,8 @@ public:
     uint8_t keyHigh() const { return keyHigh_; }
 
     void didReceiveMemoryWarning() override;
+    /** Tests of the lock order check: the notes are uploaded under their lock, against the order. */
+    static void uploadNotesUnderTheirLockForTesting(bool underLock) { notesUploadedUnderLock_.store(underLock); }
 
 protected:
     /** Main thread. The template's layout, then the note rectangles. */
@@ -55,6 +57,7 @@ private:
     uint8_t keyLow_ = 0;   // guarded by the drawing lock, as the notes
     uint8_t keyHigh_ = 127; // guarded by the drawing lock
     PWVBO noteVBO_;         // written under the drawing lock, uploaded by the drawing
+    static inline std::atomic<bool> notesUploadedUnderLock_{false};
 };
 
 } // namespace tonaro

@@ -147,7 +147,7 @@ PWColor RegionViewTemplate::contentColorSel() const {
 void RegionViewTemplate::setTopHandlesVisible(bool visible) {
     if (visible == topHandlesVisible_) return;
     {
-        std::lock_guard<std::mutex> guard(handlesLock_); // handles being made take the flag
+        std::lock_guard guard(handlesLock_); // handles being made take the flag
         topHandlesVisible_ = visible;
         if (handlesMade_.load(std::memory_order_relaxed)) {
             const platform::CGSize size = GuiConstants::sharedInstance().getSize(
@@ -341,7 +341,7 @@ void RegionViewTemplate::layoutTitle(bool besideHandles) {
 
 void RegionViewTemplate::layoutHandles(float attackX, float releaseX, float gainY) {
     {
-        std::lock_guard<std::mutex> guard(handlesLock_); // handles being made read the layout
+        std::lock_guard guard(handlesLock_); // handles being made read the layout
         handleLayout_ = {size().width, size().height, attackX, releaseX, gainY, true};
         if (handlesMade_.load(std::memory_order_relaxed)) placeHandles();
     }
@@ -354,13 +354,19 @@ const RegionViewTemplate::Handles& RegionViewTemplate::madeHandles() {
     if (handlesMade_.load(std::memory_order_acquire)) return handles_;
     // Made before the lock: a node's buffer name or a texture's load may wait for the GL lock,
     // which the drawing holds while it takes this lock. A second thread's handles are dropped.
-    Handles made = newHandles(textureManager(), handleTextures_);
+    Handles made;
+    if (handlesMadeUnderLock_.load()) {
+        std::lock_guard guard(handlesLock_); // the order the lock check refuses, for its case
+        made = newHandles(textureManager(), handleTextures_);
+    } else {
+        made = newHandles(textureManager(), handleTextures_);
+    }
     adoptHandles(made);
     return handles_;
 }
 
 void RegionViewTemplate::adoptHandles(Handles& made) {
-    std::lock_guard<std::mutex> guard(handlesLock_);
+    std::lock_guard guard(handlesLock_);
     if (handlesMade_.load(std::memory_order_relaxed)) return;
     handles_.swap(made);
     const platform::CGSize lower = GuiConstants::sharedInstance().getSize(

@@ -86,6 +86,8 @@ public:
     bool isLowerRightHandleTouched() const;
     bool isHandleTouched(uint8_t handle) const { return handleTouched_[handle]; }
     PWNode& handle(uint8_t index) { return *madeHandles()[index]; }
+    /** Tests of the lock order check: handles are made under their lock, against the order. */
+    static void makeHandlesUnderTheirLockForTesting(bool underLock) { handlesMadeUnderLock_.store(underLock); }
     const platform::CGRect& handleTouchRect(uint8_t index) {
         madeHandles();
         return handleTouchRects_[index];
@@ -272,8 +274,10 @@ private:
         bool done = false;
     };
     HandleTextures handleTextures_; // empty: looked up by name when the handles are made
-    std::mutex handlesLock_;        // the handles' publication and the layout they take; no GL under it
+    // The handles' publication and the layout they take; no GL under it.
+    platform::RankedMutex<platform::LockKind::kNodeLock> handlesLock_;
     std::atomic<bool> handlesMade_{false};
+    static inline std::atomic<bool> handlesMadeUnderLock_{false};
     Handles handles_; // set once, under handlesLock_
     HandleLayout handleLayout_;
     std::array<bool, kHandleCount> handleTouched_{};

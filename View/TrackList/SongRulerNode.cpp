@@ -523,6 +523,7 @@ void SongRulerNode::updateDivisionBuffers() {
 
 void SongRulerNode::updateLabels() {
     std::scoped_lock guard(barLabelsLock_, barLabelGridData_.xCoordsLock);
+    if (frameWaitedForUnderLabelsLock_.load()) renderThread().waitUntilAfterRendering();
     const float f = font_ ? font_->size() : 0;
     const float width = float(size().width);
     const uint32_t stride = barLabelStride_;

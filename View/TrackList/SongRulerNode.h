@@ -11,6 +11,7 @@
 
 #include "Pixwell/Nodes/PWColor.h"
 #include "Pixwell/Nodes/PWNode.h"
+#include "platform/LockRank.h"
 #include "Pixwell/Rendering/PWPictureCache.h"
 #include "View/TrackList/RulerGridData.h"
 #include "platform/NotificationCenter.h"
@@ -151,6 +152,9 @@ public:
     void updateFrame() override;
     /** Render thread. Rebuilds the buffers and labels after a calculation. */
     void updateDrawables();
+    /** Tests of the lock order check: the labels wait for the frame's end under their lock, against
+        the order. */
+    static void waitForTheFrameUnderTheLabelsLockForTesting(bool wait) { frameWaitedForUnderLabelsLock_.store(wait); }
     /** From a kept picture while the lines, labels and colours stay. */
     void drawTexture() override;
     /** Also lets the kept picture go. */
@@ -210,7 +214,8 @@ private:
     float overlengthFactor_ = 10.0f;
     uint32_t maxZoomTicks_ = 48;
     std::vector<std::shared_ptr<PWLabel>> barLabels_; // guarded by barLabelsLock_
-    mutable std::mutex barLabelsLock_;
+    mutable platform::RankedMutex<platform::LockKind::kNodeLock> barLabelsLock_;
+    static inline std::atomic<bool> frameWaitedForUnderLabelsLock_{false};
     std::shared_ptr<PWFont> font_;
     PWColor fontColor_;
     platform::CGPoint labelPos_{0, 0};

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/Dispatch.h"
+#include "platform/LockRank.h"
 #include "platform/Sync.h"
 
 namespace {
@@ -97,6 +98,150 @@ TEST_P(LockOrderCheck, ACycleIsReportedAndNoneElse) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Orders, LockOrderCheck, ::testing::ValuesIn(kInversions),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+using namespace platform;
+
+// The written order checked by kind at every take, in the test builds: a take out of order ends
+// the program at its first meeting, on one thread, whichever objects of the kinds meet.
+struct RankedTakes {
+    const char* name;
+    std::function<void()> takes;
+    const char* report; // after the thread's name; empty: in order, no report
+};
+
+void PrintTo(const RankedTakes& takes, std::ostream* out) {
+    *out << takes.name;
+}
+
+const RankedTakes kRankedTakes[] = {
+    {"TheGlLockUnderAGroupsChildren",
+     [] {
+         Semaphore children{1, LockKind::kGroupChildren}, gl{1, LockKind::kGlLock};
+         const SemaphoreGuard outer(children);
+         const SemaphoreGuard inner(gl);
+     },
+     "takes the GL lock .* while it holds a group's children"},
+    {"ASyncToASerialQueueUnderARegionsNotes",
+     [] {
+         DispatchQueue queue("ranked queue");
+         Semaphore notes{1, LockKind::kRegionNotes};
+         const SemaphoreGuard guard(notes);
+         queue.sync([] {});
+     },
+     "takes a serial queue or the main queue .* while it holds a region's notes"},
+    {"ANodesLockUnderARegionsNotesOnAnotherObjectOfTheKind",
+     [] {
+         Semaphore notes{1, LockKind::kRegionNotes};
+         RankedMutex<LockKind::kNodeLock> first, second;
+         {
+             const std::lock_guard node(first);
+             const SemaphoreGuard inOrder(notes);
+         }
+         const SemaphoreGuard model(notes);
+         const std::lock_guard node(second);
+     },
+     "takes a node's own lock .* while it holds a region's notes"},
+    {"TheGlLockUnderTheSendBusList",
+     [] {
+         MonitorLock buses{LockKind::kSendBuses};
+         Semaphore gl{1, LockKind::kGlLock};
+         const std::lock_guard model(buses);
+         const SemaphoreGuard drawing(gl);
+     },
+     "takes the GL lock .* while it holds the send-bus list"},
+    {"TwoLocksOfAKindThatDoesNotNest",
+     [] {
+         Semaphore a{1, LockKind::kRegionNotes}, b{1, LockKind::kRegionNotes};
+         const SemaphoreGuard outer(a);
+         const SemaphoreGuard inner(b);
+     },
+     "takes a region's notes .* while it holds a region's notes"},
+    {"AWaitWithoutLimitUnderALaterKind",
+     [] {
+         Semaphore events{1, LockKind::kRegionEvents}, notes{1, LockKind::kRegionNotes};
+         const SemaphoreGuard outer(events);
+         notes.wait(-1);
+     },
+     "takes a region's notes .* while it holds a region's events"},
+    {"TheWholeOrderFirstToLast",
+     [] {
+         DispatchQueue queue("ranked queue");
+         queue.sync([] {
+             Semaphore gl{1, LockKind::kGlLock}, groups{1, LockKind::kGroupList}, parent{1, LockKind::kGroupChildren},
+                 child{1, LockKind::kGroupChildren}, notes{1, LockKind::kRegionNotes},
+                 events{1, LockKind::kRegionEvents};
+             RankedMutex<LockKind::kNodeLock> node;
+             MonitorLock buses{LockKind::kSendBuses};
+             const SemaphoreGuard g3(gl);
+             const SemaphoreGuard g4(groups), g5(parent), g6(child);
+             const std::lock_guard g7(node);
+             const std::lock_guard g8(buses), g8again(buses);
+             const SemaphoreGuard g9(notes), g10(events);
+         });
+     },
+     ""},
+    {"ASyncToALeafQueueUnderTheLastKind",
+     [] {
+         DispatchQueue leaf("leaf ranked queue", LockKind::kLeafQueue);
+         Semaphore events{1, LockKind::kRegionEvents};
+         const SemaphoreGuard guard(events);
+         leaf.sync([] {});
+     },
+     ""},
+    {"ARankedLockInALeafQueuesTask",
+     [] {
+         DispatchQueue leaf("leaf ranked queue", LockKind::kLeafQueue);
+         leaf.sync([] {
+             Semaphore notes{1, LockKind::kRegionNotes};
+             const SemaphoreGuard guard(notes);
+         });
+     },
+     "takes a region's notes .* while it holds a serial queue whose tasks take no ranked lock"},
+    {"ASyncFromOneQueuesTaskToAnother",
+     [] {
+         DispatchQueue first("first ranked queue"), second("second ranked queue");
+         first.sync([&] { second.sync([] {}); });
+     },
+     ""},
+    {"ATryUnderALaterKindTakesNothingOutOfOrderAndIsLetGo",
+     [] {
+         Semaphore events{1, LockKind::kRegionEvents}, notes{1, LockKind::kRegionNotes}, gl{1, LockKind::kGlLock};
+         {
+             const SemaphoreGuard outer(events);
+             if (notes.tryWait()) notes.signal();
+             if (notes.wait(int64_t(1000))) notes.signal();
+         }
+         const SemaphoreGuard first(gl);
+         if (lockrank::heldCountForTesting() != 1) std::abort();
+     },
+     ""},
+};
+
+class LockRankCheck : public ::testing::TestWithParam<RankedTakes> {};
+
+TEST_P(LockRankCheck, ATakeOutOfOrderEndsTheProgramAtOnceNamingBothKindsAndTheThread) {
+#ifndef TONARO_LOCK_RANKS_CHECKED
+    GTEST_SKIP() << "the lock order is checked by kind in the test builds";
+#else
+    GTEST_FLAG_SET(death_test_style, "threadsafe"); // a fork would inherit the queues' threads
+    const RankedTakes& takes = GetParam();
+    const auto run = [&] {
+        takes.takes();
+        std::exit(0);
+    };
+    if (*takes.report)
+        EXPECT_DEATH(run(), std::string("lock order violated: thread \"[^\"]*\" ") + takes.report);
+    else
+        EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "");
+#endif
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, LockRankCheck, ::testing::ValuesIn(kRankedTakes),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

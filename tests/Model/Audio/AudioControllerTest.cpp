@@ -6,6 +6,7 @@
 #include "Model/Audio/Metronome.h"
 #include "Model/Audio/Mixdown.h"
 #include "Model/Effects/SNBrimvaleBrickwall.h"
+#include "Model/Effects/SNBrimvaleChambraSE.h"
 #include "Model/Project/Song.h"
 #include "Model/ViewModels/Settings.h"
 #include "Sonnery/Buses/SNBus.h"
@@ -15,6 +16,8 @@
 #include "Sonnery/SNEngine.h"
 #include "tests/Model/Audio/TransportTestSupport.h"
 #include "tests/Model/Project/ModelTestSupport.h"
+#include "platform/Dispatch.h"
+#include "platform/RunLoop.h"
 
 namespace tonaro {
 namespace {
@@ -68,6 +71,32 @@ TEST(AudioController, SendBusesFeedTheMasterAndLeaveTheEngine) {
     EXPECT_EQ(rig.router().busCount(), buses - 1);
     rig.controller.removeAllSendBuses();
     EXPECT_EQ(rig.controller.getSendBusCount(), 0);
+}
+
+// A send bus's reverb leaves on the main thread. Removed under the list's lock on a queue, as an
+// undo's rebuild removes them, it waits for the main thread there, which reads the list under that
+// lock: the check reports the sync at its first removal, with no reader beside it.
+TEST(AudioController, SendBusesRemovedUnderTheirListsLockAreReportedAtTheFirstRemoval) {
+#ifndef TONARO_LOCK_RANKS_CHECKED
+    GTEST_SKIP() << "the lock order is checked by kind in the test builds";
+#else
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            ControllerRig rig;
+            rig.controller.addSendBus()->addEffect(std::make_shared<SNBrimvaleChambraSE>());
+            AudioController::removeSendBusesUnderTheirLockForTesting(true);
+            platform::DispatchQueue rebuild("send bus removal");
+            std::atomic<bool> removed{false};
+            rebuild.async([&] {
+                rig.controller.removeAllSendBuses();
+                removed = true;
+            });
+            platform::MainLoop::runUntil([&] { return removed.load(); }, platform::Seconds(60));
+            std::exit(0);
+        },
+        "lock order violated: .* takes a serial queue or the main queue .* while it holds the send-bus list");
+#endif
 }
 
 TEST(AudioController, OutputDelayIsACombOnEveryOutputBus) {

@@ -203,6 +203,27 @@ TEST(PWThreadLockOrder, GlWorkUnderALockThatGlWorkTakesIsReported) {
 #endif
 }
 
+// The test builds check the GL lock's rank at every take: GL work under a node's lock ends the
+// program at the first take, in one order only, with nothing drawn beside it.
+TEST(PWThreadLockOrder, GlWorkUnderANodesLockIsReportedAtItsFirstTake) {
+#ifndef TONARO_LOCK_RANKS_CHECKED
+    GTEST_SKIP() << "the lock order is checked by kind in the test builds";
+#else
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto inverted = [] {
+        PWThread thread;
+        platform::Semaphore nodeLock{1, platform::LockKind::kNodeLock};
+        thread.runBlock([&] { thread.runBlock([] {}); }); // nested GL work takes nothing
+        {
+            const platform::SemaphoreGuard node(nodeLock);
+            thread.runBlock([] {});
+        }
+        std::exit(0);
+    };
+    EXPECT_DEATH(inverted(), "lock order violated: .* takes the GL lock .* while it holds a node's own lock");
+#endif
+}
+
 TEST(PWThreadRendering, QueuedBlocksRunOnTheRenderThreadAfterTheFrame) {
     // Declared before the rig: its render thread reads them until the rig is gone.
     std::atomic<int> step{0};

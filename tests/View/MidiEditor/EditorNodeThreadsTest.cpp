@@ -44,11 +44,14 @@ TEST(EditorNodeThreads, RebuildsStayWholeWhileTouchesSwapRegionsAndEditNotes) {
     std::atomic<int> rebuilds{0};
     std::thread render([&] {
         while (!done.load()) {
-            for (PWNode* node : {static_cast<PWNode*>(&notes), static_cast<PWNode*>(&velocities),
-                                 static_cast<PWNode*>(&events)}) {
-                node->setFrameChanged(true);
-                node->updateFrame();
-            }
+            // Under the GL lock, as the render thread's pre-render pass.
+            rig.thread.runBlock([&] {
+                for (PWNode* node : {static_cast<PWNode*>(&notes), static_cast<PWNode*>(&velocities),
+                                     static_cast<PWNode*>(&events)}) {
+                    node->setFrameChanged(true);
+                    node->updateFrame();
+                }
+            });
             // Every body has its outline, whatever the region was when the rebuild began.
             EXPECT_EQ(notes.noteBorderVBO().count, 2 * notes.noteFillVBO().count);
             EXPECT_EQ(velocities.borderVBO().count, 2 * velocities.velocityVBO().count);

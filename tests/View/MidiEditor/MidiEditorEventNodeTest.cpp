@@ -28,7 +28,7 @@ protected:
     }
     void rebuild() {
         node.frame();
-        node.updateFrame();
+        rig.thread.runBlock([&] { node.updateFrame(); }); // the render thread's pre-render, under the GL lock
     }
     void add(uint32_t pos, uint16_t value, bool selected = false) {
         region->addEvent(test::makeEvent(MidiEditorEventNode::kController, 7, pos, value, selected));
@@ -109,7 +109,7 @@ TEST_F(ControllerLane, TheKindChangesOnlyToLaneKindsAndKeepsTheControllerOutside
     };
     for (const Case& c : cases) {
         fresh.frame();
-        fresh.updateFrame();
+        rig.thread.runBlock([&] { fresh.updateFrame(); });
         fresh.setType(c.type, c.cc);
         EXPECT_EQ(fresh.type(), c.expectedType) << c.type << "/" << int(c.cc);
         EXPECT_EQ(fresh.typeCC(), c.expectedCC) << c.type << "/" << int(c.cc);

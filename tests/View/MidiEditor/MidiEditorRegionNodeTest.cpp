@@ -32,7 +32,7 @@ protected:
     }
     void rebuild() {
         node.frame();
-        node.updateFrame();
+        rig.thread.runBlock([&] { node.updateFrame(); }); // the render thread's pre-render, under the GL lock
     }
     std::shared_ptr<MidiNote> add(uint32_t pos, uint32_t length, uint8_t key, bool selected = false) {
         auto note = makeNote(pos, length, key, 100, selected);

@@ -27,7 +27,7 @@ protected:
     void rebuild() {
         node.setFrameChanged(true);
         node.frame();
-        node.updateFrame();
+        rig.thread.runBlock([&] { node.updateFrame(); }); // the render thread's pre-render, under the GL lock
     }
     std::shared_ptr<MidiNote> add(uint32_t pos, uint8_t velocity, bool selected = false) {
         auto note = makeNote(pos, 40, 60, velocity, selected);

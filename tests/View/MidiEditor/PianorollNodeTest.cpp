@@ -26,7 +26,7 @@ protected:
     }
     void rebuild() {
         node.frame();
-        node.updateFrame();
+        rig.thread.runBlock([&] { node.updateFrame(); }); // the render thread's pre-render, under the GL lock
     }
 
     test::NodeRig rig;

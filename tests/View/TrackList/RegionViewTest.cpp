@@ -361,6 +361,50 @@ TEST_F(RegionViews, AViewReplacedWhileItsLayoutWaitsForABufferNameIsFreedByTheDr
     }
 }
 
+// The same tap with the handles made under their lock, against the written order: the check
+// reports the take of the GL lock at the refill, with no drawing beside it.
+TEST_F(RegionViews, HandlesMadeUnderTheirLockAtANameRefillAreReportedAtTheFirstTap) {
+#ifndef TONARO_LOCK_RANKS_CHECKED
+    GTEST_SKIP() << "the lock order is checked by kind in the test builds";
+#else
+    ASSERT_TRUE(rig.thread.openGlContext()) << "no GL driver";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    region->setSelected(true);
+    EXPECT_DEATH(
+        {
+            RegionViewTemplate::makeHandlesUnderTheirLockForTesting(true);
+            PWQuadStore& store = rig.thread.quadStore();
+            rig.thread.runBlock([&] {
+                while (store.namesLeft() > 0) store.newBufferName(rig.thread);
+            });
+            PWTouch touch = touchAt(96, 50);
+            view.touchBegan(touch, 96);
+            view.touchEnded(touch, 96);
+            std::exit(0);
+        },
+        "lock order violated: .* takes the GL lock .* while it holds a node's own lock");
+#endif
+}
+
+// The drawing takes a region's notes under the GL lock: notes uploaded under their lock at a
+// layout, against the written order, are reported at the first layout, with no drawing beside it.
+TEST_F(RegionViews, NotesUploadedUnderTheirLockAreReportedAtTheFirstLayout) {
+#ifndef TONARO_LOCK_RANKS_CHECKED
+    GTEST_SKIP() << "the lock order is checked by kind in the test builds";
+#else
+    ASSERT_TRUE(rig.thread.openGlContext()) << "no GL driver";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    addNote(0, 48, 60);
+    EXPECT_DEATH(
+        {
+            MidiRegionView::uploadNotesUnderTheirLockForTesting(true);
+            view.updateFrame();
+            std::exit(0);
+        },
+        "lock order violated: .* takes the GL lock .* while it holds a region's notes");
+#endif
+}
+
 TEST_F(RegionViews, UnselectedRegionsTakeNoHandle) {
     view.updateFrame();
     const platform::CGRect right = view.handleTouchRect(RegionViewTemplate::kHandleRight);

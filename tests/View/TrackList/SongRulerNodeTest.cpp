@@ -98,6 +98,11 @@ protected:
         ruler.setSize({width, 40});
     }
 
+    /** The labels and buffers rebuilt as the render thread does, under the GL lock. */
+    void updateDrawables() {
+        rig.thread.runBlock([&] { ruler.updateDrawables(); });
+    }
+
     std::vector<float> lines(uint8_t division) {
         RulerGridData* data = ruler.getLineCoordsOfDivision(division);
         std::lock_guard guard(data->xCoordsLock);
@@ -160,7 +165,7 @@ TEST_F(SongRuler, GridAtOneBarPerHundredNinetyTwoPixels) {
     EXPECT_EQ(delegate.division, 5);
     EXPECT_EQ(delegate.gridData, ruler.getLineCoordsOfDivision(0));
 
-    ruler.updateDrawables();
+    updateDrawables();
     ASSERT_EQ(ruler.barLabelCount(), 5u);
     for (size_t i = 0; i < 5; ++i)
         EXPECT_EQ(ruler.barLabel(i)->getText(), std::to_string(i + 1));
@@ -170,10 +175,29 @@ TEST_F(SongRuler, GridAtOneBarPerHundredNinetyTwoPixels) {
     EXPECT_EQ(vertexX(bars, 2), 192);
 }
 
+// The drawing takes the bar labels' lock inside a frame: a frame wait under it, against the
+// written order, is reported at the first update of the labels, with no frame drawn beside it.
+TEST_F(SongRuler, AFrameWaitUnderTheBarLabelsLockIsReportedAtTheFirstUpdate) {
+#ifndef TONARO_LOCK_RANKS_CHECKED
+    GTEST_SKIP() << "the lock order is checked by kind in the test builds";
+#else
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    configure(768);
+    ruler.calculateVisibleGrid();
+    EXPECT_DEATH(
+        {
+            SongRulerNode::waitForTheFrameUnderTheLabelsLockForTesting(true);
+            updateDrawables();
+            std::exit(0);
+        },
+        "lock order violated: .* takes the render thread's frame .* while it holds a node's own lock");
+#endif
+}
+
 TEST_F(SongRuler, RangeStartingInsideABarShowsALeadingLabel) {
     configure(768);
     ruler.setStartTick(100, 868, false);
-    ruler.updateDrawables();
+    updateDrawables();
     ASSERT_GE(ruler.barLabelCount(), 2u);
     EXPECT_EQ(ruler.barLabel(0)->getText(), "1");
     EXPECT_FLOAT_EQ(ruler.barLabel(0)->position().x, -100);
@@ -181,7 +205,7 @@ TEST_F(SongRuler, RangeStartingInsideABarShowsALeadingLabel) {
     EXPECT_EQ(ruler.barLabel(1)->getText(), "2");
     EXPECT_FLOAT_EQ(ruler.barLabel(1)->position().x, 92);
     ruler.setStartTick(50, 818, false);
-    ruler.updateDrawables();
+    updateDrawables();
     EXPECT_TRUE(ruler.barLabel(0)->visible());
 }
 
@@ -193,7 +217,7 @@ TEST_F(SongRuler, DenseBarsKeepOnlyTheLabelledBars) {
     const std::vector<float> bars = lines(0);
     ASSERT_GE(bars.size(), 3u);
     EXPECT_EQ(bars[1] - bars[0], 16) << "every fourth bar";
-    ruler.updateDrawables();
+    updateDrawables();
     EXPECT_EQ(ruler.barLabel(0)->getText(), "1");
     EXPECT_EQ(ruler.barLabel(1)->getText(), "5");
     EXPECT_EQ(ruler.barLabel(2)->getText(), "9");
@@ -206,7 +230,7 @@ TEST_F(SongRuler, BarNumbersOfALongSongNeverRunTogetherAndKeepTheirBarsWhileScro
     configure(768);
     const auto shownBars = [&](float startBar) {
         ruler.setStartTick(startBar * 192, (startBar + 48) * 192, false);
-        ruler.updateDrawables();
+        updateDrawables();
         std::map<std::string, float> shown; // number: its left edge
         float lastRight = -1e9f;
         for (size_t i = 0; i < ruler.barLabelCount(); ++i) {
@@ -233,11 +257,11 @@ TEST_F(SongRuler, BarNumbersOfALongSongNeverRunTogetherAndKeepTheirBarsWhileScro
 TEST_F(SongRuler, TheBarNumbersAreLaidOutWhileTheRulerScrolls) {
     song.setLength(400 * 192);
     configure(768);
-    EXPECT_TRUE(scrollWhileLaidOut([&] { ruler.updateDrawables(); }, [&](int i) {
+    EXPECT_TRUE(scrollWhileLaidOut([&] { updateDrawables(); }, [&](int i) {
         const float start = float(100 + i * 37);
         ruler.setStartTick(start, start + 768 + float(i % 3) * 2000, false);
     }));
-    ruler.updateDrawables();
+    updateDrawables();
     ASSERT_GE(ruler.barLabelCount(), 2u);
     for (size_t i = 0; i < ruler.barLabelCount(); ++i) {
         const std::shared_ptr<PWLabel> label = ruler.barLabel(i);
