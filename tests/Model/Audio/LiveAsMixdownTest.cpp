@@ -110,6 +110,14 @@ double decibels(double ratio) {
     return 10.0 * std::log10(std::max(ratio, 1e-12));
 }
 
+/** The sum of squares of `frames` samples from `from` on. */
+double energyOf(const std::vector<float>& x, size_t from, size_t frames) {
+    double energy = 0;
+    for (size_t i = from; i < from + frames; ++i)
+        energy += double(x[i]) * x[i];
+    return energy;
+}
+
 class LiveAsMixdownTest : public testing::AppMixdownTest {
 protected:
     LiveAsMixdownTest() : AppMixdownTest(kProjectName) {
@@ -252,18 +260,21 @@ TEST_F(LiveAsMixdownTest, AudioRegionsOfOneTwoAndFourTicksSoundTheirBodyLiveAsIn
 }
 
 TEST_F(LiveAsMixdownTest, ARecordingsCountInStandsTheLanesAtTheSongsStartAndItsFirstTenMsSoundAsTheMixdown) {
-    auto track = addSynthTrackHolding({48, 55, 64}, kBeat);
+    auto track = addSynthTrackHolding({48}, kBeat);
     ASSERT_TRUE(track);
     const uint16_t number = track->trackNumber();
     const int32_t target = int32_t(number) * 100;
-    // The volume and the synth's cutoff stay low for the first beat and rise to full by the end.
+    // The volume and the synth's cutoff stay low for the first beat and rise to three times that by
+    // the end: a control the count-in left at the end's value is heard in the note's first
+    // milliseconds, as it settles. One note: a chord's notes that a busy machine starts in
+    // different blocks would sound otherwise than in the mixdown.
     Automator& lanes = song().automator();
     for (const uint32_t type :
          {uint32_t(AutomationTypeTable::kVolume), TrackMediator::getAutomationTypeForSynthelleParam(kCutoffParam)}) {
         const int32_t curve = Automator::getDefaultCurveForType(type);
-        ASSERT_TRUE(lanes.writeValue(0.1f, 0, curve, type, target, false, false));
-        ASSERT_TRUE(lanes.writeValue(0.1f, kBeat, curve, type, target, false, false));
-        ASSERT_TRUE(lanes.writeValue(1.0f, kSongTicks, curve, type, target, false, false));
+        ASSERT_TRUE(lanes.writeValue(0.3f, 0, curve, type, target, false, false));
+        ASSERT_TRUE(lanes.writeValue(0.3f, kBeat, curve, type, target, false, false));
+        ASSERT_TRUE(lanes.writeValue(0.9f, kSongTicks, curve, type, target, false, false));
     }
     lanes.setMode(Automator::kModeRead, target);
     metronome_.setCountInEnabled(true);
@@ -295,15 +306,20 @@ TEST_F(LiveAsMixdownTest, ARecordingsCountInStandsTheLanesAtTheSongsStartAndItsF
     const std::vector<Sounding> heard = soundingsOf(live, kRate / 10), rendered = soundingsOf(mixed, kRate / 10);
     ASSERT_FALSE(heard.empty()) << "the recording's note is silent";
     ASSERT_FALSE(rendered.empty()) << "the mixdown's note is silent";
+    const size_t liveStart = heard.front().start, mixedStart = rendered.front().start;
     const size_t tenMs = kRate / 100;
-    ASSERT_GE(live.size(), heard.front().start + tenMs);
-    ASSERT_GE(mixed.size(), rendered.front().start + tenMs);
-    double liveEnergy = 0, mixedEnergy = 0;
-    for (size_t i = 0; i < tenMs; ++i) {
-        liveEnergy += double(live[heard.front().start + i]) * live[heard.front().start + i];
-        mixedEnergy += double(mixed[rendered.front().start + i]) * mixed[rendered.front().start + i];
-    }
-    EXPECT_NEAR(decibels(liveEnergy / mixedEnergy), 0.0, 0.2) << "the recording's first 10 ms";
+    ASSERT_GE(live.size(), liveStart + tenMs);
+    ASSERT_GE(mixed.size(), mixedStart + tenMs);
+    const auto liveOverMixdown = [&](size_t at, size_t frames) {
+        return decibels(energyOf(live, liveStart + at, frames) / energyOf(mixed, mixedStart + at, frames));
+    };
+    EXPECT_NEAR(liveOverMixdown(0, tenMs), 0.0, 0.2) << "the recording's first 10 ms";
+    // Millisecond by millisecond too: the note's first milliseconds are quiet, so what settles
+    // within them hardly moves the energy of all ten.
+    const size_t ms = kRate / 1000;
+    for (size_t at = 0; at + ms <= tenMs; at += ms)
+        EXPECT_NEAR(liveOverMixdown(at, ms), 0.0, 0.5)
+            << "the recording's millisecond from " << at << " frames on";
 }
 
 } // namespace
