@@ -174,10 +174,10 @@ protected:
     }
     /** Live and mixdown hold the same notes, each live at most 4 dB below the mixdown's in energy
         and peak: a voice starts and stops at a block's start, and the playback thread of a busy
-        machine may start or end a note late. Above, a note heard whole after a late end of its
-        slow attack is up to 15 dB louder. */
+        machine may start or end a note late. Above, a 1-tick note whose end comes after its whole
+        50 ms attack is up to 21 dB louder (the attack's energy grows as the cube of its time). */
     void expectLiveAsMixdown(const std::string& name) {
-        constexpr double kQuieter = 4.0, kLouder = 16.0;
+        constexpr double kQuieter = 4.0, kLouder = 24.0;
         const std::vector<float> live = playLive(false);
         const std::vector<float> mixed = mixdown(name + ".wav");
         const size_t gap = kRate / 10;
