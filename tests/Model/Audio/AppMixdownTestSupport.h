@@ -48,6 +48,8 @@ protected:
         Sonnery::sharedInstance().setResumePrevented(false);
         std::filesystem::create_directories(FileManager::sharedInstance().tempDir());
         FileManager::sharedInstance().createProjectFolderStructure(projectName_);
+        // The shared song as an earlier case of the process may have left it, emptied.
+        project.clearAllButUndos();
         project.setProjectFileName(projectName_);
     }
     ~AppMixdownTest() override {
