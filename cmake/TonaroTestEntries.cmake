@@ -6,11 +6,14 @@ set(TONARO_SOAK_ENTRIES
     WindowedSession.AnswersABurstOfTypingInTheNotepadAndTwoPopupsTwentyTimesAndQuitsOnSigterm)
 set(TONARO_SOAK_TIMEOUT_SECONDS 900)
 
-# Suites that pass alone and fail after others in one process, as they read what those left:
-# the audio-unit loader's once-per-run notices (the shared loader tells a unit's failure as well
-# as the case's own). It keeps a process of its own. A case about what a process does once runs
-# its body in a fresh process instead (tests/support/FreshProcess.h).
-set(TONARO_ORDER_BOUND_SUITES AudioUnitLoaderTest)
+# Suites that pass alone and fail after others in one process, as they read what those left;
+# each is named with what that is. They keep a process of their own, in ctest and in the whole
+# program runs of scripts/run-shuffled-tests.sh. A case about what a process does once runs its
+# body in a fresh process instead (tests/support/FreshProcess.h).
+set(TONARO_ORDER_BOUND_SUITES
+    # The audio-unit loader's once-per-run notices: the shared loader tells a unit's failure as
+    # well as the case's own loader.
+    AudioUnitLoaderTest)
 # Programs whose suites keep one entry each (none now: every program's suites share processes).
 set(TONARO_UNBATCHED_PROGRAMS)
 
