@@ -40,6 +40,7 @@ constexpr int32_t kChorusTarget = 201;
 
 struct PresetRig {
     PresetRig() {
+        test::closeAllPopups(); // the cases read the front popup: none of an earlier case's
         FileManager::setSharedInstanceForTesting(&files);
         chorus = std::make_shared<SNDravikChorus>();
         scene.services.add(kChorusTarget, chorus);
