@@ -5,7 +5,7 @@
 # (GoogleTest's GTEST_TOTAL_SHARDS). The suites of TONARO_ORDER_BOUND_SUITES
 # (cmake/TonaroTestEntries.cmake) are left out of the whole runs and run alone. Prints a table of
 # program and order, and fails when one run failed; each run's output is kept in
-# BUILD_DIR/order-logs.
+# BUILD_DIR/order-logs (or ORDER_LOGS).
 # Usage: run-shuffled-tests.sh BUILD_DIR [SEEDS [PARALLEL [PROGRAMS...]]]
 set -eu
 build=$(cd "$1" && pwd)
@@ -14,7 +14,7 @@ parallel=${3:-4}
 shift $(($# < 3 ? $# : 3))
 shards=${SHARDS:-4}
 source_dir="$(cd "$(dirname "$0")/.." && pwd)"
-logs="$build/order-logs"
+logs=${ORDER_LOGS:-$build/order-logs}
 rm -rf "$logs"
 mkdir -p "$logs"
 
