@@ -13,7 +13,11 @@ set(TONARO_SOAK_TIMEOUT_SECONDS 900)
 set(TONARO_ORDER_BOUND_SUITES
     # The audio-unit loader's once-per-run notices: the shared loader tells a unit's failure as
     # well as the case's own loader.
-    AudioUnitLoaderTest)
+    AudioUnitLoaderTest
+    # The app's starts after a crash or a kill: each runs in a fork that finds the home and the
+    # marks the starts before it left, and a fork of a process whose earlier cases made the
+    # engine and the render thread has those without their threads.
+    PluginCrashEndToEnd PluginCrashGuardEndToEnd PluginMarksEndToEnd)
 # Programs whose suites keep one entry each (none now: every program's suites share processes).
 set(TONARO_UNBATCHED_PROGRAMS)
 
