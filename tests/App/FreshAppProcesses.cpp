@@ -2,15 +2,21 @@
 // the program, started again for the case, as the app starts. In the default style the child is
 // a fork of a process whose earlier cases made the engine, the render thread and the other
 // objects of a process, without their threads, and a headless app there neither sounded nor shut
-// down. The command line's --gtest_death_test_style still wins.
+// down. Set once the flags are read; a case may still choose its own style.
 
 #include <gtest/gtest.h>
 
 namespace tonaro {
 namespace {
 
-[[maybe_unused]] const bool freshAppProcesses = [] {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
+class FreshAppProcesses final : public ::testing::EmptyTestEventListener {
+    void OnTestProgramStart(const ::testing::UnitTest&) override {
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+    }
+};
+
+[[maybe_unused]] const bool freshAppProcessesInstalled = [] {
+    ::testing::UnitTest::GetInstance()->listeners().Append(new FreshAppProcesses);
     return true;
 }();
 
