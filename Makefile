@@ -20,8 +20,11 @@ FUZZ_PARALLEL ?= 2
 # each (`make test` walks one of 40 steps); FUZZ_PARALLEL at a time.
 WALK_SEEDS ?= 8
 WALK_STEPS ?= 200
+# `make fuzz` and `make test-orders` run each test program whole in one process, in its order and
+# shuffled from ORDER_SEEDS seeds, JOBS at a time (scripts/run-shuffled-tests.sh).
+ORDER_SEEDS ?= 5
 
-.PHONY: setup test test-build test-run bench bench-syntax demo fuzz fuzz-includes tsan format clean
+.PHONY: setup test test-build test-run test-orders bench bench-syntax demo fuzz fuzz-includes tsan format clean
 
 setup:
 	@./scripts/setup.sh
@@ -65,17 +68,24 @@ test-run:
 		--output-on-failure --timeout 300 --repeat until-pass:3; status=$$?; $(END_RUN_FOLDERS); \
 		$(CURDIR)/scripts/list-skipped-tests.sh Testing/Temporary/LastTest.log; exit $$status
 
+# Every test program whole in one process, in its order and shuffled: a case that leaves state
+# behind for a later one, or reads what an earlier one left, fails here as ctest's split hides it.
+test-orders: test-build
+	./scripts/run-shuffled-tests.sh $(TEST_DIR) $(ORDER_SEEDS) $(JOBS)
+
 # The fuzz harnesses with libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer (clang).
 $(FUZZ_DIR)/build.ninja: | setup
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) -G Ninja -DTONARO_SANITIZE=ON -DTONARO_FUZZ=ON -DCMAKE_BUILD_TYPE=
 
-# The walks run in the sanitizer test tree, after the harnesses; either failing fails the run.
+# The walks and the shuffled programs run in the sanitizer test tree, after the harnesses; any
+# of the three failing fails the run.
 fuzz: setup $(FUZZ_DIR)/build.ninja $(TEST_DIR)/build.ninja
 	cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz_harnesses
-	cmake --build $(TEST_DIR) -j $(JOBS) --target app_tests
+	cmake --build $(TEST_DIR) -j $(JOBS)
 	./scripts/run-fuzz.sh $(FUZZ_DIR) $(FUZZ_SECONDS) $(FUZZ_PARALLEL); fuzz=$$?; \
 		./scripts/run-walks.sh $(TEST_DIR) $(WALK_SEEDS) $(WALK_STEPS) $(FUZZ_PARALLEL); walks=$$?; \
-		[ $$fuzz -eq 0 ] && [ $$walks -eq 0 ]
+		./scripts/run-shuffled-tests.sh $(TEST_DIR) $(ORDER_SEEDS) $(JOBS); orders=$$?; \
+		[ $$fuzz -eq 0 ] && [ $$walks -eq 0 ] && [ $$orders -eq 0 ]
 
 # The fuzz harnesses and the readers they cover compiled alone and syntax only, as the fuzz build
 # compiles them (no unity unit, no precompiled header): an include that a unity unit hides is

@@ -6,11 +6,22 @@ set(TONARO_SOAK_ENTRIES
     WindowedSession.AnswersABurstOfTypingInTheNotepadAndTwoPopupsTwentyTimesAndQuitsOnSigterm)
 set(TONARO_SOAK_TIMEOUT_SECONDS 900)
 
-# Suites that pass alone and fail after others in one process, as they read what those left:
-# the audio-unit loader's once-per-run notices (the shared loader tells a unit's failure as well
-# as the case's own). It keeps a process of its own. A case about what a process does once runs
-# its body in a fresh process instead (tests/support/FreshProcess.h).
-set(TONARO_ORDER_BOUND_SUITES AudioUnitLoaderTest)
+# Suites that pass alone and fail after others in one process, as they read what those left;
+# each is named with what that is. They keep a process of their own, in ctest and in the whole
+# program runs of scripts/run-shuffled-tests.sh. A case about what a process does once runs its
+# body in a fresh process instead (tests/support/FreshProcess.h).
+set(TONARO_ORDER_BOUND_SUITES
+    # The audio-unit loader's once-per-run notices: the shared loader tells a unit's failure as
+    # well as the case's own loader.
+    AudioUnitLoaderTest
+    # The app's starts after a crash or a kill: each runs in a fork that finds the home and the
+    # marks the starts before it left, and a fork of a process whose earlier cases made the
+    # engine and the render thread has those without their threads.
+    PluginCrashEndToEnd PluginCrashGuardEndToEnd PluginMarksEndToEnd
+    # The start short of space: its fork finds the free space faked on its parent's file
+    # manager (a fresh process's start installed the factory content all the same), and a fork
+    # after other cases ended at a thread object of theirs.
+    StartNoticesEndToEnd)
 # Programs whose suites keep one entry each (none now: every program's suites share processes).
 set(TONARO_UNBATCHED_PROGRAMS)
 

@@ -9,10 +9,13 @@
 #include <deque>
 #include <exception>
 #include <mutex>
+#include <new>
 #include <queue>
+#include <set>
 #include <thread>
 #include <vector>
 
+#include <pthread.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -67,6 +70,10 @@ template <typename Fn> void runReportingErrors(const std::string& queueName, con
 }
 
 void startRealtimeDrainer();
+void watchForks();
+void holdRealtimeRingForFork();
+void releaseRealtimeRingAfterFork();
+void forgetRealtimeDrainer();
 
 } // namespace
 
@@ -152,9 +159,29 @@ private:
 namespace {
 
 // One worker thread, started on first use; tasks run in submission order.
+class SerialCore;
+
+// The serial queues that exist, for a fork to find.
+struct SerialCores {
+    std::mutex mutex;
+    std::set<SerialCore*> cores; // guarded by mutex
+};
+SerialCores& serialCores() {
+    static SerialCores* cores = new SerialCores();
+    return *cores;
+}
+
 class SerialCore final : public QueueCore, public std::enable_shared_from_this<SerialCore> {
 public:
-    using QueueCore::QueueCore;
+    explicit SerialCore(std::string name) : QueueCore(std::move(name)) {
+        watchForks();
+        const std::lock_guard lock(serialCores().mutex);
+        serialCores().cores.insert(this);
+    }
+    ~SerialCore() override {
+        const std::lock_guard lock(serialCores().mutex);
+        serialCores().cores.erase(this);
+    }
 
     void enqueue(Task task) override {
         std::lock_guard lock(mutex_);
@@ -191,6 +218,18 @@ public:
             worker.detach();
         else
             worker.join();
+    }
+
+    /** Before a fork: no other thread changes the queue until the fork is over. */
+    void holdForFork() { mutex_.lock(); }
+    void releaseAfterFork() { mutex_.unlock(); }
+    /** In a forked child, which has the forking thread alone: the worker and the waits on the
+        queue were the parent's. The next task starts a worker of the child's own, unless the
+        child is this queue's worker itself, running the task that forked. */
+    void forgetParentThreads() {
+        new (&mutex_) std::mutex();
+        new (&wake_) std::condition_variable();
+        if (!isRunningTaskOf(this)) new (&worker_) std::thread();
     }
 
 private:
@@ -300,6 +339,19 @@ public:
         return tasks_.empty() && idle_ == threads_;
     }
 
+    void holdForFork() { mutex_.lock(); }
+    void releaseAfterFork() { mutex_.unlock(); }
+    /** In a forked child: its threads and their waits were the parent's, all but the forking
+        thread, which counts as a busy thread of the pool when it is running one of its tasks.
+        The tasks still queued start threads of the child's own with the next task. */
+    void forgetParentThreads() {
+        new (&mutex_) std::mutex();
+        new (&wake_) std::condition_variable();
+        new (&idleChanged_) std::condition_variable();
+        threads_ = isRunningTaskOf(this) ? 1 : 0;
+        idle_ = 0;
+    }
+
 private:
     static constexpr std::size_t kMaxThreads = 64;
 
@@ -358,6 +410,15 @@ public:
     static TimerService& shared() {
         static TimerService* service = new TimerService();
         return *service;
+    }
+
+    void holdForFork() { mutex_.lock(); }
+    void releaseAfterFork() { mutex_.unlock(); }
+    /** In a forked child: the timer thread was the parent's; the next timer starts one. */
+    void forgetParentThreads() {
+        new (&mutex_) std::mutex();
+        new (&wake_) std::condition_variable();
+        if (thread_.get_id() != std::this_thread::get_id()) new (&thread_) std::thread();
     }
 
     void schedule(SteadyClock::time_point when, Task fire) {
@@ -448,6 +509,58 @@ private:
 
 } // namespace
 
+namespace {
+
+constexpr QueuePriority kGlobalPriorities[] = {QueuePriority::High, QueuePriority::Default, QueuePriority::Low,
+                                               QueuePriority::Background};
+
+// The global queues once made, for a fork to find; never released, as their queues.
+std::atomic<GlobalCore*> gGlobalCores[std::size(kGlobalPriorities)];
+
+void forEachGlobalCore(const std::function<void(GlobalCore&)>& fn) {
+    for (auto& core : gGlobalCores)
+        if (GlobalCore* made = core.load()) fn(*made);
+}
+
+// A fork copies the calling thread alone: the queues' mutexes are held across it, so that the
+// child finds their tasks whole, and the child forgets the threads and waits of the parent,
+// which it does not have (a notice to a condition variable that a parent's thread waited on
+// never returned in the child).
+void holdQueuesForFork() {
+    holdRealtimeRingForFork();
+    serialCores().mutex.lock();
+    for (SerialCore* core : serialCores().cores) core->holdForFork();
+    forEachGlobalCore([](GlobalCore& core) { core.holdForFork(); });
+    TimerService::shared().holdForFork();
+}
+
+void releaseQueuesAfterFork() {
+    TimerService::shared().releaseAfterFork();
+    forEachGlobalCore([](GlobalCore& core) { core.releaseAfterFork(); });
+    for (SerialCore* core : serialCores().cores) core->releaseAfterFork();
+    serialCores().mutex.unlock();
+    releaseRealtimeRingAfterFork();
+}
+
+void forgetParentThreadsInChild() {
+    TimerService::shared().forgetParentThreads();
+    forEachGlobalCore([](GlobalCore& core) { core.forgetParentThreads(); });
+    for (SerialCore* core : serialCores().cores) core->forgetParentThreads();
+    new (&serialCores().mutex) std::mutex();
+    forgetRealtimeDrainer();
+}
+
+void watchForks() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        TimerService::shared();
+        serialCores();
+        pthread_atfork(holdQueuesForFork, releaseQueuesAfterFork, forgetParentThreadsInChild);
+    });
+}
+
+} // namespace
+
 class DispatchQueue::Impl {
 public:
     explicit Impl(std::shared_ptr<QueueCore> core) : core(std::move(core)) { startRealtimeDrainer(); }
@@ -474,14 +587,15 @@ DispatchQueue& DispatchQueue::main() {
 
 namespace {
 
-constexpr QueuePriority kGlobalPriorities[] = {QueuePriority::High, QueuePriority::Default, QueuePriority::Low,
-                                               QueuePriority::Background};
 
 const std::shared_ptr<GlobalCore>& globalCore(QueuePriority priority) {
     static const std::shared_ptr<GlobalCore>* cores = [] {
         auto* made = new std::shared_ptr<GlobalCore>[std::size(kGlobalPriorities)];
-        for (std::size_t i = 0; i < std::size(kGlobalPriorities); ++i)
+        watchForks();
+        for (std::size_t i = 0; i < std::size(kGlobalPriorities); ++i) {
             made[i] = std::make_shared<GlobalCore>(kGlobalPriorities[i]);
+            gGlobalCores[i].store(made[i].get());
+        }
         return made;
     }();
     const auto index = std::size_t(priority);
@@ -517,6 +631,7 @@ bool globalQueuesIdleForTesting() {
 }
 
 void DispatchQueue::async(std::function<void()> task) {
+    startRealtimeDrainer(); // after a fork, in the child
     if (task) impl_->core->enqueue(std::move(task));
 }
 
@@ -598,16 +713,38 @@ void drainRealtimeRing() {
         record.queue->enqueueRealtime(record.work);
 }
 
+// Whether the drainer runs in this process; a forked child starts its own.
+std::atomic<bool> gDrainerStarted{false};
+std::mutex gDrainerStart;
+
 void startRealtimeDrainer() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        Thread::start("dispatch.rt", [] {
-            for (;;) {
-                gRing.wake.wait();
-                if (!gRing.paused.load()) drainRealtimeRing();
-            }
-        }).detach();
-    });
+    if (gDrainerStarted.load(std::memory_order_acquire)) return;
+    const std::lock_guard lock(gDrainerStart);
+    if (gDrainerStarted.load(std::memory_order_relaxed)) return;
+    Thread::start("dispatch.rt", [] {
+        for (;;) {
+            gRing.wake.wait();
+            if (!gRing.paused.load()) drainRealtimeRing();
+        }
+    }).detach();
+    gDrainerStarted.store(true, std::memory_order_release);
+}
+
+void holdRealtimeRingForFork() {
+    gDrainerStart.lock();
+    gRing.reader.lock();
+}
+
+void releaseRealtimeRingAfterFork() {
+    gRing.reader.unlock();
+    gDrainerStart.unlock();
+}
+
+/** In a forked child: the drainer was the parent's; the child's next queue use starts one. */
+void forgetRealtimeDrainer() {
+    new (&gRing.reader) std::mutex();
+    new (&gDrainerStart) std::mutex();
+    gDrainerStarted.store(false, std::memory_order_relaxed);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "View/Effects/EffectPanelTable.h"
 
+#include <iterator>
 #include <map>
 
 #include "Model/Effects/SNBrimvaleBeatloom.h"
@@ -129,13 +130,32 @@ std::shared_ptr<EffectTemplateView> EffectPanelTable::makePanel(const std::type_
     return nullptr;
 }
 
+namespace {
+
+// The rows a test's row covers, the earliest first for each class: its removal brings them back.
+std::multimap<std::type_index, PanelTableRow>& coveredRows() {
+    static std::multimap<std::type_index, PanelTableRow> rows;
+    return rows;
+}
+
+} // namespace
+
 void EffectPanelTable::addRowForTesting(std::type_index effectClass, const std::type_info& viewClass,
                                         Maker maker) {
-    panelTableRows()[effectClass] = {&viewClass, std::move(maker)};
+    auto& rows = panelTableRows();
+    if (const auto row = rows.find(effectClass); row != rows.end()) coveredRows().emplace(effectClass, row->second);
+    rows[effectClass] = {&viewClass, std::move(maker)};
 }
 
 void EffectPanelTable::removeRowForTesting(std::type_index effectClass) {
-    panelTableRows().erase(effectClass);
+    auto& rows = panelTableRows();
+    rows.erase(effectClass);
+    auto& covered = coveredRows();
+    const auto [first, last] = covered.equal_range(effectClass);
+    if (first == last) return;
+    const auto latest = std::prev(last);
+    rows.emplace(effectClass, latest->second);
+    covered.erase(latest);
 }
 
 } // namespace tonaro

@@ -24,8 +24,10 @@ public:
     /** A new panel of that kind in the group; nullptr for a class without a panel. */
     static std::shared_ptr<EffectTemplateView> makePanel(const std::type_info& viewClass, Pixwell& pixwell,
                                                          PWNodeGroup* parent, uint16_t z);
-    /** Tests: adds (or replaces) a row for an effect class; not thread-safe against lookups. */
+    /** Tests: adds a row for an effect class, over the class's row if it has one; not
+        thread-safe against lookups. */
     static void addRowForTesting(std::type_index effectClass, const std::type_info& viewClass, Maker maker);
+    /** Tests: takes out the row added last for the class and gives back the one it covered. */
     static void removeRowForTesting(std::type_index effectClass);
 };
 

@@ -13,6 +13,7 @@
 #include "Model/Project/Song.h"
 #include "Model/Project/SoundLane.h"
 #include "Model/Project/UndoManager.h"
+#include "Pixwell/Nodes/PWNode.h"
 #include "Pixwell/Nodes/PWNodeGroup.h"
 #include "Pixwell/Rendering/Pixwell.h"
 #include "View/Controllers/GuiController.h"

@@ -27,7 +27,14 @@ using test::startApp;
 
 const auto kCrashed = ::testing::KilledBySignal(SIGABRT);
 
-TEST(PluginCrashEndToEnd, ACrashWhilePlayingNamesThePlugInAtTheNextStartWhichLeavesItOutAndPlays) {
+// Each start of the app runs in a fork that finds the home its parent prepared and the marks
+// the starts before it left: GoogleTest's default death-test style, in a process of their own.
+class PluginCrashEndToEnd : public ::testing::Test {
+protected:
+    PluginCrashEndToEnd() { GTEST_FLAG_SET(death_test_style, "fast"); }
+};
+
+TEST_F(PluginCrashEndToEnd, ACrashWhilePlayingNamesThePlugInAtTheNextStartWhichLeavesItOutAndPlays) {
     struct Case {
         const char* name;
         bool idOfALiveProcess;
@@ -50,7 +57,7 @@ TEST(PluginCrashEndToEnd, ACrashWhilePlayingNamesThePlugInAtTheNextStartWhichLea
     }
 }
 
-TEST(PluginCrashEndToEnd, ACrashWhileTheStartLoadsTheProjectOpensThatProjectAtTheNextStartAndNamesThePlugIn) {
+TEST_F(PluginCrashEndToEnd, ACrashWhileTheStartLoadsTheProjectOpensThatProjectAtTheNextStartAndNamesThePlugIn) {
     testing::TempHome home;
     const fs::path dir = home.path();
     EXPECT_EXIT(
@@ -66,7 +73,7 @@ TEST(PluginCrashEndToEnd, ACrashWhileTheStartLoadsTheProjectOpensThatProjectAtTh
                 ::testing::ExitedWithCode(0), "");
 }
 
-TEST(PluginCrashEndToEnd, ACrashWhenChosenFromTheListNamesThePlugInOnceAtTheNextStart) {
+TEST_F(PluginCrashEndToEnd, ACrashWhenChosenFromTheListNamesThePlugInOnceAtTheNextStart) {
     testing::TempHome home;
     const fs::path dir = home.path();
     EXPECT_EXIT(

@@ -119,14 +119,26 @@ Step playToARandomMoment() {
     };
 }
 
-TEST(PluginCrashGuardEndToEnd, KillsWithTheEqualiserSwitchedOffLeaveItRunningAtTheNextStart) {
+// Each start of the app runs in a fork that finds the home its parent prepared and the marks
+// the starts before it left: GoogleTest's default death-test style, in a process of their own.
+class PluginCrashGuardEndToEnd : public ::testing::Test {
+protected:
+    PluginCrashGuardEndToEnd() { GTEST_FLAG_SET(death_test_style, "fast"); }
+};
+
+class PluginMarksEndToEnd : public ::testing::Test {
+protected:
+    PluginMarksEndToEnd() { GTEST_FLAG_SET(death_test_style, "fast"); }
+};
+
+TEST_F(PluginCrashGuardEndToEnd, KillsWithTheEqualiserSwitchedOffLeaveItRunningAtTheNextStart) {
     expectDeathsBlameNothing(false, {
                                         {"killed holding the project", &nothing, SIGKILL},
                                         {"killed while playing", &playABar, SIGKILL},
                                     });
 }
 
-TEST(PluginCrashGuardEndToEnd, KillsAndCrashesOutsideTheEqualiserWhileItPlaysLeaveItRunningAtTheNextStart) {
+TEST_F(PluginCrashGuardEndToEnd, KillsAndCrashesOutsideTheEqualiserWhileItPlaysLeaveItRunningAtTheNextStart) {
     expectDeathsBlameNothing(true, {
                                        {"killed inside its process call", &playUntilACallIsHeld, SIGKILL, true},
                                        {"another thread aborts inside its process call", &playUntilACallIsHeld,
@@ -136,7 +148,7 @@ TEST(PluginCrashGuardEndToEnd, KillsAndCrashesOutsideTheEqualiserWhileItPlaysLea
                                    });
 }
 
-TEST(PluginMarksEndToEnd, ACrashInsideTheEqualiserIsNamedAtTheNextStartAloneAndStaysRefused) {
+TEST_F(PluginMarksEndToEnd, ACrashInsideTheEqualiserIsNamedAtTheNextStartAloneAndStaysRefused) {
     testing::TempHome home;
     const fs::path dir = home.path();
     EXPECT_EXIT(
@@ -150,7 +162,7 @@ TEST(PluginMarksEndToEnd, ACrashInsideTheEqualiserIsNamedAtTheNextStartAloneAndS
     });
 }
 
-TEST(PluginMarksEndToEnd, ANormalQuitWhileTheEqualiserPlaysLeavesNoMark) {
+TEST_F(PluginMarksEndToEnd, ANormalQuitWhileTheEqualiserPlaysLeavesNoMark) {
     testing::TempHome home;
     const fs::path dir = home.path();
     expectNormalStart(dir, "", [](PluginCrashScript& s, const ShownPopups&) {
@@ -167,7 +179,7 @@ std::string textOf(const fs::path& file) {
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-TEST(PluginMarksEndToEnd, DamagedMarksAndLinksInTheirPlacesAreSetAsideAndTheStartLoadsTheProject) {
+TEST_F(PluginMarksEndToEnd, DamagedMarksAndLinksInTheirPlacesAreSetAsideAndTheStartLoadsTheProject) {
     // The home last: the app's home is the last one made.
     testing::TempHome elsewhere, home;
     const fs::path dir = home.path();
@@ -213,7 +225,7 @@ bool awaitFile(const fs::path& file, double seconds) {
     return test::waitUntil([&] { return fs::exists(file); }, seconds);
 }
 
-TEST(PluginMarksEndToEnd, ACrashOfOneCopyIsRefusedAtTheNextStartAfterAnotherCopyOnTheHomeQuits) {
+TEST_F(PluginMarksEndToEnd, ACrashOfOneCopyIsRefusedAtTheNextStartAfterAnotherCopyOnTheHomeQuits) {
     testing::TempHome home;
     const fs::path dir = home.path();
     const fs::path holds = dir / "other copy holds", mayQuit = dir / "other copy may quit";
@@ -262,7 +274,7 @@ long writesOfThread(const std::string& name) {
 
 // A write on the audio thread waits for the disk while it syncs. Page faults are not counted: under
 // load the audio thread takes a few whatever the guard does.
-TEST(PluginMarksEndToEnd, TheAudioThreadWritesNothingForTheGuardWhileTheDiskIsSynced) {
+TEST_F(PluginMarksEndToEnd, TheAudioThreadWritesNothingForTheGuardWhileTheDiskIsSynced) {
     testing::TempHome home;
     expectNormalStart(home.path(), "", [](PluginCrashScript& s, const ShownPopups&) -> std::string {
         if (std::string failure = s.saveWithEqualiser(); !failure.empty()) return failure;

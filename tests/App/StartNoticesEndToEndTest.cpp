@@ -93,6 +93,9 @@ std::string expectTold(AppDelegate& delegate, const ShownPopups& shown, const st
 }
 
 TEST(StartNoticesEndToEnd, AFirstStartShortOfSpaceInstallsNoFactoryContentAndSaysSoNamingTheFreeSpace) {
+    // A fork: its start finds the free space faked on the file manager; the start of a fresh
+    // process of the program installed the factory content and told nothing.
+    GTEST_FLAG_SET(death_test_style, "fast");
     testing::TempHome home;
     EXPECT_EXIT(
         {

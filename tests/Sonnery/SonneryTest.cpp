@@ -389,17 +389,23 @@ TEST(Sonnery, InputsGoToTheRecorderThenTheMonitorAndOfflineModeToTheHosts) {
 }
 
 // Tasks on other queues reach the root through this; one destroyed meanwhile is not touched.
+// The root current before it (the shared engine's, once an earlier case made it) is again after.
 TEST(Sonnery, ATaskForTheCurrentRootRunsOnlyWhileThatRootLives) {
     Sonnery* reached = nullptr;
     auto task = [&reached](Sonnery& root) { reached = &root; };
+    Sonnery::withCurrentRoot(task);
+    Sonnery* const before = reached;
+    Sonnery* destroyed = nullptr;
     {
         testing::SpyEngineRoot live;
         Sonnery::withCurrentRoot(task);
         EXPECT_EQ(reached, live.root.get());
+        destroyed = live.root.get();
     }
     reached = nullptr;
     Sonnery::withCurrentRoot(task);
-    EXPECT_EQ(reached, nullptr);
+    EXPECT_NE(reached, destroyed);
+    EXPECT_EQ(reached, before);
 }
 
 TEST(Sonnery, SharedInstanceOwnsMinimalEngineObjects) {

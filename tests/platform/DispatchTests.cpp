@@ -1,12 +1,16 @@
 #include "platform/Dispatch.h"
 
 #include <atomic>
+#include <cmath>
+#include <cstdlib>
 #include <mutex>
 #include <set>
 #include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include "platform/HostTime.h"
 #include "platform/RunLoop.h"
@@ -311,6 +315,42 @@ TEST(Realtime, AFullRingDropsAndCounts) {
     EXPECT_TRUE(waitFor([&] { return sum == 1024; }));
     EXPECT_TRUE(asyncFromRealtime(DispatchQueue::global(), RealtimeNote{&sum, 1}));
     EXPECT_TRUE(waitFor([&] { return sum == 1025; }));
+}
+
+// A death test's child in GoogleTest's default style is a fork of this process: the threads of
+// its queues stay behind in the parent, whose waits on them the child copied.
+TEST(DispatchFork, AForkedChildRunsTasksOnEveryKindOfQueueItsParentUsed) {
+#if defined(TONARO_TESTING_THREAD_SANITIZER)
+    GTEST_SKIP() << "ThreadSanitizer ends a child of a threaded fork that starts threads";
+#else
+    GTEST_FLAG_SET(death_test_style, "fast");
+    DispatchQueue serial("test.fork");
+    std::atomic<int> parentRan{0};
+    // Each queue's thread waits for work when the fork comes.
+    serial.sync([] {});
+    DispatchQueue::global().async([&] { ++parentRan; });
+    DispatchQueue::global().after(1ms, [&] { ++parentRan; });
+    EXPECT_TRUE(asyncFromRealtime(serial, RealtimeNote{&parentRan, 1}));
+    ASSERT_TRUE(waitFor([&] { return parentRan == 3; }));
+    waitUntilGlobalQueuesIdleForTesting();
+    const auto deadline = unsigned(std::ceil(tonaro::testing::scaledSeconds(20).count()));
+    EXPECT_EXIT(
+        {
+            alarm(deadline); // a wait for a thread the child does not have ends it
+            std::atomic<int> ran{0};
+            DispatchQueue::global().async([&] { ++ran; });
+            serial.async([&] { ++ran; });
+            serial.sync([&] { ++ran; });
+            DispatchQueue::global(QueuePriority::Background).after(1ms, [&] { ++ran; });
+            asyncFromRealtime(serial, RealtimeNote{&ran, 1});
+            while (ran < 5)
+                std::this_thread::sleep_for(1ms);
+            waitUntilGlobalQueuesIdleForTesting();
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "")
+        << "the child waited for a thread of its parent";
+#endif
 }
 
 } // namespace

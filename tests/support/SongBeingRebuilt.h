@@ -45,7 +45,10 @@ public:
 
 private:
     void tapBehindAnEarlierStep() {
-        const UndoManager& history = project_.undoManager();
+        UndoManager& history = project_.undoManager();
+        // The redos an earlier case of the process left go, as a new step would take them: the
+        // history's end then has no step.
+        if (history.hasUndo() && history.hasRedo()) history.deleteRedos();
         const bool redo = !history.hasRedo();
         if (!redo && history.hasUndo()) {
             ADD_FAILURE() << "no end of the history to tap: both an undo and a redo would change the song";

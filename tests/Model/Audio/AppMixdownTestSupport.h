@@ -30,6 +30,7 @@
 #include "Sonnery/Sound/SNSound.h"
 #include "platform/Bundle.h"
 #include "tests/Model/Project/ModelTestSupport.h"
+#include "tests/support/SongTimingKept.h"
 #include "tests/support/TempHome.h"
 
 namespace tonaro::testing {
@@ -37,6 +38,8 @@ namespace tonaro::testing {
 class AppMixdownTest : public ::testing::Test {
 protected:
     static constexpr int kMixdownTimeoutMs = 120000;
+    static constexpr float kNewSongTempo = 120;
+    static constexpr uint8_t kNewSongSignature = 4;
 
     explicit AppMixdownTest(const char* projectName) : projectName_(projectName) {
         // The app's files in this case's home: a file manager that the process made in a home
@@ -48,6 +51,11 @@ protected:
         Sonnery::sharedInstance().setResumePrevented(false);
         std::filesystem::create_directories(FileManager::sharedInstance().tempDir());
         FileManager::sharedInstance().createProjectFolderStructure(projectName_);
+        // The shared song as an earlier case of the process may have left it, emptied, at the
+        // tempo and beats per bar of a new song: the cases measure their files' lengths by them.
+        project.clearAllButUndos();
+        song().setTempo(kNewSongTempo);
+        song().setSignature(kNewSongSignature);
         project.setProjectFileName(projectName_);
     }
     ~AppMixdownTest() override {
@@ -151,6 +159,7 @@ protected:
         return folder;
     }
 
+    SongTimingKept timing_; // given back at the end
     TempHome home;
     FileManager files_;
     Project& project = Project::sharedInstance();

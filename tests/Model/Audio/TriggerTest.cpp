@@ -30,6 +30,10 @@ namespace tonaro {
 namespace {
 
 constexpr uint32_t kSoundFrames = 44100;
+// Instrument ids of no other case's: the app stops the voices of an instrument it changes or
+// unloads in the current engine root, which is the rig's while it lives, and an earlier case's
+// work on its instrument 7 or 8, still on its way, stopped the rig's voices.
+constexpr uint32_t kRigInstrId = 0x7A170007;
 
 /** A trigger on a headless engine with a song, a metronome and a clock of its own. */
 struct TriggerRig : testing::TransportWorld {
@@ -39,7 +43,7 @@ struct TriggerRig : testing::TransportWorld {
 
     /** A MIDI track with a sample instrument: one sample per base key, covering `ranges`. */
     std::shared_ptr<MidiTrack> sampleTrack(const std::vector<std::pair<uint8_t, Sample::KeyRange>>& samples,
-                                           uint32_t instrId = 7) {
+                                           uint32_t instrId = kRigInstrId) {
         auto instr = std::make_shared<Instrument>(Instrument::kSampler);
         instr->setInstrId(instrId);
         for (const auto& [baseKey, range] : samples) {
@@ -221,7 +225,7 @@ TEST(Trigger, ASequencedNotesEndWaitsForItsTickAsItsStartDoes) {
 TEST(Trigger, SourceCacheStartsTheTickTogetherAndDropsPerTrack) {
     TriggerRig rig;
     auto a = rig.sampleTrack({{60, {0, 128}}});
-    auto b = rig.sampleTrack({{60, {0, 128}}}, 8);
+    auto b = rig.sampleTrack({{60, {0, 128}}}, kRigInstrId + 1);
     for (uint8_t key : {60, 62}) {
         const MidiEvent e = noteOn(key, 100);
         rig.trigger.playMidiTrack(a.get(), &e, 1, false);

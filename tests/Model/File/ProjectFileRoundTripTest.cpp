@@ -2,7 +2,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <initializer_list>
+#include <memory>
 #include <thread>
+#include <vector>
 
 #include "Model/Audio/AudioController.h"
 #include "Model/File/ProjectFileIO.h"
@@ -446,7 +449,34 @@ TEST_F(ProjectFileRoundTripTest, FailedSaveLeavesTheOldProjectAndOnlyItsOwnTempF
     EXPECT_EQ(loaded.getTrackCount(), 2);
 }
 
+/** The songs' inter-app instruments taken off their tracks at the end: the shared engine's input
+    monitor mixes an attached one into its track's bus, which goes with the case's song. */
+class InterAppInstrumentsDetached final {
+public:
+    explicit InterAppInstrumentsDetached(std::initializer_list<Song*> songs) : songs_(songs) {}
+    ~InterAppInstrumentsDetached() {
+        MidiTrack::waitForInterAppConnections(); // an attachment still on its way
+        for (Song* song : songs_)
+            for (const auto& track : midiTracksOf(*song))
+                if (track->instr() && track->instr()->type() == Instrument::kInterApp) track->setInstr(nullptr, false);
+        MidiTrack::waitForInterAppConnections();
+    }
+    InterAppInstrumentsDetached(const InterAppInstrumentsDetached&) = delete;
+    InterAppInstrumentsDetached& operator=(const InterAppInstrumentsDetached&) = delete;
+
+private:
+    static std::vector<std::shared_ptr<MidiTrack>> midiTracksOf(Song& song) {
+        std::vector<std::shared_ptr<MidiTrack>> midi;
+        platform::MonitorGuard lock(song.tracksLock());
+        for (const auto& track : song.tracks())
+            if (auto m = std::dynamic_pointer_cast<MidiTrack>(track)) midi.push_back(std::move(m));
+        return midi;
+    }
+    std::vector<Song*> songs_;
+};
+
 TEST_F(ProjectFileRoundTripTest, AnInterAppInstrumentIsRestoredFromTheHostByItsId) {
+    const InterAppInstrumentsDetached detached{&song, &loaded};
     platform::InterAppAudioRegistry::shared().resetForTesting();
     testing::publishTestPeer(platform::kAudioUnitType_RemoteInstrument, "inst", "Keys");
     SNInterAppAudio& host = *Sonnery::sharedInstance().interAppAudio();

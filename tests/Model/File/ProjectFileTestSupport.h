@@ -17,6 +17,8 @@
 #include "Model/File/ProjectSettings.h"
 #include "Model/Project/Song.h"
 #include "Model/Project/SoundLane.h"
+#include "tests/support/OutputBusesKept.h"
+#include "tests/support/PopupsKept.h"
 #include "tests/support/TempHome.h"
 
 namespace tonaro::testing {
@@ -44,7 +46,8 @@ inline void unlinkFrozenTracks(Song& song) {
     }
 }
 
-/** A temporary home with the file manager installed, a song and its reader/writer. */
+/** A temporary home with the file manager installed, a song and its reader/writer; the output
+    buses that a loaded project sets are given back at the end, and the popups it showed closed. */
 class ProjectFileFixture {
 public:
     ProjectFileFixture() : song(automator), io(song) {
@@ -62,6 +65,8 @@ public:
         return files.getProjectFilePath(name);
     }
 
+    OutputBusesKept outputBusesKept;
+    PopupsKept popupsKept;
     TempHome home;
     FileManager files;
     Automator automator;

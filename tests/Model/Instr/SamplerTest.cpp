@@ -18,6 +18,7 @@
 #include "Model/File/InstrFileIO.h"
 #include "Model/Instr/InstrLibrary.h"
 #include "Model/Instr/Instrument.h"
+#include "Model/Project/Project.h"
 #include "Model/Project/SoundLane.h"
 #include "Model/ViewModels/PopupPresenter.h"
 #include "Sonnery/Input/SNInputType.h"
@@ -26,6 +27,7 @@
 #include "tests/support/FileBytes.h"
 #include "tests/support/OwnHome.h"
 #include "tests/support/SmallFileSystem.h"
+#include "tests/support/SongTracksKept.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/TwoThreadsAtOnce.h"
 
@@ -127,6 +129,8 @@ protected:
         platform::ObserverToken token;
     };
 
+    // A new instrument without a selected track adds one to the shared song.
+    testing::SongTracksKept songTracks{Project::sharedInstance().song()};
     testing::TempHome home;
     stdfs::path scratch = home.path() / "scratch";
     RecordingPopups popups;

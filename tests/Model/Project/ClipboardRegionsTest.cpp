@@ -276,13 +276,14 @@ TEST_F(ClipboardRegionsTest, RegionTakesTheSongsSoundOfTheSameFile) {
 
 TEST_F(ClipboardRegionsTest, LargePasteShowsProgressUntilItIsDone) {
     copyMoreRegionsThanAPasteShowsWithoutProgress();
+    const auto queuedBefore = PopupController::sharedInstance().popups(); // an earlier case's
     clipboard.pasteRegionsAtTrack(1, 0);
 
     ASSERT_EQ(popupTitles(), std::vector<std::string>{"Paste"});
     EXPECT_EQ(popups[0]->icon(), "popup_icon_progress");
     EXPECT_FALSE(popups[0]->hasOkBtn() || popups[0]->hasCancelBtn());
     EXPECT_EQ(popups[0]->text(), "Pasting event 151 of 151");
-    EXPECT_TRUE(PopupController::sharedInstance().popups().empty()) << "closed after the paste";
+    EXPECT_EQ(PopupController::sharedInstance().popups(), queuedBefore) << "closed after the paste";
     EXPECT_EQ(pasted(1).size(), 151u);
 }
 

@@ -111,13 +111,14 @@ TEST(MidiTrackMidiEffectsTest, HostedMidiOutputTimingRule) {
 
 TEST(MidiTrackMidiEffectsTest, HostedInstrumentsArePlayedAndFreedWithTheTrack) {
     SlotRig rig;
+    // Listened to before the unit's creation starts: the connection may be told before it ends.
+    testing::NoticeWaiter connected("SNAudioUnitExtConnected");
     auto instr = InstrLibrary::sharedInstance().createInstrFromAudioUnitNode(rig.blueprint(testing::kEchoInstrument),
                                                                            rig.track.get());
     ASSERT_TRUE(instr && instr->auNode());
     EXPECT_EQ(instr->type(), Instrument::kAudioUnit);
     EXPECT_EQ(instr->instrId(), rig.blueprint(testing::kEchoInstrument)->blueprintId());
     EXPECT_EQ(instr->name(), std::optional<std::string>("Echo"));
-    testing::NoticeWaiter connected("SNAudioUnitExtConnected");
     const auto node = instr->auNode();
     ASSERT_TRUE(connected.waitFor(node->uniqueId()));
     rig.track->setInstr(instr, true);

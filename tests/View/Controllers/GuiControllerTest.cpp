@@ -249,10 +249,12 @@ TEST(GuiController, PopupsAreModalExceptTheTimeStretchPopup) {
     rig.controller->touchEnded(rig.touch(1, {100, 300}, platform::TouchPhase::Ended));
     EXPECT_EQ(rig.log.events(), (Events{"popup began", "popup ended"})) << "no view gets a touch";
 
-    rig.popups.showPopup(std::make_shared<PopupTimeStretch>(), true);
+    const auto stretch = std::make_shared<PopupTimeStretch>();
+    rig.popups.showPopup(stretch, true);
     rig.controller->touchBegan(rig.touch(2, {100, 300}));
     EXPECT_EQ(rig.log.events().back(), "tracks began 2")
         << "an unused touch passes below the time-stretch popup";
+    rig.popups.closePopup(stretch); // while shown, the project's region handles stretch instead of resizing
 }
 
 TEST(GuiController, LevelNoticesEveryThirdRunningFrameAndFor29FramesAfterTheEngineWentIdle) {

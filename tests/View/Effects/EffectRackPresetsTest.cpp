@@ -40,6 +40,7 @@ constexpr int32_t kChorusTarget = 201;
 
 struct PresetRig {
     PresetRig() {
+        test::closeAllPopups(); // the cases read the front popup: none of an earlier case's
         FileManager::setSharedInstanceForTesting(&files);
         chorus = std::make_shared<SNDravikChorus>();
         scene.services.add(kChorusTarget, chorus);
@@ -307,6 +308,19 @@ private:
     void updateFrom(SNEffectTemplate&) override {}
 };
 
+/** The hosted units' row shows the panel above while it lives; the app's row is back after. */
+struct HostedUnitPresetPanelRow {
+    HostedUnitPresetPanelRow() {
+        EffectPanelTable::addRowForTesting(typeid(SNEffectAU), typeid(HostedUnitPresetPanel),
+                                           [](Pixwell& pixwell, PWNodeGroup* parent, uint16_t z) {
+                                               return std::make_shared<HostedUnitPresetPanel>(pixwell, parent, z);
+                                           });
+    }
+    ~HostedUnitPresetPanelRow() { EffectPanelTable::removeRowForTesting(typeid(SNEffectAU)); }
+    HostedUnitPresetPanelRow(const HostedUnitPresetPanelRow&) = delete;
+    HostedUnitPresetPanelRow& operator=(const HostedUnitPresetPanelRow&) = delete;
+};
+
 TEST(EffectRackPresets, AHostedUnitsListStaysEmptyUntilItsUnitConnects) {
     SNAudioUnitExt* host = Sonnery::sharedInstance().audioUnitExt();
     ASSERT_TRUE(host);
@@ -314,10 +328,7 @@ TEST(EffectRackPresets, AHostedUnitsListStaysEmptyUntilItsUnitConnects) {
     host->nodeListChanged();
     const auto blueprint = testing::testBlueprint(*host, testing::kGainEffect);
     ASSERT_TRUE(blueprint);
-    EffectPanelTable::addRowForTesting(typeid(SNEffectAU), typeid(HostedUnitPresetPanel),
-                                       [](Pixwell& pixwell, PWNodeGroup* parent, uint16_t z) {
-                                           return std::make_shared<HostedUnitPresetPanel>(pixwell, parent, z);
-                                       });
+    const HostedUnitPresetPanelRow panelRow;
     {
         PresetRig rig;
         constexpr int32_t kUnitTarget = 301;
@@ -339,7 +350,6 @@ TEST(EffectRackPresets, AHostedUnitsListStaysEmptyUntilItsUnitConnects) {
         EXPECT_TRUE(test::waitFor([&] { return rig.rows() == filled; })) << ::testing::PrintToString(rig.rows());
         platform::post("hideEffectRack");
     }
-    EffectPanelTable::removeRowForTesting(typeid(SNEffectAU));
 }
 
 } // namespace

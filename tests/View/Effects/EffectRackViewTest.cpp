@@ -76,6 +76,19 @@ TEST(EffectRackPanels, EachEffectClassHasItsPanelOrNone) {
     }
 }
 
+TEST(EffectRackPanels, ATestRowOverAnEffectsRowGivesItBackWhenRemoved) {
+    const SNDravikChorus chorus;
+    EffectPanelTable::addRowForTesting(typeid(SNDravikChorus), typeid(EffectFilterView), nullptr);
+    EffectPanelTable::addRowForTesting(typeid(SNDravikChorus), typeid(EffectEnhancerView), nullptr);
+    EXPECT_EQ(*EffectPanelTable::getViewClassForEffect(&chorus), typeid(EffectEnhancerView));
+    EffectPanelTable::removeRowForTesting(typeid(SNDravikChorus));
+    EXPECT_EQ(*EffectPanelTable::getViewClassForEffect(&chorus), typeid(EffectFilterView));
+    EffectPanelTable::removeRowForTesting(typeid(SNDravikChorus));
+    const std::type_info* panel = EffectPanelTable::getViewClassForEffect(&chorus);
+    ASSERT_TRUE(panel) << "the app's row for the effect is gone";
+    EXPECT_EQ(*panel, typeid(EffectChorusView));
+}
+
 TEST(EffectRackView, OneSlotTogglesAnotherSwitchesWithoutSliding) {
     RackRig rig;
     rig.add<SNDravikChorus>(201);

@@ -41,7 +41,12 @@ protected:
         panel.setFrame({{0, 0}, {1024, c.getSize(295).height}});
         panel.setVisible(true);
     }
-    ~SamplerInstrViewTest() override { Sampler::sharedInstance().setInstrument(nullptr); }
+    // The case's edits are not saved when the sampler lets go of the instrument: it has no file,
+    // and the background save's error would stay open in front of a later case's popups.
+    ~SamplerInstrViewTest() override {
+        instr->setSaveMe(false);
+        Sampler::sharedInstance().setInstrument(nullptr);
+    }
 
     /** Scene point of an envelope-group point. */
     CGPoint sceneOfEnvelope(CGPoint p) {

@@ -34,6 +34,7 @@
 #include "tests/Pixwell/Rendering/SceneTestSupport.h"
 #include "tests/View/MenuBars/MenuBarTestSupport.h"
 #include "tests/support/NoticeDelivery.h"
+#include "tests/support/PopupsKept.h"
 #include "tests/support/SongBeingRebuilt.h"
 #include "tests/support/SongTimingKept.h"
 
@@ -96,6 +97,7 @@ struct MenuBarRig : test::BarScene {
     std::unique_ptr<EffectRackView> effectRack;
     std::unique_ptr<SamplerEditorView> sampler;
     std::unique_ptr<NotepadView> notepad;
+    testing::PopupsKept popupsKept; // a tap opens the tempo popup; closed before the bar goes
 };
 
 TEST(MenuBarView, LaysOutTransportDisplaysAndViewButtonsFromTheBarHeightAndWidth) {

@@ -34,6 +34,7 @@
 #include "platform/MainThreadWaitForbidden.h"
 #include "tests/Pixwell/Rendering/SceneTestSupport.h"
 #include "tests/View/Mixer/MixerTestSupport.h"
+#include "tests/support/PopupsKept.h"
 #include "tests/support/QueuedWork.h"
 #include "tests/support/SongBeingRebuilt.h"
 #include "tests/support/TestAudioUnits.h"
@@ -382,6 +383,8 @@ protected:
         return nullptr;
     }
     std::shared_ptr<SNAudioUnitExtNode> gainBlueprint() { return blueprint(); }
+    // A broken unit's failed load tells it in a popup, which goes with the case.
+    testing::PopupsKept popupsKept;
     /** Opens the Audio Unit list for a slot and picks a unit; waits for the save. */
     bool pickGain(uint8_t slot, const std::function<void()>& whileOpen = {},
                   const std::string& name = "Gain") {

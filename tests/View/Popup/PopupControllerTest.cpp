@@ -19,6 +19,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/RunLoop.h"
 #include "tests/support/LoadScale.h"
+#include "tests/support/PopupsKept.h"
 #include "tests/support/QueuedWork.h"
 #include "tests/support/Watchdog.h"
 #include "tests/View/Popup/PopupTestSupport.h"
@@ -72,6 +73,7 @@ TEST(PopupController, PresentsTheModelsPopupsAsPopupViews) {
 }
 
 TEST(PopupController, TheSharedControllerPresentsTheModelsPopups) {
+    const testing::PopupsKept popupsKept; // the message shown goes with the case
     PopupController& shared = PopupController::sharedInstance();
     EXPECT_EQ(&PopupPresenter::shared(), &shared);
     PopupContent content;

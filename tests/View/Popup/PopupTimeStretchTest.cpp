@@ -51,9 +51,12 @@ struct StretchRig {
     }
     ~StretchRig() {
         popup->setVisible(false);
+        settings().setDefaultElastiqueMode(defaultAlgorithmBefore);
         platform::MonitorGuard guard(song().tracksLock());
         song().tracks().clear();
     }
+    // The app's default algorithm, which a choice in the list changes: a later drawing reads it.
+    const int32_t defaultAlgorithmBefore = settings().defaultElastiqueMode();
 
     static Song& song() { return Project::sharedInstance().song(); }
     static Settings& settings() { return Settings::sharedInstance(); }

@@ -690,6 +690,8 @@ protected:
     }
 
     TrackListRegions() {
+        // A handle drag resizes a region unless the time-stretch popup's manual mode is on.
+        Project::sharedInstance().setManualStretch(false);
         for (const char* name : {"toggleMidiEditor", "hideAutomationEditor", "regionSelected", "trackListModeChanged"})
             tokens.push_back(platform::NotificationCenter::defaultCenter().observe(
                 name, nullptr, [log = events, name](const auto&) { log->push_back(name); }));

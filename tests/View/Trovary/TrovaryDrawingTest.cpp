@@ -12,6 +12,7 @@
 
 #include "Model/File/FileManager.h"
 #include "Model/Project/Project.h"
+#include "Model/ViewModels/Settings.h"
 #include "Pixwell/Nodes/PWList.h"
 #include "Pixwell/Nodes/PWNodeGroup.h"
 #include "View/Common/GuiConstants.h"
@@ -36,6 +37,11 @@ constexpr int kTrovaryGoldenTolerance = 12;
 void drawBrowser(const std::function<void(FileManager&)>& files_,
                  const std::function<void(TrovaryView&, FileManager&)>& arrange, const char* golden) {
     setenv("TZ", "UTC", 1); // the dates shown
+    // The folders drawn closed, as in a new home: the settings keep the folders an earlier case
+    // opened, by their place in the documents folder of any home.
+    Settings& settings = Settings::sharedInstance();
+    const auto openedBefore = settings.openedTrovaryFolders();
+    settings.setOpenedTrovaryFolders({});
     testing::TempHome home;
     FileManager files;
     FileManager::setSharedInstanceForTesting(&files);
@@ -67,6 +73,7 @@ void drawBrowser(const std::function<void(FileManager&)>& files_,
         std::this_thread::sleep_for(std::chrono::duration<double>(ViewTemplate::kDeferredRemovalSeconds + 0.1));
     }
     FileManager::setSharedInstanceForTesting(nullptr);
+    settings.setOpenedTrovaryFolders(openedBefore);
 }
 
 void writeFilesOfTheDay(const std::vector<fs::path>& paths) {

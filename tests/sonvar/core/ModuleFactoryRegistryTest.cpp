@@ -11,6 +11,7 @@
 #include "sonvar/core/ModuleController.h"
 #include "sonvar/core/ModuleFactoryRegistry.h"
 #include "sonvar/core/ParameterDef.h"
+#include "sonvar/registry/EffectModuleTables.h"
 #include "tests/sonvar/core/ModuleFactoriesScope.h"
 
 namespace {
@@ -141,7 +142,16 @@ TEST_F(FactoryRegistryFixture, EveryLookupFailsOnceCleared) {
     EXPECT_EQ(createdBy(kFactoryTestReverb), nullptr);
 }
 
+/** The engine's reverb table back for the controllers of later cases, as its factory sets it. */
+struct EngineReverbTableBack {
+    ~EngineReverbTableBack() {
+        const Sonvar::ParameterTable& table = Sonvar::reverbParameterTable();
+        Sonvar::setReverbParameterTable(Sonvar::kReverbProcessorClassId, table.rows, table.count);
+    }
+};
+
 TEST(ReverbControllerTest, IsAControllerOfTheReverbProcessorClass) {
+    const EngineReverbTableBack tableBack;
     static std::vector<Sonvar::ParameterDef> defs(24);
     for (int32_t i = 0; i < 24; ++i) defs[size_t(i)].set(i, u"r", "r", nullptr, 0, 0, 0.5, 0.0);
     Sonvar::setReverbParameterTable(kFactoryTestReverb, defs.data(), 24);

@@ -318,6 +318,7 @@ TEST(WrappedModulesTest, EachWrappedModuleOwnsOneListAndLockFromStartUp) {
 }
 
 TEST(WrappedModulesTest, ControllersMadeOnTwoThreadsAtOnceShareOneList) {
+    Sonvar::createPhaserModuleFactory()->release(); // as the engine makes it before any controller
     auto* host = new Kmx::AudioHost;
     Kmx::initModuleContext(static_cast<Kmx::IHostApplication*>(host));
     Brimvale::FUnknown* made[2] = {};

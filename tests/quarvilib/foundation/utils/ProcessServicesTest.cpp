@@ -6,6 +6,8 @@
 
 #include <unistd.h>
 
+#include "tests/support/FreshProcess.h"
+
 using namespace qrQuarviV12_6_0_140;
 
 TEST(ProcessServices, PlatformProcessAndInitFlags) {
@@ -13,7 +15,8 @@ TEST(ProcessServices, PlatformProcessAndInitFlags) {
     EXPECT_FALSE(Utils::IsMac());
     EXPECT_FALSE(Utils::IsWindows());
     EXPECT_EQ(Utils::GetCurrentProcessID(), uint32_t(getpid()));
-    EXPECT_EQ(Utils::GetInitFlags(), 0u); // before Init
+    // Before Init, which an earlier case of the process may have made.
+    tonaro::testing::inAFreshProcess([] { EXPECT_EQ(Utils::GetInitFlags(), 0u); });
     EXPECT_EQ(Utils::Init(0x7d04), 0);
     EXPECT_EQ(Utils::GetInitFlags(), 0x7d04u);
     EXPECT_EQ(Utils::UtilitiesManagerInitFlags, 0x7d04u);

@@ -25,6 +25,10 @@ double gDouble = 0.25;
 int64_t gInt64 = -9;
 
 std::vector<Form> Forms() {
+    // The values the pointer forms read, as a case that writes through them may have left them.
+    gFlag = true;
+    gDouble = 0.25;
+    gInt64 = -9;
     return {
         {"none", ValueItem(), 0, "no_VAL", "no_VAL", 0},
         {"bool", ValueItem().Set(false), 1, "bool", "false", 1},

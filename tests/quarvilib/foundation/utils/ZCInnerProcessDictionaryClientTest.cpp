@@ -100,7 +100,8 @@ TEST_F(ZCInnerProcessDictionaryClientTest, TheReportListsEveryItem) {
     ASSERT_EQ(report.rfind(titled, 0), 0u) << report;
     const std::size_t second = report.find(untitled);
     ASSERT_NE(second, std::string::npos) << report;
-    const std::string firstReport = report.substr(titled.size(), second - titled.size());
+    // The first report's lines, its last one with its line end (the separator's first).
+    const std::string firstReport = report.substr(titled.size(), second + 1 - titled.size());
     EXPECT_TRUE(firstReport.rfind(items, 0) == 0 || firstReport.find("\n" + items) != std::string::npos) << report;
     EXPECT_NE(report.find(items, second + untitled.size()), std::string::npos) << report;
     EXPECT_EQ(report.substr(report.size() - 2), "\n\n");
