@@ -173,7 +173,7 @@ SerialCores& serialCores() {
 
 class SerialCore final : public QueueCore, public std::enable_shared_from_this<SerialCore> {
 public:
-    explicit SerialCore(std::string name) : QueueCore(std::move(name)) {
+    explicit SerialCore(std::string name, LockKind kind = LockKind::kQueue) : QueueCore(std::move(name), kind) {
         watchForks();
         const std::lock_guard lock(serialCores().mutex);
         serialCores().cores.insert(this);

@@ -1,7 +1,11 @@
 // The standard GUI running its toolbar's commands and keeping the toolbar texts current.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <system_error>
+
 #include "platform/ScriptedDialogs.h"
+#include "quarvilib/gui/standard/GuiSizes.h"
 #include "quarvilib/gui/ios/ZCPopupMenu.h"
 #include "quarvilib/gui/toolbar/X_CToolbarButton.h"
 #include "quarvilib/params/undo/UndoAPI.h"
@@ -133,6 +137,12 @@ public:
 
 class StandardGUIHelpTest : public ::testing::Test, protected guitest::StandardGUIFixture {
 protected:
+    // The sizes file is named once a process, in the home of the case that first asked: a size an
+    // earlier case chose would be read as this one's.
+    StandardGUIHelpTest() {
+        std::error_code ignored;
+        std::filesystem::remove(GuiSizes::getInstance().File(), ignored);
+    }
     ResizableGUI& resizable() {
         algorithm.SetPluginValue_bool("GUI_resize_supported", true);
         gui = std::make_unique<ResizableGUI>(container, "Primary");
