@@ -17,7 +17,7 @@ set(TONARO_ORDER_BOUND_SUITES
     # The app's starts after a crash or a kill: each runs in a fork that finds the home and the
     # marks the starts before it left, and a fork of a process whose earlier cases made the
     # engine and the render thread has those without their threads.
-    PluginCrashEndToEnd PluginCrashGuardEndToEnd PluginMarksEndToEnd
+    PluginCrashEndToEnd PluginCrashGuardEndToEnd PluginMarksEndToEnd KillRestartEndToEnd
     # The start short of space: its fork finds the free space faked on its parent's file
     # manager (a fresh process's start installed the factory content all the same), and a fork
     # after other cases ended at a thread object of theirs.

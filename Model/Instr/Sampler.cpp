@@ -198,7 +198,11 @@ void Sampler::loadInstrument() {
 
 bool Sampler::saveInstrument(bool now) {
     const std::shared_ptr<Instrument> instr = instrument();
-    if (!now) dispatchSavingInstrument(instr);
+    if (!now) {
+        // Reports nothing: a background save that ended at once must not let a second run here.
+        dispatchSavingInstrument(instr);
+        return false;
+    }
     if (!instr || !instr->beginSaving()) return false;
     bool saved = false;
     const std::optional<std::string> path = instrFilePath();

@@ -154,7 +154,14 @@ std::string showsWhatWasNoted(AppDelegate& delegate, const fs::path& noted) {
     return {};
 }
 
-TEST(KillRestartEndToEnd, TheStartAfterAKillOpensTheProjectWorkedInLastWithItsMutesAndSolosAsShown) {
+// Forked runs: the start after the kill must find the home the killed run left, which a child
+// that ran the program again would make anew.
+class KillRestartEndToEnd : public ::testing::Test {
+protected:
+    KillRestartEndToEnd() { GTEST_FLAG_SET(death_test_style, "fast"); }
+};
+
+TEST_F(KillRestartEndToEnd, TheStartAfterAKillOpensTheProjectWorkedInLastWithItsMutesAndSolosAsShown) {
     testing::TempHome home;
     const fs::path noted = home.path() / "shown before the kill";
     EXPECT_EXIT(
@@ -263,7 +270,7 @@ std::string typeATakesTempoAndUndoItInTheAudioEditor(AppDelegate& delegate, cons
     return platform::fs::writeFileAtomically(noted, std::to_string(shown)) ? "" : "the tempo could not be noted";
 }
 
-TEST(KillRestartEndToEnd, TheStartAfterAKillShowsTheTakesTempoTheAudioEditorsUndoGaveBack) {
+TEST_F(KillRestartEndToEnd, TheStartAfterAKillShowsTheTakesTempoTheAudioEditorsUndoGaveBack) {
     testing::TempHome home;
     const fs::path noted = home.path() / "tempo shown before the kill";
     EXPECT_EXIT(test::runHeadlessApp("run killed after the audio editor's undo",
