@@ -23,6 +23,7 @@ struct KindInfo {
 constexpr KindInfo kKinds[] = {
     {"an unranked lock", true},
     {"a serial queue or the main queue", true},
+    {"the song's track list", false},
     {"the render thread's frame", false},
     {"the GL lock", false},
     {"the root's group list", false},

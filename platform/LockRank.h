@@ -18,6 +18,7 @@ namespace platform {
 enum class LockKind : uint8_t {
     kNone,          // not ranked: not checked
     kQueue,         // a task of a serial queue or of the main queue, which a sync waits for (nests)
+    kTrackList,     // the song's track list: views are built under it, the drawing never takes it
     kFrame,         // a frame of the render thread, which waitUntilAfterRendering waits for
     kGlLock,        // PWThread::openGlLock()
     kGroupList,     // the root's list of groups

@@ -593,18 +593,35 @@ Automator::HostedUnit Automator::hostedUnitAt(int32_t target) const {
     return unit;
 }
 
+Automator::ValueScale Automator::valueScale(uint32_t type, int32_t target) {
+    ValueScale scale;
+    scale.type_ = type;
+    scale.hosted_ = type >= kFirstHostedType && target != 0;
+    if (!scale.hosted_) return scale;
+    HostedUnit unit = sharedInstance().hostedUnitAt(target);
+    scale.node_ = std::move(unit.node);
+    scale.effect_ = std::move(unit.effect);
+    return scale;
+}
+
+float Automator::ValueScale::normalize(float value) const {
+    if (!hosted_) return AutomationTypeTable::normalize(value, type_);
+    if (node_) return node_->normalizeValue(value, type_);
+    return effect_ ? effect_->normalizeValue(value, type_) : value;
+}
+
+float Automator::ValueScale::denormalize(float value) const {
+    if (!hosted_) return AutomationTypeTable::denormalize(value, type_);
+    if (node_) return node_->denormalizeValue(value, type_);
+    return effect_ ? effect_->denormalizeValue(value, type_) : value;
+}
+
 float Automator::normalizeValue(float value, uint32_t type, int32_t target) {
-    if (type < kFirstHostedType || target == 0) return AutomationTypeTable::normalize(value, type);
-    const HostedUnit unit = sharedInstance().hostedUnitAt(target);
-    if (unit.node) return unit.node->normalizeValue(value, type);
-    return unit.effect ? unit.effect->normalizeValue(value, type) : value;
+    return valueScale(type, target).normalize(value);
 }
 
 float Automator::denormalizeValue(float value, uint32_t type, int32_t target) {
-    if (type < kFirstHostedType || target == 0) return AutomationTypeTable::denormalize(value, type);
-    const HostedUnit unit = sharedInstance().hostedUnitAt(target);
-    if (unit.node) return unit.node->denormalizeValue(value, type);
-    return unit.effect ? unit.effect->denormalizeValue(value, type) : value;
+    return valueScale(type, target).denormalize(value);
 }
 
 std::string Automator::targetPrefix(int32_t t) const {

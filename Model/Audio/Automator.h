@@ -153,6 +153,22 @@ public:
     static int32_t getDefaultCurveForType(uint32_t type);
     static float normalizeValue(float value, uint32_t type, int32_t target);
     static float denormalizeValue(float value, uint32_t type, int32_t target);
+    /** How a lane's values map onto 0..1 and back, its hosted unit found once: a copy maps
+        them on any thread without the song's track list or the send buses. */
+    class ValueScale {
+    public:
+        float normalize(float value) const;
+        float denormalize(float value) const;
+
+    private:
+        friend class Automator;
+        uint32_t type_ = 0;
+        bool hosted_ = false;
+        std::shared_ptr<SNAudioUnitExtNode> node_;
+        std::shared_ptr<SNEffectAU> effect_;
+    };
+    /** The shared store's scale of a lane; takes the song's track list for a hosted one. */
+    static ValueScale valueScale(uint32_t type, int32_t target);
     std::string getNameOfType(uint32_t type, int32_t target) const;
     std::string getStringForValue(float value, uint32_t type, int32_t target) const;
     /** What a lane being overwritten does at an applied tick. */

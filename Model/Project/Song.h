@@ -244,7 +244,7 @@ private:
     std::atomic<uint32_t> freezingTrack_{0};
 
     TrackList tracks_; // guarded by tracksLock_
-    mutable platform::MonitorLock tracksLock_;
+    mutable platform::MonitorLock tracksLock_{platform::LockKind::kTrackList};
 
     std::shared_ptr<TrackTemplate> selectedTrack_;  // guarded by selectionLock_
     std::shared_ptr<MidiTrack> selectedMidiTrack_; // guarded by selectionLock_

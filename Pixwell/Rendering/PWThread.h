@@ -110,7 +110,8 @@ public:
         (a region's notes or events); a thread that holds any of those never waits for the GL
         lock. The render thread's passes (pre-render, drawing, the tasks after a frame) run
         under it, so the GL work they nest waits for nothing. Before the GL lock come a sync to
-        a serial or the main queue and the frame wait. Each kind has its rank in
+        a serial or the main queue, the song's track list (never taken by the drawing) and the
+        frame wait. Each kind has its rank in
         platform/LockRank.h (LockKind), checked at every take in the test builds. */
     platform::Semaphore& openGlLock() { return openGlLock_; }
 

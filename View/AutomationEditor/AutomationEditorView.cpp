@@ -540,6 +540,7 @@ void AutomationEditorView::update() {
     showActionRow(kMoveVert, moveVertMode_.load());
     updateGrid(nullptr, 1);
     timeline_->updateGrid(nullptr, 1);
+    automationNode_->updateValueScale();
     automationNode_->setFrameChanged(true);
 }
 

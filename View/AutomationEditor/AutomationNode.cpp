@@ -1,6 +1,7 @@
 #include "View/AutomationEditor/AutomationNode.h"
 
 #include <algorithm>
+#include <mutex>
 
 #include "Model/Audio/Automator.h"
 #include "Model/Project/Project.h"
@@ -10,16 +11,32 @@
 namespace tonaro {
 
 AutomationNode::AutomationNode(PWTextureManager* textureManager)
-    : EventLaneNode(textureManager), automator_(&Automator::sharedInstance()) {}
+    : EventLaneNode(textureManager), valueScale_(std::make_shared<Automator::ValueScale>()),
+      automator_(&Automator::sharedInstance()) {}
 
 AutomationNode::~AutomationNode() = default;
 
 void AutomationNode::setType(uint32_t type) {
-    if (type_.exchange(type) != type) setFrameChanged(true);
+    if (type_.exchange(type) == type) return;
+    updateValueScale();
+    setFrameChanged(true);
 }
 
 void AutomationNode::setTargetId(int32_t target) {
-    if (targetId_.exchange(target) != target) setFrameChanged(true);
+    if (targetId_.exchange(target) == target) return;
+    updateValueScale();
+    setFrameChanged(true);
+}
+
+void AutomationNode::updateValueScale() {
+    auto scale = std::make_shared<const Automator::ValueScale>(Automator::valueScale(type(), targetId()));
+    std::lock_guard guard(nodeLock());
+    valueScale_ = std::move(scale);
+}
+
+std::shared_ptr<const Automator::ValueScale> AutomationNode::valueScale() const {
+    std::lock_guard guard(nodeLock());
+    return valueScale_;
 }
 
 bool AutomationNode::readPoints(LanePoints& points) {
@@ -51,11 +68,11 @@ EventLaneNode::PointWindow AutomationNode::pointWindow(const LanePoints& points,
 }
 
 float AutomationNode::yFromValue(float value, float height) const {
-    return std::clamp(Automator::normalizeValue(value, type(), targetId()), 0.0f, 1.0f) * height;
+    return std::clamp(valueScale()->normalize(value), 0.0f, 1.0f) * height;
 }
 
 float AutomationNode::valueFromFraction(float fraction) const {
-    return Automator::denormalizeValue(fraction, type(), targetId());
+    return valueScale()->denormalize(fraction);
 }
 
 std::optional<uint32_t> AutomationNode::overwriteCursor() const {

@@ -154,6 +154,14 @@ const RankedTakes kRankedTakes[] = {
          const SemaphoreGuard drawing(gl);
      },
      "takes the GL lock .* while it holds the send-bus list"},
+    {"TheTrackListUnderTheGlLock",
+     [] {
+         Semaphore gl{1, LockKind::kGlLock};
+         MonitorLock tracks{LockKind::kTrackList};
+         const SemaphoreGuard drawing(gl);
+         const std::lock_guard model(tracks);
+     },
+     "takes the song's track list .* while it holds the GL lock"},
     {"TwoLocksOfAKindThatDoesNotNest",
      [] {
          Semaphore a{1, LockKind::kRegionNotes}, b{1, LockKind::kRegionNotes};
@@ -176,7 +184,8 @@ const RankedTakes kRankedTakes[] = {
                  child{1, LockKind::kGroupChildren}, notes{1, LockKind::kRegionNotes},
                  events{1, LockKind::kRegionEvents};
              RankedMutex<LockKind::kNodeLock> node;
-             MonitorLock buses{LockKind::kSendBuses};
+             MonitorLock tracks{LockKind::kTrackList}, buses{LockKind::kSendBuses};
+             const std::lock_guard g2(tracks), g2again(tracks);
              const SemaphoreGuard g3(gl);
              const SemaphoreGuard g4(groups), g5(parent), g6(child);
              const std::lock_guard g7(node);

@@ -7,7 +7,9 @@
 #include "Model/Audio/Automator.h"
 #include "Model/Project/Project.h"
 #include "Model/Project/Song.h"
+#include "Pixwell/Rendering/PWQuadStore.h"
 #include "tests/Pixwell/Nodes/NodeTestSupport.h"
+#include "tests/Pixwell/Rendering/BesideTheDrawing.h"
 #include "tests/View/MidiEditor/EditorNodeTestSupport.h"
 
 namespace tonaro {
@@ -138,6 +140,39 @@ TEST_F(AutomationLaneNode, ValuesFromHeightsAreInTheTypesOwnScale) {
     EXPECT_FALSE(node.frameChanged());
     node.setTargetId(200);
     EXPECT_TRUE(node.frameChanged());
+}
+
+// A lane of a hosted unit's parameter finds its unit through the song's track list. Views are
+// built on the main thread under that list, where a node's refill of its buffer names waits for
+// the GL lock: the drawing's rebuild of the lane under the GL lock must not wait for the list.
+TEST_F(AutomationLaneNode, AHostedParametersLaneIsRebuiltUnderTheGlLockWithoutTheTrackList) {
+    ASSERT_TRUE(rig.thread.openGlContext()) << "no GL driver";
+    constexpr uint32_t kHostedType = Automator::kFirstHostedType;
+    {
+        platform::SemaphoreGuard guard(automator.storeLock());
+        automator.addAutomationWithType(kHostedType, kLaneTarget)->setPoints({{200, 600}, {0.2f, 0.8f}, {2, 2}, {0, 0}});
+    }
+    node.setType(kHostedType); // no unit at the target: the values are their own normalisation
+    PWQuadStore& store = rig.thread.quadStore();
+    std::vector<uint32_t> drained;
+    uint32_t refilled = 0;
+    Song& song = Project::sharedInstance().song();
+    test::runBesideTheDrawing(
+        rig.thread,
+        {[&] {
+             while (store.namesLeft() > 0) drained.push_back(store.newBufferName(rig.thread));
+         },
+         [&] { rebuild(); }},
+        [&] {
+            platform::MonitorGuard tracks(song.tracksLock());
+            refilled = store.newBufferName(rig.thread);
+        },
+        "the drawing's rebuild of a hosted parameter's lane waited for the song's track list, which the "
+        "main thread held while it waited for the GL lock to refill its buffer names");
+    ASSERT_EQ(boxCount(node.pointVBO()), 2u);
+    EXPECT_EQ(boxAt(node.pointVBO(), 1), (Box{595, 75, 605, 85}));
+    drained.push_back(refilled);
+    rig.thread.runBlock([&] { store.deleteBuffers(int(drained.size()), drained.data()); });
 }
 
 } // namespace
