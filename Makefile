@@ -93,7 +93,9 @@ fuzz: setup $(FUZZ_DIR)/build.ninja $(TEST_DIR)/build.ninja
 fuzz-includes: setup $(TEST_DIR)/build.ninja
 	cmake --build $(TEST_DIR) -j $(JOBS) --target fuzz_sources_alone
 
-# ThreadSanitizer cannot share a program with the address sanitizer: a build of its own.
+# ThreadSanitizer cannot share a program with the address sanitizer: a build of its own. A death
+# test's forked child starts the threads of the queues it uses, which the sanitizer lets it do
+# only with die_after_fork=0.
 $(TSAN_DIR)/build.ninja: | setup
 	CC=clang CXX=clang++ cmake -S . -B $(TSAN_DIR) -G Ninja -DTONARO_TSAN=ON -DCMAKE_BUILD_TYPE=
 
@@ -101,7 +103,7 @@ $(TSAN_DIR)/build.ninja: | setup
 tsan: setup $(TSAN_DIR)/build.ninja
 	cmake --build $(TSAN_DIR) -j $(JOBS) --target $(TSAN_PROGRAMS)
 	$(call RUN_FOLDERS,$(TSAN_DIR)) && cd $(TSAN_DIR) && \
-		TSAN_OPTIONS="halt_on_error=1 detect_deadlocks=1 second_deadlock_stack=1 suppressions=$(CURDIR)/tests/tsan-suppressions.txt" \
+		TSAN_OPTIONS="halt_on_error=1 detect_deadlocks=1 second_deadlock_stack=1 die_after_fork=0 suppressions=$(CURDIR)/tests/tsan-suppressions.txt" \
 		ctest -j $(JOBS) --output-on-failure --timeout 600 -L '^($(shell echo $(TSAN_PROGRAMS) | tr ' ' '|'))$$'; \
 		status=$$?; $(END_RUN_FOLDERS); $(CURDIR)/scripts/list-skipped-tests.sh Testing/Temporary/LastTest.log; exit $$status
 
