@@ -62,6 +62,8 @@ public:
     void armBtnTouched();
     void monitorBtnTouched();
     void freezeBtnTouched();
+    /** Main thread. A tap of the unfreeze waits for the freeze file's digest to answer. */
+    bool unfreezeAnswerPending() const { return !unfreezeAnswer_.expired(); }
     void iconTouched();
     void bgTouched();
 

@@ -520,6 +520,13 @@ private:
         return all;
     }
 
+    /** Main thread. A freeze button's tap waits for the freeze file's digest before it answers. */
+    bool unfreezeAnswerPending() {
+        for (const auto& header : gui().trackListView()->headers())
+            if (header->unfreezeAnswerPending()) return true;
+        return false;
+    }
+
     bool waitForTheEditorsActions() {
         AudioEditorView& editor = *gui().trackListView()->audioEditor();
         editor.actionQueue().sync([] {});
@@ -531,6 +538,9 @@ private:
         for (int round = 0; round < 2; ++round) {
             toolBar().waitForCommands();
             if (!waitForTheEditorsActions()) return "the audio editor's action never ended";
+            if (!test::waitUntil([&] { return !test::onMain([&] { return unfreezeAnswerPending(); }); },
+                                 kSettleSeconds))
+                return "the unfreeze's tap never answered";
             const auto quiet = [&] {
                 return !Mixdown::sharedInstance().running() && !project().undoRedoActive() &&
                        !project().loading() && test::onMain([] {
@@ -766,6 +776,7 @@ private:
 
 // A forked process of its own: the app's shared services start once per process.
 TEST(UserStepsWalkEndToEnd, EveryEditOfARandomWalkThroughTheViewsIsAStepOrToldAndTheSongMatchesItsFile) {
+    GTEST_FLAG_SET(death_test_style, "fast"); // its entry's process starts no app of its own
     testing::TempHome home;
     const test::WalkPlan plan = test::walkPlanFromEnvironment();
     EXPECT_EXIT(test::runHeadlessAppScript<UserStepsWalkScript>("user steps walk", home.path(), plan),

@@ -33,6 +33,7 @@
 #include "tests/Model/Audio/AppMixdownTestSupport.h"
 #include "tests/Model/File/AudioFixtures.h"
 #include "tests/Model/Project/ModelTestSupport.h"
+#include "tests/support/AllocationCounter.h"
 
 namespace tonaro {
 namespace {
@@ -177,7 +178,14 @@ protected:
         machine may start or end a note late. Above, a 1-tick note whose end comes after its whole
         50 ms attack is up to 21 dB louder (the attack's energy grows as the cube of its time). */
     void expectLiveAsMixdown(const std::string& name) {
-        constexpr double kQuieter = 4.0, kLouder = 24.0;
+#if defined(TONARO_TESTING_THREAD_SANITIZER)
+        // The sanitizer's slowdown starts the playback thread's voices blocks late: only silence,
+        // or a note left as its release, is told apart there.
+        constexpr double kQuieter = 12.0;
+#else
+        constexpr double kQuieter = 4.0;
+#endif
+        constexpr double kLouder = 24.0;
         const std::vector<float> live = playLive(false);
         const std::vector<float> mixed = mixdown(name + ".wav");
         const size_t gap = kRate / 10;
