@@ -434,20 +434,9 @@ private:
         after which an unfreeze must ask before it deletes the track. */
     void reverseFreezeTrack(Burst& burst) {
         const bool made = test::onMain([&] {
-            std::shared_ptr<AudioRegion> region;
-            {
-                Song& song = project().song();
-                std::lock_guard guard(song.tracksLock());
-                for (const auto& track : song.tracks()) {
-                    const auto* lane = dynamic_cast<SoundLane*>(track.get());
-                    if (!lane || !lane->freezesTrack()) continue;
-                    platform::MonitorGuard regions(track->regionsLock());
-                    for (const auto& r : track->regions())
-                        if (auto audio = std::dynamic_pointer_cast<AudioRegion>(r); audio && audio->sound())
-                            region = audio;
-                }
-            }
-            if (!region) return false;
+            const std::vector<std::shared_ptr<AudioRegion>> regions = freezeTrackRegions();
+            if (regions.empty()) return false;
+            const std::shared_ptr<AudioRegion>& region = regions.back();
             AudioEditorView& editor = *gui().trackListView()->audioEditor();
             if (editor.region() != region) editor.setRegion(region);
             editor.actionListTouched(AudioEditorView::kSelect);
@@ -503,9 +492,9 @@ private:
             burst.what += " (no region)";
     }
 
-    /** Main thread. The bytes of the freeze track's audio files, in its regions' order; empty: none. */
-    std::string freezeTrackAudio() {
-        std::string all;
+    /** Main thread. The freeze track's audio regions that have a sound, in their order. */
+    std::vector<std::shared_ptr<AudioRegion>> freezeTrackRegions() {
+        std::vector<std::shared_ptr<AudioRegion>> found;
         Song& song = project().song();
         std::lock_guard guard(song.tracksLock());
         for (const auto& track : song.tracks()) {
@@ -514,9 +503,17 @@ private:
             platform::MonitorGuard regions(track->regionsLock());
             for (const auto& r : track->regions())
                 if (auto audio = std::dynamic_pointer_cast<AudioRegion>(r); audio && audio->sound())
-                    if (const auto bytes = platform::fs::readFile(audio->sound()->path()))
-                        all.append(bytes->begin(), bytes->end());
+                    found.push_back(std::move(audio));
         }
+        return found;
+    }
+
+    /** Main thread. The bytes of the freeze track's audio files, in its regions' order; empty: none. */
+    std::string freezeTrackAudio() {
+        std::string all;
+        for (const auto& region : freezeTrackRegions())
+            if (const auto bytes = platform::fs::readFile(region->sound()->path()))
+                all.append(bytes->begin(), bytes->end());
         return all;
     }
 
